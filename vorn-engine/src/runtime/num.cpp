@@ -1,0 +1,127 @@
+#include "runtime/num.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <mpfr.h>
+
+namespace vorn {
+
+namespace {
+
+// Shortest round-trip digits of |x| (finite, non-zero) and the decimal exponent of the first digit.
+struct Shortest {
+    char digits[32];
+    int ndigits;
+    int exp10;
+};
+
+Shortest shortest_digits(double x) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    // The text is d[.ddd]e±XX.
+    Shortest s{};
+    const char* p = buf;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.') s.digits[s.ndigits++] = *p;
+    s.exp10 = std::atoi(p + 1);
+    while (s.ndigits > 1 && s.digits[s.ndigits - 1] == '0') --s.ndigits;
+    return s;
+}
+
+void append_exponent(std::string& out, int e) {
+    out += 'e';
+    out += e < 0 ? '-' : '+';
+    int a = e < 0 ? -e : e;
+    if (a < 10) out += '0';
+    out += std::to_string(a);
+}
+
+}  // namespace
+
+std::string float_repr(double x) {
+    if (std::isnan(x)) return "nan";
+    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+    if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
+    Shortest s = shortest_digits(x);
+    std::string out;
+    out.reserve(32);
+    if (x < 0) out += '-';
+    const int n = s.ndigits, e = s.exp10;
+    if (e < -4 || e >= 16) {
+        out += s.digits[0];
+        if (n > 1) {
+            out += '.';
+            out.append(s.digits + 1, n - 1);
+        }
+        append_exponent(out, e);
+    } else if (e < 0) {
+        out += "0.";
+        out.append(-e - 1, '0');
+        out.append(s.digits, n);
+    } else if (e + 1 < n) {
+        out.append(s.digits, e + 1);
+        out += '.';
+        out.append(s.digits + e + 1, n - e - 1);
+    } else {
+        out.append(s.digits, n);
+        out.append(e + 1 - n, '0');
+        out += ".0";
+    }
+    return out;
+}
+
+std::string complex_part_repr(double x) {
+    std::string s = float_repr(x);
+    if (s.size() >= 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    return s;
+}
+
+std::string format_significant(unsigned n, double x) {
+    unsigned p = n == 0 ? 1 : n;
+    if (std::isnan(x)) return "nan";
+    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+    if (x == 0.0) return std::signbit(x) ? "-0" : "0";
+    // glibc's printf rounds exactly from the binary value with ties to even, as the %g rule asks.
+    std::vector<char> buf(p + 32);
+    int len = std::snprintf(buf.data(), buf.size(), "%.*g", static_cast<int>(p), x);
+    return std::string(buf.data(), static_cast<std::size_t>(len));
+}
+
+double bigint_to_double(const mpz_class& n) noexcept {
+    const std::size_t bits = mpz_sgn(n.get_mpz_t()) == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2);
+    if (bits <= 63) return static_cast<double>(n.get_si());
+    if (bits > 1024) return mpz_sgn(n.get_mpz_t()) < 0 ? -HUGE_VAL : HUGE_VAL;
+    // The top 64 bits, every lower bit folded into the last one, rounded once by the conversion.
+    mpz_class top;
+    const std::size_t shift = bits - 64;
+    mpz_tdiv_q_2exp(top.get_mpz_t(), n.get_mpz_t(), shift);
+    mpz_abs(top.get_mpz_t(), top.get_mpz_t());
+    std::uint64_t t = mpz_getlimbn(top.get_mpz_t(), 0);
+    if (shift > 0 && mpz_scan1(n.get_mpz_t(), 0) < shift) t |= 1;
+    double d = std::ldexp(static_cast<double>(t), static_cast<int>(shift));
+    return mpz_sgn(n.get_mpz_t()) < 0 ? -d : d;
+}
+
+double rational_to_double(const mpq_class& q) noexcept {
+    // MPFR rounds once to 53 bits; with the double's exponent range and subnormalize the subnormal
+    // results are rounded once too, not twice.
+    const mpfr_exp_t old_emin = mpfr_get_emin(), old_emax = mpfr_get_emax();
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t r;
+    mpfr_init2(r, 53);
+    int t = mpfr_set_q(r, q.get_mpq_t(), MPFR_RNDN);
+    t = mpfr_check_range(r, t, MPFR_RNDN);
+    mpfr_subnormalize(r, t, MPFR_RNDN);
+    double d = mpfr_get_d(r, MPFR_RNDN);
+    mpfr_clear(r);
+    mpfr_set_emin(old_emin);
+    mpfr_set_emax(old_emax);
+    return d;
+}
+
+}  // namespace vorn

@@ -1,0 +1,363 @@
+// PyValue, the dynamically typed value every procedure computes with, and the value core around it:
+// makers, truth, conversions, equality and ordering, operators, the work budget, iteration,
+// subscription and calls, and the str()/repr() texts of values.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gmpxx.h>
+
+#include "runtime/error.h"
+
+namespace vorn {
+
+enum class Kind : std::uint8_t {
+    None, Bool, Int, BigInt, Float, Complex, Fraction, Str, List, Tuple, Dict, Set,
+    Function, Pattern, Match, Expr, Poly, Mpf,
+};
+inline constexpr int kKindCount = 18;
+
+// The name Python would print for the kind ("int", "float", "list", ...).
+std::string_view kind_name(Kind k);
+
+// A shared payload. The count is plain: values never leave the thread that made them.
+struct Cell {
+    std::uint64_t refs = 1;
+    Cell() = default;
+    Cell(const Cell&) = delete;
+    Cell& operator=(const Cell&) = delete;
+    virtual ~Cell() = default;
+};
+
+class PyValue;
+
+struct Complex {
+    double re;
+    double im;
+};
+
+class PyValue {
+public:
+    PyValue() noexcept : kind_(Kind::None) { u_.c = {0.0, 0.0}; }
+    PyValue(const PyValue& o) noexcept : kind_(o.kind_), u_(o.u_) {
+        if (is_shared()) retain(u_.cell);
+    }
+    PyValue(PyValue&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::None; }
+    PyValue& operator=(const PyValue& o) noexcept {
+        if (this != &o) {
+            PyValue tmp(o);
+            swap(tmp);
+        }
+        return *this;
+    }
+    PyValue& operator=(PyValue&& o) noexcept {
+        if (this != &o) {
+            PyValue tmp(std::move(o));
+            swap(tmp);
+        }
+        return *this;
+    }
+    ~PyValue() {
+        if (is_shared()) release(u_.cell);
+    }
+    void swap(PyValue& o) noexcept {
+        std::swap(kind_, o.kind_);
+        std::swap(u_, o.u_);
+    }
+
+    static PyValue none() noexcept { return PyValue(); }
+    static PyValue boolean(bool b) noexcept {
+        PyValue v(Kind::Bool);
+        v.u_.b = b;
+        return v;
+    }
+    static PyValue integer(std::int64_t i) noexcept {
+        PyValue v(Kind::Int);
+        v.u_.i = i;
+        return v;
+    }
+    static PyValue floating(double f) noexcept {
+        PyValue v(Kind::Float);
+        v.u_.f = f;
+        return v;
+    }
+    static PyValue complex(double re, double im) noexcept {
+        PyValue v(Kind::Complex);
+        v.u_.c = {re, im};
+        return v;
+    }
+    // Wraps a freshly made cell (count 1) of a shared kind; the value takes that reference over.
+    static PyValue from_cell(Kind k, Cell* c) noexcept {
+        PyValue v(k);
+        v.u_.cell = c;
+        return v;
+    }
+
+    Kind kind() const noexcept { return kind_; }
+    bool is(Kind k) const noexcept { return kind_ == k; }
+    bool is_none() const noexcept { return kind_ == Kind::None; }
+    bool is_shared() const noexcept { return (kSharedMask >> static_cast<unsigned>(kind_)) & 1u; }
+    // Bool or Int: the kinds that take the 64-bit integer paths.
+    bool is_small_int() const noexcept { return kind_ == Kind::Bool || kind_ == Kind::Int; }
+
+    bool as_bool() const noexcept { return u_.b; }
+    std::int64_t as_int() const noexcept { return u_.i; }
+    // Bool or Int as a 64-bit integer.
+    std::int64_t small_int() const noexcept { return kind_ == Kind::Bool ? (u_.b ? 1 : 0) : u_.i; }
+    double as_float() const noexcept { return u_.f; }
+    Complex as_complex() const noexcept { return u_.c; }
+    Cell* cell() const noexcept { return u_.cell; }
+    template <class T>
+    T& payload() const noexcept {
+        return *static_cast<T*>(u_.cell);
+    }
+
+    const mpz_class& as_bigint() const noexcept;
+    const mpq_class& as_fraction() const noexcept;
+    std::string_view as_str() const noexcept;
+
+private:
+    explicit PyValue(Kind k) noexcept : kind_(k) { u_.c = {0.0, 0.0}; }
+    static constexpr std::uint32_t kSharedMask = ~((1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5));
+
+    static void retain(Cell* c) noexcept {
+        if (c->refs == UINT64_MAX) std::abort();
+        ++c->refs;
+    }
+    static void release(Cell* c) noexcept {
+        if (--c->refs == 0) delete c;
+    }
+
+    Kind kind_;
+    union {
+        bool b;
+        std::int64_t i;
+        double f;
+        Complex c;
+        Cell* cell;
+    } u_;
+};
+
+using Value = PyValue;
+using ValueVec = std::vector<PyValue>;
+using ValuePair = std::pair<PyValue, PyValue>;
+
+// ---- Payload cells -------------------------------------------------------------------------------
+
+struct BigIntCell : Cell {
+    mpz_class v;
+    explicit BigIntCell(mpz_class x) : v(std::move(x)) {}
+};
+
+struct FractionCell : Cell {
+    mpq_class v;
+    explicit FractionCell(mpq_class x) : v(std::move(x)) {}
+};
+
+struct StrCell : Cell {
+    std::string s;
+    std::size_t nchars;  // Unicode scalar values; equals s.size() for ASCII text
+    explicit StrCell(std::string text);
+    bool ascii() const noexcept { return nchars == s.size(); }
+};
+
+// Borrow flag of a mutable container: 0 free, n > 0 readers, -1 one writer.
+struct BorrowFlag {
+    std::int64_t state = 0;
+};
+
+struct ListCell : Cell {
+    ValueVec items;
+    BorrowFlag flag;
+    explicit ListCell(ValueVec v) : items(std::move(v)) {}
+};
+
+struct TupleCell : Cell {
+    ValueVec items;
+    explicit TupleCell(ValueVec v) : items(std::move(v)) {}
+};
+
+struct DictCell : Cell {
+    std::vector<ValuePair> items;
+    BorrowFlag flag;
+    explicit DictCell(std::vector<ValuePair> v) : items(std::move(v)) {}
+};
+
+struct SetCell : Cell {
+    ValueVec items;
+    BorrowFlag flag;
+    explicit SetCell(ValueVec v) : items(std::move(v)) {}
+};
+
+using NativeFn = std::function<Result<PyValue>(std::span<const PyValue>)>;
+struct SymFunctionInfo;  // what the symbolic algebra keeps with a Function made from an expression
+
+struct FunctionCell : Cell {
+    NativeFn fn;
+    std::shared_ptr<const SymFunctionInfo> sym;
+    explicit FunctionCell(NativeFn f, std::shared_ptr<const SymFunctionInfo> s = nullptr)
+        : fn(std::move(f)), sym(std::move(s)) {}
+};
+
+inline const mpz_class& PyValue::as_bigint() const noexcept { return payload<BigIntCell>().v; }
+inline const mpq_class& PyValue::as_fraction() const noexcept { return payload<FractionCell>().v; }
+inline std::string_view PyValue::as_str() const noexcept { return payload<StrCell>().s; }
+
+// ---- Borrows ---------------------------------------------------------------------------------------
+
+// A reader borrow for the length of a scope; finding a writer is an internal fault.
+class ReadBorrow {
+public:
+    explicit ReadBorrow(BorrowFlag& f);
+    ~ReadBorrow() { --flag_->state; }
+    ReadBorrow(const ReadBorrow&) = delete;
+    ReadBorrow& operator=(const ReadBorrow&) = delete;
+
+private:
+    BorrowFlag* flag_;
+};
+
+// A writer borrow; finding any other borrow is an internal fault.
+class WriteBorrow {
+public:
+    explicit WriteBorrow(BorrowFlag& f);
+    ~WriteBorrow() { flag_->state = 0; }
+    WriteBorrow(const WriteBorrow&) = delete;
+    WriteBorrow& operator=(const WriteBorrow&) = delete;
+
+private:
+    BorrowFlag* flag_;
+};
+
+// The borrow flag of a List, Dict or Set value (nullptr for other kinds).
+BorrowFlag* borrow_flag(const PyValue& v) noexcept;
+
+// ---- Makers ------------------------------------------------------------------------------------------
+
+PyValue make_str(std::string_view text);
+PyValue make_str(std::string&& text);
+PyValue make_list(ValueVec items);
+PyValue make_tuple(ValueVec items);
+PyValue make_dict(std::vector<ValuePair> pairs);
+PyValue make_set(ValueVec unique_items);  // the caller guarantees uniqueness (see unique_values)
+PyValue make_float_list(std::span<const double> xs);
+PyValue make_function(NativeFn fn, std::shared_ptr<const SymFunctionInfo> sym = nullptr);
+PyValue make_fraction(mpq_class q);  // stays a Fraction even with denominator 1
+PyValue make_bigint_raw(mpz_class n);  // no normal form: only for values known to be outside 64 bits
+
+// ---- Truth and conversions -------------------------------------------------------------------------
+
+bool value_truthy(const PyValue& v);
+Result<std::int64_t> value_to_i64(const PyValue& v);
+Result<double> value_to_f64(const PyValue& v);
+std::optional<Complex> value_to_complex(const PyValue& v);
+std::optional<mpq_class> value_to_rational(const PyValue& v);
+std::optional<mpz_class> value_to_bigint(const PyValue& v);
+Result<mpq_class> float_as_integer_ratio(double x);
+PyError nan_to_int_error();
+
+// Number of Unicode scalar values in UTF-8 text.
+std::size_t utf8_length(std::string_view s) noexcept;
+
+// ---- Integer normal form and size cap ---------------------------------------------------------------
+
+inline constexpr std::size_t kMaxIntegerBits = 4194304;  // 2^22
+
+PyValue bigint_normalize(mpz_class n);
+Result<PyValue> bigint_result(mpz_class n);
+// Bit length of |n|, 0 for zero.
+std::size_t bigint_bit_length(const mpz_class& n) noexcept;
+
+// ---- Work budget -----------------------------------------------------------------------------------------
+
+struct WorkBudget {
+    std::uint64_t limit;
+    std::uint64_t counter;
+    bool hit;
+};
+WorkBudget& work_budget() noexcept;
+Result<void> budget_step();
+std::uint64_t budget_counter() noexcept;
+void set_budget_limit(std::uint64_t limit) noexcept;
+bool budget_hit() noexcept;
+void clear_budget_hit() noexcept;
+
+// ---- Equality, ordering, identity, membership --------------------------------------------------------
+
+enum class Ordering : std::int8_t { Less = -1, Equal = 0, Greater = 1 };
+
+bool value_eq(const PyValue& a, const PyValue& b);
+Result<Ordering> value_compare(const PyValue& a, const PyValue& b);
+Result<bool> op_lt(const PyValue& a, const PyValue& b);
+Result<bool> op_le(const PyValue& a, const PyValue& b);
+bool op_is(const PyValue& a, const PyValue& b);
+Result<bool> value_contains(const PyValue& container, const PyValue& x);
+bool set_is_subset(const PyValue& a, const PyValue& b);
+ValueVec unique_values(ValueVec items);
+Result<std::optional<Ordering>> exact_compare(const PyValue& a, const PyValue& b);
+std::optional<Ordering> mpf_partial_cmp(const PyValue& a, const PyValue& b);
+
+// ---- Arithmetic operators ---------------------------------------------------------------------------
+
+Result<PyValue> op_add(const PyValue& a, const PyValue& b);
+Result<PyValue> op_sub(const PyValue& a, const PyValue& b);
+Result<PyValue> op_mul(const PyValue& a, const PyValue& b);
+Result<PyValue> op_div(const PyValue& a, const PyValue& b);
+Result<PyValue> op_mod(const PyValue& a, const PyValue& b);
+Result<PyValue> op_neg(const PyValue& v);
+Result<PyValue> op_and(const PyValue& a, const PyValue& b);
+Result<PyValue> op_xor(const PyValue& a, const PyValue& b);
+Result<PyValue> op_rshift(const PyValue& a, const PyValue& b);
+std::optional<PyValue> set_operation(const PyValue& a, const PyValue& b, char op);
+std::optional<std::pair<mpq_class, mpq_class>> rational_pair(const PyValue& a, const PyValue& b);
+std::optional<std::pair<PyValue, PyValue>> fraction_float_pair(const PyValue& a, const PyValue& b);
+std::optional<std::pair<Complex, Complex>> complex_pair(const PyValue& a, const PyValue& b);
+
+// ---- Iteration, subscription, slicing, calls ----------------------------------------------------------
+
+// The iterator of a for loop: a List is walked live (appends are seen), anything else as a snapshot.
+class ValueIter {
+public:
+    static ValueIter live(PyValue list) { return ValueIter(std::move(list)); }
+    static ValueIter snapshot(ValueVec items) { return ValueIter(std::move(items)); }
+    std::optional<PyValue> next();
+
+private:
+    explicit ValueIter(PyValue list) : list_(std::move(list)), is_live_(true) {}
+    explicit ValueIter(ValueVec items) : items_(std::move(items)), is_live_(false) {}
+    PyValue list_;
+    ValueVec items_;
+    std::uint64_t pos_ = 0;
+    bool is_live_;
+};
+
+Result<ValueVec> value_iterate(const PyValue& v);
+Result<ValueIter> value_iter(const PyValue& v);
+inline std::optional<PyValue> sequence_iter_next(ValueIter& it) { return it.next(); }
+Result<std::int64_t> value_to_index(const PyValue& i);
+Result<PyValue> get_item(const PyValue& c, const PyValue& i);
+Result<void> set_item(const PyValue& c, const PyValue& i, PyValue x);
+Result<PyValue> get_slice(const PyValue& v, std::int64_t start, std::optional<std::int64_t> end);
+Result<PyValue> call_value(const PyValue& f, std::span<const PyValue> args);
+Result<void> call_with_kwargs(std::vector<ValuePair>& kw, const PyValue& mapping);
+
+// ---- str() and repr() ----------------------------------------------------------------------------------
+
+std::string value_str(const PyValue& v);
+std::string value_repr(const PyValue& v);
+std::vector<std::string> repr_items(std::span<const PyValue> items);
+std::string complex_repr(double re, double im);
+std::string string_repr(std::string_view s);
+Result<std::string> bigint_to_decimal(const mpz_class& n);
+PyError int_digit_limit_error();
+
+}  // namespace vorn

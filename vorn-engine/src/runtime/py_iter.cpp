@@ -1,0 +1,189 @@
+// Iteration (snapshots and the live list iterator), subscription, slicing and calls.
+#include "runtime/pyre.h"
+#include "runtime/py.h"
+
+namespace vorn {
+
+namespace {
+
+// Splits UTF-8 text into one-character strings.
+ValueVec str_chars(std::string_view s) {
+    ValueVec out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t j = i + 1;
+        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
+        out.push_back(make_str(s.substr(i, j - i)));
+        i = j;
+    }
+    return out;
+}
+
+// Byte offset of character index k in UTF-8 text (k <= number of characters).
+std::size_t char_offset(const StrCell& c, std::size_t k) {
+    if (c.ascii()) return k;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < c.s.size(); ++i) {
+        if ((static_cast<unsigned char>(c.s[i]) & 0xC0) != 0x80) {
+            if (count == k) return i;
+            ++count;
+        }
+    }
+    return c.s.size();
+}
+
+Result<std::size_t> resolve_index(const PyValue& i, std::size_t len) {
+    std::int64_t k = TRY(value_to_index(i));
+    if (k < 0) k += static_cast<std::int64_t>(len);
+    if (static_cast<std::uint64_t>(k) >= len) return index_error();
+    return static_cast<std::size_t>(k);
+}
+
+}  // namespace
+
+Result<std::int64_t> value_to_index(const PyValue& i) {
+    switch (i.kind()) {
+    case Kind::Bool: case Kind::Int: return i.small_int();
+    case Kind::BigInt: return unsupported("an integer beyond 64 bits");
+    default: return type_error("an integer is required");
+    }
+}
+
+Result<ValueVec> value_iterate(const PyValue& v) {
+    switch (v.kind()) {
+    case Kind::Str: return str_chars(v.as_str());
+    case Kind::List: {
+        auto& c = v.payload<ListCell>();
+        ReadBorrow g(c.flag);
+        return c.items;
+    }
+    case Kind::Set: {
+        auto& c = v.payload<SetCell>();
+        ReadBorrow g(c.flag);
+        return c.items;
+    }
+    case Kind::Tuple: return v.payload<TupleCell>().items;
+    case Kind::Dict: {
+        auto& c = v.payload<DictCell>();
+        ReadBorrow g(c.flag);
+        ValueVec keys;
+        keys.reserve(c.items.size());
+        for (const auto& kv : c.items) keys.push_back(kv.first);
+        return keys;
+    }
+    default: return type_error("object is not iterable");
+    }
+}
+
+Result<ValueIter> value_iter(const PyValue& v) {
+    if (v.is(Kind::List)) return ValueIter::live(v);
+    return ValueIter::snapshot(TRY(value_iterate(v)));
+}
+
+std::optional<PyValue> ValueIter::next() {
+    if (!is_live_) {
+        if (pos_ >= items_.size()) return std::nullopt;
+        return std::move(items_[pos_++]);
+    }
+    auto& c = list_.payload<ListCell>();
+    ReadBorrow g(c.flag);
+    const std::uint64_t at = pos_++;
+    if (at < c.items.size()) return c.items[at];
+    return std::nullopt;
+}
+
+Result<PyValue> get_item(const PyValue& c, const PyValue& i) {
+    switch (c.kind()) {
+    case Kind::Str: {
+        const auto& s = c.payload<StrCell>();
+        const std::size_t k = TRY(resolve_index(i, s.nchars));
+        const std::size_t at = char_offset(s, k);
+        std::size_t end = at + 1;
+        while (end < s.s.size() && (static_cast<unsigned char>(s.s[end]) & 0xC0) == 0x80) ++end;
+        return make_str(std::string_view(s.s).substr(at, end - at));
+    }
+    case Kind::List: {
+        auto& l = c.payload<ListCell>();
+        ReadBorrow g(l.flag);
+        const std::size_t k = TRY(resolve_index(i, l.items.size()));
+        return l.items[k];
+    }
+    case Kind::Tuple: {
+        const auto& t = c.payload<TupleCell>();
+        const std::size_t k = TRY(resolve_index(i, t.items.size()));
+        return t.items[k];
+    }
+    case Kind::Dict: {
+        auto& d = c.payload<DictCell>();
+        ReadBorrow g(d.flag);
+        for (const auto& kv : d.items)
+            if (value_eq(kv.first, i)) return kv.second;
+        return fail(ErrKind::Key, value_repr(i));
+    }
+    case Kind::Match: return match_group_value(c, i);
+    default: return type_error("object is not subscriptable");
+    }
+}
+
+Result<void> set_item(const PyValue& c, const PyValue& i, PyValue x) {
+    if (c.is(Kind::Dict)) {
+        auto& d = c.payload<DictCell>();
+        WriteBorrow g(d.flag);
+        for (auto& kv : d.items)
+            if (value_eq(kv.first, i)) {
+                kv.second = std::move(x);
+                return {};
+            }
+        d.items.emplace_back(i, std::move(x));
+        return {};
+    }
+    if (c.is(Kind::List)) {
+        auto& l = c.payload<ListCell>();
+        std::size_t k;
+        {
+            ReadBorrow g(l.flag);
+            k = TRY(resolve_index(i, l.items.size()));
+        }
+        WriteBorrow g(l.flag);
+        l.items[k] = std::move(x);
+        return {};
+    }
+    return type_error("object does not support item assignment");
+}
+
+Result<PyValue> get_slice(const PyValue& v, std::int64_t start, std::optional<std::int64_t> end) {
+    ValueVec items = TRY(value_iterate(v));
+    const std::int64_t n = static_cast<std::int64_t>(items.size());
+    std::int64_t s = start < 0 ? start + n : start;
+    if (s < 0) s = 0;
+    const std::int64_t first = std::min(s, n);
+    std::int64_t e = n;
+    if (end) {
+        e = *end < 0 ? *end + n : *end;
+        e = std::clamp<std::int64_t>(e, 0, n);
+    }
+    ValueVec out;
+    if (s < e) out.assign(std::make_move_iterator(items.begin() + first), std::make_move_iterator(items.begin() + e));
+    if (v.is(Kind::Str)) {
+        std::string text;
+        for (const auto& ch : out) text += ch.as_str();
+        return make_str(std::move(text));
+    }
+    if (v.is(Kind::Tuple)) return make_tuple(std::move(out));
+    return make_list(std::move(out));
+}
+
+Result<PyValue> call_value(const PyValue& f, std::span<const PyValue> args) {
+    if (!f.is(Kind::Function)) return type_error("object is not callable");
+    return f.payload<FunctionCell>().fn(args);
+}
+
+Result<void> call_with_kwargs(std::vector<ValuePair>& kw, const PyValue& m) {
+    if (!m.is(Kind::Dict)) return type_error("argument after ** must be a mapping");
+    auto& d = m.payload<DictCell>();
+    ReadBorrow g(d.flag);
+    kw.insert(kw.end(), d.items.begin(), d.items.end());
+    return {};
+}
+
+}  // namespace vorn

@@ -1,0 +1,68 @@
+// Symbolic expressions (SymExpr) and univariate polynomials (Poly): the payloads of the Expr and Poly
+// kinds and the operations the value runtime hands such values to.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gmpxx.h>
+
+#include "runtime/py.h"
+
+namespace vorn {
+
+enum class FuncKind : std::uint8_t { Sin, Cos, Tan, Sec, Csc, Cot, Asin, Acos, Atan, Sinh, Cosh, Tanh, Exp, Log, Abs };
+
+struct SymNode;
+using SymExpr = std::shared_ptr<const SymNode>;
+
+struct SymNode {
+    enum class Tag : std::uint8_t { Num, Pi, E, Symbol, Add, Mul, Pow, Func, ComplexInfinity, NaN };
+    Tag tag = Tag::Num;
+    mpq_class num;              // Num
+    std::string name;           // Symbol
+    std::vector<SymExpr> args;  // Add terms, Mul factors, Pow base and exponent, Func argument
+    FuncKind func = FuncKind::Sin;
+};
+
+struct Poly {
+    std::vector<mpq_class> coeffs;  // index = degree, no trailing zero
+    std::shared_ptr<const std::string> gen;
+    std::shared_ptr<const std::vector<SymExpr>> sym_coeffs;  // present for symbolic coefficients
+};
+
+struct ExprCell : Cell {
+    SymExpr e;
+    explicit ExprCell(SymExpr x) : e(std::move(x)) {}
+};
+
+struct PolyCell : Cell {
+    Poly p;
+    explicit PolyCell(Poly x) : p(std::move(x)) {}
+};
+
+SymExpr sym_number(mpq_class q);
+inline SymExpr sym_clone(const SymExpr& e) { return e; }
+bool symexpr_eq(const SymExpr& a, const SymExpr& b);
+
+// Symbolic form of a number or expression value; none for other kinds.
+std::optional<SymExpr> value_as_sym(const PyValue& v);
+
+// A name-to-double binding for numeric evaluation.
+using SymBinding = std::function<std::optional<double>(std::string_view)>;
+std::optional<double> sym_eval_f64(const SymExpr& e, const SymBinding& binding);
+std::string symexpr_display(const SymExpr& e);
+SymExpr poly_to_expr(const Poly& p);
+std::string poly_display(const Poly& p);
+
+// Declines (no value) unless a or b is an Expr or a Poly.
+std::optional<Result<PyValue>> sym_binary_op(const PyValue& a, const PyValue& b, std::string_view op);
+SymExpr sym_neg(const SymExpr& e);
+Poly poly_neg(const Poly& p);
+
+}  // namespace vorn
