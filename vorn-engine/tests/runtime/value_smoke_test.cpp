@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "runtime/py.h"
+
+using namespace vorn;
+
+TEST(ValueCore, IntOverflowGrowsIntoBigInt) {
+    auto r = op_add(PyValue::integer(INT64_MAX), PyValue::integer(1));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->kind(), Kind::BigInt);
+    EXPECT_EQ(value_repr(*r), "9223372036854775808");
+}
