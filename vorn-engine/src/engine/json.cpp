@@ -1,0 +1,494 @@
+#include "engine/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+#include "runtime/num.h"
+
+namespace vorn {
+
+// ---- Values -------------------------------------------------------------------------------------
+
+Json Json::boolean(bool b) {
+    Json j;
+    j.type_ = Type::Bool;
+    j.bool_ = b;
+    return j;
+}
+
+Json Json::number_text(std::string text) {
+    Json j;
+    j.type_ = Type::Number;
+    j.text_ = std::move(text);
+    return j;
+}
+
+Json Json::number(double x) {
+    if (!std::isfinite(x)) return Json();
+    return number_text(float_repr(x + 0.0));
+}
+
+Json Json::number(std::int64_t n) { return number_text(std::to_string(n)); }
+
+Json Json::string(std::string s) {
+    Json j;
+    j.type_ = Type::String;
+    j.text_ = std::move(s);
+    return j;
+}
+
+Json Json::array(std::vector<Json> items) {
+    Json j;
+    j.type_ = Type::Array;
+    j.items_ = std::move(items);
+    return j;
+}
+
+Json Json::object(std::vector<JsonMember> members) {
+    Json j;
+    j.type_ = Type::Object;
+    j.members_ = std::move(members);
+    return j;
+}
+
+std::optional<double> Json::number_as_double() const {
+    if (type_ != Type::Number) return std::nullopt;
+    return decimal_text_to_double(text_);
+}
+
+std::optional<std::int64_t> Json::number_as_i64() const {
+    if (type_ != Type::Number || text_.empty()) return std::nullopt;
+    for (std::size_t i = text_[0] == '-' ? 1 : 0; i < text_.size(); ++i)
+        if (text_[i] < '0' || text_[i] > '9') return std::nullopt;
+    std::int64_t v = 0;
+    auto [p, ec] = std::from_chars(text_.data(), text_.data() + text_.size(), v);
+    if (ec != std::errc() || p != text_.data() + text_.size()) return std::nullopt;
+    return v;
+}
+
+const Json* Json::find(std::string_view key) const {
+    for (const auto& m : members_)
+        if (m.key == key) return &m.value;
+    return nullptr;
+}
+
+const Json* Json::find_last(std::string_view key) const {
+    for (auto it = members_.rbegin(); it != members_.rend(); ++it)
+        if (it->key == key) return &it->value;
+    return nullptr;
+}
+
+void Json::push_member(std::string key, Json value) { members_.push_back({std::move(key), std::move(value)}); }
+
+void Json::set(std::string key, Json value) {
+    for (auto& m : members_)
+        if (m.key == key) {
+            m.value = std::move(value);
+            return;
+        }
+    push_member(std::move(key), std::move(value));
+}
+
+void Json::push(Json item) { items_.push_back(std::move(item)); }
+
+bool operator==(const Json& a, const Json& b) {
+    if (a.type_ != b.type_) return false;
+    switch (a.type_) {
+    case Json::Type::Null: return true;
+    case Json::Type::Bool: return a.bool_ == b.bool_;
+    case Json::Type::Number: case Json::Type::String: return a.text_ == b.text_;
+    case Json::Type::Array: return a.items_ == b.items_;
+    case Json::Type::Object: return a.members_ == b.members_;
+    }
+    return false;
+}
+
+// ---- Numbers ----------------------------------------------------------------------------------
+
+bool is_json_number_text(std::string_view s) {
+    std::size_t i = 0, n = s.size();
+    auto digit = [&](std::size_t k) { return k < n && s[k] >= '0' && s[k] <= '9'; };
+    if (i < n && s[i] == '-') ++i;
+    if (!digit(i)) return false;
+    if (s[i] == '0') {
+        ++i;
+    } else {
+        while (digit(i)) ++i;
+    }
+    if (i < n && s[i] == '.') {
+        ++i;
+        if (!digit(i)) return false;
+        while (digit(i)) ++i;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        if (!digit(i)) return false;
+        while (digit(i)) ++i;
+    }
+    return i == n;
+}
+
+double decimal_text_to_double(std::string_view s) {
+    // strtod in the C locale rounds correctly and gives ±HUGE_VAL on overflow (from_chars would leave
+    // the value unset there); the GUI may change the process locale, so never use plain strtod.
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    std::string buf(s);
+    return strtod_l(buf.c_str(), nullptr, c_locale);
+}
+
+// ---- Reader -----------------------------------------------------------------------------------
+
+namespace {
+
+class Reader {
+public:
+    Reader(std::string_view text, int max_depth) : s_(text), max_depth_(max_depth) {}
+
+    std::expected<Json, std::string> document() {
+        skip_ws();
+        auto v = value(0);
+        if (!v) return v;
+        skip_ws();
+        if (pos_ != s_.size()) return error("trailing characters");
+        return v;
+    }
+
+private:
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    int max_depth_;
+
+    std::unexpected<std::string> error(std::string_view what) const {
+        std::size_t line = 1, col = 1;
+        for (std::size_t i = 0; i < pos_ && i < s_.size(); ++i) {
+            if (s_[i] == '\n') {
+                ++line;
+                col = 1;
+            } else if ((static_cast<unsigned char>(s_[i]) & 0xC0) != 0x80) {
+                ++col;
+            }
+        }
+        return std::unexpected(std::string(what) + " at line " + std::to_string(line) + " column " + std::to_string(col));
+    }
+
+    void skip_ws() {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) ++pos_;
+    }
+
+    bool literal(std::string_view word) {
+        if (s_.substr(pos_, word.size()) != word) return false;
+        pos_ += word.size();
+        return true;
+    }
+
+    std::expected<Json, std::string> value(int depth) {
+        if (pos_ >= s_.size()) return error("EOF while parsing a value");
+        const char c = s_[pos_];
+        switch (c) {
+        case '{': return object(depth + 1);
+        case '[': return array(depth + 1);
+        case '"': {
+            auto str = string();
+            if (!str) return std::unexpected(str.error());
+            return Json::string(std::move(*str));
+        }
+        case 't':
+            if (literal("true")) return Json::boolean(true);
+            return error("expected value");
+        case 'f':
+            if (literal("false")) return Json::boolean(false);
+            return error("expected value");
+        case 'n':
+            if (literal("null")) return Json::null();
+            return error("expected value");
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) return number();
+            return error("expected value");
+        }
+    }
+
+    std::expected<Json, std::string> number() {
+        const std::size_t start = pos_;
+        auto digit = [&] { return pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9'; };
+        if (s_[pos_] == '-') ++pos_;
+        if (!digit()) return error("invalid number");
+        if (s_[pos_] == '0') {
+            ++pos_;
+            if (digit()) return error("invalid number");
+        } else {
+            while (digit()) ++pos_;
+        }
+        if (pos_ < s_.size() && s_[pos_] == '.') {
+            ++pos_;
+            if (!digit()) return error("invalid number");
+            while (digit()) ++pos_;
+        }
+        if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+            ++pos_;
+            if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
+            if (!digit()) return error("invalid number");
+            while (digit()) ++pos_;
+        }
+        return Json::number_text(std::string(s_.substr(start, pos_ - start)));
+    }
+
+    static void put_utf8(std::string& out, char32_t cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    std::optional<unsigned> hex4() {
+        if (pos_ + 4 > s_.size()) return std::nullopt;
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = s_[pos_ + i];
+            v <<= 4;
+            if (c >= '0' && c <= '9') v |= c - '0';
+            else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
+            else return std::nullopt;
+        }
+        pos_ += 4;
+        return v;
+    }
+
+    // Length of a valid UTF-8 sequence starting at pos_, or 0.
+    std::size_t utf8_sequence() const {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s_[pos_ + k]); };
+        const unsigned char c = b(0);
+        std::size_t len;
+        char32_t cp;
+        if (c < 0xC2) return 0;
+        if (c < 0xE0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c < 0xF0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c < 0xF5) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return 0;
+        }
+        if (pos_ + len > s_.size()) return 0;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((b(k) & 0xC0) != 0x80) return 0;
+            cp = (cp << 6) | (b(k) & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return 0;
+        return len;
+    }
+
+    std::expected<std::string, std::string> string() {
+        ++pos_;  // opening quote
+        std::string out;
+        while (true) {
+            if (pos_ >= s_.size()) return error("EOF while parsing a string");
+            const unsigned char c = static_cast<unsigned char>(s_[pos_]);
+            if (c == '"') {
+                ++pos_;
+                return out;
+            }
+            if (c < 0x20) return error("control character (\\u0000-\\u001F) found while parsing a string");
+            if (c == '\\') {
+                ++pos_;
+                if (pos_ >= s_.size()) return error("EOF while parsing a string");
+                const char e = s_[pos_++];
+                switch (e) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    auto hi = hex4();
+                    if (!hi) return error("invalid escape");
+                    char32_t cp = *hi;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        if (!literal("\\u")) return error("unexpected end of hex escape");
+                        auto lo = hex4();
+                        if (!lo || *lo < 0xDC00 || *lo > 0xDFFF) return error("lone leading surrogate in hex escape");
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (*lo - 0xDC00);
+                    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                        return error("lone trailing surrogate in hex escape");
+                    }
+                    put_utf8(out, cp);
+                    break;
+                }
+                default: --pos_; return error("invalid escape");
+                }
+                continue;
+            }
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+                ++pos_;
+                continue;
+            }
+            const std::size_t len = utf8_sequence();
+            if (len == 0) return error("invalid UTF-8 in a string");
+            out.append(s_.substr(pos_, len));
+            pos_ += len;
+        }
+    }
+
+    std::expected<Json, std::string> array(int depth) {
+        if (depth > max_depth_) return error("recursion limit exceeded");
+        ++pos_;
+        Json arr = Json::array();
+        skip_ws();
+        if (pos_ < s_.size() && s_[pos_] == ']') {
+            ++pos_;
+            return arr;
+        }
+        while (true) {
+            skip_ws();
+            auto v = value(depth);
+            if (!v) return v;
+            arr.push(std::move(*v));
+            skip_ws();
+            if (pos_ >= s_.size()) return error("EOF while parsing a list");
+            if (s_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (s_[pos_] == ']') {
+                ++pos_;
+                return arr;
+            }
+            return error("expected `,` or `]`");
+        }
+    }
+
+    std::expected<Json, std::string> object(int depth) {
+        if (depth > max_depth_) return error("recursion limit exceeded");
+        ++pos_;
+        Json obj = Json::object();
+        skip_ws();
+        if (pos_ < s_.size() && s_[pos_] == '}') {
+            ++pos_;
+            return obj;
+        }
+        while (true) {
+            skip_ws();
+            if (pos_ >= s_.size()) return error("EOF while parsing an object");
+            if (s_[pos_] != '"') return error("key must be a string");
+            auto key = string();
+            if (!key) return std::unexpected(key.error());
+            skip_ws();
+            if (pos_ >= s_.size()) return error("EOF while parsing an object");
+            if (s_[pos_] != ':') return error("expected `:`");
+            ++pos_;
+            skip_ws();
+            auto v = value(depth);
+            if (!v) return v;
+            obj.push_member(std::move(*key), std::move(*v));
+            skip_ws();
+            if (pos_ >= s_.size()) return error("EOF while parsing an object");
+            if (s_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (s_[pos_] == '}') {
+                ++pos_;
+                return obj;
+            }
+            return error("expected `,` or `}`");
+        }
+    }
+};
+
+}  // namespace
+
+std::expected<Json, std::string> parse_json(std::string_view text, int max_depth) {
+    return Reader(text, max_depth).document();
+}
+
+// ---- Writer -----------------------------------------------------------------------------------
+
+void write_json_string(std::string& out, std::string_view s) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (char ch : s) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+void write_json_to(std::string& out, const Json& v) {
+    switch (v.type()) {
+    case Json::Type::Null: out += "null"; return;
+    case Json::Type::Bool: out += v.as_bool() ? "true" : "false"; return;
+    case Json::Type::Number: out += v.text(); return;
+    case Json::Type::String: write_json_string(out, v.text()); return;
+    case Json::Type::Array: {
+        out += '[';
+        bool first = true;
+        for (const auto& item : v.items()) {
+            if (!first) out += ',';
+            first = false;
+            write_json_to(out, item);
+        }
+        out += ']';
+        return;
+    }
+    case Json::Type::Object: {
+        out += '{';
+        bool first = true;
+        for (const auto& m : v.members()) {
+            if (!first) out += ',';
+            first = false;
+            write_json_string(out, m.key);
+            out += ':';
+            write_json_to(out, m.value);
+        }
+        out += '}';
+        return;
+    }
+    }
+}
+
+std::string write_json(const Json& v) {
+    std::string out;
+    write_json_to(out, v);
+    return out;
+}
+
+}  // namespace vorn

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "engine/json.h"
+
+using namespace vorn;
+
+namespace {
+
+// Documents that must read and write back to exactly the given compact text.
+struct RoundTrip {
+    const char* input;
+    const char* compact;
+    const char* why;
+};
+
+const RoundTrip kRoundTrips[] = {
+    {"null", "null", "literal"},
+    {" true ", "true", "white space around a literal"},
+    {"1e400", "1e400", "a number beyond the double range keeps its text"},
+    {"18446744073709551616", "18446744073709551616", "a 2**64 integer keeps every digit"},
+    {"2.50", "2.50", "trailing zeros of the text are kept"},
+    {"-0", "-0", "negative zero text is kept"},
+    {"[1, [2, [3]], {}]", "[1,[2,[3]],{}]", "nesting, compact output"},
+    {"{\"b\":1,\"a\":2}", "{\"b\":1,\"a\":2}", "members stay in insertion order"},
+    {"{\"k\":1,\"k\":2}", "{\"k\":1,\"k\":2}", "duplicate names are kept for the readers to resolve"},
+    {"\"\\u00e9\\ud83d\\ude00/\\/\"", "\"é😀//\"", "escapes decode to UTF-8; slash is written unescaped"},
+    {"\"a\\\"b\\\\c\\n\\u0001\\u007f\"", "\"a\\\"b\\\\c\\n\\u0001\x7f\"", "writer escapes quotes, backslashes and controls only"},
+    {"\"\\b\\f\\r\\t\"", "\"\\b\\f\\r\\t\"", "the short control escapes"},
+};
+
+TEST(Json, ReadsAndWritesCompactly) {
+    for (const auto& c : kRoundTrips) {
+        auto v = parse_json(c.input);
+        ASSERT_TRUE(v) << c.why << ": " << v.error();
+        EXPECT_EQ(write_json(*v), c.compact) << c.why;
+    }
+}
+
+struct Malformed {
+    const char* input;
+    const char* error;
+};
+
+const Malformed kMalformed[] = {
+    {"", "EOF while parsing a value at line 1 column 1"},
+    {"nul", "expected value at line 1 column 1"},
+    {"[1,]", "expected value at line 1 column 4"},
+    {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+    {"{1:2}", "key must be a string at line 1 column 2"},
+    {"01", "invalid number at line 1 column 2"},
+    {"1.", "invalid number at line 1 column 3"},
+    {"-", "invalid number at line 1 column 2"},
+    {"1 2", "trailing characters at line 1 column 3"},
+    {"\"abc", "EOF while parsing a string at line 1 column 5"},
+    {"\"\\x\"", "invalid escape at line 1 column 3"},
+    {"\"\\ud800\"", "unexpected end of hex escape at line 1 column 8"},
+    {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+    {"\"\xff\"", "invalid UTF-8 in a string at line 1 column 2"},
+    {"[1\n,\n", "EOF while parsing a value at line 3 column 1"},
+    {"NaN", "expected value at line 1 column 1"},
+};
+
+TEST(Json, RefusesMalformedTextWithPosition) {
+    for (const auto& c : kMalformed) {
+        auto v = parse_json(c.input);
+        ASSERT_FALSE(v) << c.input;
+        EXPECT_EQ(v.error(), c.error) << c.input;
+    }
+}
+
+TEST(Json, NestingLimitRefusesDeepDocuments) {
+    std::string ok(kJsonMaxDepth, '['), deep(kJsonMaxDepth + 1, '[');
+    ok += std::string(kJsonMaxDepth, ']');
+    deep += std::string(kJsonMaxDepth + 1, ']');
+    EXPECT_TRUE(parse_json(ok));
+    auto v = parse_json(deep);
+    ASSERT_FALSE(v);
+    EXPECT_NE(v.error().find("recursion limit exceeded"), std::string::npos);
+    // A million open brackets must not exhaust the stack.
+    EXPECT_FALSE(parse_json(std::string(1000000, '[')));
+    EXPECT_FALSE(parse_json(std::string(500000, '{') ));
+}
+
+TEST(Json, NumbersReadAsDoublesAndIntegers) {
+    struct Case {
+        const char* text;
+        double as_double;
+        std::optional<std::int64_t> as_i64;
+    };
+    const Case cases[] = {
+        {"3", 3.0, 3},
+        {"-0", -0.0, 0},
+        {"3.0", 3.0, std::nullopt},
+        {"1e2", 100.0, std::nullopt},
+        {"9223372036854775807", 9223372036854775807.0, INT64_MAX},
+        {"9223372036854775808", 9223372036854775808.0, std::nullopt},
+        {"-9223372036854775808", -9223372036854775808.0, INT64_MIN},
+        {"1e400", HUGE_VAL, std::nullopt},
+        {"-1e400", -HUGE_VAL, std::nullopt},
+        {"1e-400", 0.0, std::nullopt},
+        {"0.1", 0.1, std::nullopt},
+        {"2.2250738585072011e-308", 2.2250738585072011e-308, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto v = parse_json(c.text);
+        ASSERT_TRUE(v) << c.text;
+        EXPECT_EQ(*v->number_as_double(), c.as_double) << c.text;
+        EXPECT_EQ(v->number_as_i64(), c.as_i64) << c.text;
+    }
+}
+
+TEST(Json, DoublesWriteShortestAndNonFiniteAsNull) {
+    EXPECT_EQ(write_json(Json::number(0.1 + 0.2)), "0.30000000000000004");
+    EXPECT_EQ(write_json(Json::number(-0.0)), "0.0");
+    EXPECT_EQ(write_json(Json::number(1e16)), "1e+16");
+    EXPECT_EQ(write_json(Json::number(NAN)), "null");
+    EXPECT_EQ(write_json(Json::number(-HUGE_VAL)), "null");
+    EXPECT_EQ(write_json(Json::number(std::int64_t{-5})), "-5");
+    // What the writer makes, the reader takes back to the same double.
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t bits = rng();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        if (!std::isfinite(x)) continue;
+        auto back = parse_json(write_json(Json::number(x)));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back->number_as_double(), x + 0.0);
+    }
+}
+
+TEST(Json, MemberLookupAndReplacement) {
+    Json o = *parse_json(R"({"a":1,"b":2,"a":3})");
+    EXPECT_EQ(o.find("a")->text(), "1");
+    EXPECT_EQ(o.find_last("a")->text(), "3");
+    EXPECT_EQ(o.find("z"), nullptr);
+    o.set("b", Json::string("x"));
+    o.set("c", Json::null());
+    EXPECT_EQ(write_json(o), R"({"a":1,"b":"x","a":3,"c":null})");
+}
+
+TEST(Json, NumberTextValidation) {
+    for (const char* ok : {"0", "-1", "1.5e-3", "1E+9", "123"}) EXPECT_TRUE(is_json_number_text(ok)) << ok;
+    for (const char* bad : {"", "+1", "01", "1.", ".5", "1e", "0x10", "inf", "1 "}) EXPECT_FALSE(is_json_number_text(bad)) << bad;
+}
+
+// Random bytes and mutations of valid documents: the reader answers every text, never crashes,
+// and whatever it accepts writes back to a text it accepts again unchanged.
+TEST(Json, RandomTextNeverCrashes) {
+    std::mt19937 rng(12345);
+    const std::string alphabet = "{}[]\",:0123456789-+.eEtrufalsn \\u\n\t\x01\xc3\xa9\xff";
+    const char* seeds[] = {R"({"key":"bohr","inputs":{"Z":1,"n":[2,3.5e-1]}})", "[true,false,null,\"\\u00e9\"]"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        if (i % 2 == 0) {
+            const std::size_t len = rng() % 40;
+            for (std::size_t k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
+        } else {
+            text = seeds[i % 4 / 2];
+            const int edits = 1 + rng() % 4;
+            for (int e = 0; e < edits && !text.empty(); ++e) {
+                const std::size_t at = rng() % text.size();
+                switch (rng() % 3) {
+                case 0: text.erase(at, 1); break;
+                case 1: text.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+                default: text[at] = alphabet[rng() % alphabet.size()];
+                }
+            }
+        }
+        auto v = parse_json(text);
+        if (v) {
+            const std::string once = write_json(*v);
+            auto again = parse_json(once);
+            ASSERT_TRUE(again) << once;
+            EXPECT_EQ(write_json(*again), once);
+        } else {
+            EXPECT_FALSE(v.error().empty());
+        }
+    }
+}
+
+}  // namespace
