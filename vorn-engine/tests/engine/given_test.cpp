@@ -54,6 +54,17 @@ TEST(InputValueFromJson, NumbersSplitIntoIntAndFloat) {
     }
 }
 
+// A request may carry a number beyond the double range: it reads, and the value is NaN, quoted as nan.
+TEST(InputValueFromJson, OutOfRangeNumberInARequest) {
+    const Json request = parse(R"({"key":"barrier_transmission","inputs":{"E":1e400,"a":"0.5 nm"}})");
+    const Json& inputs = *request.find("inputs");
+    const InputValue e = input_value_from_json(*inputs.find("E"));
+    ASSERT_TRUE(std::holds_alternative<InputValue::Float>(e.v));
+    EXPECT_TRUE(std::isnan(std::get<InputValue::Float>(e.v)));
+    EXPECT_EQ(input_value_text(e), "nan");
+    EXPECT_EQ(input_value_text(input_value_from_json(*inputs.find("a"))), "'0.5 nm'");
+}
+
 TEST(InputValueFromJson, StringsAreTextAndTheRestIsKeptAsJson) {
     EXPECT_EQ(input_value_from_json(parse(R"("3 eV")")), InputValue::text("3 eV"));
     EXPECT_EQ(input_value_from_json(parse(R"("")")), InputValue::text(""));
