@@ -81,8 +81,8 @@ template <class ProcedureRecord>
         std::string_view(p.name);
         std::string_view(p.primary);
     }
-Answer answer_procedure_error(const ProcedureRecord& spec, const std::vector<SiEntry>& si, std::string_view message) {
-    return answer_procedure_error(spec.name, spec.primary, si, message);
+Answer answer_procedure_error(const ProcedureRecord& procedure, const std::vector<SiEntry>& si, std::string_view message) {
+    return answer_procedure_error(procedure.name, procedure.primary, si, message);
 }
 
 // The one sentence for a defect of the engine.
