@@ -4,12 +4,69 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <utility>
 
 #include "runtime/num.h"
 
 namespace vorn {
 
 // ---- Values -------------------------------------------------------------------------------------
+
+Json Json::shallow_copy() const {
+    Json j;
+    j.type_ = type_;
+    j.bool_ = bool_;
+    j.text_ = text_;
+    return j;
+}
+
+Json::Json(const Json& o) : type_(o.type_), bool_(o.bool_), text_(o.text_) {
+    if (!o.has_children()) return;
+    // Each destination is reserved to its final size before its children are placed, so the
+    // addresses kept on the stack stay valid.
+    std::vector<std::pair<const Json*, Json*>> work{{&o, this}};
+    while (!work.empty()) {
+        auto [src, dst] = work.back();
+        work.pop_back();
+        dst->items_.reserve(src->items_.size());
+        for (const Json& c : src->items_) {
+            dst->items_.push_back(c.shallow_copy());
+            if (c.has_children()) work.emplace_back(&c, &dst->items_.back());
+        }
+        dst->members_.reserve(src->members_.size());
+        for (const JsonMember& m : src->members_) {
+            dst->members_.push_back(JsonMember{m.key, m.value.shallow_copy()});
+            if (m.value.has_children()) work.emplace_back(&m.value, &dst->members_.back().value);
+        }
+    }
+}
+
+Json& Json::operator=(const Json& o) {
+    if (this != &o) {
+        Json copy(o);  // o may live inside *this
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Json::~Json() {
+    if (!has_children()) return;
+    // Move every nested container out to a flat list first; what is left to destroy then holds only
+    // childless values, so destruction is never deeper than two frames.
+    std::vector<Json> pending;
+    auto detach = [&pending](Json& j) {
+        for (Json& c : j.items_)
+            if (c.has_children()) pending.push_back(std::move(c));
+        for (JsonMember& m : j.members_)
+            if (m.value.has_children()) pending.push_back(std::move(m.value));
+    };
+    detach(*this);
+    while (!pending.empty()) {
+        Json j = std::move(pending.back());
+        pending.pop_back();
+        detach(j);
+    }
+}
 
 Json Json::boolean(bool b) {
     Json j;

@@ -19,6 +19,14 @@ public:
     enum class Type : std::uint8_t { Null, Bool, Number, String, Array, Object };
 
     Json() = default;
+    // Copying and dropping walk the tree with an explicit stack: a value of any depth, however it was
+    // built, never turns its nesting into native recursion.
+    Json(const Json& o);
+    Json(Json&&) noexcept = default;
+    Json& operator=(const Json& o);
+    Json& operator=(Json&&) noexcept = default;
+    ~Json();
+
     static Json null() { return Json(); }
     static Json boolean(bool b);
     // A number from its decimal text; the text must already be a valid JSON number.
@@ -63,6 +71,10 @@ public:
     friend bool operator==(const Json& a, const Json& b);
 
 private:
+    bool has_children() const noexcept { return !items_.empty() || !members_.empty(); }
+    // The same scalar, or an empty container of the same type.
+    Json shallow_copy() const;
+
     Type type_ = Type::Null;
     bool bool_ = false;
     std::string text_;

@@ -27,7 +27,10 @@ Shortest shortest_digits(double x) {
     const char* p = buf;
     for (; p < res.ptr && *p != 'e'; ++p)
         if (*p != '.') s.digits[s.ndigits++] = *p;
-    s.exp10 = std::atoi(p + 1);
+    // to_chars writes no terminator: read the exponent within the written text only, or the bytes
+    // after it would be taken for more exponent digits.
+    const char* exp_begin = p + 1 < res.ptr && p[1] == '+' ? p + 2 : p + 1;
+    std::from_chars(exp_begin, res.ptr, s.exp10);
     while (s.ndigits > 1 && s.digits[s.ndigits - 1] == '0') --s.ndigits;
     return s;
 }

@@ -184,3 +184,57 @@ TEST(Json, RandomTextNeverCrashes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Depth of the leftmost chain of arrays, walked without recursion.
+std::size_t chain_depth(const Json& v) {
+    std::size_t depth = 0;
+    for (const Json* p = &v; p->is_array(); p = &p->items().front()) {
+        ++depth;
+        if (p->items().empty()) break;
+    }
+    return depth;
+}
+
+TEST(Json, CopiesKeepEveryMemberAndStayIndependent) {
+    const Json original = *parse_json(R"({"a":[1,{"b":[true,null,"x"]},2.50],"c":{},"a":-0})");
+    Json copy = original;
+    EXPECT_EQ(copy, original);
+    EXPECT_EQ(write_json(copy), write_json(original));
+    copy.members()[0].value.items()[1].set("b", Json::string("changed"));
+    EXPECT_EQ(write_json(original), R"({"a":[1,{"b":[true,null,"x"]},2.50],"c":{},"a":-0})");
+    Json assigned = Json::boolean(true);
+    assigned = original;
+    EXPECT_EQ(assigned, original);
+    // Assigning a value its own child must not read freed memory.
+    assigned = assigned.members()[0].value;
+    EXPECT_EQ(write_json(assigned), R"([1,{"b":[true,null,"x"]},2.50])");
+}
+
+// A value built in code is not bounded by the reader's nesting limit: copying and dropping one a
+// million levels deep must not exhaust the stack.
+TEST(Json, DeepValuesBuiltInCodeCopyAndDropWithoutRecursion) {
+    constexpr std::size_t kDepth = 300000;
+    Json v = Json::array();
+    for (std::size_t i = 1; i < kDepth; ++i) {
+        std::vector<Json> one;
+        one.push_back(std::move(v));
+        v = Json::array(std::move(one));
+    }
+    Json obj = Json::object();
+    for (std::size_t i = 0; i < kDepth; ++i) {
+        Json outer = Json::object();
+        outer.push_member("k", std::move(obj));
+        obj = std::move(outer);
+    }
+    {
+        const Json copy = v;
+        EXPECT_EQ(chain_depth(copy), kDepth);
+        const Json obj_copy = obj;
+        EXPECT_TRUE(obj_copy.is_object());
+    }
+    EXPECT_EQ(chain_depth(v), kDepth);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "engine/explain.h"
+
+#include <cmath>
+#include <vector>
+
+#include "runtime/num.h"
+
+namespace vorn {
+
+namespace {
+
+bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool valid_symbol_name(std::string_view s) {
+    if (s.empty() || !(ascii_letter(s[0]) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!(ascii_letter(c) || ascii_digit(c) || c == '_')) return false;
+    return true;
+}
+
+// A number's text read as a double; NaN for a text that is not a number literal.
+double number_value(const Json& j) {
+    if (!is_json_number_text(j.text())) return NAN;
+    return decimal_text_to_double(j.text());
+}
+
+std::string number_text(const Json& j) {
+    const std::string& t = j.text();
+    if (t.find_first_of(".eE") != std::string::npos) return format_significant(6, number_value(j));
+    if (t == "-0") return "0";
+    return t;
+}
+
+// The two numbers of {"re": a, "im": b}: nothing when the object is not exactly that pair.
+struct ComplexParts {
+    const Json* re;
+    const Json* im;
+};
+std::optional<ComplexParts> complex_members(const Json& obj) {
+    const auto& ms = obj.members();
+    if (ms.size() != 2) return std::nullopt;
+    if (ms[0].key == "re" && ms[1].key == "im") return ComplexParts{&ms[0].value, &ms[1].value};
+    if (ms[0].key == "im" && ms[1].key == "re") return ComplexParts{&ms[1].value, &ms[0].value};
+    return std::nullopt;
+}
+
+std::optional<std::string> complex_text(const ComplexParts& c) {
+    if (!c.re->is_number() || !c.im->is_number()) return std::nullopt;
+    const double re = number_value(*c.re), im = number_value(*c.im);
+    const bool negative = im < 0 || (im == 0 && std::signbit(im));
+    return format_significant(6, re) + (negative ? " - " : " + ") + format_significant(6, std::fabs(im)) + "i";
+}
+
+// The last member of that name, as a reader that lets a repeated name override the earlier one.
+const Json* member(const Json& obj, std::string_view name) {
+    return obj.is_object() ? obj.find_last(name) : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> value_text(const Json& root) {
+    std::string out;
+    // Containers being written with the index of their next child; an explicit stack keeps a value of
+    // any depth off the native stack.
+    struct Frame {
+        const Json* node;
+        std::size_t next;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](const Json& j) -> bool {
+        switch (j.type()) {
+        case Json::Type::Null: return false;
+        case Json::Type::Bool: out += j.as_bool() ? "yes" : "no"; return true;
+        case Json::Type::Number: out += number_text(j); return true;
+        case Json::Type::String: out += j.text(); return true;
+        case Json::Type::Array: out += '['; break;
+        case Json::Type::Object:
+            if (auto c = complex_members(j)) {
+                auto t = complex_text(*c);
+                if (!t) return false;
+                out += *t;
+                return true;
+            }
+            out += '{';
+            break;
+        }
+        stack.push_back({&j, 0});
+        return true;
+    };
+    if (!enter(root)) return std::nullopt;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const bool is_array = f.node->is_array();
+        const std::size_t size = is_array ? f.node->items().size() : f.node->members().size();
+        if (f.next == size) {
+            out += is_array ? ']' : '}';
+            stack.pop_back();
+            continue;
+        }
+        if (f.next > 0) out += ", ";
+        const std::size_t k = f.next++;
+        bool ok;
+        if (is_array) {
+            ok = enter(f.node->items()[k]);  // may grow the stack: f is not used after this
+        } else {
+            const JsonMember& m = f.node->members()[k];
+            out += m.key;
+            out += ": ";
+            ok = enter(m.value);
+        }
+        if (!ok) return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<TemplatePlaceholder> parse_template_placeholder(std::string_view s) {
+    const std::size_t colon = s.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::string_view p = s.substr(0, colon);
+    PlaceholderPrefix prefix;
+    if (p == "in") {
+        prefix = PlaceholderPrefix::In;
+    } else if (p == "out") {
+        prefix = PlaceholderPrefix::Out;
+    } else if (p == "val") {
+        prefix = PlaceholderPrefix::Val;
+    } else if (p == "unit") {
+        prefix = PlaceholderPrefix::Unit;
+    } else {
+        return std::nullopt;
+    }
+    const std::size_t close = s.find('}', colon + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view name = s.substr(colon + 1, close - colon - 1);
+    if (!valid_symbol_name(name)) return std::nullopt;
+    return TemplatePlaceholder{prefix, name, close + 1};
+}
+
+std::optional<std::string> fill_explanation_template(std::string_view tmpl, const Json& response) {
+    static const Json empty = Json::object();
+    const Json* inputs = member(response, "inputs");
+    const Json* outputs = member(response, "outputs");
+    if (!inputs || !inputs->is_object()) inputs = &empty;
+    if (!outputs || !outputs->is_object()) outputs = &empty;
+
+    std::string out;
+    out.reserve(tmpl.size() + 32);
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t brace = tmpl.find('{', pos);
+        if (brace == std::string_view::npos) {
+            out.append(tmpl.substr(pos));
+            return out;
+        }
+        out.append(tmpl.substr(pos, brace - pos));
+        const auto ph = parse_template_placeholder(tmpl.substr(brace + 1));
+        if (!ph) {
+            out += '{';  // a brace that begins no placeholder is ordinary text
+            pos = brace + 1;
+            continue;
+        }
+        pos = brace + 1 + ph->length;
+
+        const Json* entry = nullptr;
+        switch (ph->prefix) {
+        case PlaceholderPrefix::In: entry = inputs->find_last(ph->name); break;
+        case PlaceholderPrefix::Out: entry = outputs->find_last(ph->name); break;
+        case PlaceholderPrefix::Val:
+        case PlaceholderPrefix::Unit:
+            entry = outputs->find_last(ph->name);
+            if (!entry) entry = inputs->find_last(ph->name);
+            break;
+        }
+        if (!entry || !entry->is_object()) return std::nullopt;
+
+        std::string unit;
+        if (const Json* u = entry->find_last("unit"); u && !u->is_null()) unit = u->is_string() ? u->text() : write_json(*u);
+        if (unit == "1") unit.clear();  // a dimensionless unit is not written
+
+        if (ph->prefix == PlaceholderPrefix::Unit) {
+            if (unit.empty()) return std::nullopt;
+            out += unit;
+            continue;
+        }
+        const Json* value = entry->find_last("value");
+        if (!value) return std::nullopt;
+        auto text = value_text(*value);
+        if (!text) return std::nullopt;
+        out += *text;
+        if (!unit.empty()) {
+            out += ' ';
+            out += unit;
+        }
+    }
+}
+
+}  // namespace vorn
