@@ -382,6 +382,16 @@ Result<PyValue> strip(const Recv& r, StrMethod m, Args args) {
 
 Result<PyValue> title(const Recv& r) {
     TRY(check_case_size(r.s, "title"));
+    if (r.n == r.s.size()) {
+        std::string out(r.s);
+        bool word_start = true;
+        for (char& c : out) {
+            if (word_start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            if (!word_start && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+            word_start = c == ' ';
+        }
+        return str_of(std::move(out));
+    }
     std::string out;
     out.reserve(r.s.size());
     std::size_t from = 0;
