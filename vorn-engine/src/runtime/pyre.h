@@ -39,3 +39,12 @@ namespace vorn {
 Result<PyValue> match_group_value(const PyValue& match, const PyValue& group);
 
 }  // namespace vorn
+
+namespace vorn {
+
+// Method calls on Pattern and Match receivers, reached from call_method; the result or error is the
+// call's own.
+Result<PyValue> regex_pattern_method(const RePattern& pattern, std::string_view name, std::span<const PyValue> args);
+Result<PyValue> match_method(const ReMatch& match, std::string_view name, std::span<const PyValue> args);
+
+}  // namespace vorn

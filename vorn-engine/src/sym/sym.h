@@ -66,3 +66,41 @@ SymExpr sym_neg(const SymExpr& e);
 Poly poly_neg(const Poly& p);
 
 }  // namespace vorn
+
+// ---- Operations behind the methods of Expr and Poly values ---------------------------------------
+
+namespace vorn {
+
+using SymVarName = std::shared_ptr<const std::string>;
+struct SubsBinding {
+    SymVarName name;
+    SymExpr value;
+};
+using SqfFactors = std::vector<std::pair<Poly, std::uint64_t>>;  // (factor, multiplicity)
+
+bool sym_has(const SymExpr& e, const SymExpr& f);
+Result<SymVarName> value_to_variable(const PyValue& v);
+Result<SymExpr> value_to_sym(const PyValue& v);
+// Reads the pairs of a Dict (under the caller's reader borrow) as (variable, replacement) bindings.
+Result<std::vector<SubsBinding>> collect_subs_pairs(std::span<const ValuePair> pairs);
+SymExpr sym_subs(const SymExpr& e, const std::vector<SubsBinding>& bindings);
+SymExpr sym_expand(const SymExpr& e);
+Result<PyValue> sym_integrate(const SymExpr& e, std::span<const PyValue> args);
+SymExpr sym_add(std::vector<SymExpr> terms);
+SymExpr sym_mul(std::vector<SymExpr> factors);
+SymExpr sym_mul(SymExpr a, SymExpr b);
+SymExpr sym_pow(SymExpr base, SymExpr exponent);
+PyValue sym_value(SymExpr e);
+Result<PyValue> call_sym_function(std::string_view name, std::span<const PyValue> args);
+
+PyValue poly_value(Poly p);
+Poly poly_derivative(const Poly& p);
+Poly poly_integral(const Poly& p);
+Poly poly_monic(const Poly& p);
+Poly poly_sqf_part(const Poly& p);
+std::pair<SymExpr, SqfFactors> poly_sqf_list(const Poly& p);  // (content, square-free factors)
+ValueVec sqf_list_value(const SqfFactors& factors);
+SymExpr poly_eval_rational(const std::vector<mpq_class>& coeffs, const SymExpr& x);
+PyError eval_point_error();
+
+}  // namespace vorn

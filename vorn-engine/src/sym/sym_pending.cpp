@@ -1,0 +1,56 @@
+// Stand-ins for the symbolic operations behind the Expr and Poly methods, until the symbolic algebra
+// lands and replaces this whole file. No Expr or Poly value can be made before then, so none of these
+// is reached by a procedure. The value makers and the fixed error are complete; every algebraic
+// operation refuses: with Unsupported where it can return an error, and otherwise with an internal
+// fault, because returning an unchanged or made-up expression would be a wrong answer.
+#include "sym/sym.h"
+
+namespace vorn {
+
+namespace {
+
+[[noreturn]] void not_built(const char* what) {
+    throw InternalFault(std::string("the symbolic algebra is not available: ") + what);
+}
+
+std::unexpected<PyError> declined(const char* what) {
+    return unsupported(std::string("the symbolic algebra is not available: ") + what);
+}
+
+}  // namespace
+
+PyValue sym_value(SymExpr e) { return PyValue::from_cell(Kind::Expr, new ExprCell(std::move(e))); }
+PyValue poly_value(Poly p) { return PyValue::from_cell(Kind::Poly, new PolyCell(std::move(p))); }
+PyError eval_point_error() { return PyError{ErrKind::Type, "eval() needs a point"}; }
+
+ValueVec sqf_list_value(const SqfFactors& factors) {
+    ValueVec out;
+    out.reserve(factors.size());
+    for (const auto& [f, m] : factors)
+        out.push_back(make_tuple({poly_value(f), PyValue::integer(static_cast<std::int64_t>(m))}));
+    return out;
+}
+
+Result<SymVarName> value_to_variable(const PyValue&) { return declined("value_to_variable"); }
+Result<SymExpr> value_to_sym(const PyValue&) { return declined("value_to_sym"); }
+Result<std::vector<SubsBinding>> collect_subs_pairs(std::span<const ValuePair>) { return declined("collect_subs_pairs"); }
+Result<PyValue> sym_integrate(const SymExpr&, std::span<const PyValue>) { return declined("integrate"); }
+Result<PyValue> call_sym_function(std::string_view name, std::span<const PyValue>) {
+    return unsupported("the symbolic algebra is not available: " + std::string(name));
+}
+
+bool sym_has(const SymExpr&, const SymExpr&) { not_built("sym_has"); }
+SymExpr sym_subs(const SymExpr&, const std::vector<SubsBinding>&) { not_built("sym_subs"); }
+SymExpr sym_expand(const SymExpr&) { not_built("sym_expand"); }
+SymExpr sym_add(std::vector<SymExpr>) { not_built("sym_add"); }
+SymExpr sym_mul(std::vector<SymExpr>) { not_built("sym_mul"); }
+SymExpr sym_mul(SymExpr, SymExpr) { not_built("sym_mul"); }
+SymExpr sym_pow(SymExpr, SymExpr) { not_built("sym_pow"); }
+Poly poly_derivative(const Poly&) { not_built("poly_derivative"); }
+Poly poly_integral(const Poly&) { not_built("poly_integral"); }
+Poly poly_monic(const Poly&) { not_built("poly_monic"); }
+Poly poly_sqf_part(const Poly&) { not_built("poly_sqf_part"); }
+std::pair<SymExpr, SqfFactors> poly_sqf_list(const Poly&) { not_built("poly_sqf_list"); }
+SymExpr poly_eval_rational(const std::vector<mpq_class>&, const SymExpr&) { not_built("poly_eval_rational"); }
+
+}  // namespace vorn

@@ -1,0 +1,196 @@
+// call_method: which kinds answer which names, the unknown-name texts of every kind, conjugate, and
+// the Expr and Poly methods as far as they do not need the symbolic algebra itself.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "method_test_support.h"
+#include "numeric/pympf.h"
+#include "runtime/pyre.h"
+#include "sym/sym.h"
+
+using namespace vorn;
+using namespace vorn::testing;
+
+namespace {
+
+PyValue mpf_value() {
+    BigFloat x(100);
+    mpfr_set_d(x.get(), 1.5, MPFR_RNDN);
+    return PyValue::from_cell(Kind::Mpf, new MpfCell(std::move(x)));
+}
+
+SymExpr symbol(const char* name) {
+    auto n = std::make_shared<SymNode>();
+    n->tag = SymNode::Tag::Symbol;
+    n->name = name;
+    return n;
+}
+
+PyValue expr_value(SymExpr e) { return PyValue::from_cell(Kind::Expr, new ExprCell(std::move(e))); }
+
+PyValue poly_of(std::vector<mpq_class> coeffs) {
+    Poly p;
+    p.coeffs = std::move(coeffs);
+    p.gen = std::make_shared<const std::string>("x");
+    return PyValue::from_cell(Kind::Poly, new PolyCell(std::move(p)));
+}
+
+PyValue symbolic_poly(std::size_t n) {
+    Poly p;
+    p.gen = std::make_shared<const std::string>("x");
+    p.sym_coeffs = std::make_shared<const std::vector<SymExpr>>(n, symbol("a"));
+    return PyValue::from_cell(Kind::Poly, new PolyCell(std::move(p)));
+}
+
+PyValue pattern_value() { return PyValue::from_cell(Kind::Pattern, new RePattern()); }
+
+PyValue match_value() {
+    auto* m = new ReMatch();
+    m->pattern = pattern_value();
+    m->subject = S("ab");
+    return PyValue::from_cell(Kind::Match, m);
+}
+
+struct Case {
+    const char* why;
+    PyValue recv;
+    const char* method;
+    std::vector<PyValue> args;
+    Outcome want;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.why; }
+
+class Dispatch : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Dispatch, GivesTheExpectedOutcome) {
+    const Case& c = GetParam();
+    EXPECT_TRUE(matches(call(c.recv, c.method, c.args), c.want)) << c.why;
+}
+
+const Case kNumbers[] = {
+    {"conjugate of True is the Int 1", B(true), "conjugate", {}, ok("1")},
+    {"conjugate of False is the Int 0", B(false), "conjugate", {}, ok("0")},
+    {"conjugate of a Float is itself", F(3.5), "conjugate", {}, ok("3.5")},
+    {"conjugate of an Int", I(-7), "conjugate", {}, ok("-7")},
+    {"conjugate of a BigInt", Big("123456789012345678901234567890"), "conjugate", {},
+     ok("123456789012345678901234567890")},
+    {"conjugate of a Fraction", make_fraction(mpq_class(1, 3)), "conjugate", {}, ok("Fraction(1, 3)")},
+    {"conjugate flips the imaginary part", PyValue::complex(1.5, 2.0), "conjugate", {}, ok("(1.5-2j)")},
+    {"conjugate ignores its arguments", I(4), "conjugate", {S("x")}, ok("4")},
+    {"an Mpf has no methods", mpf_value(), "conjugate", {}, err(ErrKind::Unsupported, "method .conjugate")},
+    {"a Float has no index", F(1.0), "index", {I(1)}, err(ErrKind::Unsupported, "method .index")},
+    {"an Int has no count", I(1), "count", {}, err(ErrKind::Unsupported, "method .count")},
+    {"conjugate is case-sensitive", I(1), "Conjugate", {}, err(ErrKind::Unsupported, "method .Conjugate")},
+};
+INSTANTIATE_TEST_SUITE_P(Numbers, Dispatch, ::testing::ValuesIn(kNumbers));
+
+const Case kOtherKinds[] = {
+    {"None has no methods", N(), "foo", {}, err(ErrKind::Unsupported, "method .foo")},
+    {"a Function has no methods", make_function([](std::span<const PyValue>) -> Result<PyValue> { return N(); }),
+     "conjugate", {}, err(ErrKind::Unsupported, "method .conjugate")},
+    {"an unknown Pattern method", pattern_value(), "finditer", {}, err(ErrKind::Unsupported, "re.finditer")},
+    {"an unknown Match method", match_value(), "expand", {}, err(ErrKind::Unsupported, "Match.expand")},
+    {"a name longer than any method", L({}), "a_method_name_longer_than_any_known_one", {},
+     err(ErrKind::Unsupported, "method .a_method_name_longer_than_any_known_one")},
+    {"the empty name", S("a"), "", {}, err(ErrKind::Unsupported, "str.")},
+};
+INSTANTIATE_TEST_SUITE_P(OtherKinds, Dispatch, ::testing::ValuesIn(kOtherKinds));
+
+const Case kSymbolic[] = {
+    {"an unknown expression method", expr_value(symbol("x")), "foo", {}, err(ErrKind::Unsupported, "expression method .foo")},
+    {"has with a number never matches", expr_value(sym_number(2)), "has", {I(2)}, ok("False")},
+    {"has with nothing", expr_value(symbol("x")), "has", {}, ok("False")},
+    {"subs without arguments", expr_value(symbol("x")), "subs", {}, err(ErrKind::Type, ".subs() missing an argument")},
+    {"subs with one argument that is not a dict", expr_value(symbol("x")), "subs", {S("x")},
+     err(ErrKind::Type, "subs() arguments")},
+    {"an unknown polynomial method", poly_of({1, 2}), "foo", {}, err(ErrKind::Unsupported, "polynomial method .foo")},
+    {"degree of the zero polynomial", poly_of({}), "degree", {}, ok("-inf")},
+    {"degree of a constant", poly_of({3}), "degree", {}, ok("0")},
+    {"degree of x**2", poly_of({0, 0, 1}), "degree", {}, ok("2")},
+    {"eval at a Float point works in doubles", poly_of({0, 0, 1}), "eval", {F(3.0)}, ok("9.0")},
+    {"eval by Horner's rule on the nearest doubles", poly_of({mpq_class(1, 3), -3, 2}), "eval", {F(0.5)}, ok("-0.6666666666666667")},
+    {"eval of the zero polynomial", poly_of({}), "eval", {F(2.0)}, ok("0.0")},
+    {"eval without a point", poly_of({0, 1}), "eval", {}, err(ErrKind::Type, "eval() needs a point")},
+    {"eval at a Str", poly_of({0, 0, 1}), "eval", {S("a")}, err(ErrKind::Type, "a number is required")},
+    {"eval at a symbol", poly_of({0, 1}), "eval", {expr_value(symbol("y"))},
+     err(ErrKind::Type, "Cannot convert expression to float")},
+    {"degree with symbolic coefficients", symbolic_poly(3), "degree", {}, ok("2")},
+    {"symbolic coefficients allow no diff", symbolic_poly(2), "diff", {},
+     err(ErrKind::Unsupported, "method .diff of a polynomial with irrational coefficients")},
+    {"an unknown name with symbolic coefficients", symbolic_poly(2), "foo", {},
+     err(ErrKind::Unsupported, "method .foo of a polynomial with irrational coefficients")},
+};
+INSTANTIATE_TEST_SUITE_P(Symbolic, Dispatch, ::testing::ValuesIn(kSymbolic));
+
+TEST(Conjugate, FlipsTheSignOfAZeroOrNanImaginaryPart) {
+    const auto z = call(PyValue::complex(2.0, 0.0), "conjugate");
+    ASSERT_TRUE(z && z->is(Kind::Complex));
+    EXPECT_EQ(z->as_complex().re, 2.0);
+    EXPECT_TRUE(std::signbit(z->as_complex().im));
+    EXPECT_EQ(value_repr(*z), "(2-0j)");
+    const auto n = call(PyValue::complex(1.0, std::nan("")), "conjugate");
+    ASSERT_TRUE(n);
+    EXPECT_TRUE(std::isnan(n->as_complex().im));
+    EXPECT_TRUE(std::signbit(n->as_complex().im));
+}
+
+TEST(Conjugate, OfABoolIsAnInt) {
+    const auto r = call(B(true), "conjugate");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->kind(), Kind::Int);
+}
+
+TEST(ExprMethods, AsExprIsTheReceiverItself) {
+    const PyValue e = expr_value(symbol("x"));
+    const auto r = call(e, "as_expr");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->cell(), e.cell());
+}
+
+// Every name each kind lists is known to it: calling it never gives that kind's unknown-name error.
+struct Names {
+    const char* kind;
+    PyValue (*make)();
+    const char* unknown_prefix;
+    std::vector<const char*> names;
+};
+
+TEST(MethodNames, EveryListedNameIsKnownToItsKind) {
+    const Names table[] = {
+        {"Str", [] { return S("abc"); }, "str.",
+         {"center", "count", "endswith", "find", "index", "isalpha", "isascii", "isdigit", "islower", "isspace",
+          "isupper", "join", "ljust", "lower", "lstrip", "replace", "rjust", "rstrip", "split", "strip", "title",
+          "translate", "upper", "zfill"}},
+        {"List", [] { return L({I(1)}); }, "method .",
+         {"add", "append", "clear", "copy", "count", "discard", "extend", "index", "insert", "pop", "popleft",
+          "remove", "reverse", "update"}},
+        {"Tuple", [] { return T({I(1)}); }, "method .", {"count", "index"}},
+        {"Dict", [] { return D({{I(1), I(2)}}); }, "method .",
+         {"clear", "copy", "get", "items", "keys", "pop", "update", "values"}},
+        {"Set", [] { return Set({I(1)}); }, "method set.",
+         {"add", "clear", "copy", "difference", "difference_update", "discard", "intersection",
+          "intersection_update", "isdisjoint", "issubset", "issuperset", "pop", "remove", "symmetric_difference",
+          "union", "update"}},
+        {"Float", [] { return F(1.0); }, "method .", {"conjugate"}},
+        {"Poly", [] { return poly_of({1}); }, "polynomial method .",
+         {"as_expr", "degree", "diff", "eval", "integrate", "monic", "sqf_list", "sqf_part"}},
+        {"Expr", [] { return expr_value(symbol("x")); }, "expression method .",
+         {"as_expr", "diff", "evalf", "expand", "has", "integrate", "subs"}},
+    };
+    for (const auto& t : table) {
+        for (const char* name : t.names) {
+            Result<PyValue> r = PyValue::none();
+            try {
+                r = call(t.make(), name);
+            } catch (const InternalFault&) {
+                continue;  // reached an operation of the symbolic algebra, which is past the dispatch
+            }
+            const PyError unknown{ErrKind::Unsupported, std::string(t.unknown_prefix) + name};
+            EXPECT_TRUE(r || r.error() != unknown) << t.kind << "." << name << " is unknown";
+        }
+    }
+}
+
+}  // namespace
