@@ -27,7 +27,10 @@ Shortest shortest_digits(double x) {
     const char* p = buf;
     for (; p < res.ptr && *p != 'e'; ++p)
         if (*p != '.') s.digits[s.ndigits++] = *p;
-    s.exp10 = std::atoi(p + 1);
+    // to_chars does not terminate the text: read the exponent within its bounds.
+    const char* e = p + 1;
+    if (e < res.ptr && *e == '+') ++e;
+    std::from_chars(e, res.ptr, s.exp10);
     while (s.ndigits > 1 && s.digits[s.ndigits - 1] == '0') --s.ndigits;
     return s;
 }
