@@ -12,21 +12,31 @@ std::string show(const ExprNode& n);
 
 std::string show_list(const std::vector<ExprNode>& items) {
     std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + show(items[i]);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += show(items[i]);
+    }
+    return out;
+}
+
+// Joins pieces by appending: "literal" + std::string trips a false -Wrestrict of g++ 12 at -O2.
+std::string cat(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (auto p : pieces) out += p;
     return out;
 }
 
 std::string show(const ExprNode& n) {
     struct Visitor {
         std::string operator()(const ExprNum& x) const { return float_repr(x.value); }
-        std::string operator()(const ExprRatio& x) const { return "q(" + float_repr(x.p) + ", " + float_repr(x.q) + ")"; }
-        std::string operator()(const ExprCplx& x) const { return "c(" + float_repr(x.re) + ", " + float_repr(x.im) + ")"; }
+        std::string operator()(const ExprRatio& x) const { return cat({"q(", float_repr(x.p), ", ", float_repr(x.q), ")"}); }
+        std::string operator()(const ExprCplx& x) const { return cat({"c(", float_repr(x.re), ", ", float_repr(x.im), ")"}); }
         std::string operator()(const ExprSym& x) const { return x.name; }
-        std::string operator()(const ExprAdd& x) const { return "+(" + show_list(x.terms) + ")"; }
-        std::string operator()(const ExprMul& x) const { return "*(" + show_list(x.factors) + ")"; }
-        std::string operator()(const ExprPow& x) const { return "^(" + show(*x.base) + ", " + show(*x.exponent) + ")"; }
+        std::string operator()(const ExprAdd& x) const { return cat({"+(", show_list(x.terms), ")"}); }
+        std::string operator()(const ExprMul& x) const { return cat({"*(", show_list(x.factors), ")"}); }
+        std::string operator()(const ExprPow& x) const { return cat({"^(", show(*x.base), ", ", show(*x.exponent), ")"}); }
         std::string operator()(const ExprCall& x) const {
-            return "f" + std::to_string(static_cast<int>(x.func)) + "(" + show_list(x.args) + ")";
+            return cat({"f", std::to_string(static_cast<int>(x.func)), "(", show_list(x.args), ")"});
         }
     };
     return std::visit(Visitor{}, n.v);
