@@ -127,7 +127,8 @@ std::optional<StatedNumber> stated_number(const Json& v) {
 // A different number text for a check: whole numbers count up, others are doubled, tripled, ...;
 // a text the question already holds is skipped so the check changes exactly one place.
 std::string changed_number(const std::string& text, const std::set<std::string>& taken) {
-    const bool whole = text.find_first_of(".eE") == std::string::npos;
+    // Whole numbers that fit in 64 bits count up; longer ones are handled as decimals.
+    const bool whole = text.find_first_of(".eE") == std::string::npos && text.size() <= 18;
     for (long long k = 1;; ++k) {
         std::string candidate;
         if (whole) {

@@ -37,6 +37,9 @@ const ChecksCase kCases[] = {
     {"Energy E = 1 eV at 1 K", R"({"E": "1 eV", "T": "1 K"})", "[]", "two inputs share the written value"},
     {"Energy E = 2 eV", R"({"E": "2 J"})", "[]", "the unit after the number must be the stated one"},
     {"Count 7 items", R"({"n": "7"})", "[]", "a bare number in a text is never a slot"},
+    {"Count 123456789012345678901 atoms", R"({"N": 123456789012345678901})",
+     R"([{"q":"Count 2.4691357802469137e+20 atoms","inputs":{"N":2.4691357802469137e+20}}])",
+     "a whole number beyond 64 bits is doubled"},
 };
 
 TEST(GeneratedChecks, OnePerValueWrittenOnce) {
