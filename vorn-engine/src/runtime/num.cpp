@@ -1,5 +1,6 @@
 #include "runtime/num.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -85,6 +86,10 @@ std::string format_significant(unsigned n, double x) {
     if (std::isnan(x)) return "nan";
     if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
     if (x == 0.0) return std::signbit(x) ? "-0" : "0";
+    // A double has at most 767 significant decimal digits and a decimal exponent below 309, so from
+    // 800 digits on the text no longer depends on the precision (all digits, trailing zeros cut,
+    // scientific form only below 1e-4). Capping there keeps a huge precision from a huge buffer.
+    p = std::min(p, 800u);
     // glibc's printf rounds exactly from the binary value with ties to even, as the %g rule asks.
     std::vector<char> buf(p + 32);
     int len = std::snprintf(buf.data(), buf.size(), "%.*g", static_cast<int>(p), x);
