@@ -237,6 +237,9 @@ BorrowFlag* borrow_flag(const PyValue& v) noexcept;
 
 // ---- Makers ------------------------------------------------------------------------------------------
 
+// A copy that shares the payload cell (count + 1); List, Dict and Set copies are the same object.
+inline PyValue value_clone(const PyValue& v) noexcept { return v; }
+
 PyValue make_str(std::string_view text);
 PyValue make_str(std::string&& text);
 PyValue make_list(ValueVec items);
