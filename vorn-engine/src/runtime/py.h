@@ -281,8 +281,23 @@ struct WorkBudget {
     std::uint64_t counter;
     bool hit;
 };
+
+namespace detail {
+// Constant-initialised, so the inline step below reads it without a thread-local init wrapper.
+extern thread_local constinit WorkBudget tl_budget;
+[[gnu::cold, gnu::noinline]] std::unexpected<PyError> budget_exhausted();
+}  // namespace detail
+
 WorkBudget& work_budget() noexcept;
-Result<void> budget_step();
+
+// One counted operation: the counter grows first, and past the limit the operation fails before it
+// looks at its operands. Inline because every + - * / < <= starts with it.
+inline Result<void> budget_step() {
+    WorkBudget& b = detail::tl_budget;
+    if (++b.counter > b.limit) [[unlikely]]
+        return detail::budget_exhausted();
+    return {};
+}
 std::uint64_t budget_counter() noexcept;
 void set_budget_limit(std::uint64_t limit) noexcept;
 bool budget_hit() noexcept;
