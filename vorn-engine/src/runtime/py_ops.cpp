@@ -1,4 +1,5 @@
 // The arithmetic and bit operators over the numeric tower, sequences and sets.
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/pympf.h"
@@ -44,7 +45,7 @@ Result<PyValue> float_pair_op(const PyValue& a, const PyValue& b, char op) {
 
 Result<PyValue> repeat_str(std::string_view s, std::int64_t n) {
     if (n <= 0 || s.empty()) return make_str(std::string_view());
-    const std::size_t chars = utf8_length(s);
+    const std::size_t chars = std::max<std::size_t>(utf8_length(s), 1);
     if (static_cast<std::uint64_t>(n) > kMaxRepeatItems / chars)
         return unsupported("a repeated str longer than 67108864 characters");
     std::string out;
