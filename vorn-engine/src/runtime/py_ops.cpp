@@ -23,6 +23,18 @@ bool is_float_path_kind(const PyValue& v) {
 
 bool is_bigint_operand(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
 
+// Both operands Bool, Int or Float with at least one Float. No earlier rule of + - * / takes such a
+// pair (no big-float, symbolic, complex or exact operand), so the double path can be taken at once.
+inline bool plain_doubles(const PyValue& a, const PyValue& b, double& x, double& y) noexcept {
+    constexpr unsigned scalar = (1u << static_cast<unsigned>(Kind::Bool)) | (1u << static_cast<unsigned>(Kind::Int)) |
+                                (1u << static_cast<unsigned>(Kind::Float));
+    const unsigned ka = 1u << static_cast<unsigned>(a.kind()), kb = 1u << static_cast<unsigned>(b.kind());
+    if (!(ka & scalar) || !(kb & scalar) || !((ka | kb) & (1u << static_cast<unsigned>(Kind::Float)))) return false;
+    x = a.is(Kind::Float) ? a.as_float() : static_cast<double>(a.small_int());
+    y = b.is(Kind::Float) ? b.as_float() : static_cast<double>(b.small_int());
+    return true;
+}
+
 // Delegation to the big-float and symbolic layers, which take their operands before anything else.
 std::optional<Result<PyValue>> delegate(const PyValue& a, const PyValue& b, std::string_view op) {
     if (a.is(Kind::Mpf) || b.is(Kind::Mpf)) {
@@ -140,13 +152,16 @@ std::optional<PyValue> set_operation(const PyValue& a, const PyValue& b, char op
 
 Result<PyValue> op_add(const PyValue& a, const PyValue& b) {
     TRY(budget_step());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() + b.as_float());
-    if (auto r = delegate(a, b, "+")) return std::move(*r);
+    double x, y;
+    // The plain double and 64-bit integer pairs go first: no big-float or symbolic operand is among
+    // them, so the delegation below would decline them anyway.
+    if (plain_doubles(a, b, x, y)) return PyValue::floating(x + y);
     if (a.is_small_int() && b.is_small_int()) {
         std::int64_t s;
         if (!__builtin_add_overflow(a.small_int(), b.small_int(), &s)) return PyValue::integer(s);
         return bigint_normalize(mpz_class(static_cast<long>(a.small_int())) + static_cast<long>(b.small_int()));
     }
+    if (auto r = delegate(a, b, "+")) return std::move(*r);
     if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b))
         return bigint_normalize(*value_to_bigint(a) + *value_to_bigint(b));
     if (auto c = complex_pair(a, b)) return PyValue::complex(c->first.re + c->second.re, c->first.im + c->second.im);
@@ -177,14 +192,15 @@ Result<PyValue> op_add(const PyValue& a, const PyValue& b) {
 
 Result<PyValue> op_sub(const PyValue& a, const PyValue& b) {
     TRY(budget_step());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() - b.as_float());
-    if (auto r = delegate(a, b, "-")) return std::move(*r);
-    if (auto s = set_operation(a, b, '-')) return std::move(*s);
+    double x, y;
+    if (plain_doubles(a, b, x, y)) return PyValue::floating(x - y);
     if (a.is_small_int() && b.is_small_int()) {
         std::int64_t s;
         if (!__builtin_sub_overflow(a.small_int(), b.small_int(), &s)) return PyValue::integer(s);
         return bigint_normalize(mpz_class(static_cast<long>(a.small_int())) - static_cast<long>(b.small_int()));
     }
+    if (auto r = delegate(a, b, "-")) return std::move(*r);
+    if (auto s = set_operation(a, b, '-')) return std::move(*s);
     if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b))
         return bigint_normalize(*value_to_bigint(a) - *value_to_bigint(b));
     if (auto c = complex_pair(a, b)) return PyValue::complex(c->first.re - c->second.re, c->first.im - c->second.im);
@@ -196,13 +212,14 @@ Result<PyValue> op_sub(const PyValue& a, const PyValue& b) {
 
 Result<PyValue> op_mul(const PyValue& a, const PyValue& b) {
     TRY(budget_step());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() * b.as_float());
-    if (auto r = delegate(a, b, "*")) return std::move(*r);
+    double x, y;
+    if (plain_doubles(a, b, x, y)) return PyValue::floating(x * y);
     if (a.is_small_int() && b.is_small_int()) {
         std::int64_t s;
         if (!__builtin_mul_overflow(a.small_int(), b.small_int(), &s)) return PyValue::integer(s);
         return bigint_normalize(mpz_class(static_cast<long>(a.small_int())) * static_cast<long>(b.small_int()));
     }
+    if (auto r = delegate(a, b, "*")) return std::move(*r);
     if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b)) {
         const mpz_class x = *value_to_bigint(a), y = *value_to_bigint(b);
         // Refuse before multiplying when even the smallest possible product is over the cap.
@@ -226,9 +243,10 @@ Result<PyValue> op_mul(const PyValue& a, const PyValue& b) {
 
 Result<PyValue> op_div(const PyValue& a, const PyValue& b) {
     TRY(budget_step());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) {
-        if (b.as_float() == 0.0) return zero_division();
-        return PyValue::floating(a.as_float() / b.as_float());
+    double x, y;
+    if (plain_doubles(a, b, x, y)) {
+        if (y == 0.0) return zero_division();
+        return PyValue::floating(x / y);
     }
     if (auto r = delegate(a, b, "/")) return std::move(*r);
     if (auto c = complex_pair(a, b)) {
@@ -346,6 +364,11 @@ Result<PyValue> op_and(const PyValue& a, const PyValue& b) { return bit_op(a, b,
 Result<PyValue> op_xor(const PyValue& a, const PyValue& b) { return bit_op(a, b, '^'); }
 
 Result<PyValue> op_rshift(const PyValue& a, const PyValue& b) {
+    if (a.is_small_int() && b.is_small_int() && b.small_int() >= 0) {
+        // An arithmetic shift is the floor division by 2^b; past 63 bits only the sign is left.
+        const std::int64_t x = a.small_int(), n = b.small_int();
+        return PyValue::integer(n >= 64 ? (x < 0 ? -1 : 0) : (x >> n));
+    }
     auto x = value_to_bigint(a);
     if (!x) return type_error("unsupported operand for >>");
     auto n = value_to_bigint(b);
