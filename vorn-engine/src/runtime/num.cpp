@@ -28,7 +28,12 @@ Shortest shortest_digits(double x) {
     const char* p = buf;
     for (; p < res.ptr && *p != 'e'; ++p)
         if (*p != '.') s.digits[s.ndigits++] = *p;
-    s.exp10 = std::atoi(p + 1);
+    // The exponent runs to res.ptr; the buffer is not terminated, so it is read within those bounds.
+    const char* e = p + 1;
+    const bool negative = e < res.ptr && *e == '-';
+    if (e < res.ptr && (*e == '-' || *e == '+')) ++e;
+    std::from_chars(e, res.ptr, s.exp10);
+    if (negative) s.exp10 = -s.exp10;
     while (s.ndigits > 1 && s.digits[s.ndigits - 1] == '0') --s.ndigits;
     return s;
 }
