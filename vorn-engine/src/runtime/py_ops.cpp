@@ -270,7 +270,11 @@ Result<PyValue> op_div(const PyValue& a, const PyValue& b) {
     if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b)) {
         mpz_class y = *value_to_bigint(b);
         if (y == 0) return zero_division();
-        mpq_class q(*value_to_bigint(a), y);
+        mpz_class x = *value_to_bigint(a);
+        // An exact zero quotient has no sign; give it the one a division of doubles (and Python's
+        // int division) gives it: 0 / -n is -0.0.
+        if (x == 0) return PyValue::floating(y < 0 ? -0.0 : 0.0);
+        mpq_class q(std::move(x), y);
         q.canonicalize();
         const double d = rational_to_double(q);
         if (std::isinf(d)) return overflow_error();
