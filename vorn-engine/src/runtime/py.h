@@ -58,17 +58,25 @@ public:
         if (is_shared()) retain(u_.cell);
     }
     PyValue(PyValue&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::None; }
+    // Assignments move the payload as one unit and release the old value last: the old value may
+    // be the container that holds o, so o is taken (and retained) first.
     PyValue& operator=(const PyValue& o) noexcept {
-        if (this != &o) {
-            PyValue tmp(o);
-            swap(tmp);
-        }
+        if (o.is_shared()) retain(o.u_.cell);
+        const bool old_shared = is_shared();
+        Cell* const old_cell = u_.cell;
+        kind_ = o.kind_;
+        u_.w = o.u_.w;
+        if (old_shared) release(old_cell);
         return *this;
     }
     PyValue& operator=(PyValue&& o) noexcept {
         if (this != &o) {
-            PyValue tmp(std::move(o));
-            swap(tmp);
+            const bool old_shared = is_shared();
+            Cell* const old_cell = u_.cell;
+            kind_ = o.kind_;
+            u_.w = o.u_.w;
+            o.kind_ = Kind::None;
+            if (old_shared) release(old_cell);
         }
         return *this;
     }
