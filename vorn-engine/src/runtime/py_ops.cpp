@@ -150,12 +150,10 @@ std::optional<PyValue> set_operation(const PyValue& a, const PyValue& b, char op
     return make_set(unique_values(std::move(out)));
 }
 
-Result<PyValue> op_add(const PyValue& a, const PyValue& b) {
-    TRY(budget_step());
-    double x, y;
-    // The plain double and 64-bit integer pairs go first: no big-float or symbolic operand is among
-    // them, so the delegation below would decline them anyway.
-    if (plain_doubles(a, b, x, y)) return PyValue::floating(x + y);
+namespace {
+
+// The cases beyond the fast paths of + - * /, after the budget step has been taken.
+[[gnu::noinline]] Result<PyValue> add_general(const PyValue& a, const PyValue& b) {
     if (a.is_small_int() && b.is_small_int()) {
         std::int64_t s;
         if (!__builtin_add_overflow(a.small_int(), b.small_int(), &s)) return PyValue::integer(s);
@@ -190,10 +188,7 @@ Result<PyValue> op_add(const PyValue& a, const PyValue& b) {
     return type_error("unsupported operand for +");
 }
 
-Result<PyValue> op_sub(const PyValue& a, const PyValue& b) {
-    TRY(budget_step());
-    double x, y;
-    if (plain_doubles(a, b, x, y)) return PyValue::floating(x - y);
+[[gnu::noinline]] Result<PyValue> sub_general(const PyValue& a, const PyValue& b) {
     if (a.is_small_int() && b.is_small_int()) {
         std::int64_t s;
         if (!__builtin_sub_overflow(a.small_int(), b.small_int(), &s)) return PyValue::integer(s);
@@ -210,10 +205,7 @@ Result<PyValue> op_sub(const PyValue& a, const PyValue& b) {
     return type_error("unsupported operand for -");
 }
 
-Result<PyValue> op_mul(const PyValue& a, const PyValue& b) {
-    TRY(budget_step());
-    double x, y;
-    if (plain_doubles(a, b, x, y)) return PyValue::floating(x * y);
+[[gnu::noinline]] Result<PyValue> mul_general(const PyValue& a, const PyValue& b) {
     if (a.is_small_int() && b.is_small_int()) {
         std::int64_t s;
         if (!__builtin_mul_overflow(a.small_int(), b.small_int(), &s)) return PyValue::integer(s);
@@ -241,13 +233,7 @@ Result<PyValue> op_mul(const PyValue& a, const PyValue& b) {
     return type_error("unsupported operand for *");
 }
 
-Result<PyValue> op_div(const PyValue& a, const PyValue& b) {
-    TRY(budget_step());
-    double x, y;
-    if (plain_doubles(a, b, x, y)) {
-        if (y == 0.0) return zero_division();
-        return PyValue::floating(x / y);
-    }
+[[gnu::noinline]] Result<PyValue> div_general(const PyValue& a, const PyValue& b) {
     if (auto r = delegate(a, b, "/")) return std::move(*r);
     if (auto c = complex_pair(a, b)) {
         const double ar = c->first.re, ai = c->first.im, br = c->second.re, bi = c->second.im;
@@ -287,6 +273,53 @@ Result<PyValue> op_div(const PyValue& a, const PyValue& b) {
         return PyValue::floating(x / y);
     }
     return type_error("unsupported operand for /");
+}
+
+}  // namespace
+
+Result<PyValue> op_add(const PyValue& a, const PyValue& b) {
+    TRY(budget_step());
+    // Plain double and non-overflowing 64-bit pairs are finished here: no rule before the double or
+    // integer rule takes them (no big-float, symbolic, complex or exact operand), and the rest of the
+    // cases stay out of line so this path needs no stack frame.
+    double x, y;
+    if (plain_doubles(a, b, x, y)) return PyValue::floating(x + y);
+    std::int64_t n;
+    if (a.is_small_int() && b.is_small_int() && !__builtin_add_overflow(a.small_int(), b.small_int(), &n)) return PyValue::integer(n);
+    return add_general(a, b);
+}
+
+Result<PyValue> op_sub(const PyValue& a, const PyValue& b) {
+    TRY(budget_step());
+    double x, y;
+    if (plain_doubles(a, b, x, y)) return PyValue::floating(x - y);
+    std::int64_t n;
+    if (a.is_small_int() && b.is_small_int() && !__builtin_sub_overflow(a.small_int(), b.small_int(), &n)) return PyValue::integer(n);
+    return sub_general(a, b);
+}
+
+Result<PyValue> op_mul(const PyValue& a, const PyValue& b) {
+    TRY(budget_step());
+    double x, y;
+    if (plain_doubles(a, b, x, y)) return PyValue::floating(x * y);
+    std::int64_t n;
+    if (a.is_small_int() && b.is_small_int() && !__builtin_mul_overflow(a.small_int(), b.small_int(), &n)) return PyValue::integer(n);
+    return mul_general(a, b);
+}
+
+Result<PyValue> op_div(const PyValue& a, const PyValue& b) {
+    TRY(budget_step());
+    double x, y;
+    if (plain_doubles(a, b, x, y) || (a.is_small_int() && b.is_small_int())) {
+        // Two 64-bit integers are each rounded to a double before they are divided.
+        if (a.is_small_int() && b.is_small_int()) {
+            x = static_cast<double>(a.small_int());
+            y = static_cast<double>(b.small_int());
+        }
+        if (y == 0.0) return zero_division();
+        return PyValue::floating(x / y);
+    }
+    return div_general(a, b);
 }
 
 Result<PyValue> op_mod(const PyValue& a, const PyValue& b) {
