@@ -80,6 +80,30 @@ TEST(ValueEq, FollowsTheRulesInOrder) {
     for (const auto& c : cases) EXPECT_EQ(value_eq(c.a, c.b), c.equal) << c.why;
 }
 
+TEST(ValueEq, SymbolicValuesCompareStructurally) {
+    const SymExpr sx = Sym("x");
+    const auto list_a = std::make_shared<const std::vector<SymExpr>>(std::vector<SymExpr>{sx});
+    const auto list_b = std::make_shared<const std::vector<SymExpr>>(std::vector<SymExpr>{sym_number(2)});
+    const PyValue p = Pl("x", {mpq_class(1), mpq_class(2)});
+    const EqCase cases[] = {
+        {"an exact number against a Fraction", Ex(sym_number(mpq_class(1, 2))), Q(1, 2), true},
+        {"an exact number against its Float", Ex(sym_number(mpq_class(1, 2))), F(0.5), true},
+        {"against an Int", I(3), Ex(sym_number(3)), true},
+        {"a symbol against a Str", Ex(sx), S("x"), false},
+        {"a NaN Float has no symbolic form", Ex(sym_number(0)), F(kNaN), false},
+        {"a Poly against an Int", p, I(1), false},
+        {"equal Polys", p, Pl("x", {mpq_class(1), mpq_class(2)}), true},
+        {"another generator", p, Pl("y", {mpq_class(1), mpq_class(2)}), false},
+        {"other coefficients", p, Pl("x", {mpq_class(1)}), false},
+        {"one with symbolic coefficients", p, Pl("x", {mpq_class(1), mpq_class(2)}, list_a), false},
+        {"equal symbolic coefficients", Pl("x", {}, list_a), Pl("x", {}, std::make_shared<const std::vector<SymExpr>>(*list_a)), true},
+        {"other symbolic coefficients", Pl("x", {}, list_a), Pl("x", {}, list_b), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(value_eq(c.a, c.b), c.equal) << c.why;
+    EXPECT_EQ(show_plain(value_compare(Ex(sx), I(1))), "Type(\"Cannot convert expression to float\")");
+    EXPECT_EQ(show_plain(value_compare(S("a"), Ex(sx))), "Type(\"a number is required\")");
+}
+
 struct CmpCase {
     const char* why;
     PyValue a, b;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/py.h"
+#include "sym/sym.h"
 
 namespace vorn::test {
 
@@ -34,6 +35,23 @@ inline PyValue T(std::initializer_list<PyValue> items) { return make_tuple(Value
 inline PyValue St(std::initializer_list<PyValue> items) { return make_set(unique_values(ValueVec(items))); }
 inline PyValue D(std::initializer_list<ValuePair> pairs) { return make_dict(std::vector<ValuePair>(pairs)); }
 inline PyValue Fn(NativeFn f) { return make_function(std::move(f)); }
+
+// Symbolic values, which only the symbolic algebra makes in the program.
+inline PyValue Ex(SymExpr e) { return PyValue::from_cell(Kind::Expr, new ExprCell(std::move(e))); }
+inline SymExpr Sym(const char* name) {
+    auto n = std::make_shared<SymNode>();
+    n->tag = SymNode::Tag::Symbol;
+    n->name = name;
+    return n;
+}
+inline PyValue Pl(const char* gen, std::vector<mpq_class> coeffs,
+                  std::shared_ptr<const std::vector<SymExpr>> sym = nullptr) {
+    Poly p;
+    p.coeffs = std::move(coeffs);
+    p.gen = std::make_shared<const std::string>(gen);
+    p.sym_coeffs = std::move(sym);
+    return PyValue::from_cell(Kind::Poly, new PolyCell(std::move(p)));
+}
 
 inline std::string_view kind_label(Kind k) {
     static constexpr std::string_view names[kKindCount] = {

@@ -245,6 +245,24 @@ TEST(BorrowConflict, ADictKeyedByItselfFaultsOnTheNextAssignment) {
     cell.items.clear();  // break the cycle so the dictionary is freed
 }
 
+// Expr and Poly values come only from the symbolic algebra; the value core reads just these facts.
+TEST(SymbolicValues, TruthAndConversionToDouble) {
+    EXPECT_FALSE(value_truthy(Ex(sym_number(0))));
+    EXPECT_TRUE(value_truthy(Ex(sym_number(mpq_class(1, 2)))));
+    EXPECT_TRUE(value_truthy(Ex(Sym("x"))));
+    EXPECT_FALSE(value_truthy(Pl("x", {})));
+    EXPECT_TRUE(value_truthy(Pl("x", {mpq_class(0), mpq_class(1)})));
+    auto d = value_to_f64(Ex(Sym("x")));
+    ASSERT_FALSE(d);
+    EXPECT_EQ(error_text(d.error()), "Type(\"Cannot convert expression to float\")");
+    EXPECT_EQ(error_text(value_to_f64(Pl("x", {})).error()), "Type(\"a number is required\")");
+    EXPECT_EQ(error_text(value_to_i64(Ex(sym_number(1))).error()), "Type(\"an integer is required\")");
+    auto neg = op_neg(Ex(sym_number(mpq_class(1, 2))));
+    ASSERT_TRUE(neg);
+    ASSERT_EQ(neg->kind(), Kind::Expr);
+    EXPECT_TRUE(value_eq(*neg, Q(-1, 2)));
+}
+
 TEST(NanToIntError, IsTheValueErrorOfInt) {
     EXPECT_EQ(nan_to_int_error(), (PyError{ErrKind::Value, "cannot convert float NaN to integer"}));
 }
