@@ -111,9 +111,14 @@ std::optional<Ordering> mpf_partial_cmp(const PyValue& a, const PyValue& b) {
 
 bool value_eq(const PyValue& a, const PyValue& b) {
     const Kind ka = a.kind(), kb = b.kind();
-    // Scalar fast paths first: they are what the procedures compare almost always.
-    if (ka == Kind::Int && kb == Kind::Int) return a.as_int() == b.as_int();
-    if (ka == Kind::Float && kb == Kind::Float) return a.as_float() == b.as_float();
+    // Bool, Int and Float pairs, what the procedures compare almost always, meet no rule before the
+    // last numeric one: integers exactly, anything with a Float as doubles.
+    if (is_num3(a) && is_num3(b)) {
+        if (is_int_like(a) && is_int_like(b)) return a.small_int() == b.small_int();
+        const double x = a.is(Kind::Float) ? a.as_float() : static_cast<double>(a.small_int());
+        const double y = b.is(Kind::Float) ? b.as_float() : static_cast<double>(b.small_int());
+        return x == y;
+    }
 
     if (ka == Kind::None) return kb == Kind::None;
     if (ka == Kind::Str && kb == Kind::Str) return a.as_str() == b.as_str();
@@ -180,12 +185,6 @@ bool value_eq(const PyValue& a, const PyValue& b) {
     if (ka == Kind::BigInt || kb == Kind::BigInt || ka == Kind::Fraction || kb == Kind::Fraction) {
         auto r = exact_compare(a, b);
         return r && *r && **r == Ordering::Equal;
-    }
-    if (is_num3(a) && is_num3(b)) {
-        if (is_int_like(a) && is_int_like(b)) return a.small_int() == b.small_int();
-        auto x = value_to_f64(a);
-        auto y = value_to_f64(b);
-        return x && y && *x == *y;
     }
     return false;
 }
