@@ -1,0 +1,203 @@
+#include "model_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "runtime/num.h"
+
+namespace model_tools {
+
+using vorn::Json;
+
+namespace {
+
+struct NumberToken {
+    std::size_t begin, end;  // byte range of the number in the question, sign included
+    double value;
+    bool after_caret;  // an exponent such as the 2 of m^2 is never a slot
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The length of a decimal number at s[i] (sign, digits, fraction, exponent), 0 when none starts.
+std::size_t number_length(const std::string& s, std::size_t i, bool allow_sign) {
+    std::size_t k = i;
+    if (allow_sign && k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    const std::size_t digits_start = k;
+    while (k < s.size() && is_digit(s[k])) ++k;
+    if (k + 1 < s.size() && s[k] == '.' && is_digit(s[k + 1])) {
+        k += 2;
+        while (k < s.size() && is_digit(s[k])) ++k;
+    }
+    if (k == digits_start) return 0;
+    if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
+        std::size_t e = k + 1;
+        if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+        const std::size_t d = e;
+        while (e < s.size() && is_digit(s[e])) ++e;
+        if (e > d && !(e < s.size() && is_ascii_letter(s[e]))) k = e;
+    }
+    return k - i;
+}
+
+// The numbers of a question as the question reader sees them: a sign belongs to a number only at the
+// start or after a blank or an opening or relation character; words that contain digits and bracketed
+// lists hold no numbers of their own.
+std::vector<NumberToken> question_numbers(const std::string& q) {
+    std::vector<NumberToken> out;
+    std::size_t i = 0;
+    char prev_symbol = 0;
+    while (i < q.size()) {
+        const char c = q[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+            continue;
+        }
+        if (c == '[') {
+            int depth = 0;
+            std::size_t k = i;
+            for (; k < q.size(); ++k) {
+                if (q[k] == '[') ++depth;
+                if (q[k] == ']' && --depth == 0) break;
+            }
+            if (k < q.size()) {
+                i = k + 1;
+                prev_symbol = 0;
+                continue;
+            }
+        }
+        const bool sign_allowed = (c == '+' || c == '-') &&
+                                  (i == 0 || std::string_view(" \t(,:;<=>[{").find(q[i - 1]) != std::string_view::npos);
+        const bool starts_number = is_digit(c) || (c == '.' && i + 1 < q.size() && is_digit(q[i + 1])) ||
+                                   (sign_allowed && number_length(q, i, true) > 0);
+        if (starts_number) {
+            const std::size_t len = number_length(q, i, sign_allowed);
+            out.push_back({i, i + len, vorn::decimal_text_to_double(q.substr(i, len)), prev_symbol == '^'});
+            i += len;
+            prev_symbol = 0;
+            continue;
+        }
+        if (is_ascii_letter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80) {
+            while (i < q.size() && (is_ascii_letter(q[i]) || is_digit(q[i]) || q[i] == '_' ||
+                                    static_cast<unsigned char>(q[i]) >= 0x80))
+                ++i;
+            prev_symbol = 0;
+            continue;
+        }
+        prev_symbol = c;
+        ++i;
+    }
+    return out;
+}
+
+bool agree(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); }
+
+// A stated value of an input: its number and, for a text such as "1 eV", the unit after it.
+struct StatedNumber {
+    std::string number;
+    std::string unit;
+    double value;
+};
+
+std::optional<StatedNumber> stated_number(const Json& v) {
+    if (v.is_number()) {
+        const auto x = v.number_as_double();
+        if (!x || !std::isfinite(*x)) return std::nullopt;
+        return StatedNumber{v.text(), "", *x};
+    }
+    if (!v.is_string()) return std::nullopt;
+    std::string s = v.text();
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    const std::size_t len = number_length(s, first, true);
+    if (len == 0) return std::nullopt;
+    std::string unit = s.substr(first + len);
+    unit.erase(0, unit.find_first_not_of(" \t") == std::string::npos ? unit.size() : unit.find_first_not_of(" \t"));
+    while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t')) unit.pop_back();
+    if (unit.empty()) return std::nullopt;  // a bare number in a text is never a slot
+    const std::string number = s.substr(first, len);
+    return StatedNumber{number, unit, vorn::decimal_text_to_double(number)};
+}
+
+// A different number text for a check: whole numbers count up, others are doubled, tripled, ...;
+// a text the question already holds is skipped so the check changes exactly one place.
+std::string changed_number(const std::string& text, const std::set<std::string>& taken) {
+    // Whole numbers that fit in 64 bits count up; longer ones are handled as decimals.
+    const bool whole = text.find_first_of(".eE") == std::string::npos && text.size() <= 18;
+    for (long long k = 1;; ++k) {
+        std::string candidate;
+        if (whole) {
+            candidate = std::to_string(std::stoll(text) + k);
+        } else {
+            candidate = vorn::float_repr(vorn::decimal_text_to_double(text) * static_cast<double>(k + 1));
+        }
+        if (candidate != text && !taken.contains(candidate)) return candidate;
+    }
+}
+
+Json replaced_value(const Json& original, const StatedNumber& stated, const std::string& number) {
+    if (original.is_number()) return Json::number_text(number);
+    std::string s = original.text();
+    s.replace(s.find(stated.number), stated.number.size(), number);
+    return Json::string(s);
+}
+
+}  // namespace
+
+Json generated_checks(const std::string& q, const Json& inputs) {
+    const auto numbers = question_numbers(q);
+    std::set<std::string> taken;
+    for (const auto& n : numbers) taken.insert(q.substr(n.begin, n.end - n.begin));
+
+    Json checks = Json::array();
+    for (const auto& m : inputs.members()) {
+        const auto stated = stated_number(m.value);
+        if (!stated) continue;
+        // The one number of the question that states this value, not an exponent, written once, and
+        // stated by no other input.
+        const NumberToken* slot = nullptr;
+        int matches = 0;
+        for (const auto& n : numbers) {
+            if (n.after_caret || !agree(n.value, stated->value)) continue;
+            ++matches;
+            slot = &n;
+        }
+        if (matches != 1) continue;
+        const std::string raw = q.substr(slot->begin, slot->end - slot->begin);
+        int same_text = 0;
+        for (const auto& n : numbers)
+            if (!n.after_caret && q.compare(n.begin, n.end - n.begin, raw) == 0) ++same_text;
+        if (same_text != 1) continue;
+        bool shared = false;
+        for (const auto& other : inputs.members()) {
+            if (&other == &m) continue;
+            const auto o = stated_number(other.value);
+            if (o && agree(o->value, slot->value)) shared = true;
+        }
+        if (shared) continue;
+        if (!stated->unit.empty()) {
+            std::size_t k = slot->end;
+            while (k < q.size() && q[k] == ' ') ++k;
+            if (q.compare(k, stated->unit.size(), stated->unit) != 0) continue;
+        }
+
+        const std::string number = changed_number(raw, taken);
+        std::string changed_q = q;
+        changed_q.replace(slot->begin, raw.size(), number);
+        Json changed_inputs = Json::object();
+        for (const auto& other : inputs.members())
+            changed_inputs.push_member(other.key, &other == &m ? replaced_value(other.value, *stated, number) : other.value);
+        Json check = Json::object();
+        check.push_member("q", Json::string(changed_q));
+        check.push_member("inputs", std::move(changed_inputs));
+        checks.push(std::move(check));
+    }
+    return checks;
+}
+
+}  // namespace model_tools

@@ -1,0 +1,178 @@
+// The model package: the records a model is made of (procedures, relations, quantity kinds, labels,
+// reading terms, documented questions), the loader that reads them from the package's JSON text, and
+// the lookups the engine uses on them.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/expr.h"
+#include "engine/json.h"
+#include "engine/typed_input.h"
+#include "engine/units.h"
+
+namespace vorn {
+
+// Hash maps keyed by text that can be searched with a string_view without allocating.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+template <class V>
+using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
+// An inclusive bound of an integer input, with the text that messages quote ("137", "1000.0").
+struct InputBound {
+    double value = 0.0;
+    std::string text;
+    friend bool operator==(const InputBound&, const InputBound&) = default;
+};
+
+struct InputSpec {
+    std::string symbol;
+    std::string kind;
+    std::string meaning;
+    std::string type;
+    std::vector<std::string> choices;
+    std::optional<InputBound> min, max;
+    std::optional<std::uint64_t> min_length, max_length;
+    bool required = true;
+};
+
+struct OutputSpec {
+    std::string symbol;
+    std::string kind;
+    std::string meaning;
+    std::optional<ExprNode> expr;
+};
+
+struct ConditionSpec {
+    std::string text;
+    ExprNode diff;
+    std::string op;
+};
+
+struct EquationSpec {
+    ExprNode lhs;
+    ExprNode rhs;
+};
+
+struct ProcedureSpec {
+    std::string key;
+    std::string name;
+    std::string method;
+    std::string primary;
+    std::vector<InputSpec> inputs;
+    std::vector<OutputSpec> outputs;
+    std::vector<ConditionSpec> conditions;
+    std::vector<EquationSpec> equations;
+    std::vector<std::string> assumptions;
+    std::string structured_example;
+    std::string topic;
+    std::vector<std::string> keywords;
+    std::vector<std::string> templates;
+    std::vector<std::string> questions;
+    bool native = false;
+};
+
+struct KindSpec {
+    std::string name;
+    std::string unit;
+    Dimension dim;
+    bool difference = false;
+};
+
+struct Label {
+    std::string kind;
+    std::string tag;
+    friend bool operator==(const Label&, const Label&) = default;
+};
+
+struct SymbolDefault {
+    double value = 0.0;
+    std::string unit;
+    std::optional<std::string> assumption;
+    std::vector<std::string> unless;
+};
+
+struct SymbolSpec {
+    std::string name;
+    std::string kind;
+    std::string role;
+    std::string sign;
+    std::string desc;
+    std::optional<SymbolDefault> default_value;  // "default"
+};
+
+struct FormVariant {
+    std::vector<ExprNode> variants;
+    std::vector<ExprNode> terms;
+    std::vector<ExprNode> bounded_terms;
+    ExprNode form;
+    std::optional<ExprNode> alt;
+};
+
+struct RelationSpec {
+    std::string key;
+    std::string name;
+    std::string equation;
+    std::string lhs;
+    std::vector<SymbolSpec> symbols;
+    std::vector<std::string> assumptions;
+    std::vector<std::string> requires_;  // "requires" (a C++ keyword)
+    std::vector<std::string> excludes;
+    std::vector<ExprNode> residual_terms;
+    std::vector<ExprNode> residual_bounded;
+    std::string family;
+    std::vector<std::string> examples;
+    TextMap<std::vector<FormVariant>> forms;
+    bool dimensions_consistent = false;
+};
+
+// The runner's result type belongs to the model runner; the package only holds the entry point.
+struct ProcedureOutcome;
+using ProcedureInputs = TextMap<TypedInput>;
+using ProcedureRunner = ProcedureOutcome (*)(std::string_view key, const ProcedureInputs& inputs);
+
+struct ModelPackage {
+    std::string model;
+    std::string distribution;
+    std::string version;
+    std::vector<RelationSpec> relations;
+    std::vector<ProcedureSpec> procedures;
+    std::vector<Json> forms;
+    Json terms;
+    TextMap<KindSpec> kinds;
+    TextMap<Label> labels;
+    ProcedureRunner runner = nullptr;  // always empty after loading; the registry sets it
+
+    const KindSpec* find_kind(std::string_view name) const;
+};
+
+// Reads a model package from its JSON text. Stops at the first problem and returns its text (the
+// JSON reader's error, "no kinds", "bad dimension of energy", ...); never a partly filled package.
+std::expected<ModelPackage, std::string> load_model_package(std::string_view text);
+
+// The first record whose key equals `key` byte for byte, or nullptr.
+template <class Record>
+const Record* find_record_by_key(const std::vector<Record>& records, std::string_view key) {
+    for (const auto& r : records)
+        if (r.key == key) return &r;
+    return nullptr;
+}
+
+// Lenient member readers: a member that is missing or of another JSON type gives the default.
+// A JSON string's text, else "".
+std::string text_field(const Json& obj, std::string_view name);
+// The string items of a JSON array (others skipped), else none.
+std::vector<std::string> text_list_field(const Json& obj, std::string_view name);
+// The nodes of a JSON array, or "expected a list".
+std::expected<std::vector<ExprNode>, std::string> node_list_field(const Json& value, std::string_view where = {});
+
+}  // namespace vorn

@@ -1,0 +1,30 @@
+// Lenient member readers of package records and the lookups on a loaded package.
+#include "engine/pack.h"
+
+namespace vorn {
+
+std::string text_field(const Json& obj, std::string_view name) {
+    const Json* v = obj.is_object() ? obj.find_last(name) : nullptr;
+    return v != nullptr && v->is_string() ? v->text() : std::string();
+}
+
+std::vector<std::string> text_list_field(const Json& obj, std::string_view name) {
+    std::vector<std::string> out;
+    const Json* v = obj.is_object() ? obj.find_last(name) : nullptr;
+    if (v == nullptr || !v->is_array()) return out;
+    for (const auto& item : v->items())
+        if (item.is_string()) out.push_back(item.text());
+    return out;
+}
+
+std::expected<std::vector<ExprNode>, std::string> node_list_field(const Json& value, std::string_view where) {
+    if (!value.is_array()) return std::unexpected(std::string("expected a list"));
+    return read_node_list(value.items(), where);
+}
+
+const KindSpec* ModelPackage::find_kind(std::string_view name) const {
+    const auto it = kinds.find(name);
+    return it == kinds.end() ? nullptr : &it->second;
+}
+
+}  // namespace vorn

@@ -1,0 +1,80 @@
+// Units and dimensions: exact rational exponents over eight base dimensions (angle is one of them),
+// the reader of one exponent text, and the unit parser with its fixed table of names and prefixes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+// One exponent p/q: always in lowest terms with q >= 1; zero is 0/1.
+struct DimExponent {
+    std::int64_t num = 0;
+    std::int64_t den = 1;
+    friend bool operator==(const DimExponent&, const DimExponent&) = default;
+};
+
+// Positions of the base dimensions inside a Dimension.
+enum class BaseDim : std::uint8_t { Mass, Length, Time, Current, Temperature, Amount, Luminous, Angle };
+inline constexpr std::size_t kBaseDimCount = 8;
+
+struct Dimension {
+    std::array<DimExponent, kBaseDimCount> exp{};
+
+    DimExponent& operator[](BaseDim d) { return exp[static_cast<std::size_t>(d)]; }
+    const DimExponent& operator[](BaseDim d) const { return exp[static_cast<std::size_t>(d)]; }
+    bool is_dimensionless() const;
+    // Exact equality of the rational exponents (both sides are reduced).
+    friend bool operator==(const Dimension&, const Dimension&) = default;
+};
+
+// Whole-number exponents in base-dimension order.
+Dimension dimension_of(const std::array<std::int8_t, kBaseDimCount>& exps);
+
+// "2", "-3", "+2", "1/2", "2/-4", "0.5", ".5", "-1.25" ... as a reduced fraction; none for any text
+// that is not such a number or does not fit in 64 bits.
+std::optional<DimExponent> parse_dimension_exponent(std::string_view text);
+
+// The arithmetic is exact in 128 bits; a result that does not fit back into 64 bits gives none, so a
+// unit like m^9223372036854775807*m is refused instead of wrapping around.
+std::optional<Dimension> dimension_product(const Dimension& a, const Dimension& b);
+std::optional<Dimension> dimension_quotient(const Dimension& a, const Dimension& b);
+std::optional<Dimension> scale_dimension(const Dimension& d, std::int64_t p, std::int64_t q);
+
+// "L T^-1", "M L^2 T^-2", "L^1/2", "1" for the dimensionless: for messages and test output.
+std::string dimension_text(const Dimension& d);
+
+// A parsed unit: SI value = scale * value + offset. The offset is non-zero only for degrees Celsius.
+struct Unit {
+    Dimension dim;
+    double scale = 1.0;
+    double offset = 0.0;
+};
+
+// One row of the unit table.
+struct BaseUnit {
+    std::string_view name;
+    std::array<std::int8_t, kBaseDimCount> exps;
+    double scale;
+    bool prefixable;
+};
+
+// The table row of exactly this name (case-sensitive), or nullptr.
+const BaseUnit* unit_by_name(std::string_view name);
+
+// Parses a unit text ("km/h", "m/s^2", "µm", "kWh", "degC", "kg*m^2/s^2"). The error is one of
+// "empty or oversized unit", "not a unit: " + text, "unknown unit: " + name, "unbalanced parenthesis",
+// "an offset unit cannot be combined with another unit", "an offset unit cannot be raised to a power".
+std::expected<Unit, std::string> parse_unit(std::string_view text);
+
+// The longest unit text accepted, counted in characters after normalisation.
+inline constexpr std::size_t kMaxUnitChars = 60;
+
+// The text without Unicode White_Space at either end (the package and exponent readers trim so).
+std::string_view trim_white_space(std::string_view text);
+
+}  // namespace vorn

@@ -1,0 +1,54 @@
+#include "engine/units_chars.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "engine/units.h"
+
+namespace vorn {
+
+namespace units_chars {
+
+char32_t next_char(std::string_view text, std::size_t& i) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::int32_t len = static_cast<std::int32_t>(text.size());
+    std::int32_t pos = static_cast<std::int32_t>(i);
+    UChar32 c;
+    U8_NEXT(s, pos, len, c);
+    if (c < 0) {
+        i += 1;
+        return U'\uFFFD';
+    }
+    i = static_cast<std::size_t>(pos);
+    return static_cast<char32_t>(c);
+}
+
+bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+
+bool is_alphanumeric(char32_t c) {
+    const auto u = static_cast<UChar32>(c);
+    if (u_isUAlphabetic(u)) return true;
+    const auto t = u_charType(u);
+    return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
+}
+
+}  // namespace units_chars
+
+std::string_view trim_white_space(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t next = start;
+        if (!units_chars::is_white_space(units_chars::next_char(text, next))) break;
+        start = next;
+    }
+    // Walk forward to find where the trailing white space begins: UTF-8 is not decodable backwards
+    // with the same forgiving rule for ill-formed bytes.
+    std::size_t end = start, i = start;
+    while (i < text.size()) {
+        const char32_t c = units_chars::next_char(text, i);
+        if (!units_chars::is_white_space(c)) end = i;
+    }
+    return text.substr(start, end - start);
+}
+
+}  // namespace vorn
