@@ -41,7 +41,9 @@ std::expected<TypedInput, CoerceRefusal> coerce_integer(const InputSpec& spec, c
         return refuse(sym + ": must be at least " + spec.min->text + ", got " + format_significant(6, x));
     if (spec.max && x > spec.max->value)
         return refuse(sym + ": must be at most " + spec.max->text + ", got " + format_significant(6, x));
-    return TypedInput{n};
+    std::expected<TypedInput, CoerceRefusal> result(std::in_place);
+    result->v.emplace<TypedInput::Integer>(n);
+    return result;
 }
 
 }  // namespace
