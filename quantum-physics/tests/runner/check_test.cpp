@@ -32,6 +32,7 @@ ProcedureInputs integer_input(const char* symbol, std::int64_t n) {
 struct RunResult {
     ProcedureOutcome outcome;
     std::string stderr_text;
+    std::string calls;  // the procedure calls the test procedures logged, joined by "; "
 };
 
 RunResult run(std::string_view key, const ProcedureInputs& inputs, bool debug) {
@@ -44,8 +45,10 @@ RunResult run(std::string_view key, const ProcedureInputs& inputs, bool debug) {
     ProcedureOutcome outcome = test_runner(key, inputs);
     std::string err = testing::internal::GetCapturedStderr();
     unsetenv("VORN_DEBUG");
+    std::string calls;
+    for (const auto& call : call_log().calls) calls += (calls.empty() ? "" : "; ") + call;
     runner_test::reset_test_state();
-    return {std::move(outcome), std::move(err)};
+    return {std::move(outcome), std::move(err), std::move(calls)};
 }
 
 double residual_of(const ProcedureOutcome& o) {
@@ -232,15 +235,8 @@ TEST(Dispatch, KeysAndInputs) {
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.key, c.inputs, false);
-        runner_test::reset_test_state();
         EXPECT_EQ(!std::holds_alternative<ProcedureOutcome::Unhandled>(r.outcome.v), c.handled) << c.why;
-        // run() clears the log afterwards; call again to see the calls.
-        call_log().calls.clear();
-        (void)test_runner(c.key, c.inputs);
-        std::string joined;
-        for (const auto& call : call_log().calls) joined += (joined.empty() ? "" : "; ") + call;
-        EXPECT_EQ(joined, c.calls) << c.why;
-        runner_test::reset_test_state();
+        EXPECT_EQ(r.calls, c.calls) << c.why;
     }
 }
 

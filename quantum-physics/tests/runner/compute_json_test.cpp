@@ -148,7 +148,7 @@ TEST_F(ComputeJson, ThreadsComputeWithTheirOwnStateAndAgree) {
     constexpr int kThreads = 8;
     constexpr int kRounds = 25;
     std::vector<std::vector<std::string>> got(kThreads);
-    std::vector<bool> slot_ok(kThreads, false);
+    std::vector<char> slot_ok(kThreads, 0);  // not vector<bool>: its bits share words across threads
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
