@@ -223,7 +223,7 @@ std::optional<FormatSpec> parse_format_spec(std::string_view s) {
     if (utf8_length(rest) > 1) return std::nullopt;
     spec.type.assign(rest);
     if (spec.zero && !spec.align) {
-        spec.fill = "0";
+        spec.fill.assign(1, '0');
         spec.align = '=';
     }
     return spec;

@@ -142,7 +142,10 @@ Result<std::string> format_float(double x, std::string_view spec) {
         std::string reduced;
         if (parsed->sign == '+') reduced += '+';
         if (parsed->grouping) reduced += parsed->grouping;
-        if (parsed->has_precision) reduced += "." + std::to_string(parsed->precision);
+        if (parsed->has_precision) {
+            reduced += '.';
+            reduced += std::to_string(parsed->precision);
+        }
         reduced += parsed->type;
         const std::string r = reduced.empty() ? float_repr(x) : TRY(format_float(x, reduced));
         std::string_view sign, body = r;
