@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/pympf.h"
 #include "runtime/py_builtins.h"
 
 namespace vorn {
@@ -29,9 +30,8 @@ PyError no_attribute(std::string_view name) {
 }
 
 // Shewchuk's exact partials over finite doubles. False when an intermediate sum overflowed.
-bool add_partials(std::vector<double>& partials, const std::vector<double>& xs, double scale) {
+bool add_partials(std::vector<double>& partials, const std::vector<double>& xs) {
     for (double x : xs) {
-        x *= scale;
         std::size_t kept = 0;
         for (double y : partials) {
             if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
@@ -63,6 +63,30 @@ double round_partials(const std::vector<double>& p) {
         if (y == x - hi) hi = x;
     }
     return hi;
+}
+
+// The correctly rounded double of the exact sum, for the rare sums whose partials overflow although
+// the items are finite (the true sum may still be a double: 1e308 + 1e308 - 1e308).
+double exact_double_sum(const std::vector<double>& xs) {
+    const mpfr_exp_t old_emin = mpfr_get_emin(), old_emax = mpfr_get_emax();
+    mpfr_set_emin(-1073);  // the double's range, so subnormal results are rounded once
+    mpfr_set_emax(1024);
+    std::vector<BigFloat> items;
+    std::vector<mpfr_ptr> ptrs;
+    items.reserve(xs.size());
+    ptrs.reserve(xs.size());
+    for (double x : xs) {
+        items.emplace_back(53);
+        mpfr_set_d(items.back().get(), x, MPFR_RNDN);  // exact
+        ptrs.push_back(items.back().get());
+    }
+    BigFloat sum(53);
+    int t = mpfr_sum(sum.get(), ptrs.data(), static_cast<unsigned long>(ptrs.size()), MPFR_RNDN);
+    t = mpfr_subnormalize(sum.get(), t, MPFR_RNDN);
+    const double d = mpfr_get_d(sum.get(), MPFR_RNDN);
+    mpfr_set_emin(old_emin);
+    mpfr_set_emax(old_emax);
+    return d;
 }
 
 }  // namespace
@@ -289,14 +313,8 @@ Result<PyValue> float_fsum(const PyValue& v) {
     if (any_special) return PyValue::floating(special);
 
     std::vector<double> partials;
-    if (add_partials(partials, xs, 1.0)) return PyValue::floating(round_partials(partials));
-    // An intermediate sum left the double range: sum again scaled down by a power of two large
-    // enough for the running sums to stay finite, then scale the rounded result back.
-    int k = 1;
-    while ((std::size_t{1} << k) < xs.size() + 1 && k < 62) ++k;
-    partials.clear();
-    add_partials(partials, xs, std::ldexp(1.0, -k));
-    return PyValue::floating(std::ldexp(round_partials(partials), k));
+    if (add_partials(partials, xs)) return PyValue::floating(round_partials(partials));
+    return PyValue::floating(exact_double_sum(xs));
 }
 
 Result<PyValue> op_iadd(const PyValue& a, const PyValue& b) {
