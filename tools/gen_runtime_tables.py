@@ -303,6 +303,9 @@ def conv_table(float_texts):
             rows.append(["Fraction", enc(v), outcome(Fraction, v, message=False)])
         elif isinstance(v, (int, float, Fraction)):
             rows.append(["Fraction", enc(v), outcome(Fraction, v)])
+    for _ in range(600):
+        z = complex(random_float(), random_float() * 10.0 ** rng.randint(-200, 200))
+        rows.append(["abs", enc(z), outcome(abs, z)])
     for t in float_texts:
         rows.append(["float", enc(t), outcome(float, t, message=text_message_ok(t))])
     for t in INT_TEXTS + float_texts[:600]:
