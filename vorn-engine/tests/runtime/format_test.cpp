@@ -104,11 +104,9 @@ TEST(FormatValue, DigitLimitOfDecimalText) {
     EXPECT_EQ(fits->size(), 4300u);
     mpz_class huge;
     mpz_ui_pow_ui(huge.get_mpz_t(), 2, 2000);
-    EXPECT_EQ(oracle::mismatch(format_value(make_bigint_raw(huge), "f") ? Result<PyValue>(PyValue::none())
-                                                                        : std::unexpected(PyError{ErrKind::Overflow, ""}),
-                               "!Overflow"),
-              "")
-        << "no double for a float presentation type";
+    const auto no_double = format_value(make_bigint_raw(huge), "f");
+    ASSERT_FALSE(no_double);
+    EXPECT_EQ(no_double.error().kind, ErrKind::Overflow) << "no double for a float presentation type";
 }
 
 TEST(FormatValue, FloatEngineChoices) {
