@@ -147,7 +147,7 @@ Result<PyValue> call_math_function(std::string_view name, const PyValue& x) {
 Result<PyValue> math_hypot(const PyValue& a, const PyValue& b) {
     const double x = TRY(value_to_f64(a));
     const double y = TRY(value_to_f64(b));
-    std::vector<double> mags{std::fabs(x), std::fabs(y)};
+    double mags[2] = {std::fabs(x), std::fabs(y)};
     double max = 0.0;
     bool found_nan = false;
     for (double m : mags) {

@@ -3,6 +3,7 @@
 // of a fraction.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@ Result<PyValue> math_hypot(const PyValue& a, const PyValue& b);
 
 // Euclidean norm of non-negative magnitudes (CPython 3.12's algorithm); may rescale `values`.
 double vector_norm(std::vector<double>& values, double max, bool found_nan);
+double vector_norm(std::span<double> values, double max, bool found_nan);
 
 // The builtin round(x) with one argument.
 Result<PyValue> round_to_int(const PyValue& x);

@@ -188,7 +188,7 @@ Result<Complex> cmath_atan(double x, double y) { return rotate(cmath_atanh(-y, x
 Result<double> cmath_modulus(double x, double y) {
     if (std::isinf(x) || std::isinf(y)) return HUGE_VAL;
     if (std::isnan(x) || std::isnan(y)) return NAN;
-    std::vector<double> mags{std::fabs(x), std::fabs(y)};
+    double mags[2] = {std::fabs(x), std::fabs(y)};
     const double r = vector_norm(mags, std::max(mags[0], mags[1]), false);
     if (std::isinf(r)) return overflow_error();
     return r;

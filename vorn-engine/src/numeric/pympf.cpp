@@ -51,10 +51,58 @@ TempFloat::TempFloat(mpfr_prec_t prec) {
 
 TempFloat::~TempFloat() { delete[] heap_; }
 
+namespace {
+
+// Blocks of Mpf cells with up to four mantissa words, kept per thread for reuse: arithmetic makes and
+// drops one Mpf per operation.
+struct MpfFreeLists {
+    static constexpr int kSizes = 4;
+    static constexpr int kDepth = 64;
+    void* blocks[kSizes][kDepth];
+    int count[kSizes];
+    ~MpfFreeLists();
+};
+
+enum class FreeListState : std::uint8_t { Unused, Alive, Destroyed };
+thread_local constinit FreeListState tl_free_state = FreeListState::Unused;
+thread_local constinit MpfFreeLists tl_free_lists{};
+
+MpfFreeLists::~MpfFreeLists() {
+    tl_free_state = FreeListState::Destroyed;  // cells dropped later in the thread's exit go to the heap
+    for (int k = 0; k < kSizes; ++k)
+        for (int i = 0; i < count[k]; ++i) ::operator delete(blocks[k][i]);
+}
+
+std::size_t block_words(mpfr_prec_t prec) noexcept { return static_cast<std::size_t>((prec + 63) / 64); }
+
+void* take_block(std::size_t words) {
+    if (words <= MpfFreeLists::kSizes && tl_free_state == FreeListState::Alive) {
+        int& n = tl_free_lists.count[words - 1];
+        if (n > 0) return tl_free_lists.blocks[words - 1][--n];
+    }
+    return ::operator new(sizeof(MpfCell) + words * sizeof(mp_limb_t));
+}
+
+}  // namespace
+
+void MpfCell::operator delete(MpfCell* cell, std::destroying_delete_t) noexcept {
+    const bool block = cell->v.mode_ == BigFloat::Mode::External;
+    const std::size_t words = block_words(mpfr_get_prec(cell->v.get()));
+    cell->~MpfCell();
+    if (block && words <= MpfFreeLists::kSizes && tl_free_state != FreeListState::Destroyed) {
+        tl_free_state = FreeListState::Alive;
+        int& n = tl_free_lists.count[words - 1];
+        if (n < MpfFreeLists::kDepth) {
+            tl_free_lists.blocks[words - 1][n++] = cell;
+            return;
+        }
+    }
+    ::operator delete(cell);
+}
+
 PyValue MpfCell::fresh(mpfr_prec_t prec, mpfr_ptr& out) {
-    // The cell and its mantissa words in one block: an Mpf costs one allocation.
-    const std::size_t bytes = sizeof(MpfCell) + mpfr_custom_get_size(prec);
-    void* block = ::operator new(bytes);
+    // The cell and its mantissa words in one block: an Mpf costs at most one allocation.
+    void* block = take_block(block_words(prec));
     auto* cell = new (block) MpfCell(prec, static_cast<char*>(block) + sizeof(MpfCell));
     out = cell->v.get();
     return PyValue::from_cell(Kind::Mpf, cell);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -90,7 +91,8 @@ struct MpfCell final : Cell {
 
     static void* operator new(std::size_t size) { return ::operator new(size); }
     static void* operator new(std::size_t, void* where) noexcept { return where; }
-    static void operator delete(void* p) noexcept { ::operator delete(p); }
+    // Small blocks go back to a per-thread free list for the next Mpf of the same size.
+    static void operator delete(MpfCell* cell, std::destroying_delete_t) noexcept;
 
 private:
     MpfCell(mpfr_prec_t prec, void* words) noexcept : v(BigFloat::ExternalTag{}, prec, words) {}
@@ -172,10 +174,14 @@ PyValue mpf_neg(const PyValue& v);
 // library route.
 struct WordFloat {
     static constexpr int kMaxWords = 3;
-    std::uint64_t w[kMaxWords];  // n words, least significant first, top bit of w[n - 1] set
+    const std::uint64_t* w;  // n words, least significant first, top bit of w[n - 1] set
     int n;
     bool negative;
-    long exp;  // the value is 0.w * 2^exp
+    long exp;               // the value is 0.w * 2^exp
+    std::uint64_t own = 0;  // the one word of an Int or Float (w points here)
+    WordFloat() = default;
+    WordFloat(const WordFloat&) = delete;
+    WordFloat& operator=(const WordFloat&) = delete;
 };
 bool load_word_float(const PyValue& v, WordFloat& out) noexcept;
 // a op b for op '+', '-' or '*' at working precision p (54 to 192 bits); none where the library

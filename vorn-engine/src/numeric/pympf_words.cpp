@@ -19,7 +19,7 @@ constexpr long kExponentLimit = 1L << 29;
 
 // Rounds m[0..n) (top bit of m[n-1] set) to `bits` significant bits, ties to even. True when the
 // rounding carried out of the top: m is then 0.1 in base 2 and the exponent must grow by one.
-bool round_words(std::uint64_t* m, int n, unsigned long bits) noexcept {
+[[gnu::always_inline]] inline bool round_words(std::uint64_t* m, int n, unsigned long bits) noexcept {
     const unsigned long total = 64UL * static_cast<unsigned>(n);
     if (bits >= total) return false;
     // Bits below `drop` go; bit drop - 1 is the round bit, the bits below it the sticky bits.
@@ -89,8 +89,17 @@ std::optional<PyValue> finish(std::uint64_t* m, int n, bool negative, long exp, 
 }
 
 std::optional<PyValue> multiply(const WordFloat& a, const WordFloat& b, long p) {
-    std::uint64_t prod[2 * WordFloat::kMaxWords] = {};
-    for (int i = 0; i < a.n; ++i) {
+    std::uint64_t prod[2 * WordFloat::kMaxWords];
+    {
+        std::uint64_t carry = 0;
+        for (int j = 0; j < b.n; ++j) {
+            const u128 t = static_cast<u128>(a.w[0]) * b.w[j] + carry;
+            prod[j] = static_cast<std::uint64_t>(t);
+            carry = static_cast<std::uint64_t>(t >> 64);
+        }
+        prod[b.n] = carry;
+    }
+    for (int i = 1; i < a.n; ++i) {
         std::uint64_t carry = 0;
         for (int j = 0; j < b.n; ++j) {
             const u128 t = static_cast<u128>(a.w[i]) * b.w[j] + prod[i + j] + carry;
@@ -168,8 +177,7 @@ bool load_word_float(const PyValue& v, WordFloat& out) noexcept {
         const mpfr_prec_t prec = mpfr_get_prec(x);
         if (!mpfr_regular_p(x) || prec > 64 * WordFloat::kMaxWords) return false;
         out.n = static_cast<int>((prec + 63) / 64);
-        const auto* words = static_cast<const std::uint64_t*>(mpfr_custom_get_significand(x));
-        for (int i = 0; i < out.n; ++i) out.w[i] = words[i];
+        out.w = static_cast<const std::uint64_t*>(mpfr_custom_get_significand(x));
         out.exp = mpfr_get_exp(x);
         out.negative = mpfr_signbit(x);
         return true;
@@ -181,7 +189,8 @@ bool load_word_float(const PyValue& v, WordFloat& out) noexcept {
         const std::uint64_t mag = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
         const int z = std::countl_zero(mag);
         out.n = 1;
-        out.w[0] = mag << z;
+        out.own = mag << z;
+        out.w = &out.own;
         out.exp = 64 - z;
         out.negative = i < 0;
         return true;
@@ -192,7 +201,8 @@ bool load_word_float(const PyValue& v, WordFloat& out) noexcept {
         int e;
         const double f = std::frexp(std::fabs(d), &e);  // f in [0.5, 1): exactly 53 bits
         out.n = 1;
-        out.w[0] = static_cast<std::uint64_t>(std::ldexp(f, 64));
+        out.own = static_cast<std::uint64_t>(std::ldexp(f, 64));
+        out.w = &out.own;
         out.exp = e;
         out.negative = std::signbit(d);
         return true;
