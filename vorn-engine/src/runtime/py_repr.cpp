@@ -161,7 +161,8 @@ std::string string_repr(std::string_view s) {
 std::string complex_repr(double re, double im) {
     const std::string t = complex_part_repr(im);
     if (re == 0.0 && !std::signbit(re)) return t + "j";
-    std::string out = "(" + complex_part_repr(re);
+    std::string out = "(";  // not "(" + ...: g++ 12 warns falsely (-Wrestrict) on that at -O2
+    out += complex_part_repr(re);
     if (t[0] != '-') out += '+';
     out += t;
     out += "j)";
