@@ -292,14 +292,14 @@ def write_math_testcases():
 
 
 def write_cmath_testcases():
-    """Finite-argument rows of cmath_testcases.txt: id fn re im exp_re exp_im flags cpython."""
+    """Rows of cmath_testcases.txt for our names: id fn re im exp_re exp_im flags cpython."""
     src = os.path.join(CPYTHON_TEST, "cmath_testcases.txt")
     path = os.path.join(DATA, "numeric_cmath_testcases.txt")
     names = set(CMATH_NAMES)
     kept = skipped = 0
     with open(src, encoding="utf-8") as inp, open(path, "w") as f:
-        header(f, "Finite-argument rows of CPython's cmath_testcases.txt: id fn re im exp_re exp_im "
-                  "flags cpython (rows with an infinite or nan part are refused by design and left out)")
+        header(f, "Rows of CPython's cmath_testcases.txt: id fn re im exp_re exp_im flags cpython; rows "
+                  "whose argument has an infinite or nan part are flagged nonfinite (refused by design)")
         for line in inp:
             if line.startswith("--") or not line.strip():
                 continue
@@ -307,10 +307,13 @@ def write_cmath_testcases():
             tid, fn, ar, ai = lhs.split()
             pieces = rhs.split()
             ar, ai = float(ar), float(ai)
-            if fn not in names or not (math.isfinite(ar) and math.isfinite(ai)):
+            if fn not in names:
                 skipped += 1
                 continue
             flags = ",".join(pieces[2:]) or "-"
+            if fn != "polar" and not (math.isfinite(ar) and math.isfinite(ai)):
+                # Answered by CPython from its special-value tables; refused here by design.
+                flags = "nonfinite"
             if fn == "polar":
                 got = py_result(lambda z: complex(*cmath.polar(z)), complex(ar, ai))
             else:

@@ -73,8 +73,16 @@ bool almost_equal(double a, double b, double abs_err, double rel_err = 2e-15) {
     return std::isfinite(err) && err <= std::max(abs_err, rel_err * std::fabs(a));
 }
 
-TEST(CmathModule, CPythonCmathTestcasesPassForFiniteArguments) {
-    int rows = 0;
+// The routine whose check refuses a non-finite argument of each function.
+std::string checking_routine(const std::string& fn) {
+    if (fn == "log10") return "log";
+    if (fn == "cos") return "cosh";
+    if (fn == "sin" || fn == "asin" || fn == "tan" || fn == "atan") return fn + "h";  // by rotation
+    return fn;
+}
+
+TEST(CmathModule, CPythonCmathTestcasesPassOrAreRefusedForNonFiniteArguments) {
+    int rows = 0, refused = 0;
     for (const auto& row : read_table("numeric_cmath_testcases.txt")) {
         ++rows;
         const std::string& id = row[0];
@@ -82,6 +90,16 @@ TEST(CmathModule, CPythonCmathTestcasesPassForFiniteArguments) {
         const std::string& flags = row[6];
         const PyValue z = PyValue::complex(hex_double(row[2]), hex_double(row[3]));
         auto r = call_cmath_function(fn, z);
+        if (flags == "nonfinite") {
+            // CPython answers these from its special-value tables; here they are refused, naming the
+            // routine that makes the check.
+            ASSERT_FALSE(r) << id;
+            EXPECT_EQ(r.error(), (PyError{ErrKind::Unsupported, "cmath." + checking_routine(fn) +
+                                                                     " of an infinite or nan argument"}))
+                << id;
+            ++refused;
+            continue;
+        }
         if (flags.find("divide-by-zero") != std::string::npos || flags.find("invalid") != std::string::npos) {
             ASSERT_FALSE(r) << id;
             EXPECT_EQ(r.error(), (PyError{ErrKind::Value, "math domain error"})) << id;
@@ -114,7 +132,8 @@ TEST(CmathModule, CPythonCmathTestcasesPassForFiniteArguments) {
                 << id << ": got " << value_repr(*r) << ", CPython " << complex_repr(cre, cim);
         }
     }
-    EXPECT_GT(rows, 1300);
+    EXPECT_GT(rows, 2000);
+    EXPECT_GT(refused, 600);
 }
 
 struct RefusalCase {
