@@ -94,51 +94,39 @@ Result<PyValue> call_math_function(std::string_view name, const PyValue& x) {
     // The argument is converted before the name is looked up.
     const double d = TRY(value_to_f64(x));
     const bool finite = std::isfinite(d);
-    switch (name.size()) {
-    case 3:
-        if (name == "exp") return math_checked_result(std::exp(d), finite);
-        if (name == "log") return domain_checked(d <= 0.0, std::log(d));
-        if (name == "sin") return domain_checked(std::isinf(d), std::sin(d));
-        if (name == "cos") return domain_checked(std::isinf(d), std::cos(d));
-        if (name == "tan") return domain_checked(std::isinf(d), std::tan(d));
-        if (name == "erf") return PyValue::floating(std::erf(d));
-        break;
-    case 4:
-        if (name == "sqrt") return domain_checked(d < 0.0, std::sqrt(d));
-        if (name == "log2") return domain_checked(d <= 0.0, std::log2(d));
-        if (name == "sinh") return math_checked_result(std::sinh(d), finite);
-        if (name == "cosh") return math_checked_result(std::cosh(d), finite);
-        if (name == "tanh") return PyValue::floating(std::tanh(d));
-        if (name == "asin") return domain_checked(!(std::fabs(d) <= 1.0), std::asin(d));
-        if (name == "acos") return domain_checked(!(std::fabs(d) <= 1.0), std::acos(d));
-        if (name == "atan") return PyValue::floating(std::atan(d));
-        if (name == "erfc") return PyValue::floating(std::erfc(d));
-        if (name == "fabs") return PyValue::floating(std::fabs(d));
-        if (name == "ceil") return integral_of(x, d, ceil_fn);
-        break;
-    case 5:
-        if (name == "log10") return domain_checked(d <= 0.0, log10_f64(d));
-        if (name == "log1p") return domain_checked(d <= -1.0, std::log1p(d));
-        if (name == "expm1") return math_checked_result(std::expm1(d), finite);
-        if (name == "asinh") return PyValue::floating(std::asinh(d));
-        if (name == "acosh") return domain_checked(d < 1.0, std::acosh(d));
-        if (name == "atanh") return domain_checked(std::fabs(d) >= 1.0, std::atanh(d));
-        if (name == "gamma") return from_gamma(math_gamma(d));
-        if (name == "floor") return integral_of(x, d, floor_fn);
-        if (name == "trunc") return integral_of(x, d, trunc_fn);
-        if (name == "isnan") return PyValue::boolean(std::isnan(d));
-        if (name == "isinf") return PyValue::boolean(std::isinf(d));
-        break;
-    case 6:
-        if (name == "lgamma") return from_gamma(math_lgamma(d));
-        break;
-    case 7:
-        if (name == "radians") return PyValue::floating(d * 0.017453292519943295);
-        if (name == "degrees") return PyValue::floating(d * 57.29577951308232);
-        break;
-    case 8:
-        if (name == "isfinite") return PyValue::boolean(finite);
-        break;
+    switch (detail::packed_name(name)) {
+    case detail::pack("exp"): return math_checked_result(std::exp(d), finite);
+    case detail::pack("log"): return domain_checked(d <= 0.0, std::log(d));
+    case detail::pack("sin"): return domain_checked(std::isinf(d), std::sin(d));
+    case detail::pack("cos"): return domain_checked(std::isinf(d), std::cos(d));
+    case detail::pack("tan"): return domain_checked(std::isinf(d), std::tan(d));
+    case detail::pack("erf"): return PyValue::floating(std::erf(d));
+    case detail::pack("sqrt"): return domain_checked(d < 0.0, std::sqrt(d));
+    case detail::pack("log2"): return domain_checked(d <= 0.0, std::log2(d));
+    case detail::pack("sinh"): return math_checked_result(std::sinh(d), finite);
+    case detail::pack("cosh"): return math_checked_result(std::cosh(d), finite);
+    case detail::pack("tanh"): return PyValue::floating(std::tanh(d));
+    case detail::pack("asin"): return domain_checked(!(std::fabs(d) <= 1.0), std::asin(d));
+    case detail::pack("acos"): return domain_checked(!(std::fabs(d) <= 1.0), std::acos(d));
+    case detail::pack("atan"): return PyValue::floating(std::atan(d));
+    case detail::pack("erfc"): return PyValue::floating(std::erfc(d));
+    case detail::pack("fabs"): return PyValue::floating(std::fabs(d));
+    case detail::pack("ceil"): return integral_of(x, d, ceil_fn);
+    case detail::pack("log10"): return domain_checked(d <= 0.0, log10_f64(d));
+    case detail::pack("log1p"): return domain_checked(d <= -1.0, std::log1p(d));
+    case detail::pack("expm1"): return math_checked_result(std::expm1(d), finite);
+    case detail::pack("asinh"): return PyValue::floating(std::asinh(d));
+    case detail::pack("acosh"): return domain_checked(d < 1.0, std::acosh(d));
+    case detail::pack("atanh"): return domain_checked(std::fabs(d) >= 1.0, std::atanh(d));
+    case detail::pack("gamma"): return from_gamma(math_gamma(d));
+    case detail::pack("floor"): return integral_of(x, d, floor_fn);
+    case detail::pack("trunc"): return integral_of(x, d, trunc_fn);
+    case detail::pack("isnan"): return PyValue::boolean(std::isnan(d));
+    case detail::pack("isinf"): return PyValue::boolean(std::isinf(d));
+    case detail::pack("lgamma"): return from_gamma(math_lgamma(d));
+    case detail::pack("radians"): return PyValue::floating(d * 0.017453292519943295);
+    case detail::pack("degrees"): return PyValue::floating(d * 57.29577951308232);
+    case detail::pack("isfinite"): return PyValue::boolean(finite);
     default: break;
     }
     return fail(unknown_math(name));

@@ -3,6 +3,7 @@
 // of a fraction.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,20 @@
 #include "runtime/py.h"
 
 namespace vorn {
+
+namespace detail {
+// A function name of up to eight bytes as one integer, so a module's names are one switch; anything
+// longer or holding a NUL byte gives 0, which no name packs to.
+constexpr std::uint64_t pack(std::string_view s) noexcept {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) v |= std::uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
+    return v;
+}
+inline std::uint64_t packed_name(std::string_view s) noexcept {
+    if (s.size() > 8 || s.find('\0') != std::string_view::npos) return 0;
+    return pack(s);
+}
+}  // namespace detail
 
 // ---- math ------------------------------------------------------------------------------------------------
 

@@ -208,38 +208,29 @@ enum class CFn : std::uint8_t {
 };
 
 CFn lookup_cmath(std::string_view n) noexcept {
-    switch (n.size()) {
-    case 3:
-        if (n == "exp") return CFn::Exp;
-        if (n == "log") return CFn::Log;
-        if (n == "cos") return CFn::Cos;
-        if (n == "sin") return CFn::Sin;
-        if (n == "tan") return CFn::Tan;
-        break;
-    case 4:
-        if (n == "sqrt") return CFn::Sqrt;
-        if (n == "cosh") return CFn::Cosh;
-        if (n == "sinh") return CFn::Sinh;
-        if (n == "tanh") return CFn::Tanh;
-        if (n == "acos") return CFn::Acos;
-        if (n == "asin") return CFn::Asin;
-        if (n == "atan") return CFn::Atan;
-        break;
-    case 5:
-        if (n == "log10") return CFn::Log10;
-        if (n == "acosh") return CFn::Acosh;
-        if (n == "asinh") return CFn::Asinh;
-        if (n == "atanh") return CFn::Atanh;
-        if (n == "phase") return CFn::Phase;
-        if (n == "polar") return CFn::Polar;
-        if (n == "isnan") return CFn::IsNan;
-        break;
-    case 8:
-        if (n == "isfinite") return CFn::IsFinite;
-        break;
-    default: break;
+    switch (detail::packed_name(n)) {
+    case detail::pack("exp"): return CFn::Exp;
+    case detail::pack("log"): return CFn::Log;
+    case detail::pack("cos"): return CFn::Cos;
+    case detail::pack("sin"): return CFn::Sin;
+    case detail::pack("tan"): return CFn::Tan;
+    case detail::pack("sqrt"): return CFn::Sqrt;
+    case detail::pack("cosh"): return CFn::Cosh;
+    case detail::pack("sinh"): return CFn::Sinh;
+    case detail::pack("tanh"): return CFn::Tanh;
+    case detail::pack("acos"): return CFn::Acos;
+    case detail::pack("asin"): return CFn::Asin;
+    case detail::pack("atan"): return CFn::Atan;
+    case detail::pack("log10"): return CFn::Log10;
+    case detail::pack("acosh"): return CFn::Acosh;
+    case detail::pack("asinh"): return CFn::Asinh;
+    case detail::pack("atanh"): return CFn::Atanh;
+    case detail::pack("phase"): return CFn::Phase;
+    case detail::pack("polar"): return CFn::Polar;
+    case detail::pack("isnan"): return CFn::IsNan;
+    case detail::pack("isfinite"): return CFn::IsFinite;
+    default: return CFn::Unknown;
     }
-    return CFn::Unknown;
 }
 
 Result<PyValue> complex_value(Result<Complex> r) {

@@ -180,6 +180,18 @@ TEST(MathModule, RefusalsAndTheirOrder) {
     }
 }
 
+TEST(MathModule, OnlyWholeNamesMatch) {
+    using namespace std::string_view_literals;
+    for (std::string_view name : {"exp\0"sv, "ex"sv, "expp"sv, "isfinite1"sv, ""sv, "EXP"sv}) {
+        auto r = call_math_function(name, PyValue::floating(1.0));
+        ASSERT_FALSE(r) << name.size();
+        EXPECT_EQ(r.error(), (PyError{ErrKind::Unsupported, "math." + std::string(name)}));
+        auto c = call_cmath_function(name, PyValue::floating(1.0));
+        ASSERT_FALSE(c) << name.size();
+        EXPECT_EQ(c.error(), (PyError{ErrKind::Unsupported, "cmath." + std::string(name)}));
+    }
+}
+
 TEST(MathModule, OtherNumberKindsConvertToDoubles) {
     working_precision() = 86;
     PyValue two = *mpf_from_value(PyValue::integer(2));
