@@ -91,6 +91,9 @@ struct MpfCell final : Cell {
 
     static void* operator new(std::size_t size) { return ::operator new(size); }
     static void* operator new(std::size_t, void* where) noexcept { return where; }
+    // Releases the block when a constructor run by a new-expression fails.
+    static void operator delete(void* p) noexcept { ::operator delete(p); }
+    static void operator delete(void*, void*) noexcept {}
     // Small blocks go back to a per-thread free list for the next Mpf of the same size.
     static void operator delete(MpfCell* cell, std::destroying_delete_t) noexcept;
 
