@@ -136,15 +136,56 @@ Result<std::vector<TemplatePiece>> parse_template(const RePattern& pattern, std:
 
 }  // namespace
 
+namespace {
+
+// The text of group g of the scan's last match, empty when it took no part.
+std::string_view scan_group(const ReScan& scan, std::size_t g) {
+    const auto [s, e] = scan.span(g);
+    if (s < 0) return {};
+    return scan.text().substr(static_cast<std::size_t>(s), static_cast<std::size_t>(e - s));
+}
+
+PyValue scan_group_str(const ReScan& scan, std::size_t g) { return make_str(scan_group(scan, g)); }
+
+// A template replacement: matches are replaced as they are found, since nothing outside this call
+// can see the work before an engine error ends it.
+Result<PyValue> sub_template(const RePattern& pattern, std::string_view repl, std::string_view text) {
+    ReScan scan(pattern, text);
+    if (!TRY(regex_next_captures(scan))) return make_str(text);
+    auto parsed = parse_template(pattern, repl);
+    if (!parsed) {
+        // An engine error further on still comes first, as if all matches had been found before.
+        while (TRY(regex_next_captures(scan))) {}
+        return fail(std::move(parsed).error());
+    }
+    const std::vector<TemplatePiece>& pieces = *parsed;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    do {
+        const auto [s, e] = scan.span(0);
+        out.append(text.substr(copied, static_cast<std::size_t>(s) - copied));
+        for (const TemplatePiece& piece : pieces) {
+            if (piece.group < 0) out += piece.literal;
+            else out += scan_group(scan, static_cast<std::size_t>(piece.group));
+        }
+        copied = static_cast<std::size_t>(e);
+    } while (TRY(regex_next_captures(scan)));
+    out.append(text.substr(copied));
+    return make_str(std::move(out));
+}
+
+}  // namespace
+
 Result<PyValue> regex_sub(const RePattern& pattern, const PyValue& repl, const PyValue& subject) {
     const std::string_view text = subject.as_str();
+    if (repl.is(Kind::Str)) return sub_template(pattern, repl.as_str(), text);
+
+    // A function sees the matches only after all of them are found: an engine error comes before
+    // any call.
     const ReCaptureList all = TRY(regex_all_captures(pattern, text));
     if (all.size() == 0) return make_str(text);
-
-    std::vector<TemplatePiece> pieces;
-    if (repl.is(Kind::Str)) pieces = TRY(parse_template(pattern, repl.as_str()));
-    else if (!repl.is(Kind::Function)) return type_error("repl must be a str or a function");
-
+    if (!repl.is(Kind::Function)) return type_error("repl must be a str or a function");
     std::string out;
     out.reserve(text.size());
     std::size_t copied = 0;
@@ -152,20 +193,9 @@ Result<PyValue> regex_sub(const RePattern& pattern, const PyValue& repl, const P
         const std::span<const ReSpan> caps = all[k];
         const auto [s, e] = caps[0];
         out.append(text.substr(copied, static_cast<std::size_t>(s) - copied));
-        if (repl.is(Kind::Str)) {
-            for (const TemplatePiece& piece : pieces) {
-                if (piece.group < 0) {
-                    out += piece.literal;
-                } else {
-                    const auto [gs, ge] = caps[static_cast<std::size_t>(piece.group)];
-                    if (gs >= 0) out.append(text.substr(static_cast<std::size_t>(gs), static_cast<std::size_t>(ge - gs)));
-                }
-            }
-        } else {
-            const PyValue match = make_match(pattern, subject, text.size(), caps);
-            const PyValue result = TRY(call_value(repl, std::span<const PyValue>(&match, 1)));
-            out += value_str(result);
-        }
+        const PyValue match = make_match(pattern, subject, text.size(), caps);
+        const PyValue result = TRY(call_value(repl, std::span<const PyValue>(&match, 1)));
+        out += value_str(result);
         copied = static_cast<std::size_t>(e);
     }
     out.append(text.substr(copied));
@@ -173,18 +203,16 @@ Result<PyValue> regex_sub(const RePattern& pattern, const PyValue& repl, const P
 }
 
 Result<PyValue> regex_split(const RePattern& pattern, std::string_view text, std::int64_t maxsplit) {
-    const ReCaptureList all = TRY(regex_all_captures(pattern, text));
     ValueVec items;
     std::size_t previous = 0;
-    for (std::size_t k = 0; k < all.size() && (maxsplit <= 0 || k < static_cast<std::uint64_t>(maxsplit)); ++k) {
-        const std::span<const ReSpan> caps = all[k];
-        items.push_back(make_str(text.substr(previous, static_cast<std::size_t>(caps[0].first) - previous)));
-        for (std::size_t g = 1; g < caps.size(); ++g) {
-            const auto [s, e] = caps[g];
-            items.push_back(s < 0 ? PyValue::none()
-                                  : make_str(text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(e - s))));
-        }
-        previous = static_cast<std::size_t>(caps[0].second);
+    ReScan scan(pattern, text);
+    for (std::uint64_t used = 0; maxsplit <= 0 || used < static_cast<std::uint64_t>(maxsplit); ++used) {
+        if (!TRY(regex_next_captures(scan))) break;
+        const auto [s, e] = scan.span(0);
+        items.push_back(make_str(text.substr(previous, static_cast<std::size_t>(s) - previous)));
+        for (std::size_t g = 1; g <= pattern.group_count; ++g)
+            items.push_back(scan.span(g).first < 0 ? PyValue::none() : scan_group_str(scan, g));
+        previous = static_cast<std::size_t>(e);
     }
     items.push_back(make_str(text.substr(previous)));
     return make_list(std::move(items));
@@ -192,36 +220,31 @@ Result<PyValue> regex_split(const RePattern& pattern, std::string_view text, std
 
 Result<PyValue> regex_findall(const RePattern& pattern, std::string_view text, std::int64_t pos) {
     const auto [start, end] = char_range_to_bytes(text, pos);
-    ReCaptureList all;
-    if (start == 0 && end == text.size()) {
-        all = TRY(regex_all_captures(pattern, text));
-    } else {
-        // From a later position every match is recorded, an empty one right after a non-empty one too.
-        all.width = static_cast<std::size_t>(pattern.group_count) + 1;
-        ReScan scan(pattern, text);
-        std::size_t offset = start;
-        while (TRY(scan.find(offset, ReAnchor::None))) {
-            scan.append_spans(all.spans);
-            const auto [s, e] = scan.span(0);
-            offset = e > s ? static_cast<std::size_t>(e)
-                           : static_cast<std::size_t>(e) + utf8_char_length(text, static_cast<std::size_t>(e));
-            if (offset > text.size()) break;
-        }
-    }
+    const std::size_t groups = static_cast<std::size_t>(pattern.group_count);
     ValueVec items;
-    items.reserve(all.size());
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        const std::span<const ReSpan> caps = all[k];
-        if (all.width == 1) {
-            items.push_back(findall_group_str(text, caps, 0));
-        } else if (all.width == 2) {
-            items.push_back(findall_group_str(text, caps, 1));
-        } else {
-            ValueVec groups;
-            groups.reserve(all.width - 1);
-            for (std::size_t g = 1; g < all.width; ++g) groups.push_back(findall_group_str(text, caps, g));
-            items.push_back(make_tuple(std::move(groups)));
+    auto record = [&](const ReScan& scan) {
+        if (groups <= 1) {
+            items.push_back(scan_group_str(scan, groups));
+            return;
         }
+        ValueVec row;
+        row.reserve(groups);
+        for (std::size_t g = 1; g <= groups; ++g) row.push_back(scan_group_str(scan, g));
+        items.push_back(make_tuple(std::move(row)));
+    };
+    ReScan scan(pattern, text);
+    if (start == 0 && end == text.size()) {
+        while (TRY(regex_next_captures(scan))) record(scan);
+        return make_list(std::move(items));
+    }
+    // From a later position every match is recorded, an empty one right after a non-empty one too.
+    std::size_t offset = start;
+    while (TRY(scan.find(offset, ReAnchor::None))) {
+        record(scan);
+        const auto [s, e] = scan.span(0);
+        offset = e > s ? static_cast<std::size_t>(e)
+                       : static_cast<std::size_t>(e) + utf8_char_length(text, static_cast<std::size_t>(e));
+        if (offset > text.size()) break;
     }
     return make_list(std::move(items));
 }
