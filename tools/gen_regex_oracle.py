@@ -117,6 +117,13 @@ EXTRA = [
     ("(a)\\1010", 0, "aA0", "three octal digits are a character"),
     ("(?u)\\w+", 0, "\u00c4x", "inline unicode flag"),
     ("(?su)a.b", 0, "a\nb", "unicode flag beside another"),
+    # possessive repeats of capturing groups (PCRE2's JIT reports stale captures for these)
+    ("(^)*+$", 0, "{2", "possessive repeat of a group that matched nowhere"),
+    ("(?!(|a)*+ b)c", 0, "xc", "possessive repeat inside a negative look-ahead"),
+    ("(x)?(|y)*+z", 0, "ayyz", "possessive repeat of a group that can match empty"),
+    # where the engines differ (left out by the test, each with its reason)
+    ("\\B", 0, "", "\\B on an empty text"),
+    ("(|\\n[ab]){,3}[a-c]?a?", 0, "\na", "a group repeated once more after matching empty"),
 ]
 
 # Texts for findall, split and sub.

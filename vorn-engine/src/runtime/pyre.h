@@ -72,8 +72,8 @@ Result<PyValue> regex_pattern_argument(const PyValue& value, std::int64_t flags)
 // The engine text of a pattern: the flag prefix followed by the translated body.
 Result<std::string> regex_translate(std::string_view pattern, std::int64_t flags);
 
-// Compiles one engine program from engine text.
-Result<ReProgramPtr> engine_compile(std::string_view program_text);
+// Compiles one engine program from engine text; use_jit false keeps it to the engine's interpreter.
+Result<ReProgramPtr> engine_compile(std::string_view program_text, bool use_jit = true);
 
 // Every named group of a program, ascending group index.
 ReGroupNames regex_group_names(const ReProgram& program);

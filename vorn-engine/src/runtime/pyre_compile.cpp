@@ -127,9 +127,25 @@ Result<std::size_t> translate_escape(std::string_view p, std::size_t i, bool in_
     return i + 2;
 }
 
-}  // namespace
+// Whether a possessive quantifier ("*+", "++", "?+", "{m,n}+") starts at p[i].
+bool possessive_quantifier_at(std::string_view p, std::size_t i) {
+    if (i >= p.size()) return false;
+    std::size_t end = i + 1;
+    if (p[i] == '{') {
+        end = p.find('}', i);
+        if (end == std::string_view::npos) return false;
+        ++end;
+    } else if (p[i] != '*' && p[i] != '+' && p[i] != '?') {
+        return false;
+    }
+    return end < p.size() && p[end] == '+';
+}
 
-Result<std::string> regex_translate(std::string_view p, std::int64_t flags) {
+// The translation, which also notes whether a possessive quantifier follows a group holding a
+// capture: PCRE2 10.42's JIT can then report the capture from an attempt that failed ("(^)*+$" on
+// "ab" gives group 1 the span (0, 0)), so such patterns are left to the interpreter.
+Result<std::string> translate(std::string_view p, std::int64_t flags, bool& possessive_capture) {
+    possessive_capture = false;
     std::string out;
     out.reserve(p.size() + 16);
     if (flags & (kReIgnoreCase | kReMultiline | kReDotAll | kReVerbose)) {
@@ -142,7 +158,11 @@ Result<std::string> regex_translate(std::string_view p, std::int64_t flags) {
     }
 
     ReadState st{(flags & kReVerbose) != 0, (flags & kReMultiline) != 0};
-    std::vector<ReadState> groups;  // the state to restore at each open group's ")"
+    struct OpenGroup {
+        ReadState restore;  // the state to restore at the group's ")"
+        bool has_capture;   // the group captures or holds a group that does
+    };
+    std::vector<OpenGroup> groups;
     bool in_class = false;
     const std::size_t n = p.size();
     std::size_t i = 0;
@@ -230,7 +250,7 @@ Result<std::string> regex_translate(std::string_view p, std::int64_t flags) {
             }
             if (auto fl = inline_flags(p, i, st)) {
                 const auto [end, next] = *fl;
-                if (p[end] == ':') groups.push_back(st);
+                if (p[end] == ':') groups.push_back({st, false});
                 st = next;
                 // Python's "u" (Unicode, always on for text) is no engine flag; the others pass.
                 std::string group;
@@ -244,15 +264,23 @@ Result<std::string> regex_translate(std::string_view p, std::int64_t flags) {
                 i = end + 1;
                 break;
             }
-            groups.push_back(st);
+            const std::string_view rest = p.substr(i);
+            const bool capturing = !rest.starts_with("(?") || rest.starts_with("(?P<") ||
+                                   (rest.starts_with("(?<") && !rest.starts_with("(?<=") && !rest.starts_with("(?<!"));
+            groups.push_back({st, capturing});
             out += '(';
             ++i;
             break;
         }
         case ')':
             if (!groups.empty()) {
-                st = groups.back();
+                const OpenGroup closed = groups.back();
                 groups.pop_back();
+                st = closed.restore;
+                if (closed.has_capture) {
+                    if (!groups.empty()) groups.back().has_capture = true;
+                    if (possessive_quantifier_at(p, i + 1)) possessive_capture = true;
+                }
             }
             out += ')';
             ++i;
@@ -266,7 +294,14 @@ Result<std::string> regex_translate(std::string_view p, std::int64_t flags) {
     return out;
 }
 
-Result<ReProgramPtr> engine_compile(std::string_view text) {
+}  // namespace
+
+Result<std::string> regex_translate(std::string_view pattern, std::int64_t flags) {
+    bool possessive_capture = false;
+    return translate(pattern, flags, possessive_capture);
+}
+
+Result<ReProgramPtr> engine_compile(std::string_view text, bool use_jit) {
     static pcre2_compile_context* const context = [] {
         pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
         pcre2_set_newline(cc, PCRE2_NEWLINE_LF);
@@ -284,7 +319,7 @@ Result<ReProgramPtr> engine_compile(std::string_view text) {
     prog->capture_count = captures;
     // The JIT serves unanchored searches (sub, split, findall, search); where it is not available the
     // interpreter answers the same.
-    prog->jit = pcre2_jit_compile(re, PCRE2_JIT_COMPLETE) == 0;
+    prog->jit = use_jit && pcre2_jit_compile(re, PCRE2_JIT_COMPLETE) == 0;
     return prog;
 }
 
@@ -372,8 +407,9 @@ Result<PyValue> regex_compile(std::string_view pattern, std::int64_t flags) {
     }
     if ((flags & ~(kReIgnoreCase | kReMultiline | kReDotAll | kReVerbose)) != 0)
         return unsupported("re flags " + std::to_string(flags));
-    const std::string body = TRY(regex_translate(pattern, flags));
-    ReProgramPtr program = TRY(engine_compile(body));
+    bool possessive_capture = false;
+    const std::string body = TRY(translate(pattern, flags, possessive_capture));
+    ReProgramPtr program = TRY(engine_compile(body, !possessive_capture));
 
     auto* record = new RePattern;
     PyValue value = PyValue::from_cell(Kind::Pattern, record);

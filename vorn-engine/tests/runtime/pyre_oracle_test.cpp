@@ -16,11 +16,19 @@ using namespace vorn;
 
 namespace {
 
-// Rows left out, each with its reason; every other row must agree with CPython. None is left out:
-// the generator already keeps out what the module changes on purpose (findall, split and sub where
-// CPython reports an empty match, since the module keeps the older empty-match rule; re_tests' rows
-// that expect a syntax error; the bytes-pattern half of re_tests, as the module works on text only).
-const std::map<std::string, std::string> kExcluded = {};
+// Rows left out, each with its reason; every other row must agree with CPython. No row of re_tests
+// itself is left out. The generator already keeps out what the module changes on purpose: findall,
+// split and sub where CPython reports an empty match (the module keeps the older empty-match rule),
+// re_tests' rows that expect a syntax error, and the bytes half of re_tests (the module works on text).
+const std::map<std::string, std::string> kExcluded = {
+    {"extra#82",
+     "\\B on an empty text: CPython 3.11 never lets \\B match there (a quirk of its engine); "
+     "PCRE2 matches, as there is no word boundary"},
+    {"extra#83",
+     "(|\\n[ab]){,3}[a-c]?a? on \"\\na\": after an iteration that matched \"\\na\" CPython takes one more, "
+     "empty, iteration and reports group 1 as (2, 2); PCRE2 does not repeat a group on an empty match "
+     "and keeps (0, 2). The overall match is the same"},
+};
 
 std::string unhex(const std::string& h) {
     std::string out;
@@ -42,14 +50,23 @@ std::string hex(std::string_view s) {
 std::string encode(const PyValue& v) {
     switch (v.kind()) {
     case Kind::None: return "N";
-    case Kind::Str: return "'" + hex(v.as_str()) + "'";
+    case Kind::Str: {
+        std::string out = "'";
+        out += hex(v.as_str());
+        out += '\'';
+        return out;
+    }
     case Kind::Tuple: case Kind::List: {
         const ValueVec& items = v.is(Kind::Tuple) ? v.payload<TupleCell>().items : v.payload<ListCell>().items;
         std::string out = v.is(Kind::Tuple) ? "(" : "[";
-        for (std::size_t i = 0; i < items.size(); ++i) out += (i ? " " : "") + encode(items[i]);
-        return out + (v.is(Kind::Tuple) ? ")" : "]");
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i) out += ' ';
+            out += encode(items[i]);
+        }
+        out += v.is(Kind::Tuple) ? ')' : ']';
+        return out;
     }
-    default: return "?" + value_repr(v);
+    default: return "unexpected " + value_repr(v);
     }
 }
 
@@ -64,12 +81,21 @@ std::string encode_match(const PyValue& m) {
         if (!span) return "error in span";
         const ValueVec& se = span->payload<TupleCell>().items;
         if (g) out += " ";
-        out += se[0].as_int() < 0 ? "x" : std::to_string(se[0].as_int()) + ":" + std::to_string(se[1].as_int());
+        if (se[0].as_int() < 0) {
+            out += 'x';
+        } else {
+            out += std::to_string(se[0].as_int());
+            out += ':';
+            out += std::to_string(se[1].as_int());
+        }
     }
     out += "|";
     for (std::size_t k = 0; k < match.group_names->size(); ++k) {
         const auto& [name, index] = (*match.group_names)[k];
-        out += (k ? "," : "") + hex(name) + "=" + std::to_string(index);
+        if (k) out += ',';
+        out += hex(name);
+        out += '=';
+        out += std::to_string(index);
     }
     return out;
 }
