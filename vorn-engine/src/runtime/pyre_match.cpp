@@ -7,6 +7,9 @@ namespace vorn {
 
 namespace {
 
+// Set when this thread's engine state is gone (thread exit); a plain bool outlives every thread-local.
+thread_local bool engine_torn_down = false;
+
 // The engine's per-thread matching state: the limits that keep a search from running away, the
 // JIT's stack, and one spare match data that successive scans reuse instead of allocating.
 struct EngineThread {
@@ -25,6 +28,7 @@ struct EngineThread {
         if (jit_stack != nullptr) pcre2_jit_stack_assign(context, nullptr, jit_stack);
     }
     ~EngineThread() {
+        engine_torn_down = true;
         pcre2_match_data_free(spare);
         pcre2_jit_stack_free(jit_stack);
         pcre2_match_context_free(context);
@@ -34,6 +38,7 @@ struct EngineThread {
 };
 
 EngineThread& engine_thread() {
+    if (engine_torn_down) throw InternalFault("a regular expression was matched while its thread was ending");
     thread_local EngineThread state;
     return state;
 }

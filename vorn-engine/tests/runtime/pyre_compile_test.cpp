@@ -214,3 +214,31 @@ TEST(RegexVerbose, TrailingCommentsAndCommentTextAreHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// Made before the thread's regular-expression state, so it is destroyed after it: what it compiles or
+// matches in its destructor meets a thread whose state is gone.
+struct LateUser {
+    std::string* outcome;
+    ~LateUser() {
+        try {
+            auto p = regex_compile("late", 0);
+            *outcome = p ? "compiled" : "failed";
+        } catch (const InternalFault&) {
+            *outcome = "internal fault";
+        }
+    }
+};
+
+TEST(RegexCache, AThreadThatIsEndingCannotCompile) {
+    std::string outcome = "not run";
+    std::thread t([&] {
+        thread_local LateUser user{&outcome};
+        ASSERT_TRUE(regex_compile("early", 0));
+    });
+    t.join();
+    EXPECT_EQ(outcome, "internal fault");
+}
+
+}  // namespace
