@@ -43,6 +43,8 @@ EngineThread& engine_thread() {
     return state;
 }
 
+constexpr std::size_t kKeepSpareTextBytes = 4096;
+
 pcre2_match_data* new_match_data(std::uint32_t pairs) {
     pcre2_match_data* md = pcre2_match_data_create(pairs, nullptr);
     if (md == nullptr) throw InternalFault("the regular-expression engine is out of memory");
@@ -91,8 +93,19 @@ ReScan::ReScan(const RePattern& pattern, std::string_view text)
 }
 
 ReScan::~ReScan() {
-    if (pooled_) engine_thread().spare_in_use = false;
-    else pcre2_match_data_free(static_cast<pcre2_match_data*>(match_data_));
+    // Match data keeps the engine's backtracking memory, which a long text can make large: the spare
+    // is only kept after short texts.
+    if (pooled_ && text_.size() <= kKeepSpareTextBytes) {
+        engine_thread().spare_in_use = false;
+        return;
+    }
+    pcre2_match_data_free(static_cast<pcre2_match_data*>(match_data_));
+    if (pooled_) {
+        EngineThread& et = engine_thread();
+        et.spare = nullptr;
+        et.spare_pairs = 0;
+        et.spare_in_use = false;
+    }
 }
 
 Result<bool> ReScan::find(std::size_t from, ReAnchor anchor) {
