@@ -8,9 +8,9 @@
 #include <string>
 
 #include "lib.h"
-#include "lib_runtime.h"
 #include "numeric/pympf.h"
 #include "runtime/py_boundary.h"
+#include "runtime/py_builtins.h"
 #include "runtime/py_methods.h"
 
 namespace quantum_physics {
@@ -64,6 +64,12 @@ bool holds_non_finite(const PyValue& v, int depth = 0) {
     }
 }
 
+// max(a, b): b replaces a only when a < b, so a NaN already in front stays and a later one never enters.
+Result<PyValue> max2(const PyValue& a, const PyValue& b) {
+    const PyValue args[] = {a, b};
+    return builtin_min_max(args, true);
+}
+
 bool is_sequence(const PyValue& v) { return v.is(Kind::List) || v.is(Kind::Tuple); }
 
 // complex(v) for the kinds the deviation compares as numbers; none for the kinds complex() refuses.
@@ -95,7 +101,7 @@ Result<PyValue> deviation(const PyValue& a, const PyValue& b, int depth) {
         if (x.size() != y.size()) return infinity();
         if (x.empty()) return PyValue::floating(0.0);
         PyValue worst = TRY(deviation(x[0], y[0], depth + 1));
-        for (std::size_t k = 1; k < x.size(); ++k) worst = TRY(detail::max2(worst, TRY(deviation(x[k], y[k], depth + 1))));
+        for (std::size_t k = 1; k < x.size(); ++k) worst = TRY(max2(worst, TRY(deviation(x[k], y[k], depth + 1))));
         return worst;
     }
     auto ca = as_complex(a);
@@ -104,9 +110,9 @@ Result<PyValue> deviation(const PyValue& a, const PyValue& b, int depth) {
     const Complex za = TRY(std::move(*ca));
     const Complex zb = TRY(std::move(*cb));
     const PyValue va = PyValue::complex(za.re, za.im), vb = PyValue::complex(zb.re, zb.im);
-    const PyValue d = TRY(detail::abs_value(TRY(op_sub(va, vb))));
+    const PyValue d = TRY(builtin_abs(TRY(op_sub(va, vb))));
     if (d.as_float() == 0.0) return PyValue::floating(0.0);
-    const PyValue s = TRY(detail::max2(TRY(detail::abs_value(va)), TRY(detail::abs_value(vb))));
+    const PyValue s = TRY(max2(TRY(builtin_abs(va)), TRY(builtin_abs(vb))));
     if (TRY(op_lt(PyValue::integer(0), s))) return op_div(d, s);
     return infinity();
 }
@@ -144,7 +150,7 @@ Result<PyValue> compare_runs(const PyValue& first, const PyValue& second) {
         if (kv.size() != 2) return value_error("not enough values to unpack (expected 2, got " + std::to_string(kv.size()) + ")");
         if (!TRY(value_contains(first, kv[0]))) return infinity();  // an output the first run did not have
         const PyValue was = TRY(get_item(first, kv[0]));
-        worst = TRY(detail::max2(worst, TRY(output_deviation(was, kv[1]))));
+        worst = TRY(max2(worst, TRY(output_deviation(was, kv[1]))));
     }
     return worst;
 }

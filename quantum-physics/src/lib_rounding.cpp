@@ -5,8 +5,9 @@
 #include <string>
 
 #include "lib.h"
-#include "lib_runtime.h"
+#include "runtime/py_builtins.h"
 #include "runtime/py_methods.h"
+#include "runtime/pyfmt.h"
 
 namespace quantum_physics {
 
@@ -61,10 +62,16 @@ Result<PyValue> round_nested(const PyValue& v, int depth) {
     case Kind::Int:
     case Kind::BigInt:
     case Kind::Float:
-    case Kind::Fraction: break;
-    default: return unsupported("format spec .12g for this value");  // format() takes numbers only
+    case Kind::Fraction:
+        // format() gives these the %.12g digits of their nearest double: read back without the texts.
+        return op_add(PyValue::floating(round_to_12_digits(x)), PyValue::floating(0.0));
+    default: {
+        // Any other kind (an Mpf) takes format()'s own road, which refuses it.
+        const std::string text = TRY(format_value(v, ".12g"));
+        const PyValue read = TRY(builtin_float(make_str(std::string_view(text))));
+        return op_add(read, PyValue::floating(0.0));
     }
-    return op_add(PyValue::floating(round_to_12_digits(x)), PyValue::floating(0.0));
+    }
 }
 
 }  // namespace
@@ -93,16 +100,16 @@ Result<PyValue> require_positive_whole(const PyValue& x, const PyValue& name) {
 }
 
 Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale) {
-    const PyValue magnitude = TRY(detail::abs_value(x));
+    const PyValue magnitude = TRY(builtin_abs(x));
     const PyValue bound = TRY(op_mul(PyValue::floating(1e-12), scale));
     if (TRY(op_le(magnitude, bound))) return PyValue::floating(0.0);
     return x;
 }
 
 Result<PyValue> read_vector3(const PyValue& v, const PyValue& name) {
-    if (TRY(detail::len_value(v)) != 3) return value_error(value_str(name) + " needs three components");
+    if (TRY(value_len(v)).as_int() != 3) return value_error(value_str(name) + " needs three components");
     ValueVec items = TRY(value_iterate(v));
-    for (PyValue& item : items) item = TRY(detail::float_value(item));
+    for (PyValue& item : items) item = TRY(builtin_float(item));
     return make_list(std::move(items));
 }
 
