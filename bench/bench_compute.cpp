@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/engine.h"
+#include "engine/lib.h"
 #include "lib.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/lib.h"
 #include "lib.h"
 #include "test_procedures.h"
 

@@ -1,6 +1,7 @@
 // The compute engine's result: the Answer with its outcome code, the shared refusal constructors,
 // and the ComputeReply text the engine writes for it; the compute entries, the procedure road from
-// given inputs to the runner's outcome, and the finishing of a solved answer.
+// given inputs to the runner's outcome, and the finishing of a solved answer. The JSON entry over them
+// is in engine/lib.h.
 #pragma once
 
 #include <cstdint>
@@ -128,10 +129,6 @@ using ModelRegistry = ModelPackage;
 
 // ---- Compute entries -------------------------------------------------------------------------------
 
-// The JSON entry: a ComputeRequest text in, a ComputeReply text out; never fails. Keeps the thread's
-// last solved answer for the figure entry on the same thread.
-std::string compute_json(const ModelRegistry& registry, std::string_view request);
-
 // A request's JSON as the engine reads it: in every object, members of the same name collapse into one,
 // at the position of the first with the value of the last.
 Json collapse_duplicate_members(const Json& value);
@@ -151,6 +148,9 @@ struct LastSolvedAnswer {
 };
 // A clone of the slot's answer and its cost when the slot holds one under exactly this key text.
 std::optional<std::pair<Answer, std::uint64_t>> last_solved_answer(std::string_view key_text);
+// After a computation of the JSON entry: a clone of a SOLVED answer replaces the slot's content, any
+// other outcome empties the slot.
+void keep_last_solved_answer(const Answer& answer, std::string key_text, std::uint64_t cost);
 
 // ---- The procedure road ----------------------------------------------------------------------------
 

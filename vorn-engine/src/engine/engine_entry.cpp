@@ -1,12 +1,11 @@
-// The compute entries: the JSON entry with its per-thread copy of the last solved answer, and the
-// dispatch of a capability key to the procedure road or the formula path.
+// The compute entry: the dispatch of a capability key to the procedure road or the formula path; the
+// per-thread copy of the last solved answer; the reading rule of request objects.
 
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/engine.h"
-#include "figures/figures.h"
-#include "runtime/py.h"
+#include "runtime/error.h"
 
 namespace vorn {
 
@@ -37,25 +36,6 @@ public:
 private:
     LastSolvedSlot& s_;
 };
-
-std::vector<ComputeInput> given_inputs(const Json* inputs) {
-    std::vector<ComputeInput> given;
-    if (!inputs) return given;
-    if (inputs->is_object()) {
-        given.reserve(inputs->members().size());
-        for (const auto& m : inputs->members()) given.push_back(ComputeInput{m.key, input_value_from_json(m.value)});
-    } else if (inputs->is_array()) {
-        given.reserve(inputs->items().size());
-        for (const Json& element : inputs->items()) {
-            const bool pair = element.is_array();
-            const auto& items = element.items();
-            std::string name = pair && !items.empty() && items[0].is_string() ? items[0].text() : std::string();
-            InputValue value = input_value_from_json(pair && items.size() >= 2 ? items[1] : Json::null());
-            given.push_back(ComputeInput{std::move(name), std::move(value)});
-        }
-    }
-    return given;
-}
 
 }  // namespace
 
@@ -116,35 +96,13 @@ Answer compute_capability(const ModelRegistry& registry, std::string_view key, s
     return new_answer(kInvalidInput, "unknown capability '" + std::string(key) + "'");
 }
 
-std::string compute_json(const ModelRegistry& registry, std::string_view request_text) {
-    auto parsed = parse_json(request_text);
-    if (!parsed) return write_unrecognized_format_reply(parsed.error());
-    // A request written by the program has no repeated member names; one written by hand may.
-    if (has_duplicate_members(*parsed)) *parsed = collapse_duplicate_members(*parsed);
-    const Json& request = *parsed;
-
-    const Json* inputs_member = request.is_object() ? request.find("inputs") : nullptr;
-    const Json* key_member = request.is_object() ? request.find("key") : nullptr;
-    const Json* target_member = request.is_object() ? request.find("target") : nullptr;
-    const std::vector<ComputeInput> inputs = given_inputs(inputs_member);
-    const std::string_view key = key_member && key_member->is_string() ? std::string_view(key_member->text()) : "";
-    std::optional<std::string_view> target;
-    if (target_member && target_member->is_string()) target = target_member->text();
-
-    const std::uint64_t before = budget_counter();
-    Answer answer = compute_capability(registry, key, inputs, target);
-    const std::uint64_t cost = budget_counter() - before;
-
-    std::string key_text = figure_cache_key(request);
+void keep_last_solved_answer(const Answer& answer, std::string key_text, std::uint64_t cost) {
     LastSolvedSlot& slot = last_solved_slot();
-    {
-        SlotGuard guard(slot);
-        if (answer.outcome == kSolved)
-            slot.value = LastSolvedAnswer{clone_answer(answer), std::move(key_text), cost};
-        else
-            slot.value.reset();
-    }
-    return write_compute_reply(answer);
+    SlotGuard guard(slot);
+    if (answer.outcome == kSolved)
+        slot.value = LastSolvedAnswer{clone_answer(answer), std::move(key_text), cost};
+    else
+        slot.value.reset();
 }
 
 std::optional<std::pair<Answer, std::uint64_t>> last_solved_answer(std::string_view key_text) {

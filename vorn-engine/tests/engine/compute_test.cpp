@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/lib.h"
 #include "engine/json.h"
 #include "figures/figures.h"
 #include "runtime/py.h"
