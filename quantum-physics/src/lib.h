@@ -45,7 +45,7 @@ ProcedureOutcome run_procedure(std::string_view key, const ProcedureInputs& inpu
 enum class ParamSource : std::uint8_t {
     Required,     // the bound input of that symbol; without it the procedure does not run
     OptionalText, // the bound input, or a Str default when it is absent
-    AlwaysFalse,  // not read from the inputs: the first run always passes False
+    AlwaysFalse,  // the first run passes False without looking; the check's run asks the inputs with get()
 };
 
 struct ProcedureParam {
