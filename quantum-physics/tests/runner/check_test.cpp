@@ -142,6 +142,7 @@ TEST(CheckResult, FirstRunDiagnosticsUseTheDebugForm) {
         {{ErrKind::Index, ""}, "internal error: Index\n"},
         {{ErrKind::Key, "'x'"}, "internal error: Key(\"'x'\")\n"},
         {{ErrKind::Other, "say \"hi\"\\\n"}, "internal error: Other(\"say \\\"hi\\\"\\\\\\n\")\n"},
+        {{ErrKind::Type, "a\u00a0b\u200bc\u0301\u00e9\u0001"}, "internal error: Type(\"a\\u{a0}b\\u{200b}c\\u{301}\u00e9\\u{1}\")\n"},
     };
     const Capability never_rerun{"none", {}, nullptr};
     for (const auto& c : cases) {
