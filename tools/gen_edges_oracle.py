@@ -7,7 +7,7 @@ Writes vorn-engine/tests/data/edges_oracle.json: a list of rows [text, outcome] 
 The text is trimmed of Unicode White_Space, split at the separator pattern as re.split does, and
 every piece that is not blank is matched whole against the dash pattern, then the space pattern; the
 groups that took part make the edge. A piece neither pattern matches ends the reading with the
-message that shows the trimmed piece by its repr. The corpus holds hand-picked texts and random ones
+message that shows the trimmed piece in quotes, escaped as the program's repr of a text does. The corpus holds hand-picked texts and random ones
 built from pieces that exercise the patterns (Unicode digits and white space, dashes, signs).
 """
 import json
@@ -37,6 +37,31 @@ def trim(text):
     return text[start:end]
 
 
+def string_repr(text):
+    """The program's repr of a text: CPython's quoting and escapes for the backslash, the quote, tab,
+    line feed, carriage return and the other ASCII control characters; every non-ASCII character is
+    written as itself (CPython would escape the unprintable ones, such as U+3000)."""
+    quote = '"' if "'" in text and '"' not in text else "'"
+    out = [quote]
+    for ch in text:
+        if ch == "\t":
+            out.append("\\t")
+        elif ch == "\n":
+            out.append("\\n")
+        elif ch == "\r":
+            out.append("\\r")
+        elif ch == "\\":
+            out.append("\\\\")
+        elif ch == quote:
+            out.append("\\" + ch)
+        elif ord(ch) < 0x20 or ord(ch) == 0x7F:
+            out.append("\\x%02x" % ord(ch))
+        else:
+            out.append(ch)
+    out.append(quote)
+    return "".join(out)
+
+
 def read_edges(text):
     edges = []
     for piece in SEPARATOR.split(trim(text)):
@@ -44,7 +69,7 @@ def read_edges(text):
             continue
         m = DASH.fullmatch(piece) or SPACE.fullmatch(piece)
         if m is None:
-            return {"error": "g: cannot read the edge " + repr(trim(piece)) + "; write 'A-B 4' or 'A B 4'"}
+            return {"error": "g: cannot read the edge " + string_repr(trim(piece)) + "; write 'A-B 4' or 'A B 4'"}
         edges.append([g for g in m.groups() if g is not None])
     return {"edges": edges}
 
