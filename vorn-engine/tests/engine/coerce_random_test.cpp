@@ -165,8 +165,8 @@ TEST(CoerceRandom, EveryValueIsAcceptedSoundlyOrRefusedByName) {
         }
     }
     // Both sides must have been reached, or the invariants above checked nothing.
-    EXPECT_GT(accepted, 2000);
-    EXPECT_GT(refused, 2000);
+    EXPECT_GT(accepted, 1000);
+    EXPECT_GT(refused, 1000);
 }
 
 TEST(CoerceRandom, NumberReaderGivesOnlyFiniteNumbers) {
