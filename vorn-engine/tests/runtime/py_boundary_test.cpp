@@ -67,7 +67,6 @@ TEST(ValueToJson, ScalarsAndContainers) {
 
 TEST(ValueToJson, MatchIsNull) {
     auto* m = new ReMatch();
-    m->pattern = PyValue::from_cell(Kind::Pattern, new RePattern());
     m->subject = str("abc");
     m->spans = {{0, 1}};
     EXPECT_EQ(json_of(PyValue::from_cell(Kind::Match, m)), "null");
