@@ -22,9 +22,9 @@ constexpr std::string_view kMinusSign = "\u2212";
 constexpr double kMaxExactWhole = 9007199254740992.0;  // 2^53
 
 std::unexpected<CoerceRefusal> refuse(std::string message) {
-    return std::unexpected(CoerceRefusal(std::move(message)));
+    return std::unexpected(CoerceRefusal::text(std::move(message)));
 }
-std::unexpected<CoerceRefusal> refuse_wrong_kind() { return std::unexpected(CoerceRefusal(WRONG_KIND)); }
+std::unexpected<CoerceRefusal> refuse_wrong_kind() { return std::unexpected(CoerceRefusal::wrong_kind()); }
 
 std::string with_symbol(const InputSpec& spec, std::string_view rest) {
     std::string m = spec.symbol;
@@ -262,7 +262,7 @@ std::expected<TypedInput, CoerceRefusal> coerce_input(const InputSpec& spec, con
 }
 
 std::string coerce_refusal_text(const InputSpec& spec, const InputValue& value, const CoerceRefusal& refusal) {
-    if (const auto* m = std::get_if<std::string>(&refusal)) return *m + ".";
+    if (refusal.kind == CoerceRefusal::Kind::Message) return refusal.message + ".";
     // The article stays "a" whatever the type's first sound: "expected a edges".
     return spec.symbol + ": expected a " + spec.type + ", got " + input_value_text(value) + ".";
 }

@@ -3,12 +3,12 @@
 // graph edges), and the readers of numbers, lists, matrix rows and edges that it is built from.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "engine/given.h"
@@ -17,16 +17,18 @@
 
 namespace vorn {
 
-// The value is not of a kind the input's type can read as a list (a number given for a vector). It
-// carries no text: the caller words it with the type and the value.
-struct WrongKind {
-    friend bool operator==(WrongKind, WrongKind) = default;
-};
-inline constexpr WrongKind WRONG_KIND{};
+// A refusal: a message that begins with the input's symbol and has no final full stop, or WRONG_KIND,
+// a value of a kind the type cannot read as a list (a number given for a vector), which carries no
+// text: the caller words it with the type and the value.
+struct CoerceRefusal {
+    enum class Kind : std::uint8_t { Message, WrongKind };
+    Kind kind = Kind::Message;
+    std::string message;
 
-// Why a value was refused: a message that begins with the input's symbol and has no final full stop,
-// or WRONG_KIND.
-using CoerceRefusal = std::variant<std::string, WrongKind>;
+    static CoerceRefusal text(std::string m) { return {Kind::Message, std::move(m)}; }
+    static CoerceRefusal wrong_kind() { return {Kind::WrongKind, {}}; }
+    friend bool operator==(const CoerceRefusal&, const CoerceRefusal&) = default;
+};
 
 // Checks one given value against its declaration (symbol, type, choices, min/max, min_length and
 // max_length) and converts it. Types: "text", "integer", "boolean", "choice", "vector", "matrix",
@@ -43,10 +45,6 @@ std::string coerce_refusal_text(const InputSpec& spec, const InputValue& value, 
 // "1,5" is 15). Refusals name the symbol: "... is not a number", "... is not a finite number",
 // ": expected a number, got True".
 std::expected<double, std::string> read_input_number(const InputValue& value, std::string_view symbol);
-
-// symbol + ": " + the value's display + " is not a finite number": the one wording for every number
-// input whose value is infinite or NaN, read here or with a unit.
-std::string not_finite_message(std::string_view symbol, const InputValue& value);
 
 // An optional sign ("+", "-", "−") and then a digit, followed by digits, "," and "_" only.
 bool looks_like_integer_text(std::string_view text);

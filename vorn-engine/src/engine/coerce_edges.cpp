@@ -11,7 +11,7 @@ std::expected<std::vector<std::vector<InputValue>>, CoerceRefusal> read_edges_te
                                                                                    std::string_view symbol) {
     // The patterns are fixed, so the engine failing on them is no fault of the text: the caller says
     // that the value is of the wrong kind.
-    const auto wrong_kind = std::unexpected(CoerceRefusal(WRONG_KIND));
+    const auto wrong_kind = std::unexpected(CoerceRefusal::wrong_kind());
     const auto separator = regex_compile(EDGE_SEPARATOR_PATTERN, 0);
     const auto dash = regex_compile(EDGE_DASH_PATTERN, 0);
     const auto space = regex_compile(EDGE_SPACE_PATTERN, 0);
@@ -33,7 +33,7 @@ std::expected<std::vector<std::vector<InputValue>>, CoerceRefusal> read_edges_te
             m += ": cannot read the edge ";
             m += string_repr(trimmed);
             m += "; write 'A-B 4' or 'A B 4'";
-            return std::unexpected(CoerceRefusal(std::move(m)));
+            return std::unexpected(CoerceRefusal::text(std::move(m)));
         }
         const auto groups = match_method(*match, "groups", {});
         if (!groups || !groups->is(Kind::Tuple)) return wrong_kind;

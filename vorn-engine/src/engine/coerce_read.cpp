@@ -22,8 +22,7 @@ std::size_t char_length(std::string_view text, std::size_t i) {
     return next - i;
 }
 
-}  // namespace
-
+// The one wording for a number input whose value is infinite or NaN.
 std::string not_finite_message(std::string_view symbol, const InputValue& value) {
     std::string m(symbol);
     m += ": ";
@@ -31,6 +30,8 @@ std::string not_finite_message(std::string_view symbol, const InputValue& value)
     m += " is not a finite number";
     return m;
 }
+
+}  // namespace
 
 std::expected<double, std::string> read_input_number(const InputValue& value, std::string_view symbol) {
     auto not_a_number = [&] {

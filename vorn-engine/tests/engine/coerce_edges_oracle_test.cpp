@@ -28,15 +28,11 @@ TEST(EdgesTextOracle, SplitsAndMatchesAsCPythonDoes) {
         const auto got = read_edges_text(text, "g");
         if (const Json* error = outcome.find("error")) {
             ASSERT_FALSE(got.has_value()) << "'" << text << "' was read";
-            const auto* m = std::get_if<std::string>(&got.error());
-            ASSERT_NE(m, nullptr) << "'" << text << "' gave WRONG_KIND";
-            EXPECT_EQ(*m, error->text()) << "'" << text << "'";
+            ASSERT_EQ(got.error().kind, CoerceRefusal::Kind::Message) << "'" << text << "' gave WRONG_KIND";
+            EXPECT_EQ(got.error().message, error->text()) << "'" << text << "'";
             continue;
         }
-        ASSERT_TRUE(got.has_value()) << "'" << text << "' refused: "
-                                     << (std::holds_alternative<std::string>(got.error())
-                                             ? std::get<std::string>(got.error())
-                                             : std::string("WRONG_KIND"));
+        ASSERT_TRUE(got.has_value()) << "'" << text << "' refused: " << got.error().message;
         std::vector<std::vector<InputValue>> expected;
         for (const Json& edge : outcome.find("edges")->items()) {
             std::vector<InputValue> items;

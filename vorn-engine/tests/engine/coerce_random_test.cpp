@@ -152,9 +152,10 @@ TEST(CoerceRandom, EveryValueIsAcceptedSoundlyOrRefusedByName) {
             continue;
         }
         ++refused;
-        if (const auto* m = std::get_if<std::string>(&got.error())) {
-            EXPECT_TRUE(m->starts_with("q: ")) << *m << " for " << shown;
-            EXPECT_FALSE(m->ends_with(".")) << "the caller adds the full stop: " << *m;
+        if (got.error().kind == CoerceRefusal::Kind::Message) {
+            const std::string& m = got.error().message;
+            EXPECT_TRUE(m.starts_with("q: ")) << m << " for " << shown;
+            EXPECT_FALSE(m.ends_with(".")) << "the caller adds the full stop: " << m;
         } else {
             // Only list types refuse a value's kind, and a text only when the pattern engine cannot take it.
             const bool list_type = spec.type == "vector" || spec.type == "matrix" || spec.type == "edges";

@@ -63,7 +63,6 @@ TEST(ReadInputNumber, ReadsNumbersAndNamesWhatItRefuses) {
     EXPECT_EQ(read_input_number(InputValue::floating(INFINITY), "E").error(), "E: inf is not a finite number");
     EXPECT_EQ(read_input_number(InputValue::floating(-INFINITY), "E").error(), "E: -inf is not a finite number");
     EXPECT_EQ(read_input_number(InputValue::floating(NAN), "E").error(), "E: nan is not a finite number");
-    EXPECT_EQ(not_finite_message("E", InputValue::text("1e999 m")), "E: '1e999 m' is not a finite number");
 }
 
 TEST(LooksLikeIntegerText, SignThenDigitsAndSeparators) {

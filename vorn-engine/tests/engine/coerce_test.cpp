@@ -338,9 +338,9 @@ TEST(CoerceInput, ListLengthBoundsAfterReading) {
 TEST(CoerceInput, RefusalSentences) {
     const InputSpec vec = spec_of("v", "vector");
     const InputSpec gr = spec_of("g", "edges");
-    EXPECT_EQ(coerce_refusal_text(vec, given("3"), CoerceRefusal(WRONG_KIND)), "v: expected a vector, got 3.");
-    EXPECT_EQ(coerce_refusal_text(gr, given("true"), CoerceRefusal(WRONG_KIND)), "g: expected a edges, got True.");
-    EXPECT_EQ(coerce_refusal_text(vec, given("[1]"), CoerceRefusal(std::string("v: 'x' is not a number"))),
+    EXPECT_EQ(coerce_refusal_text(vec, given("3"), CoerceRefusal::wrong_kind()), "v: expected a vector, got 3.");
+    EXPECT_EQ(coerce_refusal_text(gr, given("true"), CoerceRefusal::wrong_kind()), "g: expected a edges, got True.");
+    EXPECT_EQ(coerce_refusal_text(vec, given("[1]"), CoerceRefusal::text("v: 'x' is not a number")),
               "v: 'x' is not a number.");
 }
 

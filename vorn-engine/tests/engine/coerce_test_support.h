@@ -22,8 +22,8 @@ inline InputValue given(std::string_view request_json) {
 using Outcome = std::expected<TypedInput, CoerceRefusal>;
 
 inline Outcome ok(TypedInput t) { return t; }
-inline Outcome refused(std::string message) { return std::unexpected(CoerceRefusal(std::move(message))); }
-inline Outcome wrong_kind() { return std::unexpected(CoerceRefusal(WRONG_KIND)); }
+inline Outcome refused(std::string message) { return std::unexpected(CoerceRefusal::text(std::move(message))); }
+inline Outcome wrong_kind() { return std::unexpected(CoerceRefusal::wrong_kind()); }
 
 inline std::string doubles_text(const std::vector<double>& xs) {
     std::string s = "[";
@@ -34,7 +34,7 @@ inline std::string doubles_text(const std::vector<double>& xs) {
 // The outcome in a form a failing test can print.
 inline std::string describe(const Outcome& o) {
     if (!o) {
-        if (const auto* m = std::get_if<std::string>(&o.error())) return "refused: " + *m;
+        if (o.error().kind == CoerceRefusal::Kind::Message) return "refused: " + o.error().message;
         return "WRONG_KIND";
     }
     struct Visitor {
