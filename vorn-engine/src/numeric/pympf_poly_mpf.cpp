@@ -95,7 +95,8 @@ Result<PyValue> durand_kerner_mpf(std::uint64_t prec, std::vector<Coefficient>& 
     std::vector<ComplexMpf> a;
     a.reserve(n + 1);
     const Coefficient& lead = c[0];
-    if (mpfr_cmp_ui(lead.re.get(), 1) == 0 && finite_zero(lead.im.get())) {
+    // (mpfr_cmp_ui reports a NaN as equal, so NaN is ruled out first.)
+    if (!mpfr_nan_p(lead.re.get()) && mpfr_cmp_ui(lead.re.get(), 1) == 0 && finite_zero(lead.im.get())) {
         for (Coefficient& ck : c) a.push_back({std::move(ck.re), std::move(ck.im)});
     } else if (lead.complex) {
         DivScratch s(wp);

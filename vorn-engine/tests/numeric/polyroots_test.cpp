@@ -127,6 +127,8 @@ TEST_F(Polyroots, BigFloatMethodAbove53Bits) {
         {"a multiple root does not settle in 50 sweeps", ints({1, -3, 3, -1}), "Other(\"NoConvergence\")"},
         {"nor does a triple root at zero", ints({1, 0, 0, 0}), "Other(\"NoConvergence\")"},
         {"an Int is not iterable", PyValue::integer(5), "Type(\"object is not iterable\")"},
+        {"a NaN leading coefficient gives NaN roots, not an error", floats({NAN, 1.0, 2.0}),
+         "[(nan+nanj), (nan+nanj)]"},
     };
     for (const auto& c : cases) {
         working_precision() = 100;
