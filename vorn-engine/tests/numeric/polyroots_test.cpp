@@ -68,7 +68,8 @@ TEST_F(Polyroots, DoubleMethodRootsAndOrder) {
         {"None as a coefficient", values({PyValue::integer(1), PyValue::none()}), "Type(\"a number is required\")"},
         {"an Int is not iterable", PyValue::integer(5), "Type(\"object is not iterable\")"},
         {"a NaN coefficient", floats({1.0, NAN, 1.0}), "Unsupported(\"polyroots did not converge\")"},
-        {"an infinite coefficient", floats({1.0, INFINITY}), "Unsupported(\"polyroots did not converge\")"},
+        {"an infinite coefficient (skipping the sweeps would return the start value 1.0)", floats({1.0, INFINITY}),
+         "Unsupported(\"polyroots did not converge\")"},
     };
     for (const auto& c : cases) {
         working_precision() = 53;
