@@ -310,12 +310,7 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
             typed_inputs.insert_or_assign(spec->symbol, TypedInput{*value});
         } else if (spec->type == "choice" || procedure->native) {
             auto typed = coerce_input(*spec, given.value);
-            if (!typed) {
-                if (typed.error().kind == CoerceRefusal::Kind::WrongKind)
-                    return new_answer(kInvalidInput, given.name + ": expected a " + spec->type + ", got " +
-                                                         input_value_text(given.value) + ".");
-                return new_answer(kInvalidInput, typed.error().message + ".");
-            }
+            if (!typed) return new_answer(kInvalidInput, coerce_refusal_text(*spec, given.value, typed.error()));
             typed_inputs.insert_or_assign(spec->symbol, std::move(*typed));
         } else {
             return new_answer(kInvalidInput, given.name + ": a " + spec->type + " input is not supported by this build.");

@@ -48,7 +48,8 @@ const char* const kPackage = R"pkg({
      "conditions": [{"text": "b > 0", "diff": {"s": "b"}, "op": ">"}],
      "outputs": [{"symbol": "q", "kind": "number"}]},
     {"key": "formula_outputs", "name": "Formula outputs", "primary": "q", "native": false,
-     "inputs": [{"symbol": "a", "kind": "number", "meaning": "a", "type": "number"}],
+     "inputs": [{"symbol": "a", "kind": "number", "meaning": "a", "type": "number"},
+                {"symbol": "w", "kind": "number", "meaning": "w", "type": "vector", "required": false}],
      "outputs": [{"symbol": "q", "kind": "number", "expr": {"s": "unbound"}}]},
     {"key": "no_expr", "name": "No expression", "primary": "q", "native": false,
      "inputs": [{"symbol": "a", "kind": "number", "meaning": "a", "type": "number"}],
@@ -297,10 +298,25 @@ TEST_F(Compute, TheRunnersOutcome) {
     EXPECT_EQ(a.message, kDefect);
 }
 
-TEST_F(Compute, UnsupportedInputTypesAreRefusedBeforeTheRunner) {
-    const Answer a = compute("probe", {in("v", text("1, 2, 3"))});
+TEST_F(Compute, OtherInputTypesAreCoerced) {
+    const std::vector<ComputeInput> given = {in("E", integer(1)), in("x", integer(1))};
+    auto with = [&](ComputeInput extra) {
+        auto all = given;
+        all.push_back(std::move(extra));
+        return all;
+    };
+    ASSERT_EQ(compute("probe", with(in("v", text("1, 2, 3")))).outcome, kSolved);
+    EXPECT_EQ(std::get<TypedInput::Vector>(script.inputs.at("v").v), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(compute("probe", with(in("v", integer(3)))).message, "v: expected a vector, got 3.")
+        << "a value of the wrong kind for the type";
+    EXPECT_EQ(compute("probe", with(in("Z", text("138")))).message, "Z: must be at most 137, got 138.")
+        << "coercion's message with the engine's full stop";
+}
+
+TEST_F(Compute, ACapabilityThatIsNotNativeTakesOnlyNumbersAndChoices) {
+    const Answer a = compute("formula_outputs", {in("a", integer(1)), in("w", text("1 2"))});
     EXPECT_EQ(a.outcome, kInvalidInput);
-    EXPECT_EQ(a.message, "v: a vector input is not supported by this build.");
+    EXPECT_EQ(a.message, "w: a vector input is not supported by this build.");
 }
 
 TEST_F(Compute, AConditionThatCannotBeEvaluatedDoesNotHold) {
