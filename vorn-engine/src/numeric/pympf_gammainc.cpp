@@ -3,6 +3,7 @@
 // factorial answer with Mpf values accurate to the working precision.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "numeric/pymath.h"
@@ -99,14 +100,56 @@ Integral subtract(mpfr_srcptr u, mpfr_srcptr v, mpfr_prec_t w) {
     return r;
 }
 
-// The arguments of one evaluation at w bits: the order z and Gamma(z), computed once.
-struct GammaIncContext {
-    mpfr_srcptr z;
-    mpfr_prec_t w;
-    BigFloat gamma_z;
-    GammaIncContext(mpfr_srcptr order, mpfr_prec_t bits) : z(order), w(bits), gamma_z(bits) {
-        mpfr_gamma(gamma_z.get(), z, MPFR_RNDN);
+// Gamma(z) at w bits. Whole and half-whole orders, the common ones, come from factorials (and the
+// square root of pi), several times faster than the general function.
+void gamma_of(mpfr_ptr out, mpfr_srcptr z, MpmathConstants& consts) {
+    const mpfr_prec_t w = mpfr_get_prec(out);
+    TempFloat twice(mpfr_get_prec(z) + 1);
+    mpfr_mul_2ui(twice.get(), z, 1, MPFR_RNDN);
+    if (mpfr_integer_p(twice.get()) && mpfr_cmp_ui(twice.get(), 400) <= 0) {
+        const unsigned long t = mpfr_get_ui(twice.get(), MPFR_RNDN);
+        mpz_class f;
+        if (t % 2 == 0) {
+            // Gamma(n) = (n - 1)!, exact before its one rounding.
+            mpz_fac_ui(f.get_mpz_t(), t / 2 - 1);
+            mpfr_set_z(out, f.get_mpz_t(), MPFR_RNDN);
+            return;
+        }
+        // Gamma(n + 1/2) = (2n)! / (4^n n!) sqrt(pi)
+        const unsigned long n = t / 2;
+        mpz_class den;
+        mpz_fac_ui(f.get_mpz_t(), 2 * n);
+        mpz_fac_ui(den.get_mpz_t(), n);
+        mpz_mul_2exp(den.get_mpz_t(), den.get_mpz_t(), 2 * n);
+        TempFloat ratio(w), root_pi(w);
+        mpfr_set_q(ratio.get(), mpq_class(f, den).get_mpq_t(), MPFR_RNDN);
+        consts.pi(root_pi.get());
+        mpfr_sqrt(root_pi.get(), root_pi.get(), MPFR_RNDN);
+        mpfr_mul(out, ratio.get(), root_pi.get(), MPFR_RNDN);
+        return;
     }
+    mpfr_gamma(out, z, MPFR_RNDN);
+}
+
+// The order of one evaluation at w bits, with Gamma(z) made on first use: the lower integral below
+// z + 1 and the upper one beyond it never need it.
+class GammaIncContext {
+public:
+    GammaIncContext(mpfr_srcptr order, mpfr_prec_t bits, MpmathConstants& consts)
+        : z(order), w(bits), consts_(consts) {}
+    mpfr_srcptr gamma_z() {
+        if (!gamma_) {
+            gamma_.emplace(w);
+            gamma_of(gamma_->get(), z, consts_);
+        }
+        return gamma_->get();
+    }
+    const mpfr_srcptr z;
+    const mpfr_prec_t w;
+
+private:
+    MpmathConstants& consts_;
+    std::optional<BigFloat> gamma_;
 };
 
 // x^z e^-x at w bits (x > 0): each factor rounded correctly, so the product keeps w - 2 bits even
@@ -202,14 +245,14 @@ bool fraction_is_cheaper(mpfr_srcptr x, mpfr_prec_t w) {
 }
 
 // gamma(z, x) = integral from 0 to x; x <= 0 gives 0 and +inf gives Gamma(z).
-Result<Integral> lower_integral(const GammaIncContext& c, mpfr_srcptr x) {
+Result<Integral> lower_integral(GammaIncContext& c, mpfr_srcptr x) {
     Integral r{BigFloat(c.w)};
     if (mpfr_nan_p(x)) {
         mpfr_set_nan(r.v.get());
     } else if (mpfr_sgn(x) <= 0) {
         mpfr_set_zero(r.v.get(), 1);
     } else if (mpfr_inf_p(x)) {
-        mpfr_set(r.v.get(), c.gamma_z.get(), MPFR_RNDN);
+        mpfr_set(r.v.get(), c.gamma_z(), MPFR_RNDN);
     } else {
         TempFloat z1(c.w);
         mpfr_add_ui(z1.get(), c.z, 1, MPFR_RNDN);
@@ -217,19 +260,19 @@ Result<Integral> lower_integral(const GammaIncContext& c, mpfr_srcptr x) {
             r.v = TRY(lower_series(c, x));
         } else {
             const BigFloat upper = TRY(upper_continued_fraction(c, x));
-            r = subtract(c.gamma_z.get(), upper.get(), c.w);
+            r = subtract(c.gamma_z(), upper.get(), c.w);
         }
     }
     return r;
 }
 
 // Gamma(z, x) = integral from x to infinity; x <= 0 gives Gamma(z) and +inf gives 0.
-Result<Integral> upper_integral(const GammaIncContext& c, mpfr_srcptr x) {
+Result<Integral> upper_integral(GammaIncContext& c, mpfr_srcptr x) {
     Integral r{BigFloat(c.w)};
     if (mpfr_nan_p(x)) {
         mpfr_set_nan(r.v.get());
     } else if (mpfr_sgn(x) <= 0) {
-        mpfr_set(r.v.get(), c.gamma_z.get(), MPFR_RNDN);
+        mpfr_set(r.v.get(), c.gamma_z(), MPFR_RNDN);
     } else if (mpfr_inf_p(x)) {
         mpfr_set_zero(r.v.get(), 1);
     } else {
@@ -239,10 +282,37 @@ Result<Integral> upper_integral(const GammaIncContext& c, mpfr_srcptr x) {
             r.v = TRY(upper_continued_fraction(c, x));
         } else {
             const BigFloat lower = TRY(lower_series(c, x));
-            r = subtract(c.gamma_z.get(), lower.get(), c.w);
+            r = subtract(c.gamma_z(), lower.get(), c.w);
         }
     }
     return r;
+}
+
+// The integral from a to b at p bits: as a difference of lower integrals or of upper ones. Ziv's
+// strategy: evaluate with guard bits, and where subtractions cancelled more bits than the guard
+// holds, evaluate again with that many more.
+Result<PyValue> gammainc_covering_cancellation(mpfr_srcptr z, mpfr_srcptr a, mpfr_srcptr b, bool lower_side,
+                                               std::uint64_t p, MpmathConstants& consts) {
+    std::uint64_t extra = kGuardBits;
+    for (;;) {
+        const mpfr_prec_t w = as_prec(p + extra);
+        GammaIncContext ctx(z, w, consts);
+        Integral ia{BigFloat(1)}, ib{BigFloat(1)};
+        if (lower_side) {
+            ib = TRY(lower_integral(ctx, b));
+            ia = TRY(lower_integral(ctx, a));
+        } else {
+            ia = TRY(upper_integral(ctx, a));
+            ib = TRY(upper_integral(ctx, b));
+        }
+        Integral r = lower_side ? subtract(ib.v.get(), ia.v.get(), w) : subtract(ia.v.get(), ib.v.get(), w);
+        const std::uint64_t lost = std::max(ia.lost, ib.lost) + r.lost;
+        if (lost + kGuardBits / 2 <= extra || !mpfr_number_p(r.v.get())) return mpf_result_value(std::move(r.v));
+        if (lost > p + kMaxCancelledExtraBits)
+            return unsupported("mpmath.gammainc of arguments whose integrals cancel in more than " +
+                               std::to_string(p + kMaxCancelledExtraBits) + " bits");
+        extra = lost + kGuardBits;
+    }
 }
 
 // An argument of gammainc as its double (for the checks and the choice of branch) and its big float.
@@ -288,28 +358,9 @@ Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args) {
         return mpf_result_value(std::move(zero));
     }
 
-    // Ziv's strategy: evaluate with guard bits, and where subtractions cancelled more bits than the
-    // guard holds, evaluate again with that many more.
-    std::uint64_t extra = kGuardBits;
-    for (;;) {
-        const mpfr_prec_t w = as_prec(p + extra);
-        const GammaIncContext ctx(z.big.get(), w);
-        Integral ia{BigFloat(1)}, ib{BigFloat(1)};
-        if (lower_side) {
-            ib = TRY(lower_integral(ctx, b.big.get()));
-            ia = TRY(lower_integral(ctx, a.big.get()));
-        } else {
-            ia = TRY(upper_integral(ctx, a.big.get()));
-            ib = TRY(upper_integral(ctx, b.big.get()));
-        }
-        Integral r = lower_side ? subtract(ib.v.get(), ia.v.get(), w) : subtract(ia.v.get(), ib.v.get(), w);
-        const std::uint64_t lost = std::max(ia.lost, ib.lost) + r.lost;
-        if (lost + kGuardBits / 2 <= extra || !mpfr_number_p(r.v.get())) return mpf_result_value(std::move(r.v));
-        if (lost > p + kMaxCancelledExtraBits)
-            return unsupported("mpmath.gammainc of arguments whose integrals cancel in more than " +
-                               std::to_string(p + kMaxCancelledExtraBits) + " bits");
-        extra = lost + kGuardBits;
-    }
+    return with_mpmath_constants([&](MpmathConstants& consts) {
+        return gammainc_covering_cancellation(z.big.get(), a.big.get(), b.big.get(), lower_side, p, consts);
+    });
 }
 
 Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
@@ -341,7 +392,8 @@ Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
     if (bits > static_cast<std::uint64_t>(px) + 256) bits = p + 128;
     TempFloat y(as_prec(bits));
     mpfr_add_ui(y.get(), xb, 1, MPFR_RNDN);
-    mpfr_gamma(r.get(), y.get(), MPFR_RNDN);
+    // The library's gamma fills its per-thread constant caches, which the constants object releases.
+    with_mpmath_constants([&](MpmathConstants&) { mpfr_gamma(r.get(), y.get(), MPFR_RNDN); });
     return mpf_result_value(std::move(r));
 }
 
