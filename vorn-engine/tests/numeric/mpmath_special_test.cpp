@@ -1,6 +1,7 @@
 // Special functions: zeta, the regularized incomplete gamma in doubles, gammainc and factorial in big
 // floats above double precision, besselj, and the exact Legendre and Chebyshev polynomials.
 #include <cmath>
+#include <thread>
 
 #include "mpmath_test_util.h"
 
@@ -263,6 +264,27 @@ TEST_F(SpecialFunctions, FactorialAboveDoublePrecision) {
     auto t = mp_call("factorial", {text("5")});
     ASSERT_FALSE(t);
     EXPECT_EQ(t.error(), (PyError{ErrKind::Type, "a number is required"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Each worker thread starts at 53 bits and leaves nothing behind: the big-float paths borrow the
+// thread's constants, which release the library's caches when the thread ends (the sanitizer build
+// reports any cache left over).
+TEST(SpecialFunctionsThreads, BigFloatPathsOnAWorkerThread) {
+    std::vector<std::string> kinds;
+    std::thread worker([&] {
+        working_precision() = 136;
+        for (const char* name : {"gammainc", "factorial", "e1", "log", "expm1"}) {
+            auto r = name == std::string("gammainc") ? mp_call(name, {F(0.3), I(1)}) : mp_call(name, {F(0.3)});
+            kinds.push_back(r ? std::string(kind_name(r->kind())) : describe(r));
+        }
+    });
+    worker.join();
+    EXPECT_EQ(kinds, (std::vector<std::string>(5, std::string(kind_name(Kind::Mpf)))));
+    EXPECT_EQ(working_precision(), 53u) << "the main thread's precision is its own";
 }
 
 }  // namespace
