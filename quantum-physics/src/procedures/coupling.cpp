@@ -27,18 +27,6 @@ constexpr long kMaxFactorialArgument = 200000;
 
 std::unexpected<PyError> beyond_64_bits() { return unsupported("an integer beyond 64 bits"); }
 
-// n operations of the work budget at once; past the limit it fails as the operation that crossed it
-// would have, leaving the counter where that operation leaves it.
-Result<void> budget_steps(std::uint64_t n) {
-    WorkBudget& b = work_budget();
-    if (b.counter <= b.limit && n <= b.limit - b.counter) {
-        b.counter += n;
-        return {};
-    }
-    if (b.counter < b.limit) b.counter = b.limit;
-    return budget_step();
-}
-
 // x! for a whole x as int() and the runtime's factorial take it: beyond 64 bits a Type error, a
 // negative x a Value error, above 200000 refused as too large.
 Result<mpz_class> factorial_of(const mpz_class& x) {
