@@ -7,8 +7,8 @@ using namespace vorn;
 
 namespace {
 
-// E_n = -(m e^4) / (8 eps0^2 h^2) * Z^2 / n^2, evaluated with runtime values, plus a few more terms
-// to make about forty operators.
+// E_n = -(m e^4) / (8 eps0^2 h^2) * Z^2 / n^2, evaluated with runtime values four times over and
+// summed: 14 operators a round (10 *, 2 /, unary - and +), 56 a chain.
 Result<PyValue> formula(const PyValue& m, const PyValue& e, const PyValue& eps0, const PyValue& h,
                         const PyValue& z, const PyValue& n) {
     PyValue acc = PyValue::integer(0);
@@ -39,7 +39,7 @@ void BM_MixedFormulaChain(benchmark::State& state) {
         auto r = formula(m, e, eps0, h, z, n);
         benchmark::DoNotOptimize(r);
     }
-    state.SetItemsProcessed(state.iterations() * 52);  // operators per chain
+    state.SetItemsProcessed(state.iterations() * 56);  // operators per chain
 }
 BENCHMARK(BM_MixedFormulaChain);
 

@@ -1,5 +1,6 @@
 #include "runtime/num.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -27,10 +28,12 @@ Shortest shortest_digits(double x) {
     const char* p = buf;
     for (; p < res.ptr && *p != 'e'; ++p)
         if (*p != '.') s.digits[s.ndigits++] = *p;
-    // to_chars writes no terminator: read the exponent within the written text only, or the bytes
-    // after it would be taken for more exponent digits.
-    const char* exp_begin = p + 1 < res.ptr && p[1] == '+' ? p + 2 : p + 1;
-    std::from_chars(exp_begin, res.ptr, s.exp10);
+    // The exponent runs to res.ptr; the buffer is not terminated, so it is read within those bounds.
+    const char* e = p + 1;
+    const bool negative = e < res.ptr && *e == '-';
+    if (e < res.ptr && (*e == '-' || *e == '+')) ++e;
+    std::from_chars(e, res.ptr, s.exp10);
+    if (negative) s.exp10 = -s.exp10;
     while (s.ndigits > 1 && s.digits[s.ndigits - 1] == '0') --s.ndigits;
     return s;
 }
@@ -88,6 +91,10 @@ std::string format_significant(unsigned n, double x) {
     if (std::isnan(x)) return "nan";
     if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
     if (x == 0.0) return std::signbit(x) ? "-0" : "0";
+    // A double has at most 767 significant decimal digits and a decimal exponent below 309, so from
+    // 800 digits on the text no longer depends on the precision (all digits, trailing zeros cut,
+    // scientific form only below 1e-4). Capping there keeps a huge precision from a huge buffer.
+    p = std::min(p, 800u);
     // glibc's printf rounds exactly from the binary value with ties to even, as the %g rule asks.
     std::vector<char> buf(p + 32);
     int len = std::snprintf(buf.data(), buf.size(), "%.*g", static_cast<int>(p), x);

@@ -46,23 +46,37 @@ struct Complex {
 };
 
 class PyValue {
+    // The 16 payload bytes as one unit. Every maker writes them with a single store and copies move
+    // them as one unit, so a value read back right after it was made comes straight from the store
+    // buffer; two 8-byte stores read back as one 16-byte load would stall on every operator result.
+    typedef std::uint64_t Words __attribute__((vector_size(16), aligned(8)));
+    typedef double Doubles __attribute__((vector_size(16), aligned(8)));
+
 public:
-    PyValue() noexcept : kind_(Kind::None) { u_.c = {0.0, 0.0}; }
+    PyValue() noexcept : kind_(Kind::None) { u_.w = Words{0, 0}; }
     PyValue(const PyValue& o) noexcept : kind_(o.kind_), u_(o.u_) {
         if (is_shared()) retain(u_.cell);
     }
     PyValue(PyValue&& o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::None; }
+    // Assignments move the payload as one unit and release the old value last: the old value may
+    // be the container that holds o, so o is taken (and retained) first.
     PyValue& operator=(const PyValue& o) noexcept {
-        if (this != &o) {
-            PyValue tmp(o);
-            swap(tmp);
-        }
+        if (o.is_shared()) retain(o.u_.cell);
+        const bool old_shared = is_shared();
+        Cell* const old_cell = u_.cell;
+        kind_ = o.kind_;
+        u_.w = o.u_.w;
+        if (old_shared) release(old_cell);
         return *this;
     }
     PyValue& operator=(PyValue&& o) noexcept {
         if (this != &o) {
-            PyValue tmp(std::move(o));
-            swap(tmp);
+            const bool old_shared = is_shared();
+            Cell* const old_cell = u_.cell;
+            kind_ = o.kind_;
+            u_.w = o.u_.w;
+            o.kind_ = Kind::None;
+            if (old_shared) release(old_cell);
         }
         return *this;
     }
@@ -75,31 +89,15 @@ public:
     }
 
     static PyValue none() noexcept { return PyValue(); }
-    static PyValue boolean(bool b) noexcept {
-        PyValue v(Kind::Bool);
-        v.u_.b = b;
-        return v;
-    }
+    static PyValue boolean(bool b) noexcept { return PyValue(Kind::Bool, Words{b ? 1u : 0u, 0}); }
     static PyValue integer(std::int64_t i) noexcept {
-        PyValue v(Kind::Int);
-        v.u_.i = i;
-        return v;
+        return PyValue(Kind::Int, Words{static_cast<std::uint64_t>(i), 0});
     }
-    static PyValue floating(double f) noexcept {
-        PyValue v(Kind::Float);
-        v.u_.f = f;
-        return v;
-    }
-    static PyValue complex(double re, double im) noexcept {
-        PyValue v(Kind::Complex);
-        v.u_.c = {re, im};
-        return v;
-    }
+    static PyValue floating(double f) noexcept { return PyValue(Kind::Float, Doubles{f, 0.0}); }
+    static PyValue complex(double re, double im) noexcept { return PyValue(Kind::Complex, Doubles{re, im}); }
     // Wraps a freshly made cell (count 1) of a shared kind; the value takes that reference over.
     static PyValue from_cell(Kind k, Cell* c) noexcept {
-        PyValue v(k);
-        v.u_.cell = c;
-        return v;
+        return PyValue(k, Words{reinterpret_cast<std::uintptr_t>(c), 0});
     }
 
     Kind kind() const noexcept { return kind_; }
@@ -126,7 +124,8 @@ public:
     std::string_view as_str() const noexcept;
 
 private:
-    explicit PyValue(Kind k) noexcept : kind_(k) { u_.c = {0.0, 0.0}; }
+    PyValue(Kind k, Words w) noexcept : kind_(k) { u_.w = w; }
+    PyValue(Kind k, Doubles d) noexcept : kind_(k) { u_.d = d; }
     static constexpr std::uint32_t kSharedMask = ~((1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5));
 
     static void retain(Cell* c) noexcept {
@@ -144,8 +143,11 @@ private:
         double f;
         Complex c;
         Cell* cell;
+        Words w;
+        Doubles d;
     } u_;
 };
+static_assert(sizeof(PyValue) == 24, "a value is a kind byte and 16 payload bytes");
 
 using Value = PyValue;
 using ValueVec = std::vector<PyValue>;
@@ -243,6 +245,9 @@ BorrowFlag* borrow_flag(const PyValue& v) noexcept;
 
 // ---- Makers ------------------------------------------------------------------------------------------
 
+// A copy that shares the payload cell (count + 1); List, Dict and Set copies are the same object.
+inline PyValue value_clone(const PyValue& v) noexcept { return v; }
+
 PyValue make_str(std::string_view text);
 PyValue make_str(std::string&& text);
 PyValue make_list(ValueVec items);
@@ -284,8 +289,23 @@ struct WorkBudget {
     std::uint64_t counter;
     bool hit;
 };
+
+namespace detail {
+// Constant-initialised, so the inline step below reads it without a thread-local init wrapper.
+extern thread_local constinit WorkBudget tl_budget;
+[[gnu::cold, gnu::noinline]] std::unexpected<PyError> budget_exhausted();
+}  // namespace detail
+
 WorkBudget& work_budget() noexcept;
-Result<void> budget_step();
+
+// One counted operation: the counter grows first, and past the limit the operation fails before it
+// looks at its operands. Inline because every + - * / < <= starts with it.
+inline Result<void> budget_step() {
+    WorkBudget& b = detail::tl_budget;
+    if (++b.counter > b.limit) [[unlikely]]
+        return detail::budget_exhausted();
+    return {};
+}
 std::uint64_t budget_counter() noexcept;
 void set_budget_limit(std::uint64_t limit) noexcept;
 bool budget_hit() noexcept;

@@ -9,15 +9,31 @@ namespace vorn {
 
 namespace {
 
-// Containers nested (or holding themselves) deeper than this compare as unequal / fail, instead of
-// recursing until the stack runs out.
+// Containers nested (or holding themselves) deeper than this compare as unequal (==) or fail (<),
+// instead of recursing until the stack runs out.
 constexpr int kMaxCompareDepth = 1000;
-thread_local constinit int tl_compare_depth = 0;
+thread_local constinit int tl_eq_depth = 0;
+thread_local constinit int tl_order_depth = 0;
+// Set once an equality test went past the depth limit. Everything that encloses such a test is then
+// unequal too (equality needs every item matched, and the too-deep item can match nothing), so the
+// Set and Dict scans stop at once instead of trying every other pairing, which on containers that
+// hold themselves several times would take exponential time. Cleared when the outermost test ends.
+thread_local constinit bool tl_eq_too_deep = false;
 
-struct DepthGuard {
+struct EqDepth {
     bool ok;
-    DepthGuard() : ok(++tl_compare_depth <= kMaxCompareDepth) {}
-    ~DepthGuard() { --tl_compare_depth; }
+    EqDepth() : ok(++tl_eq_depth <= kMaxCompareDepth) {
+        if (!ok) tl_eq_too_deep = true;
+    }
+    ~EqDepth() {
+        if (--tl_eq_depth == 0) tl_eq_too_deep = false;
+    }
+};
+
+struct OrderDepth {
+    bool ok;
+    OrderDepth() : ok(++tl_order_depth <= kMaxCompareDepth) {}
+    ~OrderDepth() { --tl_order_depth; }
 };
 
 bool is_int_like(const PyValue& v) { return v.is_small_int(); }
@@ -31,8 +47,10 @@ bool eq_items(const ValueVec& a, const ValueVec& b) {
 }
 
 bool contains_eq(const ValueVec& items, const PyValue& x) {
-    for (const auto& y : items)
+    for (const auto& y : items) {
         if (value_eq(x, y)) return true;
+        if (tl_eq_too_deep) return false;
+    }
     return false;
 }
 
@@ -93,15 +111,20 @@ std::optional<Ordering> mpf_partial_cmp(const PyValue& a, const PyValue& b) {
 
 bool value_eq(const PyValue& a, const PyValue& b) {
     const Kind ka = a.kind(), kb = b.kind();
-    // Scalar fast paths first: they are what the procedures compare almost always.
-    if (ka == Kind::Int && kb == Kind::Int) return a.as_int() == b.as_int();
-    if (ka == Kind::Float && kb == Kind::Float) return a.as_float() == b.as_float();
+    // Bool, Int and Float pairs, what the procedures compare almost always, meet no rule before the
+    // last numeric one: integers exactly, anything with a Float as doubles.
+    if (is_num3(a) && is_num3(b)) {
+        if (is_int_like(a) && is_int_like(b)) return a.small_int() == b.small_int();
+        const double x = a.is(Kind::Float) ? a.as_float() : static_cast<double>(a.small_int());
+        const double y = b.is(Kind::Float) ? b.as_float() : static_cast<double>(b.small_int());
+        return x == y;
+    }
 
     if (ka == Kind::None) return kb == Kind::None;
     if (ka == Kind::Str && kb == Kind::Str) return a.as_str() == b.as_str();
     if ((ka == Kind::List && kb == Kind::List) || (ka == Kind::Tuple && kb == Kind::Tuple) ||
         (ka == Kind::Set && kb == Kind::Set) || (ka == Kind::Dict && kb == Kind::Dict)) {
-        DepthGuard depth;
+        EqDepth depth;
         if (!depth.ok) return false;
         if (ka == Kind::List) {
             auto& x = a.payload<ListCell>();
@@ -125,11 +148,13 @@ bool value_eq(const PyValue& a, const PyValue& b) {
         if (x.items.size() != y.items.size()) return false;
         for (const auto& [k, v] : x.items) {
             bool found = false;
-            for (const auto& [j, w] : y.items)
+            for (const auto& [j, w] : y.items) {
                 if (value_eq(k, j) && value_eq(v, w)) {
                     found = true;
                     break;
                 }
+                if (tl_eq_too_deep) return false;
+            }
             if (!found) return false;
         }
         return true;
@@ -161,12 +186,6 @@ bool value_eq(const PyValue& a, const PyValue& b) {
         auto r = exact_compare(a, b);
         return r && *r && **r == Ordering::Equal;
     }
-    if (is_num3(a) && is_num3(b)) {
-        if (is_int_like(a) && is_int_like(b)) return a.small_int() == b.small_int();
-        auto x = value_to_f64(a);
-        auto y = value_to_f64(b);
-        return x && y && *x == *y;
-    }
     return false;
 }
 
@@ -190,8 +209,8 @@ Result<Ordering> value_compare(const PyValue& a, const PyValue& b) {
         return from_cmp(c);
     }
     if ((ka == Kind::List && kb == Kind::List) || (ka == Kind::Tuple && kb == Kind::Tuple)) {
-        DepthGuard depth;
-        if (!depth.ok) return unsupported("comparison nested too deeply");
+        OrderDepth depth;
+        if (!depth.ok) return unsupported("a comparison of containers nested deeper than 1000 levels");
         ValueVec x = TRY(value_iterate(a));
         ValueVec y = TRY(value_iterate(b));
         const std::size_t n = std::min(x.size(), y.size());

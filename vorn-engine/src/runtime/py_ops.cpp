@@ -1,4 +1,5 @@
 // The arithmetic and bit operators over the numeric tower, sequences and sets.
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/pympf.h"
@@ -22,6 +23,18 @@ bool is_float_path_kind(const PyValue& v) {
 
 bool is_bigint_operand(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
 
+// Both operands Bool, Int or Float with at least one Float. No earlier rule of + - * / takes such a
+// pair (no big-float, symbolic, complex or exact operand), so the double path can be taken at once.
+inline bool plain_doubles(const PyValue& a, const PyValue& b, double& x, double& y) noexcept {
+    constexpr unsigned scalar = (1u << static_cast<unsigned>(Kind::Bool)) | (1u << static_cast<unsigned>(Kind::Int)) |
+                                (1u << static_cast<unsigned>(Kind::Float));
+    const unsigned ka = 1u << static_cast<unsigned>(a.kind()), kb = 1u << static_cast<unsigned>(b.kind());
+    if (!(ka & scalar) || !(kb & scalar) || !((ka | kb) & (1u << static_cast<unsigned>(Kind::Float)))) return false;
+    x = a.is(Kind::Float) ? a.as_float() : static_cast<double>(a.small_int());
+    y = b.is(Kind::Float) ? b.as_float() : static_cast<double>(b.small_int());
+    return true;
+}
+
 // Delegation to the big-float and symbolic layers, which take their operands before anything else.
 std::optional<Result<PyValue>> delegate(const PyValue& a, const PyValue& b, std::string_view op) {
     if (a.is(Kind::Mpf) || b.is(Kind::Mpf)) {
@@ -44,7 +57,7 @@ Result<PyValue> float_pair_op(const PyValue& a, const PyValue& b, char op) {
 
 Result<PyValue> repeat_str(std::string_view s, std::int64_t n) {
     if (n <= 0 || s.empty()) return make_str(std::string_view());
-    const std::size_t chars = utf8_length(s);
+    const std::size_t chars = std::max<std::size_t>(utf8_length(s), 1);
     if (static_cast<std::uint64_t>(n) > kMaxRepeatItems / chars)
         return unsupported("a repeated str longer than 67108864 characters");
     std::string out;
@@ -137,15 +150,16 @@ std::optional<PyValue> set_operation(const PyValue& a, const PyValue& b, char op
     return make_set(unique_values(std::move(out)));
 }
 
-Result<PyValue> op_add(const PyValue& a, const PyValue& b) {
-    TRY(budget_step());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() + b.as_float());
-    if (auto r = delegate(a, b, "+")) return std::move(*r);
+namespace {
+
+// The cases beyond the fast paths of + - * /, after the budget step has been taken.
+[[gnu::noinline]] Result<PyValue> add_general(const PyValue& a, const PyValue& b) {
     if (a.is_small_int() && b.is_small_int()) {
         std::int64_t s;
         if (!__builtin_add_overflow(a.small_int(), b.small_int(), &s)) return PyValue::integer(s);
         return bigint_normalize(mpz_class(static_cast<long>(a.small_int())) + static_cast<long>(b.small_int()));
     }
+    if (auto r = delegate(a, b, "+")) return std::move(*r);
     if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b))
         return bigint_normalize(*value_to_bigint(a) + *value_to_bigint(b));
     if (auto c = complex_pair(a, b)) return PyValue::complex(c->first.re + c->second.re, c->first.im + c->second.im);
@@ -174,16 +188,14 @@ Result<PyValue> op_add(const PyValue& a, const PyValue& b) {
     return type_error("unsupported operand for +");
 }
 
-Result<PyValue> op_sub(const PyValue& a, const PyValue& b) {
-    TRY(budget_step());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() - b.as_float());
-    if (auto r = delegate(a, b, "-")) return std::move(*r);
-    if (auto s = set_operation(a, b, '-')) return std::move(*s);
+[[gnu::noinline]] Result<PyValue> sub_general(const PyValue& a, const PyValue& b) {
     if (a.is_small_int() && b.is_small_int()) {
         std::int64_t s;
         if (!__builtin_sub_overflow(a.small_int(), b.small_int(), &s)) return PyValue::integer(s);
         return bigint_normalize(mpz_class(static_cast<long>(a.small_int())) - static_cast<long>(b.small_int()));
     }
+    if (auto r = delegate(a, b, "-")) return std::move(*r);
+    if (auto s = set_operation(a, b, '-')) return std::move(*s);
     if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b))
         return bigint_normalize(*value_to_bigint(a) - *value_to_bigint(b));
     if (auto c = complex_pair(a, b)) return PyValue::complex(c->first.re - c->second.re, c->first.im - c->second.im);
@@ -193,15 +205,13 @@ Result<PyValue> op_sub(const PyValue& a, const PyValue& b) {
     return type_error("unsupported operand for -");
 }
 
-Result<PyValue> op_mul(const PyValue& a, const PyValue& b) {
-    TRY(budget_step());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() * b.as_float());
-    if (auto r = delegate(a, b, "*")) return std::move(*r);
+[[gnu::noinline]] Result<PyValue> mul_general(const PyValue& a, const PyValue& b) {
     if (a.is_small_int() && b.is_small_int()) {
         std::int64_t s;
         if (!__builtin_mul_overflow(a.small_int(), b.small_int(), &s)) return PyValue::integer(s);
         return bigint_normalize(mpz_class(static_cast<long>(a.small_int())) * static_cast<long>(b.small_int()));
     }
+    if (auto r = delegate(a, b, "*")) return std::move(*r);
     if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b)) {
         const mpz_class x = *value_to_bigint(a), y = *value_to_bigint(b);
         // Refuse before multiplying when even the smallest possible product is over the cap.
@@ -223,12 +233,7 @@ Result<PyValue> op_mul(const PyValue& a, const PyValue& b) {
     return type_error("unsupported operand for *");
 }
 
-Result<PyValue> op_div(const PyValue& a, const PyValue& b) {
-    TRY(budget_step());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) {
-        if (b.as_float() == 0.0) return zero_division();
-        return PyValue::floating(a.as_float() / b.as_float());
-    }
+[[gnu::noinline]] Result<PyValue> div_general(const PyValue& a, const PyValue& b) {
     if (auto r = delegate(a, b, "/")) return std::move(*r);
     if (auto c = complex_pair(a, b)) {
         const double ar = c->first.re, ai = c->first.im, br = c->second.re, bi = c->second.im;
@@ -251,7 +256,11 @@ Result<PyValue> op_div(const PyValue& a, const PyValue& b) {
     if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b)) {
         mpz_class y = *value_to_bigint(b);
         if (y == 0) return zero_division();
-        mpq_class q(*value_to_bigint(a), y);
+        mpz_class x = *value_to_bigint(a);
+        // An exact zero quotient has no sign; give it the one a division of doubles (and Python's
+        // int division) gives it: 0 / -n is -0.0.
+        if (x == 0) return PyValue::floating(y < 0 ? -0.0 : 0.0);
+        mpq_class q(std::move(x), y);
         q.canonicalize();
         const double d = rational_to_double(q);
         if (std::isinf(d)) return overflow_error();
@@ -264,6 +273,53 @@ Result<PyValue> op_div(const PyValue& a, const PyValue& b) {
         return PyValue::floating(x / y);
     }
     return type_error("unsupported operand for /");
+}
+
+}  // namespace
+
+Result<PyValue> op_add(const PyValue& a, const PyValue& b) {
+    TRY(budget_step());
+    // Plain double and non-overflowing 64-bit pairs are finished here: no rule before the double or
+    // integer rule takes them (no big-float, symbolic, complex or exact operand), and the rest of the
+    // cases stay out of line so this path needs no stack frame.
+    double x, y;
+    if (plain_doubles(a, b, x, y)) return PyValue::floating(x + y);
+    std::int64_t n;
+    if (a.is_small_int() && b.is_small_int() && !__builtin_add_overflow(a.small_int(), b.small_int(), &n)) return PyValue::integer(n);
+    return add_general(a, b);
+}
+
+Result<PyValue> op_sub(const PyValue& a, const PyValue& b) {
+    TRY(budget_step());
+    double x, y;
+    if (plain_doubles(a, b, x, y)) return PyValue::floating(x - y);
+    std::int64_t n;
+    if (a.is_small_int() && b.is_small_int() && !__builtin_sub_overflow(a.small_int(), b.small_int(), &n)) return PyValue::integer(n);
+    return sub_general(a, b);
+}
+
+Result<PyValue> op_mul(const PyValue& a, const PyValue& b) {
+    TRY(budget_step());
+    double x, y;
+    if (plain_doubles(a, b, x, y)) return PyValue::floating(x * y);
+    std::int64_t n;
+    if (a.is_small_int() && b.is_small_int() && !__builtin_mul_overflow(a.small_int(), b.small_int(), &n)) return PyValue::integer(n);
+    return mul_general(a, b);
+}
+
+Result<PyValue> op_div(const PyValue& a, const PyValue& b) {
+    TRY(budget_step());
+    double x, y;
+    if (plain_doubles(a, b, x, y) || (a.is_small_int() && b.is_small_int())) {
+        // Two 64-bit integers are each rounded to a double before they are divided.
+        if (a.is_small_int() && b.is_small_int()) {
+            x = static_cast<double>(a.small_int());
+            y = static_cast<double>(b.small_int());
+        }
+        if (y == 0.0) return zero_division();
+        return PyValue::floating(x / y);
+    }
+    return div_general(a, b);
 }
 
 Result<PyValue> op_mod(const PyValue& a, const PyValue& b) {
@@ -345,6 +401,11 @@ Result<PyValue> op_and(const PyValue& a, const PyValue& b) { return bit_op(a, b,
 Result<PyValue> op_xor(const PyValue& a, const PyValue& b) { return bit_op(a, b, '^'); }
 
 Result<PyValue> op_rshift(const PyValue& a, const PyValue& b) {
+    if (a.is_small_int() && b.is_small_int() && b.small_int() >= 0) {
+        // An arithmetic shift is the floor division by 2^b; past 63 bits only the sign is left.
+        const std::int64_t x = a.small_int(), n = b.small_int();
+        return PyValue::integer(n >= 64 ? (x < 0 ? -1 : 0) : (x >> n));
+    }
     auto x = value_to_bigint(a);
     if (!x) return type_error("unsupported operand for >>");
     auto n = value_to_bigint(b);

@@ -16,7 +16,8 @@ constexpr std::size_t kMaxStrDigits = 4300;
 
 std::string fraction_part(const mpz_class& n) { return n.get_str(10); }
 
-// Containers being printed on this call path; one met again prints as [...] / {...} as in Python.
+// `active` holds the containers being printed on this call path; one met again prints as "[...]",
+// "(...)", "{...}" or "set(...)" as in Python, so a container that holds itself still has a text.
 void repr_into(std::string& out, const PyValue& v, std::vector<const Cell*>& active);
 
 template <class Items>
@@ -55,6 +56,11 @@ void repr_into(std::string& out, const PyValue& v, std::vector<const Cell*>& act
         return;
     }
     case Kind::Tuple: {
+        if (is_active(active, v.cell())) {
+            out += "(...)";
+            return;
+        }
+        ActiveGuard ag(active, v.cell());
         const auto& items = v.payload<TupleCell>().items;
         out += '(';
         repr_seq(out, items, active);
@@ -84,7 +90,7 @@ void repr_into(std::string& out, const PyValue& v, std::vector<const Cell*>& act
     }
     case Kind::Set: {
         if (is_active(active, v.cell())) {
-            out += "{...}";
+            out += "set(...)";
             return;
         }
         ActiveGuard ag(active, v.cell());
@@ -161,7 +167,8 @@ std::string string_repr(std::string_view s) {
 std::string complex_repr(double re, double im) {
     const std::string t = complex_part_repr(im);
     if (re == 0.0 && !std::signbit(re)) return t + "j";
-    std::string out = "(" + complex_part_repr(re);
+    std::string out = "(";
+    out += complex_part_repr(re);
     if (t[0] != '-') out += '+';
     out += t;
     out += "j)";

@@ -271,19 +271,18 @@ Result<PyValue> bigint_result(mpz_class n) {
 
 // ---- Work budget ---------------------------------------------------------------------------------------
 
-namespace {
+namespace detail {
 thread_local constinit WorkBudget tl_budget{UINT64_MAX, 0, false};
+
+std::unexpected<PyError> budget_exhausted() {
+    tl_budget.hit = true;
+    return unsupported("work limit");
 }
+}  // namespace detail
+
+using detail::tl_budget;
 
 WorkBudget& work_budget() noexcept { return tl_budget; }
-
-Result<void> budget_step() {
-    if (++tl_budget.counter > tl_budget.limit) [[unlikely]] {
-        tl_budget.hit = true;
-        return unsupported("work limit");
-    }
-    return {};
-}
 
 std::uint64_t budget_counter() noexcept { return tl_budget.counter; }
 void set_budget_limit(std::uint64_t limit) noexcept { tl_budget.limit = limit; }
