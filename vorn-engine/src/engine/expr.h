@@ -1,17 +1,13 @@
 // Expression trees of the model package: the JSON node grammar ({"n": 2.5}, {"s": "x"},
-// {"+": [...]}, {"f": "sin", "a": [...]} ...) read into an owned tree of ExprNode, their evaluation
-// in complex doubles (with a forward error bound when asked), and the analysis of magnitudes, signs
-// and cancellation that tells a trustworthy value from one spoiled by double arithmetic.
+// {"+": [...]}, {"f": "sin", "a": [...]} ...) read into an owned tree of ExprNode.
 #pragma once
 
 #include <cstdint>
 #include <expected>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <utility>
 #include <vector>
 
 #include "engine/json.h"
@@ -76,89 +72,5 @@ std::expected<std::vector<ExprNode>, std::string> node_list_of(const Json& value
 // The shortest plain decimal text that reads back to x, without exponent or fractional part when
 // whole: "2", "0.5", "-1", "0.000001".
 std::string plain_decimal_text(double x);
-
-// ---- Evaluation ----
-
-// A complex double. Not std::complex: its product handles infinities and NaNs in its own way, while
-// these evaluators must follow one fixed formula, keeping results exactly real where they can.
-struct Complex {
-    double re = 0.0;
-    double im = 0.0;
-};
-
-// Symbol name -> real value. Formula bindings hold a handful of symbols, so a flat list searched in
-// order beats hashing and copies cheaply.
-class ExprBindings {
-public:
-    ExprBindings() = default;
-    ExprBindings(std::initializer_list<std::pair<std::string, double>> entries);
-
-    const double* find(std::string_view name) const;
-    bool contains(std::string_view name) const { return find(name) != nullptr; }
-    // Replaces the value of an existing entry, or appends a new one.
-    void set(std::string_view name, double value);
-
-    std::size_t size() const { return entries_.size(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
-
-private:
-    std::vector<std::pair<std::string, double>> entries_;
-};
-
-// A value with a non-negative bound on its absolute error (possibly +inf).
-struct BoundedValue {
-    double re = 0.0;
-    double im = 0.0;
-    double err = 0.0;
-};
-
-using EvalResult = std::expected<Complex, std::string>;
-
-// The value of a tree. The first error met ("no value for x", "complex atan", ...) ends the walk.
-EvalResult eval_complex(const ExprNode& node, const ExprBindings& bindings);
-
-// The same value with a forward bound on the error that double arithmetic and the inputs' own
-// rounding may have put into it.
-std::expected<BoundedValue, std::string> eval_with_error(const ExprNode& node, const ExprBindings& bindings);
-
-// Complex elementary functions; out-of-domain arguments give infinities or NaNs, never an error.
-Complex cx_sin(Complex z);
-Complex cx_cos(Complex z);
-Complex cx_exp(Complex z);
-Complex cx_log(Complex z);
-Complex cx_pow(Complex base, Complex exponent);
-Complex cx_asin(Complex z);
-Complex cx_acos(Complex z);
-
-// The real Lambert W function: the principal branch W0, or W-1 when `lower`.
-std::expected<double, std::string> lambert_w_real(double x, bool lower);
-
-// ---- Magnitude and cancellation analysis ----
-
-// The decimal logarithm, computed the same way on every platform (shared with math.log10).
-double log10_f64(double x);
-
-// The error bound is at most half the value's modulus.
-bool value_is_reliable(const ExprNode& node, const ExprBindings& bindings);
-// log10 of the modulus when the value is finite and non-zero.
-std::optional<double> direct_magnitude(const ExprNode& node, const ExprBindings& bindings);
-// The decimal exponent of the value, followed through products, powers and exponentials even where
-// the value itself overflows or underflows the double range.
-std::optional<double> magnitude_estimate(const ExprNode& node, const ExprBindings& bindings);
-// Whether magnitude_estimate can be trusted to within half a decade.
-bool magnitude_is_reliable(const ExprNode& node, const ExprBindings& bindings);
-// +1 or -1 when the sign of the value can be decided.
-std::optional<double> sign_estimate(const ExprNode& node, const ExprBindings& bindings);
-bool contains_log1p(const ExprNode& node);
-
-// The residual terms evaluated with `name` bound to `value`: (sum of values, sum of error bounds).
-std::optional<std::pair<double, double>> residual_sum_at(const std::vector<ExprNode>& terms,
-                                                         const ExprBindings& bindings, std::string_view name,
-                                                         double value);
-
-struct RelationSpec;
-// How far the bindings are from satisfying the relation: (relative residual, its relative error bound).
-std::optional<std::pair<double, double>> relation_residual(const RelationSpec& relation, const ExprBindings& bindings);
 
 }  // namespace vorn

@@ -1,33 +1,22 @@
 // Evaluating expression trees in complex doubles, with and without a forward error bound, and the
-// complex elementary functions and the real Lambert W function they share.
+// complex elementary functions and the real Lambert W function they share. Inside, a complex value
+// is a plain pair of doubles and every operation is written out, so results follow fixed formulas.
 #include <cmath>
 #include <limits>
+#include <variant>
 
-#include "engine/expr.h"
+#include "engine/expr_eval.h"
 
 namespace vorn {
 
-ExprBindings::ExprBindings(std::initializer_list<std::pair<std::string, double>> entries) {
-    for (const auto& [name, value] : entries) set(name, value);
-}
-
-const double* ExprBindings::find(std::string_view name) const {
-    for (const auto& e : entries_)
-        if (e.first == name) return &e.second;
-    return nullptr;
-}
-
-void ExprBindings::set(std::string_view name, double value) {
-    for (auto& e : entries_) {
-        if (e.first == name) {
-            e.second = value;
-            return;
-        }
-    }
-    entries_.emplace_back(std::string(name), value);
-}
-
 namespace {
+
+// The working complex type: two plain doubles.
+struct Cx {
+    double re = 0.0;
+    double im = 0.0;
+};
+using EvalResult = std::expected<Cx, std::string>;
 
 constexpr double kEps = 2.220446049250313e-16;         // 2^-52
 constexpr double kTiny = 2.2250738585072014e-308;      // the smallest normal double
@@ -38,7 +27,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // 0.0 and -0.0; a NaN is never exactly zero.
 bool is_zero(double x) { return x == 0.0; }
 
-double modulus(Complex z) { return std::hypot(z.re, z.im); }
+double modulus(Cx z) { return std::hypot(z.re, z.im); }
 
 std::unexpected<std::string> error(std::string text) { return std::unexpected(std::move(text)); }
 
@@ -55,9 +44,74 @@ std::unexpected<std::string> no_argument(ExprFunc f) {
 }
 
 // Running product of complex factors that stays exactly real while both sides are.
-Complex multiply(Complex p, Complex x) {
+Cx multiply(Cx p, Cx x) {
     if (is_zero(p.im) && is_zero(x.im)) return {p.re * x.re, 0.0};
     return {p.re * x.re - p.im * x.im, p.im * x.re + p.re * x.im};
+}
+
+Cx c_sin(Cx z) {
+    if (is_zero(z.im)) return {std::sin(z.re), 0.0};
+    return {std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)};
+}
+
+Cx c_cos(Cx z) {
+    if (is_zero(z.im)) return {std::cos(z.re), 0.0};
+    return {std::cos(z.re) * std::cosh(z.im), -(std::sin(z.re) * std::sinh(z.im))};
+}
+
+Cx c_exp(Cx z) {
+    if (is_zero(z.im)) return {std::exp(z.re), 0.0};
+    const double m = std::exp(z.re);
+    return {m * std::cos(z.im), m * std::sin(z.im)};
+}
+
+Cx c_log(Cx z) {
+    if (is_zero(z.im) && z.re > 0.0) return {std::log(z.re), 0.0};
+    return {std::log(modulus(z)), std::atan2(z.im, z.re)};
+}
+
+Cx c_pow(Cx base, Cx exponent) {
+    const double a = base.re, b = base.im, c = exponent.re, d = exponent.im;
+    if (is_zero(b) && is_zero(d)) {
+        // Whole exponents keep negative bases real: (-2)^3 = -8 exactly.
+        if (a > 0.0 || c == std::trunc(c)) return {std::pow(a, c), 0.0};
+        if (is_zero(a)) return {c > 0.0 ? 0.0 : kInf, 0.0};
+    } else if (is_zero(b) && is_zero(a)) {
+        return {c > 0.0 ? 0.0 : kNaN, 0.0};
+    }
+    const Cx l = c_log(base);
+    if (is_zero(d) && is_zero(l.im)) return {std::exp(c * l.re), 0.0};
+    const double r = c * l.re - d * l.im;
+    const double t = d * l.re + c * l.im;
+    if (is_zero(t)) return {std::exp(r), 0.0};
+    const double m = std::exp(r);
+    return {m * std::cos(t), m * std::sin(t)};
+}
+
+// The logarithm behind both inverse sines: g = log(sqrt(1 - z^2) - b + i a).
+Cx asin_log(Cx z) {
+    const double a = z.re, b = z.im;
+    Cx u;
+    if (is_zero(b)) {
+        u = {1.0 - a * a, 0.0};
+    } else {
+        const double two_ab = 2.0 * a * b;
+        u = {1.0 - (a * a - b * b), is_zero(two_ab) ? 0.0 : -two_ab};
+    }
+    const Cx s = c_pow(u, Cx{0.5, 0.0});
+    return c_log(Cx{s.re - b, s.im + a});
+}
+
+Cx c_asin(Cx z) {
+    if (is_zero(z.im) && std::fabs(z.re) <= 1.0) return {std::asin(z.re), 0.0};
+    const Cx g = asin_log(z);
+    return {g.im, -g.re};
+}
+
+Cx c_acos(Cx z) {
+    if (is_zero(z.im) && std::fabs(z.re) <= 1.0) return {std::acos(z.re), 0.0};
+    const Cx g = asin_log(z);
+    return {kHalfPi - g.im, g.re};
 }
 
 // Evaluation of calls, shared by both evaluators (the bounded one takes the plain value of a call).
@@ -66,16 +120,16 @@ EvalResult eval_call(const ExprCall& call, const ExprBindings& bindings);
 EvalResult eval_node(const ExprNode& node, const ExprBindings& bindings) {
     struct Visitor {
         const ExprBindings& b;
-        EvalResult operator()(const ExprNum& n) const { return Complex{n.value, 0.0}; }
-        EvalResult operator()(const ExprRatio& r) const { return Complex{r.p / r.q, 0.0}; }
-        EvalResult operator()(const ExprCplx& c) const { return Complex{c.re, c.im}; }
+        EvalResult operator()(const ExprNum& n) const { return Cx{n.value, 0.0}; }
+        EvalResult operator()(const ExprRatio& r) const { return Cx{r.p / r.q, 0.0}; }
+        EvalResult operator()(const ExprCplx& c) const { return Cx{c.re, c.im}; }
         EvalResult operator()(const ExprSym& s) const {
-            const double* v = b.find(s.name);
-            if (v == nullptr) return error("no value for " + s.name);
-            return Complex{*v, 0.0};
+            const auto v = b.find(s.name);
+            if (v == b.end()) return error("no value for " + s.name);
+            return Cx{v->second, 0.0};
         }
         EvalResult operator()(const ExprAdd& a) const {
-            Complex sum{0.0, 0.0};
+            Cx sum{0.0, 0.0};
             for (const auto& t : a.terms) {
                 auto v = eval_node(t, b);
                 if (!v) return v;
@@ -85,7 +139,7 @@ EvalResult eval_node(const ExprNode& node, const ExprBindings& bindings) {
             return sum;
         }
         EvalResult operator()(const ExprMul& m) const {
-            Complex prod{1.0, 0.0};
+            Cx prod{1.0, 0.0};
             for (const auto& f : m.factors) {
                 auto v = eval_node(f, b);
                 if (!v) return v;
@@ -101,15 +155,15 @@ EvalResult eval_node(const ExprNode& node, const ExprBindings& bindings) {
                 if (!base) return base;
                 if (base->re >= 0.0 && is_zero(base->im)) {
                     const double root = std::cbrt(base->re);
-                    return Complex{r->p == 1.0 ? root : 1.0 / root, 0.0};
+                    return Cx{r->p == 1.0 ? root : 1.0 / root, 0.0};
                 }
-                return cx_pow(*base, Complex{r->p / 3.0, 0.0});
+                return c_pow(*base, Cx{r->p / 3.0, 0.0});
             }
             auto base = eval_node(*p.base, b);
             if (!base) return base;
             auto exponent = eval_node(*p.exponent, b);
             if (!exponent) return exponent;
-            return cx_pow(*base, *exponent);
+            return c_pow(*base, *exponent);
         }
         EvalResult operator()(const ExprCall& c) const { return eval_call(c, b); }
     };
@@ -128,50 +182,50 @@ EvalResult eval_call(const ExprCall& call, const ExprBindings& bindings) {
             auto exponent = eval_node(*p->exponent, bindings);
             if (!exponent) return exponent;
             if (base->re > 0.0 && is_zero(base->im) && is_zero(exponent->im))
-                return Complex{exponent->re * std::log(base->re), 0.0};
-            return cx_log(cx_pow(*base, *exponent));
+                return Cx{exponent->re * std::log(base->re), 0.0};
+            return c_log(c_pow(*base, *exponent));
         }
     }
 
     auto xr = eval_node(arg, bindings);
     if (!xr) return xr;
-    const Complex x = *xr;
+    const Cx x = *xr;
     switch (call.func) {
-    case ExprFunc::Sin: return cx_sin(x);
-    case ExprFunc::Cos: return cx_cos(x);
+    case ExprFunc::Sin: return c_sin(x);
+    case ExprFunc::Cos: return c_cos(x);
     case ExprFunc::Tan: {
-        const Complex s = cx_sin(x), c = cx_cos(x);
+        const Cx s = c_sin(x), c = c_cos(x);
         const double c2 = c.re * c.re + c.im * c.im;
-        return Complex{(s.re * c.re + s.im * c.im) / c2, (s.im * c.re - s.re * c.im) / c2};
+        return Cx{(s.re * c.re + s.im * c.im) / c2, (s.im * c.re - s.re * c.im) / c2};
     }
-    case ExprFunc::Asin: return cx_asin(x);
-    case ExprFunc::Acos: return cx_acos(x);
+    case ExprFunc::Asin: return c_asin(x);
+    case ExprFunc::Acos: return c_acos(x);
     case ExprFunc::Atan:
         if (!is_zero(x.im)) return error("complex atan");
-        return Complex{std::atan(x.re), 0.0};
-    case ExprFunc::Exp: return cx_exp(x);
+        return Cx{std::atan(x.re), 0.0};
+    case ExprFunc::Exp: return c_exp(x);
     case ExprFunc::Expm1:
         if (!is_zero(x.im)) {
-            Complex e = cx_exp(x);
+            Cx e = c_exp(x);
             e.re -= 1.0;
             return e;
         }
-        return Complex{std::expm1(x.re), 0.0};
-    case ExprFunc::Log: return cx_log(x);
+        return Cx{std::expm1(x.re), 0.0};
+    case ExprFunc::Log: return c_log(x);
     case ExprFunc::Log1p:
-        if (x.re > -1.0 && is_zero(x.im)) return Complex{std::log1p(x.re), 0.0};
-        return cx_log(Complex{1.0 + x.re, x.im});
-    case ExprFunc::Abs: return Complex{modulus(x), 0.0};
+        if (x.re > -1.0 && is_zero(x.im)) return Cx{std::log1p(x.re), 0.0};
+        return c_log(Cx{1.0 + x.re, x.im});
+    case ExprFunc::Abs: return Cx{modulus(x), 0.0};
     // The hyperbolic functions take the real part only.
-    case ExprFunc::Sinh: return Complex{std::sinh(x.re), 0.0};
-    case ExprFunc::Cosh: return Complex{std::cosh(x.re), 0.0};
-    case ExprFunc::Tanh: return Complex{std::tanh(x.re), 0.0};
+    case ExprFunc::Sinh: return Cx{std::sinh(x.re), 0.0};
+    case ExprFunc::Cosh: return Cx{std::cosh(x.re), 0.0};
+    case ExprFunc::Tanh: return Cx{std::tanh(x.re), 0.0};
     case ExprFunc::LambertW0:
     case ExprFunc::LambertWm1: {
         if (std::fabs(x.im) > std::fmax(std::fabs(x.re), 1.0) * 1e-12) return error("LambertW of a complex number");
         auto w = lambert_w_real(x.re, call.func == ExprFunc::LambertWm1);
         if (!w) return std::unexpected(std::move(w).error());
-        return Complex{*w, 0.0};
+        return Cx{*w, 0.0};
     }
     }
     return error("unsupported function");
@@ -179,11 +233,11 @@ EvalResult eval_call(const ExprCall& call, const ExprBindings& bindings) {
 
 using BoundedResult = std::expected<BoundedValue, std::string>;
 
-BoundedValue bounded(Complex z, double err) { return {z.re, z.im, err}; }
-Complex value_of(const BoundedValue& v) { return {v.re, v.im}; }
+BoundedValue bounded(Cx z, double err) { return {z.re, z.im, err}; }
+Cx value_of(const BoundedValue& v) { return {v.re, v.im}; }
 
 // The factor by which the argument's error bound grows through a function, with its cap when it has one.
-double call_error(ExprFunc f, Complex x, double err_x, Complex w) {
+double call_error(ExprFunc f, Cx x, double err_x, Cx w) {
     double factor = 1.0;
     double cap = kNaN;  // no cap
     switch (f) {
@@ -236,9 +290,9 @@ BoundedResult bounded_node(const ExprNode& node, const ExprBindings& bindings) {
             return BoundedValue{c.re, c.im, kEps * std::hypot(c.re, c.im)};
         }
         BoundedResult operator()(const ExprSym& s) const {
-            const double* v = b.find(s.name);
-            if (v == nullptr) return error("no value for " + s.name);
-            return BoundedValue{*v, 0.0, kEps * std::fabs(*v)};
+            const auto v = b.find(s.name);
+            if (v == b.end()) return error("no value for " + s.name);
+            return BoundedValue{v->second, 0.0, kEps * std::fabs(v->second)};
         }
         BoundedResult operator()(const ExprAdd& a) const {
             BoundedValue sum{0.0, 0.0, 0.0};
@@ -262,7 +316,7 @@ BoundedResult bounded_node(const ExprNode& node, const ExprBindings& bindings) {
                 if (!v) return v;
                 factors.push_back(*v);
             }
-            Complex prod{1.0, 0.0};
+            Cx prod{1.0, 0.0};
             for (const auto& f : factors) prod = multiply(prod, value_of(f));
             // Relative errors add up; a zero factor's absolute error is carried by the others' size.
             double rel = 0.0, abs_part = 0.0;
@@ -284,8 +338,8 @@ BoundedResult bounded_node(const ExprNode& node, const ExprBindings& bindings) {
             if (!base) return base;
             auto exponent = bounded_node(*p.exponent, b);
             if (!exponent) return exponent;
-            const Complex e = value_of(*exponent);
-            const Complex w = cx_pow(value_of(*base), e);
+            const Cx e = value_of(*exponent);
+            const Cx w = c_pow(value_of(*base), e);
             const double mb = std::hypot(base->re, base->im);
             // A negative power of a base that may be zero has no bounded relative error.
             if (e.re < 0.0 && mb <= base->err) return bounded(w, kInf);
@@ -313,80 +367,30 @@ BoundedResult bounded_node(const ExprNode& node, const ExprBindings& bindings) {
 
 }  // namespace
 
-EvalResult eval_complex(const ExprNode& node, const ExprBindings& bindings) { return eval_node(node, bindings); }
-
-std::expected<BoundedValue, std::string> eval_with_error(const ExprNode& node, const ExprBindings& bindings) {
-    return bounded_node(node, bindings);
+std::expected<std::complex<double>, std::string> eval_complex(const ExprNode& tree, const ExprBindings& bindings) {
+    auto v = eval_node(tree, bindings);
+    if (!v) return std::unexpected(std::move(v).error());
+    return std::complex<double>(v->re, v->im);
 }
 
-Complex cx_sin(Complex z) {
-    if (is_zero(z.im)) return {std::sin(z.re), 0.0};
-    return {std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)};
-}
-
-Complex cx_cos(Complex z) {
-    if (is_zero(z.im)) return {std::cos(z.re), 0.0};
-    return {std::cos(z.re) * std::cosh(z.im), -(std::sin(z.re) * std::sinh(z.im))};
-}
-
-Complex cx_exp(Complex z) {
-    if (is_zero(z.im)) return {std::exp(z.re), 0.0};
-    const double m = std::exp(z.re);
-    return {m * std::cos(z.im), m * std::sin(z.im)};
-}
-
-Complex cx_log(Complex z) {
-    if (is_zero(z.im) && z.re > 0.0) return {std::log(z.re), 0.0};
-    return {std::log(modulus(z)), std::atan2(z.im, z.re)};
-}
-
-Complex cx_pow(Complex base, Complex exponent) {
-    const double a = base.re, b = base.im, c = exponent.re, d = exponent.im;
-    if (is_zero(b) && is_zero(d)) {
-        // Whole exponents keep negative bases real: (-2)^3 = -8 exactly.
-        if (a > 0.0 || c == std::trunc(c)) return {std::pow(a, c), 0.0};
-        if (is_zero(a)) return {c > 0.0 ? 0.0 : kInf, 0.0};
-    } else if (is_zero(b) && is_zero(a)) {
-        return {c > 0.0 ? 0.0 : kNaN, 0.0};
-    }
-    const Complex l = cx_log(base);
-    if (is_zero(d) && is_zero(l.im)) return {std::exp(c * l.re), 0.0};
-    const double r = c * l.re - d * l.im;
-    const double t = d * l.re + c * l.im;
-    if (is_zero(t)) return {std::exp(r), 0.0};
-    const double m = std::exp(r);
-    return {m * std::cos(t), m * std::sin(t)};
+std::expected<BoundedValue, std::string> eval_with_error(const ExprNode& tree, const ExprBindings& bindings) {
+    return bounded_node(tree, bindings);
 }
 
 namespace {
-
-// The logarithm behind both inverse sines: g = log(sqrt(1 - z^2) - b + i a).
-Complex asin_log(Complex z) {
-    const double a = z.re, b = z.im;
-    Complex u;
-    if (is_zero(b)) {
-        u = {1.0 - a * a, 0.0};
-    } else {
-        const double two_ab = 2.0 * a * b;
-        u = {1.0 - (a * a - b * b), is_zero(two_ab) ? 0.0 : -two_ab};
-    }
-    const Complex s = cx_pow(u, Complex{0.5, 0.0});
-    return cx_log(Complex{s.re - b, s.im + a});
-}
-
+Cx from_std(std::complex<double> z) { return {z.real(), z.imag()}; }
+std::complex<double> to_std(Cx z) { return {z.re, z.im}; }
 }  // namespace
 
-Complex cx_asin(Complex z) {
-    if (is_zero(z.im) && std::fabs(z.re) <= 1.0) return {std::asin(z.re), 0.0};
-    const Complex g = asin_log(z);
-    return {g.im, -g.re};
+std::complex<double> cx_sin(std::complex<double> z) { return to_std(c_sin(from_std(z))); }
+std::complex<double> cx_cos(std::complex<double> z) { return to_std(c_cos(from_std(z))); }
+std::complex<double> cx_exp(std::complex<double> z) { return to_std(c_exp(from_std(z))); }
+std::complex<double> cx_log(std::complex<double> z) { return to_std(c_log(from_std(z))); }
+std::complex<double> cx_pow(std::complex<double> base, std::complex<double> exponent) {
+    return to_std(c_pow(from_std(base), from_std(exponent)));
 }
-
-Complex cx_acos(Complex z) {
-    if (is_zero(z.im) && std::fabs(z.re) <= 1.0) return {std::acos(z.re), 0.0};
-    const Complex g = asin_log(z);
-    return {kHalfPi - g.im, g.re};
-}
+std::complex<double> cx_asin(std::complex<double> z) { return to_std(c_asin(from_std(z))); }
+std::complex<double> cx_acos(std::complex<double> z) { return to_std(c_acos(from_std(z))); }
 
 std::expected<double, std::string> lambert_w_real(double x, bool lower) {
     if (std::isnan(x)) return error("LambertW of NaN");

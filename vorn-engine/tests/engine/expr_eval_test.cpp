@@ -5,7 +5,7 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/expr.h"
+#include "engine/expr_eval.h"
 
 using namespace vorn;
 
@@ -122,8 +122,8 @@ TEST(ExprEval, EvaluatesTrees) {
             continue;
         }
         ASSERT_TRUE(v) << c.why << ": " << v.error();
-        expect_part(v->re, c.re, c.tol, "re", c.why);
-        expect_part(v->im, c.im, c.tol, "im", c.why);
+        expect_part(v->real(), c.re, c.tol, "re", c.why);
+        expect_part(v->imag(), c.im, c.tol, "im", c.why);
     }
 }
 
@@ -138,7 +138,7 @@ TEST(ExprEval, RealResultsHaveAnExactlyZeroImaginaryPart) {
     for (const char* json : real_trees) {
         const auto v = eval_complex(tree(json), kXY);
         ASSERT_TRUE(v) << json;
-        EXPECT_EQ(v->im, 0.0) << json;
+        EXPECT_EQ(v->imag(), 0.0) << json;
     }
 }
 
@@ -225,12 +225,12 @@ TEST(ExprEval, BoundedValuesMatchPlainValues) {
         if (std::string_view(c.json).find("\"q\": [1, 3]") != std::string_view::npos ||
             std::string_view(c.json).find("\"q\": [-1, 3]") != std::string_view::npos)
             continue;
-        if (std::isnan(plain->re)) {
+        if (std::isnan(plain->real())) {
             EXPECT_TRUE(std::isnan(bounded->re)) << c.why;
         } else {
-            EXPECT_EQ(plain->re, bounded->re) << c.why;
+            EXPECT_EQ(plain->real(), bounded->re) << c.why;
         }
-        EXPECT_EQ(plain->im, bounded->im) << c.why;
+        EXPECT_EQ(plain->imag(), bounded->im) << c.why;
     }
 }
 
