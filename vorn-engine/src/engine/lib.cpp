@@ -1,0 +1,183 @@
+#include "engine/lib.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace vorn {
+
+namespace {
+
+bool is_white_space(char32_t c) {
+    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    switch (c) {
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        return true;
+    default: return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+// Decodes the code point starting at s[i]; malformed bytes count as one non-space character.
+char32_t decode_at(std::string_view s, std::size_t i, std::size_t& len) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    len = 1;
+    if (c < 0x80) return c;
+    std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (n == 0 || i + n > s.size()) return 0xFFFD;
+    char32_t cp = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const unsigned char d = static_cast<unsigned char>(s[i + k]);
+        if ((d & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    len = n;
+    return cp;
+}
+
+// Start of the code point that ends just before byte `end`.
+std::size_t code_point_start(std::string_view s, std::size_t end) {
+    std::size_t i = end - 1;
+    const std::size_t floor = end >= 4 ? end - 4 : 0;
+    while (i > floor && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    return i;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view lower) {
+    if (a.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether t is digits [. digits] [(e|E) [sign] digits] with at least one mantissa digit; on success
+// `exp10_hint` is a rough decimal exponent of the value's leading digit (used only to tell overflow
+// from underflow).
+bool is_decimal_literal(std::string_view t, long long& exp10_hint, bool& all_zero) {
+    std::size_t i = 0, int_digits = 0, frac_digits = 0;
+    long long first_nonzero = -1;  // position of the first non-zero mantissa digit, counted from the left
+    long long pos = 0;
+    all_zero = true;
+    for (; i < t.size() && is_digit(t[i]); ++i, ++int_digits, ++pos)
+        if (t[i] != '0' && first_nonzero < 0) first_nonzero = pos;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        for (; i < t.size() && is_digit(t[i]); ++i, ++frac_digits, ++pos)
+            if (t[i] != '0' && first_nonzero < 0) first_nonzero = pos;
+    }
+    if (int_digits + frac_digits == 0) return false;
+    long long exponent = 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool neg = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+        if (i >= t.size()) return false;
+        for (; i < t.size() && is_digit(t[i]); ++i)
+            if (exponent < 1'000'000'000) exponent = exponent * 10 + (t[i] - '0');
+        if (neg) exponent = -exponent;
+    }
+    if (i != t.size()) return false;
+    if (first_nonzero >= 0) {
+        all_zero = false;
+        exp10_hint = static_cast<long long>(int_digits) - 1 - first_nonzero + exponent;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e) {
+        std::size_t len;
+        if (!is_white_space(decode_at(s, b, len))) break;
+        b += len;
+    }
+    while (e > b) {
+        const std::size_t start = code_point_start(s, e);
+        std::size_t len;
+        const char32_t c = decode_at(s, start, len);
+        if (start + len != e || !is_white_space(c)) break;
+        e = start;
+    }
+    return s.substr(b, e - b);
+}
+
+std::optional<double> parse_python_float(std::string_view text) {
+    std::string_view t = trim_white_space(text);
+    bool negative = false;
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+        negative = t[0] == '-';
+        t.remove_prefix(1);
+    }
+    if (equals_ignoring_ascii_case(t, "inf") || equals_ignoring_ascii_case(t, "infinity"))
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    if (equals_ignoring_ascii_case(t, "nan")) return std::fabs(NAN);
+
+    if (t.empty() || t[0] == '_') return std::nullopt;
+    std::string body;
+    body.reserve(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '_') {
+            if (i == 0 || i + 1 >= t.size() || !is_digit(t[i - 1]) || !is_digit(t[i + 1])) return std::nullopt;
+            continue;
+        }
+        const bool allowed = is_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+        if (!allowed) return std::nullopt;
+        body += c;
+    }
+    if (body.empty()) return std::nullopt;
+    const char first = body[0];
+    if (first == 'e' || first == 'E' || first == '+' || first == '-') return std::nullopt;
+
+    long long exp10_hint = 0;
+    bool all_zero = true;
+    if (!is_decimal_literal(body, exp10_hint, all_zero)) return std::nullopt;
+    double value = 0.0;
+    const auto res = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value unset beyond the double range: overflow is an infinity,
+        // underflow a zero.
+        value = (!all_zero && exp10_hint > 0) ? HUGE_VAL : 0.0;
+    } else if (res.ec != std::errc() || res.ptr != body.data() + body.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+double log10_f64(double x) {
+    if (x == 0.0) return -HUGE_VAL;
+    if (std::isnan(x)) return x + x;
+    if (x < 0.0) return NAN;
+    if (std::isinf(x)) return x + x;
+
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    int k = static_cast<int>((bits >> 52) & 0x7FF);
+    if (k == 0) {
+        // Subnormal: scale into the normal range and count the exponent 54 lower.
+        bits = std::bit_cast<std::uint64_t>(x * 0x1p54);
+        k = static_cast<int>((bits >> 52) & 0x7FF) - 54;
+    }
+    k -= 1023;
+    const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    double y;
+    int kk;
+    if (k >= 0) {
+        y = std::bit_cast<double>(mantissa | (std::uint64_t{1023} << 52));  // [1, 2)
+        kk = k;
+    } else {
+        y = std::bit_cast<double>(mantissa | (std::uint64_t{1022} << 52));  // [0.5, 1)
+        kk = k + 1;
+    }
+    const double kd = static_cast<double>(kk);
+    return kd * 0.30102999566361177 + (std::log(y) * 0.4342944819032518 + kd * 3.694239077158931e-13);
+}
+
+}  // namespace vorn

@@ -1,0 +1,21 @@
+// Number routines the compute engine shares with the value runtime: Python's float() text reader and
+// a base-10 logarithm that gives the same bits on every machine.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace vorn {
+
+// Python's float() syntax: surrounding Unicode white space, one sign, inf/infinity/nan in any case,
+// underscores only between two digits, a decimal literal correctly rounded (beyond the double range
+// it reads as an infinity). No value for any other text.
+std::optional<double> parse_python_float(std::string_view text);
+
+// The base-10 logarithm; zero gives -inf, a negative number NaN, +inf and NaN themselves.
+double log10_f64(double x);
+
+// The text without its leading and trailing characters of the Unicode White_Space property.
+std::string_view trim_white_space(std::string_view text);
+
+}  // namespace vorn
