@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/expr.h"
+#include "engine/lib.h"  // log10_f64, the decimal exponents of the analysis
 #include "engine/pack.h"
 
 namespace vorn {
@@ -50,9 +51,6 @@ std::complex<double> cx_acos(std::complex<double> z);
 std::expected<double, std::string> lambert_w_real(double x, bool lower);
 
 // ---- Magnitude and cancellation analysis ----
-
-// The decimal logarithm, the same digits on every platform (math.log10 computes with it too).
-double log10_f64(double x);
 
 // The error bound is at most half the value's modulus.
 bool value_is_reliable(const ExprNode& tree, const ExprBindings& bindings);
