@@ -6,43 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/units.h"
+
 namespace vorn {
 
 namespace {
-
-bool is_white_space(char32_t c) {
-    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
-    switch (c) {
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-        return true;
-    default: return c >= 0x2000 && c <= 0x200A;
-    }
-}
-
-// Decodes the code point starting at s[i]; malformed bytes count as one non-space character.
-char32_t decode_at(std::string_view s, std::size_t i, std::size_t& len) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    len = 1;
-    if (c < 0x80) return c;
-    std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (n == 0 || i + n > s.size()) return 0xFFFD;
-    char32_t cp = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        const unsigned char d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    len = n;
-    return cp;
-}
-
-// Start of the code point that ends just before byte `end`.
-std::size_t code_point_start(std::string_view s, std::size_t end) {
-    std::size_t i = end - 1;
-    const std::size_t floor = end >= 4 ? end - 4 : 0;
-    while (i > floor && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-    return i;
-}
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view lower) {
     if (a.size() != lower.size()) return false;
@@ -92,22 +60,6 @@ bool is_decimal_literal(std::string_view t, long long& exp10_hint, bool& all_zer
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e) {
-        std::size_t len;
-        if (!is_white_space(decode_at(s, b, len))) break;
-        b += len;
-    }
-    while (e > b) {
-        const std::size_t start = code_point_start(s, e);
-        std::size_t len;
-        const char32_t c = decode_at(s, start, len);
-        if (start + len != e || !is_white_space(c)) break;
-        e = start;
-    }
-    return s.substr(b, e - b);
-}
 
 std::optional<double> parse_python_float(std::string_view text) {
     std::string_view t = trim_white_space(text);

@@ -15,7 +15,4 @@ std::optional<double> parse_python_float(std::string_view text);
 // The base-10 logarithm; zero gives -inf, a negative number NaN, +inf and NaN themselves.
 double log10_f64(double x);
 
-// The text without its leading and trailing characters of the Unicode White_Space property.
-std::string_view trim_white_space(std::string_view text);
-
 }  // namespace vorn

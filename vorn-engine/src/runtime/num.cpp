@@ -23,7 +23,6 @@ struct Shortest {
 Shortest shortest_digits(double x) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
-    *res.ptr = '\0';  // to_chars does not terminate; the exponent is read with atoi below
     // The text is d[.ddd]e±XX.
     Shortest s{};
     const char* p = buf;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/lib.h"
+#include "engine/units.h"
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
 #include "runtime/py_builtins.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/lib.h"
+#include "engine/units.h"
 #include "runtime/py.h"
 
 namespace vorn {
