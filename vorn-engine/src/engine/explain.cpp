@@ -61,56 +61,24 @@ const Json* member(const Json& obj, std::string_view name) {
 
 std::optional<std::string> value_text(const Json& root) {
     std::string out;
-    // Containers being written with the index of their next child; an explicit stack keeps a value of
-    // any depth off the native stack.
-    struct Frame {
-        const Json* node;
-        std::size_t next;
-    };
-    std::vector<Frame> stack;
-    auto enter = [&](const Json& j) -> bool {
+    auto leaf = [](std::string& o, const Json& j) {
         switch (j.type()) {
-        case Json::Type::Null: return false;
-        case Json::Type::Bool: out += j.as_bool() ? "yes" : "no"; return true;
-        case Json::Type::Number: out += number_text(j); return true;
-        case Json::Type::String: out += j.text(); return true;
-        case Json::Type::Array: out += '['; break;
-        case Json::Type::Object:
-            if (auto c = complex_members(j)) {
-                auto t = complex_text(*c);
-                if (!t) return false;
-                out += *t;
-                return true;
-            }
-            out += '{';
-            break;
+        case Json::Type::Null: return JsonLeaf::Abandon;
+        case Json::Type::Bool: o += j.as_bool() ? "yes" : "no"; return JsonLeaf::Written;
+        case Json::Type::Number: o += number_text(j); return JsonLeaf::Written;
+        case Json::Type::String: o += j.text(); return JsonLeaf::Written;
+        case Json::Type::Array: return JsonLeaf::Descend;
+        case Json::Type::Object: break;
         }
-        stack.push_back({&j, 0});
-        return true;
+        auto c = complex_members(j);
+        if (!c) return JsonLeaf::Descend;
+        auto t = complex_text(*c);
+        if (!t) return JsonLeaf::Abandon;
+        o += *t;
+        return JsonLeaf::Written;
     };
-    if (!enter(root)) return std::nullopt;
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        const bool is_array = f.node->is_array();
-        const std::size_t size = is_array ? f.node->items().size() : f.node->members().size();
-        if (f.next == size) {
-            out += is_array ? ']' : '}';
-            stack.pop_back();
-            continue;
-        }
-        if (f.next > 0) out += ", ";
-        const std::size_t k = f.next++;
-        bool ok;
-        if (is_array) {
-            ok = enter(f.node->items()[k]);  // may grow the stack: f is not used after this
-        } else {
-            const JsonMember& m = f.node->members()[k];
-            out += m.key;
-            out += ": ";
-            ok = enter(m.value);
-        }
-        if (!ok) return std::nullopt;
-    }
+    auto key = [](std::string& o, const std::string& name) { o += name; };
+    if (!display_json_nested(out, root, leaf, key)) return std::nullopt;
     return out;
 }
 

@@ -40,45 +40,18 @@ InputValue input_value_from_json(const Json& j) {
 
 std::string json_display_text(const Json& root) {
     std::string out;
-    // Containers being written, each with the index of its next child. Walking with an explicit stack
-    // keeps a value of any depth off the native stack.
-    struct Frame {
-        const Json* node;
-        std::size_t next;
-    };
-    std::vector<Frame> stack;
-    auto enter = [&](const Json& j) {
+    auto leaf = [](std::string& o, const Json& j) {
         switch (j.type()) {
-        case Json::Type::Null: out += "None"; return;
-        case Json::Type::Bool: out += j.as_bool() ? "True" : "False"; return;
-        case Json::Type::Number: out += number_display(j); return;
-        case Json::Type::String: out += string_repr(j.text()); return;
-        case Json::Type::Array: out += '['; break;
-        case Json::Type::Object: out += '{'; break;
+        case Json::Type::Null: o += "None"; break;
+        case Json::Type::Bool: o += j.as_bool() ? "True" : "False"; break;
+        case Json::Type::Number: o += number_display(j); break;
+        case Json::Type::String: o += string_repr(j.text()); break;
+        case Json::Type::Array: case Json::Type::Object: return JsonLeaf::Descend;
         }
-        stack.push_back({&j, 0});
+        return JsonLeaf::Written;
     };
-    enter(root);
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        const bool is_array = f.node->is_array();
-        const std::size_t size = is_array ? f.node->items().size() : f.node->members().size();
-        if (f.next == size) {
-            out += is_array ? ']' : '}';
-            stack.pop_back();
-            continue;
-        }
-        if (f.next > 0) out += ", ";
-        const std::size_t k = f.next++;
-        if (is_array) {
-            enter(f.node->items()[k]);  // may grow the stack: f is not used after this
-        } else {
-            const JsonMember& m = f.node->members()[k];
-            out += string_repr(m.key);
-            out += ": ";
-            enter(m.value);
-        }
-    }
+    auto key = [](std::string& o, const std::string& name) { o += string_repr(name); };
+    display_json_nested(out, root, leaf, key);
     return out;
 }
 

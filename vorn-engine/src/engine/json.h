@@ -100,6 +100,56 @@ void write_json_to(std::string& out, const Json& v);
 // A JSON string literal of the text, with the escapes the replies use.
 void write_json_string(std::string& out, std::string_view s);
 
+// What a display walk does with one value (see display_json_nested).
+enum class JsonLeaf : std::uint8_t { Written, Descend, Abandon };
+
+// Writes a value in container notation "[a, b]" / "{k: v}", walking with an explicit stack so a value
+// of any depth stays off the native stack. `leaf(out, j)` writes a value whole (Written), asks for its
+// items or members to be walked (Descend; only for arrays and objects) or stops the walk (Abandon:
+// the result is false); `key(out, name)` writes a member name.
+template <class Leaf, class Key>
+bool display_json_nested(std::string& out, const Json& root, Leaf leaf, Key key) {
+    struct Frame {
+        const Json* node;
+        std::size_t next;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](const Json& j) {
+        switch (leaf(out, j)) {
+        case JsonLeaf::Written: return true;
+        case JsonLeaf::Abandon: return false;
+        case JsonLeaf::Descend: break;
+        }
+        out += j.is_array() ? '[' : '{';
+        stack.push_back({&j, 0});
+        return true;
+    };
+    if (!enter(root)) return false;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const bool is_array = f.node->is_array();
+        const std::size_t size = is_array ? f.node->items().size() : f.node->members().size();
+        if (f.next == size) {
+            out += is_array ? ']' : '}';
+            stack.pop_back();
+            continue;
+        }
+        if (f.next > 0) out += ", ";
+        const std::size_t k = f.next++;
+        const Json* child;
+        if (is_array) {
+            child = &f.node->items()[k];
+        } else {
+            const JsonMember& m = f.node->members()[k];
+            key(out, m.key);
+            out += ": ";
+            child = &m.value;
+        }
+        if (!enter(*child)) return false;  // may grow the stack: f is not used after this
+    }
+    return true;
+}
+
 // Whether text is a valid JSON number literal.
 bool is_json_number_text(std::string_view s);
 

@@ -1,30 +1,313 @@
-// Group selection on Match values.
-#include "runtime/pyre.h"
+// Matching with the engine, Match values and their methods, and the method table of Pattern values.
+#include <algorithm>
+
+#include "runtime/pyre_engine.h"
 
 namespace vorn {
 
 namespace {
 
-Result<std::size_t> select_group(const ReMatch& m, const PyValue& g) {
-    const auto& pat = m.pattern.payload<RePattern>();
-    if (g.is(Kind::Str)) {
-        for (const auto& [name, index] : pat.group_names)
-            if (name == g.as_str()) return index;
-        return index_error();
+// Set when this thread's engine state is gone (thread exit); a plain bool outlives every thread-local.
+thread_local bool engine_torn_down = false;
+
+// The engine's per-thread matching state: the limits that keep a search from running away, the
+// JIT's stack, and one spare match data that successive scans reuse instead of allocating.
+struct EngineThread {
+    pcre2_match_context* context = nullptr;
+    pcre2_jit_stack* jit_stack = nullptr;
+    pcre2_match_data* spare = nullptr;
+    std::uint32_t spare_pairs = 0;
+    bool spare_in_use = false;
+
+    EngineThread() {
+        context = pcre2_match_context_create(nullptr);
+        if (context == nullptr) throw InternalFault("the regular-expression engine is out of memory");
+        pcre2_set_match_limit(context, kReMatchLimit);
+        pcre2_set_heap_limit(context, kReHeapLimitKiB);
+        jit_stack = pcre2_jit_stack_create(32 * 1024, 32 * 1024 * 1024, nullptr);
+        if (jit_stack != nullptr) pcre2_jit_stack_assign(context, nullptr, jit_stack);
     }
-    if (g.is(Kind::Int) && g.as_int() >= 0 && static_cast<std::uint64_t>(g.as_int()) <= pat.groups)
-        return static_cast<std::size_t>(g.as_int());
-    return index_error();
+    ~EngineThread() {
+        engine_torn_down = true;
+        pcre2_match_data_free(spare);
+        pcre2_jit_stack_free(jit_stack);
+        pcre2_match_context_free(context);
+    }
+    EngineThread(const EngineThread&) = delete;
+    EngineThread& operator=(const EngineThread&) = delete;
+};
+
+EngineThread& engine_thread() {
+    if (engine_torn_down) throw InternalFault("a regular expression was matched while its thread was ending");
+    thread_local EngineThread state;
+    return state;
+}
+
+constexpr std::size_t kKeepSpareTextBytes = 4096;
+
+pcre2_match_data* new_match_data(std::uint32_t pairs) {
+    pcre2_match_data* md = pcre2_match_data_create(pairs, nullptr);
+    if (md == nullptr) throw InternalFault("the regular-expression engine is out of memory");
+    return md;
+}
+
+PyError engine_run_error(int rc) {
+    switch (rc) {
+    case PCRE2_ERROR_MATCHLIMIT:
+        return PyError{ErrKind::Unsupported,
+                       "re search beyond the limit of " + std::to_string(kReMatchLimit) + " backtracking steps"};
+    case PCRE2_ERROR_HEAPLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+        return PyError{ErrKind::Unsupported, "re search beyond the limit of " + std::to_string(kReHeapLimitKiB / 1024) +
+                                                 " MiB of backtracking memory"};
+    default: return regex_error(engine_message(rc));
+    }
+}
+
+std::size_t char_index(const PyValue& subject, std::int64_t byte_offset) {
+    const auto& cell = subject.payload<StrCell>();
+    if (cell.ascii()) return static_cast<std::size_t>(byte_offset);
+    return utf8_length(std::string_view(cell.s).substr(0, static_cast<std::size_t>(byte_offset)));
 }
 
 }  // namespace
 
-Result<PyValue> match_group_value(const PyValue& match, const PyValue& group) {
-    const auto& m = match.payload<ReMatch>();
-    const std::size_t k = TRY(select_group(m, group));
-    if (k >= m.spans.size() || m.spans[k].first < 0) return PyValue::none();
+ReScan::ReScan(const RePattern& pattern, std::string_view text)
+    : pattern_(&pattern), text_(text.data() == nullptr ? std::string_view("") : text) {
+    EngineThread& et = engine_thread();
+    const auto pairs = static_cast<std::uint32_t>(pattern.group_count + 1);
+    if (!et.spare_in_use) {
+        if (et.spare_pairs < pairs) {
+            pcre2_match_data_free(et.spare);
+            et.spare = nullptr;
+            et.spare_pairs = std::max<std::uint32_t>(pairs, 16);
+            et.spare = new_match_data(et.spare_pairs);
+        }
+        et.spare_in_use = true;
+        match_data_ = et.spare;
+        pooled_ = true;
+    } else {
+        match_data_ = new_match_data(pairs);
+        pooled_ = false;
+    }
+}
+
+ReScan::~ReScan() {
+    // Match data keeps the engine's backtracking memory, which a long text can make large: the spare
+    // is only kept after short texts.
+    if (pooled_ && text_.size() <= kKeepSpareTextBytes) {
+        engine_thread().spare_in_use = false;
+        return;
+    }
+    pcre2_match_data_free(static_cast<pcre2_match_data*>(match_data_));
+    if (pooled_) {
+        EngineThread& et = engine_thread();
+        et.spare = nullptr;
+        et.spare_pairs = 0;
+        et.spare_in_use = false;
+    }
+}
+
+Result<bool> ReScan::find(std::size_t from, ReAnchor anchor) {
+    auto* md = static_cast<pcre2_match_data*>(match_data_);
+    pcre2_match_context* context = engine_thread().context;
+    std::uint32_t options = utf_checked_ ? PCRE2_NO_UTF_CHECK : 0;
+    if (anchor != ReAnchor::None) options |= PCRE2_ANCHORED;
+    if (anchor == ReAnchor::Both) options |= PCRE2_ENDANCHORED;
+    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text_.data());
+    int rc = pcre2_match(pattern_->program->code, subject, text_.size(), from, options, md, context);
+    // A JIT stack too small for this subject: the interpreter, bounded by the heap limit, goes on.
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        rc = pcre2_match(pattern_->program->code, subject, text_.size(), from, options | PCRE2_NO_JIT, md, context);
+    if (rc == PCRE2_ERROR_NOMATCH) {
+        utf_checked_ = true;
+        found_pairs_ = 0;
+        return false;
+    }
+    if (rc < 0) return fail(engine_run_error(rc));
+    utf_checked_ = true;
+    // rc is 0 only when the match data holds too few pairs, which the constructor rules out.
+    found_pairs_ = rc == 0 ? static_cast<int>(pcre2_get_ovector_count(md)) : rc;
+    return true;
+}
+
+ReSpan ReScan::span(std::size_t group) const noexcept {
+    if (group >= static_cast<std::size_t>(found_pairs_)) return kReAbsent;
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(static_cast<pcre2_match_data*>(match_data_));
+    const PCRE2_SIZE s = ov[2 * group], e = ov[2 * group + 1];
+    if (s == PCRE2_UNSET || e == PCRE2_UNSET) return kReAbsent;
+    // A group never ends before it starts in what this module hands out.
+    return {static_cast<std::int64_t>(s), static_cast<std::int64_t>(std::max(s, e))};
+}
+
+void ReScan::append_spans(std::vector<ReSpan>& out) const {
+    for (std::size_t g = 0; g <= pattern_->group_count; ++g) out.push_back(span(g));
+}
+
+std::size_t utf8_char_length(std::string_view text, std::size_t at) noexcept {
+    if (at >= text.size()) return 1;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return std::min(len, text.size() - at);
+}
+
+std::pair<std::size_t, std::size_t> char_range_to_bytes(std::string_view text, std::int64_t pos,
+                                                        std::optional<std::int64_t> endpos) {
+    auto to_byte = [&](std::int64_t k) -> std::size_t {
+        if (k <= 0) return 0;
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                if (count == static_cast<std::uint64_t>(k)) return i;
+                ++count;
+            }
+        }
+        return text.size();
+    };
+    const std::size_t start = to_byte(pos);
+    const std::size_t end = endpos ? to_byte(*endpos) : text.size();
+    return {start, end};
+}
+
+PyValue make_match(const RePattern& pattern, const PyValue& subject, std::size_t subject_length,
+                   std::span<const ReSpan> captures) {
+    auto* m = new ReMatch;
+    m->spans.assign(captures.begin(), captures.end());
+    m->group_names = pattern.group_names;
+    m->subject = subject;
+    m->subject_length = subject_length;
+    return PyValue::from_cell(Kind::Match, m);
+}
+
+Result<PyValue> regex_match_at(const RePattern& pattern, std::string_view mode, const PyValue& subject,
+                               std::int64_t pos) {
+    const std::string_view text = subject.as_str();
+    std::size_t start = 0;
+    if (subject.payload<StrCell>().ascii()) start = static_cast<std::size_t>(std::clamp<std::int64_t>(pos, 0, static_cast<std::int64_t>(text.size())));
+    else start = char_range_to_bytes(text, pos).first;
+    // match and fullmatch are the search anchored at the start (and at the end of the text), so a
+    // match from a later position counts only where it begins exactly there.
+    const ReAnchor anchor = mode == "search" ? ReAnchor::None : mode == "match" ? ReAnchor::Start : ReAnchor::Both;
+    ReScan scan(pattern, text);
+    if (!TRY(scan.find(start, anchor))) return PyValue::none();
+    auto* m = new ReMatch;
+    PyValue match = PyValue::from_cell(Kind::Match, m);
+    m->spans.reserve(pattern.group_count + 1);
+    scan.append_spans(m->spans);
+    m->group_names = pattern.group_names;
+    m->subject = subject;
+    m->subject_length = text.size();
+    return match;
+}
+
+// ---- Match methods -----------------------------------------------------------------------------------
+
+namespace {
+
+Result<std::size_t> select_group(const ReMatch& m, const PyValue& g) {
+    if (g.is(Kind::Str)) {
+        for (const auto& [name, index] : *m.group_names)
+            if (name == g.as_str()) return index;
+        return index_error();
+    }
+    if (g.is(Kind::Int) && g.as_int() >= 0 && static_cast<std::uint64_t>(g.as_int()) < m.spans.size())
+        return static_cast<std::size_t>(g.as_int());
+    return index_error();
+}
+
+PyValue group_text_or(const ReMatch& m, std::size_t k, const PyValue& absent) {
     const auto [s, e] = m.spans[k];
+    if (s < 0) return absent;
     return make_str(m.subject.as_str().substr(static_cast<std::size_t>(s), static_cast<std::size_t>(e - s)));
+}
+
+}  // namespace
+
+Result<PyValue> match_group_value(const ReMatch& m, const PyValue& group) {
+    const std::size_t k = TRY(select_group(m, group));
+    return group_text_or(m, k, PyValue::none());
+}
+
+Result<PyValue> match_group_value(const PyValue& match, const PyValue& group) {
+    return match_group_value(match.payload<ReMatch>(), group);
+}
+
+Result<PyValue> match_groups_tuple(const ReMatch& m, std::span<const PyValue> groups) {
+    ValueVec items;
+    items.reserve(groups.size());
+    for (const PyValue& g : groups) items.push_back(TRY(match_group_value(m, g)));
+    return make_tuple(std::move(items));
+}
+
+Result<PyValue> match_method(const ReMatch& m, std::string_view name, std::span<const PyValue> args) {
+    const PyValue group = args.empty() ? PyValue::integer(0) : args[0];
+    if (name == "group") {
+        if (args.empty()) return group_text_or(m, 0, PyValue::none());
+        if (args.size() == 1) return match_group_value(m, args[0]);
+        return match_groups_tuple(m, args);
+    }
+    if (name == "groups" || name == "groupdict") {
+        const PyValue fallback = args.empty() ? PyValue::none() : args[0];
+        if (name == "groups") {
+            ValueVec items;
+            items.reserve(m.spans.size() - 1);
+            for (std::size_t k = 1; k < m.spans.size(); ++k) items.push_back(group_text_or(m, k, fallback));
+            return make_tuple(std::move(items));
+        }
+        std::vector<ValuePair> pairs;
+        pairs.reserve(m.group_names->size());
+        for (const auto& [gname, index] : *m.group_names) pairs.emplace_back(make_str(gname), group_text_or(m, index, fallback));
+        return make_dict(std::move(pairs));
+    }
+    if (name == "start" || name == "end" || name == "span") {
+        const std::size_t k = TRY(select_group(m, group));
+        const auto [s, e] = m.spans[k];
+        const std::int64_t cs = s < 0 ? -1 : static_cast<std::int64_t>(char_index(m.subject, s));
+        const std::int64_t ce = e < 0 ? -1 : static_cast<std::int64_t>(char_index(m.subject, e));
+        if (name == "start") return PyValue::integer(cs);
+        if (name == "end") return PyValue::integer(ce);
+        return make_tuple({PyValue::integer(cs), PyValue::integer(ce)});
+    }
+    return unsupported("Match." + std::string(name));
+}
+
+Result<PyValue> match_method(const PyValue& match, std::string_view name, std::span<const PyValue> args) {
+    return match_method(match.payload<ReMatch>(), name, args);
+}
+
+// ---- Pattern methods ---------------------------------------------------------------------------------
+
+namespace {
+
+Result<std::int64_t> match_position(const PyValue& v) {
+    switch (v.kind()) {
+    case Kind::Bool: case Kind::Int: return v.small_int();
+    case Kind::BigInt: return unsupported("an integer beyond 64 bits");
+    default: return type_error("an integer is required");
+    }
+}
+
+}  // namespace
+
+Result<PyValue> regex_pattern_method(const RePattern& pattern, std::string_view name, std::span<const PyValue> args) {
+    const bool is_sub = name == "sub";
+    const bool is_find = name == "search" || name == "match" || name == "fullmatch";
+    if (!is_sub && !is_find && name != "findall" && name != "split") return unsupported("re." + std::string(name));
+    if (args.size() < (is_sub ? 2u : 1u)) return type_error(std::string(name) + "()");
+    const PyValue text = is_sub ? args[1] : args[0];  // held for the whole call
+    if (!text.is(Kind::Str)) return type_error("a str is required");
+    if (is_sub) return regex_sub(pattern, args[0], text);
+    if (is_find) {
+        const std::int64_t pos = args.size() > 1 ? TRY(match_position(args[1])) : 0;
+        return regex_match_at(pattern, name, text, pos);
+    }
+    const std::int64_t number = args.size() > 1 ? TRY(value_to_i64(args[1])) : 0;
+    if (name == "findall") return regex_findall(pattern, text.as_str(), number);
+    return regex_split(pattern, text.as_str(), number);
+}
+
+Result<PyValue> regex_pattern_method(const PyValue& pattern, std::string_view name, std::span<const PyValue> args) {
+    return regex_pattern_method(pattern.payload<RePattern>(), name, args);
 }
 
 }  // namespace vorn

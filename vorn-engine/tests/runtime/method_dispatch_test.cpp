@@ -47,7 +47,6 @@ PyValue pattern_value() { return PyValue::from_cell(Kind::Pattern, new RePattern
 
 PyValue match_value() {
     auto* m = new ReMatch();
-    m->pattern = pattern_value();
     m->subject = S("ab");
     return PyValue::from_cell(Kind::Match, m);
 }

@@ -67,7 +67,6 @@ TEST(ValueToJson, ScalarsAndContainers) {
 
 TEST(ValueToJson, MatchIsNull) {
     auto* m = new ReMatch();
-    m->pattern = PyValue::from_cell(Kind::Pattern, new RePattern());
     m->subject = str("abc");
     m->spans = {{0, 1}};
     EXPECT_EQ(json_of(PyValue::from_cell(Kind::Match, m)), "null");
@@ -165,7 +164,7 @@ TEST_F(SelfContaining, SharedButNotNestedIsWrittenTwice) {
 TEST(ValueToJson, ConversionSharesNothing) {
     PyValue l = list({str("a")});
     Json j = value_to_json(l);
-    l.payload<ListCell>().items[0] = i(9);
+    ASSERT_TRUE(set_item(l, i(0), i(9)));
     EXPECT_EQ(write_json(j), R"(["a"])");
 }
 

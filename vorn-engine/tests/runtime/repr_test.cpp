@@ -154,7 +154,6 @@ TEST(ValueRepr, ShowsPatternsAndMatchesWithCharacterPositions) {
     const PyValue pattern = PyValue::from_cell(Kind::Pattern, pattern_cell);
     EXPECT_EQ(value_repr(pattern), "re.compile(\"a'\")");
     auto* match_cell = new ReMatch();
-    match_cell->pattern = pattern;
     match_cell->subject = S("\xc3\xa9" "a'");
     match_cell->spans = {{2, 4}};  // bytes: after the two-byte character
     const PyValue match = PyValue::from_cell(Kind::Match, match_cell);

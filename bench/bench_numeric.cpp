@@ -1,0 +1,142 @@
+// Numeric library throughput: Mpf arithmetic and elementary functions at 86 and 169 bits (workdps 25
+// and 50), and math/cmath calls by name, each shaped as a procedure makes them.
+#include <benchmark/benchmark.h>
+
+#include "numeric/pymath.h"
+#include "numeric/pympf.h"
+
+using namespace vorn;
+
+namespace {
+
+// sqrt(2) and sqrt(3) as Mpf values at the benchmark's precision.
+struct MpfOperands {
+    PyValue a, b;
+    explicit MpfOperands(std::uint64_t bits) {
+        working_precision() = bits;
+        BigFloat x(static_cast<mpfr_prec_t>(bits));
+        mpfr_sqrt_ui(x.get(), 2, MPFR_RNDN);
+        a = mpf_result_value(x.get());
+        mpfr_sqrt_ui(x.get(), 3, MPFR_RNDN);
+        b = mpf_result_value(x.get());
+    }
+    ~MpfOperands() { working_precision() = 53; }
+};
+
+void BM_MpfMul(benchmark::State& state) {
+    MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
+    for (auto _ : state) {
+        auto r = op_mul(v.a, v.b);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_MpfMul)->Arg(86)->Arg(169);
+
+void BM_MpfAdd(benchmark::State& state) {
+    MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
+    for (auto _ : state) {
+        auto r = op_add(v.a, v.b);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_MpfAdd)->Arg(86)->Arg(169);
+
+void BM_MpfDiv(benchmark::State& state) {
+    MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
+    for (auto _ : state) {
+        auto r = op_div(v.a, v.b);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_MpfDiv)->Arg(86)->Arg(169);
+
+// The whole of an Mpf-valued exp as the mpmath module makes it: borrow the constants, compute at
+// the working precision, box the result.
+void BM_MpfExp(benchmark::State& state) {
+    MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
+    const std::uint64_t p = working_precision();
+    for (auto _ : state) {
+        PyValue r = with_mpmath_constants([&](MpmathConstants& c) {
+            mpfr_ptr out;
+            PyValue boxed = MpfCell::fresh(static_cast<mpfr_prec_t>(p), out);
+            mpf_exp_into(out, mpf_big(v.a), c);
+            return boxed;
+        });
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_MpfExp)->Arg(86)->Arg(169);
+
+void BM_MpfSin(benchmark::State& state) {
+    MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
+    const std::uint64_t p = working_precision();
+    for (auto _ : state) {
+        PyValue r = with_mpmath_constants([&](MpmathConstants& c) {
+            mpfr_ptr out;
+            PyValue boxed = MpfCell::fresh(static_cast<mpfr_prec_t>(p), out);
+            mpf_sin_into(out, mpf_big(v.a), c);
+            return boxed;
+        });
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_MpfSin)->Arg(86)->Arg(169);
+
+void BM_MpfFromText(benchmark::State& state) {
+    working_precision() = static_cast<std::uint64_t>(state.range(0));
+    const PyValue text = make_str(std::string_view("1.602176634e-19"));
+    for (auto _ : state) {
+        auto r = mpf_from_value(text);
+        benchmark::DoNotOptimize(r);
+    }
+    working_precision() = 53;
+}
+BENCHMARK(BM_MpfFromText)->Arg(86);
+
+void BM_MpPiCached(benchmark::State& state) {
+    working_precision() = 86;
+    for (auto _ : state) {
+        PyValue r = mp_pi();
+        benchmark::DoNotOptimize(r);
+    }
+    working_precision() = 53;
+}
+BENCHMARK(BM_MpPiCached);
+
+void math_call(benchmark::State& state, const char* name, double x) {
+    const PyValue arg = PyValue::floating(x);
+    for (auto _ : state) {
+        auto r = call_math_function(name, arg);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK_CAPTURE(math_call, sqrt, "sqrt", 2.0);
+BENCHMARK_CAPTURE(math_call, sin, "sin", 0.7);
+BENCHMARK_CAPTURE(math_call, exp, "exp", 1.3);
+BENCHMARK_CAPTURE(math_call, log10, "log10", 123.4);
+BENCHMARK_CAPTURE(math_call, gamma, "gamma", 4.7);
+BENCHMARK_CAPTURE(math_call, lgamma, "lgamma", 37.25);
+BENCHMARK_CAPTURE(math_call, floor, "floor", 2.5);
+
+void cmath_call(benchmark::State& state, const char* name) {
+    const PyValue arg = PyValue::complex(0.3, 1.7);
+    for (auto _ : state) {
+        auto r = call_cmath_function(name, arg);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK_CAPTURE(cmath_call, exp, "exp");
+BENCHMARK_CAPTURE(cmath_call, sqrt, "sqrt");
+BENCHMARK_CAPTURE(cmath_call, phase, "phase");
+BENCHMARK_CAPTURE(cmath_call, atanh, "atanh");
+
+void BM_Hypot(benchmark::State& state) {
+    const PyValue a = PyValue::floating(3.0), b = PyValue::floating(4.0);
+    for (auto _ : state) {
+        auto r = math_hypot(a, b);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_Hypot);
+
+}  // namespace

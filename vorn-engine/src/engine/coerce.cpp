@@ -1,0 +1,270 @@
+// coerce_input: one given value against its declared type, with the refusal texts users read.
+#include <charconv>
+#include <cmath>
+
+#include "engine/coerce.h"
+#include "engine/units.h"
+#include "engine/units_chars.h"
+#include "runtime/num.h"
+#include "runtime/py.h"
+#include "runtime/py_methods.h"
+
+namespace vorn {
+
+namespace {
+
+using Coerced = std::expected<TypedInput, CoerceRefusal>;
+
+constexpr std::string_view kMinusSign = "\u2212";
+
+// The largest magnitude up to which every whole double is an exact integer: a number read as a double
+// beyond it may not be the integer the user wrote.
+constexpr double kMaxExactWhole = 9007199254740992.0;  // 2^53
+
+std::unexpected<CoerceRefusal> refuse(std::string message) {
+    return std::unexpected(CoerceRefusal::text(std::move(message)));
+}
+std::unexpected<CoerceRefusal> refuse_wrong_kind() { return std::unexpected(CoerceRefusal::wrong_kind()); }
+
+std::string with_symbol(const InputSpec& spec, std::string_view rest) {
+    std::string m = spec.symbol;
+    m += rest;
+    return m;
+}
+
+// The Unicode full lower-case mapping, as str.lower() gives it.
+std::string lower_text(std::string_view text) {
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) {
+        const PyValue s = make_str(text);
+        if (auto lowered = str_method(s, "lower", {}); lowered && lowered->is(Kind::Str))
+            return std::string(lowered->as_str());
+    }
+    // ASCII text, or a text too large for the case tables: only the ASCII letters change.
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::size_t count_chars(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++n) units_chars::next_char(text, i);
+    return n;
+}
+
+// min_length first, then max_length; "entries" also stands for the characters of a text.
+std::optional<std::string> length_refusal(const InputSpec& spec, std::uint64_t count) {
+    if (spec.min_length && count < *spec.min_length) {
+        return with_symbol(spec, ": needs at least " + std::to_string(*spec.min_length) + " entries, got " +
+                                     std::to_string(count));
+    }
+    if (spec.max_length && count > *spec.max_length) {
+        return with_symbol(spec, ": allows at most " + std::to_string(*spec.max_length) + " entries, got " +
+                                     std::to_string(count));
+    }
+    return std::nullopt;
+}
+
+const Json* json_of(const InputValue& value) { return std::get_if<InputValue::JsonValue>(&value.v); }
+
+std::optional<bool> json_bool(const InputValue& value) {
+    const Json* j = json_of(value);
+    if (j != nullptr && j->is_bool()) return j->as_bool();
+    return std::nullopt;
+}
+
+std::vector<InputValue> texts_as_values(std::vector<std::string> texts) {
+    std::vector<InputValue> values;
+    values.reserve(texts.size());
+    for (auto& t : texts) values.push_back(InputValue::text(std::move(t)));
+    return values;
+}
+
+Coerced coerce_text(const InputSpec& spec, const InputValue& value) {
+    const auto* t = std::get_if<InputValue::Text>(&value.v);
+    if (t == nullptr) return refuse(with_symbol(spec, ": expected text, got " + input_value_text(value)));
+    if (auto m = length_refusal(spec, count_chars(*t))) return refuse(std::move(*m));
+    return TypedInput{*t};
+}
+
+// A whole-number text ("+12", "1,000", "−5") read as a 64-bit integer; none when it is out of range.
+std::optional<std::int64_t> read_integer_text(std::string_view text) {
+    std::string s(trim_white_space(text));
+    if (s.starts_with(kMinusSign)) s.replace(0, kMinusSign.size(), "-");
+    s = strip_digit_separators(s);
+    std::string_view digits = s;
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    std::int64_t n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return n;
+}
+
+Coerced coerce_integer(const InputSpec& spec, const InputValue& value) {
+    auto not_exact = [&] {
+        return refuse(with_symbol(spec, ": expected a whole number written exactly, got " + input_value_text(value)));
+    };
+    if (auto b = json_bool(value)) {
+        return refuse(with_symbol(spec, std::string(": expected a whole number, got ") + (*b ? "True" : "False")));
+    }
+    std::int64_t n = 0;
+    const auto* text = std::get_if<InputValue::Text>(&value.v);
+    if (const auto* i = std::get_if<InputValue::Int>(&value.v)) {
+        n = *i;
+    } else if (text != nullptr && looks_like_integer_text(*text)) {
+        const auto read = read_integer_text(*text);
+        if (!read) return not_exact();
+        n = *read;
+    } else {
+        auto x = read_input_number(value, spec.symbol);
+        if (!x) return refuse(std::move(x).error());
+        if (*x != std::trunc(*x) || std::fabs(*x) > kMaxExactWhole) return not_exact();
+        n = static_cast<std::int64_t>(*x);
+    }
+    const double as_double = static_cast<double>(n);
+    if (spec.min && spec.min->value > as_double) {
+        return refuse(with_symbol(spec, ": must be at least " + spec.min->text + ", got " +
+                                            format_significant(6, as_double)));
+    }
+    if (spec.max && as_double > spec.max->value) {
+        return refuse(with_symbol(spec, ": must be at most " + spec.max->text + ", got " +
+                                            format_significant(6, as_double)));
+    }
+    return TypedInput{n};
+}
+
+Coerced coerce_boolean(const InputSpec& spec, const InputValue& value) {
+    if (auto b = json_bool(value)) return TypedInput{TypedInput::Boolean{*b}};
+    const std::string t = lower_text(trim_white_space(value_as_text(value)));
+    if (t == "1" || t == "yes" || t == "true") return TypedInput{TypedInput::Boolean{true}};
+    if (t == "0" || t == "no" || t == "false") return TypedInput{TypedInput::Boolean{false}};
+    return refuse(with_symbol(spec, ": expected true or false, got " + input_value_text(value)));
+}
+
+Coerced coerce_choice(const InputSpec& spec, const InputValue& value) {
+    const std::string t = lower_text(trim_white_space(value_as_text(value)));
+    for (const std::string& choice : spec.choices) {
+        if (lower_text(choice) == t) return TypedInput{choice};
+    }
+    std::string m = with_symbol(spec, ": one of ");
+    for (std::size_t k = 0; k < spec.choices.size(); ++k) {
+        if (k > 0) m += ", ";
+        m += spec.choices[k];
+    }
+    m += "; got ";
+    m += input_value_text(value);
+    return refuse(std::move(m));
+}
+
+Coerced coerce_vector(const InputSpec& spec, const InputValue& value) {
+    std::vector<InputValue> items;
+    if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
+        items = texts_as_values(split_list_text(*t));
+    } else if (auto listed = input_value_items(value)) {
+        items = std::move(*listed);
+    } else {
+        return refuse_wrong_kind();
+    }
+    auto numbers = read_number_row(items, spec.symbol);
+    if (!numbers) return refuse(std::move(numbers).error());
+    if (auto m = length_refusal(spec, numbers->size())) return refuse(std::move(*m));
+    return TypedInput{std::move(*numbers)};
+}
+
+Coerced coerce_matrix(const InputSpec& spec, const InputValue& value) {
+    // Every row is formed before any number is read: a row of the wrong kind outranks a bad number.
+    std::vector<std::vector<InputValue>> rows;
+    if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
+        const std::string_view trimmed = trim_white_space(*t);
+        const auto row_texts = trimmed.starts_with("[[") ? split_bracketed_rows(trimmed) : split_semicolon_rows(trimmed);
+        rows.reserve(row_texts.size());
+        for (const auto& row : row_texts) rows.push_back(texts_as_values(split_list_text(row)));
+    } else {
+        auto listed = input_value_items(value);
+        if (!listed) return refuse_wrong_kind();
+        rows.reserve(listed->size());
+        for (const InputValue& row : *listed) {
+            auto items = value_as_row(row);
+            if (!items) return refuse_wrong_kind();
+            rows.push_back(std::move(*items));
+        }
+    }
+    TypedInput::Matrix matrix;
+    matrix.reserve(rows.size());
+    for (const auto& row : rows) {
+        auto numbers = read_number_row(row, spec.symbol);
+        if (!numbers) return refuse(std::move(numbers).error());
+        matrix.push_back(std::move(*numbers));
+    }
+    if (matrix.empty() || matrix.front().empty() || rows_differ_in_length(matrix)) {
+        return refuse(with_symbol(spec, ": expected a rectangular matrix (rows of equal length)"));
+    }
+    return TypedInput{std::move(matrix)};
+}
+
+Coerced coerce_edges(const InputSpec& spec, const InputValue& value) {
+    std::vector<std::vector<InputValue>> edges;
+    if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
+        auto read = read_edges_text(*t, spec.symbol);
+        if (!read) return std::unexpected(std::move(read).error());
+        edges = std::move(*read);
+    } else {
+        auto listed = input_value_items(value);
+        if (!listed) return refuse_wrong_kind();
+        edges.reserve(listed->size());
+        for (const InputValue& edge : *listed) {
+            auto items = value_as_row(edge);
+            if (!items) return refuse_wrong_kind();
+            edges.push_back(std::move(*items));
+        }
+    }
+    TypedInput::Edges out;
+    out.reserve(edges.size());
+    bool some_weighted = false, some_unweighted = false;
+    for (const auto& items : edges) {
+        if (items.size() != 2 && items.size() != 3) {
+            return refuse(with_symbol(spec, ": each edge is (u, v) or (u, v, weight); got " + value_list_display(items)));
+        }
+        Edge e;
+        e.first = std::string(trim_white_space(value_as_text(items[0])));
+        e.second = std::string(trim_white_space(value_as_text(items[1])));
+        if (e.first.empty() || e.second.empty()) {
+            return refuse(with_symbol(spec, ": an edge needs two node names; got " + value_list_display(items)));
+        }
+        if (items.size() == 3) {
+            auto w = read_input_number(items[2], spec.symbol);
+            if (!w) return refuse(std::move(w).error());
+            e.weight = *w;
+        }
+        (e.weight ? some_weighted : some_unweighted) = true;
+        out.push_back(std::move(e));
+    }
+    if (some_weighted && some_unweighted) return refuse(with_symbol(spec, ": give a weight for every edge or for none"));
+    if (auto m = length_refusal(spec, out.size())) return refuse(std::move(*m));
+    return TypedInput{std::move(out)};
+}
+
+}  // namespace
+
+std::expected<TypedInput, CoerceRefusal> coerce_input(const InputSpec& spec, const InputValue& value) {
+    const std::string_view type = spec.type;
+    if (type == "text") return coerce_text(spec, value);
+    if (type == "integer") return coerce_integer(spec, value);
+    if (type == "boolean") return coerce_boolean(spec, value);
+    if (type == "choice") return coerce_choice(spec, value);
+    if (type == "vector") return coerce_vector(spec, value);
+    if (type == "matrix") return coerce_matrix(spec, value);
+    if (type == "edges") return coerce_edges(spec, value);
+    return refuse(with_symbol(spec, ": unknown input type " + spec.type));
+}
+
+std::string coerce_refusal_text(const InputSpec& spec, const InputValue& value, const CoerceRefusal& refusal) {
+    if (refusal.kind == CoerceRefusal::Kind::Message) return refusal.message + ".";
+    // The article stays "a" whatever the type's first sound: "expected a edges".
+    return spec.symbol + ": expected a " + spec.type + ", got " + input_value_text(value) + ".";
+}
+
+}  // namespace vorn

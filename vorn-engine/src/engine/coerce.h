@@ -1,0 +1,90 @@
+// Coercion of typed inputs: one given value checked against its input's declaration and turned into the
+// TypedInput the runner receives (whole numbers, texts, choices, truth values, vectors, matrices,
+// graph edges), and the readers of numbers, lists, matrix rows and edges that it is built from.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/given.h"
+#include "engine/pack.h"
+#include "engine/typed_input.h"
+
+namespace vorn {
+
+// A refusal: a message that begins with the input's symbol and has no final full stop, or WRONG_KIND,
+// a value of a kind the type cannot read as a list (a number given for a vector), which carries no
+// text: the caller words it with the type and the value.
+struct CoerceRefusal {
+    enum class Kind : std::uint8_t { Message, WrongKind };
+    Kind kind = Kind::Message;
+    std::string message;
+
+    static CoerceRefusal text(std::string m) { return {Kind::Message, std::move(m)}; }
+    static CoerceRefusal wrong_kind() { return {Kind::WrongKind, {}}; }
+    friend bool operator==(const CoerceRefusal&, const CoerceRefusal&) = default;
+};
+
+// Checks one given value against its declaration (symbol, type, choices, min/max, min_length and
+// max_length) and converts it. Types: "text", "integer", "boolean", "choice", "vector", "matrix",
+// "edges"; any other type, "number" included, is refused.
+std::expected<TypedInput, CoerceRefusal> coerce_input(const InputSpec& spec, const InputValue& value);
+
+// The refusal as the sentence the user reads: the message with a full stop, or for WRONG_KIND
+// symbol + ": expected a " + type + ", got " + the value's display + ".".
+std::string coerce_refusal_text(const InputSpec& spec, const InputValue& value, const CoerceRefusal& refusal);
+
+// ---- Readers --------------------------------------------------------------------------------------------
+
+// A finite double from an Int, a Float or a number text ("−" read as "-", commas dropped anywhere, so
+// "1,5" is 15). Refusals name the symbol: "... is not a number", "... is not a finite number",
+// ": expected a number, got True".
+std::expected<double, std::string> read_input_number(const InputValue& value, std::string_view symbol);
+
+// An optional sign ("+", "-", "−") and then a digit, followed by digits, "," and "_" only.
+bool looks_like_integer_text(std::string_view text);
+// The text without its "," and "_" characters.
+std::string strip_digit_separators(std::string_view text);
+
+// The pieces of a list text between blanks, commas, semicolons and other white space, after one
+// enclosing pair of brackets is removed: "[1, 2, 3]", "1 2 3", "1;2;3" all give 1, 2, 3.
+std::vector<std::string> split_list_text(std::string_view text);
+
+// A JSON list's items as given values (numbers as Int or Float, strings as Text), a JSON object's
+// member names as Text; none for any other value.
+std::optional<std::vector<InputValue>> input_value_items(const InputValue& value);
+
+// One row of a matrix or one edge: a Text gives its characters, anything else input_value_items.
+std::optional<std::vector<InputValue>> value_as_row(const InputValue& value);
+
+// Row texts of a matrix text: between ";" ("1 2; 3 4"), or between "], [" of a text in brackets
+// ("[[1, 2], [3, 4]]"). Blank rows are dropped.
+std::vector<std::string> split_semicolon_rows(std::string_view text);
+std::vector<std::string> split_bracketed_rows(std::string_view text);
+
+// read_input_number of each item in order; the first refusal ends the row.
+std::expected<std::vector<double>, std::string> read_number_row(std::span<const InputValue> items,
+                                                                std::string_view symbol);
+
+// Whether any row's length differs from the first row's.
+bool rows_differ_in_length(std::span<const std::vector<double>> rows);
+
+// The patterns of an edges text, in Python re syntax: the separator between edges, an edge written
+// "A-B 4" (or with an en dash), and an edge written "A B 4"; the weight is optional in both.
+inline constexpr std::string_view EDGE_SEPARATOR_PATTERN = R"re([;,]\s*)re";
+inline constexpr std::string_view EDGE_DASH_PATTERN =
+    R"re(\s*([^\s\-–]+)\s*[-–]\s*([^\s\-–]+)(?:\s+([-+−]?[\d.]+(?:[eE][-+]?\d+)?))?\s*)re";
+inline constexpr std::string_view EDGE_SPACE_PATTERN =
+    R"re(\s*(\S+)\s+(\S+)(?:\s+([-+−]?[\d.]+(?:[eE][-+]?\d+)?))?\s*)re";
+
+// The edges of an edges text ("A-B 4, B-C 2", "A B; B C"), each [u, v] or [u, v, weight] as Text
+// values; a piece that is no edge gives a message showing it.
+std::expected<std::vector<std::vector<InputValue>>, CoerceRefusal> read_edges_text(std::string_view text,
+                                                                                   std::string_view symbol);
+
+}  // namespace vorn

@@ -1,0 +1,223 @@
+// The number and list readers of coercion: numbers out of given values, and the items, rows and
+// matrix row texts out of list texts and JSON lists.
+#include <cmath>
+
+#include "engine/coerce.h"
+#include "engine/lib.h"
+#include "engine/units.h"
+#include "engine/units_chars.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::string_view kMinusSign = "\u2212";
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The byte length of the character at text[i] (an ill-formed byte counts as one character).
+std::size_t char_length(std::string_view text, std::size_t i) {
+    std::size_t next = i;
+    units_chars::next_char(text, next);
+    return next - i;
+}
+
+// The one wording for a number input whose value is infinite or NaN.
+std::string not_finite_message(std::string_view symbol, const InputValue& value) {
+    std::string m(symbol);
+    m += ": ";
+    m += input_value_text(value);
+    m += " is not a finite number";
+    return m;
+}
+
+}  // namespace
+
+std::expected<double, std::string> read_input_number(const InputValue& value, std::string_view symbol) {
+    auto not_a_number = [&] {
+        std::string m(symbol);
+        m += ": ";
+        m += input_value_text(value);
+        m += " is not a number";
+        return std::unexpected(std::move(m));
+    };
+    double x = 0.0;
+    if (const auto* i = std::get_if<InputValue::Int>(&value.v)) {
+        x = static_cast<double>(*i);
+    } else if (const auto* f = std::get_if<InputValue::Float>(&value.v)) {
+        x = *f;
+    } else if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
+        // The minus sign becomes "-" and every comma goes: a comma groups digits wherever it stands.
+        std::string cleaned;
+        cleaned.reserve(t->size());
+        for (std::size_t k = 0; k < t->size();) {
+            if (std::string_view(*t).substr(k, kMinusSign.size()) == kMinusSign) {
+                cleaned += '-';
+                k += kMinusSign.size();
+                continue;
+            }
+            if ((*t)[k] != ',') cleaned += (*t)[k];
+            ++k;
+        }
+        const auto parsed = parse_python_float(cleaned);
+        if (!parsed) return not_a_number();
+        x = *parsed;
+    } else {
+        const Json& j = std::get<InputValue::JsonValue>(value.v);
+        if (j.is_bool()) {
+            std::string m(symbol);
+            m += ": expected a number, got ";
+            m += j.as_bool() ? "True" : "False";
+            return std::unexpected(std::move(m));
+        }
+        return not_a_number();
+    }
+    if (!std::isfinite(x)) return std::unexpected(not_finite_message(symbol, value));
+    return x;
+}
+
+bool looks_like_integer_text(std::string_view text) {
+    std::string_view rest = trim_white_space(text);
+    if (rest.starts_with('+') || rest.starts_with('-')) {
+        rest.remove_prefix(1);
+    } else if (rest.starts_with(kMinusSign)) {
+        rest.remove_prefix(kMinusSign.size());
+    }
+    if (rest.empty() || !is_ascii_digit(rest.front())) return false;
+    for (char c : rest) {
+        if (!is_ascii_digit(c) && c != ',' && c != '_') return false;
+    }
+    return true;
+}
+
+std::string strip_digit_separators(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != ',' && c != '_') out += c;
+    }
+    return out;
+}
+
+std::vector<std::string> split_list_text(std::string_view text) {
+    std::string_view t = trim_white_space(text);
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    std::vector<std::string> pieces;
+    std::size_t start = 0, i = 0;
+    auto flush = [&](std::size_t end) {
+        if (end > start) pieces.emplace_back(t.substr(start, end - start));
+    };
+    while (i < t.size()) {
+        const std::size_t at = i;
+        const char32_t c = units_chars::next_char(t, i);
+        if (c == U',' || c == U';' || units_chars::is_white_space(c)) {
+            flush(at);
+            start = i;
+        }
+    }
+    flush(t.size());
+    return pieces;
+}
+
+std::optional<std::vector<InputValue>> input_value_items(const InputValue& value) {
+    const auto* j = std::get_if<InputValue::JsonValue>(&value.v);
+    if (j == nullptr) return std::nullopt;
+    std::vector<InputValue> items;
+    if (j->is_array()) {
+        items.reserve(j->items().size());
+        for (const Json& item : j->items()) items.push_back(input_value_from_json(item));
+        return items;
+    }
+    if (j->is_object()) {
+        items.reserve(j->members().size());
+        for (const JsonMember& m : j->members()) items.push_back(InputValue::text(m.key));
+        return items;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<InputValue>> value_as_row(const InputValue& value) {
+    if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
+        std::vector<InputValue> chars;
+        for (std::size_t i = 0; i < t->size();) {
+            const std::size_t n = char_length(*t, i);
+            chars.push_back(InputValue::text(t->substr(i, n)));
+            i += n;
+        }
+        return chars;
+    }
+    return input_value_items(value);
+}
+
+std::vector<std::string> split_semicolon_rows(std::string_view text) {
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(';', start);
+        const std::string_view piece = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (!trim_white_space(piece).empty()) rows.emplace_back(piece);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return rows;
+}
+
+std::vector<std::string> split_bracketed_rows(std::string_view text) {
+    auto is_bracket = [](char c) { return c == '[' || c == ']'; };
+    while (!text.empty() && is_bracket(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_bracket(text.back())) text.remove_suffix(1);
+
+    // Skips white space from i and returns where the next other character starts.
+    auto skip_white = [&](std::size_t i) {
+        while (i < text.size()) {
+            std::size_t next = i;
+            if (!units_chars::is_white_space(units_chars::next_char(text, next))) break;
+            i = next;
+        }
+        return i;
+    };
+
+    std::vector<std::string> rows;
+    std::string row;
+    auto flush = [&] {
+        if (!trim_white_space(row).empty()) rows.push_back(std::move(row));
+        row.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ']') {
+            // "]", white space, an optional ",", white space, then "[" is a row break.
+            std::size_t k = skip_white(i + 1);
+            if (k < text.size() && text[k] == ',') k = skip_white(k + 1);
+            if (k < text.size() && text[k] == '[') {
+                flush();
+                i = k + 1;
+                continue;
+            }
+        }
+        row += text[i];
+        ++i;
+    }
+    flush();
+    return rows;
+}
+
+std::expected<std::vector<double>, std::string> read_number_row(std::span<const InputValue> items,
+                                                                std::string_view symbol) {
+    std::vector<double> row;
+    row.reserve(items.size());
+    for (const InputValue& item : items) {
+        auto x = read_input_number(item, symbol);
+        if (!x) return std::unexpected(std::move(x).error());
+        row.push_back(*x);
+    }
+    return row;
+}
+
+bool rows_differ_in_length(std::span<const std::vector<double>> rows) {
+    for (const auto& row : rows) {
+        if (row.size() != rows.front().size()) return true;
+    }
+    return false;
+}
+
+}  // namespace vorn

@@ -1,0 +1,28 @@
+// Inside the regular-expression module: the PCRE2 program record and the engine's texts. Included only
+// by the module's own sources, so the rest of the runtime never sees the engine's headers.
+#pragma once
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <string>
+
+#include "runtime/pyre.h"
+
+namespace vorn {
+
+struct ReProgram {
+    pcre2_code* code;
+    bool jit;                     // the JIT has compiled it (unanchored searches run there)
+    std::uint32_t capture_count;  // group 0 not counted
+};
+
+// The engine's description of an error code.
+inline std::string engine_message(int code) {
+    PCRE2_UCHAR buffer[256];
+    const int n = pcre2_get_error_message(code, buffer, sizeof buffer);
+    if (n < 0) return "error " + std::to_string(code);
+    return std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+}
+
+}  // namespace vorn

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "coerce_test_support.h"
+#include "engine/coerce.h"
+
+using namespace vorn;
+using namespace vorn::coerce_test;
+
+namespace {
+
+TEST(ReadInputNumber, ReadsNumbersAndNamesWhatItRefuses) {
+    struct Case {
+        const char* given;  // as request JSON
+        std::variant<double, const char*> expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"3", 3.0, "an Int"},
+        {"9007199254740993", 9007199254740992.0, "an Int becomes the nearest double"},
+        {"2.5", 2.5, "a Float"},
+        {R"("−2.5")", -2.5, "the minus sign U+2212"},
+        {R"("1,000")", 1000.0, "a digit-group comma"},
+        {R"("1,000.5")", 1000.5, "a comma before the point"},
+        {R"("1,5")", 15.0, "a comma is never a decimal point"},
+        {R"(",5,")", 5.0, "commas anywhere are dropped"},
+        {R"(" 1e3 ")", 1000.0, "blanks at the ends and an exponent"},
+        {R"("1_000.25")", 1000.25, "an underscore between digits"},
+        {R"("1e-400")", 0.0, "an underflow is a finite zero"},
+        {R"("abc")", "x: 'abc' is not a number", "a word, shown with its quotes"},
+        {R"("")", "x: '' is not a number", "the empty text"},
+        {R"("1__0")", "x: '1__0' is not a number", "two underscores"},
+        {R"("1 000")", "x: '1 000' is not a number", "a blank inside"},
+        {R"("3 m")", "x: '3 m' is not a number", "a unit is not read here"},
+        {R"("it's")", R"(x: "it's" is not a number)", "a quote in the text picks the other quotes"},
+        {"null", "x: None is not a number", "JSON null"},
+        {"[1, 2]", "x: [1, 2] is not a number", "a JSON list"},
+        {R"({"a": 1})", "x: {'a': 1} is not a number", "a JSON object"},
+        {"true", "x: expected a number, got True", "JSON true"},
+        {"false", "x: expected a number, got False", "JSON false"},
+        {R"("inf")", "x: 'inf' is not a finite number", "infinity by name"},
+        {R"("−inf")", "x: '−inf' is not a finite number", "negative infinity with the minus sign, shown as given"},
+        {R"("NaN")", "x: 'NaN' is not a finite number", "NaN by name"},
+        {R"("1e999")", "x: '1e999' is not a finite number", "beyond the double range"},
+        {R"("1,e999")", "x: '1,e999' is not a finite number", "shown as given, comma included"},
+        {"1e400", "x: nan is not a finite number", "a request number beyond the range is NaN"},
+    };
+    for (const Case& c : cases) {
+        const auto got = read_input_number(given(c.given), "x");
+        if (const auto* x = std::get_if<double>(&c.expected)) {
+            ASSERT_TRUE(got.has_value()) << c.why << ": " << got.error();
+            EXPECT_EQ(*got, *x) << c.why;
+            EXPECT_EQ(std::signbit(*got), std::signbit(*x)) << c.why;
+        } else {
+            ASSERT_FALSE(got.has_value()) << c.why << ": read " << *got;
+            EXPECT_EQ(got.error(), std::get<const char*>(c.expected)) << c.why;
+        }
+    }
+    // A Float that is not finite, made directly rather than read from a request.
+    EXPECT_EQ(read_input_number(InputValue::floating(INFINITY), "E").error(), "E: inf is not a finite number");
+    EXPECT_EQ(read_input_number(InputValue::floating(-INFINITY), "E").error(), "E: -inf is not a finite number");
+    EXPECT_EQ(read_input_number(InputValue::floating(NAN), "E").error(), "E: nan is not a finite number");
+}
+
+TEST(LooksLikeIntegerText, SignThenDigitsAndSeparators) {
+    struct Case {
+        const char* text;
+        bool expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"1,000", true, "comma groups"},
+        {"-5", true, "a minus"},
+        {"−5", true, "the minus sign U+2212"},
+        {"+5", true, "a plus"},
+        {"1_000_000", true, "underscore groups"},
+        {" 12 ", true, "trimmed first"},
+        {"1,,_", true, "separators need no digit after them"},
+        {"", false, "empty"},
+        {"-", false, "a sign alone"},
+        {"+-5", false, "one sign only"},
+        {"1.0", false, "a point"},
+        {"1e3", false, "an exponent"},
+        {",5", false, "must begin with a digit"},
+        {"_5", false, "not even an underscore"},
+        {"5 000", false, "no blank inside"},
+        {"٣", false, "only ASCII digits"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(looks_like_integer_text(c.text), c.expected) << c.why;
+    EXPECT_EQ(strip_digit_separators("1,000_000,"), "1000000");
+    EXPECT_EQ(strip_digit_separators("-1.5"), "-1.5");
+}
+
+TEST(SplitListText, PiecesBetweenSeparators) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"[1, 2, 3]", {"1", "2", "3"}, "brackets and commas"},
+        {"1 2 3", {"1", "2", "3"}, "blanks"},
+        {"1;2;3", {"1", "2", "3"}, "semicolons"},
+        {"1,2 ,3", {"1", "2", "3"}, "separators next to each other give no empty pieces"},
+        {"  [1, 2]  ", {"1", "2"}, "trimmed before the brackets are looked at"},
+        {"[1, 2", {"[1", "2"}, "an unclosed bracket stays"},
+        {"[[1, 2]]", {"[1", "2]"}, "only one pair of brackets is removed"},
+        {"[]", {}, "no pieces"},
+        {"1\t2\u00a03\u20034", {"1", "2", "3", "4"}, "Unicode white space separates"},
+        {"é,ü", {"é", "ü"}, "letters beyond ASCII are kept whole"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(split_list_text(c.text), c.expected) << c.why;
+}
+
+std::vector<std::string> texts_of(const std::optional<std::vector<InputValue>>& values) {
+    std::vector<std::string> out;
+    for (const auto& v : *values) out.push_back(input_value_text(v));
+    return out;
+}
+
+TEST(InputValueItems, ListItemsAndMemberNames) {
+    const auto list = input_value_items(given(R"([1, 2.5, "x", null, true, [3], 1e400])"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 7u);
+    EXPECT_EQ(std::vector<InputValue>(list->begin(), list->begin() + 6),
+              (std::vector<InputValue>{InputValue::integer(1), InputValue::floating(2.5), InputValue::text("x"),
+                                       given("null"), given("true"), given("[3]")}));
+    EXPECT_TRUE(std::isnan(std::get<InputValue::Float>(list->back().v))) << "a list item beyond the range is NaN";
+
+    const auto members = input_value_items(given(R"({"a": 1, "b": [2], "a": 3})"));
+    ASSERT_TRUE(members);
+    EXPECT_EQ(texts_of(members), (std::vector<std::string>{"'a'", "'b'", "'a'"})) << "names in order, repeats kept";
+
+    for (const char* none : {R"("12")", "12", "1.5", "null", "true", "false"})
+        EXPECT_FALSE(input_value_items(given(none))) << none;
+}
+
+TEST(ValueAsRow, TextGivesItsCharacters) {
+    EXPECT_EQ(texts_of(value_as_row(InputValue::text("12"))), (std::vector<std::string>{"'1'", "'2'"}));
+    EXPECT_EQ(texts_of(value_as_row(InputValue::text("aé€"))), (std::vector<std::string>{"'a'", "'é'", "'€'"}));
+    EXPECT_EQ(texts_of(value_as_row(InputValue::text(""))), std::vector<std::string>{});
+    EXPECT_EQ(texts_of(value_as_row(given("[1, \"2\"]"))), (std::vector<std::string>{"1", "'2'"}));
+    EXPECT_FALSE(value_as_row(InputValue::integer(12)));
+    EXPECT_FALSE(value_as_row(given("null")));
+}
+
+TEST(MatrixRowTexts, SemicolonsAndBrackets) {
+    struct Case {
+        const char* text;
+        bool bracketed;
+        std::vector<std::string> expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"1 2; 3 4", false, {"1 2", " 3 4"}, "pieces keep their blanks"},
+        {"1 2;;3 4;", false, {"1 2", "3 4"}, "blank pieces are dropped"},
+        {"; \t;", false, {}, "only blank pieces"},
+        {"[[1, 2], [3, 4]]", true, {"1, 2", "3, 4"}, "rows between brackets"},
+        {"[[1,2][3,4]]", true, {"1,2", "3,4"}, "no comma between rows"},
+        {"[[1, 2] , [3, 4]]", true, {"1, 2", "3, 4"}, "blanks around the comma"},
+        {"[[1, 2]]", true, {"1, 2"}, "one row"},
+        {"[[1, 2] x [3]]", true, {"1, 2] x [3"}, "a bracket not followed by a row start stays in the row"},
+        {"[[1], [ ], [2]]", true, {"1", "2"}, "a blank row is dropped"},
+        {"[[]]", true, {}, "no rows"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.bracketed ? split_bracketed_rows(c.text) : split_semicolon_rows(c.text), c.expected) << c.why;
+    }
+}
+
+TEST(NumberRows, FirstRefusalEndsTheRowAndLengthsCompareWithTheFirst) {
+    const std::vector<InputValue> row = {InputValue::text("1"), InputValue::text("y"), InputValue::text("z")};
+    EXPECT_EQ(read_number_row(row, "M").error(), "M: 'y' is not a number");
+    const std::vector<InputValue> good = {InputValue::integer(1), InputValue::text("2,5")};
+    EXPECT_EQ(*read_number_row(good, "M"), (std::vector<double>{1, 25}));
+
+    const std::vector<std::vector<double>> square = {{1, 2}, {3, 4}}, ragged = {{1, 2}, {3, 4}, {5}}, none = {};
+    EXPECT_FALSE(rows_differ_in_length(square));
+    EXPECT_TRUE(rows_differ_in_length(ragged));
+    EXPECT_FALSE(rows_differ_in_length(none));
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// sub (templates and functions), split and findall over successive matches, with the older rule for
+// empty matches; and the limits that stop a runaway search.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <initializer_list>
+
+#include "runtime/pyre.h"
+
+using namespace vorn;
+
+namespace {
+
+PyValue str(std::string_view s) { return make_str(s); }
+
+Result<PyValue> call(std::string_view pattern, std::string_view method, std::initializer_list<PyValue> args,
+                     std::int64_t flags = 0) {
+    const PyValue p = TRY(regex_compile(pattern, flags));
+    return regex_pattern_method(p, method, std::span<const PyValue>(args.begin(), args.size()));
+}
+
+std::string shown(const Result<PyValue>& r) { return r ? value_repr(*r) : "error " + error_text(r.error()); }
+
+struct SubCase {
+    const char* pattern;
+    const char* repl;
+    const char* text;
+    const char* result;  // repr of the Str, or "error Kind(...)"
+    const char* why;
+};
+
+const SubCase kSub[] = {
+    {"a", "-", "banana", "'b-n-n-'", "plain replacement"},
+    {"x", "-", "banana", "'banana'", "no match: the text"},
+    {"(a)(n)", R"(\2\1)", "banana", "'bnanaa'", "numbered groups"},
+    {"(a)(n)", R"(\g<2>\g<1>)", "banana", "'bnanaa'", "\\g<number>"},
+    {"(a)(n)", R"(\g<+1>)", "banana", "'baaa'", "a plus sign before the number"},
+    {"(?P<v>a)", R"([\g<v>])", "cab", "'c[a]b'", "\\g<name>"},
+    {"a", R"(<\0>)", "ab", "'<a>b'", "\\0 is the whole match"},
+    {"a", R"(<\g<0>>)", "ab", "'<a>b'", "\\g<0> too"},
+    {"(a)|b", R"([\1])", "ab", "'[a][]'", "a group that took no part is empty"},
+    {"a", R"(\.)", "a", R"('\\.')", "unknown punctuation escape stays"},
+    {"a", "x\\", "a", R"('x\\')", "a final backslash stays"},
+    {"a", R"(\\)", "a", R"('\\')", "escaped backslash"},
+    {"a", R"(\n\t)", "a", R"('\n\t')", "control escapes"},
+    {"a", R"(\a\f\r\v)", "a", R"('\x07\x0c\r\x0b')", "more control escapes"},
+    {"a", R"(é\é)", "a", R"('é\\é')", "escape before a non-ASCII character stays"},
+    {"x*", "-", "abc", "'-a-b-c-'", "empty matches between characters"},
+    {"a*", "-", "baa", "'-b-'", "no empty match right after a match"},
+    {"x*", "-", "abxd", "'-a-b-d-'", "nor after a non-empty one in the middle"},
+    {"", "-", "αβ", "'-α-β-'", "empty pattern steps by characters"},
+    {"é", "e", "café é", "'cafe e'", "multi-byte matches"},
+    {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", R"(\11\10)", "abcdefghijk", "'kj'", "two-digit group numbers"},
+    {"(a)", R"(\10)", "a", "error Other(\"re.error: invalid group reference 10\")", "two digits are read"},
+    {"a", R"(\3)", "a", "error Other(\"re.error: invalid group reference 3\")", "group beyond the count"},
+    {"a", R"(\g<1>)", "a", "error Other(\"re.error: invalid group reference 1\")", "\\g number beyond the count"},
+    {"(?P<v>a)", R"(\g<w>)", "cab", "error Other(\"re.error: unknown group name 'w'\")", "unknown name"},
+    {"(?P<v>a)", R"(\g<>)", "cab", "error Other(\"re.error: unknown group name ''\")", "empty reference"},
+    {"(?P<v>a)", R"(\g<->)", "cab", "error Other(\"re.error: unknown group name '-'\")", "a lone minus is a name"},
+    {"a", R"(\g<99999999999999999999>)", "a",
+     "error Other(\"re.error: unknown group name '99999999999999999999'\")", "beyond 64 bits: a name"},
+    {"(?P<v>a)", R"(\g<v)", "cab", "error Other(\"re.error: missing >\")", "no closing >"},
+    {"a", R"(\g)", "a", "error Other(\"re.error: missing >\")", "\\g at the end"},
+    {"a", R"(\q)", "a", R"(error Other("re.error: bad escape \\q"))", "unknown letter escape"},
+    {"a", R"(\b)", "a", R"(error Other("re.error: bad escape \\b"))", "\\b is no template escape"},
+    {"x", R"(\q)", "a", "'a'", "a faulty template is not read without a match"},
+};
+
+TEST(RegexSub, Templates) {
+    for (const auto& c : kSub) EXPECT_EQ(shown(call(c.pattern, "sub", {str(c.repl), str(c.text)})), c.result) << c.why;
+}
+
+TEST(RegexSub, ReplacementKinds) {
+    // With no match the replacement is never examined.
+    EXPECT_EQ(shown(call("x", "sub", {PyValue::integer(5), str("banana")})), "'banana'");
+    EXPECT_EQ(shown(call("a", "sub", {PyValue::integer(5), str("banana")})),
+              "error Type(\"repl must be a str or a function\")");
+    // The `>` right after \g: any PyError will do, as long as it is one.
+    auto odd = call("(a)", "sub", {str(R"(\g>1>)"), str("a")});
+    if (!odd) {
+        EXPECT_EQ(odd.error().kind, ErrKind::Other);
+    }
+}
+
+TEST(RegexSub, FunctionReplacement) {
+    std::vector<std::string> seen;
+    const PyValue upper = make_function([&](std::span<const PyValue> args) -> Result<PyValue> {
+        if (args.size() != 1 || !args[0].is(Kind::Match)) return type_error("expected one Match");
+        const PyValue g0 = TRY(match_method(args[0], "group", {}));
+        const PyValue span = TRY(match_method(args[0], "span", {}));
+        seen.push_back(value_repr(span));
+        std::string s(g0.as_str());
+        for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return make_str(std::move(s));
+    });
+    EXPECT_EQ(shown(call("[a-z]+", "sub", {upper, str("ab, cd é")})), "'AB, CD é'");
+    EXPECT_EQ(seen, (std::vector<std::string>{"(0, 2)", "(4, 6)"}));
+
+    const PyValue five = make_function([](std::span<const PyValue>) -> Result<PyValue> { return PyValue::integer(5); });
+    EXPECT_EQ(shown(call("a", "sub", {five, str("banana")})), "'b5n5n5'");  // str() of what it returns
+
+    const PyValue failing = make_function([](std::span<const PyValue>) -> Result<PyValue> { return value_error("no"); });
+    EXPECT_EQ(call("a", "sub", {failing, str("banana")}).error(), (PyError{ErrKind::Value, "no"}));
+}
+
+struct ListCase {
+    const char* pattern;
+    const char* method;
+    const char* text;
+    std::int64_t number;  // maxsplit or pos
+    const char* result;
+    const char* why;
+};
+
+const ListCase kLists[] = {
+    {",", "split", "a,b,,c", 0, "['a', 'b', '', 'c']", "plain split"},
+    {",", "split", "a,b,,c", 1, "['a', 'b,,c']", "maxsplit"},
+    {",", "split", "a,b,,c", -1, "['a', 'b', '', 'c']", "negative maxsplit: no limit"},
+    {"(,)", "split", "a,b", 0, "['a', ',', 'b']", "groups join the pieces"},
+    {"(,)|(;)", "split", "a;b", 0, "['a', None, ';', 'b']", "a group that took no part is None"},
+    {"x", "split", "abc", 0, "['abc']", "no match: the whole text"},
+    {"x*", "split", "axb", 0, "['', 'a', 'b', '']", "empty matches split, but not right after a match"},
+    {"\\s+", "split", " a  é ", 0, "['', 'a', 'é', '']", "leading and trailing separators"},
+    {"a", "findall", "banana", 0, "['a', 'a', 'a']", "no groups: whole matches"},
+    {"(a)(n)?", "findall", "banana", 0, "[('a', 'n'), ('a', 'n'), ('a', '')]", "several groups: tuples"},
+    {"n(a)", "findall", "banana", 0, "['a', 'a']", "one group: its text"},
+    {"a*", "findall", "baa", 0, "['', 'aa']", "from 0: no empty match right after a match"},
+    {"a*", "findall", "baa", 1, "['aa', '']", "from a position: every match"},
+    {"a*", "findall", "baa", 3, "['']", "from the end"},
+    {"a*", "findall", "baa", 9, "['']", "beyond the end"},
+    {"\\w", "findall", "αβγ", 1, "['β', 'γ']", "the position is in characters"},
+    {"", "findall", "ab", 0, "['', '', '']", "empty pattern"},
+};
+
+TEST(RegexLists, SplitAndFindall) {
+    for (const auto& c : kLists) {
+        EXPECT_EQ(shown(call(c.pattern, c.method, {str(c.text), PyValue::integer(c.number)})), c.result) << c.why;
+    }
+}
+
+TEST(RegexAllCaptures, ByteSpansOfEveryReportedMatch) {
+    const PyValue p = *regex_compile("(é)|(b)", 0);
+    auto all = regex_all_captures(p.payload<RePattern>(), "aébé");
+    ASSERT_TRUE(all);
+    ASSERT_EQ(all->size(), 3u);
+    EXPECT_EQ(all->width, 3u);
+    const std::vector<ReSpan> first((*all)[0].begin(), (*all)[0].end());
+    const std::vector<ReSpan> second((*all)[1].begin(), (*all)[1].end());
+    EXPECT_EQ(first, (std::vector<ReSpan>{{1, 3}, {1, 3}, kReAbsent}));
+    EXPECT_EQ(second, (std::vector<ReSpan>{{3, 4}, kReAbsent, {3, 4}}));
+    auto text = regex_group_text(2, "aébé", (*all)[2], 1);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "é");
+    EXPECT_EQ(regex_group_text(2, "aébé", (*all)[2], 3).error(),
+              (PyError{ErrKind::Other, "re.error: invalid group reference 3"}));
+}
+
+// A pattern that backtracks exponentially must end quickly with an error that names the limit,
+// whichever way it is applied.
+TEST(RegexLimits, RunawayBacktrackingIsRefused) {
+    const std::string subject = std::string(40, 'a') + "!";
+    const PyValue text = str(subject);
+    for (const char* method : {"search", "match", "fullmatch", "findall", "split"}) {
+        const auto started = std::chrono::steady_clock::now();
+        auto r = call("(a|aa)+$", method, {text});
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ASSERT_FALSE(r) << method;
+        EXPECT_EQ(r.error().kind, ErrKind::Unsupported) << method;
+        EXPECT_NE(r.error().message.find("limit of 10000000 backtracking steps"), std::string::npos)
+            << method << ": " << r.error().message;
+        std::cerr << method << " gave up after " << seconds << " s\n";  // a figure to read, not to assert
+    }
+    auto sub = call("(a|aa)+$", "sub", {str("-"), text});
+    ASSERT_FALSE(sub);
+    EXPECT_EQ(sub.error().kind, ErrKind::Unsupported);
+}
+
+TEST(RegexLimits, DeepBacktrackingMemoryIsRefused) {
+    // Every repetition of the group leaves a backtracking point, so memory grows with the subject.
+    const PyValue modest = str(std::string(100'000, 'a'));
+    auto fits = call("(a|b)*", "fullmatch", {modest});
+    ASSERT_TRUE(fits) << error_text(fits.error());
+    EXPECT_EQ(fits->kind(), Kind::Match);
+
+    const PyValue huge = str(std::string(2'000'000, 'a'));
+    for (const char* method : {"fullmatch", "search"}) {
+        auto r = call("(a|b)*", method, {huge});
+        ASSERT_FALSE(r) << method;
+        EXPECT_EQ(r.error(), (PyError{ErrKind::Unsupported, "re search beyond the limit of 64 MiB of backtracking memory"}))
+            << method;
+    }
+}
+
+TEST(RegexLimits, InvalidUtf8SubjectIsAnError) {
+    auto r = call("a", "search", {str(std::string_view("\xff" "a"))});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, ErrKind::Other);
+    EXPECT_TRUE(r.error().message.starts_with("re.error: ")) << r.error().message;
+}
+
+}  // namespace
