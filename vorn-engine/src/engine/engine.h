@@ -1,15 +1,21 @@
 // The compute engine's result: the Answer with its outcome code, the shared refusal constructors,
-// and the ComputeReply text the engine writes for it.
+// and the ComputeReply text the engine writes for it; the compute entries, the procedure road from
+// given inputs to the runner's outcome, and the finishing of a solved answer. The JSON entry over them
+// is in engine/lib.h.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/given.h"
 #include "engine/json.h"
+#include "engine/pack.h"
 
 namespace vorn {
 
@@ -97,5 +103,90 @@ std::string write_compute_reply(const Answer& a);
 
 // The reply to a request text that is not JSON: outcome and message only.
 std::string write_unrecognized_format_reply(std::string_view reader_error);
+
+// ---- The runner's outcome ------------------------------------------------------------------------
+
+// What the procedure runner of a model gives back for one capability key and its bound inputs.
+struct ProcedureOutcome {
+    // The procedure returned a dictionary: its entries in order (str() of the key, the value as JSON),
+    // and the largest deviation its second run showed.
+    struct Solved {
+        std::vector<std::pair<std::string, Json>> outputs;
+        double residual = 0.0;
+    };
+    // The procedure refused its inputs; the message is its own, unchanged.
+    struct Invalid {
+        std::string message;
+    };
+    // No such key, a required input missing, an internal error of the procedure, or no dictionary.
+    struct Unhandled {};
+
+    std::variant<Solved, Invalid, Unhandled> v;
+};
+
+// The package that the engine computes with, once its runner is set.
+using ModelRegistry = ModelPackage;
+
+// ---- Compute entries -------------------------------------------------------------------------------
+
+// A request's JSON as the engine reads it: in every object, members of the same name collapse into one,
+// at the position of the first with the value of the last.
+Json collapse_duplicate_members(const Json& value);
+// Whether collapse_duplicate_members would change anything.
+bool has_duplicate_members(const Json& value);
+
+// A procedure capability first, then a relation; any other key is refused as unknown.
+Answer compute_capability(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> inputs,
+                          std::optional<std::string_view> target);
+
+// A copy of the last SOLVED answer that compute_json produced on this thread, with the text of the
+// request it answered (figure_cache_key) and its cost in runtime operations.
+struct LastSolvedAnswer {
+    Answer answer;
+    std::string key;
+    std::uint64_t cost = 0;
+};
+// A clone of the slot's answer and its cost when the slot holds one under exactly this key text.
+std::optional<std::pair<Answer, std::uint64_t>> last_solved_answer(std::string_view key_text);
+// After a computation of the JSON entry: a clone of a SOLVED answer replaces the slot's content, any
+// other outcome empties the slot.
+void keep_last_solved_answer(const Answer& answer, std::string key_text, std::uint64_t cost);
+
+// ---- The procedure road ----------------------------------------------------------------------------
+
+// Binds the given inputs to the capability's declared inputs, refuses what cannot be used, and calls
+// the registry's runner.
+Answer compute_procedure(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> inputs,
+                         std::optional<std::string_view> target);
+
+// A number with an optional unit: "3 km", "-2.5e3eV", "4" (the kind's unit), or a given Int or Float.
+struct Quantity {
+    double number;
+    std::string unit;
+};
+std::optional<Quantity> read_quantity(const InputValue& value, std::string_view kind_unit);
+
+// A plain number: a text without letters (white space ignored, "a/b" divides), an Int, a Float, or a
+// JSON boolean as 1 or 0.
+std::optional<double> read_plain_number(const InputValue& value);
+
+// ---- Finishing a solved answer -----------------------------------------------------------------------
+
+// The display unit of a kind: "" for "number" and for kinds the package does not have.
+std::string kind_unit_text(const ModelRegistry& registry, std::string_view kind);
+
+// The runner's outputs with the unit of each one's declared kind.
+std::vector<AnswerValue> build_answer_values(std::vector<std::pair<std::string, Json>> outputs,
+                                             const ProcedureSpec& procedure, const ModelRegistry& registry);
+
+// SOLVED with the values when the residual is at most 1e-9; otherwise the answer is withheld.
+Answer finish_answer(const ProcedureSpec& procedure, std::vector<AnswerValue> values, std::vector<SiEntry> si,
+                     double residual, const ModelRegistry& registry);
+
+// ---- Formula capabilities --------------------------------------------------------------------------
+
+// A relation solved for its target.
+Answer compute_formula(const ModelRegistry& registry, const RelationSpec& relation,
+                       std::span<const ComputeInput> inputs, std::optional<std::string_view> target);
 
 }  // namespace vorn

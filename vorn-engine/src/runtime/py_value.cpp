@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <unicode/uchar.h>
+
 #include "numeric/pympf.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
@@ -22,6 +24,29 @@ std::string_view error_kind_name(ErrKind kind) {
     }
     return "Other";
 }
+
+namespace {
+
+// The characters a debug text writes as \u{...}: controls, and what is not printable on its own
+// (format characters, separators other than the blank, unassigned and private code points, combining
+// marks that would attach to the quote or the previous character).
+bool escaped_in_debug_text(char32_t cp) {
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return true;
+    if (cp < 0xA0) return false;
+    const auto c = static_cast<UChar32>(cp);
+    switch (u_charType(c)) {
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_SPACE_SEPARATOR: return true;
+    default: return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
+    }
+}
+
+}  // namespace
 
 std::string error_text(const PyError& e) {
     std::string out(error_kind_name(e.kind));
@@ -45,7 +70,7 @@ std::string error_text(const PyError& e) {
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         default:
-            if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) {
+            if (escaped_in_debug_text(cp)) {
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(cp));
                 out += buf;

@@ -104,3 +104,38 @@ SymExpr poly_eval_rational(const std::vector<mpq_class>& coeffs, const SymExpr& 
 PyError eval_point_error();
 
 }  // namespace vorn
+
+// ---- Functions made from expressions, as numerical differentiation reaches them -------------------
+
+namespace vorn {
+
+// The class of a failed numeric evaluation of an expression.
+enum class EvalFailure : std::uint8_t { ZeroDivisionError, OverflowError, ValueError, NotReal };
+
+// The expression and the variable names (in order) a Function value was made from.
+struct ExprFunctionParts {
+    SymExpr expr;
+    std::vector<SymVarName> names;
+};
+
+// A symbol's value and slope along the jet's parameter; none for a symbol without a seed.
+using JetSeed = std::function<std::optional<std::pair<double, double>>(std::string_view)>;
+
+// The parts of a Function made by sym_to_function; none for every other value.
+std::optional<ExprFunctionParts> expr_of_function(const PyValue& f);
+// A Function of the named variables that evaluates e at the working precision.
+Result<PyValue> sym_to_function(const SymExpr& e, std::span<const SymVarName> names);
+// The derivative of e with respect to the named symbol, in canonical form.
+SymExpr sym_diff(const SymExpr& e, std::string_view name);
+// The mixed partial derivative of the given orders at the point (one coordinate and one order per
+// name), by jet arithmetic in doubles.
+Result<double> sym_derivatives_at(const SymExpr& e, std::span<const SymVarName> names, std::span<const double> point,
+                                  std::span<const std::uint64_t> orders);
+// The Taylor coefficients of degrees 0 to n of e along the seeds.
+std::expected<std::vector<double>, EvalFailure> sym_eval_jet(const SymExpr& e, const JetSeed& seed, std::uint64_t n);
+PyError eval_failure_error(EvalFailure failure);
+// The first derivative of a one-argument callable at x by Ridders' extrapolation in doubles. It needs
+// nothing symbolic and is defined beside mpmath.diff (numeric/pympf_diff.cpp).
+Result<double> ridders_derivative(const PyValue& f, double x);
+
+}  // namespace vorn

@@ -53,4 +53,27 @@ Poly poly_sqf_part(const Poly&) { not_built("poly_sqf_part"); }
 std::pair<SymExpr, SqfFactors> poly_sqf_list(const Poly&) { not_built("poly_sqf_list"); }
 SymExpr poly_eval_rational(const std::vector<mpq_class>&, const SymExpr&) { not_built("poly_eval_rational"); }
 
+// Functions made from expressions. None can exist yet, so expr_of_function answers none for every
+// value and the numerical routes of diff and taylor take over; the rest is not reached before then.
+std::optional<ExprFunctionParts> expr_of_function(const PyValue&) { return std::nullopt; }
+Result<PyValue> sym_to_function(const SymExpr&, std::span<const SymVarName>) { return declined("sym_to_function"); }
+SymExpr sym_diff(const SymExpr&, std::string_view) { not_built("sym_diff"); }
+Result<double> sym_derivatives_at(const SymExpr&, std::span<const SymVarName>, std::span<const double>,
+                                  std::span<const std::uint64_t>) {
+    return declined("sym_derivatives_at");
+}
+std::expected<std::vector<double>, EvalFailure> sym_eval_jet(const SymExpr&, const JetSeed&, std::uint64_t) {
+    not_built("sym_eval_jet");
+}
+
+PyError eval_failure_error(EvalFailure failure) {
+    switch (failure) {
+    case EvalFailure::ZeroDivisionError: return PyError{ErrKind::ZeroDivision, {}};
+    case EvalFailure::OverflowError: return PyError{ErrKind::Value, "the expression is not defined there (OverflowError)"};
+    case EvalFailure::ValueError: return PyError{ErrKind::Value, "the expression is not defined there (ValueError)"};
+    case EvalFailure::NotReal: break;
+    }
+    return PyError{ErrKind::Value, "the expression is not real there"};
+}
+
 }  // namespace vorn

@@ -69,11 +69,11 @@ TEST(ComputeReply, OptionalMembersAndTheirAbsence) {
          "a large value in exponent form"},
         {[](Answer& a) { a.solved_for = ""; }, R"({"outcome":"SOLVED","message":"","value":null,"unit":null,"solved_for":""})",
          "an empty but present solved_for is written"},
-        {[](Answer& a) { a.target = "T"; }, R"({"outcome":"SOLVED","message":"","value":null,"unit":null,"target":"T"})",
+        {[](Answer& a) { a.target.emplace("T"); }, R"({"outcome":"SOLVED","message":"","value":null,"unit":null,"target":"T"})",
          "target alone"},
         {[](Answer& a) { a.assumptions = {""}; }, R"({"outcome":"SOLVED","message":"","value":null,"unit":null,"assumptions":[""]})",
          "a list holding one empty text is not empty"},
-        {[](Answer& a) { a.equation = "x"; }, R"({"outcome":"SOLVED","message":"","value":null,"unit":null,"equation":"x"})",
+        {[](Answer& a) { a.equation = std::string(1, 'x'); }, R"({"outcome":"SOLVED","message":"","value":null,"unit":null,"equation":"x"})",
          "equation without a name"},
     };
     for (const auto& c : cases) {

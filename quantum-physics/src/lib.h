@@ -1,0 +1,259 @@
+// The model runner: the process-wide registry of the model, the dispatch from a capability key to its
+// procedure and the check that runs every procedure a second time, output rounding and the validators
+// the procedures share, and the per-thread cells that hold the physical constants as runtime values.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/engine.h"
+#include "runtime/error.h"
+#include "runtime/py.h"
+
+namespace quantum_physics {
+
+using vorn::ProcedureInputs;
+using vorn::ProcedureOutcome;
+using vorn::PyError;
+using vorn::PyValue;
+using vorn::Result;
+
+// ---- Registry -----------------------------------------------------------------------------------
+
+using ModelRegistry = vorn::ModelRegistry;
+
+// The model package with its runner set to run_procedure: loaded on the first call in the process
+// (other threads wait for it), read-only afterwards and shared by every thread.
+const ModelRegistry& model_registry();
+
+// Loads the embedded package and sets its runner; a package that does not load stops the program.
+ModelRegistry init_model_registry();
+
+// The model's runner: the procedure of the capability `key` run on the bound inputs, then its check.
+ProcedureOutcome run_procedure(std::string_view key, const ProcedureInputs& inputs);
+
+// ---- Procedures and their dispatch ----------------------------------------------------------------
+
+// Where a procedure's parameter comes from.
+enum class ParamSource : std::uint8_t {
+    Required,     // the bound input of that symbol; without it the procedure does not run
+    OptionalText, // the bound input, or a Str default when it is absent
+    AlwaysFalse,  // the first run passes False without looking; the check's run asks the inputs with get()
+};
+
+struct ProcedureParam {
+    std::string_view symbol;
+    ParamSource source = ParamSource::Required;
+    std::string_view default_text;  // OptionalText only
+};
+
+constexpr ProcedureParam required(std::string_view symbol) { return {symbol, ParamSource::Required, {}}; }
+constexpr ProcedureParam optional_text(std::string_view symbol, std::string_view default_text) {
+    return {symbol, ParamSource::OptionalText, default_text};
+}
+constexpr ProcedureParam always_false(std::string_view symbol) { return {symbol, ParamSource::AlwaysFalse, {}}; }
+
+// A procedure takes its parameters as runtime values, in order, and owns them; it returns the Dict of
+// its outputs (already through finish_outputs) or an error, a Value error when it refuses its inputs.
+template <std::size_t>
+using ProcedureArg = PyValue;
+template <class Seq>
+struct ProcedureSignatureOf;
+template <std::size_t... I>
+struct ProcedureSignatureOf<std::index_sequence<I...>> {
+    using type = Result<PyValue>(ProcedureArg<I>...);
+};
+template <std::size_t N>
+using ProcedureSignature = typename ProcedureSignatureOf<std::make_index_sequence<N>>::type;
+
+template <class... P>
+consteval std::size_t param_count(P...) {
+    return sizeof...(P);
+}
+
+// The parameters of a capability never exceed this count (six angular momenta, or two inputs and a flag).
+inline constexpr std::size_t kMaxProcedureParams = 8;
+
+// Calls a procedure with the arguments moved out of `args`, which holds exactly its parameter count.
+using ProcedureCall = Result<PyValue> (*)(std::span<PyValue> args);
+
+namespace detail {
+template <class F>
+struct Arity;
+template <class... A>
+struct Arity<Result<PyValue> (*)(A...)> : std::integral_constant<std::size_t, sizeof...(A)> {};
+}  // namespace detail
+
+template <auto F>
+Result<PyValue> call_spread(std::span<PyValue> args) {
+    constexpr std::size_t n = detail::Arity<decltype(F)>::value;
+    return [&]<std::size_t... I>(std::index_sequence<I...>) { return F(std::move(args[I])...); }(
+        std::make_index_sequence<n>{});
+}
+
+// One capability of a dispatch table: its key, its procedure's parameters and the procedure.
+struct Capability {
+    std::string_view key;
+    std::span<const ProcedureParam> params;
+    ProcedureCall call = nullptr;
+};
+
+// A capability whose parameter list matches its procedure's arity, checked when the table is built.
+template <auto F>
+consteval Capability capability(std::string_view key, std::span<const ProcedureParam> params) {
+    if (params.size() != detail::Arity<decltype(F)>::value) throw "the parameter list does not match the procedure";
+    if (params.size() > kMaxProcedureParams) throw "too many parameters";
+    return Capability{key, params, &call_spread<F>};
+}
+
+// A fixed set of capabilities, found by key without hashing or allocation: the key's length selects a
+// bucket, then whole keys of that length are compared.
+template <std::size_t N>
+class CapabilityTable {
+public:
+    static constexpr std::size_t kMaxKeyLength = 64;
+
+    consteval explicit CapabilityTable(std::array<Capability, N> entries) : entries_(entries), start_{} {
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Capability& a, const Capability& b) { return a.key.size() < b.key.size(); });
+        for (std::size_t i = 0; i < N; ++i) {
+            if (entries_[i].key.size() > kMaxKeyLength) throw "capability key too long";
+            for (std::size_t j = 0; j < i; ++j)
+                if (entries_[j].key == entries_[i].key) throw "capability key listed twice";
+        }
+        std::size_t k = 0;
+        for (std::size_t len = 0; len <= kMaxKeyLength + 1; ++len) {
+            while (k < N && entries_[k].key.size() < len) ++k;
+            start_[len] = static_cast<std::uint16_t>(k);
+        }
+    }
+
+    const Capability* find(std::string_view key) const noexcept {
+        const std::size_t len = key.size();
+        if (len > kMaxKeyLength) return nullptr;
+        for (std::size_t i = start_[len]; i < start_[len + 1]; ++i)
+            if (std::memcmp(entries_[i].key.data(), key.data(), len) == 0) return &entries_[i];
+        return nullptr;
+    }
+
+    std::span<const Capability> entries() const noexcept { return entries_; }
+
+private:
+    std::array<Capability, N> entries_;
+    std::array<std::uint16_t, kMaxKeyLength + 2> start_;
+};
+
+// Runs the capability's procedure once on the bound inputs and returns its check's outcome; a
+// required input that is missing gives Unhandled without running anything.
+ProcedureOutcome run_capability(const Capability& capability, const ProcedureInputs& inputs);
+
+// run_capability of the table's capability `key`, or Unhandled for a key the table does not have.
+template <std::size_t N>
+ProcedureOutcome dispatch_procedure(const CapabilityTable<N>& table, std::string_view key,
+                                    const ProcedureInputs& inputs) {
+    if (const Capability* c = table.find(key)) return run_capability(*c, inputs);
+    return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
+}
+
+// ---- Result check ---------------------------------------------------------------------------------
+
+// The first result as an outcome: a Value error is the user's (Invalid), any other error or a result
+// that is no Dict an internal one (Unhandled); a Dict is Solved, with the largest deviation of a second
+// run from the same inputs as its residual (+inf when an output is infinite or NaN).
+ProcedureOutcome check_result(Result<PyValue> first, const ProcedureInputs& inputs, const Capability& capability);
+
+// The relative deviation of one output between the two runs, as a Float.
+Result<PyValue> output_deviation(const PyValue& a, const PyValue& b);
+
+// The debug form of an error in the check's diagnostics: Value("message"), ZeroDivision, ...
+std::string fmt_py_error_debug(const PyError& error);
+
+// ---- Output rounding and shared validators ------------------------------------------------------
+
+// A new Dict with every value of d (anything with an `items` method) passed through round_output, in
+// d's order; the first error ends it.
+Result<PyValue> finish_outputs(const PyValue& d);
+
+// The one shape every output takes: numbers cut to 12 significant digits and returned as Floats (any
+// zero as 0.0), infinities and NaN unchanged, Bool and Str unchanged, Lists and Tuples rebuilt as Lists
+// item by item, a Complex rounded part by part. Anything else that is no number is a Type error.
+Result<PyValue> round_output(const PyValue& v);
+
+// None when x >= 1, else a Value error "<name> must be a positive whole number".
+Result<PyValue> require_positive_whole(const PyValue& x, const PyValue& name);
+
+// Float 0.0 when abs(x) <= 1e-12 * scale, else x itself, of its own kind.
+Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale);
+
+// A new List of the three items of v as Floats, or a Value error "<name> needs three components".
+Result<PyValue> read_vector3(const PyValue& v, const PyValue& name);
+
+// ---- Physical-constant cells --------------------------------------------------------------------------
+
+// One constant per thread: runtime values never cross threads, so each thread builds its own copy on
+// first use and drops it when the thread ends. After the first call a read is a state test and a copy.
+class ConstantCell {
+public:
+    using Init = Result<PyValue> (*)();
+
+    constexpr ConstantCell() noexcept {}
+    ConstantCell(const ConstantCell&) = delete;
+    ConstantCell& operator=(const ConstantCell&) = delete;
+    ~ConstantCell() { drop_constant_cell(*this); }
+
+    // A copy of the stored result, running init on the first call in this thread.
+    Result<PyValue> get(Init init);
+
+    friend void drop_constant_cell(ConstantCell& cell) noexcept;
+
+private:
+    enum class State : std::uint8_t { Uninitialised, Alive, Destroyed };
+
+    State state_ = State::Uninitialised;
+    std::optional<Result<PyValue>> stored_;  // every constant of this model stores a Float, never an error
+};
+
+// Defines `getter`, which reads its own thread-local cell set by `init`. Topics define their own cells
+// (the atomic mass unit, the Bohr magneton) with it as well.
+#define QUANTUM_PHYSICS_CONSTANT_CELL(getter, init)                  \
+    ::vorn::Result<::vorn::PyValue> getter() {                       \
+        static thread_local ::quantum_physics::ConstantCell cell;    \
+        return cell.get(init);                                       \
+    }
+
+// The shared constants, in SI units.
+Result<PyValue> const_hbar();         // reduced Planck constant, J s
+Result<PyValue> const_h();            // Planck constant, J s
+Result<PyValue> const_c();            // speed of light, m/s
+Result<PyValue> const_e();            // elementary charge, C
+Result<PyValue> const_e_alt();        // the elementary charge in a cell of its own, read by other procedures
+Result<PyValue> const_k_b();          // Boltzmann constant, J/K
+Result<PyValue> const_m_e();          // electron mass, kg
+Result<PyValue> const_m_p();          // proton mass, kg
+Result<PyValue> const_mev();          // one MeV in joules
+Result<PyValue> const_rydberg();      // Rydberg constant, 1/m
+Result<PyValue> const_bohr_radius();  // Bohr radius, m
+Result<PyValue> const_alpha();        // fine-structure constant
+Result<PyValue> const_zeta_3_2();     // zeta(3/2)
+
+Result<PyValue> init_const_hbar();
+Result<PyValue> init_const_h();
+Result<PyValue> init_const_c();
+Result<PyValue> init_const_e();  // both elementary-charge cells
+Result<PyValue> init_const_k_b();
+Result<PyValue> init_const_m_e();
+Result<PyValue> init_const_m_p();
+Result<PyValue> init_const_mev();
+Result<PyValue> init_const_rydberg();
+Result<PyValue> init_const_bohr_radius();
+Result<PyValue> init_const_alpha();
+Result<PyValue> init_const_zeta_3_2();
+
+}  // namespace quantum_physics

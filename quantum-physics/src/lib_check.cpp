@@ -1,0 +1,224 @@
+// The result check: every procedure result is compared with a second run from the same inputs before
+// the engine may show it, and the check's diagnostics go to standard error under VORN_DEBUG.
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "lib.h"
+#include "numeric/pympf.h"
+#include "runtime/py_boundary.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_methods.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+namespace {
+
+constexpr double kMaxResidual = 1e-9;
+constexpr int kMaxNesting = 1000;
+
+// Looked up on every print: the variable counts as set whenever it exists, even empty.
+bool debug_enabled() { return std::getenv("VORN_DEBUG") != nullptr; }
+
+void debug_line(std::string line) {
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);  // one write, so concurrent lines stay whole
+}
+
+// Plain decimal with the shortest digits that read back, never an exponent: 0.000001, 1e300 in full.
+std::string residual_text(double r) {
+    if (std::isnan(r)) return "NaN";
+    if (std::isinf(r)) return r > 0 ? "inf" : "-inf";
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed);
+    return std::string(buf, end);
+}
+
+PyValue infinity() { return PyValue::floating(HUGE_VAL); }
+
+// An infinite or NaN number anywhere in an output, also inside Lists and Tuples.
+bool holds_non_finite(const PyValue& v, int depth = 0) {
+    switch (v.kind()) {
+    case Kind::Float: return !std::isfinite(v.as_float());
+    case Kind::Complex: return !std::isfinite(v.as_complex().re) || !std::isfinite(v.as_complex().im);
+    case Kind::Mpf: return !mpfr_number_p(v.payload<MpfCell>().v.get());
+    case Kind::Tuple:
+        if (depth >= kMaxNesting) return false;
+        for (const auto& item : v.payload<TupleCell>().items)
+            if (holds_non_finite(item, depth + 1)) return true;
+        return false;
+    case Kind::List: {
+        if (depth >= kMaxNesting) return false;
+        auto& l = v.payload<ListCell>();
+        ReadBorrow g(l.flag);
+        for (const auto& item : l.items)
+            if (holds_non_finite(item, depth + 1)) return true;
+        return false;
+    }
+    default: return false;
+    }
+}
+
+// max(a, b): b replaces a only when a < b, so a NaN already in front stays and a later one never enters.
+Result<PyValue> max2(const PyValue& a, const PyValue& b) {
+    const PyValue args[] = {a, b};
+    return builtin_min_max(args, true);
+}
+
+bool is_sequence(const PyValue& v) { return v.is(Kind::List) || v.is(Kind::Tuple); }
+
+// complex(v) for the kinds the deviation compares as numbers; none for the kinds complex() refuses.
+std::optional<Result<Complex>> as_complex(const PyValue& v) {
+    switch (v.kind()) {
+    case Kind::Complex: return Result<Complex>(v.as_complex());
+    case Kind::Bool:
+    case Kind::Int:
+    case Kind::BigInt:
+    case Kind::Float:
+    case Kind::Fraction:
+    case Kind::Mpf: {
+        auto x = value_to_f64(v);  // an integer beyond the double range is an Overflow, not a refusal
+        if (!x) return Result<Complex>(std::unexpected(x.error()));
+        return Result<Complex>(Complex{*x, 0.0});
+    }
+    default: return std::nullopt;
+    }
+}
+
+Result<PyValue> deviation(const PyValue& a, const PyValue& b, int depth) {
+    if (a.is(Kind::Str) || b.is(Kind::Str) || a.is(Kind::Bool) || b.is(Kind::Bool))
+        return value_eq(a, b) ? PyValue::floating(0.0) : infinity();
+    if (is_sequence(a) || is_sequence(b)) {
+        if (!is_sequence(a) || !is_sequence(b)) return infinity();
+        if (depth >= kMaxNesting) return fail(ErrKind::Other, "RecursionError");
+        const ValueVec x = TRY(value_iterate(a));
+        const ValueVec y = TRY(value_iterate(b));
+        if (x.size() != y.size()) return infinity();
+        if (x.empty()) return PyValue::floating(0.0);
+        PyValue worst = TRY(deviation(x[0], y[0], depth + 1));
+        for (std::size_t k = 1; k < x.size(); ++k) worst = TRY(max2(worst, TRY(deviation(x[k], y[k], depth + 1))));
+        return worst;
+    }
+    auto ca = as_complex(a);
+    auto cb = as_complex(b);
+    if (!ca || !cb) return infinity();
+    const Complex za = TRY(std::move(*ca));
+    const Complex zb = TRY(std::move(*cb));
+    const PyValue va = PyValue::complex(za.re, za.im), vb = PyValue::complex(zb.re, zb.im);
+    const PyValue d = TRY(builtin_abs(TRY(op_sub(va, vb))));
+    if (d.as_float() == 0.0) return PyValue::floating(0.0);
+    const PyValue s = TRY(max2(TRY(builtin_abs(va)), TRY(builtin_abs(vb))));
+    if (TRY(op_lt(PyValue::integer(0), s))) return op_div(d, s);
+    return infinity();
+}
+
+PyValue inputs_dictionary(const ProcedureInputs& inputs) {
+    std::vector<ValuePair> pairs;
+    pairs.reserve(inputs.size());
+    for (const auto& [symbol, typed] : inputs) pairs.emplace_back(make_str(std::string_view(symbol)), typed_input_to_value(typed));
+    return make_dict(std::move(pairs));
+}
+
+// The second run's argument for one parameter, read from the inputs dictionary.
+Result<PyValue> rerun_argument(const PyValue& dict, const ProcedureParam& p) {
+    const PyValue key = make_str(p.symbol);
+    switch (p.source) {
+    case ParamSource::Required: return get_item(dict, key);
+    case ParamSource::OptionalText: {
+        const PyValue args[] = {key, make_str(p.default_text)};
+        return call_method(dict, "get", args);
+    }
+    case ParamSource::AlwaysFalse: {
+        const PyValue args[] = {key, PyValue::boolean(false)};
+        return call_method(dict, "get", args);
+    }
+    }
+    return PyValue::none();
+}
+
+// The largest deviation over the second run's outputs, compared with the first run's.
+Result<PyValue> compare_runs(const PyValue& first, const PyValue& second) {
+    PyValue worst = PyValue::floating(0.0);
+    const PyValue items = TRY(call_method(second, "items", {}));
+    for (const PyValue& item : TRY(value_iterate(items))) {
+        const ValueVec kv = TRY(value_iterate(item));
+        if (kv.size() != 2) return value_error("not enough values to unpack (expected 2, got " + std::to_string(kv.size()) + ")");
+        if (!TRY(value_contains(first, kv[0]))) return infinity();  // an output the first run did not have
+        const PyValue was = TRY(get_item(first, kv[0]));
+        worst = TRY(max2(worst, TRY(output_deviation(was, kv[1]))));
+    }
+    return worst;
+}
+
+// The residual of the second run, or the error that stopped the comparison.
+Result<double> rerun_residual(const PyValue& first, const ProcedureInputs& inputs, const Capability& capability) {
+    const PyValue dict = inputs_dictionary(inputs);
+    std::array<PyValue, kMaxProcedureParams> args;
+    for (std::size_t k = 0; k < capability.params.size(); ++k) {
+        auto arg = rerun_argument(dict, capability.params[k]);
+        if (!arg) {
+            if (arg.error().kind == ErrKind::Unsupported) return std::unexpected(std::move(arg).error());
+            return HUGE_VAL;
+        }
+        args[k] = std::move(*arg);
+    }
+    auto second = capability.call(std::span(args.data(), capability.params.size()));
+    if (!second) {
+        // The work limit is not the procedure's fault: it is reported, not counted as a deviation.
+        if (second.error().kind == ErrKind::Unsupported) return std::unexpected(std::move(second).error());
+        return HUGE_VAL;
+    }
+    const PyValue worst = TRY(compare_runs(first, *second));
+    return value_to_f64(worst);
+}
+
+}  // namespace
+
+Result<PyValue> output_deviation(const PyValue& a, const PyValue& b) { return deviation(a, b, 0); }
+
+std::string fmt_py_error_debug(const PyError& error) { return error_text(error); }
+
+ProcedureOutcome check_result(Result<PyValue> first, const ProcedureInputs& inputs, const Capability& capability) {
+    if (!first) {
+        if (first.error().kind == ErrKind::Value) return ProcedureOutcome{ProcedureOutcome::Invalid{std::move(first).error().message}};
+        if (debug_enabled()) debug_line("internal error: " + fmt_py_error_debug(first.error()));
+        return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
+    }
+    const PyValue& result = *first;
+    if (!result.is(Kind::Dict)) return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
+
+    ProcedureOutcome::Solved solved;
+    bool non_finite = false;
+    {
+        auto& d = result.payload<DictCell>();
+        ReadBorrow g(d.flag);
+        solved.outputs.reserve(d.items.size());
+        for (const auto& [key, value] : d.items) {
+            solved.outputs.emplace_back(value_str(key), value_to_json(value));
+            non_finite = non_finite || holds_non_finite(value);
+        }
+    }
+
+    if (non_finite) {
+        // An infinite or NaN output is never an answer, however well the two runs agree on it.
+        solved.residual = HUGE_VAL;
+    } else {
+        auto residual = rerun_residual(result, inputs, capability);
+        if (residual) {
+            solved.residual = *residual;
+        } else {
+            if (debug_enabled()) debug_line("check error: " + fmt_py_error_debug(residual.error()));
+            solved.residual = NAN;
+        }
+    }
+    if (!(solved.residual <= kMaxResidual) && debug_enabled())
+        debug_line("check failed: residual " + residual_text(solved.residual));
+    return ProcedureOutcome{std::move(solved)};
+}
+
+}  // namespace quantum_physics

@@ -1,0 +1,60 @@
+// The per-thread physical-constant cells.
+
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+
+#include "lib.h"
+
+namespace quantum_physics {
+
+Result<PyValue> ConstantCell::get(Init init) {
+    if (state_ != State::Alive) [[unlikely]] {
+        if (state_ == State::Destroyed) {
+            // Only thread exit destroys a cell, and no procedure runs then: reaching here is a broken
+            // invariant of the program, not a condition a caller could handle.
+            std::fputs("internal error: a physical constant was read while its thread was exiting\n", stderr);
+            std::abort();
+        }
+        stored_.emplace(init());
+        state_ = State::Alive;
+    }
+    return *stored_;
+}
+
+void drop_constant_cell(ConstantCell& cell) noexcept {
+    const bool was_alive = cell.state_ == ConstantCell::State::Alive;
+    cell.state_ = ConstantCell::State::Destroyed;
+    if (was_alive) cell.stored_.reset();
+}
+
+Result<PyValue> init_const_hbar() { return PyValue::floating(6.62607015e-34 / (2.0 * std::numbers::pi)); }
+Result<PyValue> init_const_h() { return PyValue::floating(6.62607015e-34); }
+Result<PyValue> init_const_c() { return PyValue::floating(299792458.0); }
+Result<PyValue> init_const_e() { return PyValue::floating(1.602176634e-19); }
+Result<PyValue> init_const_k_b() { return PyValue::floating(1.380649e-23); }
+Result<PyValue> init_const_m_e() { return PyValue::floating(9.1093837139e-31); }
+Result<PyValue> init_const_m_p() { return PyValue::floating(1.67262192595e-27); }
+// The product as double arithmetic gives it, one unit in the last place below the double nearest to
+// 1.602176634e-13. The answers are defined with this value; writing the literal would change them.
+Result<PyValue> init_const_mev() { return PyValue::floating(1.602176634e-19 * 1e6); }
+Result<PyValue> init_const_rydberg() { return PyValue::floating(10973731.568157); }
+Result<PyValue> init_const_bohr_radius() { return PyValue::floating(5.29177210544e-11); }
+Result<PyValue> init_const_alpha() { return PyValue::floating(0.0072973525643); }
+Result<PyValue> init_const_zeta_3_2() { return PyValue::floating(2.612375348685488); }
+
+QUANTUM_PHYSICS_CONSTANT_CELL(const_hbar, init_const_hbar)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_h, init_const_h)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_c, init_const_c)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_e, init_const_e)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_e_alt, init_const_e)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_k_b, init_const_k_b)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_m_e, init_const_m_e)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_m_p, init_const_m_p)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_mev, init_const_mev)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_rydberg, init_const_rydberg)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_bohr_radius, init_const_bohr_radius)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_alpha, init_const_alpha)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_zeta_3_2, init_const_zeta_3_2)
+
+}  // namespace quantum_physics

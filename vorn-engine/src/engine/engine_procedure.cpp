@@ -1,0 +1,356 @@
+// The procedure road: given inputs bound to a capability's declared inputs (quantities read with their
+// unit and converted to SI, plain numbers, other types coerced), missing inputs, whole-number kinds and
+// conditions, then the runner's call or the capability's output expressions.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "engine/coerce.h"
+#include "engine/engine.h"
+#include "engine/expr_eval.h"
+#include "engine/units.h"
+
+namespace vorn {
+
+namespace {
+
+// ---- Number texts ----------------------------------------------------------------------------------
+
+bool is_white_space(UChar32 c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Calls f(code point, byte offset, byte length) for each character; malformed bytes come as U+FFFD.
+template <class F>
+void for_each_char(std::string_view s, F&& f) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
+    const std::int32_t n = static_cast<std::int32_t>(s.size());
+    std::int32_t i = 0;
+    while (i < n) {
+        const std::int32_t start = i;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0) c = 0xFFFD;
+        if (!f(c, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start))) return;
+    }
+}
+
+std::string without_white_space(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for_each_char(s, [&](UChar32 c, std::size_t at, std::size_t len) {
+        if (!is_white_space(c)) out.append(s.substr(at, len));
+        return true;
+    });
+    return out;
+}
+
+std::string_view trim_spaces(std::string_view s) {
+    std::size_t begin = s.size(), end = 0;
+    for_each_char(s, [&](UChar32 c, std::size_t at, std::size_t len) {
+        if (!is_white_space(c)) {
+            begin = std::min(begin, at);
+            end = at + len;
+        }
+        return true;
+    });
+    return begin >= end ? std::string_view() : s.substr(begin, end - begin);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool equals_nocase(std::string_view a, std::string_view lower_word) {
+    if (a.size() != lower_word.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        char c = a[k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower_word[k]) return false;
+    }
+    return true;
+}
+
+// Length of the number at the start of s: digits with an optional point (".5" and "5." too), then an
+// exponent only when digits follow it. Zero when no number starts there.
+std::size_t scan_decimal(std::string_view s, std::size_t at) {
+    std::size_t k = at;
+    const std::size_t int_start = k;
+    while (k < s.size() && is_digit(s[k])) ++k;
+    const bool int_digits = k > int_start;
+    if (k < s.size() && s[k] == '.') {
+        const std::size_t frac_start = ++k;
+        while (k < s.size() && is_digit(s[k])) ++k;
+        if (!int_digits && k == frac_start) return 0;
+    } else if (!int_digits) {
+        return 0;
+    }
+    if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
+        std::size_t e = k + 1;
+        if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+        const std::size_t exp_start = e;
+        while (e < s.size() && is_digit(s[e])) ++e;
+        if (e > exp_start) k = e;
+    }
+    return k - at;
+}
+
+// A whole text that is a double: an optional sign, then a decimal number or inf, infinity, nan.
+std::optional<double> read_double(std::string_view s) {
+    std::size_t at = 0;
+    if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
+    const std::string_view body = s.substr(at);
+    if (equals_nocase(body, "inf") || equals_nocase(body, "infinity") || equals_nocase(body, "nan")) {
+        const double x = equals_nocase(body, "nan") ? NAN : HUGE_VAL;
+        return at > 0 && s[0] == '-' ? -x : x;
+    }
+    if (body.empty() || scan_decimal(s, at) != body.size()) return std::nullopt;
+    return decimal_text_to_double(s);
+}
+
+bool has_letter(std::string_view s) {
+    bool found = false;
+    for_each_char(s, [&](UChar32 c, std::size_t, std::size_t) {
+        if (c < 0x80) {
+            found = ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E';
+        } else {
+            found = c >= 0xAA && u_hasBinaryProperty(c, UCHAR_ALPHABETIC);
+        }
+        return !found;
+    });
+    return found;
+}
+
+// ---- Binding ---------------------------------------------------------------------------------------
+
+const InputSpec* find_input(const ProcedureSpec& procedure, std::string_view symbol) {
+    for (const auto& in : procedure.inputs)
+        if (in.symbol == symbol) return &in;
+    return nullptr;
+}
+
+std::string with_blanks(std::string_view kind_name) {
+    std::string s(kind_name);
+    std::replace(s.begin(), s.end(), '_', ' ');
+    return s;
+}
+
+Answer unknown_input(const ProcedureSpec& procedure, const ComputeInput& given) {
+    std::string m = "'" + given.name + "' is not an input of " + procedure.key + ". It takes: ";
+    for (std::size_t k = 0; k < procedure.inputs.size(); ++k) {
+        if (k > 0) m += ", ";
+        m += procedure.inputs[k].symbol + " (" + procedure.inputs[k].meaning + ")";
+    }
+    m += ".";
+    return new_answer(kInvalidInput, std::move(m));
+}
+
+Answer missing_inputs(const ProcedureSpec& procedure, const std::vector<const InputSpec*>& missing) {
+    std::string symbols, meanings;
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        if (k > 0) {
+            symbols += ", ";
+            meanings += "; ";
+        }
+        symbols += missing[k]->symbol;
+        meanings += missing[k]->meaning;
+    }
+    return new_answer(kNeedsInput, procedure.key + " needs " + symbols + " (" + meanings + "). Example: " +
+                                       procedure.structured_example + ".");
+}
+
+// The SI value of a number input, or the refusal.
+std::expected<double, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
+                                                const ComputeInput& given) {
+    const KindSpec* kind = spec.kind == "number" ? nullptr : registry.find_kind(spec.kind);
+    double value = 0.0;
+    if (!kind) {
+        const auto x = read_plain_number(given.value);
+        if (!x) return std::unexpected(new_answer(kInvalidInput, given.name + "=" + input_value_text(given.value) + " is not a number."));
+        value = *x;
+    } else {
+        const auto q = read_quantity(given.value, kind->unit);
+        if (!q) return std::unexpected(answer_invalid_input(given, *kind));
+        const auto unit = parse_unit(q->unit);
+        if (!unit) return std::unexpected(answer_invalid_input(given, *kind));
+        if (unit->dim != kind->dim)
+            return std::unexpected(new_answer(kInvalidInput, given.name + " is a " + with_blanks(kind->name) +
+                                                                 ": its unit must be like " + kind->unit + ", not '" +
+                                                                 q->unit + "'."));
+        value = q->number * unit->scale + (kind->difference ? 0.0 : unit->offset);
+    }
+    // An infinite or NaN input can only produce a meaningless answer, or one that only looks right.
+    if (!std::isfinite(value))
+        return std::unexpected(new_answer(kInvalidInput, given.name + ": " + input_value_text(given.value) + " is not a finite number."));
+    return value;
+}
+
+// A complex value as a real number when its imaginary part is negligible, else NaN.
+double real_part(std::complex<double> z) {
+    return std::fabs(z.imag()) <= std::max(std::fabs(z.real()), 1.0) * 1e-12 ? z.real() : NAN;
+}
+
+bool condition_holds(std::string_view op, double v) {
+    if (std::isnan(v)) return false;
+    if (op == ">") return v > 0;
+    if (op == "<") return v < 0;
+    if (op == ">=") return v >= 0;
+    if (op == "<=") return v <= 0;
+    if (op == "!=") return std::fabs(v) > 1e-12;
+    return false;
+}
+
+// A capability whose outputs are expressions of its inputs, checked by its equations.
+Answer evaluate_outputs(const ModelRegistry& registry, const ProcedureSpec& procedure, const ExprBindings& si_values,
+                        std::vector<SiEntry> si) {
+    std::vector<AnswerValue> values;
+    for (const auto& out : procedure.outputs) {
+        if (!out.expr) return answer_internal_error();
+        const auto z = eval_complex(*out.expr, si_values);
+        if (!z || !std::isfinite(z->real()) || !std::isfinite(z->imag())) return answer_internal_error();
+        const double re = z->real(), im = z->imag();
+        if (std::fabs(im) > std::max(std::fabs(re), 1.0) * 1e-12)
+            return answer_procedure_error(procedure, si, out.symbol + " has no real value for these inputs");
+        if (re == 0.0 || std::fpclassify(re) == FP_SUBNORMAL) {
+            const auto m = magnitude_estimate(*out.expr, si_values);
+            if (m && std::isfinite(*m) && *m < -307) {
+                const auto exponent = static_cast<long long>(std::floor(*m));
+                return answer_procedure_error(procedure, si,
+                                              "with these inputs, " + out.symbol + " comes out at about 1e" +
+                                                  std::to_string(exponent) +
+                                                  ", smaller than the smallest number this program can represent "
+                                                  "(about 1e-308): it is effectively zero.");
+            }
+        }
+        values.push_back(AnswerValue{out.symbol, Json::number(re + 0.0), kind_unit_text(registry, out.kind)});
+    }
+    ExprBindings bindings = si_values;
+    for (const auto& v : values) {
+        const auto x = v.value.is_number() ? v.value.number_as_double() : std::nullopt;
+        bindings[v.name] = x && std::isfinite(*x) ? *x : NAN;
+    }
+    double residual = 0.0;
+    for (const auto& eq : procedure.equations) {
+        const auto l = eval_complex(eq.lhs, bindings);
+        const auto r = eval_complex(eq.rhs, bindings);
+        const double d = l && r ? std::abs(*l - *r) / std::max(std::abs(*l) + std::abs(*r), 1.0) : HUGE_VAL;
+        if (d > residual) residual = d;  // a NaN deviation leaves the residual as it is
+    }
+    return finish_answer(procedure, std::move(values), std::move(si), residual, registry);
+}
+
+}  // namespace
+
+std::optional<double> read_plain_number(const InputValue& value) {
+    struct Visit {
+        std::optional<double> operator()(const InputValue::Text& t) const {
+            const std::string s = without_white_space(t);
+            if (const auto slash = s.find('/'); slash != std::string::npos) {
+                const auto num = read_double(std::string_view(s).substr(0, slash));
+                const auto den = read_double(std::string_view(s).substr(slash + 1));
+                if (!num || !den || *den == 0.0) return std::nullopt;
+                return *num / *den;
+            }
+            if (s.empty() || has_letter(s)) return std::nullopt;
+            return read_double(s);
+        }
+        std::optional<double> operator()(InputValue::Int i) const { return static_cast<double>(i); }
+        std::optional<double> operator()(InputValue::Float x) const { return x; }
+        std::optional<double> operator()(const InputValue::JsonValue& j) const {
+            if (j.is_bool()) return j.as_bool() ? 1.0 : 0.0;
+            return std::nullopt;
+        }
+    };
+    return std::visit(Visit{}, value.v);
+}
+
+std::optional<Quantity> read_quantity(const InputValue& value, std::string_view kind_unit) {
+    if (const auto* i = std::get_if<InputValue::Int>(&value.v)) return Quantity{static_cast<double>(*i), std::string(kind_unit)};
+    if (const auto* x = std::get_if<InputValue::Float>(&value.v)) return Quantity{*x, std::string(kind_unit)};
+    const auto* t = std::get_if<InputValue::Text>(&value.v);
+    if (!t) return std::nullopt;
+    const std::string_view text = *t;
+    // Leading white space only: the number starts at the first other character.
+    std::size_t at = text.size();
+    for_each_char(text, [&](UChar32 c, std::size_t pos, std::size_t) {
+        if (is_white_space(c)) return true;
+        at = pos;
+        return false;
+    });
+    if (at >= text.size()) return std::nullopt;
+    const std::size_t start = at;
+    if (text[at] == '+' || text[at] == '-') ++at;
+    const std::size_t len = scan_decimal(text, at);
+    if (len == 0) return std::nullopt;
+    const std::size_t end = at + len;
+    const double number = decimal_text_to_double(text.substr(start, end - start));
+    const std::string_view rest = trim_spaces(text.substr(end));
+    return Quantity{number, rest.empty() ? std::string(kind_unit) : std::string(rest)};
+}
+
+Answer compute_procedure(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> inputs,
+                         std::optional<std::string_view>) {
+    const ProcedureSpec* procedure = find_record_by_key(registry.procedures, key);
+    if (!procedure) return new_answer(kInvalidInput, "unknown capability '" + std::string(key) + "'");
+
+    ExprBindings si_values;
+    std::vector<std::string_view> number_order;
+    ProcedureInputs typed_inputs;
+    for (const ComputeInput& given : inputs) {
+        const InputSpec* spec = find_input(*procedure, given.name);
+        if (!spec) return unknown_input(*procedure, given);
+        if (spec->type.empty() || spec->type == "number") {
+            auto value = read_number_input(registry, *spec, given);
+            if (!value) return std::move(value).error();
+            const auto [it, fresh] = si_values.insert_or_assign(spec->symbol, *value);
+            if (fresh) number_order.push_back(spec->symbol);
+            typed_inputs.insert_or_assign(spec->symbol, TypedInput{*value});
+        } else if (spec->type == "choice" || procedure->native) {
+            auto typed = coerce_input(*spec, given.value);
+            if (!typed) return new_answer(kInvalidInput, coerce_refusal_text(*spec, given.value, typed.error()));
+            typed_inputs.insert_or_assign(spec->symbol, std::move(*typed));
+        } else {
+            return new_answer(kInvalidInput, given.name + ": a " + spec->type + " input is not supported by this build.");
+        }
+    }
+
+    std::vector<const InputSpec*> missing;
+    for (const auto& in : procedure->inputs)
+        if (in.required && !typed_inputs.contains(in.symbol)) missing.push_back(&in);
+    if (!missing.empty()) return missing_inputs(*procedure, missing);
+
+    std::vector<SiEntry> si;
+    si.reserve(number_order.size());
+    for (std::string_view symbol : number_order) si.emplace_back(std::string(symbol), si_values.find(symbol)->second);
+
+    for (const auto& in : procedure->inputs) {
+        if (in.kind != "integer") continue;
+        const auto it = si_values.find(in.symbol);
+        if (it == si_values.end()) continue;
+        if (it->second != std::trunc(it->second))  // NaN too
+            return answer_procedure_error(*procedure, si, in.symbol + " must be a whole number");
+    }
+
+    for (const auto& c : procedure->conditions) {
+        const auto z = eval_complex(c.diff, si_values);
+        const double v = z ? real_part(*z) : NAN;
+        if (!condition_holds(c.op, v))
+            return answer_procedure_error(*procedure, si, "the condition " + c.text + " does not hold for these inputs");
+    }
+
+    if (!procedure->native) return evaluate_outputs(registry, *procedure, si_values, std::move(si));
+    if (!registry.runner) return answer_internal_error();
+    ProcedureOutcome outcome = registry.runner(key, typed_inputs);
+    if (auto* solved = std::get_if<ProcedureOutcome::Solved>(&outcome.v)) {
+        auto values = build_answer_values(std::move(solved->outputs), *procedure, registry);
+        return finish_answer(*procedure, std::move(values), std::move(si), solved->residual, registry);
+    }
+    if (auto* invalid = std::get_if<ProcedureOutcome::Invalid>(&outcome.v))
+        return answer_procedure_error(*procedure, si, invalid->message);
+    return answer_internal_error();
+}
+
+}  // namespace vorn

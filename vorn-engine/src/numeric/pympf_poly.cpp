@@ -1,0 +1,195 @@
+// mpmath.polyroots: the choice between the big-float and the double method, and the double method
+// itself (Durand-Kerner sweeps, three Newton steps per root, clean-up of tiny parts, a fixed order).
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "numeric/pympf_calc.h"
+
+namespace vorn {
+
+namespace {
+
+// Each product and sum is its own IEEE operation: the build forbids contraction into fused
+// multiply-adds, which would move the roots in their last bits.
+struct C {
+    double re;
+    double im;
+};
+
+inline C mul(C x, C p) noexcept { return {x.re * p.re - x.im * p.im, x.re * p.im + x.im * p.re}; }
+inline C add(C x, C y) noexcept { return {x.re + y.re, x.im + y.im}; }
+inline C sub(C x, C y) noexcept { return {x.re - y.re, x.im - y.im}; }
+
+// Smith's quotient; false when d is zero. A NaN among the magnitudes gives (NaN, NaN).
+inline bool div(C x, C d, C& out) noexcept {
+    const double ar = std::fabs(d.re), ai = std::fabs(d.im);
+    if (ar >= ai) {
+        if (d.re == 0.0) return false;
+        const double r = d.im / d.re;
+        const double den = d.re + d.im * r;
+        out = {(x.re + x.im * r) / den, (x.im - x.re * r) / den};
+    } else if (ai >= ar) {
+        const double r = d.re / d.im;
+        const double den = d.re * r + d.im;
+        out = {(x.re * r + x.im) / den, (x.im * r - x.re) / den};
+    } else {
+        out = {NAN, NAN};
+    }
+    return true;
+}
+
+inline double modulus(C z) noexcept { return std::hypot(z.re, z.im); }
+
+// The larger of two doubles, ignoring a NaN operand.
+inline double max_ignoring_nan(double a, double b) noexcept {
+    if (std::isnan(b)) return a;
+    if (std::isnan(a)) return b;
+    return b > a ? b : a;
+}
+
+inline C horner(std::span<const C> a, C p) noexcept {
+    C x{0.0, 0.0};
+    for (const C& c : a) x = add(mul(x, p), c);
+    return x;
+}
+
+// Sort keys: |im| as the bit pattern without its sign, re in IEEE total order (-0.0 before +0.0).
+inline std::uint64_t abs_bits(double x) noexcept { return std::bit_cast<std::uint64_t>(x) & ~(std::uint64_t{1} << 63); }
+inline std::uint64_t total_order_key(double x) noexcept {
+    const auto b = std::bit_cast<std::uint64_t>(x);
+    return (b >> 63) ? ~b : b | (std::uint64_t{1} << 63);
+}
+
+constexpr int kMaxSweeps = 200;
+constexpr int kNewtonSteps = 3;
+// Above this normalised coefficient size the absolute stop test 1e-15 * scale would pass before any
+// sweep (the corrections start at 1), leaving the roots at their start values.
+constexpr double kLargeScale = 1e15;
+
+// Whether every last correction is within 1e-15 of its root's modulus: the stop test for
+// polynomials whose coefficients are too large for the absolute test.
+bool corrections_relatively_small(std::span<const C> z, std::span<const double> err) noexcept {
+    for (std::size_t k = 0; k < z.size(); ++k)
+        if (!(err[k] <= 1e-15 * modulus(z[k]))) return false;
+    return true;
+}
+
+}  // namespace
+
+Result<PyValue> polyroots_f64(std::span<const PyValue> items) {
+    std::vector<C> c;
+    c.reserve(items.size());
+    for (const PyValue& item : items) {
+        if (item.is(Kind::Complex)) {
+            c.push_back({item.as_complex().re, item.as_complex().im});
+        } else {
+            c.push_back({TRY(value_to_f64(item)), 0.0});
+        }
+    }
+    if (c.empty()) return make_list({});
+    if (c[0].re == 0.0 && c[0].im == 0.0) {
+        if (c.size() == 1) return make_list({});
+        return value_error("Input to polyroots must not be the zero polynomial");
+    }
+    if (c.size() == 1) return make_list({});
+
+    const std::size_t n = c.size() - 1;
+    std::vector<C> a(n + 1);
+    for (std::size_t k = 0; k <= n; ++k) div(c[k], c[0], a[k]);  // c[0] is not zero here
+
+    double scale = 1.0;
+    for (const C& ak : a) scale = max_ignoring_nan(scale, modulus(ak));
+    const double tol = 1e-15 * scale;
+    const bool large = scale > kLargeScale;
+
+    std::vector<C> z(n);
+    std::vector<double> err(n, 1.0);
+    C start{1.0, 0.0};
+    for (std::size_t k = 0; k < n; ++k) {
+        z[k] = start;
+        start = mul(start, C{0.4, 0.9});
+    }
+
+    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+        if (large) {
+            if (sweep > 0 && corrections_relatively_small(z, err)) break;
+        } else {
+            double m = 0.0;
+            for (double e : err) m = max_ignoring_nan(m, e);
+            if (tol > m) break;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const C p = z[i];
+            C x = horner(a, p);
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j == i) continue;
+                C q;
+                if (div(x, sub(p, z[j]), q)) x = q;
+            }
+            z[i] = sub(p, x);
+            err[i] = modulus(x);
+        }
+    }
+
+    for (std::size_t i = 0; i < n; ++i) {
+        C p = z[i];
+        for (int step = 0; step < kNewtonSteps; ++step) {
+            C d{0.0, 0.0};
+            for (std::size_t k = 0; k < n; ++k) {
+                const double f = static_cast<double>(n - k);
+                d = add(mul(d, p), C{f * a[k].re, f * a[k].im});
+            }
+            const C y = horner(a, p);
+            C q;
+            if (!div(y, d, q)) continue;
+            if (!std::isfinite(q.re) || !std::isfinite(q.im)) break;
+            p = sub(p, q);
+            z[i] = p;
+        }
+    }
+
+    for (const C& r : z)
+        if (!std::isfinite(r.re) || !std::isfinite(r.im)) return unsupported("polyroots did not converge");
+
+    for (C& r : z) {
+        const double m = modulus(r);
+        const double thr = std::max(m, 1.0) * 1e-10;
+        if (m < 1e-14) {
+            r = {0.0, 0.0};
+        } else if (std::fabs(r.im) < thr) {
+            r.im = 0.0;
+        } else if (std::fabs(r.re) < thr) {
+            r.re = 0.0;
+        }
+    }
+
+    std::stable_sort(z.begin(), z.end(), [](const C& x, const C& y) {
+        const std::uint64_t xi = abs_bits(x.im), yi = abs_bits(y.im);
+        if (xi != yi) return xi < yi;
+        return total_order_key(x.re) < total_order_key(y.re);
+    });
+
+    ValueVec roots;
+    roots.reserve(n);
+    for (const C& r : z) roots.push_back(r.im == 0.0 ? PyValue::floating(r.re) : PyValue::complex(r.re, r.im));
+    return make_list(std::move(roots));
+}
+
+Result<PyValue> polyroots(const PyValue& coefficients) {
+    if (working_precision() <= 53) {
+        const ValueVec items = TRY(value_iterate(coefficients));
+        return polyroots_f64(items);
+    }
+    {
+        const ValueVec items = TRY(value_iterate(coefficients));
+        if (auto r = polyroots_mpf(items)) return std::move(*r);
+    }
+    // Declined: the coefficients are walked afresh for the double method.
+    const ValueVec items = TRY(value_iterate(coefficients));
+    return polyroots_f64(items);
+}
+
+}  // namespace vorn

@@ -1,0 +1,477 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/lib.h"
+#include "engine/json.h"
+#include "figures/figures.h"
+#include "runtime/py.h"
+
+using namespace vorn;
+
+namespace {
+
+// Kinds: an energy in J and in eV, a temperature and a temperature difference (offset dropped), a
+// dimensionless "integer" kind for the whole-number test.
+const char* const kPackage = R"pkg({
+  "kinds": {
+    "energy": {"unit": "J", "dim": ["1", "2", "-2"]},
+    "energy_ev": {"unit": "eV", "dim": ["1", "2", "-2"]},
+    "temperature": {"unit": "K", "dim": ["0", "0", "0", "0", "1"]},
+    "temperature_difference": {"unit": "K", "dim": ["0", "0", "0", "0", "1"], "difference": true},
+    "integer": {"unit": "1", "dim": []}
+  },
+  "relations": [],
+  "procedures": [
+    {"key": "probe", "name": "Probe capability", "method": "y = f(E, x)", "primary": "E_out", "native": true,
+     "assumptions": ["a", "b"], "structured_example": "solve('probe', E=1, x=2)",
+     "inputs": [
+       {"symbol": "E", "kind": "energy", "meaning": "energy", "type": "number"},
+       {"symbol": "x", "kind": "number", "meaning": "a plain number", "type": "number"},
+       {"symbol": "T", "kind": "temperature", "meaning": "temperature", "type": "number", "required": false},
+       {"symbol": "dT", "kind": "temperature_difference", "meaning": "a difference", "type": "number", "required": false},
+       {"symbol": "k", "kind": "integer", "meaning": "a count", "type": "number", "required": false},
+       {"symbol": "Z", "kind": "number", "meaning": "atomic number", "type": "integer", "min": 1, "max": 137, "required": false},
+       {"symbol": "v", "kind": "number", "meaning": "a vector", "type": "vector", "required": false}
+     ],
+     "outputs": [
+       {"symbol": "y", "kind": "energy", "meaning": "first meaning"},
+       {"symbol": "E_out", "kind": "energy_ev", "meaning": "primary meaning"},
+       {"symbol": "n", "kind": "number", "meaning": "a count"}
+     ]},
+    {"key": "bare", "name": "Bare", "primary": "q", "native": true, "outputs": [{"symbol": "q", "kind": "number"}]},
+    {"key": "guarded", "name": "Guarded", "primary": "q", "native": true,
+     "inputs": [{"symbol": "a", "kind": "number", "meaning": "a", "type": "number"}],
+     "conditions": [{"text": "b > 0", "diff": {"s": "b"}, "op": ">"}],
+     "outputs": [{"symbol": "q", "kind": "number"}]},
+    {"key": "formula_outputs", "name": "Formula outputs", "primary": "q", "native": false,
+     "inputs": [{"symbol": "a", "kind": "number", "meaning": "a", "type": "number"},
+                {"symbol": "w", "kind": "number", "meaning": "w", "type": "vector", "required": false}],
+     "outputs": [{"symbol": "q", "kind": "number", "expr": {"s": "unbound"}}]},
+    {"key": "no_expr", "name": "No expression", "primary": "q", "native": false,
+     "inputs": [{"symbol": "a", "kind": "number", "meaning": "a", "type": "number"}],
+     "outputs": [{"symbol": "q", "kind": "number"}]},
+    {"key": "probe", "name": "A second record of the same key, never reached", "primary": "z", "native": true}
+  ]
+})pkg";
+
+// What the scripted runner saw and what it answers.
+struct Script {
+    ProcedureOutcome outcome{ProcedureOutcome::Solved{{{"E_out", Json::number(1.5)}}, 0.0}};
+    int calls = 0;
+    std::string key;
+    ProcedureInputs inputs;
+};
+thread_local Script script;
+
+ProcedureOutcome scripted_runner(std::string_view key, const ProcedureInputs& inputs) {
+    ++script.calls;
+    script.key = std::string(key);
+    script.inputs = inputs;
+    return script.outcome;
+}
+
+class Compute : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto loaded = load_model_package(kPackage);
+        ASSERT_TRUE(loaded) << loaded.error();
+        registry_ = std::move(*loaded);
+        registry_.runner = &scripted_runner;
+        script = Script{};
+    }
+
+    Answer compute(std::string_view key, std::vector<ComputeInput> inputs) {
+        return compute_capability(registry_, key, inputs, std::nullopt);
+    }
+
+    ModelRegistry registry_;
+};
+
+ComputeInput in(std::string name, InputValue v) { return ComputeInput{std::move(name), std::move(v)}; }
+InputValue text(const char* s) { return InputValue::text(s); }
+InputValue integer(std::int64_t i) { return InputValue::integer(i); }
+InputValue floating(double x) { return InputValue::floating(x); }
+InputValue json(const char* s) { return InputValue::json(*parse_json(s)); }
+
+const char* const kDefect =
+    "Internal error: this is a defect in the engine, not a property of your question. Please report it with the question.";
+const char* const kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
+
+// ---- Number readers ----------------------------------------------------------------------------------
+
+TEST(ReadPlainNumber, TextsAndValues) {
+    struct Case {
+        InputValue value;
+        std::optional<double> want;
+        const char* why;
+    };
+    const Case cases[] = {
+        {text("1/4"), 0.25, "a ratio"},
+        {text("1 000"), 1000.0, "blanks anywhere are removed"},
+        {text("\u00a02.5\u3000"), 2.5, "so are Unicode spaces"},
+        {text("1/0"), std::nullopt, "a zero divisor"},
+        {text("3 m"), std::nullopt, "a unit is a letter"},
+        {text("1e999"), HUGE_VAL, "beyond the double range reads as infinity"},
+        {text("inf"), std::nullopt, "the letters of inf are refused without a slash"},
+        {text("inf/2"), HUGE_VAL, "but read on the sides of a slash"},
+        {text(".5"), 0.5, "no digit before the point"},
+        {text("5."), 5.0, "no digit after the point"},
+        {text("-2E-3"), -0.002, "sign and capital exponent"},
+        {text("1e"), std::nullopt, "an exponent without digits"},
+        {text(""), std::nullopt, "empty"},
+        {text("1/2/3"), std::nullopt, "the right side of the first slash must be a number"},
+        {text("\u00b5"), std::nullopt, "an alphabetic character beyond ASCII"},
+        {text("\u00b2"), std::nullopt, "a superscript digit is no ASCII digit"},
+        {integer(-7), -7.0, "an Int"},
+        {floating(2.5), 2.5, "a Float"},
+        {json("true"), 1.0, "true is one"},
+        {json("false"), 0.0, "false is zero"},
+        {json("null"), std::nullopt, "null"},
+        {json("[1]"), std::nullopt, "a list"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_plain_number(c.value), c.want) << c.why;
+}
+
+TEST(ReadQuantity, NumberThenUnit) {
+    struct Case {
+        InputValue value;
+        std::optional<double> number;
+        const char* unit;
+        const char* why;
+    };
+    const Case cases[] = {
+        {text("3 km"), 3.0, "km", "number and unit"},
+        {text("-2.5e3eV"), -2500.0, "eV", "an exponent, then a unit without a blank"},
+        {text("4"), 4.0, "J", "no unit: the kind's"},
+        {text(".5 m"), 0.5, "m", "a leading point"},
+        {text("7e"), 7.0, "e", "e without digits belongs to the unit"},
+        {text("  +1 m/s  "), 1.0, "m/s", "white space around, a plus sign"},
+        {text("km"), std::nullopt, "", "no number"},
+        {text("   "), std::nullopt, "", "only white space"},
+        {text("-"), std::nullopt, "", "a sign alone"},
+        {integer(2), 2.0, "J", "an Int in the kind's unit"},
+        {floating(0.5), 0.5, "J", "a Float in the kind's unit"},
+        {json("true"), std::nullopt, "", "a JSON value is no quantity"},
+    };
+    for (const auto& c : cases) {
+        const auto q = read_quantity(c.value, "J");
+        ASSERT_EQ(q.has_value(), c.number.has_value()) << c.why;
+        if (!q) continue;
+        EXPECT_EQ(q->number, *c.number) << c.why;
+        EXPECT_EQ(q->unit, c.unit) << c.why;
+    }
+}
+
+// ---- Binding -----------------------------------------------------------------------------------------
+
+TEST_F(Compute, RefusalsOfGivenInputs) {
+    struct Case {
+        std::vector<ComputeInput> inputs;
+        const char* message;
+        const char* why;
+    };
+    const std::string takes =
+        "It takes: E (energy), x (a plain number), T (temperature), dT (a difference), k (a count), "
+        "Z (atomic number), v (a vector).";
+    const Case cases[] = {
+        {{in("q", integer(1))}, "'q' is not an input of probe. ", "an undeclared name, with the list of inputs"},
+        {{in("e", integer(1))}, "'e' is not an input of probe. ", "symbols are case-sensitive"},
+        {{in("q", integer(1)), in("E", text("two eV"))}, "'q' is not an input of probe. ", "the first bad input decides"},
+        {{in("E", text("two eV")), in("q", integer(1))},
+         "cannot read E='two eV': give a number and a unit of energy (e.g. '3 J').", "either way round"},
+        {{in("E", text("2 m"))}, "E is a energy: its unit must be like J, not 'm'.", "a unit of the wrong dimension"},
+        {{in("E", text("2 furlongs"))}, "cannot read E='2 furlongs': give a number and a unit of energy (e.g. '3 J').",
+         "a unit that does not parse"},
+        {{in("E", json("true"))}, "cannot read E=True: give a number and a unit of energy (e.g. '3 J').",
+         "a JSON true for a quantity"},
+        {{in("x", text("3 m"))}, "x='3 m' is not a number.", "a plain number with a unit"},
+        {{in("x", text("1/0"))}, "x='1/0' is not a number.", "a zero divisor"},
+        {{in("x", text("inf"))}, "x='inf' is not a number.", "inf alone"},
+        {{in("x", json("null"))}, "x=None is not a number.", "null"},
+        {{in("x", text("1e999"))}, "x: '1e999' is not a finite number.", "an infinite plain number is refused"},
+        {{in("x", text("inf/2"))}, "x: 'inf/2' is not a finite number.", "so is one made by division"},
+        {{in("x", text("nan/1"))}, "x: 'nan/1' is not a finite number.", "and NaN"},
+        {{in("x", floating(NAN))}, "x: nan is not a finite number.", "a NaN Float"},
+        {{in("E", json("1e400"))}, "cannot read E=nan: give a number and a unit of energy (e.g. '3 J').",
+         "a JSON number beyond the range is a JSON value, not a quantity"},
+        {{in("T", text("1e999 K"))}, "T: '1e999 K' is not a finite number.", "an infinite quantity"},
+        {{in("E", text("1e308 GJ"))}, "E: '1e308 GJ' is not a finite number.", "finite, but infinite in SI"},
+        {{in("Z", integer(0))}, "Z: must be at least 1, got 0.", "coercion's message and the engine's full stop"},
+        {{in("Z", json("true"))}, "Z: expected a whole number, got True.", "a boolean for a whole number"},
+        {{in("E", integer(1)), in("x", integer(1)), in("k", text("2.5"))}, "Probe capability: k must be a whole number.",
+         "a whole-number kind, tested after the missing inputs"},
+    };
+    for (const auto& c : cases) {
+        const Answer a = compute("probe", c.inputs);
+        EXPECT_EQ(a.outcome, kInvalidInput) << c.why;
+        std::string want = c.message;
+        if (want.ends_with("probe. ")) want += takes;
+        EXPECT_EQ(a.message, want) << c.why;
+        EXPECT_EQ(script.calls, 0) << c.why << ": the runner is not called";
+    }
+}
+
+TEST_F(Compute, ARefusalBeforeTheRunnerCarriesOnlyCodeAndMessage) {
+    const Answer a = compute("probe", {in("x", text("3 m"))});
+    EXPECT_EQ(write_compute_reply(a), R"({"outcome":"INVALID_INPUT","message":"x='3 m' is not a number.","value":null,"unit":null})");
+    const Answer whole = compute("probe", {in("E", integer(1)), in("x", integer(1)), in("k", floating(1.5))});
+    EXPECT_EQ(whole.solved_for, "E_out") << "a refusal of the capability names its primary output";
+    EXPECT_EQ(whole.si, (std::vector<SiEntry>{{"E", 1.0}, {"x", 1.0}, {"k", 1.5}}));
+}
+
+TEST_F(Compute, ACapabilityWithoutInputsTakesNothing) {
+    const Answer a = compute("bare", {in("x", integer(1))});
+    EXPECT_EQ(a.message, "'x' is not an input of bare. It takes: .");
+}
+
+TEST_F(Compute, MissingInputsAreListedInDeclaredOrder) {
+    const Answer none = compute("probe", {});
+    EXPECT_EQ(none.outcome, kNeedsInput);
+    EXPECT_EQ(none.message,
+              "probe needs E, x (energy; a plain number). Example: solve('probe', E=1, x=2).");
+    const Answer one = compute("probe", {in("E", integer(1))});
+    EXPECT_EQ(one.message, "probe needs x (a plain number). Example: solve('probe', E=1, x=2).");
+    EXPECT_EQ(script.calls, 0);
+}
+
+TEST_F(Compute, NumbersAreBoundInSi) {
+    ASSERT_EQ(compute("probe", {in("E", text("2 eV")), in("x", text("1/4")), in("T", text("25 degC")),
+                                in("dT", text("25 degC")), in("Z", integer(3))})
+                  .outcome,
+              kSolved);
+    EXPECT_EQ(script.key, "probe");
+    const auto number = [](const ProcedureInputs& m, const char* s) { return std::get<double>(m.at(s).v); };
+    EXPECT_EQ(number(script.inputs, "E"), 2 * 1.602176634e-19) << "eV by its scale";
+    EXPECT_EQ(number(script.inputs, "x"), 0.25);
+    EXPECT_EQ(number(script.inputs, "T"), 298.15) << "a temperature keeps the offset";
+    EXPECT_EQ(number(script.inputs, "dT"), 25.0) << "a difference drops it";
+    EXPECT_EQ(std::get<std::int64_t>(script.inputs.at("Z").v), 3) << "an integer input is coerced";
+    EXPECT_EQ(script.inputs.size(), 5u);
+
+    struct Case {
+        InputValue value;
+        double si;
+        const char* why;
+    };
+    const Case energies[] = {
+        {integer(2), 2.0, "a bare Int is in the kind's unit"},
+        {text("2"), 2.0, "so is a text without unit"},
+        {floating(2.5), 2.5, "and a Float"},
+        {text("3 kJ"), 3000.0, "a prefix"},
+    };
+    for (const auto& c : energies) {
+        ASSERT_EQ(compute("probe", {in("E", c.value), in("x", json("true"))}).outcome, kSolved) << c.why;
+        EXPECT_EQ(number(script.inputs, "E"), c.si) << c.why;
+        EXPECT_EQ(number(script.inputs, "x"), 1.0) << "true is 1 for a plain number";
+    }
+}
+
+TEST_F(Compute, ASymbolGivenTwiceKeepsItsFirstPlaceAndLastValue) {
+    const Answer a = compute("probe", {in("E", integer(1)), in("x", integer(2)), in("E", integer(3))});
+    ASSERT_EQ(a.outcome, kSolved);
+    EXPECT_EQ(a.si, (std::vector<SiEntry>{{"E", 3.0}, {"x", 2.0}}));
+    EXPECT_EQ(std::get<double>(script.inputs.at("E").v), 3.0);
+}
+
+TEST_F(Compute, TheRunnersOutcome) {
+    const std::vector<ComputeInput> given = {in("E", integer(1)), in("x", integer(2))};
+    script.outcome = ProcedureOutcome{ProcedureOutcome::Invalid{"the energy must be positive"}};
+    Answer a = compute("probe", given);
+    EXPECT_EQ(a.outcome, kInvalidInput);
+    EXPECT_EQ(a.message, "Probe capability: the energy must be positive.");
+    EXPECT_EQ(a.solved_for, "E_out");
+    EXPECT_FALSE(a.target);
+    EXPECT_EQ(a.si.size(), 2u);
+
+    script.outcome = ProcedureOutcome{ProcedureOutcome::Unhandled{}};
+    a = compute("probe", given);
+    EXPECT_EQ(write_compute_reply(a),
+              std::string(R"({"outcome":"INTERNAL_ERROR","message":")") + kDefect + R"(","value":null,"unit":null})");
+
+    registry_.runner = nullptr;
+    a = compute("probe", given);
+    EXPECT_EQ(a.outcome, kInternalError) << "a package without a runner";
+    EXPECT_EQ(a.message, kDefect);
+}
+
+TEST_F(Compute, OtherInputTypesAreCoerced) {
+    const std::vector<ComputeInput> given = {in("E", integer(1)), in("x", integer(1))};
+    auto with = [&](ComputeInput extra) {
+        auto all = given;
+        all.push_back(std::move(extra));
+        return all;
+    };
+    ASSERT_EQ(compute("probe", with(in("v", text("1, 2, 3")))).outcome, kSolved);
+    EXPECT_EQ(std::get<TypedInput::Vector>(script.inputs.at("v").v), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(compute("probe", with(in("v", integer(3)))).message, "v: expected a vector, got 3.")
+        << "a value of the wrong kind for the type";
+    EXPECT_EQ(compute("probe", with(in("Z", text("138")))).message, "Z: must be at most 137, got 138.")
+        << "coercion's message with the engine's full stop";
+}
+
+TEST_F(Compute, ACapabilityThatIsNotNativeTakesOnlyNumbersAndChoices) {
+    const Answer a = compute("formula_outputs", {in("a", integer(1)), in("w", text("1 2"))});
+    EXPECT_EQ(a.outcome, kInvalidInput);
+    EXPECT_EQ(a.message, "w: a vector input is not supported by this build.");
+}
+
+TEST_F(Compute, AConditionThatCannotBeEvaluatedDoesNotHold) {
+    const Answer a = compute("guarded", {in("a", integer(1))});
+    EXPECT_EQ(a.message, "Guarded: the condition b > 0 does not hold for these inputs.");
+    EXPECT_EQ(script.calls, 0);
+}
+
+TEST_F(Compute, OutputExpressionsThatCannotBeEvaluatedAreDefects) {
+    EXPECT_EQ(compute("formula_outputs", {in("a", integer(1))}).message, kDefect);
+    EXPECT_EQ(compute("no_expr", {in("a", integer(1))}).message, kDefect);
+    EXPECT_EQ(script.calls, 0) << "a capability that is not native never reaches the runner";
+}
+
+TEST_F(Compute, KeysAreExact) {
+    for (const char* key : {"Probe", "probe ", "", "bohr_level"}) {
+        const Answer a = compute(key, {});
+        EXPECT_EQ(a.outcome, kInvalidInput);
+        EXPECT_EQ(a.message, "unknown capability '" + std::string(key) + "'") << "no full stop";
+    }
+}
+
+// ---- Finishing -----------------------------------------------------------------------------------------
+
+TEST_F(Compute, FinishingBySolvedResidual) {
+    const ProcedureSpec& probe = registry_.procedures[0];
+    struct Case {
+        double residual;
+        bool solved;
+    };
+    for (const Case c : {Case{0.0, true}, Case{1e-9, true}, Case{1.0000000000000002e-9, false}, Case{HUGE_VAL, false},
+                         Case{NAN, false}}) {
+        const Answer a = finish_answer(probe, {{"E_out", Json::number(-13.6), "eV"}}, {{"E", 1.0}}, c.residual, registry_);
+        EXPECT_EQ(a.outcome, c.solved ? kSolved : kInternalError) << c.residual;
+        EXPECT_EQ(a.message, c.solved ? "" : kWithheld);
+        EXPECT_EQ(a.value, c.solved ? std::optional(-13.6) : std::nullopt);
+        EXPECT_EQ(a.values.size(), c.solved ? 1u : 0u) << "values are dropped when withheld";
+        EXPECT_EQ(a.unit, "eV") << "unit of the primary output";
+        EXPECT_EQ(a.solved_for, "E_out");
+        EXPECT_EQ(a.target, "E_out");
+        EXPECT_EQ(a.phrase, "first meaning") << "the phrase is the first output's";
+        EXPECT_EQ(a.assumptions, (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(a.name, "Probe capability");
+        EXPECT_EQ(a.equation, "y = f(E, x)");
+        EXPECT_EQ(a.si.size(), 1u);
+    }
+}
+
+TEST_F(Compute, PrimaryValueOnlyForAFiniteNumber) {
+    const ProcedureSpec& probe = registry_.procedures[0];
+    for (const char* v : {"[1,2]", R"("text")", "true", R"({"re":1.0,"im":2.0})", "null", "1e400"}) {
+        const Answer a = finish_answer(probe, {{"E_out", *parse_json(v), "eV"}}, {}, 0.0, registry_);
+        EXPECT_EQ(a.outcome, kSolved) << v;
+        EXPECT_FALSE(a.value) << v;
+        EXPECT_EQ(a.values.size(), 1u) << v;
+    }
+}
+
+TEST_F(Compute, UnitsOfOutputs) {
+    EXPECT_EQ(kind_unit_text(registry_, "energy"), "J");
+    EXPECT_EQ(kind_unit_text(registry_, "energy_ev"), "eV");
+    EXPECT_EQ(kind_unit_text(registry_, "number"), "");
+    EXPECT_EQ(kind_unit_text(registry_, "no_such_kind"), "");
+    EXPECT_EQ(kind_unit_text(registry_, ""), "");
+    const auto values = build_answer_values({{"y", Json::number(1.0)}, {"extra", Json::number(2.0)}, {"n", Json::number(3.0)}},
+                                            registry_.procedures[0], registry_);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].unit, "J");
+    EXPECT_EQ(values[1].unit, "") << "an output the capability does not declare";
+    EXPECT_EQ(values[2].unit, "") << "kind number";
+    const Answer bare = finish_answer(registry_.procedures[1], {}, {}, 0.0, registry_);
+    EXPECT_EQ(bare.unit, "") << "a primary output of kind number: present and empty";
+    EXPECT_EQ(write_compute_reply(bare).find(R"("unit":"")") != std::string::npos, true);
+}
+
+// ---- JSON entry ---------------------------------------------------------------------------------------
+
+TEST_F(Compute, JsonEntry) {
+    const std::string solved = compute_json(registry_, R"({"key":"probe","inputs":{"E":"2 eV","x":1}})");
+    EXPECT_EQ(solved.rfind(R"({"outcome":"SOLVED","message":"","value":1.5,"unit":"eV","solved_for":"E_out",)", 0), 0u) << solved;
+    const std::string key_text = R"(["probe",{"E":"2 eV","x":1},null])";
+    ASSERT_TRUE(last_solved_answer(key_text));
+
+    const std::string words = compute_json(registry_, "compute the energy please");
+    EXPECT_EQ(words.rfind(R"({"outcome":"UNRECOGNIZED_FORMAT","message":"not a JSON request: )", 0), 0u) << words;
+    EXPECT_TRUE(last_solved_answer(key_text)) << "a text that is not JSON leaves the slot as it was";
+
+    EXPECT_EQ(compute_json(registry_, R"({"key":"bohr_level","inputs":{}})"),
+              R"({"outcome":"INVALID_INPUT","message":"unknown capability 'bohr_level'","value":null,"unit":null})");
+    EXPECT_FALSE(last_solved_answer(key_text)) << "any other outcome empties the slot";
+
+    for (const char* request : {"[1,2]", "3", R"({"inputs":{}})", R"({"key":5})"})
+        EXPECT_EQ(compute_json(registry_, request),
+                  R"({"outcome":"INVALID_INPUT","message":"unknown capability ''","value":null,"unit":null})")
+            << request;
+}
+
+TEST_F(Compute, JsonEntryReadsBothFormsOfInputs) {
+    const std::string as_object = compute_json(registry_, R"({"key":"probe","inputs":{"E":1,"x":2}})");
+    const ProcedureInputs seen = script.inputs;
+    const std::string as_pairs = compute_json(registry_, R"({"key":"probe","inputs":[["E",1],["x",2]]})");
+    EXPECT_EQ(as_object, as_pairs);
+    EXPECT_EQ(script.inputs, seen);
+
+    struct Case {
+        const char* inputs;
+        const char* message;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"([[5, 1]])", "'' is not an input of probe.", "a name that is no string is empty"},
+        {R"("E")", "probe needs E, x", "a string is no inputs at all"},
+        {R"(["E"])", "'' is not an input of probe.", "an element that is no pair: empty name"},
+        {R"([["E"]])", "cannot read E=None", "a pair without a value gives null"},
+        {R"([["E", 1, 2], ["x", 3, 4]])", "", "items after the second are ignored"},
+        {R"([])", "probe needs E, x", "an empty array"},
+        {R"(null)", "probe needs E, x", "null"},
+        {R"({"E": 1, "x": 5, "E": 2})", "", "a repeated member: first position, last value"},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = compute_json(registry_, std::string(R"({"key":"probe","inputs":)") + c.inputs + "}");
+        const Json parsed = *parse_json(reply);
+        EXPECT_EQ(parsed.find("message")->text().rfind(c.message, 0), 0u) << c.why << ": " << reply;
+    }
+    EXPECT_EQ(std::get<double>(script.inputs.at("E").v), 2.0) << "the last value of a repeated member";
+}
+
+TEST_F(Compute, JsonEntryKeepsTheCostOfTheComputation) {
+    registry_.runner = [](std::string_view, const ProcedureInputs&) {
+        for (int k = 0; k < 7; ++k) (void)budget_step();
+        return ProcedureOutcome{ProcedureOutcome::Solved{{{"E_out", Json::number(1.0)}}, 0.0}};
+    };
+    compute_json(registry_, R"({"key":"probe","inputs":{"E":1,"x":2},"target":"E_out"})");
+    const auto slot = last_solved_answer(R"(["probe",{"E":1,"x":2},"E_out"])");
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->second, 7u);
+    EXPECT_EQ(slot->first.outcome, kSolved);
+    EXPECT_FALSE(last_solved_answer(R"(["probe",{"x":2,"E":1},"E_out"])")) << "member order counts";
+}
+
+TEST(FigureCacheKey, MembersAsGiven) {
+    struct Case {
+        const char* request;
+        const char* key;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"({"target":"t","inputs":{"b":2.50,"a":1e3},"key":"k","other":1})", R"(["k",{"b":2.50,"a":1e3},"t"])",
+         "fixed order, number texts kept, other members dropped"},
+        {R"({"key":"k"})", R"(["k",null,null])", "missing members are null"},
+        {R"({"key":"k","target":null,"inputs":[["a",1]]})", R"(["k",[["a",1]],null])", "a null target"},
+        {R"([1])", R"([null,null,null])", "not an object"},
+        {R"({"key":"k","key":"j","inputs":{"a":1,"a":2}})", R"(["j",{"a":2},null])", "repeated members collapse"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(figure_cache_key(*parse_json(c.request)), c.key) << c.why;
+}
+
+}  // namespace
