@@ -1,13 +1,16 @@
-// Random expression trees, bindings and relations thrown at the evaluators, the analysis and the
-// solver: nothing may crash (the suite also runs under the sanitizers), and the few invariants that
-// hold for every input must hold.
+// Random expression trees, bindings and relations thrown at the evaluators, the analysis, the solver
+// and the formula path: nothing may crash (the suite also runs under the sanitizers), and the few
+// invariants that hold for every input must hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 
 #include "engine/formula.h"
+#include "engine/lib.h"
+#include "runtime/num.h"
 
 using namespace vorn;
 
@@ -89,7 +92,7 @@ public:
             s.name = name;
             s.kind = "ratio";
             s.role = "plain";
-            s.sign = kSigns[below(4)];
+            s.sign = chance(0.6) ? "any" : kSigns[below(4)];
             rel.symbols.push_back(std::move(s));
         }
         for (const char* name : {"x", "a", "b", "c"}) {
@@ -102,7 +105,8 @@ public:
             }
             rel.forms.insert_or_assign(name, std::move(variants));
         }
-        rel.residual_terms = list(3, below(4));
+        // Random residual terms rarely vanish; without any, every finite real value of a form passes.
+        if (chance(0.6)) rel.residual_terms = list(3, below(4));
         rel.residual_bounded = list(2, below(2));
         return rel;
     }
@@ -167,6 +171,50 @@ TEST(FormulaRandom, Solver) {
             EXPECT_EQ(symbol, "x") << "case " << i;
         }
         EXPECT_FALSE(explain_no_solution(rel, {}, f, {}).empty());
+    }
+}
+
+// Random relations written into a package, read by the loader and computed through the JSON entry.
+TEST(FormulaRandom, ThroughTheJsonEntry) {
+    Random r(4242);
+    const char* const kOutcomes[] = {"SOLVED",         "INVALID_INPUT", "NEEDS_INPUT", "INTERNAL_ERROR",
+                                     "OUT_OF_SCOPE",   "AMBIGUOUS"};
+    for (int i = 0; i < 1000; ++i) {
+        ModelRegistry pack;
+        KindSpec ratio;
+        ratio.name = "ratio";
+        ratio.unit = "1";
+        pack.kinds.emplace("ratio", ratio);
+        RelationSpec rel = r.relation();
+        rel.key = "random";
+        pack.relations.push_back(std::move(rel));
+
+        std::string request = R"({"key": "random", "inputs": {)";
+        bool first = true;
+        const std::pair<const char*, double> given[] = {{"a", 0.85}, {"b", 0.85}, {"c", 0.85}, {"x", 0.15}, {"q", 0.03}};
+        for (const auto& [name, p] : given) {
+            if (!r.chance(p)) continue;
+            if (!first) request += ", ";
+            first = false;
+            const double v = r.finite_value();
+            request += std::string("\"") + name + "\": " + (r.chance(0.5) ? write_json(Json::number(v)) : "\"" + format_significant(17, v) + "\"");
+        }
+        request += "}";
+        if (r.chance(0.3)) request += std::string(R"(, "target": ")") + kNames[r.below(std::size(kNames))] + "\"";
+        request += "}";
+
+        const std::string reply = compute_json(pack, request);
+        const auto parsed = parse_json(reply);
+        ASSERT_TRUE(parsed) << request << " -> " << reply;
+        const Json* outcome = parsed->find("outcome");
+        ASSERT_NE(outcome, nullptr) << reply;
+        EXPECT_NE(std::find(std::begin(kOutcomes), std::end(kOutcomes), outcome->text()), std::end(kOutcomes))
+            << request << " -> " << reply;
+        if (outcome->text() == "SOLVED") {
+            const Json* value = parsed->find("value");
+            ASSERT_NE(value, nullptr);
+            EXPECT_TRUE(value->is_number()) << reply;
+        }
     }
 }
 
