@@ -225,6 +225,21 @@ TEST(FormulaCompute, Cancellation) {
                   float_repr(c_for(0.05)) + R"(],["s",3.14159]]})");
 }
 
+// A value that cannot be told from zero is reported as zero; when the relation cannot even be
+// evaluated there, there is no real solution. (noisy_log: the bound of log(a^400) is NaN, Newton's
+// estimate exceeds the value, and the residual holds the term 1/x.)
+TEST(FormulaCompute, AZeroWhereTheRelationCannotBeEvaluated) {
+    const auto& rel = *find_record_by_key(registry().relations, "noisy_log");
+    const auto solved = solve_relation(rel, "x", {{"a", 10.0}});
+    ASSERT_TRUE(solved);
+    ASSERT_EQ(solved->value, 0.0) << "the solver's own answer";
+    EXPECT_EQ(compute(R"({"key": "noisy_log", "inputs": {"a": 10}})"),
+              R"({"outcome":"INVALID_INPUT","message":"Noisy logarithm: with these inputs, no real value of ratio (x) )"
+              R"(satisfies the formula (it would need, for example, the square root or logarithm of a negative number, )"
+              R"(or a division by zero). These inputs cannot all hold at once: check each value and its unit.",)"
+              R"("value":null,"unit":null,"solved_for":"x","si":[["a",10.0]]})");
+}
+
 // A relation key is found only after the procedures, exactly as written.
 TEST(FormulaCompute, RelationKeys) {
     EXPECT_EQ(compute(R"({"key": "Uniform_Motion", "inputs": {}})"),
