@@ -1,0 +1,400 @@
+// The incomplete gamma integrals of mpmath.gammainc: the regularized P and Q in doubles (series below
+// a + 1, continued fraction above), and a big-float path above double precision, where gammainc and
+// factorial answer with Mpf values accurate to the working precision.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "numeric/pymath.h"
+#include "numeric/pympf.h"
+#include "numeric/pympf_module.h"
+
+namespace vorn {
+
+// ---- Doubles ------------------------------------------------------------------------------------------
+
+std::pair<double, double> incomplete_gamma_pq(double a, double x) {
+    constexpr double kEps = 1e-17;
+    constexpr double kTiny = 1e-300;
+    if (x <= 0) return {0.0, 1.0};
+    if (x >= HUGE_VAL) return {1.0, 0.0};
+    const GammaResult lg = math_lgamma(a);
+    const double g = lg ? lg.value : HUGE_VAL;
+    const double f = std::exp(std::log(x) * a - x - g);
+    if (a + 1 > x) {
+        double ap = a, del = 1 / a, sum = 1 / a;
+        for (int n = 0; n < 100000; ++n) {
+            ap = ap + 1;
+            del = (x / ap) * del;
+            sum = sum + del;
+            if (std::fabs(sum) * kEps > std::fabs(del)) break;
+        }
+        const double p = f * sum;
+        return {p, 1 - p};
+    }
+    double b = (x + 1) - a;
+    double c = 1 / kTiny;
+    double d = 1 / b;
+    double h = d;
+    for (int i = 1; i <= 99999; ++i) {
+        const double an = (i - a) * (-i);
+        b = b + 2;
+        d = an * d + b;
+        d = std::fabs(d) < kTiny ? 1 / kTiny : 1 / d;
+        c = b + an / c;
+        if (std::fabs(c) < kTiny) c = kTiny;
+        const double del = d * c;
+        h = h * del;
+        if (std::fabs(del - 1) < kEps) break;
+    }
+    const double q = f * h;
+    return {1 - q, q};
+}
+
+Result<double> mpmath_gammainc(double z, double a, double b) {
+    if (!(z > 0)) return unsupported("mpmath.gammainc of an order <= 0");
+    const auto [pa, qa] = incomplete_gamma_pq(z, a);
+    const auto [pb, qb] = incomplete_gamma_pq(z, b);
+    const GammaResult g = math_gamma(z);
+    if (!g) return overflow_error();
+    return (pa < 0.5 ? pb - pa : qa - qb) * g.value;
+}
+
+// ---- Big floats ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Bits that cover the rounding of a sum of up to a million terms (about 22) and the few operations
+// around it, with room to spare; a result is accepted while half of them stay uncancelled.
+constexpr std::uint64_t kGuardBits = 64;
+// The cancellation the path covers beyond the working precision: ends as close as doubles can be
+// and orders as small as doubles can be lose about 1100 bits; beyond this the arguments are refused.
+constexpr std::uint64_t kMaxCancelledExtraBits = 4096;
+
+mpfr_prec_t as_prec(std::uint64_t bits) {
+    return static_cast<mpfr_prec_t>(std::min<std::uint64_t>(bits, MPFR_PREC_MAX));
+}
+
+// One integral computed at some precision, with the bits its subtractions cancelled.
+struct Integral {
+    BigFloat v;
+    std::uint64_t lost = 0;
+};
+
+// u - v at w bits and the bits the subtraction cancelled (the larger operand's exponent minus the
+// result's); exact zeros cancel nothing, an exact zero from different operands everything.
+Integral subtract(mpfr_srcptr u, mpfr_srcptr v, mpfr_prec_t w) {
+    Integral r{BigFloat(w)};
+    mpfr_sub(r.v.get(), u, v, MPFR_RNDN);
+    if (!mpfr_regular_p(u) && !mpfr_regular_p(v)) return r;
+    if (mpfr_zero_p(r.v.get())) {
+        r.lost = static_cast<std::uint64_t>(w);
+        return r;
+    }
+    if (!mpfr_regular_p(r.v.get())) return r;
+    mpfr_exp_t top = mpfr_regular_p(u) ? mpfr_get_exp(u) : mpfr_get_exp(v);
+    if (mpfr_regular_p(u) && mpfr_regular_p(v)) top = std::max(mpfr_get_exp(u), mpfr_get_exp(v));
+    const mpfr_exp_t diff = top - mpfr_get_exp(r.v.get());
+    r.lost = diff > 0 ? static_cast<std::uint64_t>(diff) : 0;
+    return r;
+}
+
+// Gamma(z) at w bits. Whole and half-whole orders, the common ones, come from factorials (and the
+// square root of pi), several times faster than the general function.
+void gamma_of(mpfr_ptr out, mpfr_srcptr z, MpmathConstants& consts) {
+    const mpfr_prec_t w = mpfr_get_prec(out);
+    TempFloat twice(mpfr_get_prec(z) + 1);
+    mpfr_mul_2ui(twice.get(), z, 1, MPFR_RNDN);
+    if (mpfr_integer_p(twice.get()) && mpfr_cmp_ui(twice.get(), 400) <= 0) {
+        const unsigned long t = mpfr_get_ui(twice.get(), MPFR_RNDN);
+        mpz_class f;
+        if (t % 2 == 0) {
+            // Gamma(n) = (n - 1)!, exact before its one rounding.
+            mpz_fac_ui(f.get_mpz_t(), t / 2 - 1);
+            mpfr_set_z(out, f.get_mpz_t(), MPFR_RNDN);
+            return;
+        }
+        // Gamma(n + 1/2) = (2n)! / (4^n n!) sqrt(pi)
+        const unsigned long n = t / 2;
+        mpz_class den;
+        mpz_fac_ui(f.get_mpz_t(), 2 * n);
+        mpz_fac_ui(den.get_mpz_t(), n);
+        mpz_mul_2exp(den.get_mpz_t(), den.get_mpz_t(), 2 * n);
+        TempFloat ratio(w), root_pi(w);
+        mpfr_set_q(ratio.get(), mpq_class(f, den).get_mpq_t(), MPFR_RNDN);
+        consts.pi(root_pi.get());
+        mpfr_sqrt(root_pi.get(), root_pi.get(), MPFR_RNDN);
+        mpfr_mul(out, ratio.get(), root_pi.get(), MPFR_RNDN);
+        return;
+    }
+    mpfr_gamma(out, z, MPFR_RNDN);
+}
+
+// The order of one evaluation at w bits, with Gamma(z) made on first use: the lower integral below
+// z + 1 and the upper one beyond it never need it.
+class GammaIncContext {
+public:
+    GammaIncContext(mpfr_srcptr order, mpfr_prec_t bits, MpmathConstants& consts)
+        : z(order), w(bits), consts_(consts) {}
+    mpfr_srcptr gamma_z() {
+        if (!gamma_) {
+            gamma_.emplace(w);
+            gamma_of(gamma_->get(), z, consts_);
+        }
+        return gamma_->get();
+    }
+    const mpfr_srcptr z;
+    const mpfr_prec_t w;
+
+private:
+    MpmathConstants& consts_;
+    std::optional<BigFloat> gamma_;
+};
+
+// x^z e^-x at w bits (x > 0): each factor rounded correctly, so the product keeps w - 2 bits even
+// where x and z are large.
+void power_exp_factor(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr z, mpfr_prec_t w) {
+    TempFloat pw(w), ex(w), negx(mpfr_get_prec(x));
+    mpfr_pow(pw.get(), x, z, MPFR_RNDN);
+    mpfr_neg(negx.get(), x, MPFR_RNDN);
+    mpfr_exp(ex.get(), negx.get(), MPFR_RNDN);
+    mpfr_mul(out, pw.get(), ex.get(), MPFR_RNDN);
+}
+
+// The lower integral by its series x^z e^-x sum_k x^k / (z (z + 1) ... (z + k)); all terms are
+// positive, so the sum loses no bits.
+Result<BigFloat> lower_series(const GammaIncContext& c, mpfr_srcptr x) {
+    const mpfr_prec_t w = c.w;
+    // z + k exactly, in as few bits as that takes (a short divisor makes each division cheap), as
+    // long as those stay below w.
+    const mpfr_exp_t ez = mpfr_get_exp(c.z);
+    const std::int64_t exact_bits = std::max<std::int64_t>(ez, 64) + 1 - (ez - mpfr_min_prec(c.z));
+    TempFloat term(w), sum(w), zk(exact_bits < w ? static_cast<mpfr_prec_t>(exact_bits) : w);
+    mpfr_ui_div(term.get(), 1, c.z, MPFR_RNDN);
+    mpfr_set(sum.get(), term.get(), MPFR_RNDN);
+    mpfr_set(zk.get(), c.z, MPFR_RNDN);
+    // Once z + k exceeds 2x the tail after a term is below that term, so a term below 2^-(w+2) of the
+    // sum ends the series.
+    TempFloat two_x(mpfr_get_prec(x) + 1);
+    mpfr_mul_2ui(two_x.get(), x, 1, MPFR_RNDN);
+    for (std::uint64_t k = 1;; ++k) {
+        if (k > kMaxGammaincTerms)
+            return unsupported("mpmath.gammainc series of more than " + std::to_string(kMaxGammaincTerms) + " terms");
+        mpfr_add_ui(zk.get(), zk.get(), 1, MPFR_RNDN);
+        mpfr_mul(term.get(), term.get(), x, MPFR_RNDN);
+        mpfr_div(term.get(), term.get(), zk.get(), MPFR_RNDN);
+        mpfr_add(sum.get(), sum.get(), term.get(), MPFR_RNDN);
+        if (mpfr_zero_p(term.get())) break;
+        if (mpfr_cmp(zk.get(), two_x.get()) > 0 && mpfr_get_exp(term.get()) < mpfr_get_exp(sum.get()) - w - 2) break;
+    }
+    BigFloat r(w);
+    power_exp_factor(r.get(), x, c.z, w);
+    mpfr_mul(r.get(), r.get(), sum.get(), MPFR_RNDN);
+    return r;
+}
+
+// The upper integral by Legendre's continued fraction
+// x^z e^-x / (x + 1 - z - 1 (1 - z) / (x + 3 - z - 2 (2 - z) / (x + 5 - z - ...))), modified Lentz.
+Result<BigFloat> upper_continued_fraction(const GammaIncContext& c, mpfr_srcptr x) {
+    const mpfr_prec_t w = c.w;
+    TempFloat b(w), cc(w), d(w), h(w), del(w), an(w), tmp(w), tiny(w);
+    mpfr_set_ui_2exp(tiny.get(), 1, -4 * static_cast<long>(w), MPFR_RNDN);
+    mpfr_add_ui(b.get(), x, 1, MPFR_RNDN);
+    mpfr_sub(b.get(), b.get(), c.z, MPFR_RNDN);
+    if (mpfr_zero_p(b.get())) mpfr_set(b.get(), tiny.get(), MPFR_RNDN);
+    mpfr_ui_div(cc.get(), 1, tiny.get(), MPFR_RNDN);
+    mpfr_ui_div(d.get(), 1, b.get(), MPFR_RNDN);
+    mpfr_set(h.get(), d.get(), MPFR_RNDN);
+    for (std::uint64_t i = 1;; ++i) {
+        if (i > kMaxGammaincTerms)
+            return unsupported("mpmath.gammainc continued fraction of more than " +
+                               std::to_string(kMaxGammaincTerms) + " terms");
+        // a_i = -i (i - z)
+        mpfr_ui_sub(an.get(), static_cast<unsigned long>(i), c.z, MPFR_RNDN);
+        mpfr_mul_ui(an.get(), an.get(), static_cast<unsigned long>(i), MPFR_RNDN);
+        mpfr_neg(an.get(), an.get(), MPFR_RNDN);
+        mpfr_add_ui(b.get(), b.get(), 2, MPFR_RNDN);
+        mpfr_mul(tmp.get(), an.get(), d.get(), MPFR_RNDN);
+        mpfr_add(d.get(), tmp.get(), b.get(), MPFR_RNDN);
+        if (mpfr_zero_p(d.get())) mpfr_set(d.get(), tiny.get(), MPFR_RNDN);
+        mpfr_div(tmp.get(), an.get(), cc.get(), MPFR_RNDN);
+        mpfr_add(cc.get(), b.get(), tmp.get(), MPFR_RNDN);
+        if (mpfr_zero_p(cc.get())) mpfr_set(cc.get(), tiny.get(), MPFR_RNDN);
+        mpfr_ui_div(d.get(), 1, d.get(), MPFR_RNDN);
+        mpfr_mul(del.get(), d.get(), cc.get(), MPFR_RNDN);
+        mpfr_mul(h.get(), h.get(), del.get(), MPFR_RNDN);
+        mpfr_sub_ui(tmp.get(), del.get(), 1, MPFR_RNDN);
+        if (mpfr_zero_p(tmp.get()) || mpfr_get_exp(tmp.get()) < -w - 2) break;
+    }
+    BigFloat r(w);
+    power_exp_factor(r.get(), x, c.z, w);
+    mpfr_mul(r.get(), r.get(), h.get(), MPFR_RNDN);
+    return r;
+}
+
+// Rough counts of terms, to take the cheaper of the two expansions where both serve: the series
+// runs past the largest term (near x) and then falls like (x / k)^k; the continued fraction
+// converges like exp(-4 sqrt(n x)).
+bool fraction_is_cheaper(mpfr_srcptr x, mpfr_prec_t w) {
+    const double xd = mpf_to_f64(x);
+    const double digits = 0.7 * static_cast<double>(w);
+    const double series = 3 * xd + digits / 2;
+    const double fraction = digits * digits / (16 * xd) + 8;
+    return fraction < series;
+}
+
+// gamma(z, x) = integral from 0 to x; x <= 0 gives 0 and +inf gives Gamma(z).
+Result<Integral> lower_integral(GammaIncContext& c, mpfr_srcptr x) {
+    Integral r{BigFloat(c.w)};
+    if (mpfr_nan_p(x)) {
+        mpfr_set_nan(r.v.get());
+    } else if (mpfr_sgn(x) <= 0) {
+        mpfr_set_zero(r.v.get(), 1);
+    } else if (mpfr_inf_p(x)) {
+        mpfr_set(r.v.get(), c.gamma_z(), MPFR_RNDN);
+    } else {
+        TempFloat z1(c.w);
+        mpfr_add_ui(z1.get(), c.z, 1, MPFR_RNDN);
+        if (mpfr_cmp(x, z1.get()) <= 0 || !fraction_is_cheaper(x, c.w)) {
+            r.v = TRY(lower_series(c, x));
+        } else {
+            const BigFloat upper = TRY(upper_continued_fraction(c, x));
+            r = subtract(c.gamma_z(), upper.get(), c.w);
+        }
+    }
+    return r;
+}
+
+// Gamma(z, x) = integral from x to infinity; x <= 0 gives Gamma(z) and +inf gives 0.
+Result<Integral> upper_integral(GammaIncContext& c, mpfr_srcptr x) {
+    Integral r{BigFloat(c.w)};
+    if (mpfr_nan_p(x)) {
+        mpfr_set_nan(r.v.get());
+    } else if (mpfr_sgn(x) <= 0) {
+        mpfr_set(r.v.get(), c.gamma_z(), MPFR_RNDN);
+    } else if (mpfr_inf_p(x)) {
+        mpfr_set_zero(r.v.get(), 1);
+    } else {
+        TempFloat z1(c.w);
+        mpfr_add_ui(z1.get(), c.z, 1, MPFR_RNDN);
+        if (mpfr_cmp(x, z1.get()) > 0 && fraction_is_cheaper(x, c.w)) {
+            r.v = TRY(upper_continued_fraction(c, x));
+        } else {
+            const BigFloat lower = TRY(lower_series(c, x));
+            r = subtract(c.gamma_z(), lower.get(), c.w);
+        }
+    }
+    return r;
+}
+
+// The integral from a to b at p bits: as a difference of lower integrals or of upper ones. Ziv's
+// strategy: evaluate with guard bits, and where subtractions cancelled more bits than the guard
+// holds, evaluate again with that many more.
+Result<PyValue> gammainc_covering_cancellation(mpfr_srcptr z, mpfr_srcptr a, mpfr_srcptr b, bool lower_side,
+                                               std::uint64_t p, MpmathConstants& consts) {
+    std::uint64_t extra = kGuardBits;
+    for (;;) {
+        const mpfr_prec_t w = as_prec(p + extra);
+        GammaIncContext ctx(z, w, consts);
+        Integral ia{BigFloat(1)}, ib{BigFloat(1)};
+        if (lower_side) {
+            ib = TRY(lower_integral(ctx, b));
+            ia = TRY(lower_integral(ctx, a));
+        } else {
+            ia = TRY(upper_integral(ctx, a));
+            ib = TRY(upper_integral(ctx, b));
+        }
+        Integral r = lower_side ? subtract(ib.v.get(), ia.v.get(), w) : subtract(ia.v.get(), ib.v.get(), w);
+        const std::uint64_t lost = std::max(ia.lost, ib.lost) + r.lost;
+        if (lost + kGuardBits / 2 <= extra || !mpfr_number_p(r.v.get())) return mpf_result_value(std::move(r.v));
+        if (lost > p + kMaxCancelledExtraBits)
+            return unsupported("mpmath.gammainc of arguments whose integrals cancel in more than " +
+                               std::to_string(p + kMaxCancelledExtraBits) + " bits");
+        extra = lost + kGuardBits;
+    }
+}
+
+// An argument of gammainc as its double (for the checks and the choice of branch) and its big float.
+struct GammaincArg {
+    double d;
+    BigFloat big;
+};
+
+GammaincArg gammainc_arg(const PyValue& v, double d) {
+    if (v.is(Kind::Mpf)) return {d, BigFloat(mpf_big(v))};
+    std::optional<BigFloat> b = value_to_mpf(v);
+    if (b) return {d, std::move(*b)};
+    BigFloat r(64);
+    mpfr_set_d(r.get(), d, MPFR_RNDN);
+    return {d, std::move(r)};
+}
+
+BigFloat constant_arg(double d) {
+    BigFloat r(64);
+    mpfr_set_d(r.get(), d, MPFR_RNDN);
+    return r;
+}
+
+}  // namespace
+
+Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args) {
+    if (args.empty()) return type_error("gammainc() missing an argument");
+    // The conversions and checks of the double path, in its order, so both paths fail alike.
+    const double zd = TRY(value_to_f64(args[0]));
+    const double ad = args.size() >= 2 ? TRY(value_to_f64(args[1])) : 0.0;
+    const double bd = args.size() == 3 ? TRY(value_to_f64(args[2])) : HUGE_VAL;
+    if (!(zd > 0)) return unsupported("mpmath.gammainc of an order <= 0");
+    const bool lower_side = incomplete_gamma_pq(zd, ad).first < 0.5;
+    if (!math_gamma(zd)) return overflow_error();
+
+    const GammaincArg z = gammainc_arg(args[0], zd);
+    const GammaincArg a = args.size() >= 2 ? gammainc_arg(args[1], ad) : GammaincArg{ad, constant_arg(ad)};
+    const GammaincArg b = args.size() == 3 ? gammainc_arg(args[2], bd) : GammaincArg{bd, constant_arg(bd)};
+    const std::uint64_t p = working_precision();
+    if (mpfr_equal_p(a.big.get(), b.big.get())) {
+        BigFloat zero(64);
+        mpfr_set_zero(zero.get(), 1);
+        return mpf_result_value(std::move(zero));
+    }
+
+    return with_mpmath_constants([&](MpmathConstants& consts) {
+        return gammainc_covering_cancellation(z.big.get(), a.big.get(), b.big.get(), lower_side, p, consts);
+    });
+}
+
+Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
+    const double d = TRY(value_to_f64(x));
+    if (!math_gamma(d + 1)) return value_error("factorial");
+    const std::uint64_t p = working_precision();
+    BigFloat r(as_prec(p));
+    std::optional<BigFloat> owned;
+    mpfr_srcptr xb;
+    if (x.is(Kind::Mpf)) {
+        xb = mpf_big(x);
+    } else {
+        owned = value_to_mpf(x);
+        if (!owned) return type_error("a number is required");
+        xb = owned->get();
+    }
+    if (mpfr_integer_p(xb) && mpfr_sgn(xb) >= 0) {
+        // A whole number below the double gamma's overflow point: the exact product, rounded once.
+        mpz_class f;
+        mpz_fac_ui(f.get_mpz_t(), mpfr_get_ui(xb, MPFR_RNDN));
+        mpfr_set_z(r.get(), f.get_mpz_t(), MPFR_RNDN);
+        return mpf_result_value(std::move(r));
+    }
+    // x + 1 exactly where that takes a modest number of bits, so gamma is not thrown off near its
+    // poles; a tiny x (gamma near 1 is flat) is rounded far below the working precision instead.
+    const mpfr_exp_t e = mpfr_regular_p(xb) ? mpfr_get_exp(xb) : 0;
+    const mpfr_prec_t px = mpfr_get_prec(xb);
+    std::uint64_t bits = static_cast<std::uint64_t>(std::max<mpfr_exp_t>(e, 1) + 2 - std::min<mpfr_exp_t>(e - px, 0));
+    if (bits > static_cast<std::uint64_t>(px) + 256) bits = p + 128;
+    TempFloat y(as_prec(bits));
+    mpfr_add_ui(y.get(), xb, 1, MPFR_RNDN);
+    // The library's gamma fills its per-thread constant caches, which the constants object releases.
+    with_mpmath_constants([&](MpmathConstants&) { mpfr_gamma(r.get(), y.get(), MPFR_RNDN); });
+    return mpf_result_value(std::move(r));
+}
+
+}  // namespace vorn
