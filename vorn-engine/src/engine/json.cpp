@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "runtime/num.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -292,24 +293,6 @@ private:
         return Json::number_text(std::string(s_.substr(start, pos_ - start)));
     }
 
-    static void put_utf8(std::string& out, char32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     std::optional<unsigned> hex4() {
         if (pos_ + 4 > s_.size()) return std::nullopt;
         unsigned v = 0;
@@ -390,7 +373,7 @@ private:
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         return error("lone trailing surrogate in hex escape");
                     }
-                    put_utf8(out, cp);
+                    append_utf8(out, cp);
                     break;
                 }
                 default: --pos_; return error("invalid escape");

@@ -9,19 +9,12 @@
 #include <vector>
 
 #include "numeric/pympf_calc.h"
+#include "numeric/pympf_module.h"
 #include "sym/sym.h"
 
 namespace vorn {
 
 namespace {
-
-// Calls f with the one Float x and reads the result as a double.
-Result<double> call_at_f64(const PyValue& f, double x) {
-    if (!f.is(Kind::Function)) return type_error("object is not callable");
-    const PyValue arg = PyValue::floating(x);
-    const PyValue r = TRY(call_value(f, std::span<const PyValue>(&arg, 1)));
-    return value_to_f64(r);
-}
 
 // A number as a derivative order: truncated toward zero, NaN and negatives 0, 2^64 and above the
 // largest count.
@@ -77,8 +70,8 @@ Result<double> ridders_derivative(const PyValue& f, double x) {
     constexpr int kSteps = 12;
     constexpr double kShrink = 1.4, kFactor = 1.96;
     auto estimate = [&](double h) -> Result<double> {
-        const double up = TRY(call_at_f64(f, x + h));
-        const double down = TRY(call_at_f64(f, x - h));
+        const double up = TRY(call_function_f64(f, x + h));
+        const double down = TRY(call_function_f64(f, x - h));
         return (up - down) / (2.0 * h);
     };
     auto larger = [](double a, double b) {

@@ -7,6 +7,7 @@
 #include "numeric/pymath.h"
 #include "numeric/pymp.h"
 #include "numeric/pympf.h"
+#include "numeric/pympf_calc.h"
 #include "numeric/pympf_module.h"
 #include "runtime/py_builtins.h"
 
@@ -349,8 +350,12 @@ Result<PyValue> complex(std::span<const PyValue> args) {
 
 Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyValue> args) {
     if (auto r = try_elementary_mpf(name, args)) return std::move(*r);
+    // The two names longer than eight bytes sit outside the packed-name switch.
     if (name == "factorial") return factorial_row(args);
-    // polyroots: wired once the polynomial-root functions land.
+    if (name == "polyroots") {
+        if (args.empty()) return missing_argument(name);
+        return polyroots(args[0]);
+    }
     switch (detail::packed_name(name)) {
     case pack("mpf"): {
         if (args.empty()) return missing_argument(name);
@@ -422,7 +427,8 @@ Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyVa
     case pack("findroot"):
         if (args.size() < 2) return missing_argument(name);
         return findroot(args[0], args[1]);
-    // diff and taylor: wired once the differentiation functions land.
+    case pack("diff"): return mpmath_diff(args);
+    case pack("taylor"): return mpmath_taylor(args);
     default: break;
     }
     return unknown_name(name);

@@ -8,6 +8,7 @@
 #include <unicode/ucasemap.h>
 
 #include "runtime/py_methods.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -34,24 +35,6 @@ inline char32_t decode(std::string_view s, std::size_t i, std::size_t end) noexc
     if (len == 3 && c >= 0xE0 && c < 0xF0) return ((c & 0x0F) << 12) | (cont(1) << 6) | cont(2);
     if (len == 4 && c >= 0xF0 && c < 0xF8) return ((c & 0x07) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
     return 0xFFFD;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 bool all_ascii(std::string_view s) noexcept {

@@ -6,6 +6,7 @@
 
 #include "numeric/pymath.h"
 #include "runtime/num.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -38,24 +39,6 @@ std::size_t digit_run(std::string_view s, std::size_t pos) {
 IntFormatOutcome text_outcome(std::string s) { return {IntFormatOutcome::Kind::Text, std::move(s)}; }
 IntFormatOutcome error_outcome(std::string s) { return {IntFormatOutcome::Kind::Error, std::move(s)}; }
 IntFormatOutcome not_integer() { return {IntFormatOutcome::Kind::NotInteger, {}}; }
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Puts `sep` before every digit whose count of digits to the end is a multiple of `group`.
 std::string group_digits(std::string_view digits, std::size_t group, char sep) {

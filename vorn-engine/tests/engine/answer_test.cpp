@@ -4,16 +4,12 @@
 
 #include "engine/engine.h"
 #include "engine/json.h"
+#include "json_test_support.h"
 
 using namespace vorn;
+using vorn::test::parse;
 
 namespace {
-
-Json parse(std::string_view text) {
-    auto v = parse_json(text);
-    EXPECT_TRUE(v) << text;
-    return v ? std::move(*v) : Json();
-}
 
 // A solved answer with every field filled, as the procedure road would leave it.
 Answer full_answer() {

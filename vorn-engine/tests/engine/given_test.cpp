@@ -8,16 +8,12 @@
 #include "engine/explain.h"
 #include "engine/given.h"
 #include "engine/json.h"
+#include "json_test_support.h"
 
 using namespace vorn;
+using vorn::test::parse;
 
 namespace {
-
-Json parse(std::string_view text) {
-    auto v = parse_json(text);
-    EXPECT_TRUE(v) << text;
-    return v ? std::move(*v) : Json();
-}
 
 TEST(InputValueFromJson, NumbersSplitIntoIntAndFloat) {
     struct Case {

@@ -378,3 +378,27 @@ TEST_F(MpmathModule, FsumByPrecision) {
 }
 
 }  // namespace
+
+namespace {
+
+// polyroots, diff and taylor reach the numeric library's own routines through the module's table.
+TEST_F(MpmathModule, PolynomialRootsAndDerivativesByName) {
+    auto roots = mp_call("polyroots", {make_list({I(1), I(-6), I(11), I(-6)})});
+    ASSERT_TRUE(roots) << describe(roots);
+    EXPECT_EQ(value_repr(*roots), "[1.0, 2.0, 3.0]");
+
+    const PyValue square = f64_function([](double x) { return x * x; });
+    auto slope = mp_call("diff", {square, F(3.0)});
+    ASSERT_TRUE(slope) << describe(slope);
+    EXPECT_NEAR(slope->as_float(), 6.0, 1e-9);
+
+    auto series = mp_call("taylor", {square, F(3.0), I(2)});
+    ASSERT_FALSE(series);  // a plain function has no Taylor road before the symbolic algebra exists
+    EXPECT_EQ(series.error().kind, ErrKind::Unsupported);
+
+    auto none = mp_call("polyroots", {});
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error(), (PyError{ErrKind::Type, "polyroots() missing an argument"}));
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace oracle {
 
@@ -35,24 +36,6 @@ inline std::vector<std::vector<std::string>> read_table(const std::string& name)
         rows.push_back(std::move(cells));
     }
     return rows;
-}
-
-inline void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // A JSON string at the front of s (which is advanced past it), as UTF-8.

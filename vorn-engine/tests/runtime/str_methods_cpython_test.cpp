@@ -15,6 +15,7 @@
 #include <unicode/uchar.h>
 
 #include "method_test_support.h"
+#include "runtime/utf8.h"
 
 using namespace vorn;
 using namespace vorn::testing;
@@ -36,24 +37,6 @@ std::vector<std::string> split_tabs(const std::string& line) {
     return out;
 }
 
-void put_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string unescape(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -64,7 +47,7 @@ std::string unescape(std::string_view s) {
             ++i;
         } else {  // \u{hex}
             const std::size_t close = s.find('}', i);
-            put_utf8(out, static_cast<std::uint32_t>(std::stoul(std::string(s.substr(i + 3, close - i - 3)), nullptr, 16)));
+            append_utf8(out, static_cast<std::uint32_t>(std::stoul(std::string(s.substr(i + 3, close - i - 3)), nullptr, 16)));
             i = close;
         }
     }
@@ -146,7 +129,7 @@ TEST(StrMethodsAgainstCPython, CorpusCharactersAgree) {
     for (const auto& f : rows) {
         const auto cp = static_cast<UChar32>(std::stoul(f[0], nullptr, 16));
         std::string text;
-        put_utf8(text, static_cast<std::uint32_t>(cp));
+        append_utf8(text, static_cast<std::uint32_t>(cp));
         const PyValue c = make_str(text);
         SCOPED_TRACE("U+" + f[0]);
         EXPECT_EQ(u_isUAlphabetic(cp), f[1] == "1") << "Alphabetic";
