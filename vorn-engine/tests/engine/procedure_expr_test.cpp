@@ -101,7 +101,7 @@ const Case kCases[] = {
      R"({"outcome":"SOLVED","message":"","value":0.0,"unit":"m","solved_for":"y","si":[["x",0.0]],"values":[["y",0.0,"m"]],"target":"y","phrase":"the value","name":"Outputs"})",
      "an output of exactly zero"},
     {R"({"key": "outputs", "inputs": {"x": 1e-200}})",
-     R"({"outcome":"INVALID_INPUT","message":"Outputs: with these inputs, y comes out at about 1e-400, smaller than the smallest number this program can represent (about 1e-308): it is effectively zero..","value":null,"unit":null,"solved_for":"y","si":[["x",1e-200]]})",
+     R"({"outcome":"INVALID_INPUT","message":"Outputs: with these inputs, y comes out at about 1e-400, smaller than the smallest number this program can represent (about 1e-308): it is effectively zero.","value":null,"unit":null,"solved_for":"y","si":[["x",1e-200]]})",
      "an output that underflows: its decimal exponent is followed through the product"},
     {R"({"key": "outputs", "inputs": {"x": 1e200}})",
      R"({"outcome":"INTERNAL_ERROR","message":"Internal error: this is a defect in the engine, not a property of your question. Please report it with the question.","value":null,"unit":null})",
