@@ -218,11 +218,12 @@ Answer evaluate_outputs(const ModelRegistry& registry, const ProcedureSpec& proc
             const auto m = magnitude_estimate(*out.expr, si_values);
             if (m && std::isfinite(*m) && *m < -307) {
                 const auto exponent = static_cast<long long>(std::floor(*m));
+                // No full stop here: the refusal adds the sentence's one full stop.
                 return answer_procedure_error(procedure, si,
                                               "with these inputs, " + out.symbol + " comes out at about 1e" +
                                                   std::to_string(exponent) +
                                                   ", smaller than the smallest number this program can represent "
-                                                  "(about 1e-308): it is effectively zero.");
+                                                  "(about 1e-308): it is effectively zero");
             }
         }
         values.push_back(AnswerValue{out.symbol, Json::number(re + 0.0), kind_unit_text(registry, out.kind)});
