@@ -195,6 +195,11 @@ Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale);
 // A new List of the three items of v as Floats, or a Value error "<name> needs three components".
 Result<PyValue> read_vector3(const PyValue& v, const PyValue& name);
 
+// Counts n operations against the thread's work budget at once, for exact arithmetic done on big
+// integers directly in place of the runtime operations it stands for. Past the limit it fails as the
+// operation that crossed it would have, and leaves the counter where that operation leaves it.
+Result<void> budget_steps(std::uint64_t n);
+
 // ---- Physical-constant cells --------------------------------------------------------------------------
 
 // One constant per thread: runtime values never cross threads, so each thread builds its own copy on

@@ -152,13 +152,32 @@ private:
     std::optional<BigFloat> gamma_;
 };
 
+// e^-x at w bits into out (of w bits). A sum of gammainc terms over several orders at one x, as a
+// radial probability is, asks for the same exponential each time: the thread keeps the last one.
+void exp_of_negative(mpfr_ptr out, mpfr_srcptr x) {
+    struct Last {
+        std::optional<BigFloat> x, value;
+    };
+    thread_local Last last;
+    const mpfr_prec_t w = mpfr_get_prec(out);
+    if (last.x && last.value->prec() == w && mpfr_get_prec(last.x->get()) == mpfr_get_prec(x) &&
+        mpfr_equal_p(last.x->get(), x)) {
+        mpfr_set(out, last.value->get(), MPFR_RNDN);
+        return;
+    }
+    TempFloat negx(mpfr_get_prec(x));
+    mpfr_neg(negx.get(), x, MPFR_RNDN);
+    mpfr_exp(out, negx.get(), MPFR_RNDN);
+    last.x.emplace(x);
+    last.value.emplace(static_cast<mpfr_srcptr>(out));
+}
+
 // x^z e^-x at w bits (x > 0): each factor rounded correctly, so the product keeps w - 2 bits even
 // where x and z are large.
 void power_exp_factor(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr z, mpfr_prec_t w) {
-    TempFloat pw(w), ex(w), negx(mpfr_get_prec(x));
+    TempFloat pw(w), ex(w);
     mpfr_pow(pw.get(), x, z, MPFR_RNDN);
-    mpfr_neg(negx.get(), x, MPFR_RNDN);
-    mpfr_exp(ex.get(), negx.get(), MPFR_RNDN);
+    exp_of_negative(ex.get(), x);
     mpfr_mul(out, pw.get(), ex.get(), MPFR_RNDN);
 }
 
@@ -191,6 +210,25 @@ Result<BigFloat> lower_series(const GammaIncContext& c, mpfr_srcptr x) {
     BigFloat r(w);
     power_exp_factor(r.get(), x, c.z, w);
     mpfr_mul(r.get(), r.get(), sum.get(), MPFR_RNDN);
+    return r;
+}
+
+// The upper integral of a whole order m by its finite sum (m - 1)! e^-x sum_{k < m} x^k / k!: positive
+// terms, each from the one before by a product and a division by a small integer, and no power of x.
+BigFloat upper_whole_order(GammaIncContext& c, mpfr_srcptr x, unsigned long m) {
+    const mpfr_prec_t w = c.w;
+    TempFloat term(w), sum(w), ex(w);
+    mpfr_set_ui(term.get(), 1, MPFR_RNDN);
+    mpfr_set_ui(sum.get(), 1, MPFR_RNDN);
+    for (unsigned long k = 1; k < m; ++k) {
+        mpfr_mul(term.get(), term.get(), x, MPFR_RNDN);
+        mpfr_div_ui(term.get(), term.get(), k, MPFR_RNDN);
+        mpfr_add(sum.get(), sum.get(), term.get(), MPFR_RNDN);
+    }
+    exp_of_negative(ex.get(), x);
+    BigFloat r(w);
+    mpfr_mul(r.get(), sum.get(), ex.get(), MPFR_RNDN);
+    mpfr_mul(r.get(), r.get(), c.gamma_z(), MPFR_RNDN);
     return r;
 }
 
@@ -244,6 +282,22 @@ bool fraction_is_cheaper(mpfr_srcptr x, mpfr_prec_t w) {
     return fraction < series;
 }
 
+// The whole order m when its finite sum is the cheaper way to the upper integral than the continued
+// fraction (a term of the sum costs about a fifth of a step of the fraction), else 0.
+unsigned long finite_sum_order(mpfr_srcptr z, mpfr_srcptr x, mpfr_prec_t w) {
+    if (!mpfr_integer_p(z) || mpfr_cmp_ui(z, 1) < 0 || mpfr_cmp_ui(z, 100000) > 0) return 0;
+    const double digits = 0.7 * static_cast<double>(w);
+    const double fraction = digits * digits / (16 * mpf_to_f64(x)) + 8;
+    const unsigned long m = mpfr_get_ui(z, MPFR_RNDN);
+    return static_cast<double>(m) <= 4 * fraction ? m : 0;
+}
+
+// The upper integral beyond x > z + 1, where the continued fraction converges.
+Result<BigFloat> upper_beyond(GammaIncContext& c, mpfr_srcptr x) {
+    if (const unsigned long m = finite_sum_order(c.z, x, c.w)) return upper_whole_order(c, x, m);
+    return upper_continued_fraction(c, x);
+}
+
 // gamma(z, x) = integral from 0 to x; x <= 0 gives 0 and +inf gives Gamma(z).
 Result<Integral> lower_integral(GammaIncContext& c, mpfr_srcptr x) {
     Integral r{BigFloat(c.w)};
@@ -259,7 +313,7 @@ Result<Integral> lower_integral(GammaIncContext& c, mpfr_srcptr x) {
         if (mpfr_cmp(x, z1.get()) <= 0 || !fraction_is_cheaper(x, c.w)) {
             r.v = TRY(lower_series(c, x));
         } else {
-            const BigFloat upper = TRY(upper_continued_fraction(c, x));
+            const BigFloat upper = TRY(upper_beyond(c, x));
             r = subtract(c.gamma_z(), upper.get(), c.w);
         }
     }
@@ -279,7 +333,7 @@ Result<Integral> upper_integral(GammaIncContext& c, mpfr_srcptr x) {
         TempFloat z1(c.w);
         mpfr_add_ui(z1.get(), c.z, 1, MPFR_RNDN);
         if (mpfr_cmp(x, z1.get()) > 0 && fraction_is_cheaper(x, c.w)) {
-            r.v = TRY(upper_continued_fraction(c, x));
+            r.v = TRY(upper_beyond(c, x));
         } else {
             const BigFloat lower = TRY(lower_series(c, x));
             r = subtract(c.gamma_z(), lower.get(), c.w);

@@ -1,0 +1,82 @@
+// The Landé g-factor of an LS-coupled level, exact, and the weak-field Zeeman shift of a sublevel.
+
+#include "procedures/lande.h"
+
+#include <string>
+
+#include "procedures/coupling.h"
+#include "runtime/py_builtins.h"
+#include "runtime/pyfmt.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+namespace {
+
+PyValue str(std::string_view s) { return make_str(s); }
+
+Result<bool> not_whole(const PyValue& q) {
+    return !value_eq(TRY(attr_denominator(q)), PyValue::integer(1));
+}
+
+}  // namespace
+
+Result<PyValue> init_const_bohr_magneton() { return PyValue::floating(9.2740100657e-24); }
+
+QUANTUM_PHYSICS_CONSTANT_CELL(const_bohr_magneton, init_const_bohr_magneton)
+
+Result<PyValue> compute_lande_g_zeeman(PyValue L_in, PyValue S_in, PyValue J_in, PyValue mJ_in, PyValue B) {
+    // All four made exact before any range test, so a value that is no half-integer is reported first.
+    const PyValue L = TRY(require_half_integer(L_in, str("L")));
+    const PyValue S = TRY(require_half_integer(S_in, str("S")));
+    const PyValue J = TRY(require_half_integer(J_in, str("J")));
+    const PyValue mJ = TRY(require_half_integer(mJ_in, str("mJ")));
+    const PyValue zero = PyValue::integer(0), one = PyValue::integer(1), two = PyValue::integer(2);
+
+    bool bad = TRY(op_lt(L, zero));
+    if (!bad) bad = TRY(op_lt(S, zero));
+    if (!bad) bad = TRY(not_whole(L));
+    if (bad) return value_error("L must be a whole number >= 0 and S >= 0");
+
+    bad = TRY(op_le(J, zero));
+    if (!bad) bad = TRY(op_lt(J, TRY(builtin_abs(TRY(op_sub(L, S))))));
+    if (!bad) bad = TRY(op_lt(TRY(op_add(L, S)), J));
+    if (!bad) bad = TRY(not_whole(TRY(op_sub(TRY(op_add(L, S)), J))));
+    if (bad) return value_error("J must lie between |L - S| and L + S in whole steps, and be positive");
+
+    bad = TRY(op_lt(J, TRY(builtin_abs(mJ))));
+    if (!bad) bad = TRY(not_whole(TRY(op_sub(J, mJ))));
+    if (bad) return value_error("mJ must lie between -J and J in whole steps");
+
+    // g = 1 + [J(J+1) + S(S+1) - L(L+1)] / [2J(J+1)], exact.
+    const PyValue a = TRY(op_mul(J, TRY(op_add(J, one))));
+    const PyValue b = TRY(op_mul(S, TRY(op_add(S, one))));
+    const PyValue ab = TRY(op_add(a, b));
+    const PyValue numerator = TRY(op_sub(ab, TRY(op_mul(L, TRY(op_add(L, one))))));
+    const PyValue twice_J = TRY(op_mul(two, J));
+    const PyValue denominator = TRY(op_mul(twice_J, TRY(op_add(J, one))));
+    const PyValue g = TRY(op_add(one, TRY(op_div(numerator, denominator))));
+
+    // The exact g mJ first, then one conversion to a float.
+    PyValue dE = TRY(builtin_float(TRY(op_mul(g, mJ))));
+    dE = TRY(op_mul(dE, TRY(const_bohr_magneton())));
+    dE = TRY(op_mul(dE, B));
+
+    const PyValue g_J = TRY(builtin_float(g));
+    const PyValue dE_eV = TRY(op_div(dE, TRY(const_e())));
+    const PyValue g_num = TRY(attr_numerator(g));
+    const PyValue g_den = TRY(attr_denominator(g));
+    std::string exact;
+    if (!value_eq(g_den, one))
+        exact = TRY(format_value(g_num, "")) + "/" + TRY(format_value(g_den, ""));
+    else
+        exact = value_str(g_num);
+
+    return finish_outputs(make_dict({{str("g_J"), g_J},
+                                     {str("dE"), dE},
+                                     {str("dE_eV"), dE_eV},
+                                     {str("g_J_exact"), make_str(std::move(exact))}}));
+}
+
+}  // namespace quantum_physics

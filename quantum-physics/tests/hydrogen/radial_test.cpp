@@ -1,0 +1,180 @@
+// The radial probability of hydrogen-like states: against an independent high-precision integration,
+// against closed forms, within [0, 1] everywhere, and the working precision it raises always put back.
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "numeric/pympf.h"
+#include "procedures.h"
+#include "reply.h"
+
+using namespace vorn;
+using namespace quantum_physics;
+using namespace hydrogen_test;
+
+namespace {
+
+constexpr double kA0 = 5.29177210544e-11;
+
+// Within one unit of the twelfth significant digit of want.
+::testing::AssertionResult twelve_digits(double got, double want) {
+    if (want == 0 ? got == 0 : std::abs(got - want) <= std::pow(10.0, std::floor(std::log10(std::abs(want))) - 11))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " vs " << want;
+}
+
+std::string request(int n, int l, int Z, double R) {
+    std::ostringstream out;
+    out.precision(17);
+    out << R"({"key":"hydrogen_radial_probability","inputs":{"n":)" << n << R"(,"l":)" << l << R"(,"Z":)" << Z
+        << R"(,"R":)" << R << "}}";
+    return out.str();
+}
+
+TEST(RadialProbability, AgreesWithNumericalIntegration) {
+    std::ifstream in(VORN_TEST_DATA "/radial_probability.tsv");
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string why, n, l, Z, R, inside, outside, R_a0;
+        for (std::string* field : {&why, &n, &l, &Z, &R, &inside, &outside, &R_a0}) std::getline(fields, *field, '\t');
+        const std::string req = request(std::stoi(n), std::stoi(l), std::stoi(Z), std::stod(R));
+        SCOPED_TRACE(why + ": " + req);
+        const Json reply = reply_to(req);
+        ASSERT_EQ(text_of(reply, "outcome"), "SOLVED") << write_json(reply);
+        EXPECT_TRUE(twelve_digits(number(output(reply, "P_inside")), std::stod(inside)));
+        EXPECT_TRUE(twelve_digits(number(output(reply, "P_outside")), std::stod(outside)));
+        EXPECT_EQ(number(output(reply, "R_a0")), std::stod(R_a0));
+        ++rows;
+    }
+    EXPECT_GT(rows, 100) << "missing integration table";
+}
+
+TEST(RadialProbability, ClosedForms) {
+    struct Case {
+        int n, l, Z;
+        double R_a0, inside;
+        const char* why;
+    } cases[] = {
+        {1, 0, 1, 1, 1 - 5 * std::exp(-2.0), "one Bohr radius: 1 - 5/e^2"},
+        {2, 1, 1, 1, 1 - 65.0 / 24 * std::exp(-1.0), "2p: 1 - (65/24)/e"},
+        {1, 0, 2, 1, 1 - 13 * std::exp(-4.0), "He+: 1 - 13/e^4"},
+        {1, 0, 1, 3, 1 - 25 * std::exp(-6.0), "1s within 3 a0: 1 - 25/e^6"},
+    };
+    for (const auto& c : cases) {
+        const Json reply = reply_to(request(c.n, c.l, c.Z, c.R_a0 * kA0));
+        EXPECT_TRUE(twelve_digits(number(output(reply, "P_inside")), c.inside)) << c.why;
+        EXPECT_TRUE(twelve_digits(number(output(reply, "P_outside")), 1 - c.inside)) << c.why;
+    }
+}
+
+// From deep inside the nucleus's neighbourhood to far beyond the state, for the extreme orbital numbers
+// of every n: both probabilities stay within [0, 1] and add up to 1.
+TEST(RadialProbability, NeverOutsideZeroAndOne) {
+    for (int n = 1; n <= 30; ++n) {
+        for (int l : {0, n / 2, n - 1}) {
+            for (double scale = 1e-4; scale <= 1e3; scale *= 10) {
+                const Json reply = reply_to(request(n, l, 1, scale * n * n * kA0));
+                ASSERT_EQ(text_of(reply, "outcome"), "SOLVED") << n << " " << l << " " << scale;
+                const double inside = number(output(reply, "P_inside")), outside = number(output(reply, "P_outside"));
+                EXPECT_GE(inside, 0.0) << n << " " << l << " " << scale;
+                EXPECT_GE(outside, 0.0) << n << " " << l << " " << scale;
+                EXPECT_LE(inside, 1.0);
+                EXPECT_LE(outside, 1.0);
+                EXPECT_NEAR(inside + outside, 1.0, 1e-11);
+            }
+        }
+    }
+}
+
+TEST(RadialProbability, Refusals) {
+    struct Case {
+        Result<PyValue> got;
+        const char* message;
+        const char* why;
+    } cases[] = {
+        {compute_hydrogen_radial_probability(PyValue::integer(1), PyValue::integer(1), PyValue::integer(1),
+                                             PyValue::floating(0.0)),
+         "the orbital quantum number must satisfy 0 <= l <= n - 1", "l is checked before R"},
+        {compute_hydrogen_radial_probability(PyValue::integer(3), PyValue::integer(-1), PyValue::integer(1),
+                                             PyValue::floating(kA0)),
+         "the orbital quantum number must satisfy 0 <= l <= n - 1", "l negative"},
+        {compute_hydrogen_radial_probability(PyValue::integer(0), PyValue::integer(0), PyValue::integer(0),
+                                             PyValue::floating(kA0)),
+         "n must be a positive whole number", "n first"},
+        {compute_hydrogen_radial_probability(PyValue::integer(2), PyValue::integer(0), PyValue::integer(0),
+                                             PyValue::floating(kA0)),
+         "Z must be a positive whole number", "then Z"},
+        {compute_hydrogen_radial_probability(PyValue::integer(2), PyValue::integer(0), PyValue::integer(1),
+                                             PyValue::floating(0.0)),
+         "the radius must be positive", ""},
+        {compute_hydrogen_radial_probability(PyValue::integer(2), PyValue::integer(0), PyValue::integer(1),
+                                             PyValue::floating(-1e-10)),
+         "the radius must be positive", ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.got) << c.why;
+        EXPECT_EQ(c.got.error(), (PyError{ErrKind::Value, c.message})) << c.why;
+    }
+    const Json reply = reply_to(R"({"key":"hydrogen_radial_probability","inputs":{"n":1,"l":1,"Z":1,"R":"0.1 nm"}})");
+    EXPECT_EQ(text_of(reply, "message"),
+              "Probability of finding the electron within a radius: the orbital quantum number must satisfy 0 <= l <= "
+              "n - 1.");
+}
+
+class RadialPrecision : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = working_precision();
+        set_budget_limit(UINT64_MAX);
+        clear_budget_hit();
+    }
+    void TearDown() override {
+        working_precision() = saved_;
+        set_budget_limit(UINT64_MAX);
+        clear_budget_hit();
+    }
+    std::uint64_t saved_ = 53;
+};
+
+Result<PyValue> n30(double R_a0) {
+    return compute_hydrogen_radial_probability(PyValue::integer(30), PyValue::integer(0), PyValue::integer(1),
+                                               PyValue::floating(R_a0 * kA0));
+}
+
+// The caller's precision comes back after an answer, a refusal and a failure in the middle of the
+// 40-digit sums, and the answers are Floats whatever that precision was.
+TEST_F(RadialPrecision, IsPutBackOnEveryWayOut) {
+    for (std::uint64_t caller : {53u, 20u, 100u, 300u}) {
+        working_precision() = caller;
+        const auto answer = n30(900);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(working_precision(), caller);
+        for (const char* name : {"P_inside", "P_outside", "R_a0"})
+            EXPECT_TRUE(get_item(*answer, make_str(std::string_view(name)))->is(Kind::Float)) << name;
+
+        EXPECT_FALSE(n30(0));
+        EXPECT_EQ(working_precision(), caller) << "refused before raising";
+    }
+
+    working_precision() = 53;
+    const std::uint64_t before = budget_counter();
+    ASSERT_TRUE(n30(900));
+    const std::uint64_t cost = budget_counter() - before;
+    // Stopped by the work budget near the end of the sums, with the precision raised.
+    set_budget_limit(budget_counter() + cost - 10);
+    const auto stopped = n30(900);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error(), (PyError{ErrKind::Unsupported, "work limit"}));
+    EXPECT_EQ(working_precision(), 53u);
+}
+
+TEST_F(RadialPrecision, BothRunsAgree) {
+    const Json reply = reply_to(request(30, 0, 1, 900 * kA0));
+    EXPECT_EQ(text_of(reply, "outcome"), "SOLVED") << "the re-run starts from the same precision";
+    EXPECT_TRUE(twelve_digits(number(output(reply, "P_inside")), 0.176740737631308723684728657202));
+    EXPECT_EQ(working_precision(), 53u);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Radial probabilities of hydrogen-like states by direct numerical integration with mpmath.
+
+Writes quantum-physics/tests/data/radial_probability.tsv, one line a case:
+"<why>\t<n>\t<l>\t<Z>\t<R>\t<P_inside>\t<P_outside>\t<R_a0>", R in metres as the repr of the double
+the request states, the probabilities as 30-digit decimals, R_a0 as the repr of the rounded output.
+
+The probability within R is the integral of rho^(2l+2) e^-rho L(rho)^2 from 0 to rho_R over the same
+integral from 0 to infinity, rho = 2 Z r / (n a0) and L the associated Laguerre polynomial of degree
+n - l - 1 and order 2l + 1 (mpmath.laguerre). Both integrals are taken by mpmath.quad at 60 digits on
+intervals short against the oscillations; the total is checked against its closed form 2n (n+l)!/(n-l-1)!.
+"""
+import os
+import random
+
+import mpmath
+from mpmath import mp, mpf
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "quantum-physics", "tests", "data", "radial_probability.tsv")
+
+A0 = 5.29177210544e-11
+
+
+def density(n, l):
+    k = n - l - 1
+
+    def f(rho):
+        return rho ** (2 * l + 2) * mpmath.exp(-rho) * mpmath.laguerre(k, 2 * l + 1, rho) ** 2
+
+    return f
+
+
+def piece(f, a, b):
+    try:
+        return mpmath.quad(f, [a, b])
+    except ZeroDivisionError:
+        # mpmath's tanh-sinh error estimate divides by a difference that can come out exactly zero.
+        return mpmath.quad(f, [a, b], method="gauss-legendre")
+
+
+def integral(f, a, b):
+    # Pieces short against the spacing of the polynomial's nodes, which lie below about 4n.
+    step = mpf(2)
+    total = mpf(0)
+    x = a
+    while x < b:
+        y = min(x + step, b)
+        total += piece(f, x, y)
+        x = y
+    return total
+
+
+TOTALS = {}
+
+
+def probability(n, l, Z, R):
+    rho_R = 2 * Z * mpf(R) / (n * mpf(A0))
+    f = density(n, l)
+    far = mpf(6 * n + 120)
+    if (n, l) not in TOTALS:
+        total = integral(f, mpf(0), far) + piece(f, far, mpmath.inf)
+        closed = 2 * n * mpmath.factorial(n + l) / mpmath.factorial(n - l - 1)
+        assert abs(total / closed - 1) < mpf(10) ** -40, (n, l, total, closed)
+        TOTALS[(n, l)] = total
+    total = TOTALS[(n, l)]
+    if rho_R <= far:
+        inside = integral(f, mpf(0), rho_R)
+    else:
+        inside = total - piece(f, rho_R, mpmath.inf)
+    p = inside / total
+    return p, 1 - p
+
+
+def r12(x):
+    return float(format(x, ".12g")) + 0.0
+
+
+def main():
+    mp.dps = 60
+    rng = random.Random(5111)
+    cases = [
+        ("one Bohr radius in the ground state", 1, 0, 1, 1.0),
+        ("2p within a0", 2, 1, 1, 1.0),
+        ("2s within 5 a0", 2, 0, 1, 5.0),
+        ("He+ ground state within a0", 1, 0, 2, 1.0),
+        ("n = 20 within 400 a0, wrong in doubles", 20, 0, 1, 400.0),
+        ("n = 30 within 900 a0", 30, 0, 1, 900.0),
+        ("n = 30, circular orbit", 30, 29, 1, 900.0),
+        ("n = 30, l = 15, gold", 30, 15, 79, 11.0),
+        ("n = 25 near the nucleus", 25, 0, 1, 2.0),
+        ("far outside the 1s orbital", 1, 0, 1, 12.0),
+    ]
+    for n in range(1, 31):
+        for _ in range(4):
+            l = rng.randint(0, n - 1)
+            Z = rng.choice([1, 1, 2, 3, 11, 26, 92, 137])
+            # R on the scale n^2 a0 / Z of the orbital, from well inside to well outside it.
+            x = rng.choice([0.02, 0.1, 0.3, 0.6, 0.9, 1.0, 1.2, 1.6, 2.0, 2.6])
+            R_a0 = float(f"{x * n * n / Z * rng.uniform(0.8, 1.25):.6g}")
+            cases.append(("random state and radius", n, l, Z, R_a0))
+    with open(OUT, "w", encoding="utf-8") as f:
+        for why, n, l, Z, R_a0 in cases:
+            R = R_a0 * A0
+            p, q = probability(n, l, Z, R)
+            f.write(f"{why}\t{n}\t{l}\t{Z}\t{R!r}\t{mpmath.nstr(p, 30)}\t{mpmath.nstr(q, 30)}\t{r12(R / A0)!r}\n")
+
+
+if __name__ == "__main__":
+    main()
