@@ -170,6 +170,18 @@ std::optional<Quantity> read_quantity(const InputValue& value, std::string_view 
 // JSON boolean as 1 or 0.
 std::optional<double> read_plain_number(const InputValue& value);
 
+// A given number input read in its kind's unit (no kind: a plain number without unit): the number as
+// given, its unit text and its SI value; or the refusal, also for a value that is not finite in SI.
+struct QuantityInput {
+    double number;
+    std::string unit;
+    double si;
+};
+std::expected<QuantityInput, Answer> read_quantity_input(const ComputeInput& given, const KindSpec* kind);
+
+// A kind's name in words: its underscores as blanks.
+std::string with_blanks(std::string_view kind_name);
+
 // ---- Finishing a solved answer -----------------------------------------------------------------------
 
 // The display unit of a kind: "" for "number" and for kinds the package does not have.

@@ -13,13 +13,6 @@ namespace vorn {
 
 namespace {
 
-std::string with_blanks(std::string_view s, char from = '_') {
-    std::string out(s);
-    for (char& c : out)
-        if (c == from) c = ' ';
-    return out;
-}
-
 const SymbolSpec* find_symbol(const RelationSpec& rel, std::string_view name) {
     for (const auto& s : rel.symbols)
         if (s.name == name) return &s;
@@ -81,34 +74,12 @@ struct Bound {
 
 std::expected<Bound, Answer> bind_input(const ModelRegistry& registry, const SymbolSpec& symbol,
                                         const ComputeInput& given) {
-    const KindSpec* kind = registry.find_kind(symbol.kind);
-    double number = 0.0, si = 0.0;
-    std::string unit_text;
-    if (kind == nullptr) {
-        // A symbol of kind "number" (the only kinds the package may lack): a plain number, no unit.
-        const auto x = read_plain_number(given.value);
-        if (!x) return std::unexpected(new_answer(kInvalidInput, given.name + "=" + input_value_text(given.value) + " is not a number."));
-        number = si = *x;
-    } else {
-        const auto q = read_quantity(given.value, kind->unit);
-        if (!q) return std::unexpected(answer_invalid_input(given, *kind));
-        const auto unit = parse_unit(q->unit);
-        if (!unit) return std::unexpected(answer_invalid_input(given, *kind));
-        if (unit->dim != kind->dim)
-            return std::unexpected(new_answer(kInvalidInput, given.name + " is a " + with_blanks(kind->name) +
-                                                                 ": its unit must be like " + kind->unit + ", not '" +
-                                                                 q->unit + "'."));
-        number = q->number;
-        si = q->number * unit->scale + (kind->difference ? 0.0 : unit->offset);
-        unit_text = q->unit;
-    }
-    // An infinite or NaN input can only give a meaningless answer, or one that merely looks right.
-    if (!std::isfinite(si))
-        return std::unexpected(new_answer(kInvalidInput, given.name + ": " + input_value_text(given.value) + " is not a finite number."));
-    std::string text = format_significant(6, number);
+    const auto q = read_quantity_input(given, registry.find_kind(symbol.kind));
+    if (!q) return std::unexpected(q.error());
+    std::string text = format_significant(6, q->number);
     text += ' ';
-    text += unit_text;
-    return Bound{si, std::string(trim_white_space(text))};
+    text += q->unit;
+    return Bound{q->si, std::string(trim_white_space(text))};
 }
 
 // The answer for a value whose error estimate leaves too few certain digits.

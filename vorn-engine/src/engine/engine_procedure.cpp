@@ -132,11 +132,6 @@ const InputSpec* find_input(const ProcedureSpec& procedure, std::string_view sym
     return nullptr;
 }
 
-std::string with_blanks(std::string_view kind_name) {
-    std::string s(kind_name);
-    std::replace(s.begin(), s.end(), '_', ' ');
-    return s;
-}
 
 Answer unknown_input(const ProcedureSpec& procedure, const ComputeInput& given) {
     std::string m = "'" + given.name + "' is not an input of " + procedure.key + ". It takes: ";
@@ -166,26 +161,9 @@ Answer missing_inputs(const ProcedureSpec& procedure, const std::vector<const In
 std::expected<double, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
                                                 const ComputeInput& given) {
     const KindSpec* kind = spec.kind == "number" ? nullptr : registry.find_kind(spec.kind);
-    double value = 0.0;
-    if (!kind) {
-        const auto x = read_plain_number(given.value);
-        if (!x) return std::unexpected(new_answer(kInvalidInput, given.name + "=" + input_value_text(given.value) + " is not a number."));
-        value = *x;
-    } else {
-        const auto q = read_quantity(given.value, kind->unit);
-        if (!q) return std::unexpected(answer_invalid_input(given, *kind));
-        const auto unit = parse_unit(q->unit);
-        if (!unit) return std::unexpected(answer_invalid_input(given, *kind));
-        if (unit->dim != kind->dim)
-            return std::unexpected(new_answer(kInvalidInput, given.name + " is a " + with_blanks(kind->name) +
-                                                                 ": its unit must be like " + kind->unit + ", not '" +
-                                                                 q->unit + "'."));
-        value = q->number * unit->scale + (kind->difference ? 0.0 : unit->offset);
-    }
-    // An infinite or NaN input can only produce a meaningless answer, or one that only looks right.
-    if (!std::isfinite(value))
-        return std::unexpected(new_answer(kInvalidInput, given.name + ": " + input_value_text(given.value) + " is not a finite number."));
-    return value;
+    auto q = read_quantity_input(given, kind);
+    if (!q) return std::unexpected(std::move(q.error()));
+    return q->si;
 }
 
 // A complex value as a real number when its imaginary part is negligible, else NaN.
@@ -244,6 +222,37 @@ Answer evaluate_outputs(const ModelRegistry& registry, const ProcedureSpec& proc
 }
 
 }  // namespace
+
+std::string with_blanks(std::string_view kind_name) {
+    std::string s(kind_name);
+    std::replace(s.begin(), s.end(), '_', ' ');
+    return s;
+}
+
+std::expected<QuantityInput, Answer> read_quantity_input(const ComputeInput& given, const KindSpec* kind) {
+    QuantityInput out{0.0, {}, 0.0};
+    if (!kind) {
+        const auto x = read_plain_number(given.value);
+        if (!x) return std::unexpected(new_answer(kInvalidInput, given.name + "=" + input_value_text(given.value) + " is not a number."));
+        out.number = out.si = *x;
+    } else {
+        auto q = read_quantity(given.value, kind->unit);
+        if (!q) return std::unexpected(answer_invalid_input(given, *kind));
+        const auto unit = parse_unit(q->unit);
+        if (!unit) return std::unexpected(answer_invalid_input(given, *kind));
+        if (unit->dim != kind->dim)
+            return std::unexpected(new_answer(kInvalidInput, given.name + " is a " + with_blanks(kind->name) +
+                                                                 ": its unit must be like " + kind->unit + ", not '" +
+                                                                 q->unit + "'."));
+        out.number = q->number;
+        out.si = q->number * unit->scale + (kind->difference ? 0.0 : unit->offset);
+        out.unit = std::move(q->unit);
+    }
+    // An infinite or NaN input can only produce a meaningless answer, or one that only looks right.
+    if (!std::isfinite(out.si))
+        return std::unexpected(new_answer(kInvalidInput, given.name + ": " + input_value_text(given.value) + " is not a finite number."));
+    return out;
+}
 
 std::optional<double> read_plain_number(const InputValue& value) {
     struct Visit {
