@@ -121,20 +121,6 @@ namespace {
 
 thread_local constinit std::uint64_t tl_precision = 53;
 
-mpfr_prec_t as_prec(std::uint64_t p) noexcept {
-    if (p < MPFR_PREC_MIN) return MPFR_PREC_MIN;
-    if (p > static_cast<std::uint64_t>(MPFR_PREC_MAX)) return MPFR_PREC_MAX;
-    return static_cast<mpfr_prec_t>(p);
-}
-
-// Truncation toward zero into an unsigned 64-bit count: NaN and negatives give 0, 2^64 and above
-// the largest count.
-std::uint64_t saturate_u64(double x) noexcept {
-    if (!(x > 0.0)) return 0;
-    if (x >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(x);
-}
-
 }  // namespace
 
 std::uint64_t& working_precision() noexcept { return tl_precision; }
@@ -194,7 +180,7 @@ bool load_number(const PyValue& v, mpfr_ptr out) {
     }
 }
 
-mpfr_prec_t operand_bits() noexcept { return as_prec(std::max<std::uint64_t>(64, tl_precision)); }
+mpfr_prec_t operand_bits() noexcept { return mpfr_prec_of(std::max<std::uint64_t>(64, tl_precision)); }
 
 // A number's big float without a copy: an Mpf's own, or the conversion written into `scratch`.
 mpfr_srcptr operand(const PyValue& v, TempFloat& scratch) {
@@ -269,14 +255,14 @@ double mpf_to_f64(mpfr_srcptr x) noexcept {
 PyValue mpf_result_value(mpfr_srcptr x) {
     const std::uint64_t p = tl_precision;
     if (p <= 53) return PyValue::floating(mpf_to_f64(x));
-    return MpfCell::make(x, as_prec(p));
+    return MpfCell::make(x, mpfr_prec_of(p));
 }
 
 PyValue mpf_result_value(BigFloat x) { return mpf_result_value(x.get()); }
 
 BigFloat mpf_round_to_bits(BigFloat x, std::uint64_t bits) {
     if (!mpfr_regular_p(x.get()) || bits == 0 || static_cast<std::uint64_t>(x.prec()) <= bits) return x;
-    BigFloat r(as_prec(bits));
+    BigFloat r(mpfr_prec_of(bits));
     mpfr_set(r.get(), x.get(), MPFR_RNDN);
     return r;
 }
@@ -361,7 +347,7 @@ std::optional<Result<PyValue>> mpf_binary_op_library(const PyValue& a, const PyV
     if (!x || !y) return Result<PyValue>(type_error("unsupported operand type(s) for " + std::string(op)));
     const std::uint64_t p = tl_precision;
     // Every result is computed once with 64 guard bits and rounded once to the working precision.
-    TempFloat r(as_prec(p < 54 ? 117 : p + 64));
+    TempFloat r(mpfr_prec_of(p < 54 ? 117 : p + 64));
     if (op.size() == 1 && op[0] == '*') {
         mpfr_mul(r.get(), x, y, MPFR_RNDN);
     } else if (op.size() == 1 && op[0] == '+') {

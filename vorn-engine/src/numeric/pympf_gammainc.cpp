@@ -72,10 +72,6 @@ constexpr std::uint64_t kGuardBits = 64;
 // and orders as small as doubles can be lose about 1100 bits; beyond this the arguments are refused.
 constexpr std::uint64_t kMaxCancelledExtraBits = 4096;
 
-mpfr_prec_t as_prec(std::uint64_t bits) {
-    return static_cast<mpfr_prec_t>(std::min<std::uint64_t>(bits, MPFR_PREC_MAX));
-}
-
 // One integral computed at some precision, with the bits its subtractions cancelled.
 struct Integral {
     BigFloat v;
@@ -349,7 +345,7 @@ Result<PyValue> gammainc_covering_cancellation(mpfr_srcptr z, mpfr_srcptr a, mpf
                                                std::uint64_t p, MpmathConstants& consts) {
     std::uint64_t extra = kGuardBits;
     for (;;) {
-        const mpfr_prec_t w = as_prec(p + extra);
+        const mpfr_prec_t w = mpfr_prec_of(p + extra);
         GammaIncContext ctx(z, w, consts);
         Integral ia{BigFloat(1)}, ib{BigFloat(1)};
         if (lower_side) {
@@ -421,7 +417,7 @@ Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
     const double d = TRY(value_to_f64(x));
     if (!math_gamma(d + 1)) return value_error("factorial");
     const std::uint64_t p = working_precision();
-    BigFloat r(as_prec(p));
+    BigFloat r(mpfr_prec_of(p));
     std::optional<BigFloat> owned;
     mpfr_srcptr xb;
     if (x.is(Kind::Mpf)) {
@@ -444,7 +440,7 @@ Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
     const mpfr_prec_t px = mpfr_get_prec(xb);
     std::uint64_t bits = static_cast<std::uint64_t>(std::max<mpfr_exp_t>(e, 1) + 2 - std::min<mpfr_exp_t>(e - px, 0));
     if (bits > static_cast<std::uint64_t>(px) + 256) bits = p + 128;
-    TempFloat y(as_prec(bits));
+    TempFloat y(mpfr_prec_of(bits));
     mpfr_add_ui(y.get(), xb, 1, MPFR_RNDN);
     // The library's gamma fills its per-thread constant caches, which the constants object releases.
     with_mpmath_constants([&](MpmathConstants&) { mpfr_gamma(r.get(), y.get(), MPFR_RNDN); });

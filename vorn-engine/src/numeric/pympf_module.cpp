@@ -23,12 +23,6 @@ std::unexpected<PyError> missing_argument(std::string_view name) {
 
 std::unexpected<PyError> unknown_name(std::string_view name) { return unsupported("mpmath." + std::string(name)); }
 
-std::uint64_t saturate_u64(double x) noexcept {
-    if (!(x > 0.0)) return 0;
-    if (x >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(x);
-}
-
 // ---- Big floats at the working precision -----------------------------------------------------------------
 
 enum class Elementary : std::uint8_t {

@@ -54,12 +54,6 @@ constexpr std::uint64_t kE1MaxBits = 300;
 constexpr const char* kEulerGamma =
     "0.5772156649015328606065120900824024310421593359399235988057672348848677267776646709369470632917467495";
 
-std::uint64_t saturate_u64(double x) noexcept {
-    if (!(x > 0.0)) return 0;
-    if (x >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(x);
-}
-
 // The result at p bits: a Float at 53 bits or fewer, else an Mpf.
 PyValue e1_result(mpfr_srcptr r, std::uint64_t p) {
     if (p <= 53) return PyValue::floating(mpf_to_f64(r));
