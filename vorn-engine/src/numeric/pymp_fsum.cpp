@@ -11,13 +11,9 @@ std::optional<Result<PyValue>> mpmath_fsum(std::span<const PyValue> items) {
     TempFloat acc(static_cast<mpfr_prec_t>(p + 64));
     mpfr_set_zero(acc.get(), 1);
     for (const PyValue& item : items) {
-        if (item.is(Kind::Mpf)) {
-            mpfr_add(acc.get(), acc.get(), mpf_big(item), MPFR_RNDN);
-            continue;
-        }
-        const std::optional<BigFloat> x = value_to_mpf(item);
+        const MpfView x(item);
         if (!x) return Result<PyValue>(type_error("fsum of a non-number"));
-        mpfr_add(acc.get(), acc.get(), x->get(), MPFR_RNDN);
+        mpfr_add(acc.get(), acc.get(), x.get(), MPFR_RNDN);
     }
     return Result<PyValue>(mpf_result_value(acc.get()));
 }

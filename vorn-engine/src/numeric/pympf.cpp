@@ -182,12 +182,6 @@ bool load_number(const PyValue& v, mpfr_ptr out) {
 
 mpfr_prec_t operand_bits() noexcept { return mpfr_prec_of(std::max<std::uint64_t>(64, tl_precision)); }
 
-// A number's big float without a copy: an Mpf's own, or the conversion written into `scratch`.
-mpfr_srcptr operand(const PyValue& v, TempFloat& scratch) {
-    if (v.is(Kind::Mpf)) return mpf_big(v);
-    return load_number(v, scratch.get()) ? scratch.get() : nullptr;
-}
-
 bool is_unicode_space(char32_t c) noexcept {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
@@ -230,6 +224,13 @@ std::optional<BigFloat> value_to_mpf(const PyValue& v) {
     BigFloat r(operand_bits());
     if (!load_number(v, r.get())) return std::nullopt;
     return r;
+}
+
+MpfView::MpfView(const PyValue& v) : scratch_(v.is(Kind::Mpf) ? MPFR_PREC_MIN : operand_bits()) {
+    if (v.is(Kind::Mpf))
+        x_ = mpf_big(v);
+    else if (load_number(v, scratch_.get()))
+        x_ = scratch_.get();
 }
 
 double mpf_to_f64(mpfr_srcptr x) noexcept {
@@ -283,9 +284,8 @@ Result<PyValue> mpf_from_value(const PyValue& v) {
         if (mpfr_nan_p(x.get())) return value_error("cannot create mpf from " + value_repr(v));
         return mpf_result_value(x.get());
     }
-    if (v.is(Kind::Mpf)) return mpf_result_value(mpf_big(v));
-    TempFloat x(operand_bits());
-    if (!load_number(v, x.get())) return type_error("cannot create mpf from this value");
+    const MpfView x(v);
+    if (!x) return type_error("cannot create mpf from this value");
     return mpf_result_value(x.get());
 }
 
@@ -339,12 +339,9 @@ std::optional<Result<PyValue>> mpf_binary_op(const PyValue& a, const PyValue& b,
 std::optional<Result<PyValue>> mpf_binary_op_library(const PyValue& a, const PyValue& b, std::string_view op) {
     if (!a.is(Kind::Mpf) && !b.is(Kind::Mpf)) return std::nullopt;
     if (a.is(Kind::Complex) || b.is(Kind::Complex)) return std::nullopt;
-    const mpfr_prec_t load_bits = operand_bits();
-    TempFloat sa(a.is(Kind::Mpf) ? MPFR_PREC_MIN : load_bits);
-    TempFloat sb(b.is(Kind::Mpf) ? MPFR_PREC_MIN : load_bits);
-    mpfr_srcptr x = operand(a, sa);
-    mpfr_srcptr y = operand(b, sb);
-    if (!x || !y) return Result<PyValue>(type_error("unsupported operand type(s) for " + std::string(op)));
+    const MpfView va(a), vb(b);
+    if (!va || !vb) return Result<PyValue>(type_error("unsupported operand type(s) for " + std::string(op)));
+    mpfr_srcptr x = va.get(), y = vb.get();
     const std::uint64_t p = tl_precision;
     // Every result is computed once with 64 guard bits and rounded once to the working precision.
     TempFloat r(mpfr_prec_of(p < 54 ? 117 : p + 64));

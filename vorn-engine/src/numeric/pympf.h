@@ -165,6 +165,19 @@ inline mpfr_prec_t mpfr_prec_of(std::uint64_t bits) noexcept {
 // precision. None, Complex, Str and the other kinds have none.
 std::optional<BigFloat> value_to_mpf(const PyValue& v);
 
+// A number's big float to read without a copy: an Mpf's own, or value_to_mpf's conversion held in
+// scratch words. Null (false) for the kinds value_to_mpf has none for.
+class MpfView {
+public:
+    explicit MpfView(const PyValue& v);
+    mpfr_srcptr get() const noexcept { return x_; }
+    explicit operator bool() const noexcept { return x_ != nullptr; }
+
+private:
+    TempFloat scratch_;
+    mpfr_srcptr x_ = nullptr;
+};
+
 // mpmath's mpf(x).
 Result<PyValue> mpf_from_value(const PyValue& v);
 

@@ -365,25 +365,17 @@ Result<PyValue> gammainc_covering_cancellation(mpfr_srcptr z, mpfr_srcptr a, mpf
     }
 }
 
-// An argument of gammainc as its double (for the checks and the choice of branch) and its big float.
-struct GammaincArg {
-    double d;
-    BigFloat big;
-};
-
-GammaincArg gammainc_arg(const PyValue& v, double d) {
-    if (v.is(Kind::Mpf)) return {d, BigFloat(mpf_big(v))};
-    std::optional<BigFloat> b = value_to_mpf(v);
-    if (b) return {d, std::move(*b)};
-    BigFloat r(64);
-    mpfr_set_d(r.get(), d, MPFR_RNDN);
-    return {d, std::move(r)};
-}
-
-BigFloat constant_arg(double d) {
+BigFloat double_arg(double d) {
     BigFloat r(64);
     mpfr_set_d(r.get(), d, MPFR_RNDN);
     return r;
+}
+
+// An argument of gammainc as a big float: its exact or nearest one, or, for a number that has none
+// (a symbolic constant), its double d.
+BigFloat gammainc_arg(const PyValue& v, double d) {
+    if (std::optional<BigFloat> b = value_to_mpf(v)) return std::move(*b);
+    return double_arg(d);
 }
 
 }  // namespace
@@ -398,18 +390,18 @@ Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args) {
     const bool lower_side = incomplete_gamma_pq(zd, ad).first < 0.5;
     if (!math_gamma(zd)) return overflow_error();
 
-    const GammaincArg z = gammainc_arg(args[0], zd);
-    const GammaincArg a = args.size() >= 2 ? gammainc_arg(args[1], ad) : GammaincArg{ad, constant_arg(ad)};
-    const GammaincArg b = args.size() == 3 ? gammainc_arg(args[2], bd) : GammaincArg{bd, constant_arg(bd)};
+    const BigFloat z = gammainc_arg(args[0], zd);
+    const BigFloat a = args.size() >= 2 ? gammainc_arg(args[1], ad) : double_arg(ad);
+    const BigFloat b = args.size() == 3 ? gammainc_arg(args[2], bd) : double_arg(bd);
     const std::uint64_t p = working_precision();
-    if (mpfr_equal_p(a.big.get(), b.big.get())) {
+    if (mpfr_equal_p(a.get(), b.get())) {
         BigFloat zero(64);
         mpfr_set_zero(zero.get(), 1);
         return mpf_result_value(std::move(zero));
     }
 
     return with_mpmath_constants([&](MpmathConstants& consts) {
-        return gammainc_covering_cancellation(z.big.get(), a.big.get(), b.big.get(), lower_side, p, consts);
+        return gammainc_covering_cancellation(z.get(), a.get(), b.get(), lower_side, p, consts);
     });
 }
 
@@ -418,15 +410,9 @@ Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
     if (!math_gamma(d + 1)) return value_error("factorial");
     const std::uint64_t p = working_precision();
     BigFloat r(mpfr_prec_of(p));
-    std::optional<BigFloat> owned;
-    mpfr_srcptr xb;
-    if (x.is(Kind::Mpf)) {
-        xb = mpf_big(x);
-    } else {
-        owned = value_to_mpf(x);
-        if (!owned) return type_error("a number is required");
-        xb = owned->get();
-    }
+    const MpfView view(x);
+    if (!view) return type_error("a number is required");
+    mpfr_srcptr xb = view.get();
     if (mpfr_integer_p(xb) && mpfr_sgn(xb) >= 0) {
         // A whole number below the double gamma's overflow point: the exact product, rounded once.
         mpz_class f;

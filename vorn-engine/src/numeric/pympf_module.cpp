@@ -162,17 +162,10 @@ std::optional<Result<PyValue>> try_elementary_mpf(std::string_view name, std::sp
     if (args.size() != 1 || p < 54) return std::nullopt;
     const std::optional<Elementary> fn = elementary_of(name);
     if (!fn) return std::nullopt;
-    std::optional<BigFloat> owned;
-    mpfr_srcptr x;
-    if (args[0].is(Kind::Mpf)) {
-        x = mpf_big(args[0]);
-    } else {
-        owned = value_to_mpf(args[0]);
-        if (!owned) return std::nullopt;
-        x = owned->get();
-    }
+    const MpfView x(args[0]);
+    if (!x) return std::nullopt;
     return with_mpmath_constants(
-        [&](MpmathConstants& consts) { return elementary_mpf(*fn, name, x, p, consts); });
+        [&](MpmathConstants& consts) { return elementary_mpf(*fn, name, x.get(), p, consts); });
 }
 
 // ---- Doubles -----------------------------------------------------------------------------------------------

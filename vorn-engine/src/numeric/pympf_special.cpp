@@ -126,9 +126,9 @@ Result<BigFloat> e1_continued_fraction(mpfr_srcptr x, mpfr_prec_t w) {
 Result<PyValue> mpmath_e1(const PyValue& v) {
     const std::uint64_t p = working_precision();
     const std::uint64_t big_p = std::max<std::uint64_t>(64, p);
-    const std::optional<BigFloat> xv = value_to_mpf(v);
+    const MpfView xv(v);
     if (!xv) return type_error("e1 of a non-number");
-    mpfr_srcptr x = xv->get();
+    mpfr_srcptr x = xv.get();
     if (mpfr_nan_p(x)) return e1_result(x, p);
     if (mpfr_zero_p(x) || mpfr_inf_p(x) || mpfr_sgn(x) < 0) {
         if (mpfr_sgn(x) < 0) return unsupported("mpmath.e1 of a negative argument (complex)");
