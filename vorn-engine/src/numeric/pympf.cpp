@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/units.h"
+
 namespace vorn {
 
 // ---- Big floats -------------------------------------------------------------------------------------------
@@ -182,41 +184,6 @@ bool load_number(const PyValue& v, mpfr_ptr out) {
 
 mpfr_prec_t operand_bits() noexcept { return mpfr_prec_of(std::max<std::uint64_t>(64, tl_precision)); }
 
-bool is_unicode_space(char32_t c) noexcept {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-// Decodes the code point starting at s[i] (valid UTF-8), returning it and its length.
-std::pair<char32_t, std::size_t> decode_at(std::string_view s, std::size_t i) noexcept {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) return {b, 1};
-    std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-    if (i + len > s.size()) return {b, 1};
-    char32_t c = b & (0x3F >> (len - 1));
-    for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return {c, len};
-}
-
-std::string_view strip_unicode_space(std::string_view s) noexcept {
-    std::size_t start = 0;
-    while (start < s.size()) {
-        auto [c, len] = decode_at(s, start);
-        if (!is_unicode_space(c)) break;
-        start += len;
-    }
-    std::size_t end = s.size();
-    while (end > start) {
-        std::size_t lead = end - 1;
-        while (lead > start && (static_cast<unsigned char>(s[lead]) & 0xC0) == 0x80) --lead;
-        auto [c, len] = decode_at(s, lead);
-        if (!is_unicode_space(c)) break;
-        end = lead;
-    }
-    return s.substr(start, end - start);
-}
-
 }  // namespace
 
 std::optional<BigFloat> value_to_mpf(const PyValue& v) {
@@ -280,7 +247,7 @@ Result<PyValue> mpf_from_value(const PyValue& v) {
     const std::uint64_t p = tl_precision;
     if (p <= 53) return PyValue::floating(TRY(value_to_f64(v)));
     if (v.is(Kind::Str)) {
-        BigFloat x = mpf_from_decimal_text(strip_unicode_space(v.as_str()), p);
+        BigFloat x = mpf_from_decimal_text(trim_white_space(v.as_str()), p);
         if (mpfr_nan_p(x.get())) return value_error("cannot create mpf from " + value_repr(v));
         return mpf_result_value(x.get());
     }
