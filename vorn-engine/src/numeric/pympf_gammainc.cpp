@@ -380,12 +380,8 @@ BigFloat gammainc_arg(const PyValue& v, double d) {
 
 }  // namespace
 
-Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args) {
-    if (args.empty()) return type_error("gammainc() missing an argument");
-    // The conversions and checks of the double path, in its order, so both paths fail alike.
-    const double zd = TRY(value_to_f64(args[0]));
-    const double ad = args.size() >= 2 ? TRY(value_to_f64(args[1])) : 0.0;
-    const double bd = args.size() == 3 ? TRY(value_to_f64(args[2])) : HUGE_VAL;
+Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args, double zd, double ad, double bd) {
+    // The checks of the double path, in its order, so both paths fail alike.
     if (!(zd > 0)) return unsupported("mpmath.gammainc of an order <= 0");
     const bool lower_side = incomplete_gamma_pq(zd, ad).first < 0.5;
     if (!math_gamma(zd)) return overflow_error();
@@ -406,8 +402,6 @@ Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args) {
 }
 
 Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
-    const double d = TRY(value_to_f64(x));
-    if (!math_gamma(d + 1)) return value_error("factorial");
     const std::uint64_t p = working_precision();
     BigFloat r(mpfr_prec_of(p));
     const MpfView view(x);

@@ -17,10 +17,6 @@ namespace {
 
 using detail::pack;
 
-std::unexpected<PyError> missing_argument(std::string_view name) {
-    return type_error(std::string(name) + "() missing an argument");
-}
-
 std::unexpected<PyError> unknown_name(std::string_view name) { return unsupported("mpmath." + std::string(name)); }
 
 // ---- Big floats at the working precision -----------------------------------------------------------------
@@ -170,19 +166,13 @@ std::optional<Result<PyValue>> try_elementary_mpf(std::string_view name, std::sp
 
 // ---- Doubles -----------------------------------------------------------------------------------------------
 
-// The argument at `i` as a double, or the missing-argument error when the call stops before it.
-Result<double> arg_f64(std::span<const PyValue> args, std::size_t i, std::string_view name) {
-    if (i >= args.size()) return missing_argument(name);
-    return value_to_f64(args[i]);
-}
-
 Result<PyValue> float_result(Result<double> r) {
     if (!r) return std::unexpected(std::move(r).error());
     return PyValue::floating(*r);
 }
 
 Result<PyValue> log_row(std::string_view name, std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument(name);
+    if (args.empty()) return mpmath_missing_argument(name);
     if (args[0].is(Kind::Complex)) return call_cmath_function("log", args[0]);
     const double x = TRY(value_to_f64(args[0]));
     if (x < 0) return call_cmath_function("log", PyValue::floating(x));
@@ -191,7 +181,7 @@ Result<PyValue> log_row(std::string_view name, std::span<const PyValue> args) {
 }
 
 Result<PyValue> sqrt_row(std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument("sqrt");
+    if (args.empty()) return mpmath_missing_argument("sqrt");
     if (args[0].is(Kind::Complex)) return call_cmath_function("sqrt", args[0]);
     const double x = TRY(value_to_f64(args[0]));
     if (x < 0) return call_cmath_function("sqrt", PyValue::floating(x));
@@ -200,14 +190,14 @@ Result<PyValue> sqrt_row(std::span<const PyValue> args) {
 
 // Names that go to cmath for a Complex argument and to math otherwise.
 Result<PyValue> math_or_cmath_row(std::string_view name, std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument(name);
+    if (args.empty()) return mpmath_missing_argument(name);
     if (args[0].is(Kind::Complex)) return call_cmath_function(name, args[0]);
     const double x = TRY(value_to_f64(args[0]));
     return call_math_function(name, PyValue::floating(x));
 }
 
 Result<PyValue> asin_acos_row(std::string_view name, std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument(name);
+    if (args.empty()) return mpmath_missing_argument(name);
     if (args[0].is(Kind::Complex)) return call_cmath_function(name, args[0]);
     const double x = TRY(value_to_f64(args[0]));
     if (std::fabs(x) > 1) return call_cmath_function(name, PyValue::floating(x));
@@ -216,7 +206,7 @@ Result<PyValue> asin_acos_row(std::string_view name, std::span<const PyValue> ar
 
 // fabs, ceil, floor: a Complex argument is cmath's (which has no such name); otherwise a Float.
 Result<PyValue> real_only_row(std::string_view name, std::span<const PyValue> args, double (*fn)(double)) {
-    if (args.empty()) return missing_argument(name);
+    if (args.empty()) return mpmath_missing_argument(name);
     if (args[0].is(Kind::Complex)) return call_cmath_function(name, args[0]);
     const double x = TRY(value_to_f64(args[0]));
     return PyValue::floating(fn(x));
@@ -227,7 +217,7 @@ double ceil_fn(double x) { return std::ceil(x); }
 double floor_fn(double x) { return std::floor(x); }
 
 Result<PyValue> reciprocal_trig_row(std::string_view name, std::span<const PyValue> args) {
-    const double x = TRY(arg_f64(args, 0, name));
+    const double x = TRY(mpmath_arg_f64(args, 0, name));
     const double s = std::sin(x), c = std::cos(x);
     if (name == "sec") {
         if (c == 0.0) return zero_division();
@@ -244,9 +234,8 @@ Result<double> beta_lgamma(double x) {
 }
 
 Result<PyValue> beta_row(std::span<const PyValue> args) {
-    const double x = TRY(arg_f64(args, 0, "beta"));
-    if (args.size() == 1) return missing_argument("beta");
-    const double y = TRY(value_to_f64(args[1]));
+    const double x = TRY(mpmath_arg_f64(args, 0, "beta"));
+    const double y = TRY(mpmath_arg_f64(args, 1, "beta"));
     double sign = 1.0;
     for (const double g : {x, y, x + y}) {
         const GammaResult r = math_gamma(g);
@@ -259,24 +248,23 @@ Result<PyValue> beta_row(std::span<const PyValue> args) {
 }
 
 Result<PyValue> gammainc_row(std::span<const PyValue> args) {
-    if (working_precision() > 53) return mpmath_gammainc_mpf(args);
-    const double z = TRY(arg_f64(args, 0, "gammainc"));
+    const double z = TRY(mpmath_arg_f64(args, 0, "gammainc"));
     const double a = args.size() >= 2 ? TRY(value_to_f64(args[1])) : 0.0;
     const double b = args.size() == 3 ? TRY(value_to_f64(args[2])) : HUGE_VAL;
+    if (working_precision() > 53) return mpmath_gammainc_mpf(args, z, a, b);
     return float_result(mpmath_gammainc(z, a, b));
 }
 
 Result<PyValue> factorial_row(std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument("factorial");
-    if (working_precision() > 53) return mpmath_factorial_mpf(args[0]);
-    const double x = TRY(value_to_f64(args[0]));
+    const double x = TRY(mpmath_arg_f64(args, 0, "factorial"));
     const GammaResult g = math_gamma(x + 1);
     if (!g) return value_error("factorial");
+    if (working_precision() > 53) return mpmath_factorial_mpf(args[0]);
     return PyValue::floating(g.value);
 }
 
 Result<PyValue> polyval_row(std::span<const PyValue> args) {
-    if (args.size() < 2) return missing_argument("polyval");
+    if (args.size() < 2) return mpmath_missing_argument("polyval");
     const double y = TRY(value_to_f64(args[1]));
     const ValueVec items = TRY(value_iterate(args[0]));
     double acc = 0.0;
@@ -285,10 +273,9 @@ Result<PyValue> polyval_row(std::span<const PyValue> args) {
 }
 
 Result<PyValue> linspace_row(std::span<const PyValue> args) {
-    const double a = TRY(arg_f64(args, 0, "linspace"));
-    if (args.size() == 1) return missing_argument("linspace");
-    const double b = TRY(value_to_f64(args[1]));
-    if (args.size() != 3) return missing_argument("linspace");
+    const double a = TRY(mpmath_arg_f64(args, 0, "linspace"));
+    const double b = TRY(mpmath_arg_f64(args, 1, "linspace"));
+    if (args.size() != 3) return mpmath_missing_argument("linspace");
     const std::uint64_t n = saturate_u64(TRY(value_to_f64(args[2])));
     if (n > kMaxLinspacePoints) return unsupported("mpmath.linspace of more than 1048576 points");
     if (n == 1) return make_float_list(std::span<const double>(&a, 1));
@@ -296,13 +283,22 @@ Result<PyValue> linspace_row(std::span<const PyValue> args) {
 }
 
 Result<PyValue> fsum_row(std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument("fsum");
+    if (args.empty()) return mpmath_missing_argument("fsum");
     const ValueVec items = TRY(value_iterate(args[0]));
     if (std::optional<Result<PyValue>> r = mpmath_fsum(items)) return std::move(*r);
     return float_fsum(args[0]);
 }
 
 }  // namespace
+
+std::unexpected<PyError> mpmath_missing_argument(std::string_view name) {
+    return type_error(std::string(name) + "() missing an argument");
+}
+
+Result<double> mpmath_arg_f64(std::span<const PyValue> args, std::size_t i, std::string_view name) {
+    if (i >= args.size()) return mpmath_missing_argument(name);
+    return value_to_f64(args[i]);
+}
 
 PyValue linspace_points(double a, double b, std::uint64_t n) {
     std::vector<double> xs;
@@ -340,12 +336,12 @@ Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyVa
     // The two names longer than eight bytes sit outside the packed-name switch.
     if (name == "factorial") return factorial_row(args);
     if (name == "polyroots") {
-        if (args.empty()) return missing_argument(name);
+        if (args.empty()) return mpmath_missing_argument(name);
         return polyroots(args[0]);
     }
     switch (detail::packed_name(name)) {
     case pack("mpf"): {
-        if (args.empty()) return missing_argument(name);
+        if (args.empty()) return mpmath_missing_argument(name);
         if (working_precision() <= 53) {
             if (args[0].is(Kind::Str)) return builtin_float(args[0]);
             return PyValue::floating(TRY(value_to_f64(args[0])));
@@ -354,10 +350,10 @@ Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyVa
     }
     case pack("mpc"): return complex(args);
     case pack("re"):
-        if (args.empty()) return missing_argument(name);
+        if (args.empty()) return mpmath_missing_argument(name);
         return attr_real(args[0]);
     case pack("im"):
-        if (args.empty()) return missing_argument(name);
+        if (args.empty()) return mpmath_missing_argument(name);
         return attr_imag(args[0]);
     case pack("ln"):
     case pack("log"): return log_row(name, args);
@@ -378,41 +374,41 @@ Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyVa
     case pack("fabs"): return real_only_row(name, args, fabs_fn);
     case pack("ceil"): return real_only_row(name, args, ceil_fn);
     case pack("floor"): return real_only_row(name, args, floor_fn);
-    case pack("erf"): return PyValue::floating(std::erf(TRY(arg_f64(args, 0, name))));
-    case pack("erfc"): return PyValue::floating(std::erfc(TRY(arg_f64(args, 0, name))));
+    case pack("erf"): return PyValue::floating(std::erf(TRY(mpmath_arg_f64(args, 0, name))));
+    case pack("erfc"): return PyValue::floating(std::erfc(TRY(mpmath_arg_f64(args, 0, name))));
     case pack("sec"):
     case pack("csc"):
     case pack("cot"): return reciprocal_trig_row(name, args);
     case pack("gamma"): {
-        const GammaResult g = math_gamma(TRY(arg_f64(args, 0, name)));
+        const GammaResult g = math_gamma(TRY(mpmath_arg_f64(args, 0, name)));
         if (!g) return value_error("gamma");
         return PyValue::floating(g.value);
     }
     case pack("beta"): return beta_row(args);
-    case pack("zeta"): return float_result(mpmath_zeta(TRY(arg_f64(args, 0, name))));
+    case pack("zeta"): return float_result(mpmath_zeta(TRY(mpmath_arg_f64(args, 0, name))));
     case pack("e1"):
-        if (args.empty()) return missing_argument(name);
+        if (args.empty()) return mpmath_missing_argument(name);
         return mpmath_e1(args[0]);
     case pack("gammainc"): return gammainc_row(args);
     case pack("besselj"): return mpmath_besselj(args);
     case pack("legendre"): return mpmath_orthogonal(true, args);
     case pack("chebyt"): return mpmath_orthogonal(false, args);
     case pack("atan2"):
-        if (args.size() < 2) return missing_argument(name);
+        if (args.size() < 2) return mpmath_missing_argument(name);
         return math_atan2(args[0], args[1]);
     case pack("power"): {
-        const double x = TRY(arg_f64(args, 0, name));
-        if (args.size() == 1) return missing_argument(name);
+        const double x = TRY(mpmath_arg_f64(args, 0, name));
+        if (args.size() == 1) return mpmath_missing_argument(name);
         return op_pow(PyValue::floating(x), args[1]);
     }
     case pack("polyval"): return polyval_row(args);
     case pack("linspace"): return linspace_row(args);
     case pack("fsum"): return fsum_row(args);
     case pack("quad"):
-        if (args.size() < 2) return missing_argument(name);
+        if (args.size() < 2) return mpmath_missing_argument(name);
         return mpmath_quad(args[0], args[1]);
     case pack("findroot"):
-        if (args.size() < 2) return missing_argument(name);
+        if (args.size() < 2) return mpmath_missing_argument(name);
         return findroot(args[0], args[1]);
     case pack("diff"): return mpmath_diff(args);
     case pack("taylor"): return mpmath_taylor(args);

@@ -157,30 +157,18 @@ Result<PyValue> mpmath_e1(const PyValue& v) {
 
 // ---- besselj, legendre, chebyt ----------------------------------------------------------------------------
 
-namespace {
-
-std::unexpected<PyError> missing_argument(std::string_view name) {
-    return type_error(std::string(name) + "() missing an argument");
-}
-
-}  // namespace
-
 Result<PyValue> mpmath_besselj(std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument("besselj");
-    const double n = TRY(value_to_f64(args[0]));
-    if (args.size() == 1) return missing_argument("besselj");
-    const double x = TRY(value_to_f64(args[1]));
+    const double n = TRY(mpmath_arg_f64(args, 0, "besselj"));
+    const double x = TRY(mpmath_arg_f64(args, 1, "besselj"));
     if (std::trunc(n) != n || std::fabs(n) > 1e6) return unsupported("mpmath.besselj of a non-integer order");
     return PyValue::floating(::jn(static_cast<int>(n), x));
 }
 
 Result<PyValue> mpmath_orthogonal(bool is_legendre, std::span<const PyValue> args) {
     const std::string_view name = is_legendre ? "legendre" : "chebyt";
-    if (args.empty()) return missing_argument(name);
-    const double n = TRY(value_to_f64(args[0]));
+    const double n = TRY(mpmath_arg_f64(args, 0, name));
     if (n > 5000 || n < 0 || std::trunc(n) != n) return unsupported("mpmath.orthogonal polynomial of this degree");
-    if (args.size() == 1) return missing_argument(name);
-    const double xd = TRY(value_to_f64(args[1]));
+    const double xd = TRY(mpmath_arg_f64(args, 1, name));
     const mpq_class x = TRY(float_as_integer_ratio(xd));
     return PyValue::floating(orthogonal_polynomial(is_legendre, static_cast<std::uint64_t>(n), x));
 }
