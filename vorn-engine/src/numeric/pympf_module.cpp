@@ -123,16 +123,8 @@ Result<PyValue> elementary_mpf(Elementary fn, std::string_view name, mpfr_srcptr
     case Elementary::Cosh: mpfr_cosh(r.get(), x, MPFR_RNDN); break;
     case Elementary::Tanh: mpfr_tanh(r.get(), x, MPFR_RNDN); break;
     case Elementary::Fabs: mpfr_abs(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Sin:
-    case Elementary::Cos: {
-        const int which = fn == Elementary::Sin ? 0 : 1;
-        if (std::optional<BigFloat> v = mpf_sin_cos(x, p, consts, which)) return mpf_result_value(std::move(*v));
-        if (which == 0)
-            mpfr_sin(r.get(), x, MPFR_RNDN);
-        else
-            mpfr_cos(r.get(), x, MPFR_RNDN);
-        break;
-    }
+    case Elementary::Sin: return mpf_result_value(mpf_sin(x, p, consts));
+    case Elementary::Cos: return mpf_result_value(mpf_cos(x, p, consts));
     case Elementary::Sec:
     case Elementary::Csc:
     case Elementary::Cot: {
@@ -340,14 +332,11 @@ Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyVa
         return polyroots(args[0]);
     }
     switch (detail::packed_name(name)) {
-    case pack("mpf"): {
+    case pack("mpf"):
         if (args.empty()) return mpmath_missing_argument(name);
-        if (working_precision() <= 53) {
-            if (args[0].is(Kind::Str)) return builtin_float(args[0]);
-            return PyValue::floating(TRY(value_to_f64(args[0])));
-        }
+        // At double precision a text is read as float() reads it; mpf_from_value refuses it there.
+        if (working_precision() <= 53 && args[0].is(Kind::Str)) return builtin_float(args[0]);
         return mpf_from_value(args[0]);
-    }
     case pack("mpc"): return complex(args);
     case pack("re"):
         if (args.empty()) return mpmath_missing_argument(name);

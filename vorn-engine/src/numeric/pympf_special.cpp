@@ -54,12 +54,6 @@ constexpr std::uint64_t kE1MaxBits = 300;
 constexpr const char* kEulerGamma =
     "0.5772156649015328606065120900824024310421593359399235988057672348848677267776646709369470632917467495";
 
-// The result at p bits: a Float at 53 bits or fewer, else an Mpf.
-PyValue e1_result(mpfr_srcptr r, std::uint64_t p) {
-    if (p <= 53) return PyValue::floating(mpf_to_f64(r));
-    return mpf_result_value(r);
-}
-
 // E1(x) = -gamma - ln x - sum (-x)^k / (k k!), for 0 < x < 20.
 Result<BigFloat> e1_series(mpfr_srcptr x, double d, mpfr_prec_t w) {
     const BigFloat g = mpf_from_decimal_text(kEulerGamma, static_cast<std::uint64_t>(w));
@@ -129,7 +123,7 @@ Result<PyValue> mpmath_e1(const PyValue& v) {
     const MpfView xv(v);
     if (!xv) return type_error("e1 of a non-number");
     mpfr_srcptr x = xv.get();
-    if (mpfr_nan_p(x)) return e1_result(x, p);
+    if (mpfr_nan_p(x)) return mpf_result_value(x);
     if (mpfr_zero_p(x) || mpfr_inf_p(x) || mpfr_sgn(x) < 0) {
         if (mpfr_sgn(x) < 0) return unsupported("mpmath.e1 of a negative argument (complex)");
         BigFloat special(static_cast<mpfr_prec_t>(big_p));
@@ -137,7 +131,7 @@ Result<PyValue> mpmath_e1(const PyValue& v) {
             mpfr_set_inf(special.get(), 1);
         else
             mpfr_set_zero(special.get(), 1);
-        return e1_result(special.get(), p);
+        return mpf_result_value(special.get());
     }
     if (p > kE1MaxBits) return unsupported("mpmath.e1 above 300 bits");
     const double d = mpf_to_f64(x);
@@ -150,8 +144,6 @@ Result<PyValue> mpmath_e1(const PyValue& v) {
     }
     r = mpf_round_to_bits(std::move(r), big_p);
     if (mpfr_inf_p(r.get())) return overflow_error();
-    if (p <= 53) return PyValue::floating(mpf_to_f64(r.get()));
-    r = mpf_round_to_bits(std::move(r), p);
     return mpf_result_value(std::move(r));
 }
 
