@@ -90,58 +90,64 @@ Result<PyValue> expm1_log1p(bool is_expm1, std::string_view name, mpfr_srcptr x,
     return mpf_result_value(std::move(r));
 }
 
+// The result is written straight into its Mpf of p bits (p > 53 here: what mpf_result_value would
+// make of a result computed at p bits).
 Result<PyValue> elementary_mpf(Elementary fn, std::string_view name, mpfr_srcptr x, std::uint64_t p,
                                MpmathConstants& consts) {
+    if (fn == Elementary::Expm1 || fn == Elementary::Log1p)
+        return expm1_log1p(fn == Elementary::Expm1, name, x, p, consts);
     const auto prec = static_cast<mpfr_prec_t>(p);
-    BigFloat r(prec);
+    mpfr_ptr r;
+    PyValue result = MpfCell::fresh(prec, r);
     switch (fn) {
-    case Elementary::Exp: return mpf_result_value(mpf_exp(x, p, consts));
+    case Elementary::Exp: mpf_exp_into(r, x, consts); break;
     case Elementary::Log:
         if (mpfr_zero_p(x)) {
-            mpfr_set_inf(r.get(), -1);
+            mpfr_set_inf(r, -1);
         } else if (!mpfr_nan_p(x) && mpfr_sgn(x) < 0) {
             return needs_complex();
         } else {
-            mpfr_log(r.get(), x, MPFR_RNDN);
+            mpfr_log(r, x, MPFR_RNDN);
         }
         break;
     case Elementary::Sqrt:
         if (!mpfr_nan_p(x) && !mpfr_zero_p(x) && mpfr_sgn(x) < 0) return needs_complex();
-        mpfr_sqrt(r.get(), x, MPFR_RNDN);
+        mpfr_sqrt(r, x, MPFR_RNDN);
         break;
     case Elementary::Asin:
     case Elementary::Acos:
         if (std::fabs(mpf_to_f64(x)) > 1.0) return needs_complex();
         if (fn == Elementary::Asin)
-            mpfr_asin(r.get(), x, MPFR_RNDN);
+            mpfr_asin(r, x, MPFR_RNDN);
         else
-            mpfr_acos(r.get(), x, MPFR_RNDN);
+            mpfr_acos(r, x, MPFR_RNDN);
         break;
-    case Elementary::Atan: mpfr_atan(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Tan: mpfr_tan(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Sinh: mpfr_sinh(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Cosh: mpfr_cosh(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Tanh: mpfr_tanh(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Fabs: mpfr_abs(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Sin: return mpf_result_value(mpf_sin(x, p, consts));
-    case Elementary::Cos: return mpf_result_value(mpf_cos(x, p, consts));
+    case Elementary::Atan: mpfr_atan(r, x, MPFR_RNDN); break;
+    case Elementary::Tan: mpfr_tan(r, x, MPFR_RNDN); break;
+    case Elementary::Sinh: mpfr_sinh(r, x, MPFR_RNDN); break;
+    case Elementary::Cosh: mpfr_cosh(r, x, MPFR_RNDN); break;
+    case Elementary::Tanh: mpfr_tanh(r, x, MPFR_RNDN); break;
+    case Elementary::Fabs: mpfr_abs(r, x, MPFR_RNDN); break;
+    case Elementary::Sin: mpf_sin_into(r, x, consts); break;
+    case Elementary::Cos: mpf_cos_into(r, x, consts); break;
     case Elementary::Sec:
     case Elementary::Csc:
     case Elementary::Cot: {
-        const BigFloat s = mpf_sin(x, p, consts);
-        const BigFloat c = mpf_cos(x, p, consts);
+        TempFloat s(prec), c(prec);
+        mpf_sin_into(s.get(), x, consts);
+        mpf_cos_into(c.get(), x, consts);
         mpfr_srcptr divisor = fn == Elementary::Sec ? c.get() : s.get();
         if (mpfr_zero_p(divisor)) return zero_division();
         if (fn == Elementary::Cot)
-            mpfr_div(r.get(), c.get(), s.get(), MPFR_RNDN);
+            mpfr_div(r, c.get(), s.get(), MPFR_RNDN);
         else
-            mpfr_ui_div(r.get(), 1, divisor, MPFR_RNDN);
+            mpfr_ui_div(r, 1, divisor, MPFR_RNDN);
         break;
     }
     case Elementary::Expm1:
-    case Elementary::Log1p: return expm1_log1p(fn == Elementary::Expm1, name, x, p, consts);
+    case Elementary::Log1p: break;  // answered above
     }
-    return mpf_result_value(std::move(r));
+    return result;
 }
 
 // The big-float path, or none when the call is not one for it.
