@@ -282,9 +282,9 @@ Result<PyValue> linspace_row(std::span<const PyValue> args) {
 
 Result<PyValue> fsum_row(std::span<const PyValue> args) {
     if (args.empty()) return mpmath_missing_argument("fsum");
+    if (working_precision() <= 53) return float_fsum(args[0]);
     const ValueVec items = TRY(value_iterate(args[0]));
-    if (std::optional<Result<PyValue>> r = mpmath_fsum(items)) return std::move(*r);
-    return float_fsum(args[0]);
+    return mpmath_fsum(items);
 }
 
 }  // namespace

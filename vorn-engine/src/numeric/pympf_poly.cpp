@@ -179,16 +179,10 @@ Result<PyValue> polyroots_f64(std::span<const PyValue> items) {
 }
 
 Result<PyValue> polyroots(const PyValue& coefficients) {
-    if (working_precision() <= 53) {
-        const ValueVec items = TRY(value_iterate(coefficients));
-        return polyroots_f64(items);
-    }
-    {
-        const ValueVec items = TRY(value_iterate(coefficients));
+    const ValueVec items = TRY(value_iterate(coefficients));
+    if (working_precision() > 53) {
         if (auto r = polyroots_mpf(items)) return std::move(*r);
     }
-    // Declined: the coefficients are walked afresh for the double method.
-    const ValueVec items = TRY(value_iterate(coefficients));
     return polyroots_f64(items);
 }
 
