@@ -5,7 +5,6 @@
 
 #include "numeric/pympf_calc.h"
 #include "numeric_test_util.h"
-#include "sym/sym.h"
 
 using namespace vorn;
 using namespace vorn::test;
