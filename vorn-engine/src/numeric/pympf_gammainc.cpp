@@ -149,15 +149,15 @@ private:
 };
 
 // e^-x at w bits into out (of w bits). A sum of gammainc terms over several orders at one x, as a
-// radial probability is, asks for the same exponential each time: the thread keeps the last one.
+// radial probability is, asks for the same exponential each time: the thread keeps the last one,
+// keyed by the value of x (the correctly rounded result depends on nothing else) and w.
 void exp_of_negative(mpfr_ptr out, mpfr_srcptr x) {
     struct Last {
         std::optional<BigFloat> x, value;
     };
     thread_local Last last;
     const mpfr_prec_t w = mpfr_get_prec(out);
-    if (last.x && last.value->prec() == w && mpfr_get_prec(last.x->get()) == mpfr_get_prec(x) &&
-        mpfr_equal_p(last.x->get(), x)) {
+    if (last.x && last.value->prec() == w && mpfr_equal_p(last.x->get(), x)) {
         mpfr_set(out, last.value->get(), MPFR_RNDN);
         return;
     }
