@@ -294,46 +294,28 @@ Result<BigFloat> upper_beyond(GammaIncContext& c, mpfr_srcptr x) {
     return upper_continued_fraction(c, x);
 }
 
-// gamma(z, x) = integral from 0 to x; x <= 0 gives 0 and +inf gives Gamma(z).
-Result<Integral> lower_integral(GammaIncContext& c, mpfr_srcptr x) {
+// The lower integral gamma(z, x) from 0 to x (x <= 0 gives 0, +inf gives Gamma(z)) or the upper one
+// Gamma(z, x) from x to infinity (x <= 0 gives Gamma(z), +inf gives 0). Either comes from the series
+// or, beyond z + 1 where it is cheaper, from the upper expansions; the other one is Gamma(z) minus it.
+Result<Integral> integral(GammaIncContext& c, mpfr_srcptr x, bool upper) {
     Integral r{BigFloat(c.w)};
     if (mpfr_nan_p(x)) {
         mpfr_set_nan(r.v.get());
-    } else if (mpfr_sgn(x) <= 0) {
-        mpfr_set_zero(r.v.get(), 1);
-    } else if (mpfr_inf_p(x)) {
-        mpfr_set(r.v.get(), c.gamma_z(), MPFR_RNDN);
+    } else if (mpfr_sgn(x) <= 0 || mpfr_inf_p(x)) {
+        // x at an end of (0, inf): the integral is all of Gamma(z) or nothing.
+        if (upper == (mpfr_sgn(x) <= 0))
+            mpfr_set(r.v.get(), c.gamma_z(), MPFR_RNDN);
+        else
+            mpfr_set_zero(r.v.get(), 1);
     } else {
         TempFloat z1(c.w);
         mpfr_add_ui(z1.get(), c.z, 1, MPFR_RNDN);
-        if (mpfr_cmp(x, z1.get()) <= 0 || !fraction_is_cheaper(x, c.w)) {
-            r.v = TRY(lower_series(c, x));
-        } else {
-            const BigFloat upper = TRY(upper_beyond(c, x));
-            r = subtract(c.gamma_z(), upper.get(), c.w);
-        }
-    }
-    return r;
-}
-
-// Gamma(z, x) = integral from x to infinity; x <= 0 gives Gamma(z) and +inf gives 0.
-Result<Integral> upper_integral(GammaIncContext& c, mpfr_srcptr x) {
-    Integral r{BigFloat(c.w)};
-    if (mpfr_nan_p(x)) {
-        mpfr_set_nan(r.v.get());
-    } else if (mpfr_sgn(x) <= 0) {
-        mpfr_set(r.v.get(), c.gamma_z(), MPFR_RNDN);
-    } else if (mpfr_inf_p(x)) {
-        mpfr_set_zero(r.v.get(), 1);
-    } else {
-        TempFloat z1(c.w);
-        mpfr_add_ui(z1.get(), c.z, 1, MPFR_RNDN);
-        if (mpfr_cmp(x, z1.get()) > 0 && fraction_is_cheaper(x, c.w)) {
-            r.v = TRY(upper_beyond(c, x));
-        } else {
-            const BigFloat lower = TRY(lower_series(c, x));
-            r = subtract(c.gamma_z(), lower.get(), c.w);
-        }
+        const bool beyond = mpfr_cmp(x, z1.get()) > 0 && fraction_is_cheaper(x, c.w);
+        BigFloat part = beyond ? TRY(upper_beyond(c, x)) : TRY(lower_series(c, x));
+        if (beyond == upper)
+            r.v = std::move(part);
+        else
+            r = subtract(c.gamma_z(), part.get(), c.w);
     }
     return r;
 }
@@ -349,11 +331,11 @@ Result<PyValue> gammainc_covering_cancellation(mpfr_srcptr z, mpfr_srcptr a, mpf
         GammaIncContext ctx(z, w, consts);
         Integral ia{BigFloat(1)}, ib{BigFloat(1)};
         if (lower_side) {
-            ib = TRY(lower_integral(ctx, b));
-            ia = TRY(lower_integral(ctx, a));
+            ib = TRY(integral(ctx, b, false));
+            ia = TRY(integral(ctx, a, false));
         } else {
-            ia = TRY(upper_integral(ctx, a));
-            ib = TRY(upper_integral(ctx, b));
+            ia = TRY(integral(ctx, a, true));
+            ib = TRY(integral(ctx, b, true));
         }
         Integral r = lower_side ? subtract(ib.v.get(), ia.v.get(), w) : subtract(ia.v.get(), ib.v.get(), w);
         const std::uint64_t lost = std::max(ia.lost, ib.lost) + r.lost;
