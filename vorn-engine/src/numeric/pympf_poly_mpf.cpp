@@ -23,8 +23,6 @@ struct Root : ComplexMpf {
     bool real = false;
 };
 
-bool finite_zero(mpfr_srcptr x) noexcept { return mpfr_zero_p(x) != 0; }
-
 // A positive zero of 64 bits: the imaginary part of a real coefficient.
 BigFloat zero64() {
     BigFloat z(64);
@@ -92,7 +90,7 @@ Result<PyValue> durand_kerner_mpf(std::uint64_t prec, std::vector<Coefficient>& 
     a.reserve(n + 1);
     const Coefficient& lead = c[0];
     // (mpfr_cmp_ui reports a NaN as equal, so NaN is ruled out first.)
-    if (!mpfr_nan_p(lead.re.get()) && mpfr_cmp_ui(lead.re.get(), 1) == 0 && finite_zero(lead.im.get())) {
+    if (!mpfr_nan_p(lead.re.get()) && mpfr_cmp_ui(lead.re.get(), 1) == 0 && mpfr_zero_p(lead.im.get())) {
         for (Coefficient& ck : c) a.push_back(std::move(ck));
     } else if (lead.complex) {
         DivScratch s(wp);
@@ -103,7 +101,7 @@ Result<PyValue> durand_kerner_mpf(std::uint64_t prec, std::vector<Coefficient>& 
             a.push_back(std::move(q));
         }
     } else {
-        if (finite_zero(lead.re.get())) return zero_division();
+        if (mpfr_zero_p(lead.re.get())) return zero_division();
         for (const Coefficient& ck : c) {
             ComplexMpf q{BigFloat(wp), BigFloat(64)};
             mpfr_div(q.re.get(), ck.re.get(), lead.re.get(), MPFR_RNDN);
@@ -250,7 +248,7 @@ std::optional<Result<PyValue>> polyroots_mpf(std::span<const PyValue> items) {
         }
     }
     if (c.size() == 1) {
-        if (finite_zero(c[0].re.get()) && finite_zero(c[0].im.get()))
+        if (mpfr_zero_p(c[0].re.get()) && mpfr_zero_p(c[0].im.get()))
             return value_error("Input to polyroots must not be the zero polynomial");
         return make_list({});
     }
