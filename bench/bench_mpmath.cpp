@@ -2,6 +2,7 @@
 // the integration runs in doubles, and gammainc at 136 bits (workdps 40) in big floats. The same
 // workloads in mpmath: tools/bench_mpmath_peer.py.
 #include <cmath>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
@@ -12,15 +13,10 @@ using namespace vorn;
 
 namespace {
 
-struct AtPrecision {
-    explicit AtPrecision(std::uint64_t bits) { working_precision() = bits; }
-    ~AtPrecision() { working_precision() = 53; }
-};
-
 // exp(-x) cos(x) over [0, 2], with the integrand's arithmetic done by the runtime's operators as a
 // procedure's would be.
 void BM_QuadSmooth86(benchmark::State& state) {
-    AtPrecision prec(86);
+    const WorkPrecisionScope restore(std::exchange(working_precision(), 86));
     const PyValue f = make_function([](std::span<const PyValue> a) -> Result<PyValue> {
         const PyValue neg = TRY(op_neg(a[0]));
         const PyValue e = TRY(call_mpmath_function("exp", std::span<const PyValue>(&neg, 1)));
@@ -36,7 +32,7 @@ void BM_QuadSmooth86(benchmark::State& state) {
 BENCHMARK(BM_QuadSmooth86)->Unit(benchmark::kMicrosecond);
 
 void run_gammainc(benchmark::State& state, ValueVec args) {
-    AtPrecision prec(136);
+    const WorkPrecisionScope restore(std::exchange(working_precision(), 136));
     for (auto _ : state) {
         auto r = call_mpmath_function("gammainc", args);
         benchmark::DoNotOptimize(r);

@@ -1,105 +1,71 @@
 // Numeric library throughput: Mpf arithmetic and elementary functions at 86 and 169 bits (workdps 25
 // and 50), and math/cmath calls by name, each shaped as a procedure makes them.
+#include <utility>
+
 #include <benchmark/benchmark.h>
 
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
+#include "numeric/pympf_module.h"
 
 using namespace vorn;
 
 namespace {
 
+// The working precision of the benchmark, put back when it ends.
+WorkPrecisionScope at_precision(std::uint64_t bits) { return WorkPrecisionScope(std::exchange(working_precision(), bits)); }
+
 // sqrt(2) and sqrt(3) as Mpf values at the benchmark's precision.
 struct MpfOperands {
+    WorkPrecisionScope restore;
     PyValue a, b;
-    explicit MpfOperands(std::uint64_t bits) {
-        working_precision() = bits;
+    explicit MpfOperands(std::uint64_t bits) : restore(at_precision(bits)) {
         BigFloat x(static_cast<mpfr_prec_t>(bits));
         mpfr_sqrt_ui(x.get(), 2, MPFR_RNDN);
         a = mpf_result_value(x.get());
         mpfr_sqrt_ui(x.get(), 3, MPFR_RNDN);
         b = mpf_result_value(x.get());
     }
-    ~MpfOperands() { working_precision() = 53; }
 };
 
-void BM_MpfMul(benchmark::State& state) {
-    MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
+void mpf_operator(benchmark::State& state, Result<PyValue> (*op)(const PyValue&, const PyValue&)) {
+    const MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
     for (auto _ : state) {
-        auto r = op_mul(v.a, v.b);
+        auto r = op(v.a, v.b);
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_MpfMul)->Arg(86)->Arg(169);
+BENCHMARK_CAPTURE(mpf_operator, mul, op_mul)->Arg(86)->Arg(169);
+BENCHMARK_CAPTURE(mpf_operator, add, op_add)->Arg(86)->Arg(169);
+BENCHMARK_CAPTURE(mpf_operator, div, op_div)->Arg(86)->Arg(169);
 
-void BM_MpfAdd(benchmark::State& state) {
-    MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
+// An Mpf-valued elementary function as procedures call it: mpmath.<name>(x) at the working precision.
+void mpf_function(benchmark::State& state, const char* name) {
+    const MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
     for (auto _ : state) {
-        auto r = op_add(v.a, v.b);
+        auto r = call_mpmath_function(name, std::span<const PyValue>(&v.a, 1));
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_MpfAdd)->Arg(86)->Arg(169);
-
-void BM_MpfDiv(benchmark::State& state) {
-    MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
-    for (auto _ : state) {
-        auto r = op_div(v.a, v.b);
-        benchmark::DoNotOptimize(r);
-    }
-}
-BENCHMARK(BM_MpfDiv)->Arg(86)->Arg(169);
-
-// The whole of an Mpf-valued exp as the mpmath module makes it: borrow the constants, compute at
-// the working precision, box the result.
-void BM_MpfExp(benchmark::State& state) {
-    MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
-    const std::uint64_t p = working_precision();
-    for (auto _ : state) {
-        PyValue r = with_mpmath_constants([&](MpmathConstants& c) {
-            mpfr_ptr out;
-            PyValue boxed = MpfCell::fresh(static_cast<mpfr_prec_t>(p), out);
-            mpf_exp_into(out, mpf_big(v.a), c);
-            return boxed;
-        });
-        benchmark::DoNotOptimize(r);
-    }
-}
-BENCHMARK(BM_MpfExp)->Arg(86)->Arg(169);
-
-void BM_MpfSin(benchmark::State& state) {
-    MpfOperands v(static_cast<std::uint64_t>(state.range(0)));
-    const std::uint64_t p = working_precision();
-    for (auto _ : state) {
-        PyValue r = with_mpmath_constants([&](MpmathConstants& c) {
-            mpfr_ptr out;
-            PyValue boxed = MpfCell::fresh(static_cast<mpfr_prec_t>(p), out);
-            mpf_sin_into(out, mpf_big(v.a), c);
-            return boxed;
-        });
-        benchmark::DoNotOptimize(r);
-    }
-}
-BENCHMARK(BM_MpfSin)->Arg(86)->Arg(169);
+BENCHMARK_CAPTURE(mpf_function, exp, "exp")->Arg(86)->Arg(169);
+BENCHMARK_CAPTURE(mpf_function, sin, "sin")->Arg(86)->Arg(169);
 
 void BM_MpfFromText(benchmark::State& state) {
-    working_precision() = static_cast<std::uint64_t>(state.range(0));
+    const WorkPrecisionScope restore = at_precision(static_cast<std::uint64_t>(state.range(0)));
     const PyValue text = make_str(std::string_view("1.602176634e-19"));
     for (auto _ : state) {
         auto r = mpf_from_value(text);
         benchmark::DoNotOptimize(r);
     }
-    working_precision() = 53;
 }
 BENCHMARK(BM_MpfFromText)->Arg(86);
 
 void BM_MpPiCached(benchmark::State& state) {
-    working_precision() = 86;
+    const WorkPrecisionScope restore = at_precision(86);
     for (auto _ : state) {
         PyValue r = mp_pi();
         benchmark::DoNotOptimize(r);
     }
-    working_precision() = 53;
 }
 BENCHMARK(BM_MpPiCached);
 

@@ -1,5 +1,7 @@
 // mpmath.polyroots of a degree-10 polynomial as a procedure calls it: the double method at 53 bits
 // and the big-float method at 100 and 169 bits (whole call: reading the List, sweeps, result List).
+#include <utility>
+
 #include <benchmark/benchmark.h>
 
 #include "numeric/pympf.h"
@@ -18,13 +20,12 @@ PyValue degree10() {
 
 void BM_Polyroots(benchmark::State& state) {
     const PyValue coefficients = degree10();
-    working_precision() = static_cast<std::uint64_t>(state.range(0));
+    const WorkPrecisionScope restore(std::exchange(working_precision(), static_cast<std::uint64_t>(state.range(0))));
     for (auto _ : state) {
         auto r = polyroots(coefficients);
         if (!r) state.SkipWithError("polyroots failed");
         benchmark::DoNotOptimize(r);
     }
-    working_precision() = 53;
 }
 BENCHMARK(BM_Polyroots)->Arg(53)->Arg(100)->Arg(169)->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include <gmpxx.h>
 
@@ -37,7 +36,6 @@ Result<PyValue> call_math_function(std::string_view name, const PyValue& x);
 Result<PyValue> math_hypot(const PyValue& a, const PyValue& b);
 
 // Euclidean norm of non-negative magnitudes (CPython 3.12's algorithm); may rescale `values`.
-double vector_norm(std::vector<double>& values, double max, bool found_nan);
 double vector_norm(std::span<double> values, double max, bool found_nan);
 
 // The builtin round(x) with one argument.

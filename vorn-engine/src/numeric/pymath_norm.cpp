@@ -4,10 +4,6 @@
 
 namespace vorn {
 
-double vector_norm(std::vector<double>& v, double max, bool found_nan) {
-    return vector_norm(std::span<double>(v), max, found_nan);
-}
-
 double vector_norm(std::span<double> v, double max, bool found_nan) {
     if (std::isinf(max)) return max;  // an infinity wins over a NaN
     if (found_nan) return NAN;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "runtime/py.h"
@@ -54,7 +53,7 @@ Result<QuadEstimate> gauss_kronrod_15(const QuadIntegrand& g, double a, double b
 inline constexpr int kMaxGaussKronrodSplits = 4000;
 
 // mpmath.fsum of the items above 53 bits: the sum at the working precision plus 64 bits, rounded
-// once, as an Mpf. None at 53 bits or fewer, where the double sum answers.
-std::optional<Result<PyValue>> mpmath_fsum(std::span<const PyValue> items);
+// once, as an Mpf. (At 53 bits or fewer the double sum answers.)
+Result<PyValue> mpmath_fsum(std::span<const PyValue> items);
 
 }  // namespace vorn

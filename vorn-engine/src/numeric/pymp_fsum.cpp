@@ -5,21 +5,16 @@
 
 namespace vorn {
 
-std::optional<Result<PyValue>> mpmath_fsum(std::span<const PyValue> items) {
+Result<PyValue> mpmath_fsum(std::span<const PyValue> items) {
     const std::uint64_t p = working_precision();
-    if (p <= 53) return std::nullopt;
     TempFloat acc(static_cast<mpfr_prec_t>(p + 64));
     mpfr_set_zero(acc.get(), 1);
     for (const PyValue& item : items) {
-        if (item.is(Kind::Mpf)) {
-            mpfr_add(acc.get(), acc.get(), mpf_big(item), MPFR_RNDN);
-            continue;
-        }
-        const std::optional<BigFloat> x = value_to_mpf(item);
-        if (!x) return Result<PyValue>(type_error("fsum of a non-number"));
-        mpfr_add(acc.get(), acc.get(), x->get(), MPFR_RNDN);
+        const MpfView x(item);
+        if (!x) return type_error("fsum of a non-number");
+        mpfr_add(acc.get(), acc.get(), x.get(), MPFR_RNDN);
     }
-    return Result<PyValue>(mpf_result_value(acc.get()));
+    return mpf_result_value(acc.get());
 }
 
 }  // namespace vorn

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
+
+#include "engine/units.h"
 
 namespace vorn {
 
@@ -121,20 +122,6 @@ namespace {
 
 thread_local constinit std::uint64_t tl_precision = 53;
 
-mpfr_prec_t as_prec(std::uint64_t p) noexcept {
-    if (p < MPFR_PREC_MIN) return MPFR_PREC_MIN;
-    if (p > static_cast<std::uint64_t>(MPFR_PREC_MAX)) return MPFR_PREC_MAX;
-    return static_cast<mpfr_prec_t>(p);
-}
-
-// Truncation toward zero into an unsigned 64-bit count: NaN and negatives give 0, 2^64 and above
-// the largest count.
-std::uint64_t saturate_u64(double x) noexcept {
-    if (!(x > 0.0)) return 0;
-    if (x >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(x);
-}
-
 }  // namespace
 
 std::uint64_t& working_precision() noexcept { return tl_precision; }
@@ -194,48 +181,7 @@ bool load_number(const PyValue& v, mpfr_ptr out) {
     }
 }
 
-mpfr_prec_t operand_bits() noexcept { return as_prec(std::max<std::uint64_t>(64, tl_precision)); }
-
-// A number's big float without a copy: an Mpf's own, or the conversion written into `scratch`.
-mpfr_srcptr operand(const PyValue& v, TempFloat& scratch) {
-    if (v.is(Kind::Mpf)) return mpf_big(v);
-    return load_number(v, scratch.get()) ? scratch.get() : nullptr;
-}
-
-bool is_unicode_space(char32_t c) noexcept {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-// Decodes the code point starting at s[i] (valid UTF-8), returning it and its length.
-std::pair<char32_t, std::size_t> decode_at(std::string_view s, std::size_t i) noexcept {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) return {b, 1};
-    std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-    if (i + len > s.size()) return {b, 1};
-    char32_t c = b & (0x3F >> (len - 1));
-    for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return {c, len};
-}
-
-std::string_view strip_unicode_space(std::string_view s) noexcept {
-    std::size_t start = 0;
-    while (start < s.size()) {
-        auto [c, len] = decode_at(s, start);
-        if (!is_unicode_space(c)) break;
-        start += len;
-    }
-    std::size_t end = s.size();
-    while (end > start) {
-        std::size_t lead = end - 1;
-        while (lead > start && (static_cast<unsigned char>(s[lead]) & 0xC0) == 0x80) --lead;
-        auto [c, len] = decode_at(s, lead);
-        if (!is_unicode_space(c)) break;
-        end = lead;
-    }
-    return s.substr(start, end - start);
-}
+mpfr_prec_t operand_bits() noexcept { return mpfr_prec_of(std::max<std::uint64_t>(64, tl_precision)); }
 
 }  // namespace
 
@@ -244,6 +190,13 @@ std::optional<BigFloat> value_to_mpf(const PyValue& v) {
     BigFloat r(operand_bits());
     if (!load_number(v, r.get())) return std::nullopt;
     return r;
+}
+
+MpfView::MpfView(const PyValue& v) : scratch_(v.is(Kind::Mpf) ? MPFR_PREC_MIN : operand_bits()) {
+    if (v.is(Kind::Mpf))
+        x_ = mpf_big(v);
+    else if (load_number(v, scratch_.get()))
+        x_ = scratch_.get();
 }
 
 double mpf_to_f64(mpfr_srcptr x) noexcept {
@@ -269,14 +222,14 @@ double mpf_to_f64(mpfr_srcptr x) noexcept {
 PyValue mpf_result_value(mpfr_srcptr x) {
     const std::uint64_t p = tl_precision;
     if (p <= 53) return PyValue::floating(mpf_to_f64(x));
-    return MpfCell::make(x, as_prec(p));
+    return MpfCell::make(x, mpfr_prec_of(p));
 }
 
 PyValue mpf_result_value(BigFloat x) { return mpf_result_value(x.get()); }
 
 BigFloat mpf_round_to_bits(BigFloat x, std::uint64_t bits) {
     if (!mpfr_regular_p(x.get()) || bits == 0 || static_cast<std::uint64_t>(x.prec()) <= bits) return x;
-    BigFloat r(as_prec(bits));
+    BigFloat r(mpfr_prec_of(bits));
     mpfr_set(r.get(), x.get(), MPFR_RNDN);
     return r;
 }
@@ -293,13 +246,12 @@ Result<PyValue> mpf_from_value(const PyValue& v) {
     const std::uint64_t p = tl_precision;
     if (p <= 53) return PyValue::floating(TRY(value_to_f64(v)));
     if (v.is(Kind::Str)) {
-        BigFloat x = mpf_from_decimal_text(strip_unicode_space(v.as_str()), p);
+        BigFloat x = mpf_from_decimal_text(trim_white_space(v.as_str()), p);
         if (mpfr_nan_p(x.get())) return value_error("cannot create mpf from " + value_repr(v));
         return mpf_result_value(x.get());
     }
-    if (v.is(Kind::Mpf)) return mpf_result_value(mpf_big(v));
-    TempFloat x(operand_bits());
-    if (!load_number(v, x.get())) return type_error("cannot create mpf from this value");
+    const MpfView x(v);
+    if (!x) return type_error("cannot create mpf from this value");
     return mpf_result_value(x.get());
 }
 
@@ -353,15 +305,12 @@ std::optional<Result<PyValue>> mpf_binary_op(const PyValue& a, const PyValue& b,
 std::optional<Result<PyValue>> mpf_binary_op_library(const PyValue& a, const PyValue& b, std::string_view op) {
     if (!a.is(Kind::Mpf) && !b.is(Kind::Mpf)) return std::nullopt;
     if (a.is(Kind::Complex) || b.is(Kind::Complex)) return std::nullopt;
-    const mpfr_prec_t load_bits = operand_bits();
-    TempFloat sa(a.is(Kind::Mpf) ? MPFR_PREC_MIN : load_bits);
-    TempFloat sb(b.is(Kind::Mpf) ? MPFR_PREC_MIN : load_bits);
-    mpfr_srcptr x = operand(a, sa);
-    mpfr_srcptr y = operand(b, sb);
-    if (!x || !y) return Result<PyValue>(type_error("unsupported operand type(s) for " + std::string(op)));
+    const MpfView va(a), vb(b);
+    if (!va || !vb) return Result<PyValue>(type_error("unsupported operand type(s) for " + std::string(op)));
+    mpfr_srcptr x = va.get(), y = vb.get();
     const std::uint64_t p = tl_precision;
     // Every result is computed once with 64 guard bits and rounded once to the working precision.
-    TempFloat r(as_prec(p < 54 ? 117 : p + 64));
+    TempFloat r(mpfr_prec_of(p < 54 ? 117 : p + 64));
     if (op.size() == 1 && op[0] == '*') {
         mpfr_mul(r.get(), x, y, MPFR_RNDN);
     } else if (op.size() == 1 && op[0] == '+') {

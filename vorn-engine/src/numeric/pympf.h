@@ -145,11 +145,38 @@ Result<WorkPrecisionScope> enter_work_precision(std::string_view name, const PyV
 // saturated to an unsigned 64-bit count.
 std::uint64_t bits_for_dps(double n) noexcept;
 
+// A double as a count: truncated toward zero, NaN and negatives 0, 2^64 and above the largest count.
+inline std::uint64_t saturate_u64(double x) noexcept {
+    if (!(x > 0.0)) return 0;
+    if (x >= 18446744073709551616.0) return UINT64_MAX;
+    return static_cast<std::uint64_t>(x);
+}
+
+// A bit count as a big-float precision, clamped to the library's range.
+inline mpfr_prec_t mpfr_prec_of(std::uint64_t bits) noexcept {
+    if (bits < MPFR_PREC_MIN) return MPFR_PREC_MIN;
+    if (bits > static_cast<std::uint64_t>(MPFR_PREC_MAX)) return MPFR_PREC_MAX;
+    return static_cast<mpfr_prec_t>(bits);
+}
+
 // ---- Values and big floats ------------------------------------------------------------------------------
 
 // The exact or nearest big float of a number at max(64, working precision) bits; an Mpf at its own
 // precision. None, Complex, Str and the other kinds have none.
 std::optional<BigFloat> value_to_mpf(const PyValue& v);
+
+// A number's big float to read without a copy: an Mpf's own, or value_to_mpf's conversion held in
+// scratch words. Null (false) for the kinds value_to_mpf has none for.
+class MpfView {
+public:
+    explicit MpfView(const PyValue& v);
+    mpfr_srcptr get() const noexcept { return x_; }
+    explicit operator bool() const noexcept { return x_ != nullptr; }
+
+private:
+    TempFloat scratch_;
+    mpfr_srcptr x_ = nullptr;
+};
 
 // mpmath's mpf(x).
 Result<PyValue> mpf_from_value(const PyValue& v);

@@ -44,6 +44,9 @@ BigFloat complex_mpf_abs(const ComplexMpf& z, mpfr_prec_t p);
 // derivatives they would need grow without bound.
 inline constexpr std::uint64_t kMaxDerivativeOrder = 100;
 
+// The first derivative of a one-argument callable at x by Ridders' extrapolation in doubles.
+Result<double> ridders_derivative(const PyValue& f, double x);
+
 // mpmath.diff(f, x[, n]) and mpmath.taylor(f, x, n) with positional arguments.
 Result<PyValue> mpmath_diff(std::span<const PyValue> args);
 Result<PyValue> mpmath_taylor(std::span<const PyValue> args);

@@ -16,14 +16,8 @@ namespace vorn {
 
 namespace {
 
-// A number as a derivative order: truncated toward zero, NaN and negatives 0, 2^64 and above the
-// largest count.
-Result<std::uint64_t> value_to_order(const PyValue& v) {
-    const double x = TRY(value_to_f64(v));
-    if (!(x > 0.0)) return std::uint64_t{0};
-    if (x >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(x);
-}
+// A number as a derivative order: its double saturated to a count.
+Result<std::uint64_t> value_to_order(const PyValue& v) { return saturate_u64(TRY(value_to_f64(v))); }
 
 bool is_sequence(const PyValue& v) noexcept { return v.is(Kind::List) || v.is(Kind::Tuple); }
 

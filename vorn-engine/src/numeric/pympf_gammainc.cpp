@@ -72,10 +72,6 @@ constexpr std::uint64_t kGuardBits = 64;
 // and orders as small as doubles can be lose about 1100 bits; beyond this the arguments are refused.
 constexpr std::uint64_t kMaxCancelledExtraBits = 4096;
 
-mpfr_prec_t as_prec(std::uint64_t bits) {
-    return static_cast<mpfr_prec_t>(std::min<std::uint64_t>(bits, MPFR_PREC_MAX));
-}
-
 // One integral computed at some precision, with the bits its subtractions cancelled.
 struct Integral {
     BigFloat v;
@@ -153,15 +149,15 @@ private:
 };
 
 // e^-x at w bits into out (of w bits). A sum of gammainc terms over several orders at one x, as a
-// radial probability is, asks for the same exponential each time: the thread keeps the last one.
+// radial probability is, asks for the same exponential each time: the thread keeps the last one,
+// keyed by the value of x (the correctly rounded result depends on nothing else) and w.
 void exp_of_negative(mpfr_ptr out, mpfr_srcptr x) {
     struct Last {
         std::optional<BigFloat> x, value;
     };
     thread_local Last last;
     const mpfr_prec_t w = mpfr_get_prec(out);
-    if (last.x && last.value->prec() == w && mpfr_get_prec(last.x->get()) == mpfr_get_prec(x) &&
-        mpfr_equal_p(last.x->get(), x)) {
+    if (last.x && last.value->prec() == w && mpfr_equal_p(last.x->get(), x)) {
         mpfr_set(out, last.value->get(), MPFR_RNDN);
         return;
     }
@@ -298,46 +294,28 @@ Result<BigFloat> upper_beyond(GammaIncContext& c, mpfr_srcptr x) {
     return upper_continued_fraction(c, x);
 }
 
-// gamma(z, x) = integral from 0 to x; x <= 0 gives 0 and +inf gives Gamma(z).
-Result<Integral> lower_integral(GammaIncContext& c, mpfr_srcptr x) {
+// The lower integral gamma(z, x) from 0 to x (x <= 0 gives 0, +inf gives Gamma(z)) or the upper one
+// Gamma(z, x) from x to infinity (x <= 0 gives Gamma(z), +inf gives 0). Either comes from the series
+// or, beyond z + 1 where it is cheaper, from the upper expansions; the other one is Gamma(z) minus it.
+Result<Integral> integral(GammaIncContext& c, mpfr_srcptr x, bool upper) {
     Integral r{BigFloat(c.w)};
     if (mpfr_nan_p(x)) {
         mpfr_set_nan(r.v.get());
-    } else if (mpfr_sgn(x) <= 0) {
-        mpfr_set_zero(r.v.get(), 1);
-    } else if (mpfr_inf_p(x)) {
-        mpfr_set(r.v.get(), c.gamma_z(), MPFR_RNDN);
+    } else if (mpfr_sgn(x) <= 0 || mpfr_inf_p(x)) {
+        // x at an end of (0, inf): the integral is all of Gamma(z) or nothing.
+        if (upper == (mpfr_sgn(x) <= 0))
+            mpfr_set(r.v.get(), c.gamma_z(), MPFR_RNDN);
+        else
+            mpfr_set_zero(r.v.get(), 1);
     } else {
         TempFloat z1(c.w);
         mpfr_add_ui(z1.get(), c.z, 1, MPFR_RNDN);
-        if (mpfr_cmp(x, z1.get()) <= 0 || !fraction_is_cheaper(x, c.w)) {
-            r.v = TRY(lower_series(c, x));
-        } else {
-            const BigFloat upper = TRY(upper_beyond(c, x));
-            r = subtract(c.gamma_z(), upper.get(), c.w);
-        }
-    }
-    return r;
-}
-
-// Gamma(z, x) = integral from x to infinity; x <= 0 gives Gamma(z) and +inf gives 0.
-Result<Integral> upper_integral(GammaIncContext& c, mpfr_srcptr x) {
-    Integral r{BigFloat(c.w)};
-    if (mpfr_nan_p(x)) {
-        mpfr_set_nan(r.v.get());
-    } else if (mpfr_sgn(x) <= 0) {
-        mpfr_set(r.v.get(), c.gamma_z(), MPFR_RNDN);
-    } else if (mpfr_inf_p(x)) {
-        mpfr_set_zero(r.v.get(), 1);
-    } else {
-        TempFloat z1(c.w);
-        mpfr_add_ui(z1.get(), c.z, 1, MPFR_RNDN);
-        if (mpfr_cmp(x, z1.get()) > 0 && fraction_is_cheaper(x, c.w)) {
-            r.v = TRY(upper_beyond(c, x));
-        } else {
-            const BigFloat lower = TRY(lower_series(c, x));
-            r = subtract(c.gamma_z(), lower.get(), c.w);
-        }
+        const bool beyond = mpfr_cmp(x, z1.get()) > 0 && fraction_is_cheaper(x, c.w);
+        BigFloat part = beyond ? TRY(upper_beyond(c, x)) : TRY(lower_series(c, x));
+        if (beyond == upper)
+            r.v = std::move(part);
+        else
+            r = subtract(c.gamma_z(), part.get(), c.w);
     }
     return r;
 }
@@ -349,15 +327,15 @@ Result<PyValue> gammainc_covering_cancellation(mpfr_srcptr z, mpfr_srcptr a, mpf
                                                std::uint64_t p, MpmathConstants& consts) {
     std::uint64_t extra = kGuardBits;
     for (;;) {
-        const mpfr_prec_t w = as_prec(p + extra);
+        const mpfr_prec_t w = mpfr_prec_of(p + extra);
         GammaIncContext ctx(z, w, consts);
         Integral ia{BigFloat(1)}, ib{BigFloat(1)};
         if (lower_side) {
-            ib = TRY(lower_integral(ctx, b));
-            ia = TRY(lower_integral(ctx, a));
+            ib = TRY(integral(ctx, b, false));
+            ia = TRY(integral(ctx, a, false));
         } else {
-            ia = TRY(upper_integral(ctx, a));
-            ib = TRY(upper_integral(ctx, b));
+            ia = TRY(integral(ctx, a, true));
+            ib = TRY(integral(ctx, b, true));
         }
         Integral r = lower_side ? subtract(ib.v.get(), ia.v.get(), w) : subtract(ia.v.get(), ib.v.get(), w);
         const std::uint64_t lost = std::max(ia.lost, ib.lost) + r.lost;
@@ -369,68 +347,48 @@ Result<PyValue> gammainc_covering_cancellation(mpfr_srcptr z, mpfr_srcptr a, mpf
     }
 }
 
-// An argument of gammainc as its double (for the checks and the choice of branch) and its big float.
-struct GammaincArg {
-    double d;
-    BigFloat big;
-};
-
-GammaincArg gammainc_arg(const PyValue& v, double d) {
-    if (v.is(Kind::Mpf)) return {d, BigFloat(mpf_big(v))};
-    std::optional<BigFloat> b = value_to_mpf(v);
-    if (b) return {d, std::move(*b)};
-    BigFloat r(64);
-    mpfr_set_d(r.get(), d, MPFR_RNDN);
-    return {d, std::move(r)};
-}
-
-BigFloat constant_arg(double d) {
+BigFloat double_arg(double d) {
     BigFloat r(64);
     mpfr_set_d(r.get(), d, MPFR_RNDN);
     return r;
 }
 
+// An argument of gammainc as a big float: its exact or nearest one, or, for a number that has none
+// (a symbolic constant), its double d.
+BigFloat gammainc_arg(const PyValue& v, double d) {
+    if (std::optional<BigFloat> b = value_to_mpf(v)) return std::move(*b);
+    return double_arg(d);
+}
+
 }  // namespace
 
-Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args) {
-    if (args.empty()) return type_error("gammainc() missing an argument");
-    // The conversions and checks of the double path, in its order, so both paths fail alike.
-    const double zd = TRY(value_to_f64(args[0]));
-    const double ad = args.size() >= 2 ? TRY(value_to_f64(args[1])) : 0.0;
-    const double bd = args.size() == 3 ? TRY(value_to_f64(args[2])) : HUGE_VAL;
+Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args, double zd, double ad, double bd) {
+    // The checks of the double path, in its order, so both paths fail alike.
     if (!(zd > 0)) return unsupported("mpmath.gammainc of an order <= 0");
     const bool lower_side = incomplete_gamma_pq(zd, ad).first < 0.5;
     if (!math_gamma(zd)) return overflow_error();
 
-    const GammaincArg z = gammainc_arg(args[0], zd);
-    const GammaincArg a = args.size() >= 2 ? gammainc_arg(args[1], ad) : GammaincArg{ad, constant_arg(ad)};
-    const GammaincArg b = args.size() == 3 ? gammainc_arg(args[2], bd) : GammaincArg{bd, constant_arg(bd)};
+    const BigFloat z = gammainc_arg(args[0], zd);
+    const BigFloat a = args.size() >= 2 ? gammainc_arg(args[1], ad) : double_arg(ad);
+    const BigFloat b = args.size() == 3 ? gammainc_arg(args[2], bd) : double_arg(bd);
     const std::uint64_t p = working_precision();
-    if (mpfr_equal_p(a.big.get(), b.big.get())) {
+    if (mpfr_equal_p(a.get(), b.get())) {
         BigFloat zero(64);
         mpfr_set_zero(zero.get(), 1);
         return mpf_result_value(std::move(zero));
     }
 
     return with_mpmath_constants([&](MpmathConstants& consts) {
-        return gammainc_covering_cancellation(z.big.get(), a.big.get(), b.big.get(), lower_side, p, consts);
+        return gammainc_covering_cancellation(z.get(), a.get(), b.get(), lower_side, p, consts);
     });
 }
 
 Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
-    const double d = TRY(value_to_f64(x));
-    if (!math_gamma(d + 1)) return value_error("factorial");
     const std::uint64_t p = working_precision();
-    BigFloat r(as_prec(p));
-    std::optional<BigFloat> owned;
-    mpfr_srcptr xb;
-    if (x.is(Kind::Mpf)) {
-        xb = mpf_big(x);
-    } else {
-        owned = value_to_mpf(x);
-        if (!owned) return type_error("a number is required");
-        xb = owned->get();
-    }
+    BigFloat r(mpfr_prec_of(p));
+    const MpfView view(x);
+    if (!view) return type_error("a number is required");
+    mpfr_srcptr xb = view.get();
     if (mpfr_integer_p(xb) && mpfr_sgn(xb) >= 0) {
         // A whole number below the double gamma's overflow point: the exact product, rounded once.
         mpz_class f;
@@ -444,7 +402,7 @@ Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
     const mpfr_prec_t px = mpfr_get_prec(xb);
     std::uint64_t bits = static_cast<std::uint64_t>(std::max<mpfr_exp_t>(e, 1) + 2 - std::min<mpfr_exp_t>(e - px, 0));
     if (bits > static_cast<std::uint64_t>(px) + 256) bits = p + 128;
-    TempFloat y(as_prec(bits));
+    TempFloat y(mpfr_prec_of(bits));
     mpfr_add_ui(y.get(), xb, 1, MPFR_RNDN);
     // The library's gamma fills its per-thread constant caches, which the constants object releases.
     with_mpmath_constants([&](MpmathConstants&) { mpfr_gamma(r.get(), y.get(), MPFR_RNDN); });

@@ -17,17 +17,7 @@ namespace {
 
 using detail::pack;
 
-std::unexpected<PyError> missing_argument(std::string_view name) {
-    return type_error(std::string(name) + "() missing an argument");
-}
-
 std::unexpected<PyError> unknown_name(std::string_view name) { return unsupported("mpmath." + std::string(name)); }
-
-std::uint64_t saturate_u64(double x) noexcept {
-    if (!(x > 0.0)) return 0;
-    if (x >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(x);
-}
 
 // ---- Big floats at the working precision -----------------------------------------------------------------
 
@@ -100,66 +90,64 @@ Result<PyValue> expm1_log1p(bool is_expm1, std::string_view name, mpfr_srcptr x,
     return mpf_result_value(std::move(r));
 }
 
+// The result is written straight into its Mpf of p bits (p > 53 here: what mpf_result_value would
+// make of a result computed at p bits).
 Result<PyValue> elementary_mpf(Elementary fn, std::string_view name, mpfr_srcptr x, std::uint64_t p,
                                MpmathConstants& consts) {
+    if (fn == Elementary::Expm1 || fn == Elementary::Log1p)
+        return expm1_log1p(fn == Elementary::Expm1, name, x, p, consts);
     const auto prec = static_cast<mpfr_prec_t>(p);
-    BigFloat r(prec);
+    mpfr_ptr r;
+    PyValue result = MpfCell::fresh(prec, r);
     switch (fn) {
-    case Elementary::Exp: return mpf_result_value(mpf_exp(x, p, consts));
+    case Elementary::Exp: mpf_exp_into(r, x, consts); break;
     case Elementary::Log:
         if (mpfr_zero_p(x)) {
-            mpfr_set_inf(r.get(), -1);
+            mpfr_set_inf(r, -1);
         } else if (!mpfr_nan_p(x) && mpfr_sgn(x) < 0) {
             return needs_complex();
         } else {
-            mpfr_log(r.get(), x, MPFR_RNDN);
+            mpfr_log(r, x, MPFR_RNDN);
         }
         break;
     case Elementary::Sqrt:
         if (!mpfr_nan_p(x) && !mpfr_zero_p(x) && mpfr_sgn(x) < 0) return needs_complex();
-        mpfr_sqrt(r.get(), x, MPFR_RNDN);
+        mpfr_sqrt(r, x, MPFR_RNDN);
         break;
     case Elementary::Asin:
     case Elementary::Acos:
         if (std::fabs(mpf_to_f64(x)) > 1.0) return needs_complex();
         if (fn == Elementary::Asin)
-            mpfr_asin(r.get(), x, MPFR_RNDN);
+            mpfr_asin(r, x, MPFR_RNDN);
         else
-            mpfr_acos(r.get(), x, MPFR_RNDN);
+            mpfr_acos(r, x, MPFR_RNDN);
         break;
-    case Elementary::Atan: mpfr_atan(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Tan: mpfr_tan(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Sinh: mpfr_sinh(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Cosh: mpfr_cosh(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Tanh: mpfr_tanh(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Fabs: mpfr_abs(r.get(), x, MPFR_RNDN); break;
-    case Elementary::Sin:
-    case Elementary::Cos: {
-        const int which = fn == Elementary::Sin ? 0 : 1;
-        if (std::optional<BigFloat> v = mpf_sin_cos(x, p, consts, which)) return mpf_result_value(std::move(*v));
-        if (which == 0)
-            mpfr_sin(r.get(), x, MPFR_RNDN);
-        else
-            mpfr_cos(r.get(), x, MPFR_RNDN);
-        break;
-    }
+    case Elementary::Atan: mpfr_atan(r, x, MPFR_RNDN); break;
+    case Elementary::Tan: mpfr_tan(r, x, MPFR_RNDN); break;
+    case Elementary::Sinh: mpfr_sinh(r, x, MPFR_RNDN); break;
+    case Elementary::Cosh: mpfr_cosh(r, x, MPFR_RNDN); break;
+    case Elementary::Tanh: mpfr_tanh(r, x, MPFR_RNDN); break;
+    case Elementary::Fabs: mpfr_abs(r, x, MPFR_RNDN); break;
+    case Elementary::Sin: mpf_sin_into(r, x, consts); break;
+    case Elementary::Cos: mpf_cos_into(r, x, consts); break;
     case Elementary::Sec:
     case Elementary::Csc:
     case Elementary::Cot: {
-        const BigFloat s = mpf_sin(x, p, consts);
-        const BigFloat c = mpf_cos(x, p, consts);
+        TempFloat s(prec), c(prec);
+        mpf_sin_into(s.get(), x, consts);
+        mpf_cos_into(c.get(), x, consts);
         mpfr_srcptr divisor = fn == Elementary::Sec ? c.get() : s.get();
         if (mpfr_zero_p(divisor)) return zero_division();
         if (fn == Elementary::Cot)
-            mpfr_div(r.get(), c.get(), s.get(), MPFR_RNDN);
+            mpfr_div(r, c.get(), s.get(), MPFR_RNDN);
         else
-            mpfr_ui_div(r.get(), 1, divisor, MPFR_RNDN);
+            mpfr_ui_div(r, 1, divisor, MPFR_RNDN);
         break;
     }
     case Elementary::Expm1:
-    case Elementary::Log1p: return expm1_log1p(fn == Elementary::Expm1, name, x, p, consts);
+    case Elementary::Log1p: break;  // answered above
     }
-    return mpf_result_value(std::move(r));
+    return result;
 }
 
 // The big-float path, or none when the call is not one for it.
@@ -168,26 +156,13 @@ std::optional<Result<PyValue>> try_elementary_mpf(std::string_view name, std::sp
     if (args.size() != 1 || p < 54) return std::nullopt;
     const std::optional<Elementary> fn = elementary_of(name);
     if (!fn) return std::nullopt;
-    std::optional<BigFloat> owned;
-    mpfr_srcptr x;
-    if (args[0].is(Kind::Mpf)) {
-        x = mpf_big(args[0]);
-    } else {
-        owned = value_to_mpf(args[0]);
-        if (!owned) return std::nullopt;
-        x = owned->get();
-    }
+    const MpfView x(args[0]);
+    if (!x) return std::nullopt;
     return with_mpmath_constants(
-        [&](MpmathConstants& consts) { return elementary_mpf(*fn, name, x, p, consts); });
+        [&](MpmathConstants& consts) { return elementary_mpf(*fn, name, x.get(), p, consts); });
 }
 
 // ---- Doubles -----------------------------------------------------------------------------------------------
-
-// The argument at `i` as a double, or the missing-argument error when the call stops before it.
-Result<double> arg_f64(std::span<const PyValue> args, std::size_t i, std::string_view name) {
-    if (i >= args.size()) return missing_argument(name);
-    return value_to_f64(args[i]);
-}
 
 Result<PyValue> float_result(Result<double> r) {
     if (!r) return std::unexpected(std::move(r).error());
@@ -195,7 +170,7 @@ Result<PyValue> float_result(Result<double> r) {
 }
 
 Result<PyValue> log_row(std::string_view name, std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument(name);
+    if (args.empty()) return mpmath_missing_argument(name);
     if (args[0].is(Kind::Complex)) return call_cmath_function("log", args[0]);
     const double x = TRY(value_to_f64(args[0]));
     if (x < 0) return call_cmath_function("log", PyValue::floating(x));
@@ -204,7 +179,7 @@ Result<PyValue> log_row(std::string_view name, std::span<const PyValue> args) {
 }
 
 Result<PyValue> sqrt_row(std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument("sqrt");
+    if (args.empty()) return mpmath_missing_argument("sqrt");
     if (args[0].is(Kind::Complex)) return call_cmath_function("sqrt", args[0]);
     const double x = TRY(value_to_f64(args[0]));
     if (x < 0) return call_cmath_function("sqrt", PyValue::floating(x));
@@ -213,14 +188,14 @@ Result<PyValue> sqrt_row(std::span<const PyValue> args) {
 
 // Names that go to cmath for a Complex argument and to math otherwise.
 Result<PyValue> math_or_cmath_row(std::string_view name, std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument(name);
+    if (args.empty()) return mpmath_missing_argument(name);
     if (args[0].is(Kind::Complex)) return call_cmath_function(name, args[0]);
     const double x = TRY(value_to_f64(args[0]));
     return call_math_function(name, PyValue::floating(x));
 }
 
 Result<PyValue> asin_acos_row(std::string_view name, std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument(name);
+    if (args.empty()) return mpmath_missing_argument(name);
     if (args[0].is(Kind::Complex)) return call_cmath_function(name, args[0]);
     const double x = TRY(value_to_f64(args[0]));
     if (std::fabs(x) > 1) return call_cmath_function(name, PyValue::floating(x));
@@ -229,7 +204,7 @@ Result<PyValue> asin_acos_row(std::string_view name, std::span<const PyValue> ar
 
 // fabs, ceil, floor: a Complex argument is cmath's (which has no such name); otherwise a Float.
 Result<PyValue> real_only_row(std::string_view name, std::span<const PyValue> args, double (*fn)(double)) {
-    if (args.empty()) return missing_argument(name);
+    if (args.empty()) return mpmath_missing_argument(name);
     if (args[0].is(Kind::Complex)) return call_cmath_function(name, args[0]);
     const double x = TRY(value_to_f64(args[0]));
     return PyValue::floating(fn(x));
@@ -240,7 +215,7 @@ double ceil_fn(double x) { return std::ceil(x); }
 double floor_fn(double x) { return std::floor(x); }
 
 Result<PyValue> reciprocal_trig_row(std::string_view name, std::span<const PyValue> args) {
-    const double x = TRY(arg_f64(args, 0, name));
+    const double x = TRY(mpmath_arg_f64(args, 0, name));
     const double s = std::sin(x), c = std::cos(x);
     if (name == "sec") {
         if (c == 0.0) return zero_division();
@@ -257,9 +232,8 @@ Result<double> beta_lgamma(double x) {
 }
 
 Result<PyValue> beta_row(std::span<const PyValue> args) {
-    const double x = TRY(arg_f64(args, 0, "beta"));
-    if (args.size() == 1) return missing_argument("beta");
-    const double y = TRY(value_to_f64(args[1]));
+    const double x = TRY(mpmath_arg_f64(args, 0, "beta"));
+    const double y = TRY(mpmath_arg_f64(args, 1, "beta"));
     double sign = 1.0;
     for (const double g : {x, y, x + y}) {
         const GammaResult r = math_gamma(g);
@@ -272,24 +246,23 @@ Result<PyValue> beta_row(std::span<const PyValue> args) {
 }
 
 Result<PyValue> gammainc_row(std::span<const PyValue> args) {
-    if (working_precision() > 53) return mpmath_gammainc_mpf(args);
-    const double z = TRY(arg_f64(args, 0, "gammainc"));
+    const double z = TRY(mpmath_arg_f64(args, 0, "gammainc"));
     const double a = args.size() >= 2 ? TRY(value_to_f64(args[1])) : 0.0;
     const double b = args.size() == 3 ? TRY(value_to_f64(args[2])) : HUGE_VAL;
+    if (working_precision() > 53) return mpmath_gammainc_mpf(args, z, a, b);
     return float_result(mpmath_gammainc(z, a, b));
 }
 
 Result<PyValue> factorial_row(std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument("factorial");
-    if (working_precision() > 53) return mpmath_factorial_mpf(args[0]);
-    const double x = TRY(value_to_f64(args[0]));
+    const double x = TRY(mpmath_arg_f64(args, 0, "factorial"));
     const GammaResult g = math_gamma(x + 1);
     if (!g) return value_error("factorial");
+    if (working_precision() > 53) return mpmath_factorial_mpf(args[0]);
     return PyValue::floating(g.value);
 }
 
 Result<PyValue> polyval_row(std::span<const PyValue> args) {
-    if (args.size() < 2) return missing_argument("polyval");
+    if (args.size() < 2) return mpmath_missing_argument("polyval");
     const double y = TRY(value_to_f64(args[1]));
     const ValueVec items = TRY(value_iterate(args[0]));
     double acc = 0.0;
@@ -298,10 +271,9 @@ Result<PyValue> polyval_row(std::span<const PyValue> args) {
 }
 
 Result<PyValue> linspace_row(std::span<const PyValue> args) {
-    const double a = TRY(arg_f64(args, 0, "linspace"));
-    if (args.size() == 1) return missing_argument("linspace");
-    const double b = TRY(value_to_f64(args[1]));
-    if (args.size() != 3) return missing_argument("linspace");
+    const double a = TRY(mpmath_arg_f64(args, 0, "linspace"));
+    const double b = TRY(mpmath_arg_f64(args, 1, "linspace"));
+    if (args.size() != 3) return mpmath_missing_argument("linspace");
     const std::uint64_t n = saturate_u64(TRY(value_to_f64(args[2])));
     if (n > kMaxLinspacePoints) return unsupported("mpmath.linspace of more than 1048576 points");
     if (n == 1) return make_float_list(std::span<const double>(&a, 1));
@@ -309,13 +281,22 @@ Result<PyValue> linspace_row(std::span<const PyValue> args) {
 }
 
 Result<PyValue> fsum_row(std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument("fsum");
+    if (args.empty()) return mpmath_missing_argument("fsum");
+    if (working_precision() <= 53) return float_fsum(args[0]);
     const ValueVec items = TRY(value_iterate(args[0]));
-    if (std::optional<Result<PyValue>> r = mpmath_fsum(items)) return std::move(*r);
-    return float_fsum(args[0]);
+    return mpmath_fsum(items);
 }
 
 }  // namespace
+
+std::unexpected<PyError> mpmath_missing_argument(std::string_view name) {
+    return type_error(std::string(name) + "() missing an argument");
+}
+
+Result<double> mpmath_arg_f64(std::span<const PyValue> args, std::size_t i, std::string_view name) {
+    if (i >= args.size()) return mpmath_missing_argument(name);
+    return value_to_f64(args[i]);
+}
 
 PyValue linspace_points(double a, double b, std::uint64_t n) {
     std::vector<double> xs;
@@ -353,24 +334,21 @@ Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyVa
     // The two names longer than eight bytes sit outside the packed-name switch.
     if (name == "factorial") return factorial_row(args);
     if (name == "polyroots") {
-        if (args.empty()) return missing_argument(name);
+        if (args.empty()) return mpmath_missing_argument(name);
         return polyroots(args[0]);
     }
     switch (detail::packed_name(name)) {
-    case pack("mpf"): {
-        if (args.empty()) return missing_argument(name);
-        if (working_precision() <= 53) {
-            if (args[0].is(Kind::Str)) return builtin_float(args[0]);
-            return PyValue::floating(TRY(value_to_f64(args[0])));
-        }
+    case pack("mpf"):
+        if (args.empty()) return mpmath_missing_argument(name);
+        // At double precision a text is read as float() reads it; mpf_from_value refuses it there.
+        if (working_precision() <= 53 && args[0].is(Kind::Str)) return builtin_float(args[0]);
         return mpf_from_value(args[0]);
-    }
     case pack("mpc"): return complex(args);
     case pack("re"):
-        if (args.empty()) return missing_argument(name);
+        if (args.empty()) return mpmath_missing_argument(name);
         return attr_real(args[0]);
     case pack("im"):
-        if (args.empty()) return missing_argument(name);
+        if (args.empty()) return mpmath_missing_argument(name);
         return attr_imag(args[0]);
     case pack("ln"):
     case pack("log"): return log_row(name, args);
@@ -391,41 +369,41 @@ Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyVa
     case pack("fabs"): return real_only_row(name, args, fabs_fn);
     case pack("ceil"): return real_only_row(name, args, ceil_fn);
     case pack("floor"): return real_only_row(name, args, floor_fn);
-    case pack("erf"): return PyValue::floating(std::erf(TRY(arg_f64(args, 0, name))));
-    case pack("erfc"): return PyValue::floating(std::erfc(TRY(arg_f64(args, 0, name))));
+    case pack("erf"): return PyValue::floating(std::erf(TRY(mpmath_arg_f64(args, 0, name))));
+    case pack("erfc"): return PyValue::floating(std::erfc(TRY(mpmath_arg_f64(args, 0, name))));
     case pack("sec"):
     case pack("csc"):
     case pack("cot"): return reciprocal_trig_row(name, args);
     case pack("gamma"): {
-        const GammaResult g = math_gamma(TRY(arg_f64(args, 0, name)));
+        const GammaResult g = math_gamma(TRY(mpmath_arg_f64(args, 0, name)));
         if (!g) return value_error("gamma");
         return PyValue::floating(g.value);
     }
     case pack("beta"): return beta_row(args);
-    case pack("zeta"): return float_result(mpmath_zeta(TRY(arg_f64(args, 0, name))));
+    case pack("zeta"): return float_result(mpmath_zeta(TRY(mpmath_arg_f64(args, 0, name))));
     case pack("e1"):
-        if (args.empty()) return missing_argument(name);
+        if (args.empty()) return mpmath_missing_argument(name);
         return mpmath_e1(args[0]);
     case pack("gammainc"): return gammainc_row(args);
     case pack("besselj"): return mpmath_besselj(args);
     case pack("legendre"): return mpmath_orthogonal(true, args);
     case pack("chebyt"): return mpmath_orthogonal(false, args);
     case pack("atan2"):
-        if (args.size() < 2) return missing_argument(name);
+        if (args.size() < 2) return mpmath_missing_argument(name);
         return math_atan2(args[0], args[1]);
     case pack("power"): {
-        const double x = TRY(arg_f64(args, 0, name));
-        if (args.size() == 1) return missing_argument(name);
+        const double x = TRY(mpmath_arg_f64(args, 0, name));
+        if (args.size() == 1) return mpmath_missing_argument(name);
         return op_pow(PyValue::floating(x), args[1]);
     }
     case pack("polyval"): return polyval_row(args);
     case pack("linspace"): return linspace_row(args);
     case pack("fsum"): return fsum_row(args);
     case pack("quad"):
-        if (args.size() < 2) return missing_argument(name);
+        if (args.size() < 2) return mpmath_missing_argument(name);
         return mpmath_quad(args[0], args[1]);
     case pack("findroot"):
-        if (args.size() < 2) return missing_argument(name);
+        if (args.size() < 2) return mpmath_missing_argument(name);
         return findroot(args[0], args[1]);
     case pack("diff"): return mpmath_diff(args);
     case pack("taylor"): return mpmath_taylor(args);

@@ -19,6 +19,13 @@ namespace vorn {
 // mpmath.<name>(args...) with positional arguments; the name without the module prefix.
 Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyValue> args);
 
+// Type "<name>() missing an argument": a call of a module function that stops before an argument it
+// needs.
+std::unexpected<PyError> mpmath_missing_argument(std::string_view name);
+
+// The argument at i as a double, or mpmath_missing_argument(name) when the call stops before it.
+Result<double> mpmath_arg_f64(std::span<const PyValue> args, std::size_t i, std::string_view name);
+
 // The builtin complex(x) and complex(re, im); also mpmath.mpc.
 Result<PyValue> complex(std::span<const PyValue> args);
 
@@ -55,10 +62,12 @@ double orthogonal_polynomial(bool is_legendre, std::uint64_t n, const mpq_class&
 // ---- Big-float incomplete gamma and factorial ------------------------------------------------------------
 
 // gammainc(z, a, b) at the working precision (above 53 bits) as an Mpf: the arguments as the caller
-// passed them (a and b may be absent). Orders and failures are those of the double path.
-Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args);
+// passed them (a and b may be absent) and their doubles as the double path reads them (0 and +inf for
+// absent ends). Orders and failures are those of the double path.
+Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args, double z, double a, double b);
 
-// factorial(x) = gamma(x + 1) at the working precision (above 53 bits) as an Mpf.
+// factorial(x) = gamma(x + 1) at the working precision (above 53 bits) as an Mpf, for an x the double
+// path accepts (its gamma(x + 1) is finite).
 Result<PyValue> mpmath_factorial_mpf(const PyValue& x);
 
 // The largest number of terms the big-float series and continued fractions of gammainc take.

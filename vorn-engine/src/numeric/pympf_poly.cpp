@@ -14,17 +14,12 @@ namespace {
 
 // Each product and sum is its own IEEE operation: the build forbids contraction into fused
 // multiply-adds, which would move the roots in their last bits.
-struct C {
-    double re;
-    double im;
-};
-
-inline C mul(C x, C p) noexcept { return {x.re * p.re - x.im * p.im, x.re * p.im + x.im * p.re}; }
-inline C add(C x, C y) noexcept { return {x.re + y.re, x.im + y.im}; }
-inline C sub(C x, C y) noexcept { return {x.re - y.re, x.im - y.im}; }
+inline Complex mul(Complex x, Complex p) noexcept { return {x.re * p.re - x.im * p.im, x.re * p.im + x.im * p.re}; }
+inline Complex add(Complex x, Complex y) noexcept { return {x.re + y.re, x.im + y.im}; }
+inline Complex sub(Complex x, Complex y) noexcept { return {x.re - y.re, x.im - y.im}; }
 
 // Smith's quotient; false when d is zero. A NaN among the magnitudes gives (NaN, NaN).
-inline bool div(C x, C d, C& out) noexcept {
+inline bool div(Complex x, Complex d, Complex& out) noexcept {
     const double ar = std::fabs(d.re), ai = std::fabs(d.im);
     if (ar >= ai) {
         if (d.re == 0.0) return false;
@@ -41,7 +36,7 @@ inline bool div(C x, C d, C& out) noexcept {
     return true;
 }
 
-inline double modulus(C z) noexcept { return std::hypot(z.re, z.im); }
+inline double modulus(Complex z) noexcept { return std::hypot(z.re, z.im); }
 
 // The larger of two doubles, ignoring a NaN operand.
 inline double max_ignoring_nan(double a, double b) noexcept {
@@ -50,9 +45,9 @@ inline double max_ignoring_nan(double a, double b) noexcept {
     return b > a ? b : a;
 }
 
-inline C horner(std::span<const C> a, C p) noexcept {
-    C x{0.0, 0.0};
-    for (const C& c : a) x = add(mul(x, p), c);
+inline Complex horner(std::span<const Complex> a, Complex p) noexcept {
+    Complex x{0.0, 0.0};
+    for (const Complex& c : a) x = add(mul(x, p), c);
     return x;
 }
 
@@ -71,7 +66,7 @@ constexpr double kLargeScale = 1e15;
 
 // Whether every last correction is within 1e-15 of its root's modulus: the stop test for
 // polynomials whose coefficients are too large for the absolute test.
-bool corrections_relatively_small(std::span<const C> z, std::span<const double> err) noexcept {
+bool corrections_relatively_small(std::span<const Complex> z, std::span<const double> err) noexcept {
     for (std::size_t k = 0; k < z.size(); ++k)
         if (!(err[k] <= 1e-15 * modulus(z[k]))) return false;
     return true;
@@ -80,11 +75,11 @@ bool corrections_relatively_small(std::span<const C> z, std::span<const double> 
 }  // namespace
 
 Result<PyValue> polyroots_f64(std::span<const PyValue> items) {
-    std::vector<C> c;
+    std::vector<Complex> c;
     c.reserve(items.size());
     for (const PyValue& item : items) {
         if (item.is(Kind::Complex)) {
-            c.push_back({item.as_complex().re, item.as_complex().im});
+            c.push_back(item.as_complex());
         } else {
             c.push_back({TRY(value_to_f64(item)), 0.0});
         }
@@ -97,20 +92,20 @@ Result<PyValue> polyroots_f64(std::span<const PyValue> items) {
     if (c.size() == 1) return make_list({});
 
     const std::size_t n = c.size() - 1;
-    std::vector<C> a(n + 1);
+    std::vector<Complex> a(n + 1);
     for (std::size_t k = 0; k <= n; ++k) div(c[k], c[0], a[k]);  // c[0] is not zero here
 
     double scale = 1.0;
-    for (const C& ak : a) scale = max_ignoring_nan(scale, modulus(ak));
+    for (const Complex& ak : a) scale = max_ignoring_nan(scale, modulus(ak));
     const double tol = 1e-15 * scale;
     const bool large = scale > kLargeScale;
 
-    std::vector<C> z(n);
+    std::vector<Complex> z(n);
     std::vector<double> err(n, 1.0);
-    C start{1.0, 0.0};
+    Complex start{1.0, 0.0};
     for (std::size_t k = 0; k < n; ++k) {
         z[k] = start;
-        start = mul(start, C{0.4, 0.9});
+        start = mul(start, Complex{0.4, 0.9});
     }
 
     for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
@@ -122,11 +117,11 @@ Result<PyValue> polyroots_f64(std::span<const PyValue> items) {
             if (tol > m) break;
         }
         for (std::size_t i = 0; i < n; ++i) {
-            const C p = z[i];
-            C x = horner(a, p);
+            const Complex p = z[i];
+            Complex x = horner(a, p);
             for (std::size_t j = 0; j < n; ++j) {
                 if (j == i) continue;
-                C q;
+                Complex q;
                 if (div(x, sub(p, z[j]), q)) x = q;
             }
             z[i] = sub(p, x);
@@ -135,15 +130,15 @@ Result<PyValue> polyroots_f64(std::span<const PyValue> items) {
     }
 
     for (std::size_t i = 0; i < n; ++i) {
-        C p = z[i];
+        Complex p = z[i];
         for (int step = 0; step < kNewtonSteps; ++step) {
-            C d{0.0, 0.0};
+            Complex d{0.0, 0.0};
             for (std::size_t k = 0; k < n; ++k) {
                 const double f = static_cast<double>(n - k);
-                d = add(mul(d, p), C{f * a[k].re, f * a[k].im});
+                d = add(mul(d, p), Complex{f * a[k].re, f * a[k].im});
             }
-            const C y = horner(a, p);
-            C q;
+            const Complex y = horner(a, p);
+            Complex q;
             if (!div(y, d, q)) continue;
             if (!std::isfinite(q.re) || !std::isfinite(q.im)) break;
             p = sub(p, q);
@@ -151,10 +146,10 @@ Result<PyValue> polyroots_f64(std::span<const PyValue> items) {
         }
     }
 
-    for (const C& r : z)
+    for (const Complex& r : z)
         if (!std::isfinite(r.re) || !std::isfinite(r.im)) return unsupported("polyroots did not converge");
 
-    for (C& r : z) {
+    for (Complex& r : z) {
         const double m = modulus(r);
         const double thr = std::max(m, 1.0) * 1e-10;
         if (m < 1e-14) {
@@ -166,7 +161,7 @@ Result<PyValue> polyroots_f64(std::span<const PyValue> items) {
         }
     }
 
-    std::stable_sort(z.begin(), z.end(), [](const C& x, const C& y) {
+    std::stable_sort(z.begin(), z.end(), [](const Complex& x, const Complex& y) {
         const std::uint64_t xi = abs_bits(x.im), yi = abs_bits(y.im);
         if (xi != yi) return xi < yi;
         return total_order_key(x.re) < total_order_key(y.re);
@@ -174,21 +169,15 @@ Result<PyValue> polyroots_f64(std::span<const PyValue> items) {
 
     ValueVec roots;
     roots.reserve(n);
-    for (const C& r : z) roots.push_back(r.im == 0.0 ? PyValue::floating(r.re) : PyValue::complex(r.re, r.im));
+    for (const Complex& r : z) roots.push_back(r.im == 0.0 ? PyValue::floating(r.re) : PyValue::complex(r.re, r.im));
     return make_list(std::move(roots));
 }
 
 Result<PyValue> polyroots(const PyValue& coefficients) {
-    if (working_precision() <= 53) {
-        const ValueVec items = TRY(value_iterate(coefficients));
-        return polyroots_f64(items);
-    }
-    {
-        const ValueVec items = TRY(value_iterate(coefficients));
+    const ValueVec items = TRY(value_iterate(coefficients));
+    if (working_precision() > 53) {
         if (auto r = polyroots_mpf(items)) return std::move(*r);
     }
-    // Declined: the coefficients are walked afresh for the double method.
-    const ValueVec items = TRY(value_iterate(coefficients));
     return polyroots_f64(items);
 }
 

@@ -15,19 +15,13 @@ constexpr std::uint64_t kExtraBits = 10;
 constexpr std::uint64_t kMaxPrecision = 1000;
 
 // A coefficient as read from its value; `complex` marks one that came from a Complex.
-struct Coefficient {
-    BigFloat re;
-    BigFloat im;
+struct Coefficient : ComplexMpf {
     bool complex;
 };
 
-struct Root {
-    BigFloat re;
-    BigFloat im;
+struct Root : ComplexMpf {
     bool real = false;
 };
-
-bool finite_zero(mpfr_srcptr x) noexcept { return mpfr_zero_p(x) != 0; }
 
 // A positive zero of 64 bits: the imaginary part of a real coefficient.
 BigFloat zero64() {
@@ -96,8 +90,8 @@ Result<PyValue> durand_kerner_mpf(std::uint64_t prec, std::vector<Coefficient>& 
     a.reserve(n + 1);
     const Coefficient& lead = c[0];
     // (mpfr_cmp_ui reports a NaN as equal, so NaN is ruled out first.)
-    if (!mpfr_nan_p(lead.re.get()) && mpfr_cmp_ui(lead.re.get(), 1) == 0 && finite_zero(lead.im.get())) {
-        for (Coefficient& ck : c) a.push_back({std::move(ck.re), std::move(ck.im)});
+    if (!mpfr_nan_p(lead.re.get()) && mpfr_cmp_ui(lead.re.get(), 1) == 0 && mpfr_zero_p(lead.im.get())) {
+        for (Coefficient& ck : c) a.push_back(std::move(ck));
     } else if (lead.complex) {
         DivScratch s(wp);
         for (const Coefficient& ck : c) {
@@ -107,7 +101,7 @@ Result<PyValue> durand_kerner_mpf(std::uint64_t prec, std::vector<Coefficient>& 
             a.push_back(std::move(q));
         }
     } else {
-        if (finite_zero(lead.re.get())) return zero_division();
+        if (mpfr_zero_p(lead.re.get())) return zero_division();
         for (const Coefficient& ck : c) {
             ComplexMpf q{BigFloat(wp), BigFloat(64)};
             mpfr_div(q.re.get(), ck.re.get(), lead.re.get(), MPFR_RNDN);
@@ -177,7 +171,7 @@ Result<PyValue> durand_kerner_mpf(std::uint64_t prec, std::vector<Coefficient>& 
     BigFloat m(wp);
     for (ComplexMpf& r : z) {
         abs_into(m.get(), r.re.get(), r.im.get(), sum.get());
-        Root out{std::move(r.re), std::move(r.im)};
+        Root out{std::move(r)};
         if (mpfr_less_p(m.get(), tol.get())) {
             out.real = true;
             out.re = zero64();
@@ -240,11 +234,11 @@ std::optional<Result<PyValue>> polyroots_mpf(std::span<const PyValue> items) {
         case Kind::Bool: case Kind::Int: case Kind::BigInt: case Kind::Float: case Kind::Fraction: case Kind::Mpf: {
             auto re = value_to_mpf(item);
             if (!re) return std::nullopt;
-            c.push_back({std::move(*re), zero64(), false});
+            c.push_back({{std::move(*re), zero64()}, false});
             break;
         }
         case Kind::Complex: {
-            Coefficient k{BigFloat(64), BigFloat(64), true};
+            Coefficient k{{BigFloat(64), BigFloat(64)}, true};
             mpfr_set_d(k.re.get(), item.as_complex().re, MPFR_RNDN);
             mpfr_set_d(k.im.get(), item.as_complex().im, MPFR_RNDN);
             c.push_back(std::move(k));
@@ -254,7 +248,7 @@ std::optional<Result<PyValue>> polyroots_mpf(std::span<const PyValue> items) {
         }
     }
     if (c.size() == 1) {
-        if (finite_zero(c[0].re.get()) && finite_zero(c[0].im.get()))
+        if (mpfr_zero_p(c[0].re.get()) && mpfr_zero_p(c[0].im.get()))
             return value_error("Input to polyroots must not be the zero polynomial");
         return make_list({});
     }

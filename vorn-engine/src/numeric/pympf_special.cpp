@@ -54,18 +54,6 @@ constexpr std::uint64_t kE1MaxBits = 300;
 constexpr const char* kEulerGamma =
     "0.5772156649015328606065120900824024310421593359399235988057672348848677267776646709369470632917467495";
 
-std::uint64_t saturate_u64(double x) noexcept {
-    if (!(x > 0.0)) return 0;
-    if (x >= 18446744073709551616.0) return UINT64_MAX;
-    return static_cast<std::uint64_t>(x);
-}
-
-// The result at p bits: a Float at 53 bits or fewer, else an Mpf.
-PyValue e1_result(mpfr_srcptr r, std::uint64_t p) {
-    if (p <= 53) return PyValue::floating(mpf_to_f64(r));
-    return mpf_result_value(r);
-}
-
 // E1(x) = -gamma - ln x - sum (-x)^k / (k k!), for 0 < x < 20.
 Result<BigFloat> e1_series(mpfr_srcptr x, double d, mpfr_prec_t w) {
     const BigFloat g = mpf_from_decimal_text(kEulerGamma, static_cast<std::uint64_t>(w));
@@ -132,10 +120,10 @@ Result<BigFloat> e1_continued_fraction(mpfr_srcptr x, mpfr_prec_t w) {
 Result<PyValue> mpmath_e1(const PyValue& v) {
     const std::uint64_t p = working_precision();
     const std::uint64_t big_p = std::max<std::uint64_t>(64, p);
-    const std::optional<BigFloat> xv = value_to_mpf(v);
+    const MpfView xv(v);
     if (!xv) return type_error("e1 of a non-number");
-    mpfr_srcptr x = xv->get();
-    if (mpfr_nan_p(x)) return e1_result(x, p);
+    mpfr_srcptr x = xv.get();
+    if (mpfr_nan_p(x)) return mpf_result_value(x);
     if (mpfr_zero_p(x) || mpfr_inf_p(x) || mpfr_sgn(x) < 0) {
         if (mpfr_sgn(x) < 0) return unsupported("mpmath.e1 of a negative argument (complex)");
         BigFloat special(static_cast<mpfr_prec_t>(big_p));
@@ -143,7 +131,7 @@ Result<PyValue> mpmath_e1(const PyValue& v) {
             mpfr_set_inf(special.get(), 1);
         else
             mpfr_set_zero(special.get(), 1);
-        return e1_result(special.get(), p);
+        return mpf_result_value(special.get());
     }
     if (p > kE1MaxBits) return unsupported("mpmath.e1 above 300 bits");
     const double d = mpf_to_f64(x);
@@ -156,37 +144,23 @@ Result<PyValue> mpmath_e1(const PyValue& v) {
     }
     r = mpf_round_to_bits(std::move(r), big_p);
     if (mpfr_inf_p(r.get())) return overflow_error();
-    if (p <= 53) return PyValue::floating(mpf_to_f64(r.get()));
-    r = mpf_round_to_bits(std::move(r), p);
     return mpf_result_value(std::move(r));
 }
 
 // ---- besselj, legendre, chebyt ----------------------------------------------------------------------------
 
-namespace {
-
-std::unexpected<PyError> missing_argument(std::string_view name) {
-    return type_error(std::string(name) + "() missing an argument");
-}
-
-}  // namespace
-
 Result<PyValue> mpmath_besselj(std::span<const PyValue> args) {
-    if (args.empty()) return missing_argument("besselj");
-    const double n = TRY(value_to_f64(args[0]));
-    if (args.size() == 1) return missing_argument("besselj");
-    const double x = TRY(value_to_f64(args[1]));
+    const double n = TRY(mpmath_arg_f64(args, 0, "besselj"));
+    const double x = TRY(mpmath_arg_f64(args, 1, "besselj"));
     if (std::trunc(n) != n || std::fabs(n) > 1e6) return unsupported("mpmath.besselj of a non-integer order");
     return PyValue::floating(::jn(static_cast<int>(n), x));
 }
 
 Result<PyValue> mpmath_orthogonal(bool is_legendre, std::span<const PyValue> args) {
     const std::string_view name = is_legendre ? "legendre" : "chebyt";
-    if (args.empty()) return missing_argument(name);
-    const double n = TRY(value_to_f64(args[0]));
+    const double n = TRY(mpmath_arg_f64(args, 0, name));
     if (n > 5000 || n < 0 || std::trunc(n) != n) return unsupported("mpmath.orthogonal polynomial of this degree");
-    if (args.size() == 1) return missing_argument(name);
-    const double xd = TRY(value_to_f64(args[1]));
+    const double xd = TRY(mpmath_arg_f64(args, 1, name));
     const mpq_class x = TRY(float_as_integer_ratio(xd));
     return PyValue::floating(orthogonal_polynomial(is_legendre, static_cast<std::uint64_t>(n), x));
 }

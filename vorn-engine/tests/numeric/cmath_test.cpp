@@ -55,7 +55,7 @@ TEST(CmathModule, EveryNameAgreesWithCPythonOnFiniteArguments) {
             EXPECT_TRUE(same_double(items[1].as_float(), phi)) << what << ": " << value_repr(*r);
         } else if (expected.rfind("float:", 0) == 0) {
             ASSERT_EQ(r->kind(), Kind::Float) << what;
-            EXPECT_TRUE(same_double(r->as_float(), hex_double(expected.substr(6)))) << what;
+            EXPECT_TRUE(same_double(r->as_float(), float_field(expected))) << what;
         } else {
             ASSERT_EQ(r->kind(), Kind::Bool) << what;
             EXPECT_EQ(r->as_bool(), expected == "bool:1") << what;

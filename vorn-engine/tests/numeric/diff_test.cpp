@@ -5,7 +5,6 @@
 
 #include "numeric/pympf_calc.h"
 #include "numeric_test_util.h"
-#include "sym/sym.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -38,11 +37,7 @@ struct Recorder {
 Result<PyValue> diff(std::initializer_list<PyValue> args) { return mpmath_diff(std::vector<PyValue>(args)); }
 Result<PyValue> taylor(std::initializer_list<PyValue> args) { return mpmath_taylor(std::vector<PyValue>(args)); }
 
-PyValue f64(double x) { return PyValue::floating(x); }
-PyValue i64(std::int64_t x) { return PyValue::integer(x); }
 PyValue list(ValueVec v) { return make_list(std::move(v)); }
-
-std::string describe(const Result<PyValue>& r) { return r ? value_repr(*r) : error_text(r.error()); }
 
 struct Case {
     const char* why;
@@ -55,23 +50,23 @@ TEST_F(Diff, ArgumentsAndRefusals) {
     const std::string not_a_number = error_text(value_to_f64(text("a")).error());
     const Case cases[] = {
         {"the function alone", diff({g}), "Type(\"diff() needs a point\")"},
-        {"order 0 is the value itself", diff({g, f64(2.0), i64(0)}), "8.0"},
-        {"order 0 calls with a Float", diff({g, i64(2), i64(0)}), "8.0"},
-        {"a negative order counts as 0", diff({g, f64(2.0), i64(-3)}), "8.0"},
-        {"a one-item List is one point", diff({g, list({f64(2.0)}), list({i64(0)})}), "8.0"},
-        {"order 2 needs an expression", diff({g, f64(2.0), i64(2)}),
+        {"order 0 is the value itself", diff({g, F(2.0), I(0)}), "8.0"},
+        {"order 0 calls with a Float", diff({g, I(2), I(0)}), "8.0"},
+        {"a negative order counts as 0", diff({g, F(2.0), I(-3)}), "8.0"},
+        {"a one-item List is one point", diff({g, list({F(2.0)}), list({I(0)})}), "8.0"},
+        {"order 2 needs an expression", diff({g, F(2.0), I(2)}),
          "Unsupported(\"mpmath.diff of higher order of a function with no expression\")"},
-        {"two points need an expression, even with the default orders [1, 0]", diff({g, list({f64(1.0), f64(2.0)})}),
+        {"two points need an expression, even with the default orders [1, 0]", diff({g, list({F(1.0), F(2.0)})}),
          "Unsupported(\"mpmath.diff of higher order of a function with no expression\")"},
-        {"orders longer than the point", diff({g, f64(1.0), list({i64(1), i64(2)})}),
+        {"orders longer than the point", diff({g, F(1.0), list({I(1), I(2)})}),
          "Type(\"diff(): the orders do not match the point\")"},
-        {"an empty point with one order", diff({g, list({}), i64(1)}),
+        {"an empty point with one order", diff({g, list({}), I(1)}),
          "Type(\"diff(): the orders do not match the point\")"},
         {"a point that is not a number", diff({g, text("a")}), not_a_number},
-        {"a point item that is not a number", diff({g, list({f64(1.0), text("a")})}), not_a_number},
-        {"an order that is not a number", diff({g, f64(1.0), text("a")}), not_a_number},
-        {"a value that is not callable, order 0", diff({i64(5), f64(1.0), i64(0)}), "Type(\"object is not callable\")"},
-        {"a value that is not callable, order 1", diff({i64(5), f64(1.0)}), "Type(\"object is not callable\")"},
+        {"a point item that is not a number", diff({g, list({F(1.0), text("a")})}), not_a_number},
+        {"an order that is not a number", diff({g, F(1.0), text("a")}), not_a_number},
+        {"a value that is not callable, order 0", diff({I(5), F(1.0), I(0)}), "Type(\"object is not callable\")"},
+        {"a value that is not callable, order 1", diff({I(5), F(1.0)}), "Type(\"object is not callable\")"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(c.got), c.expected) << c.why;
 }
@@ -80,16 +75,16 @@ TEST_F(Diff, OrdersAreCappedAt100) {
     const PyValue g = cube();
     const std::string refused = "Unsupported(\"mpmath.diff of an order above 100\")";
     const Case cases[] = {
-        {"one order above the cap", diff({g, f64(1.0), i64(101)}), refused},
-        {"a huge order", diff({g, f64(1.0), f64(1e300)}), refused},
-        {"orders whose sum passes the cap", diff({g, list({f64(1.0), f64(2.0)}), list({i64(60), i64(41)})}), refused},
+        {"one order above the cap", diff({g, F(1.0), I(101)}), refused},
+        {"a huge order", diff({g, F(1.0), F(1e300)}), refused},
+        {"orders whose sum passes the cap", diff({g, list({F(1.0), F(2.0)}), list({I(60), I(41)})}), refused},
         {"orders whose sum would wrap around 64 bits",
-         diff({g, list({f64(1.0), f64(2.0)}), list({f64(1.8e19), f64(1.8e19)})}), refused},
-        {"100 itself is within the cap (and needs an expression)", diff({g, f64(1.0), i64(100)}),
+         diff({g, list({F(1.0), F(2.0)}), list({F(1.8e19), F(1.8e19)})}), refused},
+        {"100 itself is within the cap (and needs an expression)", diff({g, F(1.0), I(100)}),
          "Unsupported(\"mpmath.diff of higher order of a function with no expression\")"},
-        {"taylor above the cap", taylor({g, f64(0.0), i64(101)}),
+        {"taylor above the cap", taylor({g, F(0.0), I(101)}),
          "Unsupported(\"mpmath.taylor of an order above 100\")"},
-        {"taylor at the cap (and needs an expression)", taylor({g, f64(0.0), i64(100)}),
+        {"taylor at the cap (and needs an expression)", taylor({g, F(0.0), I(100)}),
          "Unsupported(\"mpmath.taylor of a function with no expression\")"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(c.got), c.expected) << c.why;
@@ -114,12 +109,12 @@ TEST_F(Diff, RiddersInDoubles) {
         {"a cubic far from zero (the first step grows with |x|)", cube(), 1000.0, 3e6, 1e-5},
     };
     for (const auto& c : cases) {
-        auto r = diff({c.f, f64(c.x)});
+        auto r = diff({c.f, F(c.x)});
         ASSERT_TRUE(r) << c.why << ": " << error_text(r.error());
         ASSERT_EQ(r->kind(), Kind::Float) << c.why;
         EXPECT_NEAR(r->as_float(), c.expected, c.tolerance) << c.why;
     }
-    auto four = diff({cube(), f64(2.0), i64(0), i64(0)});
+    auto four = diff({cube(), F(2.0), I(0), I(0)});
     ASSERT_TRUE(four);
     EXPECT_NEAR(four->as_float(), 12.0, 1e-12) << "with four arguments the orders default to [1]";
 }
@@ -143,14 +138,14 @@ TEST_F(Diff, RiddersFirstStepAndErrors) {
     const PyValue failing = make_function([](std::span<const PyValue>) -> Result<PyValue> { return value_error("no"); });
     const PyValue complex_valued =
         make_function([](std::span<const PyValue>) -> Result<PyValue> { return PyValue::complex(1, 1); });
-    EXPECT_EQ(describe(diff({failing, f64(1.0)})), "Value(\"no\")");
-    EXPECT_EQ(describe(diff({complex_valued, f64(1.0)})), error_text(value_to_f64(PyValue::complex(1, 1)).error()));
+    EXPECT_EQ(describe(diff({failing, F(1.0)})), "Value(\"no\")");
+    EXPECT_EQ(describe(diff({complex_valued, F(1.0)})), error_text(value_to_f64(PyValue::complex(1, 1)).error()));
 }
 
 // Above 53 bits a plain function is differentiated by a central difference at 2p + 40 bits with
 // h = 2^-(p + 10), and the result is an Mpf rounded to p bits.
 TEST_F(Diff, CentralDifferenceAtRaisedPrecision) {
-    ASSERT_TRUE(set_work_precision("workdps", i64(30)));
+    ASSERT_TRUE(set_work_precision("workdps", I(30)));
     const std::uint64_t p = working_precision();
     ASSERT_EQ(p, 103u);
     Recorder rec;
@@ -158,7 +153,7 @@ TEST_F(Diff, CentralDifferenceAtRaisedPrecision) {
         const PyValue sq = TRY(op_mul(a[0], a[0]));
         return op_mul(sq, a[0]);
     });
-    auto r = diff({f, f64(2.0)});
+    auto r = diff({f, F(2.0)});
     ASSERT_TRUE(r) << error_text(r.error());
     ASSERT_EQ(r->kind(), Kind::Mpf);
     EXPECT_EQ(mpfr_get_prec(mpf_big(*r)), static_cast<mpfr_prec_t>(p));
@@ -214,13 +209,13 @@ TEST_F(Diff, PrecisionIsRestoredWhenTheFunctionFails) {
         {"the first evaluation fails", fails_first, "Value(\"first\")"},
         {"the second evaluation fails", fails_second, "Value(\"second\")"},
         {"the difference of two texts fails", text_valued, "Type(\"unsupported operand for -\")"},
-        {"not callable", i64(3), "Type(\"object is not callable\")"},
+        {"not callable", I(3), "Type(\"object is not callable\")"},
     };
     for (const auto& c : roads) {
         working_precision() = 53;
-        ASSERT_TRUE(set_work_precision("workdps", i64(30)));
+        ASSERT_TRUE(set_work_precision("workdps", I(30)));
         calls = 0;
-        EXPECT_EQ(describe(diff({c.f, f64(1.0)})), c.expected) << c.why;
+        EXPECT_EQ(describe(diff({c.f, F(1.0)})), c.expected) << c.why;
         EXPECT_EQ(working_precision(), 103u) << c.why;
     }
 }
@@ -231,12 +226,12 @@ TEST_F(Diff, CentralDifferenceAtTheEdgesOfPrecision) {
     Recorder rec;
     const PyValue f = rec.function([](std::span<const PyValue> a) { return op_mul(a[0], a[0]); });
     working_precision() = 600000;
-    EXPECT_EQ(describe(diff({f, f64(1.0)})), "Unsupported(\"workprec to a precision above 1048576 bits\")");
+    EXPECT_EQ(describe(diff({f, F(1.0)})), "Unsupported(\"workprec to a precision above 1048576 bits\")");
     EXPECT_EQ(working_precision(), 600000u);
     EXPECT_TRUE(rec.args.empty());
 
     working_precision() = 1100;
-    auto r = diff({f, f64(2.0)});
+    auto r = diff({f, F(2.0)});
     ASSERT_TRUE(r) << error_text(r.error());
     ASSERT_EQ(r->kind(), Kind::Mpf);
     BigFloat four(64);
@@ -249,13 +244,13 @@ TEST_F(Diff, TaylorArgumentsAndRefusals) {
     const std::string not_a_number = error_text(value_to_f64(text("a")).error());
     const Case cases[] = {
         {"the function alone", taylor({g}), "Type(\"taylor() needs a point\")"},
-        {"no order", taylor({g, f64(0.0)}), "Type(\"taylor() needs an order\")"},
-        {"too many arguments", taylor({g, f64(0.0), i64(3), i64(1)}), "Type(\"taylor() needs an order\")"},
+        {"no order", taylor({g, F(0.0)}), "Type(\"taylor() needs an order\")"},
+        {"too many arguments", taylor({g, F(0.0), I(3), I(1)}), "Type(\"taylor() needs an order\")"},
         {"the point is read before the argument count", taylor({g, text("a")}), not_a_number},
-        {"an order that is not a number", taylor({g, f64(0.0), text("a")}), not_a_number},
-        {"a plain function", taylor({g, f64(0.0), i64(3)}),
+        {"an order that is not a number", taylor({g, F(0.0), text("a")}), not_a_number},
+        {"a plain function", taylor({g, F(0.0), I(3)}),
          "Unsupported(\"mpmath.taylor of a function with no expression\")"},
-        {"a value that is not a function", taylor({i64(1), f64(0.0), i64(3)}),
+        {"a value that is not a function", taylor({I(1), F(0.0), I(3)}),
          "Unsupported(\"mpmath.taylor of a function with no expression\")"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(c.got), c.expected) << c.why;

@@ -32,7 +32,7 @@ void expect_cpython(const Result<PyValue>& r, const std::string& expected, const
     ASSERT_TRUE(r) << what << ": " << error_text(r.error());
     if (expected.rfind("float:", 0) == 0) {
         ASSERT_EQ(r->kind(), Kind::Float) << what;
-        const double want = hex_double(expected.substr(6));
+        const double want = float_field(expected);
         if (ulps == 0 || !std::isfinite(want))
             EXPECT_TRUE(same_double(r->as_float(), want)) << what << ": got " << r->as_float() << ", CPython " << want;
         else
@@ -90,7 +90,7 @@ TEST(MathModule, CPythonMathTestcasesPass) {
             continue;
         }
         ASSERT_TRUE(r) << id << ": " << error_text(r.error());
-        const double got = r->as_float(), want = hex_double(expected.substr(6));
+        const double got = r->as_float(), want = float_field(expected);
         if (std::isnan(want)) {
             EXPECT_TRUE(std::isnan(got)) << id;
         } else if (got == want) {

@@ -1,6 +1,5 @@
 // findroot: bisection in doubles, the bracket rules, the evaluation count and the errors.
 #include <cmath>
-#include <memory>
 
 #include "mpmath_test_util.h"
 
@@ -10,20 +9,6 @@ using namespace vorn::test;
 namespace {
 
 using Findroot = PrecisionFixture;
-
-// A Function that counts its calls.
-struct Counted {
-    std::shared_ptr<int> calls = std::make_shared<int>(0);
-    PyValue fn;
-    template <class Fn>
-    explicit Counted(Fn f) {
-        auto n = calls;
-        fn = make_function([n, f](std::span<const PyValue> a) -> Result<PyValue> {
-            ++*n;
-            return f(TRY(value_to_f64(a[0])));
-        });
-    }
-};
 
 Result<PyValue> square_minus_two(double x) { return F(x * x - 2); }
 

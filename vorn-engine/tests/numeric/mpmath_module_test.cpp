@@ -36,8 +36,6 @@ using MpmathModule = PrecisionFixture;
     return ::testing::AssertionFailure() << value_repr(*got) << ", expected " << value_repr(expected);
 }
 
-PyValue floats(std::initializer_list<double> xs) { return make_float_list(std::vector<double>(xs)); }
-
 struct ValueCase {
     const char* why;
     const char* name;
@@ -125,9 +123,9 @@ TEST_F(MpmathModule, BetaFromLogGammaWithTheSignOfTheGammas) {
     EXPECT_LT(neg->as_float(), 0) << "gamma(-0.5) is negative";
     for (const auto& row : read_table("mpmath_doubles.txt")) {
         if (row[0] != "beta") continue;
-        auto r = mp_call("beta", {F(hex_double(row[1].substr(6))), F(hex_double(row[2].substr(6)))});
+        auto r = mp_call("beta", {F(float_field(row[1])), F(float_field(row[2]))});
         ASSERT_TRUE(r) << describe(r);
-        const double expected = hex_double(row[4].substr(6));
+        const double expected = float_field(row[4]);
         EXPECT_LE(std::fabs(r->as_float() - expected), std::stod(row[3]) * std::fabs(expected))
             << "beta(" << row[1] << ", " << row[2] << ")";
     }
@@ -245,7 +243,7 @@ TEST_F(MpmathModule, ComplexFollowsCPythonsTwoArgumentRule) {
 
 PyValue argument_of(const std::string& text, long prec) {
     if (prec <= 53) return F(mpf_to_f64(parse_big(text).get()));
-    return exact_mpf(text);
+    return parse_operand(text);
 }
 
 TEST_F(MpmathModule, BigFloatFunctionsAgreeWithMpmath) {
@@ -260,7 +258,7 @@ TEST_F(MpmathModule, BigFloatFunctionsAgreeWithMpmath) {
         const double ulps = std::stod(row[3]);
         if (prec <= 53) {
             ASSERT_TRUE(r->is(Kind::Float)) << describe(r);
-            EXPECT_LE(ulp_distance(r->as_float(), hex_double(row[4].substr(6))), ulps)
+            EXPECT_LE(ulp_distance(r->as_float(), float_field(row[4])), ulps)
                 << fn << "(" << row[2] << ") at " << prec << ": " << describe(r) << ", mpmath " << row[4];
             continue;
         }

@@ -2,7 +2,6 @@
 // infinite, against mpmath; the degree by precision, the guarded end nodes and the errors.
 #include <cmath>
 #include <map>
-#include <memory>
 
 #include "mpmath_test_util.h"
 #include "numeric/pymp.h"
@@ -51,10 +50,10 @@ PyValue integrand(const std::string& name) {
 TEST_F(Quad, AgreesWithMpmath) {
     int rows = 0;
     for (const auto& row : read_table("mpmath_quad.txt")) {
-        const double a = hex_double(row[1].substr(6)), b = hex_double(row[2].substr(6));
+        const double a = float_field(row[1]), b = float_field(row[2]);
         working_precision() = std::stoull(row[3]);
         const double rel = std::stod(row[4]);
-        const double re = hex_double(row[5].substr(6)), im = hex_double(row[6].substr(6));
+        const double re = float_field(row[5]), im = float_field(row[6]);
         auto r = mp_call("quad", {integrand(row[0]), make_list({F(a), F(b)})});
         ASSERT_TRUE(r) << row[0] << " over [" << a << ", " << b << "]: " << describe(r);
         ++rows;
@@ -89,49 +88,35 @@ TEST_F(Quad, DegreeByPrecision) {
     // 1 + sum over degrees of at most 20 * 2^d + 1 node pairs, cut where 1 - x falls below 2^-(p+10).
     auto kink_calls = [](std::uint64_t p) {
         working_precision() = p;
-        auto n = std::make_shared<int>(0);
-        PyValue f = make_function([n](std::span<const PyValue> a) -> Result<PyValue> {
-            ++*n;
-            return F(std::fabs(TRY(value_to_f64(a[0])) - 0.3));
-        });
-        auto r = mp_call("quad", {f, make_list({I(0), I(1)})});
+        const Counted kink([](double x) -> Result<PyValue> { return F(std::fabs(x - 0.3)); });
+        auto r = mp_call("quad", {kink.fn, make_list({I(0), I(1)})});
         EXPECT_TRUE(r) << describe(r);
-        return *n;
+        return *kink.calls;
     };
     const int at53 = kink_calls(53), at169 = kink_calls(169);
     EXPECT_GT(at169, 3 * at53 / 2) << "two more degrees at 169 bits";
     working_precision() = 53;
-    auto counted = std::make_shared<int>(0);
-    PyValue cubic = make_function([counted](std::span<const PyValue> a) -> Result<PyValue> {
-        ++*counted;
-        const double x = TRY(value_to_f64(a[0]));
-        return F(x * x * x);
-    });
-    auto r = mp_call("quad", {cubic, make_list({I(0), I(2)})});
+    const Counted cubic([](double x) -> Result<PyValue> { return F(x * x * x); });
+    auto r = mp_call("quad", {cubic.fn, make_list({I(0), I(2)})});
     ASSERT_TRUE(r);
     EXPECT_NEAR(r->as_float(), 4.0, 4e-15);
-    EXPECT_LT(*counted, at53) << "a smooth integrand stops before the last degree";
+    EXPECT_LT(*cubic.calls, at53) << "a smooth integrand stops before the last degree";
 }
 
 TEST_F(Quad, PointsAndOrientation) {
-    auto calls = std::make_shared<int>(0);
-    PyValue sq = make_function([calls](std::span<const PyValue> a) -> Result<PyValue> {
-        ++*calls;
-        const double x = TRY(value_to_f64(a[0]));
-        return F(x * x);
-    });
-    auto empty = mp_call("quad", {sq, make_list({I(1), I(1)})});
+    const Counted sq([](double x) -> Result<PyValue> { return F(x * x); });
+    auto empty = mp_call("quad", {sq.fn, make_list({I(1), I(1)})});
     ASSERT_TRUE(empty);
     EXPECT_TRUE(same_double(empty->as_float(), 0.0));
-    EXPECT_EQ(*calls, 0) << "an empty interval evaluates nothing";
+    EXPECT_EQ(*sq.calls, 0) << "an empty interval evaluates nothing";
 
-    auto joined = mp_call("quad", {sq, make_list({I(0), I(1), I(2)})});
-    auto whole = mp_call("quad", {sq, make_list({I(0), I(2)})});
+    auto joined = mp_call("quad", {sq.fn, make_list({I(0), I(1), I(2)})});
+    auto whole = mp_call("quad", {sq.fn, make_list({I(0), I(2)})});
     ASSERT_TRUE(joined && whole);
     EXPECT_NEAR(joined->as_float(), 8.0 / 3, 1e-15);
     EXPECT_NEAR(whole->as_float(), 8.0 / 3, 1e-15);
 
-    auto tuple = mp_call("quad", {sq, make_tuple({I(1), I(0)})});
+    auto tuple = mp_call("quad", {sq.fn, make_tuple({I(1), I(0)})});
     ASSERT_TRUE(tuple);
     EXPECT_NEAR(tuple->as_float(), -1.0 / 3, 1e-16);
 
@@ -145,7 +130,7 @@ TEST_F(Quad, PointsAndOrientation) {
     EXPECT_TRUE(cancelled->is(Kind::Float)) << describe(cancelled);
 
     working_precision() = bits_for_dps(50);
-    auto at50 = mp_call("quad", {sq, make_list({I(0), I(1)})});
+    auto at50 = mp_call("quad", {sq.fn, make_list({I(0), I(1)})});
     ASSERT_TRUE(at50 && at50->is(Kind::Float)) << "quad computes in doubles at any precision";
 }
 
@@ -213,18 +198,14 @@ TEST(QuadPieces, GaussKronrodIsExactForPolynomialsOfDegree21) {
 }
 
 TEST(QuadPieces, AdaptiveRuleSplitsWhereTheErrorIs) {
-    auto calls = std::make_shared<int>(0);
-    PyValue kink = make_function([calls](std::span<const PyValue> a) -> Result<PyValue> {
-        ++*calls;
-        return F(std::sqrt(std::fabs(TRY(value_to_f64(a[0])) - 0.3)));
-    });
-    const QuadIntegrand g{&kink, QuadIntegrand::Form::Direct, 0.0};
+    const Counted kink([](double x) -> Result<PyValue> { return F(std::sqrt(std::fabs(x - 0.3))); });
+    const QuadIntegrand g{&kink.fn, QuadIntegrand::Form::Direct, 0.0};
     auto r = adaptive_gauss_kronrod(g, 0.0, 1.0);
     ASSERT_TRUE(r);
     const double exact = (std::pow(0.3, 1.5) + std::pow(0.7, 1.5)) * 2 / 3;
     EXPECT_NEAR(r->value.re, exact, 1e-12);
-    EXPECT_EQ(*calls % 15, 0) << "whole rules only";
-    EXPECT_LE(*calls, 15 * (1 + 2 * kMaxGaussKronrodSplits));
+    EXPECT_EQ(*kink.calls % 15, 0) << "whole rules only";
+    EXPECT_LE(*kink.calls, 15 * (1 + 2 * kMaxGaussKronrodSplits));
 }
 
 TEST(QuadPieces, InfiniteIntervalsBySubstitution) {

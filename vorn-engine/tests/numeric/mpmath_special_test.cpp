@@ -12,8 +12,6 @@ namespace {
 
 using SpecialFunctions = PrecisionFixture;
 
-double hex_field(const std::string& s) { return hex_double(s.substr(6)); }
-
 // Rows of the double-precision table for one function: its doubles, the relative error allowed and
 // mpmath's value.
 struct DoubleRow {
@@ -27,9 +25,9 @@ std::vector<DoubleRow> double_rows(const std::string& fn) {
     for (const auto& row : read_table("mpmath_doubles.txt")) {
         if (row[0] != fn) continue;
         DoubleRow r;
-        for (std::size_t i = 1; i + 2 < row.size(); ++i) r.args.push_back(hex_field(row[i]));
+        for (std::size_t i = 1; i + 2 < row.size(); ++i) r.args.push_back(float_field(row[i]));
         r.rel = std::stod(row[row.size() - 2]);
-        r.expected = hex_field(row.back());
+        r.expected = float_field(row.back());
         rows.push_back(r);
     }
     EXPECT_FALSE(rows.empty()) << "no rows for " << fn;
@@ -112,9 +110,9 @@ TEST(SpecialDoubles, OrthogonalPolynomialsAreExactThenRounded) {
     int rows = 0;
     for (const auto& row : read_table("mpmath_orthopoly.txt")) {
         ++rows;
-        auto r = mp_call(row[0], {I(std::stoll(row[1])), F(hex_field(row[2]))});
+        auto r = mp_call(row[0], {I(std::stoll(row[1])), F(float_field(row[2]))});
         ASSERT_TRUE(r) << describe(r);
-        EXPECT_TRUE(same_double(r->as_float(), hex_field(row[3])))
+        EXPECT_TRUE(same_double(r->as_float(), float_field(row[3])))
             << row[0] << "(" << row[1] << ", " << row[2] << "): " << r->as_float() << ", exact " << row[3];
     }
     EXPECT_GT(rows, 100);
@@ -125,7 +123,7 @@ TEST(SpecialDoubles, OrthogonalPolynomialsAreExactThenRounded) {
 Result<PyValue> gammainc_row(const std::vector<std::string>& row) {
     ValueVec args;
     for (std::size_t i = 1; i <= 3; ++i)
-        if (row[i] != "-") args.push_back(exact_mpf(row[i]));
+        if (row[i] != "-") args.push_back(parse_operand(row[i]));
     return call_mpmath_function("gammainc", args);
 }
 

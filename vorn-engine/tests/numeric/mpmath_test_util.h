@@ -1,7 +1,8 @@
-// Calling the mpmath module from tests: argument lists, results read back, error expectations.
+// Calling the mpmath module from tests, and Function values to hand it.
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "numeric/pympf_module.h"
@@ -14,17 +15,6 @@ inline Result<PyValue> mp_call(std::string_view name, std::initializer_list<PyVa
     return call_mpmath_function(name, v);
 }
 
-inline PyValue F(double x) { return PyValue::floating(x); }
-inline PyValue I(std::int64_t n) { return PyValue::integer(n); }
-
-// An Mpf value holding exactly the number of an mpf:... text.
-inline PyValue exact_mpf(const std::string& text) { return parse_operand(text); }
-
-inline std::string describe(const Result<PyValue>& r) {
-    if (!r) return "error " + error_text(r.error());
-    return value_repr(*r);
-}
-
 // A Function value of one double argument.
 template <class Fn>
 PyValue f64_function(Fn fn) {
@@ -33,5 +23,19 @@ PyValue f64_function(Fn fn) {
         return PyValue::floating(fn(x));
     });
 }
+
+// A Function of one double argument that counts its calls; f gives the result of the double.
+struct Counted {
+    std::shared_ptr<int> calls = std::make_shared<int>(0);
+    PyValue fn;
+    template <class Fn>
+    explicit Counted(Fn f) {
+        auto n = calls;
+        fn = make_function([n, f](std::span<const PyValue> a) -> Result<PyValue> {
+            ++*n;
+            return f(TRY(value_to_f64(a[0])));
+        });
+    }
+};
 
 }  // namespace vorn::test

@@ -1,5 +1,6 @@
-// Reading the oracle tables of the numeric tests: whitespace-separated rows, '#' comments, big floats
-// written as mpf:<sign><hex mantissa>p<exponent> and doubles as C99 hex floats.
+// Support of the numeric tests: reading the oracle tables (whitespace-separated rows, '#' comments, big
+// floats written as mpf:<sign><hex mantissa>p<exponent> and doubles as C99 hex floats), shorthands for
+// values, and comparisons of results.
 #pragma once
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,8 +35,17 @@ inline std::vector<std::vector<std::string>> read_table(const std::string& name)
 }
 
 inline PyValue text(std::string_view s) { return make_str(s); }
+inline PyValue F(double x) { return PyValue::floating(x); }
+inline PyValue I(std::int64_t n) { return PyValue::integer(n); }
+// A List of Floats.
+inline PyValue floats(std::initializer_list<double> xs) { return make_float_list(std::vector<double>(xs)); }
+
+// A value's repr, or the error's text.
+inline std::string describe(const Result<PyValue>& r) { return r ? value_repr(*r) : error_text(r.error()); }
 
 inline double hex_double(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+// The double of a float:<hex> field.
+inline double float_field(const std::string& s) { return hex_double(s.substr(6)); }
 
 // The exact value of an mpf:... text, at a precision that holds it exactly.
 inline BigFloat parse_big(const std::string& text) {

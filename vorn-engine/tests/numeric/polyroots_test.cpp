@@ -19,22 +19,12 @@ PyValue ints(std::initializer_list<std::int64_t> xs) {
     return make_list(std::move(v));
 }
 
-PyValue floats(std::initializer_list<double> xs) {
-    ValueVec v;
-    for (auto x : xs) v.push_back(PyValue::floating(x));
-    return make_list(std::move(v));
-}
-
 PyValue values(ValueVec v) { return make_list(std::move(v)); }
 
 PyValue mpf_of(long n, mpfr_prec_t prec) {
     BigFloat x(prec);
     mpfr_set_si(x.get(), n, MPFR_RNDN);
     return MpfCell::make(x.get(), prec);
-}
-
-std::string describe(const Result<PyValue>& r) {
-    return r ? value_repr(*r) : error_text(r.error());
 }
 
 struct Case {
@@ -105,7 +95,7 @@ TEST_F(Polyroots, LargeCoefficientsStillSweepUntilTheRootsSettle) {
         for (std::size_t i = 0; i < roots.size(); ++i) {
             const Complex want = c.roots[i];
             ASSERT_EQ(roots[i].kind(), want.im == 0.0 ? Kind::Float : Kind::Complex) << c.why << ": " << value_repr(*r);
-            const Complex z = roots[i].is(Kind::Complex) ? roots[i].as_complex() : Complex{roots[i].as_float(), 0.0};
+            const Complex z = *value_to_complex(roots[i]);
             EXPECT_LE(std::hypot(z.re - want.re, z.im - want.im), 1e-15 * std::hypot(want.re, want.im))
                 << c.why << ": " << value_repr(*r);
         }
@@ -243,7 +233,7 @@ TEST_F(Polyroots, DoubleMethodAgreesWithMpmathOnDegree10) {
             double best_d = INFINITY;
             for (std::size_t i = 0; i < got.size(); ++i) {
                 if (used[i]) continue;
-                const Complex z = got[i].is(Kind::Complex) ? got[i].as_complex() : Complex{got[i].as_float(), 0.0};
+                const Complex z = *value_to_complex(got[i]);
                 const double d = std::hypot(z.re - wr, z.im - wi);
                 if (d < best_d) best_d = d, best = i;
             }
@@ -256,7 +246,7 @@ TEST_F(Polyroots, DoubleMethodAgreesWithMpmathOnDegree10) {
         // The fixed order: ascending |im|, then re.
         for (std::size_t i = 1; i < got.size(); ++i) {
             auto key = [](const PyValue& v) {
-                const Complex z = v.is(Kind::Complex) ? v.as_complex() : Complex{v.as_float(), 0.0};
+                const Complex z = *value_to_complex(v);
                 return std::pair{std::fabs(z.im), z.re};
             };
             EXPECT_LE(key(got[i - 1]), key(got[i])) << value_repr(*r);
