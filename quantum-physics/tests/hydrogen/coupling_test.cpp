@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "procedures.h"
 #include "procedures/coupling.h"
+#include "procedures/procedures.h"
 #include "reply.h"
 #include "runtime/py_builtins.h"
 

@@ -2,9 +2,9 @@
 // and the topic cells they read.
 #include <thread>
 
-#include "procedures.h"
 #include "procedures/hydrogen.h"
 #include "procedures/lande.h"
+#include "procedures/procedures.h"
 #include "reply.h"
 
 using namespace vorn;

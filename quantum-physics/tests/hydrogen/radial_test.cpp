@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "numeric/pympf.h"
-#include "procedures.h"
+#include "procedures/procedures.h"
 #include "reply.h"
 
 using namespace vorn;
