@@ -177,6 +177,9 @@ std::string fmt_py_error_debug(const PyError& error);
 
 // ---- Output rounding and shared validators ------------------------------------------------------
 
+// A Str value: the names the validators quote and the keys of the outputs.
+inline PyValue str(std::string_view s) { return vorn::make_str(s); }
+
 // A new Dict with every value of d (anything with an `items` method) passed through round_output, in
 // d's order; the first error ends it.
 Result<PyValue> finish_outputs(const PyValue& d);

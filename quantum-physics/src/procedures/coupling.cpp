@@ -157,12 +157,12 @@ Result<PyValue> exact_factorial(const PyValue& x) {
 
 Result<PyValue> clebsch_gordan_exact(const PyValue& j1_in, const PyValue& m1_in, const PyValue& j2_in,
                                      const PyValue& m2_in, const PyValue& J_in, const PyValue& M_in) {
-    const PyValue j1 = TRY(require_half_integer(j1_in, make_str(std::string_view("j1"))));
-    const PyValue m1 = TRY(require_half_integer(m1_in, make_str(std::string_view("m1"))));
-    const PyValue j2 = TRY(require_half_integer(j2_in, make_str(std::string_view("j2"))));
-    const PyValue m2 = TRY(require_half_integer(m2_in, make_str(std::string_view("m2"))));
-    const PyValue J = TRY(require_half_integer(J_in, make_str(std::string_view("J"))));
-    const PyValue M = TRY(require_half_integer(M_in, make_str(std::string_view("M"))));
+    const PyValue j1 = TRY(require_half_integer(j1_in, str("j1")));
+    const PyValue m1 = TRY(require_half_integer(m1_in, str("m1")));
+    const PyValue j2 = TRY(require_half_integer(j2_in, str("j2")));
+    const PyValue m2 = TRY(require_half_integer(m2_in, str("m2")));
+    const PyValue J = TRY(require_half_integer(J_in, str("J")));
+    const PyValue M = TRY(require_half_integer(M_in, str("M")));
 
     TRY(check_pair(j1, m1, "1"));
     TRY(check_pair(j2, m2, "2"));

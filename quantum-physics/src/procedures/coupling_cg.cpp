@@ -13,8 +13,6 @@ using namespace vorn;
 
 namespace {
 
-PyValue str(std::string_view s) { return make_str(s); }
-
 // The reduced fraction as "n/d", or "n" when whole. The digits are written in full, whatever their
 // number: the exact square is the point of the output.
 std::string fraction_text(const mpq_class& q) {

@@ -14,8 +14,6 @@ using namespace vorn;
 
 namespace {
 
-PyValue str(std::string_view s) { return make_str(s); }
-
 Result<bool> not_whole(const PyValue& q) {
     return !value_eq(TRY(attr_denominator(q)), PyValue::integer(1));
 }

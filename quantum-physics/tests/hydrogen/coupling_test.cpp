@@ -17,7 +17,6 @@ using namespace hydrogen_test;
 namespace {
 
 PyValue f(double x) { return PyValue::floating(x); }
-PyValue str(const char* s) { return make_str(std::string_view(s)); }
 
 std::string error_of(const Result<PyValue>& r) {
     if (r) return "no error but " + value_repr(*r);

@@ -55,7 +55,7 @@ TEST(HydrogenProcedures, RefuseOutOfRangeValuesInTheirOrder) {
 TEST(HydrogenProcedures, SeriesNamesBeyondSixNameTheLevel) {
     const auto r = compute_hydrogen_transition(i(1), i(1000), i(999));
     ASSERT_TRUE(r);
-    EXPECT_EQ(outcome_text(get_item(*r, make_str(std::string_view("series")))), "'ending at n = 999'");
+    EXPECT_EQ(outcome_text(get_item(*r, str("series"))), "'ending at n = 999'");
     // The Dict built once per thread is the one every call reads.
     EXPECT_EQ(get_series_names()->cell(), get_series_names()->cell());
     EXPECT_EQ(outcome_text(get_series_names()),

@@ -15,7 +15,6 @@ using namespace quantum_physics;
 
 namespace {
 
-PyValue str(const char* s) { return make_str(std::string_view(s)); }
 PyValue i(std::int64_t n) { return PyValue::integer(n); }
 PyValue f(double x) { return PyValue::floating(x); }
 PyValue list(ValueVec items) { return make_list(std::move(items)); }

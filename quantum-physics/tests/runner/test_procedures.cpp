@@ -16,8 +16,6 @@ CallLog& call_log() {
 
 namespace {
 
-PyValue str(std::string_view s) { return make_str(s); }
-
 void record(std::string_view name, std::initializer_list<const PyValue*> args) {
     std::string call(name);
     call += '(';
