@@ -241,7 +241,7 @@ Result<PyValue> const_hbar();         // reduced Planck constant, J s
 Result<PyValue> const_h();            // Planck constant, J s
 Result<PyValue> const_c();            // speed of light, m/s
 Result<PyValue> const_e();            // elementary charge, C
-Result<PyValue> const_e_alt();        // the elementary charge in a cell of its own, read by other procedures
+Result<PyValue> const_e_alt();        // the elementary charge under the second name some procedures read
 Result<PyValue> const_k_b();          // Boltzmann constant, J/K
 Result<PyValue> const_m_e();          // electron mass, kg
 Result<PyValue> const_m_p();          // proton mass, kg
@@ -254,7 +254,7 @@ Result<PyValue> const_zeta_3_2();     // zeta(3/2)
 Result<PyValue> init_const_hbar();
 Result<PyValue> init_const_h();
 Result<PyValue> init_const_c();
-Result<PyValue> init_const_e();  // both elementary-charge cells
+Result<PyValue> init_const_e();
 Result<PyValue> init_const_k_b();
 Result<PyValue> init_const_m_e();
 Result<PyValue> init_const_m_p();
