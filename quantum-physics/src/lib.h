@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "runtime/error.h"
@@ -183,6 +184,12 @@ inline PyValue str(std::string_view s) { return vorn::make_str(s); }
 // A new Dict with every value of d (anything with an `items` method) passed through round_output, in
 // d's order; the first error ends it.
 Result<PyValue> finish_outputs(const PyValue& d);
+
+// The (key, value) pairs of d.items(), in order; an item that is no pair is Python's unpacking error.
+Result<std::vector<vorn::ValuePair>> item_pairs(const PyValue& d);
+
+// Python stops runaway recursion at about this depth; only an output that holds itself gets there.
+inline constexpr int kMaxOutputNesting = 1000;
 
 // The one shape every output takes: numbers cut to 12 significant digits and returned as Floats (any
 // zero as 0.0), infinities and NaN unchanged, Bool and Str unchanged, Lists and Tuples rebuilt as Lists
