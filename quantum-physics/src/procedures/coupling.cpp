@@ -60,10 +60,7 @@ mpz_class whole(const mpq_class& q) {
 Result<void> check_pair(const PyValue& j, const PyValue& m, const std::string& label) {
     bool bad = TRY(op_lt(j, PyValue::integer(0)));
     if (!bad) bad = TRY(op_lt(j, TRY(builtin_abs(m))));
-    if (!bad) {
-        const PyValue diff = TRY(op_sub(j, m));
-        bad = !value_eq(TRY(attr_denominator(diff)), PyValue::integer(1));
-    }
+    if (!bad) bad = !TRY(is_whole(TRY(op_sub(j, m))));
     if (bad)
         return value_error("need j" + label + " >= 0, |m" + label + "| <= j" + label + " and j" + label + " - m" +
                            label + " a whole number");
@@ -135,6 +132,17 @@ mpq_class racah_sum(long A, long B, long C, long D, long E) {
 }
 
 }  // namespace
+
+Result<bool> is_whole(const PyValue& q) { return value_eq(TRY(attr_denominator(q)), PyValue::integer(1)); }
+
+std::string fraction_text(const mpq_class& q) {
+    std::string text = q.get_num().get_str(10);
+    if (q.get_den() != 1) {
+        text += '/';
+        text += q.get_den().get_str(10);
+    }
+    return text;
+}
 
 Result<PyValue> require_half_integer(const PyValue& value, const PyValue& name) {
     const PyValue t = TRY(op_mul(PyValue::integer(2), value));
