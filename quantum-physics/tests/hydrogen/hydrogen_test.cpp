@@ -2,6 +2,7 @@
 // and the topic cells they read.
 #include <thread>
 
+#include "../test_support.h"
 #include "procedures/hydrogen.h"
 #include "procedures/lande.h"
 #include "procedures/procedures.h"
@@ -9,16 +10,11 @@
 
 using namespace vorn;
 using namespace quantum_physics;
+using model_test::f;
+using model_test::i;
+using model_test::outcome_text;
 
 namespace {
-
-PyValue i(std::int64_t n) { return PyValue::integer(n); }
-PyValue f(double x) { return PyValue::floating(x); }
-
-std::string outcome_text(const Result<PyValue>& r) {
-    if (r) return value_repr(*r);
-    return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-}
 
 TEST(HydrogenProcedures, RefuseOutOfRangeValuesInTheirOrder) {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../test_support.h"
 #include "runtime/py_methods.h"
 
 using namespace vorn;
@@ -155,8 +156,7 @@ constexpr CapabilityTable kTestTable{std::array{
 void reset_test_state() {
     call_log().calls.clear();
     run_count() = 0;
-    set_budget_limit(UINT64_MAX);
-    clear_budget_hit();
+    model_test::reset_budget();
 }
 
 ProcedureOutcome test_runner(std::string_view key, const ProcedureInputs& inputs) {
