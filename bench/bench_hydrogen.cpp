@@ -1,7 +1,7 @@
 // The angular-momentum and hydrogen capabilities through the JSON entry, as the desktop asks for them:
 // parse, bind and coerce, the procedure's two runs with the check, the reply text. Large inputs are the
 // point: exact Clebsch-Gordan coefficients at j = 200 and 2000, and the radial probability at n = 30,
-// whose sums run at 40 digits.
+// whose sums run at 40 digits. The Bohr level's request is bench_compute.cpp's.
 #include <benchmark/benchmark.h>
 
 #include "engine/lib.h"
@@ -40,8 +40,6 @@ BENCHMARK_CAPTURE(BM_Compute, radial_probability_n20,
                   R"({"key":"hydrogen_radial_probability","inputs":{"n":20,"l":0,"Z":1,"R":"21.1670884218 nm"}})")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, radial_probability_n1, R"({"key":"hydrogen_radial_probability","inputs":{"n":1,"l":0,"Z":1,"R":"52.9 pm"}})")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Compute, bohr_energy_level, R"({"key":"bohr_energy_level","inputs":{"Z":1,"n":2}})")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, hydrogen_transition, R"({"key":"hydrogen_transition","inputs":{"Z":1,"n_upper":3,"n_lower":2}})")
     ->Unit(benchmark::kMicrosecond);

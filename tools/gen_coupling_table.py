@@ -16,7 +16,7 @@ import random
 from sympy import Rational, S
 from sympy.physics.wigner import clebsch_gordan, wigner_3j
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "quantum-physics", "tests", "data", "coupling_exact.tsv")
+from oracle_common import MODEL_DATA, write_lines
 
 HALVES = [Rational(k, 2) for k in range(13)]
 
@@ -85,9 +85,7 @@ def main():
     for j1, m1, j2, m2, J, M in zero_cases:
         rows.append(row("clebsch_gordan", j1, m1, j2, m2, J, M))
         rows.append(row("wigner_3j_symbol", j1, m1, j2, m2, J, M))
-    with open(OUT, "w", encoding="utf-8") as f:
-        for r in rows:
-            f.write(r + "\n")
+    write_lines(os.path.join(MODEL_DATA, "coupling_exact.tsv"), rows)
 
 
 if __name__ == "__main__":

@@ -10,10 +10,11 @@ groups that took part make the edge. A piece neither pattern matches ends the re
 message that shows the trimmed piece in quotes, escaped as the program's repr of a text does. The corpus holds hand-picked texts and random ones
 built from pieces that exercise the patterns (Unicode digits and white space, dashes, signs).
 """
-import json
 import os
 import random
 import re
+
+from oracle_common import ENGINE_DATA, runtime_str_repr, write_json_rows
 
 SEPARATOR = re.compile(r"[;,]\s*")
 DASH = re.compile(r"\s*([^\s\-–]+)\s*[-–]\s*([^\s\-–]+)(?:\s+([-+−]?[\d.]+(?:[eE][-+]?\d+)?))?\s*")
@@ -37,31 +38,6 @@ def trim(text):
     return text[start:end]
 
 
-def string_repr(text):
-    """The program's repr of a text: CPython's quoting and escapes for the backslash, the quote, tab,
-    line feed, carriage return and the other ASCII control characters; every non-ASCII character is
-    written as itself (CPython would escape the unprintable ones, such as U+3000)."""
-    quote = '"' if "'" in text and '"' not in text else "'"
-    out = [quote]
-    for ch in text:
-        if ch == "\t":
-            out.append("\\t")
-        elif ch == "\n":
-            out.append("\\n")
-        elif ch == "\r":
-            out.append("\\r")
-        elif ch == "\\":
-            out.append("\\\\")
-        elif ch == quote:
-            out.append("\\" + ch)
-        elif ord(ch) < 0x20 or ord(ch) == 0x7F:
-            out.append("\\x%02x" % ord(ch))
-        else:
-            out.append(ch)
-    out.append(quote)
-    return "".join(out)
-
-
 def read_edges(text):
     edges = []
     for piece in SEPARATOR.split(trim(text)):
@@ -69,7 +45,7 @@ def read_edges(text):
             continue
         m = DASH.fullmatch(piece) or SPACE.fullmatch(piece)
         if m is None:
-            return {"error": "g: cannot read the edge " + string_repr(trim(piece)) + "; write 'A-B 4' or 'A B 4'"}
+            return {"error": "g: cannot read the edge " + runtime_str_repr(trim(piece)) + "; write 'A-B 4' or 'A B 4'"}
         edges.append([g for g in m.groups() if g is not None])
     return {"edges": edges}
 
@@ -128,12 +104,7 @@ def random_texts(count, seed):
 
 def main():
     rows = [[t, read_edges(t)] for t in HAND_PICKED + random_texts(600, 20240611)]
-    here = os.path.dirname(os.path.abspath(__file__))
-    path = os.path.join(here, "..", "vorn-engine", "tests", "data", "edges_oracle.json")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("[\n")
-        f.write(",\n".join(json.dumps(r, ensure_ascii=False) for r in rows))
-        f.write("\n]\n")
+    write_json_rows(os.path.join(ENGINE_DATA, "edges_oracle.json"), rows, ensure_ascii=False)
 
 
 if __name__ == "__main__":

@@ -9,11 +9,12 @@ Each formula is evaluated with Python ints, fractions and floats in the grouping
 every output is rounded as the model rounds it: float(format(x, '.12g')) + 0.0, any zero as 0.0.
 """
 import json
+import math
 import os
 import random
 from fractions import Fraction
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "quantum-physics", "tests", "data", "hydrogen_answers.tsv")
+from oracle_common import MODEL_DATA, round12, write_lines
 
 h = 6.62607015e-34
 c = 299792458.0
@@ -39,14 +40,6 @@ NAMES = {
 
 class Refusal(Exception):
     pass
-
-
-def r12(x):
-    if isinstance(x, str):
-        return x
-    if x == 0:
-        return 0.0
-    return float(format(x, ".12g")) + 0.0
 
 
 def bohr(Z, n):
@@ -126,7 +119,6 @@ def expectations(n, l, Z):
         raise Refusal("the orbital quantum number must satisfy 0 <= l <= n - 1")
     r_mean_a0 = (3 * n * n - l * (l + 1)) / (2 * Z)
     r2 = (n * n * (5 * n * n + 1 - 3 * l * (l + 1))) / (2 * Z * Z)
-    import math
     return [("r_mean_a0", r_mean_a0), ("r2_mean_a0sq", r2), ("inv_r_mean_per_a0", Z / (n * n)),
             ("r_mean", r_mean_a0 * a0), ("dr_a0", math.sqrt(r2 - r_mean_a0 * r_mean_a0))]
 
@@ -145,7 +137,7 @@ def row(why, key, *args):
     fn, symbols = FUNCS[key]
     request = json.dumps({"key": key, "inputs": dict(zip(symbols, args))}, ensure_ascii=False)
     try:
-        values = [[name, r12(v)] for name, v in fn(*args)]
+        values = [[name, v if isinstance(v, str) else round12(v)] for name, v in fn(*args)]
         return f"{why}\t{request}\tSOLVED\t\t{json.dumps(values, ensure_ascii=False)}"
     except Refusal as r:
         return f"{why}\t{request}\tINVALID_INPUT\t{NAMES[key]}: {r}.\t[]"
@@ -224,9 +216,7 @@ def main():
     for _ in range(20):
         n = rng.randint(1, 1000)
         rows.append(row("expectations, random", "hydrogen_radial_expectations", n, rng.randint(0, n - 1), rng.randint(1, 137)))
-    with open(OUT, "w", encoding="utf-8") as f:
-        for r in rows:
-            f.write(r + "\n")
+    write_lines(os.path.join(MODEL_DATA, "hydrogen_answers.tsv"), rows)
 
 
 if __name__ == "__main__":

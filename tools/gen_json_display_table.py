@@ -15,6 +15,8 @@ import math
 import os
 import random
 
+from oracle_common import ENGINE_DATA, write_json_rows
+
 I64_MIN, I64_MAX = -(2 ** 63), 2 ** 63 - 1
 
 
@@ -174,12 +176,7 @@ def main():
         node = random_node(rng, 0)
         doc = to_text(node, rng)
         rows.append(["random", doc, display(doc), value_text(node)])
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "vorn-engine", "tests", "data", "json_display.json")
-    with open(out, "w", encoding="utf-8") as f:
-        f.write("[\n")
-        f.write(",\n".join(json.dumps(r, ensure_ascii=True) for r in rows))
-        f.write("\n]\n")
+    write_json_rows(os.path.join(ENGINE_DATA, "json_display.json"), rows, ensure_ascii=True)
 
 
 def as_num(text):

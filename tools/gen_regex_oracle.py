@@ -23,7 +23,9 @@ import warnings
 
 from test.re_tests import tests as re_tests, SUCCEED, FAIL
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "vorn-engine", "tests", "data", "regex_oracle.tsv")
+from oracle_common import ENGINE_DATA
+
+OUT = os.path.join(ENGINE_DATA, "regex_oracle.tsv")
 
 I, M, S, X = re.IGNORECASE, re.MULTILINE, re.DOTALL, re.VERBOSE
 

@@ -13,11 +13,7 @@ import os
 import random
 import struct
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "quantum-physics", "tests", "data", "round_output.tsv")
-
-
-def expected(x):
-    return float(format(x, ".12g")) + 0.0
+from oracle_common import MODEL_DATA, round12, write_lines
 
 
 def random_bits(rng):
@@ -46,9 +42,7 @@ def main():
         rows.append(("a subnormal", struct.unpack("<d", rng.randrange(1, 2 ** 52).to_bytes(8, "little"))[0]))
     rows.append(("the largest double", 1.7976931348623157e308))
     rows.append(("0.1 + 0.2", 0.1 + 0.2))
-    with open(OUT, "w", encoding="utf-8") as f:
-        for why, x in rows:
-            f.write(f"{why}\t{x!r}\t{expected(x)!r}\n")
+    write_lines(os.path.join(MODEL_DATA, "round_output.tsv"), (f"{why}\t{x!r}\t{round12(x)!r}" for why, x in rows))
 
 
 if __name__ == "__main__":

@@ -24,8 +24,9 @@ import struct
 import sys
 from fractions import Fraction
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "vorn-engine", "tests", "data", "runtime_core")
+from oracle_common import ENGINE_DATA
+
+OUT = os.path.join(ENGINE_DATA, "runtime_core")
 CPYTHON_FLOAT_DATA = os.path.join(
     os.path.dirname(os.__file__), "test", "floating_points.txt")
 

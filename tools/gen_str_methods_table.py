@@ -29,10 +29,10 @@ Run: python3 tools/gen_str_methods_table.py   (CPython 3.11)
 import os
 import sys
 
+from oracle_common import ENGINE_DATA
+
 assert sys.version_info[:2] == (3, 11), "the table is made with CPython 3.11"
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.join(HERE, "..", "vorn-engine", "tests", "data")
 
 CORPUS = [
     # ASCII
@@ -207,7 +207,7 @@ def main():
                 fields += enc(a)
             fields += enc_result(expected)
             lines.append("\t".join(fields))
-    with open(os.path.join(DATA, "str_methods_cpython.tsv"), "w", encoding="utf-8", newline="\n") as f:
+    with open(os.path.join(ENGINE_DATA, "str_methods_cpython.tsv"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
 
     chars = sorted({c for s in CORPUS for c in s} | {"中", "😀", "*", "Ω", "é", "x", "Q", "#"})
@@ -216,7 +216,7 @@ def main():
         rows.append("\t".join([
             "%x" % ord(c), str(int(c.isalpha())), str(int(c.isupper())), str(int(c.islower())),
             str(int(c.isspace())), "s:" + esc(c.upper()), "s:" + esc(c.lower())]))
-    with open(os.path.join(DATA, "str_chars_cpython.tsv"), "w", encoding="utf-8", newline="\n") as f:
+    with open(os.path.join(ENGINE_DATA, "str_chars_cpython.tsv"), "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(rows) + "\n")
 
 

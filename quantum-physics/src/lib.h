@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "runtime/error.h"
@@ -177,9 +178,18 @@ std::string fmt_py_error_debug(const PyError& error);
 
 // ---- Output rounding and shared validators ------------------------------------------------------
 
+// A Str value: the names the validators quote and the keys of the outputs.
+inline PyValue str(std::string_view s) { return vorn::make_str(s); }
+
 // A new Dict with every value of d (anything with an `items` method) passed through round_output, in
 // d's order; the first error ends it.
 Result<PyValue> finish_outputs(const PyValue& d);
+
+// The (key, value) pairs of d.items(), in order; an item that is no pair is Python's unpacking error.
+Result<std::vector<vorn::ValuePair>> item_pairs(const PyValue& d);
+
+// Python stops runaway recursion at about this depth; only an output that holds itself gets there.
+inline constexpr int kMaxOutputNesting = 1000;
 
 // The one shape every output takes: numbers cut to 12 significant digits and returned as Floats (any
 // zero as 0.0), infinities and NaN unchanged, Bool and Str unchanged, Lists and Tuples rebuilt as Lists
@@ -238,7 +248,7 @@ Result<PyValue> const_hbar();         // reduced Planck constant, J s
 Result<PyValue> const_h();            // Planck constant, J s
 Result<PyValue> const_c();            // speed of light, m/s
 Result<PyValue> const_e();            // elementary charge, C
-Result<PyValue> const_e_alt();        // the elementary charge in a cell of its own, read by other procedures
+Result<PyValue> const_e_alt();        // the elementary charge under the second name some procedures read
 Result<PyValue> const_k_b();          // Boltzmann constant, J/K
 Result<PyValue> const_m_e();          // electron mass, kg
 Result<PyValue> const_m_p();          // proton mass, kg
@@ -251,7 +261,7 @@ Result<PyValue> const_zeta_3_2();     // zeta(3/2)
 Result<PyValue> init_const_hbar();
 Result<PyValue> init_const_h();
 Result<PyValue> init_const_c();
-Result<PyValue> init_const_e();  // both elementary-charge cells
+Result<PyValue> init_const_e();
 Result<PyValue> init_const_k_b();
 Result<PyValue> init_const_m_e();
 Result<PyValue> init_const_m_p();

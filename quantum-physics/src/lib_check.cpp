@@ -20,7 +20,6 @@ using namespace vorn;
 namespace {
 
 constexpr double kMaxResidual = 1e-9;
-constexpr int kMaxNesting = 1000;
 
 // Looked up on every print: the variable counts as set whenever it exists, even empty.
 bool debug_enabled() { return std::getenv("VORN_DEBUG") != nullptr; }
@@ -48,12 +47,12 @@ bool holds_non_finite(const PyValue& v, int depth = 0) {
     case Kind::Complex: return !std::isfinite(v.as_complex().re) || !std::isfinite(v.as_complex().im);
     case Kind::Mpf: return !mpfr_number_p(v.payload<MpfCell>().v.get());
     case Kind::Tuple:
-        if (depth >= kMaxNesting) return false;
+        if (depth >= kMaxOutputNesting) return false;
         for (const auto& item : v.payload<TupleCell>().items)
             if (holds_non_finite(item, depth + 1)) return true;
         return false;
     case Kind::List: {
-        if (depth >= kMaxNesting) return false;
+        if (depth >= kMaxOutputNesting) return false;
         auto& l = v.payload<ListCell>();
         ReadBorrow g(l.flag);
         for (const auto& item : l.items)
@@ -95,7 +94,7 @@ Result<PyValue> deviation(const PyValue& a, const PyValue& b, int depth) {
         return value_eq(a, b) ? PyValue::floating(0.0) : infinity();
     if (is_sequence(a) || is_sequence(b)) {
         if (!is_sequence(a) || !is_sequence(b)) return infinity();
-        if (depth >= kMaxNesting) return fail(ErrKind::Other, "RecursionError");
+        if (depth >= kMaxOutputNesting) return fail(ErrKind::Other, "RecursionError");
         const ValueVec x = TRY(value_iterate(a));
         const ValueVec y = TRY(value_iterate(b));
         if (x.size() != y.size()) return infinity();
@@ -144,13 +143,10 @@ Result<PyValue> rerun_argument(const PyValue& dict, const ProcedureParam& p) {
 // The largest deviation over the second run's outputs, compared with the first run's.
 Result<PyValue> compare_runs(const PyValue& first, const PyValue& second) {
     PyValue worst = PyValue::floating(0.0);
-    const PyValue items = TRY(call_method(second, "items", {}));
-    for (const PyValue& item : TRY(value_iterate(items))) {
-        const ValueVec kv = TRY(value_iterate(item));
-        if (kv.size() != 2) return value_error("not enough values to unpack (expected 2, got " + std::to_string(kv.size()) + ")");
-        if (!TRY(value_contains(first, kv[0]))) return infinity();  // an output the first run did not have
-        const PyValue was = TRY(get_item(first, kv[0]));
-        worst = TRY(max2(worst, TRY(output_deviation(was, kv[1]))));
+    for (const auto& [key, value] : TRY(item_pairs(second))) {
+        if (!TRY(value_contains(first, key))) return infinity();  // an output the first run did not have
+        const PyValue was = TRY(get_item(first, key));
+        worst = TRY(max2(worst, TRY(output_deviation(was, value))));
     }
     return worst;
 }

@@ -47,7 +47,6 @@ QUANTUM_PHYSICS_CONSTANT_CELL(const_hbar, init_const_hbar)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_h, init_const_h)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_c, init_const_c)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_e, init_const_e)
-QUANTUM_PHYSICS_CONSTANT_CELL(const_e_alt, init_const_e)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_k_b, init_const_k_b)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_m_e, init_const_m_e)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_m_p, init_const_m_p)
@@ -56,5 +55,8 @@ QUANTUM_PHYSICS_CONSTANT_CELL(const_rydberg, init_const_rydberg)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_bohr_radius, init_const_bohr_radius)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_alpha, init_const_alpha)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_zeta_3_2, init_const_zeta_3_2)
+
+// The same number as const_e, so it reads the same cell: a second cell would only be a second copy.
+Result<PyValue> const_e_alt() { return const_e(); }
 
 }  // namespace quantum_physics

@@ -2,16 +2,12 @@
 // procedures/capabilities.def, and the run of one capability on its bound inputs.
 
 #include "lib.h"
+#include "procedures/procedures.h"
 #include "runtime/py_boundary.h"
 
 namespace quantum_physics {
 
 using namespace vorn;
-
-// The procedures, declared from their parameter lists.
-#define CAPABILITY(key, ...) ProcedureSignature<param_count(__VA_ARGS__)> compute_##key;
-#include "procedures/capabilities.def"
-#undef CAPABILITY
 
 namespace {
 

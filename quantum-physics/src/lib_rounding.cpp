@@ -15,9 +15,6 @@ using namespace vorn;
 
 namespace {
 
-// Python stops runaway recursion at about this depth; only a container that holds itself gets here.
-constexpr int kMaxNesting = 1000;
-
 Result<ValueVec> sequence_items(const PyValue& v) {
     if (v.is(Kind::Tuple)) return v.payload<TupleCell>().items;
     auto& l = v.payload<ListCell>();
@@ -41,7 +38,7 @@ Result<PyValue> round_nested(const PyValue& v, int depth) {
     case Kind::Str: return v;
     case Kind::List:
     case Kind::Tuple: {
-        if (depth >= kMaxNesting) return fail(ErrKind::Other, "RecursionError");
+        if (depth >= kMaxOutputNesting) return fail(ErrKind::Other, "RecursionError");
         ValueVec items = TRY(sequence_items(v));
         for (PyValue& item : items) item = TRY(round_nested(item, depth + 1));
         return make_list(std::move(items));
@@ -78,19 +75,22 @@ Result<PyValue> round_nested(const PyValue& v, int depth) {
 
 Result<PyValue> round_output(const PyValue& v) { return round_nested(v, 0); }
 
-Result<PyValue> finish_outputs(const PyValue& d) {
+Result<std::vector<ValuePair>> item_pairs(const PyValue& d) {
     const PyValue items = TRY(call_method(d, "items", {}));
     std::vector<ValuePair> pairs;
     for (const PyValue& item : TRY(value_iterate(items))) {
         ValueVec kv = TRY(value_iterate(item));
-        if (kv.size() != 2) {
-            if (kv.size() < 2)
-                return value_error("not enough values to unpack (expected 2, got " + std::to_string(kv.size()) + ")");
-            return value_error("too many values to unpack (expected 2)");
-        }
-        PyValue rounded = TRY(round_output(kv[1]));
-        pairs.emplace_back(std::move(kv[0]), std::move(rounded));
+        if (kv.size() < 2)
+            return value_error("not enough values to unpack (expected 2, got " + std::to_string(kv.size()) + ")");
+        if (kv.size() > 2) return value_error("too many values to unpack (expected 2)");
+        pairs.emplace_back(std::move(kv[0]), std::move(kv[1]));
     }
+    return pairs;
+}
+
+Result<PyValue> finish_outputs(const PyValue& d) {
+    std::vector<ValuePair> pairs = TRY(item_pairs(d));
+    for (auto& [key, value] : pairs) value = TRY(round_output(value));
     return make_dict(std::move(pairs));
 }
 

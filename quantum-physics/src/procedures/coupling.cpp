@@ -60,10 +60,7 @@ mpz_class whole(const mpq_class& q) {
 Result<void> check_pair(const PyValue& j, const PyValue& m, const std::string& label) {
     bool bad = TRY(op_lt(j, PyValue::integer(0)));
     if (!bad) bad = TRY(op_lt(j, TRY(builtin_abs(m))));
-    if (!bad) {
-        const PyValue diff = TRY(op_sub(j, m));
-        bad = !value_eq(TRY(attr_denominator(diff)), PyValue::integer(1));
-    }
+    if (!bad) bad = !TRY(is_whole(TRY(op_sub(j, m))));
     if (bad)
         return value_error("need j" + label + " >= 0, |m" + label + "| <= j" + label + " and j" + label + " - m" +
                            label + " a whole number");
@@ -136,6 +133,17 @@ mpq_class racah_sum(long A, long B, long C, long D, long E) {
 
 }  // namespace
 
+Result<bool> is_whole(const PyValue& q) { return value_eq(TRY(attr_denominator(q)), PyValue::integer(1)); }
+
+std::string fraction_text(const mpq_class& q) {
+    std::string text = q.get_num().get_str(10);
+    if (q.get_den() != 1) {
+        text += '/';
+        text += q.get_den().get_str(10);
+    }
+    return text;
+}
+
 Result<PyValue> require_half_integer(const PyValue& value, const PyValue& name) {
     const PyValue t = TRY(op_mul(PyValue::integer(2), value));
     bool ok = value_truthy(TRY(call_math_function("isfinite", t)));
@@ -157,12 +165,12 @@ Result<PyValue> exact_factorial(const PyValue& x) {
 
 Result<PyValue> clebsch_gordan_exact(const PyValue& j1_in, const PyValue& m1_in, const PyValue& j2_in,
                                      const PyValue& m2_in, const PyValue& J_in, const PyValue& M_in) {
-    const PyValue j1 = TRY(require_half_integer(j1_in, make_str(std::string_view("j1"))));
-    const PyValue m1 = TRY(require_half_integer(m1_in, make_str(std::string_view("m1"))));
-    const PyValue j2 = TRY(require_half_integer(j2_in, make_str(std::string_view("j2"))));
-    const PyValue m2 = TRY(require_half_integer(m2_in, make_str(std::string_view("m2"))));
-    const PyValue J = TRY(require_half_integer(J_in, make_str(std::string_view("J"))));
-    const PyValue M = TRY(require_half_integer(M_in, make_str(std::string_view("M"))));
+    const PyValue j1 = TRY(require_half_integer(j1_in, str("j1")));
+    const PyValue m1 = TRY(require_half_integer(m1_in, str("m1")));
+    const PyValue j2 = TRY(require_half_integer(j2_in, str("j2")));
+    const PyValue m2 = TRY(require_half_integer(m2_in, str("m2")));
+    const PyValue J = TRY(require_half_integer(J_in, str("J")));
+    const PyValue M = TRY(require_half_integer(M_in, str("M")));
 
     TRY(check_pair(j1, m1, "1"));
     TRY(check_pair(j2, m2, "2"));

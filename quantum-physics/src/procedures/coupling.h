@@ -2,6 +2,8 @@
 // exact, exact factorials, and the Clebsch-Gordan coefficient as a sign and an exact square.
 #pragma once
 
+#include <string>
+
 #include "lib.h"
 
 namespace quantum_physics {
@@ -10,6 +12,13 @@ namespace quantum_physics {
 // anything else, infinities and NaN included, is a Value error "<name> must be a whole or half-whole
 // number".
 Result<PyValue> require_half_integer(const PyValue& value, const PyValue& name);
+
+// Whether the exact number q (a Fraction or an integer) is whole: its denominator is 1.
+Result<bool> is_whole(const PyValue& q);
+
+// The reduced fraction as "n/d", or "n" when whole. The digits are written in full, whatever their
+// number: an exact output is exact to the last digit.
+std::string fraction_text(const mpq_class& q);
 
 // int(x)! exactly, with the runtime factorial's limits and errors.
 Result<PyValue> exact_factorial(const PyValue& x);

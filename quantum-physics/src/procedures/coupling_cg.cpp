@@ -1,8 +1,6 @@
 // The Clebsch-Gordan coefficient and the Wigner 3j symbol: the exact coupling, one square root at the
 // end.
 
-#include <string>
-
 #include "numeric/pymath.h"
 #include "procedures/coupling.h"
 #include "runtime/py_builtins.h"
@@ -10,23 +8,6 @@
 namespace quantum_physics {
 
 using namespace vorn;
-
-namespace {
-
-PyValue str(std::string_view s) { return make_str(s); }
-
-// The reduced fraction as "n/d", or "n" when whole. The digits are written in full, whatever their
-// number: the exact square is the point of the output.
-std::string fraction_text(const mpq_class& q) {
-    std::string text = q.get_num().get_str(10);
-    if (q.get_den() != 1) {
-        text += '/';
-        text += q.get_den().get_str(10);
-    }
-    return text;
-}
-
-}  // namespace
 
 Result<PyValue> compute_clebsch_gordan(PyValue j1, PyValue m1, PyValue j2, PyValue m2, PyValue J, PyValue M) {
     const PyValue coupled = TRY(clebsch_gordan_exact(j1, m1, j2, m2, J, M));

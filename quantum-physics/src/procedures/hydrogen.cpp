@@ -13,12 +13,6 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-namespace {
-
-PyValue str(std::string_view s) { return make_str(s); }
-
-}  // namespace
-
 Result<PyValue> init_series_names() {
     return make_dict({{PyValue::integer(1), str("Lyman")},
                       {PyValue::integer(2), str("Balmer")},

@@ -6,12 +6,6 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-namespace {
-
-PyValue str(std::string_view s) { return make_str(s); }
-
-}  // namespace
-
 Result<PyValue> compute_bohr_energy_level(PyValue Z, PyValue n) {
     TRY(require_positive_whole(Z, str("Z")));
     TRY(require_positive_whole(n, str("n")));

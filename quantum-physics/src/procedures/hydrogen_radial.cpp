@@ -13,8 +13,6 @@ using namespace vorn;
 
 namespace {
 
-PyValue str(std::string_view s) { return make_str(s); }
-
 Result<PyValue> mpmath(std::string_view name, std::initializer_list<PyValue> args) {
     return call_mpmath_function(name, std::span<const PyValue>(args.begin(), args.size()));
 }

@@ -2,25 +2,12 @@
 
 #include "procedures/lande.h"
 
-#include <string>
-
 #include "procedures/coupling.h"
 #include "runtime/py_builtins.h"
-#include "runtime/pyfmt.h"
 
 namespace quantum_physics {
 
 using namespace vorn;
-
-namespace {
-
-PyValue str(std::string_view s) { return make_str(s); }
-
-Result<bool> not_whole(const PyValue& q) {
-    return !value_eq(TRY(attr_denominator(q)), PyValue::integer(1));
-}
-
-}  // namespace
 
 Result<PyValue> init_const_bohr_magneton() { return PyValue::floating(9.2740100657e-24); }
 
@@ -36,17 +23,17 @@ Result<PyValue> compute_lande_g_zeeman(PyValue L_in, PyValue S_in, PyValue J_in,
 
     bool bad = TRY(op_lt(L, zero));
     if (!bad) bad = TRY(op_lt(S, zero));
-    if (!bad) bad = TRY(not_whole(L));
+    if (!bad) bad = !TRY(is_whole(L));
     if (bad) return value_error("L must be a whole number >= 0 and S >= 0");
 
     bad = TRY(op_le(J, zero));
     if (!bad) bad = TRY(op_lt(J, TRY(builtin_abs(TRY(op_sub(L, S))))));
     if (!bad) bad = TRY(op_lt(TRY(op_add(L, S)), J));
-    if (!bad) bad = TRY(not_whole(TRY(op_sub(TRY(op_add(L, S)), J))));
+    if (!bad) bad = !TRY(is_whole(TRY(op_sub(TRY(op_add(L, S)), J))));
     if (bad) return value_error("J must lie between |L - S| and L + S in whole steps, and be positive");
 
     bad = TRY(op_lt(J, TRY(builtin_abs(mJ))));
-    if (!bad) bad = TRY(not_whole(TRY(op_sub(J, mJ))));
+    if (!bad) bad = !TRY(is_whole(TRY(op_sub(J, mJ))));
     if (bad) return value_error("mJ must lie between -J and J in whole steps");
 
     // g = 1 + [J(J+1) + S(S+1) - L(L+1)] / [2J(J+1)], exact.
@@ -65,18 +52,10 @@ Result<PyValue> compute_lande_g_zeeman(PyValue L_in, PyValue S_in, PyValue J_in,
 
     const PyValue g_J = TRY(builtin_float(g));
     const PyValue dE_eV = TRY(op_div(dE, TRY(const_e())));
-    const PyValue g_num = TRY(attr_numerator(g));
-    const PyValue g_den = TRY(attr_denominator(g));
-    std::string exact;
-    if (!value_eq(g_den, one))
-        exact = TRY(format_value(g_num, "")) + "/" + TRY(format_value(g_den, ""));
-    else
-        exact = value_str(g_num);
-
     return finish_outputs(make_dict({{str("g_J"), g_J},
                                      {str("dE"), dE},
                                      {str("dE_eV"), dE_eV},
-                                     {str("g_J_exact"), make_str(std::move(exact))}}));
+                                     {str("g_J_exact"), make_str(fraction_text(g.as_fraction()))}}));
 }
 
 }  // namespace quantum_physics

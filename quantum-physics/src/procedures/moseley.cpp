@@ -7,12 +7,6 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-namespace {
-
-PyValue str(std::string_view s) { return make_str(s); }
-
-}  // namespace
-
 Result<PyValue> compute_moseley_k_alpha(PyValue Z) {
     if (TRY(op_lt(Z, PyValue::integer(2))))
         return value_error("Moseley's law needs Z >= 2 (one electron left in the K shell screens the nucleus)");

@@ -1,8 +1,6 @@
 // The capabilities with closed forms against CPython's evaluation of the same formulas, to the last bit
 // of every rounded output, and their refusals word for word.
-#include <fstream>
-#include <sstream>
-
+#include "../test_support.h"
 #include "reply.h"
 
 using namespace vorn;
@@ -14,25 +12,10 @@ struct Row {
     std::string why, request, outcome, message, values;
 };
 
-std::vector<Row> read_rows(const char* file) {
-    std::vector<Row> rows;
-    std::ifstream in(std::string(VORN_TEST_DATA) + "/" + file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Row r;
-        std::getline(fields, r.why, '\t');
-        std::getline(fields, r.request, '\t');
-        std::getline(fields, r.outcome, '\t');
-        std::getline(fields, r.message, '\t');
-        std::getline(fields, r.values, '\t');
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
-
 TEST(ClosedFormAnswers, AgreeWithCPythonToTheLastBit) {
-    const auto rows = read_rows("hydrogen_answers.tsv");
+    std::vector<Row> rows;
+    for (const auto& fields : model_test::read_tsv("hydrogen_answers.tsv"))
+        rows.push_back({fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4)});
     ASSERT_GT(rows.size(), 100u) << "missing oracle table";
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why + ": " + r.request);

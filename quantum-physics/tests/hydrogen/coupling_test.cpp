@@ -2,31 +2,25 @@
 // limits and its work budget; the Clebsch-Gordan and 3j capabilities against sympy.
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
-#include "procedures.h"
+#include "../test_support.h"
 #include "procedures/coupling.h"
+#include "procedures/procedures.h"
 #include "reply.h"
 #include "runtime/py_builtins.h"
 
 using namespace vorn;
 using namespace quantum_physics;
 using namespace hydrogen_test;
+using model_test::f;
+using model_test::outcome_text;
+using model_test::twelve_digits;
 
 namespace {
 
-PyValue f(double x) { return PyValue::floating(x); }
-PyValue str(const char* s) { return make_str(std::string_view(s)); }
-
-std::string error_of(const Result<PyValue>& r) {
-    if (r) return "no error but " + value_repr(*r);
-    return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-}
-
 // "sign square" of a coupling result, as "1 8/15".
 std::string coupled_text(const Result<PyValue>& r) {
-    if (!r) return error_of(r);
+    if (!r) return outcome_text(r);
     const ValueVec& parts = r->payload<TupleCell>().items;
     EXPECT_TRUE(parts[0].is(Kind::Int));
     EXPECT_TRUE(parts[1].is(Kind::Fraction)) << "the square is always a Fraction";
@@ -37,14 +31,7 @@ Result<PyValue> cg(double j1, double m1, double j2, double m2, double J, double 
     return clebsch_gordan_exact(f(j1), f(m1), f(j2), f(m2), f(J), f(M));
 }
 
-class Coupling : public ::testing::Test {
-protected:
-    void SetUp() override {
-        set_budget_limit(UINT64_MAX);
-        clear_budget_hit();
-    }
-    void TearDown() override { SetUp(); }
-};
+class Coupling : public model_test::FreshBudget {};
 
 TEST_F(Coupling, HalfIntegersAreMadeExact) {
     struct Case {
@@ -66,7 +53,7 @@ TEST_F(Coupling, HalfIntegersAreMadeExact) {
     };
     for (const auto& c : cases) {
         const auto r = require_half_integer(c.in, str("x"));
-        EXPECT_EQ(r ? value_repr(*r) : error_of(r), c.want) << c.why;
+        EXPECT_EQ(outcome_text(r), c.want) << c.why;
     }
     // As large as a double gets and still doubled: the exact integer the double holds.
     const auto huge = require_half_integer(f(1e300), str("x"));
@@ -79,9 +66,9 @@ TEST_F(Coupling, ExactFactorialKeepsTheRuntimesLimits) {
     EXPECT_EQ(value_repr(*exact_factorial(make_fraction(mpq_class(5)))), "120") << "a whole Fraction";
     EXPECT_EQ(value_repr(*exact_factorial(PyValue::integer(0))), "1");
     EXPECT_EQ(bigint_bit_length(exact_factorial(PyValue::integer(200000))->as_bigint()), 3233400u) << "the largest";
-    EXPECT_EQ(error_of(exact_factorial(PyValue::integer(200001))), "Unsupported: an integer beyond 64 bits");
-    EXPECT_EQ(error_of(exact_factorial(PyValue::integer(-1))), "Value: factorial() not defined for negative values");
-    EXPECT_EQ(error_of(exact_factorial(make_bigint_raw(mpz_class("10000000000000000000")))),
+    EXPECT_EQ(outcome_text(exact_factorial(PyValue::integer(200001))), "Unsupported: an integer beyond 64 bits");
+    EXPECT_EQ(outcome_text(exact_factorial(PyValue::integer(-1))), "Value: factorial() not defined for negative values");
+    EXPECT_EQ(outcome_text(exact_factorial(make_bigint_raw(mpz_class("10000000000000000000")))),
               "Type: factorial() only accepts integral values");
 }
 
@@ -141,7 +128,7 @@ TEST_F(Coupling, LargeJAgreesWithClosedForms) {
         mpq_class want(binomial(2 * j1, j1 + m1) * binomial(2 * j2, j2 + m2), binomial(2 * J, J + M));
         want.canonicalize();
         const auto r = cg(double(j1), double(m1), double(j2), double(m2), double(J), double(M));
-        ASSERT_TRUE(r) << error_of(r);
+        ASSERT_TRUE(r) << outcome_text(r);
         EXPECT_EQ(coupled_text(r), "1 " + std::string(want.get_str())) << j1 << " " << j2;
     }
 }
@@ -154,7 +141,7 @@ TEST_F(Coupling, SquaresSumToOne) {
         for (double m1 = -j1; m1 <= j1; m1 += 1) {
             if (std::abs(3.5 - m1) > j2) continue;
             const auto r = cg(j1, m1, j2, 3.5 - m1, J, 3.5);
-            ASSERT_TRUE(r) << error_of(r);
+            ASSERT_TRUE(r) << outcome_text(r);
             total += r->payload<TupleCell>().items[1].as_fraction();
         }
         EXPECT_EQ(total, 1) << "J = " << J;
@@ -164,7 +151,7 @@ TEST_F(Coupling, SquaresSumToOne) {
         for (double J = std::abs(j1 - j2); J <= j1 + j2; J += 1) {
             if (std::abs(m1 - 3) > J) continue;
             const auto r = cg(j1, m1, j2, -3, J, m1 - 3);
-            ASSERT_TRUE(r) << error_of(r);
+            ASSERT_TRUE(r) << outcome_text(r);
             total += r->payload<TupleCell>().items[1].as_fraction();
         }
         EXPECT_EQ(total, 1) << "m1 = " << m1;
@@ -180,7 +167,7 @@ TEST_F(Coupling, LargeJCountsAgainstTheWorkBudget) {
     EXPECT_GT(cost, 201u * 20) << "every pass of the 201-pass loop counts";
 
     set_budget_limit(budget_counter() + cost - 1);
-    EXPECT_EQ(error_of(cg(200, 3, 200, -1, 200, 2)), "Unsupported: work limit");
+    EXPECT_EQ(outcome_text(cg(200, 3, 200, -1, 200, 2)), "Unsupported: work limit");
     EXPECT_TRUE(budget_hit());
     set_budget_limit(UINT64_MAX);
     clear_budget_hit();
@@ -194,15 +181,12 @@ struct TableRow {
 
 std::vector<TableRow> sympy_table() {
     std::vector<TableRow> rows;
-    std::ifstream in(VORN_TEST_DATA "/coupling_exact.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
+    for (const auto& fields : model_test::read_tsv("coupling_exact.tsv")) {
         TableRow r;
-        std::getline(fields, r.capability, '\t');
-        for (auto& x : r.inputs) std::getline(fields, x, '\t');
-        std::getline(fields, r.sign, '\t');
-        std::getline(fields, r.square, '\t');
+        r.capability = fields.at(0);
+        for (int k = 0; k < 6; ++k) r.inputs[k] = fields.at(1 + k);
+        r.sign = fields.at(7);
+        r.square = fields.at(8);
         rows.push_back(std::move(r));
     }
     return rows;
@@ -212,16 +196,6 @@ double fraction_value(const std::string& text) {
     mpq_class q(text);
     q.canonicalize();
     return q.get_d();
-}
-
-// Within one unit of the twelfth significant digit of want.
-void expect_twelve_digits(double got, double want, const std::string& what) {
-    if (want == 0) {
-        EXPECT_EQ(got, 0.0) << what;
-        return;
-    }
-    const double unit = std::pow(10.0, std::floor(std::log10(std::abs(want))) - 11);
-    EXPECT_LE(std::abs(got - want), unit) << what << ": " << got << " vs " << want;
 }
 
 TEST(CouplingCapabilities, AgreeWithSympyExactly) {
@@ -239,11 +213,11 @@ TEST(CouplingCapabilities, AgreeWithSympyExactly) {
         const double root = (r.sign == "-1" ? -1.0 : 1.0) * std::sqrt(square);
         if (r.capability == "clebsch_gordan") {
             EXPECT_EQ(output(reply, "cg_squared_exact").text(), r.square);
-            expect_twelve_digits(number(output(reply, "cg")), root, "cg");
-            expect_twelve_digits(number(output(reply, "cg_squared")), square, "cg_squared");
+            EXPECT_TRUE(twelve_digits(number(output(reply, "cg")), root)) << "cg";
+            EXPECT_TRUE(twelve_digits(number(output(reply, "cg_squared")), square)) << "cg_squared";
         } else {
-            expect_twelve_digits(number(output(reply, "w3j")), root, "w3j");
-            expect_twelve_digits(number(output(reply, "w3j_squared")), square, "w3j_squared");
+            EXPECT_TRUE(twelve_digits(number(output(reply, "w3j")), root)) << "w3j";
+            EXPECT_TRUE(twelve_digits(number(output(reply, "w3j_squared")), square)) << "w3j_squared";
         }
         if (square == 0) {
             EXPECT_FALSE(std::signbit(number(output(reply, r.capability == "clebsch_gordan" ? "cg" : "w3j"))))
@@ -260,7 +234,7 @@ TEST(CouplingCapabilities, ThreeJSquaresAreExact) {
         double v[6];
         for (int i = 0; i < 6; ++i) v[i] = std::stod(r.inputs[i]);
         const auto coupled = cg(v[0], v[1], v[2], v[3], v[4], -v[5]);
-        ASSERT_TRUE(coupled) << error_of(coupled);
+        ASSERT_TRUE(coupled) << outcome_text(coupled);
         mpq_class w2 = coupled->payload<TupleCell>().items[1].as_fraction() / mpq_class(static_cast<long>(2 * v[4] + 1));
         EXPECT_EQ(w2, mpq_class(r.square)) << r.inputs[0] << " " << r.inputs[1] << " " << r.inputs[2] << " "
                                            << r.inputs[3] << " " << r.inputs[4] << " " << r.inputs[5];

@@ -2,23 +2,19 @@
 // and the topic cells they read.
 #include <thread>
 
-#include "procedures.h"
+#include "../test_support.h"
 #include "procedures/hydrogen.h"
 #include "procedures/lande.h"
+#include "procedures/procedures.h"
 #include "reply.h"
 
 using namespace vorn;
 using namespace quantum_physics;
+using model_test::f;
+using model_test::i;
+using model_test::outcome_text;
 
 namespace {
-
-PyValue i(std::int64_t n) { return PyValue::integer(n); }
-PyValue f(double x) { return PyValue::floating(x); }
-
-std::string outcome_text(const Result<PyValue>& r) {
-    if (r) return value_repr(*r);
-    return std::string(error_kind_name(r.error().kind)) + ": " + r.error().message;
-}
 
 TEST(HydrogenProcedures, RefuseOutOfRangeValuesInTheirOrder) {
     struct Case {
@@ -55,7 +51,7 @@ TEST(HydrogenProcedures, RefuseOutOfRangeValuesInTheirOrder) {
 TEST(HydrogenProcedures, SeriesNamesBeyondSixNameTheLevel) {
     const auto r = compute_hydrogen_transition(i(1), i(1000), i(999));
     ASSERT_TRUE(r);
-    EXPECT_EQ(outcome_text(get_item(*r, make_str(std::string_view("series")))), "'ending at n = 999'");
+    EXPECT_EQ(outcome_text(get_item(*r, str("series"))), "'ending at n = 999'");
     // The Dict built once per thread is the one every call reads.
     EXPECT_EQ(get_series_names()->cell(), get_series_names()->cell());
     EXPECT_EQ(outcome_text(get_series_names()),

@@ -1,27 +1,21 @@
 // The radial probability of hydrogen-like states: against an independent high-precision integration,
 // against closed forms, within [0, 1] everywhere, and the working precision it raises always put back.
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "../test_support.h"
 #include "numeric/pympf.h"
-#include "procedures.h"
+#include "procedures/procedures.h"
 #include "reply.h"
 
 using namespace vorn;
 using namespace quantum_physics;
 using namespace hydrogen_test;
+using model_test::twelve_digits;
 
 namespace {
 
 constexpr double kA0 = 5.29177210544e-11;
-
-// Within one unit of the twelfth significant digit of want.
-::testing::AssertionResult twelve_digits(double got, double want) {
-    if (want == 0 ? got == 0 : std::abs(got - want) <= std::pow(10.0, std::floor(std::log10(std::abs(want))) - 11))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << got << " vs " << want;
-}
 
 std::string request(int n, int l, int Z, double R) {
     std::ostringstream out;
@@ -32,13 +26,10 @@ std::string request(int n, int l, int Z, double R) {
 }
 
 TEST(RadialProbability, AgreesWithNumericalIntegration) {
-    std::ifstream in(VORN_TEST_DATA "/radial_probability.tsv");
-    std::string line;
-    int rows = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string why, n, l, Z, R, inside, outside, R_a0;
-        for (std::string* field : {&why, &n, &l, &Z, &R, &inside, &outside, &R_a0}) std::getline(fields, *field, '\t');
+    const auto rows = model_test::read_tsv("radial_probability.tsv");
+    for (const auto& row : rows) {
+        const std::string &why = row.at(0), &n = row.at(1), &l = row.at(2), &Z = row.at(3), &R = row.at(4),
+                          &inside = row.at(5), &outside = row.at(6), &R_a0 = row.at(7);
         const std::string req = request(std::stoi(n), std::stoi(l), std::stoi(Z), std::stod(R));
         SCOPED_TRACE(why + ": " + req);
         const Json reply = reply_to(req);
@@ -46,9 +37,8 @@ TEST(RadialProbability, AgreesWithNumericalIntegration) {
         EXPECT_TRUE(twelve_digits(number(output(reply, "P_inside")), std::stod(inside)));
         EXPECT_TRUE(twelve_digits(number(output(reply, "P_outside")), std::stod(outside)));
         EXPECT_EQ(number(output(reply, "R_a0")), std::stod(R_a0));
-        ++rows;
     }
-    EXPECT_GT(rows, 100) << "missing integration table";
+    EXPECT_GT(rows.size(), 100u) << "missing integration table";
 }
 
 TEST(RadialProbability, ClosedForms) {
@@ -123,17 +113,15 @@ TEST(RadialProbability, Refusals) {
               "n - 1.");
 }
 
-class RadialPrecision : public ::testing::Test {
+class RadialPrecision : public model_test::FreshBudget {
 protected:
     void SetUp() override {
         saved_ = working_precision();
-        set_budget_limit(UINT64_MAX);
-        clear_budget_hit();
+        FreshBudget::SetUp();
     }
     void TearDown() override {
         working_precision() = saved_;
-        set_budget_limit(UINT64_MAX);
-        clear_budget_hit();
+        FreshBudget::TearDown();
     }
     std::uint64_t saved_ = 53;
 };

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "../test_support.h"
 #include "lib.h"
 #include "test_procedures.h"
 
@@ -157,8 +158,7 @@ TEST(CheckResult, FirstRunDiagnosticsUseTheDebugForm) {
 }
 
 TEST(OutputDeviation, ByKindOfOutput) {
-    const auto f = [](double x) { return PyValue::floating(x); };
-    const auto s = [](const char* t) { return make_str(std::string_view(t)); };
+    using model_test::f;
     struct Case {
         PyValue a, b;
         double want;  // NaN for NaN
@@ -175,9 +175,9 @@ TEST(OutputDeviation, ByKindOfOutput) {
         {f(1.0), f(1.5), 0.5 / 1.5, "relative to the larger magnitude"},
         {f(-3.0), f(3.0), 2.0, "opposite signs"},
         {f(0.0), f(-0.0), 0.0, "zeros of either sign"},
-        {s("tunnelling"), s("tunnelling"), 0.0, "equal texts"},
-        {s("tunnelling"), s("over the barrier"), HUGE_VAL, "different texts"},
-        {s("1"), PyValue::integer(1), HUGE_VAL, "a text against a number"},
+        {str("tunnelling"), str("tunnelling"), 0.0, "equal texts"},
+        {str("tunnelling"), str("over the barrier"), HUGE_VAL, "different texts"},
+        {str("1"), PyValue::integer(1), HUGE_VAL, "a text against a number"},
         {make_tuple({f(1.0), f(2.0)}), make_list({f(1.0), f(2.0)}), 0.0, "a Tuple against a List of equal items"},
         {make_list({f(1.0)}), make_list({f(1.0), f(2.0)}), HUGE_VAL, "lengths differ"},
         {make_list({}), make_list({}), 0.0, "two empty lists"},

@@ -24,7 +24,7 @@ const Constant kConstants[] = {
     {const_h, "6.62607015e-34", "h"},
     {const_c, "299792458.0", "c"},
     {const_e, "1.602176634e-19", "e"},
-    {const_e_alt, "1.602176634e-19", "e, second cell"},
+    {const_e_alt, "1.602176634e-19", "e, under its second name"},
     {const_k_b, "1.380649e-23", "k_B"},
     {const_m_e, "9.1093837139e-31", "m_e"},
     {const_m_p, "1.67262192595e-27", "m_p"},

@@ -2,22 +2,20 @@
 
 #include <bit>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "../test_support.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "numeric/pympf.h"
 
 using namespace vorn;
 using namespace quantum_physics;
+using model_test::f;
+using model_test::i;
 
 namespace {
 
-PyValue str(const char* s) { return make_str(std::string_view(s)); }
-PyValue i(std::int64_t n) { return PyValue::integer(n); }
-PyValue f(double x) { return PyValue::floating(x); }
 PyValue list(ValueVec items) { return make_list(std::move(items)); }
 PyValue tuple(ValueVec items) { return make_tuple(std::move(items)); }
 
@@ -48,25 +46,17 @@ PyValue mpf(double x) {
 }
 
 TEST(RoundOutput, AgreesWithPythonOnGeneratedDoubles) {
-    std::ifstream in(VORN_TEST_DATA "/round_output.tsv");
-    ASSERT_TRUE(in) << "missing oracle table";
-    std::string line;
-    int rows = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string why, x_text, want_text;
-        std::getline(fields, why, '\t');
-        std::getline(fields, x_text, '\t');
-        std::getline(fields, want_text, '\t');
+    const auto rows = model_test::read_tsv("round_output.tsv");
+    for (const auto& row : rows) {
+        const std::string &why = row.at(0), &x_text = row.at(1), &want_text = row.at(2);
         const double x = decimal_text_to_double(x_text);
         const double want = decimal_text_to_double(want_text);
         auto got = round_output(f(x));
-        ASSERT_TRUE(got) << line;
+        ASSERT_TRUE(got) << why << ": " << x_text;
         ASSERT_TRUE(identical(*got, f(want))) << why << ": " << x_text << " gave " << value_repr(*got) << ", want "
                                               << want_text;
-        ++rows;
     }
-    EXPECT_GT(rows, 1000);
+    EXPECT_GT(rows.size(), 1000u);
 }
 
 TEST(RoundOutput, ShapesOfValues) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "../test_support.h"
+#include "procedures/procedures.h"
 #include "runtime/py_methods.h"
 
 using namespace vorn;
@@ -15,8 +17,6 @@ CallLog& call_log() {
 }
 
 namespace {
-
-PyValue str(std::string_view s) { return make_str(s); }
 
 void record(std::string_view name, std::initializer_list<const PyValue*> args) {
     std::string call(name);
@@ -38,26 +38,6 @@ int& run_count() {
 }
 
 Result<PyValue> outputs(std::vector<ValuePair> pairs) { return finish_outputs(make_dict(std::move(pairs))); }
-
-// E_n = -Z^2 R h c / n^2 in eV, the orbit radius and the speed: the shape of a hydrogen-level procedure,
-// with runtime operators and constant cells throughout.
-Result<PyValue> compute_levels(PyValue Z, PyValue n) {
-    TRY(require_positive_whole(Z, str("Z")));
-    TRY(require_positive_whole(n, str("n")));
-    const PyValue h = TRY(const_h()), c = TRY(const_c()), e = TRY(const_e());
-    const PyValue R = TRY(const_rydberg()), a0 = TRY(const_bohr_radius()), alpha = TRY(const_alpha());
-    const PyValue Z2 = TRY(op_mul(Z, Z));
-    const PyValue n2 = TRY(op_mul(n, n));
-    const PyValue Rhc = TRY(op_mul(TRY(op_mul(R, h)), c));
-    const PyValue E = TRY(op_neg(TRY(op_div(TRY(op_mul(Z2, Rhc)), n2))));
-    const PyValue E_eV = TRY(op_div(E, e));
-    const PyValue ionization_eV = TRY(op_neg(E_eV));
-    const PyValue r = TRY(op_div(TRY(op_mul(n2, a0)), Z));
-    const PyValue r_nm = TRY(op_mul(r, PyValue::floating(1e9)));
-    const PyValue v = TRY(op_div(TRY(op_mul(TRY(op_mul(Z, alpha)), c)), n));
-    return outputs({{str("E_eV"), E_eV}, {str("E"), E}, {str("ionization_eV"), ionization_eV}, {str("r"), r},
-                    {str("r_nm"), r_nm}, {str("v"), v}});
-}
 
 Result<PyValue> compute_echo(PyValue x) {
     record("echo", {&x});
@@ -136,7 +116,7 @@ constexpr ProcedureParam kDecay[] = {required("M"), required("m1"), optional_tex
 constexpr ProcedureParam kCircuit[] = {required("start"), required("gates"), always_false("reverse")};
 
 constexpr CapabilityTable kTestTable{std::array{
-    capability<&compute_levels>("levels", kLevels),
+    capability<&compute_bohr_energy_level>("levels", kLevels),  // the model's own, under a test key
     capability<&compute_echo>("echo", kX),
     capability<&compute_flaky>("flaky", kX),
     capability<&compute_refuse>("refuse", kX),
@@ -157,8 +137,7 @@ constexpr CapabilityTable kTestTable{std::array{
 void reset_test_state() {
     call_log().calls.clear();
     run_count() = 0;
-    set_budget_limit(UINT64_MAX);
-    clear_budget_hit();
+    model_test::reset_budget();
 }
 
 ProcedureOutcome test_runner(std::string_view key, const ProcedureInputs& inputs) {

@@ -1,5 +1,5 @@
-// Test procedures and their dispatch table, standing in for the model's procedures: one of each
-// behaviour the check and the dispatcher must tell apart.
+// Test procedures and their dispatch table: one of each behaviour the check and the dispatcher must
+// tell apart, beside the model's own Bohr-level procedure under the key "levels".
 #pragma once
 
 #include <string_view>

@@ -58,7 +58,6 @@ using SymBinding = std::function<std::optional<double>(std::string_view)>;
 std::optional<double> sym_eval_f64(const SymExpr& e, const SymBinding& binding);
 std::string symexpr_display(const SymExpr& e);
 SymExpr poly_to_expr(const Poly& p);
-std::string poly_display(const Poly& p);
 
 // Declines (no value) unless a or b is an Expr or a Poly.
 std::optional<Result<PyValue>> sym_binary_op(const PyValue& a, const PyValue& b, std::string_view op);

@@ -1,6 +1,6 @@
-// The structural core of symbolic expressions that the value runtime relies on. Canonical
-// construction, evaluation and display belong to the symbolic algebra proper; until that module
-// lands no Expr or Poly value can be made, so those entry points decline.
+// The structural core of symbolic expressions that the value runtime relies on: numbers, equality,
+// the symbolic form of a number, negation and the refusal of the operators. Canonical construction,
+// evaluation and display belong to the symbolic algebra proper (stand-ins in sym_pending.cpp).
 #include "sym/sym.h"
 
 namespace vorn {
@@ -45,11 +45,6 @@ std::optional<SymExpr> value_as_sym(const PyValue& v) {
     default: return std::nullopt;
     }
 }
-
-std::optional<double> sym_eval_f64(const SymExpr&, const SymBinding&) { return std::nullopt; }
-std::string symexpr_display(const SymExpr&) { return "<expression>"; }
-SymExpr poly_to_expr(const Poly&) { return sym_number(0); }
-std::string poly_display(const Poly& p) { return symexpr_display(poly_to_expr(p)); }
 
 std::optional<Result<PyValue>> sym_binary_op(const PyValue& a, const PyValue& b, std::string_view op) {
     auto symbolic = [](const PyValue& v) { return v.is(Kind::Expr) || v.is(Kind::Poly); };

@@ -9,15 +9,21 @@ namespace vorn {
 
 namespace {
 
-[[noreturn]] void not_built(const char* what) {
-    throw InternalFault(std::string("the symbolic algebra is not available: ") + what);
+std::string not_available(std::string_view what) {
+    return std::string("the symbolic algebra is not available: ").append(what);
 }
 
-std::unexpected<PyError> declined(const char* what) {
-    return unsupported(std::string("the symbolic algebra is not available: ") + what);
-}
+[[noreturn]] void not_built(std::string_view what) { throw InternalFault(not_available(what)); }
+
+std::unexpected<PyError> declined(std::string_view what) { return unsupported(not_available(what)); }
 
 }  // namespace
+
+// Evaluation and display, which the runtime's float(), repr() and JSON forms reach with any Expr or
+// Poly value (the tests build some directly): float() declines and the text is a placeholder.
+std::optional<double> sym_eval_f64(const SymExpr&, const SymBinding&) { return std::nullopt; }
+std::string symexpr_display(const SymExpr&) { return "<expression>"; }
+SymExpr poly_to_expr(const Poly&) { return sym_number(0); }
 
 PyValue sym_value(SymExpr e) { return PyValue::from_cell(Kind::Expr, new ExprCell(std::move(e))); }
 PyValue poly_value(Poly p) { return PyValue::from_cell(Kind::Poly, new PolyCell(std::move(p))); }
@@ -35,9 +41,7 @@ Result<SymVarName> value_to_variable(const PyValue&) { return declined("value_to
 Result<SymExpr> value_to_sym(const PyValue&) { return declined("value_to_sym"); }
 Result<std::vector<SubsBinding>> collect_subs_pairs(std::span<const ValuePair>) { return declined("collect_subs_pairs"); }
 Result<PyValue> sym_integrate(const SymExpr&, std::span<const PyValue>) { return declined("integrate"); }
-Result<PyValue> call_sym_function(std::string_view name, std::span<const PyValue>) {
-    return unsupported("the symbolic algebra is not available: " + std::string(name));
-}
+Result<PyValue> call_sym_function(std::string_view name, std::span<const PyValue>) { return declined(name); }
 
 bool sym_has(const SymExpr&, const SymExpr&) { not_built("sym_has"); }
 SymExpr sym_subs(const SymExpr&, const std::vector<SubsBinding>&) { not_built("sym_subs"); }
