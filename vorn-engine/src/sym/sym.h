@@ -133,8 +133,5 @@ Result<double> sym_derivatives_at(const SymExpr& e, std::span<const SymVarName> 
 // The Taylor coefficients of degrees 0 to n of e along the seeds.
 std::expected<std::vector<double>, EvalFailure> sym_eval_jet(const SymExpr& e, const JetSeed& seed, std::uint64_t n);
 PyError eval_failure_error(EvalFailure failure);
-// The first derivative of a one-argument callable at x by Ridders' extrapolation in doubles. It needs
-// nothing symbolic and is defined beside mpmath.diff (numeric/pympf_diff.cpp).
-Result<double> ridders_derivative(const PyValue& f, double x);
 
 }  // namespace vorn
