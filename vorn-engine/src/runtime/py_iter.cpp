@@ -1,6 +1,7 @@
 // Iteration (snapshots and the live list iterator), subscription, slicing and calls.
 #include "runtime/pyre.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -11,26 +12,15 @@ ValueVec str_chars(std::string_view s) {
     ValueVec out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        std::size_t j = i + 1;
-        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
+        const std::size_t j = utf8_char_end(s, i);
         out.push_back(make_str(s.substr(i, j - i)));
         i = j;
     }
     return out;
 }
 
-// Byte offset of character index k in UTF-8 text (k <= number of characters).
-std::size_t char_offset(const StrCell& c, std::size_t k) {
-    if (c.ascii()) return k;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < c.s.size(); ++i) {
-        if ((static_cast<unsigned char>(c.s[i]) & 0xC0) != 0x80) {
-            if (count == k) return i;
-            ++count;
-        }
-    }
-    return c.s.size();
-}
+// Byte offset of character index k (k <= number of characters).
+std::size_t char_offset(const StrCell& c, std::size_t k) { return c.ascii() ? k : utf8_offset(c.s, k); }
 
 Result<std::size_t> resolve_index(const PyValue& i, std::size_t len) {
     std::int64_t k = TRY(value_to_index(i));
@@ -98,9 +88,7 @@ Result<PyValue> get_item(const PyValue& c, const PyValue& i) {
         const auto& s = c.payload<StrCell>();
         const std::size_t k = TRY(resolve_index(i, s.nchars));
         const std::size_t at = char_offset(s, k);
-        std::size_t end = at + 1;
-        while (end < s.s.size() && (static_cast<unsigned char>(s.s[end]) & 0xC0) == 0x80) ++end;
-        return make_str(std::string_view(s.s).substr(at, end - at));
+        return make_str(std::string_view(s.s).substr(at, utf8_char_end(s.s, at) - at));
     }
     case Kind::List: {
         auto& l = c.payload<ListCell>();

@@ -14,41 +14,10 @@ namespace vorn {
 
 namespace {
 
-// ---- UTF-8 helpers ----------------------------------------------------------------------------------
-// A character is a lead byte and the continuation bytes after it, the same rule StrCell counts by, so
-// positions stay consistent with len() even for text that is not well formed.
-
-inline bool is_cont(char c) noexcept { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-inline std::size_t char_end(std::string_view s, std::size_t i) noexcept {
-    ++i;
-    while (i < s.size() && is_cont(s[i])) ++i;
-    return i;
-}
-
-inline char32_t decode(std::string_view s, std::size_t i, std::size_t end) noexcept {
-    const unsigned c = static_cast<unsigned char>(s[i]);
-    const std::size_t len = end - i;
-    auto cont = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
-    if (c < 0x80) return c;
-    if (len == 2 && c >= 0xC0 && c < 0xE0) return ((c & 0x1F) << 6) | cont(1);
-    if (len == 3 && c >= 0xE0 && c < 0xF0) return ((c & 0x0F) << 12) | (cont(1) << 6) | cont(2);
-    if (len == 4 && c >= 0xF0 && c < 0xF8) return ((c & 0x07) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
-    return 0xFFFD;
-}
-
 bool all_ascii(std::string_view s) noexcept {
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
-}
-
-// Byte offset of character k (k <= the number of characters).
-std::size_t byte_of_char(std::string_view s, std::size_t nchars, std::size_t k) noexcept {
-    if (nchars == s.size()) return k;
-    std::size_t i = 0;
-    for (std::size_t c = 0; c < k && i < s.size(); ++c) i = char_end(s, i);
-    return i;
 }
 
 // Linear-time substring search (glibc's two-way memmem); npos when absent.
@@ -81,8 +50,8 @@ inline bool is_lower(char32_t c) noexcept {
 template <class F>
 void for_each_char(std::string_view s, F&& f) {
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t e = char_end(s, i);
-        f(decode(s, i, e));
+        const std::size_t e = utf8_char_end(s, i);
+        f(utf8_decode(s, i, e));
         i = e;
     }
 }
@@ -143,7 +112,7 @@ Result<void> check_case_size(std::string_view s, std::string_view method) {
 // the lower-casing of the whole word, so a final sigma still sees the letter before it.
 void title_word(std::string_view w, std::string& out) {
     if (w.empty()) return;
-    const std::size_t first = char_end(w, 0);
+    const std::size_t first = utf8_char_end(w, 0);
     out += case_map(w.substr(0, first), CaseOp::Upper);
     const std::string whole = case_map(w, CaseOp::Lower);
     const std::string head = case_map(w.substr(0, first), CaseOp::Lower);
@@ -214,7 +183,7 @@ Result<PyValue> pad(const Recv& r, StrMethod m, Args args) {
     std::string_view fill = " ";
     if (which != 3 && args.size() > 1) {
         const std::string_view f = TRY(text_arg(args, 1));
-        if (!f.empty()) fill = f.substr(0, char_end(f, 0));
+        if (!f.empty()) fill = f.substr(0, utf8_char_end(f, 0));
     }
     const auto n = static_cast<std::int64_t>(r.n);
     if (width <= n) return r.value;
@@ -297,8 +266,8 @@ Result<PyValue> split(const Recv& r, Args args) {
     if (args.empty()) {
         std::size_t word = std::string_view::npos;
         for (std::size_t i = 0; i < r.s.size();) {
-            const std::size_t e = char_end(r.s, i);
-            if (is_white(decode(r.s, i, e))) {
+            const std::size_t e = utf8_char_end(r.s, i);
+            if (is_white(utf8_decode(r.s, i, e))) {
                 if (word != std::string_view::npos) out.push_back(make_str(r.s.substr(word, i - word)));
                 word = std::string_view::npos;
             } else if (word == std::string_view::npos) {
@@ -315,7 +284,7 @@ Result<PyValue> split(const Recv& r, Args args) {
         out.reserve(r.n + 2);
         out.push_back(make_str(std::string_view()));
         for (std::size_t i = 0; i < r.s.size();) {
-            const std::size_t e = char_end(r.s, i);
+            const std::size_t e = utf8_char_end(r.s, i);
             out.push_back(make_str(r.s.substr(i, e - i)));
             i = e;
         }
@@ -346,16 +315,16 @@ Result<PyValue> strip(const Recv& r, StrMethod m, Args args) {
     std::size_t e = r.s.size();
     if (left) {
         while (b < e) {
-            const std::size_t ce = char_end(r.s, b);
-            if (!strippable(decode(r.s, b, ce))) break;
+            const std::size_t ce = utf8_char_end(r.s, b);
+            if (!strippable(utf8_decode(r.s, b, ce))) break;
             b = ce;
         }
     }
     if (right) {
         while (e > b) {
             std::size_t cb = e - 1;
-            while (cb > b && is_cont(r.s[cb])) --cb;
-            if (!strippable(decode(r.s, cb, e))) break;
+            while (cb > b && utf8_is_continuation(r.s[cb])) --cb;
+            if (!strippable(utf8_decode(r.s, cb, e))) break;
             e = cb;
         }
     }
@@ -425,7 +394,7 @@ Result<PyValue> replace(const Recv& r, Args args) {
         if (repl_n > 0 && exceeds_limit(r.n, r.n + 1, repl_n)) return fail(built_too_long("replace"));
         out.reserve(r.s.size() + (r.n + 1) * repl.size());
         for (std::size_t i = 0; i < r.s.size();) {
-            const std::size_t e = char_end(r.s, i);
+            const std::size_t e = utf8_char_end(r.s, i);
             out.append(repl).append(r.s.substr(i, e - i));
             i = e;
         }
@@ -483,8 +452,8 @@ Result<PyValue> translate(const Recv& r, Args args) {
     out.reserve(r.s.size());
     std::size_t chars = 0;
     for (std::size_t i = 0; i < r.s.size();) {
-        const std::size_t e = char_end(r.s, i);
-        const PyValue code = PyValue::integer(static_cast<std::int64_t>(decode(r.s, i, e)));
+        const std::size_t e = utf8_char_end(r.s, i);
+        const PyValue code = PyValue::integer(static_cast<std::int64_t>(utf8_decode(r.s, i, e)));
         std::optional<PyValue> mapped;
         {
             ReadBorrow g(d.flag);
@@ -538,7 +507,7 @@ Result<std::optional<StartSlice>> start_slice(std::string_view text, std::size_t
     default: return type_error("an integer is required");
     }
     if (s > n) return std::optional<StartSlice>();
-    const std::size_t at = byte_of_char(text, nchars, static_cast<std::size_t>(s));
+    const std::size_t at = nchars == text.size() ? static_cast<std::size_t>(s) : utf8_offset(text, static_cast<std::size_t>(s));
     return StartSlice{text.substr(at), s};
 }
 

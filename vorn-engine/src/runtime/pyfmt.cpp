@@ -15,9 +15,6 @@ namespace {
 bool is_align(char c) { return c == '<' || c == '=' || c == '>' || c == '^'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Byte length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
-std::size_t utf8_seq_len(unsigned char c) { return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1; }
-
 // A run of ASCII digits as a 64-bit number; false when it does not fit.
 bool read_u64(std::string_view digits, std::uint64_t& out) {
     std::uint64_t v = 0;
@@ -171,7 +168,7 @@ Result<std::string> refuse(std::string_view spec) {
 std::optional<FormatSpec> parse_format_spec(std::string_view s) {
     FormatSpec spec;
     std::size_t pos = 0;
-    const std::size_t first_len = s.empty() ? 0 : std::min(utf8_seq_len(static_cast<unsigned char>(s[0])), s.size());
+    const std::size_t first_len = s.empty() ? 0 : utf8_sequence_length(s, 0);
     if (first_len > 0 && s.size() > first_len && is_align(s[first_len])) {
         spec.fill.assign(s.substr(0, first_len));
         spec.align = s[first_len];

@@ -117,9 +117,6 @@ private:
     int found_pairs_ = 0;  // group spans the last match set
 };
 
-// Byte length of the UTF-8 character that starts at `at` (1 at the end of the text).
-std::size_t utf8_char_length(std::string_view text, std::size_t at) noexcept;
-
 // Character range (start, optional end) as byte offsets: negative positions count as 0, positions
 // beyond the text as its length.
 std::pair<std::size_t, std::size_t> char_range_to_bytes(std::string_view text, std::int64_t pos,

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "runtime/pyre_engine.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -144,26 +145,9 @@ void ReScan::append_spans(std::vector<ReSpan>& out) const {
     for (std::size_t g = 0; g <= pattern_->group_count; ++g) out.push_back(span(g));
 }
 
-std::size_t utf8_char_length(std::string_view text, std::size_t at) noexcept {
-    if (at >= text.size()) return 1;
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(len, text.size() - at);
-}
-
 std::pair<std::size_t, std::size_t> char_range_to_bytes(std::string_view text, std::int64_t pos,
                                                         std::optional<std::int64_t> endpos) {
-    auto to_byte = [&](std::int64_t k) -> std::size_t {
-        if (k <= 0) return 0;
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-                if (count == static_cast<std::uint64_t>(k)) return i;
-                ++count;
-            }
-        }
-        return text.size();
-    };
+    auto to_byte = [&](std::int64_t k) { return k <= 0 ? 0 : utf8_offset(text, static_cast<std::size_t>(k)); };
     const std::size_t start = to_byte(pos);
     const std::size_t end = endpos ? to_byte(*endpos) : text.size();
     return {start, end};
