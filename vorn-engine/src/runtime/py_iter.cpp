@@ -140,8 +140,11 @@ Result<void> set_item(const PyValue& c, const PyValue& i, PyValue x) {
 }
 
 Result<PyValue> get_slice(const PyValue& v, std::int64_t start, std::optional<std::int64_t> end) {
-    ValueVec items = TRY(value_iterate(v));
-    const std::int64_t n = static_cast<std::int64_t>(items.size());
+    // A Str is cut at character offsets; other kinds through a snapshot of their items.
+    const bool is_str = v.is(Kind::Str);
+    ValueVec items;
+    if (!is_str) items = TRY(value_iterate(v));
+    const std::int64_t n = static_cast<std::int64_t>(is_str ? v.payload<StrCell>().nchars : items.size());
     std::int64_t s = start < 0 ? start + n : start;
     if (s < 0) s = 0;
     const std::int64_t first = std::min(s, n);
@@ -150,13 +153,14 @@ Result<PyValue> get_slice(const PyValue& v, std::int64_t start, std::optional<st
         e = *end < 0 ? *end + n : *end;
         e = std::clamp<std::int64_t>(e, 0, n);
     }
+    if (is_str) {
+        if (s >= e) return make_str(std::string_view());
+        const auto& c = v.payload<StrCell>();
+        const std::size_t from = char_offset(c, static_cast<std::size_t>(first));
+        return make_str(std::string_view(c.s).substr(from, char_offset(c, static_cast<std::size_t>(e)) - from));
+    }
     ValueVec out;
     if (s < e) out.assign(std::make_move_iterator(items.begin() + first), std::make_move_iterator(items.begin() + e));
-    if (v.is(Kind::Str)) {
-        std::string text;
-        for (const auto& ch : out) text += ch.as_str();
-        return make_str(std::move(text));
-    }
     if (v.is(Kind::Tuple)) return make_tuple(std::move(out));
     return make_list(std::move(out));
 }
