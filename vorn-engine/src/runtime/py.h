@@ -363,7 +363,6 @@ private:
 Result<ValueVec> value_iterate(const PyValue& v);
 Result<ValueIter> value_iter(const PyValue& v);
 inline std::optional<PyValue> sequence_iter_next(ValueIter& it) { return it.next(); }
-Result<std::int64_t> value_to_index(const PyValue& i);
 Result<PyValue> get_item(const PyValue& c, const PyValue& i);
 Result<void> set_item(const PyValue& c, const PyValue& i, PyValue x);
 Result<PyValue> get_slice(const PyValue& v, std::int64_t start, std::optional<std::int64_t> end);

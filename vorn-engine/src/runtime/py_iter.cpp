@@ -23,21 +23,13 @@ ValueVec str_chars(std::string_view s) {
 std::size_t char_offset(const StrCell& c, std::size_t k) { return c.ascii() ? k : utf8_offset(c.s, k); }
 
 Result<std::size_t> resolve_index(const PyValue& i, std::size_t len) {
-    std::int64_t k = TRY(value_to_index(i));
+    std::int64_t k = TRY(value_to_i64(i));
     if (k < 0) k += static_cast<std::int64_t>(len);
     if (static_cast<std::uint64_t>(k) >= len) return index_error();
     return static_cast<std::size_t>(k);
 }
 
 }  // namespace
-
-Result<std::int64_t> value_to_index(const PyValue& i) {
-    switch (i.kind()) {
-    case Kind::Bool: case Kind::Int: return i.small_int();
-    case Kind::BigInt: return unsupported("an integer beyond 64 bits");
-    default: return type_error("an integer is required");
-    }
-}
 
 Result<ValueVec> value_iterate(const PyValue& v) {
     switch (v.kind()) {

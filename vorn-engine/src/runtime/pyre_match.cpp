@@ -261,18 +261,6 @@ Result<PyValue> match_method(const PyValue& match, std::string_view name, std::s
 
 // ---- Pattern methods ---------------------------------------------------------------------------------
 
-namespace {
-
-Result<std::int64_t> match_position(const PyValue& v) {
-    switch (v.kind()) {
-    case Kind::Bool: case Kind::Int: return v.small_int();
-    case Kind::BigInt: return unsupported("an integer beyond 64 bits");
-    default: return type_error("an integer is required");
-    }
-}
-
-}  // namespace
-
 Result<PyValue> regex_pattern_method(const RePattern& pattern, std::string_view name, std::span<const PyValue> args) {
     const bool is_sub = name == "sub";
     const bool is_find = name == "search" || name == "match" || name == "fullmatch";
@@ -281,11 +269,9 @@ Result<PyValue> regex_pattern_method(const RePattern& pattern, std::string_view 
     const PyValue text = is_sub ? args[1] : args[0];  // held for the whole call
     if (!text.is(Kind::Str)) return type_error("a str is required");
     if (is_sub) return regex_sub(pattern, args[0], text);
-    if (is_find) {
-        const std::int64_t pos = args.size() > 1 ? TRY(match_position(args[1])) : 0;
-        return regex_match_at(pattern, name, text, pos);
-    }
+    // The start position of search, match, fullmatch and findall; the most splits of split.
     const std::int64_t number = args.size() > 1 ? TRY(value_to_i64(args[1])) : 0;
+    if (is_find) return regex_match_at(pattern, name, text, number);
     if (name == "findall") return regex_findall(pattern, text.as_str(), number);
     return regex_split(pattern, text.as_str(), number);
 }
