@@ -277,6 +277,9 @@ std::size_t utf8_length(std::string_view s) noexcept;
 
 inline constexpr std::size_t kMaxIntegerBits = 4194304;  // 2^22
 
+// The refusal of an integer that a 64-bit place cannot take or that is over the size cap.
+inline std::unexpected<PyError> beyond_64_bits() { return unsupported("an integer beyond 64 bits"); }
+
 PyValue bigint_normalize(mpz_class n);
 Result<PyValue> bigint_result(mpz_class n);
 // Bit length of |n|, 0 for zero.

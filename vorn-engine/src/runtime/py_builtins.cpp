@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::int64_t kMaxCombFactorialArg = 200000;
 
-PyError beyond_64_bits() { return PyError{ErrKind::Unsupported, "an integer beyond 64 bits"}; }
-
 bool is_exact_int(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
 
 bool is_double_sum_kind(const PyValue& v) {
@@ -268,11 +266,11 @@ Result<PyValue> builtin_comb(const PyValue& nv, const PyValue& kv) {
     }
     if (small) return PyValue::integer(static_cast<std::int64_t>(c));
 
-    if (m > kMaxCombFactorialArg) return fail(beyond_64_bits());
+    if (m > kMaxCombFactorialArg) return beyond_64_bits();
     // A cheap size estimate refuses huge results before any big multiplication.
     double bits = -0.0;
     for (std::int64_t i = 0; i < m; ++i) bits += std::log2(static_cast<double>(n - i));
-    if (bits > static_cast<double>(kMaxIntegerBits)) return fail(beyond_64_bits());
+    if (bits > static_cast<double>(kMaxIntegerBits)) return beyond_64_bits();
     mpz_class num = product_range(n - m + 1, n);
     const mpz_class den = product_range(2, m);
     mpz_divexact(num.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
@@ -283,7 +281,7 @@ Result<PyValue> builtin_factorial(const PyValue& nv) {
     if (!nv.is(Kind::Int)) return type_error("factorial() only accepts integral values");
     const std::int64_t n = nv.as_int();
     if (n < 0) return value_error("factorial() not defined for negative values");
-    if (n > kMaxCombFactorialArg) return fail(beyond_64_bits());
+    if (n > kMaxCombFactorialArg) return beyond_64_bits();
     return bigint_result(product_range(2, n));
 }
 

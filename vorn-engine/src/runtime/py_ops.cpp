@@ -216,7 +216,7 @@ namespace {
         const mpz_class x = *value_to_bigint(a), y = *value_to_bigint(b);
         // Refuse before multiplying when even the smallest possible product is over the cap.
         if (x != 0 && y != 0 && bigint_bit_length(x) + bigint_bit_length(y) - 1 > kMaxIntegerBits)
-            return unsupported("an integer beyond 64 bits");
+            return beyond_64_bits();
         return bigint_result(x * y);
     }
     if (auto c = complex_pair(a, b)) {

@@ -13,8 +13,6 @@ namespace {
 constexpr std::int64_t kMaxFractionExponent = 100000;
 constexpr std::uint64_t kMaxSmallIntExponent = std::uint64_t{1} << 32;
 
-PyError beyond_64_bits() { return PyError{ErrKind::Unsupported, "an integer beyond 64 bits"}; }
-
 Complex c_prod(Complex x, Complex y) { return {x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re}; }
 
 // x ** n for n >= 0 by repeated squaring, in CPython's order of products.
@@ -88,7 +86,7 @@ Result<PyValue> small_int_pow(std::int64_t a, std::int64_t b) {
     if (a == -1) return PyValue::integer((b & 1) ? -1 : 1);
     if (a == 0) return PyValue::integer(b == 0 ? 1 : 0);
     if (a == 1) return PyValue::integer(1);
-    if (static_cast<std::uint64_t>(b) >= kMaxSmallIntExponent) return fail(beyond_64_bits());
+    if (static_cast<std::uint64_t>(b) >= kMaxSmallIntExponent) return beyond_64_bits();
     std::int64_t result = 1, base = a;
     std::uint64_t e = static_cast<std::uint64_t>(b);
     while (e > 0) {
@@ -110,21 +108,21 @@ Result<PyValue> big_int_pow(const PyValue& a, const PyValue& b) {
     if (x == 0) return PyValue::integer(0);
     if (x == 1) return PyValue::integer(1);
     if (x == -1) return PyValue::integer(mpz_odd_p(y.get_mpz_t()) ? -1 : 1);
-    if (!mpz_fits_slong_p(y.get_mpz_t())) return fail(beyond_64_bits());
+    if (!mpz_fits_slong_p(y.get_mpz_t())) return beyond_64_bits();
     return bigint_pow(std::move(x), static_cast<std::uint64_t>(y.get_si()));
 }
 
 }  // namespace
 
 Result<std::int64_t> exponent_to_i64(const mpz_class& n) {
-    if (!mpz_fits_slong_p(n.get_mpz_t())) return fail(beyond_64_bits());
+    if (!mpz_fits_slong_p(n.get_mpz_t())) return beyond_64_bits();
     return static_cast<std::int64_t>(n.get_si());
 }
 
 Result<PyValue> bigint_pow(mpz_class a, std::uint64_t e) {
     const std::size_t bits = bigint_bit_length(a);
     // A lower bound of the result's size, taken before any multiplication.
-    if (bits > 1 && static_cast<unsigned __int128>(bits - 1) * e > kMaxIntegerBits) return fail(beyond_64_bits());
+    if (bits > 1 && static_cast<unsigned __int128>(bits - 1) * e > kMaxIntegerBits) return beyond_64_bits();
     if (e == 0) return PyValue::integer(1);
     const bool negative = a < 0 && (e & 1);
     if (bits <= 1) return PyValue::integer(bits == 0 ? 0 : (negative ? -1 : 1));

@@ -493,19 +493,9 @@ Result<std::string_view> text_arg(Args args, std::size_t i) {
 
 Result<std::optional<StartSlice>> start_slice(std::string_view text, std::size_t nchars, Args args) {
     if (args.size() < 2 || args[1].is_none()) return StartSlice{text, 0};
-    const PyValue& a = args[1];
     const auto n = static_cast<std::int64_t>(nchars);
-    std::int64_t s;
-    switch (a.kind()) {
-    case Kind::Bool: s = std::min<std::int64_t>(n + 1, a.as_bool() ? 1 : 0); break;
-    case Kind::Int: {
-        const std::int64_t s0 = a.as_int();
-        s = s0 < 0 ? std::max<std::int64_t>(0, n + s0) : std::min(n + 1, s0);
-        break;
-    }
-    case Kind::BigInt: return unsupported("an integer beyond 64 bits");
-    default: return type_error("an integer is required");
-    }
+    const std::int64_t s0 = TRY(value_to_i64(args[1]));
+    const std::int64_t s = s0 < 0 ? std::max<std::int64_t>(0, n + s0) : std::min(n + 1, s0);
     if (s > n) return std::optional<StartSlice>();
     const std::size_t at = nchars == text.size() ? static_cast<std::size_t>(s) : utf8_offset(text, static_cast<std::size_t>(s));
     return StartSlice{text.substr(at), s};

@@ -187,7 +187,7 @@ bool value_truthy(const PyValue& v) {
 Result<std::int64_t> value_to_i64(const PyValue& v) {
     switch (v.kind()) {
     case Kind::Bool: case Kind::Int: return v.small_int();
-    case Kind::BigInt: return unsupported("an integer beyond 64 bits");
+    case Kind::BigInt: return beyond_64_bits();
     default: return type_error("an integer is required");
     }
 }
@@ -286,7 +286,7 @@ PyValue bigint_normalize(mpz_class n) {
 }
 
 Result<PyValue> bigint_result(mpz_class n) {
-    if (bigint_bit_length(n) > kMaxIntegerBits) return unsupported("an integer beyond 64 bits");
+    if (bigint_bit_length(n) > kMaxIntegerBits) return beyond_64_bits();
     return bigint_normalize(std::move(n));
 }
 
