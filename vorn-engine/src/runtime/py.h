@@ -243,6 +243,14 @@ private:
 // The borrow flag of a List, Dict or Set value (nullptr for other kinds).
 BorrowFlag* borrow_flag(const PyValue& v) noexcept;
 
+// A copy of a List's or Set's items (a Dict's pairs) taken under a reader borrow: what work that calls
+// back into values, or changes the container, walks instead of the container itself.
+template <class C>
+auto borrowed_items(C& c) {
+    ReadBorrow g(c.flag);
+    return c.items;
+}
+
 // ---- Makers ------------------------------------------------------------------------------------------
 
 // A copy that shares the payload cell (count + 1); List, Dict and Set copies are the same object.
@@ -323,6 +331,10 @@ Result<Ordering> value_compare(const PyValue& a, const PyValue& b);
 Result<bool> op_lt(const PyValue& a, const PyValue& b);
 Result<bool> op_le(const PyValue& a, const PyValue& b);
 bool op_is(const PyValue& a, const PyValue& b);
+// The position of the first item equal to x (value_eq(item, x)), or of the first pair whose key equals
+// key: the linear scans behind membership, dictionary look-ups and the container methods.
+std::optional<std::size_t> find_equal(std::span<const PyValue> items, const PyValue& x);
+std::optional<std::size_t> find_key(std::span<const ValuePair> pairs, const PyValue& key);
 Result<bool> value_contains(const PyValue& container, const PyValue& x);
 bool set_is_subset(const PyValue& a, const PyValue& b);
 ValueVec unique_values(ValueVec items);

@@ -281,6 +281,18 @@ bool op_is(const PyValue& a, const PyValue& b) {
     }
 }
 
+std::optional<std::size_t> find_equal(std::span<const PyValue> items, const PyValue& x) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (value_eq(items[i], x)) return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> find_key(std::span<const ValuePair> pairs, const PyValue& key) {
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        if (value_eq(pairs[i].first, key)) return i;
+    return std::nullopt;
+}
+
 Result<bool> value_contains(const PyValue& c, const PyValue& x) {
     if (c.is(Kind::Str)) {
         if (!x.is(Kind::Str)) return type_error("a str is required");
@@ -289,14 +301,9 @@ Result<bool> value_contains(const PyValue& c, const PyValue& x) {
     if (c.is(Kind::Dict)) {
         auto& d = c.payload<DictCell>();
         ReadBorrow g(d.flag);
-        for (const auto& kv : d.items)
-            if (value_eq(kv.first, x)) return true;
-        return false;
+        return find_key(d.items, x).has_value();
     }
-    ValueVec items = TRY(value_iterate(c));
-    for (const auto& y : items)
-        if (value_eq(y, x)) return true;
-    return false;
+    return find_equal(TRY(value_iterate(c)), x).has_value();
 }
 
 bool set_is_subset(const PyValue& a, const PyValue& b) {
@@ -311,15 +318,8 @@ bool set_is_subset(const PyValue& a, const PyValue& b) {
 ValueVec unique_values(ValueVec items) {
     ValueVec out;
     out.reserve(items.size());
-    for (auto& item : items) {
-        bool seen = false;
-        for (const auto& r : out)
-            if (value_eq(r, item)) {
-                seen = true;
-                break;
-            }
-        if (!seen) out.push_back(std::move(item));
-    }
+    for (auto& item : items)
+        if (!find_equal(out, item)) out.push_back(std::move(item));
     return out;
 }
 

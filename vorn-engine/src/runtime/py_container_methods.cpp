@@ -16,13 +16,7 @@ PyError unknown(std::string_view prefix, std::string_view name) {
     return PyError{ErrKind::Unsupported, std::move(m)};
 }
 
-std::optional<std::size_t> position_of(const ValueVec& items, const PyValue& x) {
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (value_eq(items[i], x)) return i;
-    return std::nullopt;
-}
-
-bool contains(const ValueVec& items, const PyValue& x) { return position_of(items, x).has_value(); }
+bool contains(const ValueVec& items, const PyValue& x) { return find_equal(items, x).has_value(); }
 
 // count and index of lists and tuples, on a snapshot of the items.
 enum class SeqQuery : std::uint8_t { Count, Index };
@@ -35,7 +29,7 @@ Result<PyValue> seq_query(const PyValue& receiver, SeqQuery q, Args args) {
         for (const auto& it : items) n += value_eq(it, x) ? 1 : 0;
         return PyValue::integer(n);
     }
-    if (auto at = position_of(items, x)) return PyValue::integer(static_cast<std::int64_t>(*at));
+    if (auto at = find_equal(items, x)) return PyValue::integer(static_cast<std::int64_t>(*at));
     return value_error(value_repr(x) + " is not in list");
 }
 
@@ -54,7 +48,7 @@ constexpr detail::NameTable<ListMethod, 14> kListMethods{
 
 std::optional<std::size_t> list_position(ListCell& c, const PyValue& x) {
     ReadBorrow g(c.flag);
-    return position_of(c.items, x);
+    return find_equal(c.items, x);
 }
 
 Result<PyValue> list_pop(ListCell& c, Args args) {
@@ -140,10 +134,7 @@ Result<PyValue> list_method(const PyValue& list, std::string_view name, Args arg
         std::reverse(c.items.begin(), c.items.end());
         return PyValue::none();
     }
-    case ListMethod::Copy: {
-        ReadBorrow g(c.flag);
-        return make_list(c.items);
-    }
+    case ListMethod::Copy: return make_list(borrowed_items(c));
     case ListMethod::Count: return seq_query(list, SeqQuery::Count, args);
     case ListMethod::Index: return seq_query(list, SeqQuery::Index, args);
     case ListMethod::Add: {
@@ -201,9 +192,7 @@ constexpr detail::NameTable<DictMethod, 8> kDictMethods{
 
 std::optional<std::size_t> key_position(DictCell& d, const PyValue& key) {
     ReadBorrow g(d.flag);
-    for (std::size_t i = 0; i < d.items.size(); ++i)
-        if (value_eq(d.items[i].first, key)) return i;
-    return std::nullopt;
+    return find_key(d.items, key);
 }
 
 }  // namespace
@@ -217,8 +206,7 @@ Result<PyValue> dict_method(const PyValue& dict, std::string_view name, Args arg
         const PyValue key = TRY(method_arg(args, name, 0));
         {
             ReadBorrow g(d.flag);
-            for (const auto& kv : d.items)
-                if (value_eq(kv.first, key)) return kv.second;
+            if (const auto at = find_key(d.items, key)) return d.items[*at].second;
         }
         return args.size() > 1 ? args[1] : PyValue::none();
     }
@@ -251,10 +239,7 @@ Result<PyValue> dict_method(const PyValue& dict, std::string_view name, Args arg
         for (const auto& kv : d.items) out.push_back(make_tuple({kv.first, kv.second}));
         return make_list(std::move(out));
     }
-    case DictMethod::Copy: {
-        ReadBorrow g(d.flag);
-        return make_dict(d.items);
-    }
+    case DictMethod::Copy: return make_dict(borrowed_items(d));
     case DictMethod::Clear: {
         WriteBorrow g(d.flag);
         d.items.clear();
@@ -265,12 +250,7 @@ Result<PyValue> dict_method(const PyValue& dict, std::string_view name, Args arg
         if (!other.is(Kind::Dict)) return unsupported("dict.update with a non-dict");
         // The argument's pairs are copied out first: d.update(d) then reads a snapshot while it
         // writes, which stores every pair unchanged.
-        std::vector<ValuePair> pairs;
-        {
-            auto& o = other.payload<DictCell>();
-            ReadBorrow g(o.flag);
-            pairs = o.items;
-        }
+        std::vector<ValuePair> pairs = borrowed_items(other.payload<DictCell>());
         for (auto& [k, v] : pairs) TRY(set_item(dict, k, std::move(v)));
         return PyValue::none();
     }
@@ -315,7 +295,7 @@ Result<PyValue> set_store(SetCell& c, ValueVec members) {
 // add, remove and discard take one value, not an iterable, and skip the argument step.
 Result<PyValue> set_single(SetCell& c, const ValueVec& S, SetMethod id, std::string_view name, Args args) {
     PyValue x = TRY(method_arg(args, name, 0));
-    const auto at = position_of(S, x);
+    const auto at = find_equal(S, x);
     if (id == SetMethod::Add) {
         if (at) return PyValue::none();
         WriteBorrow g(c.flag);
@@ -342,11 +322,7 @@ bool in_any(const std::vector<ValueVec>& others, const PyValue& x) {
 
 Result<PyValue> set_method(const PyValue& set, std::string_view name, Args args) {
     auto& c = set.payload<SetCell>();
-    ValueVec S;
-    {
-        ReadBorrow g(c.flag);
-        S = c.items;
-    }
+    ValueVec S = borrowed_items(c);
     const auto id = kSetMethods.find(name);
     if (id == SetMethod::Add || id == SetMethod::Remove || id == SetMethod::Discard)
         return set_single(c, S, *id, name, args);

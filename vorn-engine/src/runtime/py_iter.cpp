@@ -34,16 +34,8 @@ Result<std::size_t> resolve_index(const PyValue& i, std::size_t len) {
 Result<ValueVec> value_iterate(const PyValue& v) {
     switch (v.kind()) {
     case Kind::Str: return str_chars(v.as_str());
-    case Kind::List: {
-        auto& c = v.payload<ListCell>();
-        ReadBorrow g(c.flag);
-        return c.items;
-    }
-    case Kind::Set: {
-        auto& c = v.payload<SetCell>();
-        ReadBorrow g(c.flag);
-        return c.items;
-    }
+    case Kind::List: return borrowed_items(v.payload<ListCell>());
+    case Kind::Set: return borrowed_items(v.payload<SetCell>());
     case Kind::Tuple: return v.payload<TupleCell>().items;
     case Kind::Dict: {
         auto& c = v.payload<DictCell>();
@@ -96,8 +88,7 @@ Result<PyValue> get_item(const PyValue& c, const PyValue& i) {
     case Kind::Dict: {
         auto& d = c.payload<DictCell>();
         ReadBorrow g(d.flag);
-        for (const auto& kv : d.items)
-            if (value_eq(kv.first, i)) return kv.second;
+        if (const auto at = find_key(d.items, i)) return d.items[*at].second;
         return fail(ErrKind::Key, value_repr(i));
     }
     case Kind::Match: return match_group_value(c, i);
@@ -109,12 +100,10 @@ Result<void> set_item(const PyValue& c, const PyValue& i, PyValue x) {
     if (c.is(Kind::Dict)) {
         auto& d = c.payload<DictCell>();
         WriteBorrow g(d.flag);
-        for (auto& kv : d.items)
-            if (value_eq(kv.first, i)) {
-                kv.second = std::move(x);
-                return {};
-            }
-        d.items.emplace_back(i, std::move(x));
+        if (const auto at = find_key(d.items, i))
+            d.items[*at].second = std::move(x);
+        else
+            d.items.emplace_back(i, std::move(x));
         return {};
     }
     if (c.is(Kind::List)) {

@@ -79,22 +79,12 @@ Result<PyValue> repeat_list(const PyValue& list, std::int64_t n) {
     return make_list(std::move(out));
 }
 
+// The items of a List or Set.
 ValueVec copy_items_borrowed(const PyValue& v) {
-    if (v.is(Kind::List)) {
-        auto& c = v.payload<ListCell>();
-        ReadBorrow g(c.flag);
-        return c.items;
-    }
-    auto& c = v.payload<SetCell>();
-    ReadBorrow g(c.flag);
-    return c.items;
+    return v.is(Kind::List) ? borrowed_items(v.payload<ListCell>()) : borrowed_items(v.payload<SetCell>());
 }
 
-bool contains_eq(const ValueVec& items, const PyValue& x) {
-    for (const auto& y : items)
-        if (value_eq(y, x)) return true;
-    return false;
-}
+bool contains_eq(const ValueVec& items, const PyValue& x) { return find_equal(items, x).has_value(); }
 
 mpz_class floor_mod(const mpz_class& a, const mpz_class& b) {
     mpz_class r;

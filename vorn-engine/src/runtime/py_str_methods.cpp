@@ -457,11 +457,7 @@ Result<PyValue> translate(const Recv& r, Args args) {
         std::optional<PyValue> mapped;
         {
             ReadBorrow g(d.flag);
-            for (const auto& kv : d.items)
-                if (value_eq(kv.first, code)) {
-                    mapped = kv.second;
-                    break;
-                }
+            if (const auto at = find_key(d.items, code)) mapped = d.items[*at].second;
         }
         if (!mapped) {
             out.append(r.s.substr(i, e - i));
