@@ -379,8 +379,7 @@ Result<PyValue> set_method(const PyValue& set, std::string_view name, Args args)
     }
     case SetMethod::Issuperset: {
         TRY(method_arg(args, name, 0));
-        const ValueVec again = TRY(value_iterate(args[0]));
-        const bool sup = std::all_of(again.begin(), again.end(), [&](const PyValue& x) { return contains(S, x); });
+        const bool sup = std::all_of(others[0].begin(), others[0].end(), [&](const PyValue& x) { return contains(S, x); });
         return PyValue::boolean(sup);
     }
     case SetMethod::Isdisjoint: {
