@@ -356,6 +356,16 @@ std::optional<PyValue> set_operation(const PyValue& a, const PyValue& b, char op
 std::optional<std::pair<mpq_class, mpq_class>> rational_pair(const PyValue& a, const PyValue& b);
 std::optional<std::pair<PyValue, PyValue>> fraction_float_pair(const PyValue& a, const PyValue& b);
 std::optional<std::pair<Complex, Complex>> complex_pair(const PyValue& a, const PyValue& b);
+// a / b as CPython divides complex numbers (Smith's method); ZeroDivision for a zero divisor.
+Result<Complex> complex_div(Complex a, Complex b);
+// Bool, Int, BigInt, Float or Mpf: the kinds an operator falls back to doubles for when no exact,
+// complex or symbolic rule took the pair.
+inline bool is_float_path_kind(const PyValue& v) {
+    switch (v.kind()) {
+    case Kind::Bool: case Kind::Int: case Kind::BigInt: case Kind::Float: case Kind::Mpf: return true;
+    default: return false;
+    }
+}
 
 // ---- Iteration, subscription, slicing, calls ----------------------------------------------------------
 

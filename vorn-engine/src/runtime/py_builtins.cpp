@@ -14,13 +14,6 @@ constexpr std::int64_t kMaxCombFactorialArg = 200000;
 
 bool is_exact_int(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
 
-bool is_double_sum_kind(const PyValue& v) {
-    switch (v.kind()) {
-    case Kind::Bool: case Kind::Int: case Kind::BigInt: case Kind::Float: case Kind::Mpf: return true;
-    default: return false;
-    }
-}
-
 PyValue exact_part(const mpz_class& n) { return bigint_normalize(n); }
 
 PyError no_attribute(std::string_view name) {
@@ -136,8 +129,8 @@ Result<PyValue> builtin_sum(const PyValue& iterable, const std::optional<PyValue
     while (i < items.size() && is_exact_int(total) && is_exact_int(items[i])) total = TRY(op_add(total, items[i++]));
     if (i == items.size()) return total;
 
-    bool all_numeric = is_double_sum_kind(total);
-    for (std::size_t j = i; all_numeric && j < items.size(); ++j) all_numeric = is_double_sum_kind(items[j]);
+    bool all_numeric = is_float_path_kind(total);
+    for (std::size_t j = i; all_numeric && j < items.size(); ++j) all_numeric = is_float_path_kind(items[j]);
     if (all_numeric) {
         // Neumaier's compensated sum, as CPython 3.12 adds floats.
         double s = TRY(value_to_f64(total)), c = 0.0;

@@ -14,13 +14,6 @@ namespace {
 // Str/List repetition results are capped so a huge count is a clear error, not an exhausted heap.
 constexpr std::size_t kMaxRepeatItems = std::size_t{1} << 26;
 
-bool is_float_path_kind(const PyValue& v) {
-    switch (v.kind()) {
-    case Kind::Bool: case Kind::Int: case Kind::BigInt: case Kind::Float: case Kind::Mpf: return true;
-    default: return false;
-    }
-}
-
 bool is_bigint_operand(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
 
 // Both operands Bool, Int or Float with at least one Float. No earlier rule of + - * / takes such a
@@ -118,6 +111,20 @@ std::optional<std::pair<Complex, Complex>> complex_pair(const PyValue& a, const 
     auto y = value_to_complex(b);
     if (!x || !y) return std::nullopt;
     return std::pair{*x, *y};
+}
+
+Result<Complex> complex_div(Complex a, Complex b) {
+    const double ar = a.re, ai = a.im, br = b.re, bi = b.im;
+    if (std::fabs(br) >= std::fabs(bi)) {
+        if (br == 0.0) return zero_division();
+        const double ratio = bi / br, denom = br + bi * ratio;
+        return Complex{(ar + ai * ratio) / denom, (ai - ar * ratio) / denom};
+    }
+    if (std::fabs(bi) >= std::fabs(br)) {
+        const double ratio = br / bi, denom = br * ratio + bi;
+        return Complex{(ar * ratio + ai) / denom, (ai * ratio - ar) / denom};
+    }
+    return Complex{NAN, NAN};
 }
 
 std::optional<PyValue> set_operation(const PyValue& a, const PyValue& b, char op) {
@@ -226,17 +233,8 @@ namespace {
 [[gnu::noinline]] Result<PyValue> div_general(const PyValue& a, const PyValue& b) {
     if (auto r = delegate(a, b, "/")) return std::move(*r);
     if (auto c = complex_pair(a, b)) {
-        const double ar = c->first.re, ai = c->first.im, br = c->second.re, bi = c->second.im;
-        if (std::fabs(br) >= std::fabs(bi)) {
-            if (br == 0.0) return zero_division();
-            const double ratio = bi / br, denom = br + bi * ratio;
-            return PyValue::complex((ar + ai * ratio) / denom, (ai - ar * ratio) / denom);
-        }
-        if (std::fabs(bi) >= std::fabs(br)) {
-            const double ratio = br / bi, denom = br * ratio + bi;
-            return PyValue::complex((ar * ratio + ai) / denom, (ai * ratio - ar) / denom);
-        }
-        return PyValue::complex(NAN, NAN);
+        const Complex q = TRY(complex_div(c->first, c->second));
+        return PyValue::complex(q.re, q.im);
     }
     if (auto q = rational_pair(a, b)) {
         if (q->second == 0) return zero_division();

@@ -27,28 +27,6 @@ Complex c_powu(Complex x, std::uint64_t n) {
     return r;
 }
 
-// 1 / b by the division of the / operator (Smith's method as CPython writes it).
-Result<Complex> c_reciprocal(Complex b) {
-    const double ar = 1.0, ai = 0.0, br = b.re, bi = b.im;
-    if (std::fabs(br) >= std::fabs(bi)) {
-        if (br == 0.0) return zero_division();
-        const double ratio = bi / br, denom = br + bi * ratio;
-        return Complex{(ar + ai * ratio) / denom, (ai - ar * ratio) / denom};
-    }
-    if (std::fabs(bi) >= std::fabs(br)) {
-        const double ratio = br / bi, denom = br * ratio + bi;
-        return Complex{(ar * ratio + ai) / denom, (ai * ratio - ar) / denom};
-    }
-    return Complex{NAN, NAN};
-}
-
-bool is_float_path_kind(const PyValue& v) {
-    switch (v.kind()) {
-    case Kind::Bool: case Kind::Int: case Kind::BigInt: case Kind::Float: case Kind::Mpf: return true;
-    default: return false;
-    }
-}
-
 Result<PyValue> float_pow_of(const PyValue& a, const PyValue& b) {
     const double x = TRY(value_to_f64(a));
     const double y = TRY(value_to_f64(b));
@@ -180,7 +158,8 @@ Result<Complex> complex_pow(Complex a, Complex b) {
         if (n > 0) {
             r = c_powu(a, static_cast<std::uint64_t>(n));
         } else {
-            r = TRY(c_reciprocal(c_powu(a, static_cast<std::uint64_t>(-n))));
+            // 1 / a**-n by the division of the / operator.
+            r = TRY(complex_div({1.0, 0.0}, c_powu(a, static_cast<std::uint64_t>(-n))));
         }
     } else if (b.re == 0.0 && b.im == 0.0) {
         r = {1.0, 0.0};
