@@ -10,12 +10,6 @@ namespace vorn {
 
 namespace {
 
-PyError unknown(std::string_view prefix, std::string_view name) {
-    std::string m(prefix);
-    m += name;
-    return PyError{ErrKind::Unsupported, std::move(m)};
-}
-
 bool contains(const ValueVec& items, const PyValue& x) { return find_equal(items, x).has_value(); }
 
 // count and index of lists and tuples, on a snapshot of the items.
@@ -91,7 +85,7 @@ Result<PyValue> list_insert(ListCell& c, Args args) {
 
 Result<PyValue> list_method(const PyValue& list, std::string_view name, Args args) {
     const auto id = kListMethods.find(name);
-    if (!id) return fail(unknown("method .", name));
+    if (!id) return fail(unknown_method("method .", name));
     auto& c = list.payload<ListCell>();
     switch (*id) {
     case ListMethod::Append: {
@@ -163,7 +157,7 @@ Result<PyValue> list_method(const PyValue& list, std::string_view name, Args arg
         return PyValue::none();
     }
     }
-    return fail(unknown("method .", name));
+    return fail(unknown_method("method .", name));
 }
 
 // ---- Tuples -------------------------------------------------------------------------------------------
@@ -175,7 +169,7 @@ constexpr detail::NameTable<TupleMethod, 2> kTupleMethods{{"count", TupleMethod:
 
 Result<PyValue> tuple_method(const PyValue& tuple, std::string_view name, Args args) {
     const auto id = kTupleMethods.find(name);
-    if (!id) return fail(unknown("method .", name));
+    if (!id) return fail(unknown_method("method .", name));
     return seq_query(tuple, *id == TupleMethod::Count ? SeqQuery::Count : SeqQuery::Index, args);
 }
 
@@ -199,7 +193,7 @@ std::optional<std::size_t> key_position(DictCell& d, const PyValue& key) {
 
 Result<PyValue> dict_method(const PyValue& dict, std::string_view name, Args args) {
     const auto id = kDictMethods.find(name);
-    if (!id) return fail(unknown("method .", name));
+    if (!id) return fail(unknown_method("method .", name));
     auto& d = dict.payload<DictCell>();
     switch (*id) {
     case DictMethod::Get: {
@@ -255,7 +249,7 @@ Result<PyValue> dict_method(const PyValue& dict, std::string_view name, Args arg
         return PyValue::none();
     }
     }
-    return fail(unknown("method .", name));
+    return fail(unknown_method("method .", name));
 }
 
 // ---- Sets ---------------------------------------------------------------------------------------------
@@ -332,7 +326,7 @@ Result<PyValue> set_method(const PyValue& set, std::string_view name, Args args)
     std::vector<ValueVec> others;
     others.reserve(args.size());
     for (const auto& a : args) others.push_back(TRY(value_iterate(a)));
-    if (!id) return fail(unknown("method set.", name));
+    if (!id) return fail(unknown_method("method set.", name));
 
     switch (*id) {
     case SetMethod::Pop: {
@@ -389,7 +383,7 @@ Result<PyValue> set_method(const PyValue& set, std::string_view name, Args args)
     }
     case SetMethod::Add: case SetMethod::Remove: case SetMethod::Discard: break;
     }
-    return fail(unknown("method set.", name));
+    return fail(unknown_method("method set.", name));
 }
 
 }  // namespace vorn

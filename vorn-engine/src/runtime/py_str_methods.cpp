@@ -499,11 +499,7 @@ Result<std::optional<StartSlice>> start_slice(std::string_view text, std::size_t
 
 Result<PyValue> str_method(const PyValue& text, std::string_view name, Args args) {
     const auto id = kStrMethods.find(name);
-    if (!id) {
-        std::string m = "str.";
-        m += name;
-        return unsupported(std::move(m));
-    }
+    if (!id) return fail(unknown_method("str.", name));
     const auto& cell = text.payload<StrCell>();
     const Recv r{text, cell.s, cell.nchars};
     switch (*id) {
@@ -527,7 +523,7 @@ Result<PyValue> str_method(const PyValue& text, std::string_view name, Args args
     case StrMethod::Join: return join(r, args);
     case StrMethod::Translate: return translate(r, args);
     }
-    return unsupported("str." + std::string(name));
+    return fail(unknown_method("str.", name));
 }
 
 }  // namespace vorn
