@@ -5,6 +5,7 @@
 #include "numeric/pympf.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 #include "sym/sym.h"
 
 namespace vorn {
@@ -53,10 +54,7 @@ Result<PyValue> repeat_str(std::string_view s, std::int64_t n) {
     const std::size_t chars = std::max<std::size_t>(utf8_length(s), 1);
     if (static_cast<std::uint64_t>(n) > kMaxRepeatItems / chars)
         return unsupported("a repeated str longer than 67108864 characters");
-    std::string out;
-    out.reserve(s.size() * static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) out += s;
-    return make_str(std::move(out));
+    return make_str(repeat_text(s, static_cast<std::size_t>(n)));
 }
 
 Result<PyValue> repeat_list(const PyValue& list, std::int64_t n) {

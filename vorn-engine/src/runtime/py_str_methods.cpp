@@ -134,13 +134,6 @@ Result<std::int64_t> width_arg(Args args, std::string_view method, std::string_v
 
 PyValue str_of(std::string&& s) { return make_str(std::move(s)); }
 
-std::string repeat_char(std::string_view ch, std::size_t n) {
-    std::string out;
-    out.reserve(ch.size() * n);
-    for (std::size_t i = 0; i < n; ++i) out += ch;
-    return out;
-}
-
 // Whether a text of base characters grown by count pieces of each characters passes the limit.
 bool exceeds_limit(std::size_t base, std::size_t count, std::size_t each) noexcept {
     if (base > kMaxBuiltChars) return true;
@@ -191,16 +184,16 @@ Result<PyValue> pad(const Recv& r, StrMethod m, Args args) {
     std::string out;
     switch (m) {
     case StrMethod::Ljust:
-        out.append(r.s).append(repeat_char(fill, static_cast<std::size_t>(padding)));
+        out.append(r.s).append(repeat_text(fill, static_cast<std::size_t>(padding)));
         break;
     case StrMethod::Rjust:
-        out.append(repeat_char(fill, static_cast<std::size_t>(padding))).append(r.s);
+        out.append(repeat_text(fill, static_cast<std::size_t>(padding))).append(r.s);
         break;
     case StrMethod::Center: {
         const std::int64_t left = padding / 2 + (padding & width & 1);
-        out.append(repeat_char(fill, static_cast<std::size_t>(left)))
+        out.append(repeat_text(fill, static_cast<std::size_t>(left)))
             .append(r.s)
-            .append(repeat_char(fill, static_cast<std::size_t>(padding - left)));
+            .append(repeat_text(fill, static_cast<std::size_t>(padding - left)));
         break;
     }
     default: {

@@ -209,13 +209,6 @@ std::optional<FormatSpec> parse_format_spec(std::string_view s) {
     return spec;
 }
 
-std::string repeat_char(std::uint64_t count, std::string_view ch) {
-    std::string out;
-    out.reserve(count * ch.size());
-    for (std::uint64_t i = 0; i < count; ++i) out += ch;
-    return out;
-}
-
 std::size_t count_digits_after_sign(std::string_view t) { return t.size() - (!t.empty() && t[0] == '-' ? 1 : 0); }
 
 std::string pad_formatted(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
@@ -229,13 +222,13 @@ std::string pad_formatted(const FormatSpec& spec, std::string_view sign, std::st
     }
     const std::uint64_t pad = spec.width - n;
     switch (spec.align ? spec.align : default_align) {
-    case '<': out.append(sign).append(prefix).append(body).append(repeat_char(pad, spec.fill)); break;
-    case '=': out.append(sign).append(prefix).append(repeat_char(pad, spec.fill)).append(body); break;
+    case '<': out.append(sign).append(prefix).append(body).append(repeat_text(spec.fill, pad)); break;
+    case '=': out.append(sign).append(prefix).append(repeat_text(spec.fill, pad)).append(body); break;
     case '^':
-        out.append(repeat_char(pad / 2, spec.fill)).append(sign).append(prefix).append(body);
-        out.append(repeat_char(pad - pad / 2, spec.fill));
+        out.append(repeat_text(spec.fill, pad / 2)).append(sign).append(prefix).append(body);
+        out.append(repeat_text(spec.fill, pad - pad / 2));
         break;
-    default: out.append(repeat_char(pad, spec.fill)).append(sign).append(prefix).append(body); break;
+    default: out.append(repeat_text(spec.fill, pad)).append(sign).append(prefix).append(body); break;
     }
     return out;
 }

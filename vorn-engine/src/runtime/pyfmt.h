@@ -56,7 +56,6 @@ Result<std::string> format_fixed(double x, std::uint64_t p, char grouping);
 std::string group_thousands(std::string_view t, char sep = ',');
 std::string pad_formatted(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
                           std::string_view body, char default_align);
-std::string repeat_char(std::uint64_t count, std::string_view ch);
 std::size_t count_digits_after_sign(std::string_view t);
 
 }  // namespace vorn

@@ -1,5 +1,5 @@
 // UTF-8 text by characters, shared by every module that builds or walks text: encoding a code point,
-// the character boundaries and decoding one character.
+// the character boundaries, decoding one character, and repeating a piece of text.
 //
 // A character is a byte that is not a continuation byte together with the continuation bytes after
 // it: the rule StrCell counts by, so positions stay consistent with len() even for text that is not
@@ -71,6 +71,14 @@ inline std::size_t utf8_sequence_length(std::string_view s, std::size_t at) noex
     const auto lead = static_cast<unsigned char>(s[at]);
     const std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     return len < s.size() - at ? len : s.size() - at;
+}
+
+// `piece` written `count` times.
+inline std::string repeat_text(std::string_view piece, std::size_t count) {
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) out += piece;
+    return out;
 }
 
 }  // namespace vorn
