@@ -186,12 +186,3 @@ Result<PyValue> regex_findall(const RePattern& pattern, std::string_view text, s
 PyValue findall_group_str(std::string_view text, std::span<const ReSpan> captures, std::size_t group);
 
 }  // namespace vorn
-
-namespace vorn {
-
-// Method calls on Pattern and Match receivers, reached from call_method; the result or error is the
-// call's own.
-Result<PyValue> regex_pattern_method(const RePattern& pattern, std::string_view name, std::span<const PyValue> args);
-Result<PyValue> match_method(const ReMatch& match, std::string_view name, std::span<const PyValue> args);
-
-}  // namespace vorn
