@@ -56,7 +56,6 @@ struct ReMatch : Cell {
     std::vector<ReSpan> spans;
     std::shared_ptr<const ReGroupNames> group_names;  // the pattern's list, shared
     PyValue subject;                                  // the Str that was searched, shared
-    std::size_t subject_length = 0;                   // in bytes
 };
 
 // ---- Compilation and the per-thread cache ------------------------------------------------------------
@@ -127,8 +126,7 @@ Result<PyValue> regex_match_at(const RePattern& pattern, std::string_view mode, 
                                std::int64_t pos);
 
 // A Match value from one set of captures (group_count + 1 byte spans).
-PyValue make_match(const RePattern& pattern, const PyValue& subject, std::size_t subject_length,
-                   std::span<const ReSpan> captures);
+PyValue make_match(const RePattern& pattern, const PyValue& subject, std::vector<ReSpan> captures);
 
 // The methods of Match values: group, groups, groupdict, start, end, span.
 Result<PyValue> match_method(const ReMatch& match, std::string_view name, std::span<const PyValue> args);

@@ -153,14 +153,13 @@ std::pair<std::size_t, std::size_t> char_range_to_bytes(std::string_view text, s
     return {start, end};
 }
 
-PyValue make_match(const RePattern& pattern, const PyValue& subject, std::size_t subject_length,
-                   std::span<const ReSpan> captures) {
+PyValue make_match(const RePattern& pattern, const PyValue& subject, std::vector<ReSpan> captures) {
     auto* m = new ReMatch;
-    m->spans.assign(captures.begin(), captures.end());
+    PyValue match = PyValue::from_cell(Kind::Match, m);
+    m->spans = std::move(captures);
     m->group_names = pattern.group_names;
     m->subject = subject;
-    m->subject_length = subject_length;
-    return PyValue::from_cell(Kind::Match, m);
+    return match;
 }
 
 Result<PyValue> regex_match_at(const RePattern& pattern, std::string_view mode, const PyValue& subject,
@@ -174,14 +173,10 @@ Result<PyValue> regex_match_at(const RePattern& pattern, std::string_view mode, 
     const ReAnchor anchor = mode == "search" ? ReAnchor::None : mode == "match" ? ReAnchor::Start : ReAnchor::Both;
     ReScan scan(pattern, text);
     if (!TRY(scan.find(start, anchor))) return PyValue::none();
-    auto* m = new ReMatch;
-    PyValue match = PyValue::from_cell(Kind::Match, m);
-    m->spans.reserve(pattern.group_count + 1);
-    scan.append_spans(m->spans);
-    m->group_names = pattern.group_names;
-    m->subject = subject;
-    m->subject_length = text.size();
-    return match;
+    std::vector<ReSpan> spans;
+    spans.reserve(pattern.group_count + 1);
+    scan.append_spans(spans);
+    return make_match(pattern, subject, std::move(spans));
 }
 
 // ---- Match methods -----------------------------------------------------------------------------------

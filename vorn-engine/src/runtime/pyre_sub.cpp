@@ -194,7 +194,7 @@ Result<PyValue> regex_sub(const RePattern& pattern, const PyValue& repl, const P
         const std::span<const ReSpan> caps = all[k];
         const auto [s, e] = caps[0];
         out.append(text.substr(copied, static_cast<std::size_t>(s) - copied));
-        const PyValue match = make_match(pattern, subject, text.size(), caps);
+        const PyValue match = make_match(pattern, subject, {caps.begin(), caps.end()});
         const PyValue result = TRY(call_value(repl, std::span<const PyValue>(&match, 1)));
         out += value_str(result);
         copied = static_cast<std::size_t>(e);

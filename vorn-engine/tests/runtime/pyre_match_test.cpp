@@ -87,7 +87,6 @@ TEST(RegexMatch, SharesItsSubject) {
     ASSERT_TRUE(m && m->is(Kind::Match));
     const auto& match = m->payload<ReMatch>();
     EXPECT_EQ(match.subject.cell(), text.cell());
-    EXPECT_EQ(match.subject_length, 14u);
     EXPECT_EQ(match.spans.size(), 1u);
     EXPECT_EQ(value_repr(*m), "<re.Match object; span=(7, 10), match='sub'>");
 }
