@@ -132,8 +132,6 @@ Result<std::int64_t> width_arg(Args args, std::string_view method, std::string_v
     return w;
 }
 
-PyValue str_of(std::string&& s) { return make_str(std::move(s)); }
-
 // Whether a text of base characters grown by count pieces of each characters passes the limit.
 bool exceeds_limit(std::size_t base, std::size_t count, std::size_t each) noexcept {
     if (base > kMaxBuiltChars) return true;
@@ -204,7 +202,7 @@ Result<PyValue> pad(const Recv& r, StrMethod m, Args args) {
         break;
     }
     }
-    return str_of(std::move(out));
+    return make_str(std::move(out));
 }
 
 // find, index and count share the search of sub in the part of the text that the start selects.
@@ -335,7 +333,7 @@ Result<PyValue> title(const Recv& r) {
             if (!word_start && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
             word_start = c == ' ';
         }
-        return str_of(std::move(out));
+        return make_str(std::move(out));
     }
     std::string out;
     out.reserve(r.s.size());
@@ -347,21 +345,23 @@ Result<PyValue> title(const Recv& r) {
         out += ' ';
         from = at + 1;
     }
-    return str_of(std::move(out));
+    return make_str(std::move(out));
+}
+
+// Whether some character passes the test; the walk stops at the first that does.
+template <class P>
+bool any_char(std::string_view s, P&& pred) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t e = utf8_char_end(s, i);
+        if (pred(utf8_decode(s, i, e))) return true;
+        i = e;
+    }
+    return false;
 }
 
 template <class P>
 bool all_chars(std::string_view s, P&& pred) {
-    bool ok = true;
-    for_each_char(s, [&](char32_t c) { ok = ok && pred(c); });
-    return ok;
-}
-
-template <class P>
-bool any_char(std::string_view s, P&& pred) {
-    bool found = false;
-    for_each_char(s, [&](char32_t c) { found = found || pred(c); });
-    return found;
+    return !any_char(s, [&](char32_t c) { return !pred(c); });
 }
 
 bool char_test(std::string_view s, StrMethod m) {
@@ -392,7 +392,7 @@ Result<PyValue> replace(const Recv& r, Args args) {
             i = e;
         }
         out.append(repl);
-        return str_of(std::move(out));
+        return make_str(std::move(out));
     }
     const std::size_t old_n = utf8_length(old);
     if (repl_n > old_n) {
@@ -408,7 +408,7 @@ Result<PyValue> replace(const Recv& r, Args args) {
     }
     if (from == 0) return r.value;
     out.append(r.s.substr(from));
-    return str_of(std::move(out));
+    return make_str(std::move(out));
 }
 
 Result<PyValue> join(const Recv& r, Args args) {
@@ -433,7 +433,7 @@ Result<PyValue> join(const Recv& r, Args args) {
         if (i) out.append(r.s);
         out.append(items[i].as_str());
     }
-    return str_of(std::move(out));
+    return make_str(std::move(out));
 }
 
 Result<PyValue> translate(const Recv& r, Args args) {
@@ -469,7 +469,7 @@ Result<PyValue> translate(const Recv& r, Args args) {
         if (chars > kMaxBuiltChars) return fail(built_too_long("translate"));
         i = e;
     }
-    return str_of(std::move(out));
+    return make_str(std::move(out));
 }
 
 }  // namespace
@@ -504,10 +504,10 @@ Result<PyValue> str_method(const PyValue& text, std::string_view name, Args args
     case StrMethod::Strip: case StrMethod::Lstrip: case StrMethod::Rstrip: return strip(r, *id, args);
     case StrMethod::Upper:
         TRY(check_case_size(r.s, "upper"));
-        return str_of(case_map(r.s, CaseOp::Upper));
+        return make_str(case_map(r.s, CaseOp::Upper));
     case StrMethod::Lower:
         TRY(check_case_size(r.s, "lower"));
-        return str_of(case_map(r.s, CaseOp::Lower));
+        return make_str(case_map(r.s, CaseOp::Lower));
     case StrMethod::Title: return title(r);
     case StrMethod::Isalpha: case StrMethod::Isascii: case StrMethod::Isdigit: case StrMethod::Islower:
     case StrMethod::Isspace: case StrMethod::Isupper:
