@@ -36,7 +36,6 @@ struct OrderDepth {
     ~OrderDepth() { --tl_order_depth; }
 };
 
-bool is_int_like(const PyValue& v) { return v.is_small_int(); }
 bool is_num3(const PyValue& v) { return v.is_small_int() || v.is(Kind::Float); }
 
 bool eq_items(const ValueVec& a, const ValueVec& b) {
@@ -114,7 +113,7 @@ bool value_eq(const PyValue& a, const PyValue& b) {
     // Bool, Int and Float pairs, what the procedures compare almost always, meet no rule before the
     // last numeric one: integers exactly, anything with a Float as doubles.
     if (is_num3(a) && is_num3(b)) {
-        if (is_int_like(a) && is_int_like(b)) return a.small_int() == b.small_int();
+        if (a.is_small_int() && b.is_small_int()) return a.small_int() == b.small_int();
         const double x = a.is(Kind::Float) ? a.as_float() : static_cast<double>(a.small_int());
         const double y = b.is(Kind::Float) ? b.as_float() : static_cast<double>(b.small_int());
         return x == y;
@@ -191,7 +190,7 @@ bool value_eq(const PyValue& a, const PyValue& b) {
 
 Result<Ordering> value_compare(const PyValue& a, const PyValue& b) {
     const Kind ka = a.kind(), kb = b.kind();
-    if (is_int_like(a) && is_int_like(b)) return from_cmp((a.small_int() > b.small_int()) - (a.small_int() < b.small_int()));
+    if (a.is_small_int() && b.is_small_int()) return from_cmp((a.small_int() > b.small_int()) - (a.small_int() < b.small_int()));
     if (ka == Kind::Mpf || kb == Kind::Mpf) {
         auto o = mpf_partial_cmp(a, b);
         if (!o) return unsupported("nan or not a number");
@@ -227,7 +226,7 @@ namespace {
 bool exact_integer_route(const PyValue& a, const PyValue& b, bool mpf_counts_as_float) {
     const Kind ka = a.kind(), kb = b.kind();
     if (ka == Kind::BigInt) return true;
-    if (is_int_like(a) && (is_int_like(b) || kb == Kind::BigInt)) return true;
+    if (a.is_small_int() && (b.is_small_int() || kb == Kind::BigInt)) return true;
     if ((ka == Kind::Float || (mpf_counts_as_float && ka == Kind::Mpf)) && kb == Kind::BigInt) return true;
     return false;
 }
