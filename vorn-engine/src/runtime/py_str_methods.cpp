@@ -167,12 +167,11 @@ struct Recv {
     std::size_t n;  // characters
 };
 
-Result<PyValue> pad(const Recv& r, StrMethod m, Args args) {
-    static constexpr std::string_view names[] = {"center", "ljust", "rjust", "zfill"};
-    const int which = m == StrMethod::Center ? 0 : m == StrMethod::Ljust ? 1 : m == StrMethod::Rjust ? 2 : 3;
-    const std::int64_t width = TRY(width_arg(args, names[which], which == 3 ? "zfill" : "width"));
+Result<PyValue> pad(const Recv& r, StrMethod m, std::string_view name, Args args) {
+    const bool zfill = m == StrMethod::Zfill;
+    const std::int64_t width = TRY(width_arg(args, name, zfill ? "zfill" : "width"));
     std::string_view fill = " ";
-    if (which != 3 && args.size() > 1) {
+    if (!zfill && args.size() > 1) {
         const std::string_view f = TRY(text_arg(args, 1));
         if (!f.empty()) fill = f.substr(0, utf8_char_end(f, 0));
     }
@@ -497,7 +496,7 @@ Result<PyValue> str_method(const PyValue& text, std::string_view name, Args args
     const Recv r{text, cell.s, cell.nchars};
     switch (*id) {
     case StrMethod::Center: case StrMethod::Ljust: case StrMethod::Rjust: case StrMethod::Zfill:
-        return pad(r, *id, args);
+        return pad(r, *id, name, args);
     case StrMethod::Find: case StrMethod::Index: case StrMethod::Count: return search(r, *id, args);
     case StrMethod::Endswith: return endswith(r, args);
     case StrMethod::Split: return split(r, args);
