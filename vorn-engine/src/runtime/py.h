@@ -358,6 +358,8 @@ std::optional<std::pair<PyValue, PyValue>> fraction_float_pair(const PyValue& a,
 std::optional<std::pair<Complex, Complex>> complex_pair(const PyValue& a, const PyValue& b);
 // a / b as CPython divides complex numbers (Smith's method); ZeroDivision for a zero divisor.
 Result<Complex> complex_div(Complex a, Complex b);
+// Bool, Int or BigInt: the kinds of exact integer arithmetic.
+inline bool is_exact_integer(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
 // Bool, Int, BigInt, Float or Mpf: the kinds an operator falls back to doubles for when no exact,
 // complex or symbolic rule took the pair.
 inline bool is_float_path_kind(const PyValue& v) {

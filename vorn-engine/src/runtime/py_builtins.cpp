@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::int64_t kMaxCombFactorialArg = 200000;
 
-bool is_exact_int(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
-
-PyValue exact_part(const mpz_class& n) { return bigint_normalize(n); }
-
 PyError no_attribute(std::string_view name) {
     return PyError{ErrKind::Type, "object has no attribute '" + std::string(name) + "'"};
 }
@@ -126,7 +122,7 @@ Result<PyValue> builtin_sum(const PyValue& iterable, const std::optional<PyValue
     const ValueVec items = TRY(value_iterate(iterable));
     std::size_t i = 0;
     // Exact phase: integers stay exact.
-    while (i < items.size() && is_exact_int(total) && is_exact_int(items[i])) total = TRY(op_add(total, items[i++]));
+    while (i < items.size() && is_exact_integer(total) && is_exact_integer(items[i])) total = TRY(op_add(total, items[i++]));
     if (i == items.size()) return total;
 
     bool all_numeric = is_float_path_kind(total);
@@ -196,7 +192,7 @@ Result<PyValue> attr_numerator(const PyValue& v) {
     switch (v.kind()) {
     case Kind::Bool: return PyValue::integer(v.as_bool() ? 1 : 0);
     case Kind::Int: case Kind::BigInt: return v;
-    case Kind::Fraction: return exact_part(v.as_fraction().get_num());
+    case Kind::Fraction: return bigint_normalize(v.as_fraction().get_num());
     default: return fail(no_attribute("numerator"));
     }
 }
@@ -204,7 +200,7 @@ Result<PyValue> attr_numerator(const PyValue& v) {
 Result<PyValue> attr_denominator(const PyValue& v) {
     switch (v.kind()) {
     case Kind::Bool: case Kind::Int: case Kind::BigInt: return PyValue::integer(1);
-    case Kind::Fraction: return exact_part(v.as_fraction().get_den());
+    case Kind::Fraction: return bigint_normalize(v.as_fraction().get_den());
     default: return fail(no_attribute("denominator"));
     }
 }

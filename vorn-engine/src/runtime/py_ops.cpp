@@ -15,7 +15,10 @@ namespace {
 // Str/List repetition results are capped so a huge count is a clear error, not an exhausted heap.
 constexpr std::size_t kMaxRepeatItems = std::size_t{1} << 26;
 
-bool is_bigint_operand(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
+// Two integers, at least one of them beyond 64 bits: the pairs of exact big-integer arithmetic.
+bool bigint_pair(const PyValue& a, const PyValue& b) {
+    return (a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_exact_integer(a) && is_exact_integer(b);
+}
 
 // Both operands Bool, Int or Float with at least one Float. No earlier rule of + - * / takes such a
 // pair (no big-float, symbolic, complex or exact operand), so the double path can be taken at once.
@@ -155,7 +158,7 @@ namespace {
         return bigint_normalize(mpz_class(static_cast<long>(a.small_int())) + static_cast<long>(b.small_int()));
     }
     if (auto r = delegate(a, b, "+")) return std::move(*r);
-    if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b))
+    if (bigint_pair(a, b))
         return bigint_normalize(*value_to_bigint(a) + *value_to_bigint(b));
     if (auto c = complex_pair(a, b)) return PyValue::complex(c->first.re + c->second.re, c->first.im + c->second.im);
     if (auto q = rational_pair(a, b)) return make_fraction(q->first + q->second);
@@ -191,7 +194,7 @@ namespace {
     }
     if (auto r = delegate(a, b, "-")) return std::move(*r);
     if (auto s = set_operation(a, b, '-')) return std::move(*s);
-    if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b))
+    if (bigint_pair(a, b))
         return bigint_normalize(*value_to_bigint(a) - *value_to_bigint(b));
     if (auto c = complex_pair(a, b)) return PyValue::complex(c->first.re - c->second.re, c->first.im - c->second.im);
     if (auto q = rational_pair(a, b)) return make_fraction(q->first - q->second);
@@ -207,7 +210,7 @@ namespace {
         return bigint_normalize(mpz_class(static_cast<long>(a.small_int())) * static_cast<long>(b.small_int()));
     }
     if (auto r = delegate(a, b, "*")) return std::move(*r);
-    if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b)) {
+    if (bigint_pair(a, b)) {
         const mpz_class x = *value_to_bigint(a), y = *value_to_bigint(b);
         // Refuse before multiplying when even the smallest possible product is over the cap.
         if (x != 0 && y != 0 && bigint_bit_length(x) + bigint_bit_length(y) - 1 > kMaxIntegerBits)
@@ -239,7 +242,7 @@ namespace {
         return make_fraction(q->first / q->second);
     }
     if (auto f = fraction_float_pair(a, b)) return op_div(f->first, f->second);
-    if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b)) {
+    if (bigint_pair(a, b)) {
         mpz_class y = *value_to_bigint(b);
         if (y == 0) return zero_division();
         mpz_class x = *value_to_bigint(a);
@@ -317,7 +320,7 @@ Result<PyValue> op_mod(const PyValue& a, const PyValue& b) {
         if (t != 0 && ((t < 0) != (y < 0))) t += y;
         return PyValue::integer(t);
     }
-    if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b)) {
+    if (bigint_pair(a, b)) {
         mpz_class y = *value_to_bigint(b);
         if (y == 0) return zero_division();
         return bigint_normalize(floor_mod(*value_to_bigint(a), y));
@@ -366,7 +369,7 @@ namespace {
 
 Result<PyValue> bit_op(const PyValue& a, const PyValue& b, char op) {
     if (auto s = set_operation(a, b, op)) return std::move(*s);
-    if (is_bigint_operand(a) && is_bigint_operand(b)) {
+    if (is_exact_integer(a) && is_exact_integer(b)) {
         if (a.is_small_int() && b.is_small_int()) {
             const std::int64_t x = a.small_int(), y = b.small_int();
             return PyValue::integer(op == '&' ? (x & y) : (x ^ y));

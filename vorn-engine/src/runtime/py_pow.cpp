@@ -197,8 +197,7 @@ Result<PyValue> op_pow(const PyValue& a, const PyValue& b) {
         }
     }
     if (a.is(Kind::Fraction) || b.is(Kind::Fraction)) return fraction_case(a, b);
-    const bool int_a = a.is_small_int() || a.is(Kind::BigInt), int_b = b.is_small_int() || b.is(Kind::BigInt);
-    if (int_a && int_b) return big_int_pow(a, b);
+    if (is_exact_integer(a) && is_exact_integer(b)) return big_int_pow(a, b);
     if (is_float_path_kind(a) && is_float_path_kind(b)) return float_pow_of(a, b);
     return type_error("unsupported operand for **");
 }
