@@ -243,6 +243,14 @@ private:
 // The borrow flag of a List, Dict or Set value (nullptr for other kinds).
 BorrowFlag* borrow_flag(const PyValue& v) noexcept;
 
+// A copy of a List's or Set's items (a Dict's pairs) taken under a reader borrow: what work that calls
+// back into values, or changes the container, walks instead of the container itself.
+template <class C>
+auto borrowed_items(C& c) {
+    ReadBorrow g(c.flag);
+    return c.items;
+}
+
 // ---- Makers ------------------------------------------------------------------------------------------
 
 // A copy that shares the payload cell (count + 1); List, Dict and Set copies are the same object.
@@ -276,6 +284,9 @@ std::size_t utf8_length(std::string_view s) noexcept;
 // ---- Integer normal form and size cap ---------------------------------------------------------------
 
 inline constexpr std::size_t kMaxIntegerBits = 4194304;  // 2^22
+
+// The refusal of an integer that a 64-bit place cannot take or that is over the size cap.
+inline std::unexpected<PyError> beyond_64_bits() { return unsupported("an integer beyond 64 bits"); }
 
 PyValue bigint_normalize(mpz_class n);
 Result<PyValue> bigint_result(mpz_class n);
@@ -320,6 +331,10 @@ Result<Ordering> value_compare(const PyValue& a, const PyValue& b);
 Result<bool> op_lt(const PyValue& a, const PyValue& b);
 Result<bool> op_le(const PyValue& a, const PyValue& b);
 bool op_is(const PyValue& a, const PyValue& b);
+// The position of the first item equal to x (value_eq(item, x)), or of the first pair whose key equals
+// key: the linear scans behind membership, dictionary look-ups and the container methods.
+std::optional<std::size_t> find_equal(std::span<const PyValue> items, const PyValue& x);
+std::optional<std::size_t> find_key(std::span<const ValuePair> pairs, const PyValue& key);
 Result<bool> value_contains(const PyValue& container, const PyValue& x);
 bool set_is_subset(const PyValue& a, const PyValue& b);
 ValueVec unique_values(ValueVec items);
@@ -341,6 +356,18 @@ std::optional<PyValue> set_operation(const PyValue& a, const PyValue& b, char op
 std::optional<std::pair<mpq_class, mpq_class>> rational_pair(const PyValue& a, const PyValue& b);
 std::optional<std::pair<PyValue, PyValue>> fraction_float_pair(const PyValue& a, const PyValue& b);
 std::optional<std::pair<Complex, Complex>> complex_pair(const PyValue& a, const PyValue& b);
+// a / b as CPython divides complex numbers (Smith's method); ZeroDivision for a zero divisor.
+Result<Complex> complex_div(Complex a, Complex b);
+// Bool, Int or BigInt: the kinds of exact integer arithmetic.
+inline bool is_exact_integer(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
+// Bool, Int, BigInt, Float or Mpf: the kinds an operator falls back to doubles for when no exact,
+// complex or symbolic rule took the pair.
+inline bool is_float_path_kind(const PyValue& v) {
+    switch (v.kind()) {
+    case Kind::Bool: case Kind::Int: case Kind::BigInt: case Kind::Float: case Kind::Mpf: return true;
+    default: return false;
+    }
+}
 
 // ---- Iteration, subscription, slicing, calls ----------------------------------------------------------
 
@@ -363,7 +390,6 @@ private:
 Result<ValueVec> value_iterate(const PyValue& v);
 Result<ValueIter> value_iter(const PyValue& v);
 inline std::optional<PyValue> sequence_iter_next(ValueIter& it) { return it.next(); }
-Result<std::int64_t> value_to_index(const PyValue& i);
 Result<PyValue> get_item(const PyValue& c, const PyValue& i);
 Result<void> set_item(const PyValue& c, const PyValue& i, PyValue x);
 Result<PyValue> get_slice(const PyValue& v, std::int64_t start, std::optional<std::int64_t> end);

@@ -76,20 +76,8 @@ public:
         case Kind::Fraction: return Json::number(rational_to_double(v.as_fraction()));
         case Kind::Str: return Json::string(std::string(v.as_str()));
         case Kind::Tuple: return sequence(v.payload<TupleCell>().items);
-        case Kind::List: {
-            auto& c = v.payload<ListCell>();
-            if (is_active(v.cell())) return Json::null();
-            Active a(*this, v.cell());
-            ReadBorrow g(c.flag);
-            return sequence(c.items);
-        }
-        case Kind::Set: {
-            auto& c = v.payload<SetCell>();
-            if (is_active(v.cell())) return Json::null();
-            Active a(*this, v.cell());
-            ReadBorrow g(c.flag);
-            return sequence(c.items);
-        }
+        case Kind::List: return borrowed_sequence(v, v.payload<ListCell>());
+        case Kind::Set: return borrowed_sequence(v, v.payload<SetCell>());
         case Kind::Dict: {
             if (is_active(v.cell())) return Json::null();
             Active a(*this, v.cell());
@@ -117,6 +105,15 @@ private:
         for (const Cell* a : active_)
             if (a == c) return true;
         return false;
+    }
+
+    // A List or Set, null when met again inside itself.
+    template <class C>
+    Json borrowed_sequence(const PyValue& v, C& c) {
+        if (is_active(v.cell())) return Json::null();
+        Active a(*this, v.cell());
+        ReadBorrow g(c.flag);
+        return sequence(c.items);
     }
 
     Json sequence(const ValueVec& items) {

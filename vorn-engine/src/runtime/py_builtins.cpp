@@ -12,19 +12,6 @@ namespace {
 
 constexpr std::int64_t kMaxCombFactorialArg = 200000;
 
-PyError beyond_64_bits() { return PyError{ErrKind::Unsupported, "an integer beyond 64 bits"}; }
-
-bool is_exact_int(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
-
-bool is_double_sum_kind(const PyValue& v) {
-    switch (v.kind()) {
-    case Kind::Bool: case Kind::Int: case Kind::BigInt: case Kind::Float: case Kind::Mpf: return true;
-    default: return false;
-    }
-}
-
-PyValue exact_part(const mpz_class& n) { return bigint_normalize(n); }
-
 PyError no_attribute(std::string_view name) {
     return PyError{ErrKind::Type, "object has no attribute '" + std::string(name) + "'"};
 }
@@ -135,11 +122,11 @@ Result<PyValue> builtin_sum(const PyValue& iterable, const std::optional<PyValue
     const ValueVec items = TRY(value_iterate(iterable));
     std::size_t i = 0;
     // Exact phase: integers stay exact.
-    while (i < items.size() && is_exact_int(total) && is_exact_int(items[i])) total = TRY(op_add(total, items[i++]));
+    while (i < items.size() && is_exact_integer(total) && is_exact_integer(items[i])) total = TRY(op_add(total, items[i++]));
     if (i == items.size()) return total;
 
-    bool all_numeric = is_double_sum_kind(total);
-    for (std::size_t j = i; all_numeric && j < items.size(); ++j) all_numeric = is_double_sum_kind(items[j]);
+    bool all_numeric = is_float_path_kind(total);
+    for (std::size_t j = i; all_numeric && j < items.size(); ++j) all_numeric = is_float_path_kind(items[j]);
     if (all_numeric) {
         // Neumaier's compensated sum, as CPython 3.12 adds floats.
         double s = TRY(value_to_f64(total)), c = 0.0;
@@ -205,7 +192,7 @@ Result<PyValue> attr_numerator(const PyValue& v) {
     switch (v.kind()) {
     case Kind::Bool: return PyValue::integer(v.as_bool() ? 1 : 0);
     case Kind::Int: case Kind::BigInt: return v;
-    case Kind::Fraction: return exact_part(v.as_fraction().get_num());
+    case Kind::Fraction: return bigint_normalize(v.as_fraction().get_num());
     default: return fail(no_attribute("numerator"));
     }
 }
@@ -213,7 +200,7 @@ Result<PyValue> attr_numerator(const PyValue& v) {
 Result<PyValue> attr_denominator(const PyValue& v) {
     switch (v.kind()) {
     case Kind::Bool: case Kind::Int: case Kind::BigInt: return PyValue::integer(1);
-    case Kind::Fraction: return exact_part(v.as_fraction().get_den());
+    case Kind::Fraction: return bigint_normalize(v.as_fraction().get_den());
     default: return fail(no_attribute("denominator"));
     }
 }
@@ -268,11 +255,11 @@ Result<PyValue> builtin_comb(const PyValue& nv, const PyValue& kv) {
     }
     if (small) return PyValue::integer(static_cast<std::int64_t>(c));
 
-    if (m > kMaxCombFactorialArg) return fail(beyond_64_bits());
+    if (m > kMaxCombFactorialArg) return beyond_64_bits();
     // A cheap size estimate refuses huge results before any big multiplication.
     double bits = -0.0;
     for (std::int64_t i = 0; i < m; ++i) bits += std::log2(static_cast<double>(n - i));
-    if (bits > static_cast<double>(kMaxIntegerBits)) return fail(beyond_64_bits());
+    if (bits > static_cast<double>(kMaxIntegerBits)) return beyond_64_bits();
     mpz_class num = product_range(n - m + 1, n);
     const mpz_class den = product_range(2, m);
     mpz_divexact(num.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
@@ -283,7 +270,7 @@ Result<PyValue> builtin_factorial(const PyValue& nv) {
     if (!nv.is(Kind::Int)) return type_error("factorial() only accepts integral values");
     const std::int64_t n = nv.as_int();
     if (n < 0) return value_error("factorial() not defined for negative values");
-    if (n > kMaxCombFactorialArg) return fail(beyond_64_bits());
+    if (n > kMaxCombFactorialArg) return beyond_64_bits();
     return bigint_result(product_range(2, n));
 }
 

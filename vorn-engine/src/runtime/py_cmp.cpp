@@ -36,7 +36,6 @@ struct OrderDepth {
     ~OrderDepth() { --tl_order_depth; }
 };
 
-bool is_int_like(const PyValue& v) { return v.is_small_int(); }
 bool is_num3(const PyValue& v) { return v.is_small_int() || v.is(Kind::Float); }
 
 bool eq_items(const ValueVec& a, const ValueVec& b) {
@@ -114,7 +113,7 @@ bool value_eq(const PyValue& a, const PyValue& b) {
     // Bool, Int and Float pairs, what the procedures compare almost always, meet no rule before the
     // last numeric one: integers exactly, anything with a Float as doubles.
     if (is_num3(a) && is_num3(b)) {
-        if (is_int_like(a) && is_int_like(b)) return a.small_int() == b.small_int();
+        if (a.is_small_int() && b.is_small_int()) return a.small_int() == b.small_int();
         const double x = a.is(Kind::Float) ? a.as_float() : static_cast<double>(a.small_int());
         const double y = b.is(Kind::Float) ? b.as_float() : static_cast<double>(b.small_int());
         return x == y;
@@ -191,7 +190,7 @@ bool value_eq(const PyValue& a, const PyValue& b) {
 
 Result<Ordering> value_compare(const PyValue& a, const PyValue& b) {
     const Kind ka = a.kind(), kb = b.kind();
-    if (is_int_like(a) && is_int_like(b)) return from_cmp((a.small_int() > b.small_int()) - (a.small_int() < b.small_int()));
+    if (a.is_small_int() && b.is_small_int()) return from_cmp((a.small_int() > b.small_int()) - (a.small_int() < b.small_int()));
     if (ka == Kind::Mpf || kb == Kind::Mpf) {
         auto o = mpf_partial_cmp(a, b);
         if (!o) return unsupported("nan or not a number");
@@ -227,7 +226,7 @@ namespace {
 bool exact_integer_route(const PyValue& a, const PyValue& b, bool mpf_counts_as_float) {
     const Kind ka = a.kind(), kb = b.kind();
     if (ka == Kind::BigInt) return true;
-    if (is_int_like(a) && (is_int_like(b) || kb == Kind::BigInt)) return true;
+    if (a.is_small_int() && (b.is_small_int() || kb == Kind::BigInt)) return true;
     if ((ka == Kind::Float || (mpf_counts_as_float && ka == Kind::Mpf)) && kb == Kind::BigInt) return true;
     return false;
 }
@@ -281,6 +280,18 @@ bool op_is(const PyValue& a, const PyValue& b) {
     }
 }
 
+std::optional<std::size_t> find_equal(std::span<const PyValue> items, const PyValue& x) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (value_eq(items[i], x)) return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> find_key(std::span<const ValuePair> pairs, const PyValue& key) {
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        if (value_eq(pairs[i].first, key)) return i;
+    return std::nullopt;
+}
+
 Result<bool> value_contains(const PyValue& c, const PyValue& x) {
     if (c.is(Kind::Str)) {
         if (!x.is(Kind::Str)) return type_error("a str is required");
@@ -289,14 +300,9 @@ Result<bool> value_contains(const PyValue& c, const PyValue& x) {
     if (c.is(Kind::Dict)) {
         auto& d = c.payload<DictCell>();
         ReadBorrow g(d.flag);
-        for (const auto& kv : d.items)
-            if (value_eq(kv.first, x)) return true;
-        return false;
+        return find_key(d.items, x).has_value();
     }
-    ValueVec items = TRY(value_iterate(c));
-    for (const auto& y : items)
-        if (value_eq(y, x)) return true;
-    return false;
+    return find_equal(TRY(value_iterate(c)), x).has_value();
 }
 
 bool set_is_subset(const PyValue& a, const PyValue& b) {
@@ -311,15 +317,8 @@ bool set_is_subset(const PyValue& a, const PyValue& b) {
 ValueVec unique_values(ValueVec items) {
     ValueVec out;
     out.reserve(items.size());
-    for (auto& item : items) {
-        bool seen = false;
-        for (const auto& r : out)
-            if (value_eq(r, item)) {
-                seen = true;
-                break;
-            }
-        if (!seen) out.push_back(std::move(item));
-    }
+    for (auto& item : items)
+        if (!find_equal(out, item)) out.push_back(std::move(item));
     return out;
 }
 

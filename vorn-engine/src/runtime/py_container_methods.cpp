@@ -10,19 +10,7 @@ namespace vorn {
 
 namespace {
 
-PyError unknown(std::string_view prefix, std::string_view name) {
-    std::string m(prefix);
-    m += name;
-    return PyError{ErrKind::Unsupported, std::move(m)};
-}
-
-std::optional<std::size_t> position_of(const ValueVec& items, const PyValue& x) {
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (value_eq(items[i], x)) return i;
-    return std::nullopt;
-}
-
-bool contains(const ValueVec& items, const PyValue& x) { return position_of(items, x).has_value(); }
+bool contains(const ValueVec& items, const PyValue& x) { return find_equal(items, x).has_value(); }
 
 // count and index of lists and tuples, on a snapshot of the items.
 enum class SeqQuery : std::uint8_t { Count, Index };
@@ -35,7 +23,7 @@ Result<PyValue> seq_query(const PyValue& receiver, SeqQuery q, Args args) {
         for (const auto& it : items) n += value_eq(it, x) ? 1 : 0;
         return PyValue::integer(n);
     }
-    if (auto at = position_of(items, x)) return PyValue::integer(static_cast<std::int64_t>(*at));
+    if (auto at = find_equal(items, x)) return PyValue::integer(static_cast<std::int64_t>(*at));
     return value_error(value_repr(x) + " is not in list");
 }
 
@@ -54,7 +42,7 @@ constexpr detail::NameTable<ListMethod, 14> kListMethods{
 
 std::optional<std::size_t> list_position(ListCell& c, const PyValue& x) {
     ReadBorrow g(c.flag);
-    return position_of(c.items, x);
+    return find_equal(c.items, x);
 }
 
 Result<PyValue> list_pop(ListCell& c, Args args) {
@@ -97,7 +85,7 @@ Result<PyValue> list_insert(ListCell& c, Args args) {
 
 Result<PyValue> list_method(const PyValue& list, std::string_view name, Args args) {
     const auto id = kListMethods.find(name);
-    if (!id) return fail(unknown("method .", name));
+    if (!id) return fail(unknown_method("method .", name));
     auto& c = list.payload<ListCell>();
     switch (*id) {
     case ListMethod::Append: {
@@ -140,10 +128,7 @@ Result<PyValue> list_method(const PyValue& list, std::string_view name, Args arg
         std::reverse(c.items.begin(), c.items.end());
         return PyValue::none();
     }
-    case ListMethod::Copy: {
-        ReadBorrow g(c.flag);
-        return make_list(c.items);
-    }
+    case ListMethod::Copy: return make_list(borrowed_items(c));
     case ListMethod::Count: return seq_query(list, SeqQuery::Count, args);
     case ListMethod::Index: return seq_query(list, SeqQuery::Index, args);
     case ListMethod::Add: {
@@ -172,7 +157,7 @@ Result<PyValue> list_method(const PyValue& list, std::string_view name, Args arg
         return PyValue::none();
     }
     }
-    return fail(unknown("method .", name));
+    return fail(unknown_method("method .", name));
 }
 
 // ---- Tuples -------------------------------------------------------------------------------------------
@@ -184,7 +169,7 @@ constexpr detail::NameTable<TupleMethod, 2> kTupleMethods{{"count", TupleMethod:
 
 Result<PyValue> tuple_method(const PyValue& tuple, std::string_view name, Args args) {
     const auto id = kTupleMethods.find(name);
-    if (!id) return fail(unknown("method .", name));
+    if (!id) return fail(unknown_method("method .", name));
     return seq_query(tuple, *id == TupleMethod::Count ? SeqQuery::Count : SeqQuery::Index, args);
 }
 
@@ -201,24 +186,21 @@ constexpr detail::NameTable<DictMethod, 8> kDictMethods{
 
 std::optional<std::size_t> key_position(DictCell& d, const PyValue& key) {
     ReadBorrow g(d.flag);
-    for (std::size_t i = 0; i < d.items.size(); ++i)
-        if (value_eq(d.items[i].first, key)) return i;
-    return std::nullopt;
+    return find_key(d.items, key);
 }
 
 }  // namespace
 
 Result<PyValue> dict_method(const PyValue& dict, std::string_view name, Args args) {
     const auto id = kDictMethods.find(name);
-    if (!id) return fail(unknown("method .", name));
+    if (!id) return fail(unknown_method("method .", name));
     auto& d = dict.payload<DictCell>();
     switch (*id) {
     case DictMethod::Get: {
         const PyValue key = TRY(method_arg(args, name, 0));
         {
             ReadBorrow g(d.flag);
-            for (const auto& kv : d.items)
-                if (value_eq(kv.first, key)) return kv.second;
+            if (const auto at = find_key(d.items, key)) return d.items[*at].second;
         }
         return args.size() > 1 ? args[1] : PyValue::none();
     }
@@ -251,10 +233,7 @@ Result<PyValue> dict_method(const PyValue& dict, std::string_view name, Args arg
         for (const auto& kv : d.items) out.push_back(make_tuple({kv.first, kv.second}));
         return make_list(std::move(out));
     }
-    case DictMethod::Copy: {
-        ReadBorrow g(d.flag);
-        return make_dict(d.items);
-    }
+    case DictMethod::Copy: return make_dict(borrowed_items(d));
     case DictMethod::Clear: {
         WriteBorrow g(d.flag);
         d.items.clear();
@@ -265,17 +244,12 @@ Result<PyValue> dict_method(const PyValue& dict, std::string_view name, Args arg
         if (!other.is(Kind::Dict)) return unsupported("dict.update with a non-dict");
         // The argument's pairs are copied out first: d.update(d) then reads a snapshot while it
         // writes, which stores every pair unchanged.
-        std::vector<ValuePair> pairs;
-        {
-            auto& o = other.payload<DictCell>();
-            ReadBorrow g(o.flag);
-            pairs = o.items;
-        }
+        std::vector<ValuePair> pairs = borrowed_items(other.payload<DictCell>());
         for (auto& [k, v] : pairs) TRY(set_item(dict, k, std::move(v)));
         return PyValue::none();
     }
     }
-    return fail(unknown("method .", name));
+    return fail(unknown_method("method .", name));
 }
 
 // ---- Sets ---------------------------------------------------------------------------------------------
@@ -315,7 +289,7 @@ Result<PyValue> set_store(SetCell& c, ValueVec members) {
 // add, remove and discard take one value, not an iterable, and skip the argument step.
 Result<PyValue> set_single(SetCell& c, const ValueVec& S, SetMethod id, std::string_view name, Args args) {
     PyValue x = TRY(method_arg(args, name, 0));
-    const auto at = position_of(S, x);
+    const auto at = find_equal(S, x);
     if (id == SetMethod::Add) {
         if (at) return PyValue::none();
         WriteBorrow g(c.flag);
@@ -342,11 +316,7 @@ bool in_any(const std::vector<ValueVec>& others, const PyValue& x) {
 
 Result<PyValue> set_method(const PyValue& set, std::string_view name, Args args) {
     auto& c = set.payload<SetCell>();
-    ValueVec S;
-    {
-        ReadBorrow g(c.flag);
-        S = c.items;
-    }
+    ValueVec S = borrowed_items(c);
     const auto id = kSetMethods.find(name);
     if (id == SetMethod::Add || id == SetMethod::Remove || id == SetMethod::Discard)
         return set_single(c, S, *id, name, args);
@@ -356,7 +326,7 @@ Result<PyValue> set_method(const PyValue& set, std::string_view name, Args args)
     std::vector<ValueVec> others;
     others.reserve(args.size());
     for (const auto& a : args) others.push_back(TRY(value_iterate(a)));
-    if (!id) return fail(unknown("method set.", name));
+    if (!id) return fail(unknown_method("method set.", name));
 
     switch (*id) {
     case SetMethod::Pop: {
@@ -403,8 +373,7 @@ Result<PyValue> set_method(const PyValue& set, std::string_view name, Args args)
     }
     case SetMethod::Issuperset: {
         TRY(method_arg(args, name, 0));
-        const ValueVec again = TRY(value_iterate(args[0]));
-        const bool sup = std::all_of(again.begin(), again.end(), [&](const PyValue& x) { return contains(S, x); });
+        const bool sup = std::all_of(others[0].begin(), others[0].end(), [&](const PyValue& x) { return contains(S, x); });
         return PyValue::boolean(sup);
     }
     case SetMethod::Isdisjoint: {
@@ -414,7 +383,7 @@ Result<PyValue> set_method(const PyValue& set, std::string_view name, Args args)
     }
     case SetMethod::Add: case SetMethod::Remove: case SetMethod::Discard: break;
     }
-    return fail(unknown("method set.", name));
+    return fail(unknown_method("method set.", name));
 }
 
 }  // namespace vorn

@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::size_t kMaxIntTextDigits = 4300;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 int digit_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'z') return c - 'a' + 10;
@@ -46,30 +44,6 @@ PyError digit_limit_error(std::size_t count) {
     return PyError{ErrKind::Value, "Exceeds the limit (" + std::to_string(kMaxIntTextDigits) +
                                        " digits) for integer string conversion: value has " + std::to_string(count) +
                                        " digits; use sys.set_int_max_str_digits() to increase the limit"};
-}
-
-Result<PyValue> int_of_text(const PyValue& v) {
-    const std::string_view t = trim_white_space(v.as_str());
-    std::string_view body = t;
-    bool negative = false;
-    if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
-        negative = body[0] == '-';
-        body.remove_prefix(1);
-    }
-    if (!underscores_well_placed(body)) return fail(int_literal_error(v, 10));
-    for (char c : body)
-        if (!is_digit(c) && c != '_') return fail(int_literal_error(v, 10));
-    const std::string digits = strip_underscores(body);
-    if (digits.size() > kMaxIntTextDigits) return fail(digit_limit_error(digits.size()));
-    if (digits.size() <= 18) {
-        std::int64_t n = 0;
-        for (char c : digits) n = n * 10 + (c - '0');
-        return PyValue::integer(negative ? -n : n);
-    }
-    mpz_class n;
-    mpz_set_str(n.get_mpz_t(), digits.c_str(), 10);
-    if (negative) mpz_neg(n.get_mpz_t(), n.get_mpz_t());
-    return bigint_result(std::move(n));
 }
 
 bool is_power_of_two(int base) { return (base & (base - 1)) == 0; }
@@ -123,7 +97,7 @@ Result<PyValue> builtin_int(const PyValue& v) {
     case Kind::Int: case Kind::BigInt: return v;
     case Kind::Float: return int_of_double(v.as_float());
     case Kind::Fraction: return trunc_rational(v.as_fraction());
-    case Kind::Str: return int_of_text(v);
+    case Kind::Str: return builtin_int_base(v, 10);
     case Kind::Expr: {
         const SymExpr& e = v.payload<ExprCell>().e;
         if (e->tag == SymNode::Tag::Num) return trunc_rational(e->num);
@@ -155,6 +129,12 @@ Result<PyValue> builtin_int_base(const PyValue& v, int base) {
     if (scan_radix_digits(digits, base)) return fail(int_literal_error(v, base));
     // As in Python, only the bases that are not powers of two are held to the digit limit.
     if (!is_power_of_two(base) && digits.size() > kMaxIntTextDigits) return fail(digit_limit_error(digits.size()));
+    if (base == 10 && digits.size() <= 18) {
+        // Fits 64 bits: no big integer needed.
+        std::int64_t n = 0;
+        for (char c : digits) n = n * 10 + (c - '0');
+        return PyValue::integer(negative ? -n : n);
+    }
     auto n = parse_int_radix(digits, base);
     if (!n) return fail(int_literal_error(v, base));
     if (negative) mpz_neg(n->get_mpz_t(), n->get_mpz_t());

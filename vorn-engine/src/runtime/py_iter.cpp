@@ -1,6 +1,7 @@
 // Iteration (snapshots and the live list iterator), subscription, slicing and calls.
 #include "runtime/pyre.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -11,29 +12,18 @@ ValueVec str_chars(std::string_view s) {
     ValueVec out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
-        std::size_t j = i + 1;
-        while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
+        const std::size_t j = utf8_char_end(s, i);
         out.push_back(make_str(s.substr(i, j - i)));
         i = j;
     }
     return out;
 }
 
-// Byte offset of character index k in UTF-8 text (k <= number of characters).
-std::size_t char_offset(const StrCell& c, std::size_t k) {
-    if (c.ascii()) return k;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < c.s.size(); ++i) {
-        if ((static_cast<unsigned char>(c.s[i]) & 0xC0) != 0x80) {
-            if (count == k) return i;
-            ++count;
-        }
-    }
-    return c.s.size();
-}
+// Byte offset of character index k (k <= number of characters).
+std::size_t char_offset(const StrCell& c, std::size_t k) { return c.ascii() ? k : utf8_offset(c.s, k); }
 
 Result<std::size_t> resolve_index(const PyValue& i, std::size_t len) {
-    std::int64_t k = TRY(value_to_index(i));
+    std::int64_t k = TRY(value_to_i64(i));
     if (k < 0) k += static_cast<std::int64_t>(len);
     if (static_cast<std::uint64_t>(k) >= len) return index_error();
     return static_cast<std::size_t>(k);
@@ -41,27 +31,11 @@ Result<std::size_t> resolve_index(const PyValue& i, std::size_t len) {
 
 }  // namespace
 
-Result<std::int64_t> value_to_index(const PyValue& i) {
-    switch (i.kind()) {
-    case Kind::Bool: case Kind::Int: return i.small_int();
-    case Kind::BigInt: return unsupported("an integer beyond 64 bits");
-    default: return type_error("an integer is required");
-    }
-}
-
 Result<ValueVec> value_iterate(const PyValue& v) {
     switch (v.kind()) {
     case Kind::Str: return str_chars(v.as_str());
-    case Kind::List: {
-        auto& c = v.payload<ListCell>();
-        ReadBorrow g(c.flag);
-        return c.items;
-    }
-    case Kind::Set: {
-        auto& c = v.payload<SetCell>();
-        ReadBorrow g(c.flag);
-        return c.items;
-    }
+    case Kind::List: return borrowed_items(v.payload<ListCell>());
+    case Kind::Set: return borrowed_items(v.payload<SetCell>());
     case Kind::Tuple: return v.payload<TupleCell>().items;
     case Kind::Dict: {
         auto& c = v.payload<DictCell>();
@@ -98,9 +72,7 @@ Result<PyValue> get_item(const PyValue& c, const PyValue& i) {
         const auto& s = c.payload<StrCell>();
         const std::size_t k = TRY(resolve_index(i, s.nchars));
         const std::size_t at = char_offset(s, k);
-        std::size_t end = at + 1;
-        while (end < s.s.size() && (static_cast<unsigned char>(s.s[end]) & 0xC0) == 0x80) ++end;
-        return make_str(std::string_view(s.s).substr(at, end - at));
+        return make_str(std::string_view(s.s).substr(at, utf8_char_end(s.s, at) - at));
     }
     case Kind::List: {
         auto& l = c.payload<ListCell>();
@@ -116,8 +88,7 @@ Result<PyValue> get_item(const PyValue& c, const PyValue& i) {
     case Kind::Dict: {
         auto& d = c.payload<DictCell>();
         ReadBorrow g(d.flag);
-        for (const auto& kv : d.items)
-            if (value_eq(kv.first, i)) return kv.second;
+        if (const auto at = find_key(d.items, i)) return d.items[*at].second;
         return fail(ErrKind::Key, value_repr(i));
     }
     case Kind::Match: return match_group_value(c, i);
@@ -129,12 +100,10 @@ Result<void> set_item(const PyValue& c, const PyValue& i, PyValue x) {
     if (c.is(Kind::Dict)) {
         auto& d = c.payload<DictCell>();
         WriteBorrow g(d.flag);
-        for (auto& kv : d.items)
-            if (value_eq(kv.first, i)) {
-                kv.second = std::move(x);
-                return {};
-            }
-        d.items.emplace_back(i, std::move(x));
+        if (const auto at = find_key(d.items, i))
+            d.items[*at].second = std::move(x);
+        else
+            d.items.emplace_back(i, std::move(x));
         return {};
     }
     if (c.is(Kind::List)) {
@@ -152,8 +121,11 @@ Result<void> set_item(const PyValue& c, const PyValue& i, PyValue x) {
 }
 
 Result<PyValue> get_slice(const PyValue& v, std::int64_t start, std::optional<std::int64_t> end) {
-    ValueVec items = TRY(value_iterate(v));
-    const std::int64_t n = static_cast<std::int64_t>(items.size());
+    // A Str is cut at character offsets; other kinds through a snapshot of their items.
+    const bool is_str = v.is(Kind::Str);
+    ValueVec items;
+    if (!is_str) items = TRY(value_iterate(v));
+    const std::int64_t n = static_cast<std::int64_t>(is_str ? v.payload<StrCell>().nchars : items.size());
     std::int64_t s = start < 0 ? start + n : start;
     if (s < 0) s = 0;
     const std::int64_t first = std::min(s, n);
@@ -162,13 +134,14 @@ Result<PyValue> get_slice(const PyValue& v, std::int64_t start, std::optional<st
         e = *end < 0 ? *end + n : *end;
         e = std::clamp<std::int64_t>(e, 0, n);
     }
+    if (is_str) {
+        if (s >= e) return make_str(std::string_view());
+        const auto& c = v.payload<StrCell>();
+        const std::size_t from = char_offset(c, static_cast<std::size_t>(first));
+        return make_str(std::string_view(c.s).substr(from, char_offset(c, static_cast<std::size_t>(e)) - from));
+    }
     ValueVec out;
     if (s < e) out.assign(std::make_move_iterator(items.begin() + first), std::make_move_iterator(items.begin() + e));
-    if (v.is(Kind::Str)) {
-        std::string text;
-        for (const auto& ch : out) text += ch.as_str();
-        return make_str(std::move(text));
-    }
     if (v.is(Kind::Tuple)) return make_tuple(std::move(out));
     return make_list(std::move(out));
 }

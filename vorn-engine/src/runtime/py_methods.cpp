@@ -10,14 +10,14 @@
 
 namespace vorn {
 
-namespace {
-
-PyError unknown_method(std::string_view prefix, std::string_view name, std::string_view suffix = {}) {
+PyError unknown_method(std::string_view prefix, std::string_view name, std::string_view suffix) {
     std::string m;
     m.reserve(prefix.size() + name.size() + suffix.size());
     m.append(prefix).append(name).append(suffix);
     return PyError{ErrKind::Unsupported, std::move(m)};
 }
+
+namespace {
 
 // ---- Numbers ----------------------------------------------------------------------------------------
 

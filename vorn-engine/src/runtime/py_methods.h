@@ -21,6 +21,9 @@ using Args = std::span<const PyValue>;
 // v.name(args...): the one entry of every method call. No keyword arguments exist.
 Result<PyValue> call_method(const PyValue& receiver, std::string_view name, Args args);
 
+// Unsupported prefix + name + suffix ("method .foo", "str.foo"): a name the receiver's kind lacks.
+PyError unknown_method(std::string_view prefix, std::string_view name, std::string_view suffix = {});
+
 // A copy of argument i, or Type "<name>() missing an argument" when it was not given.
 Result<PyValue> method_arg(Args args, std::string_view name, std::size_t i);
 

@@ -5,6 +5,7 @@
 #include "numeric/pympf.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 #include "sym/sym.h"
 
 namespace vorn {
@@ -14,14 +15,10 @@ namespace {
 // Str/List repetition results are capped so a huge count is a clear error, not an exhausted heap.
 constexpr std::size_t kMaxRepeatItems = std::size_t{1} << 26;
 
-bool is_float_path_kind(const PyValue& v) {
-    switch (v.kind()) {
-    case Kind::Bool: case Kind::Int: case Kind::BigInt: case Kind::Float: case Kind::Mpf: return true;
-    default: return false;
-    }
+// Two integers, at least one of them beyond 64 bits: the pairs of exact big-integer arithmetic.
+bool bigint_pair(const PyValue& a, const PyValue& b) {
+    return (a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_exact_integer(a) && is_exact_integer(b);
 }
-
-bool is_bigint_operand(const PyValue& v) { return v.is_small_int() || v.is(Kind::BigInt); }
 
 // Both operands Bool, Int or Float with at least one Float. No earlier rule of + - * / takes such a
 // pair (no big-float, symbolic, complex or exact operand), so the double path can be taken at once.
@@ -60,10 +57,7 @@ Result<PyValue> repeat_str(std::string_view s, std::int64_t n) {
     const std::size_t chars = std::max<std::size_t>(utf8_length(s), 1);
     if (static_cast<std::uint64_t>(n) > kMaxRepeatItems / chars)
         return unsupported("a repeated str longer than 67108864 characters");
-    std::string out;
-    out.reserve(s.size() * static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) out += s;
-    return make_str(std::move(out));
+    return make_str(repeat_text(s, static_cast<std::size_t>(n)));
 }
 
 Result<PyValue> repeat_list(const PyValue& list, std::int64_t n) {
@@ -79,22 +73,12 @@ Result<PyValue> repeat_list(const PyValue& list, std::int64_t n) {
     return make_list(std::move(out));
 }
 
+// The items of a List or Set.
 ValueVec copy_items_borrowed(const PyValue& v) {
-    if (v.is(Kind::List)) {
-        auto& c = v.payload<ListCell>();
-        ReadBorrow g(c.flag);
-        return c.items;
-    }
-    auto& c = v.payload<SetCell>();
-    ReadBorrow g(c.flag);
-    return c.items;
+    return v.is(Kind::List) ? borrowed_items(v.payload<ListCell>()) : borrowed_items(v.payload<SetCell>());
 }
 
-bool contains_eq(const ValueVec& items, const PyValue& x) {
-    for (const auto& y : items)
-        if (value_eq(y, x)) return true;
-    return false;
-}
+bool contains_eq(const ValueVec& items, const PyValue& x) { return find_equal(items, x).has_value(); }
 
 mpz_class floor_mod(const mpz_class& a, const mpz_class& b) {
     mpz_class r;
@@ -130,6 +114,20 @@ std::optional<std::pair<Complex, Complex>> complex_pair(const PyValue& a, const 
     return std::pair{*x, *y};
 }
 
+Result<Complex> complex_div(Complex a, Complex b) {
+    const double ar = a.re, ai = a.im, br = b.re, bi = b.im;
+    if (std::fabs(br) >= std::fabs(bi)) {
+        if (br == 0.0) return zero_division();
+        const double ratio = bi / br, denom = br + bi * ratio;
+        return Complex{(ar + ai * ratio) / denom, (ai - ar * ratio) / denom};
+    }
+    if (std::fabs(bi) >= std::fabs(br)) {
+        const double ratio = br / bi, denom = br * ratio + bi;
+        return Complex{(ar * ratio + ai) / denom, (ai * ratio - ar) / denom};
+    }
+    return Complex{NAN, NAN};
+}
+
 std::optional<PyValue> set_operation(const PyValue& a, const PyValue& b, char op) {
     auto list_or_set = [](const PyValue& v) { return v.is(Kind::List) || v.is(Kind::Set); };
     if (!list_or_set(a) || !list_or_set(b)) return std::nullopt;
@@ -160,7 +158,7 @@ namespace {
         return bigint_normalize(mpz_class(static_cast<long>(a.small_int())) + static_cast<long>(b.small_int()));
     }
     if (auto r = delegate(a, b, "+")) return std::move(*r);
-    if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b))
+    if (bigint_pair(a, b))
         return bigint_normalize(*value_to_bigint(a) + *value_to_bigint(b));
     if (auto c = complex_pair(a, b)) return PyValue::complex(c->first.re + c->second.re, c->first.im + c->second.im);
     if (auto q = rational_pair(a, b)) return make_fraction(q->first + q->second);
@@ -196,7 +194,7 @@ namespace {
     }
     if (auto r = delegate(a, b, "-")) return std::move(*r);
     if (auto s = set_operation(a, b, '-')) return std::move(*s);
-    if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b))
+    if (bigint_pair(a, b))
         return bigint_normalize(*value_to_bigint(a) - *value_to_bigint(b));
     if (auto c = complex_pair(a, b)) return PyValue::complex(c->first.re - c->second.re, c->first.im - c->second.im);
     if (auto q = rational_pair(a, b)) return make_fraction(q->first - q->second);
@@ -212,11 +210,11 @@ namespace {
         return bigint_normalize(mpz_class(static_cast<long>(a.small_int())) * static_cast<long>(b.small_int()));
     }
     if (auto r = delegate(a, b, "*")) return std::move(*r);
-    if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b)) {
+    if (bigint_pair(a, b)) {
         const mpz_class x = *value_to_bigint(a), y = *value_to_bigint(b);
         // Refuse before multiplying when even the smallest possible product is over the cap.
         if (x != 0 && y != 0 && bigint_bit_length(x) + bigint_bit_length(y) - 1 > kMaxIntegerBits)
-            return unsupported("an integer beyond 64 bits");
+            return beyond_64_bits();
         return bigint_result(x * y);
     }
     if (auto c = complex_pair(a, b)) {
@@ -236,24 +234,15 @@ namespace {
 [[gnu::noinline]] Result<PyValue> div_general(const PyValue& a, const PyValue& b) {
     if (auto r = delegate(a, b, "/")) return std::move(*r);
     if (auto c = complex_pair(a, b)) {
-        const double ar = c->first.re, ai = c->first.im, br = c->second.re, bi = c->second.im;
-        if (std::fabs(br) >= std::fabs(bi)) {
-            if (br == 0.0) return zero_division();
-            const double ratio = bi / br, denom = br + bi * ratio;
-            return PyValue::complex((ar + ai * ratio) / denom, (ai - ar * ratio) / denom);
-        }
-        if (std::fabs(bi) >= std::fabs(br)) {
-            const double ratio = br / bi, denom = br * ratio + bi;
-            return PyValue::complex((ar * ratio + ai) / denom, (ai * ratio - ar) / denom);
-        }
-        return PyValue::complex(NAN, NAN);
+        const Complex q = TRY(complex_div(c->first, c->second));
+        return PyValue::complex(q.re, q.im);
     }
     if (auto q = rational_pair(a, b)) {
         if (q->second == 0) return zero_division();
         return make_fraction(q->first / q->second);
     }
     if (auto f = fraction_float_pair(a, b)) return op_div(f->first, f->second);
-    if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b)) {
+    if (bigint_pair(a, b)) {
         mpz_class y = *value_to_bigint(b);
         if (y == 0) return zero_division();
         mpz_class x = *value_to_bigint(a);
@@ -331,7 +320,7 @@ Result<PyValue> op_mod(const PyValue& a, const PyValue& b) {
         if (t != 0 && ((t < 0) != (y < 0))) t += y;
         return PyValue::integer(t);
     }
-    if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_bigint_operand(a) && is_bigint_operand(b)) {
+    if (bigint_pair(a, b)) {
         mpz_class y = *value_to_bigint(b);
         if (y == 0) return zero_division();
         return bigint_normalize(floor_mod(*value_to_bigint(a), y));
@@ -380,7 +369,7 @@ namespace {
 
 Result<PyValue> bit_op(const PyValue& a, const PyValue& b, char op) {
     if (auto s = set_operation(a, b, op)) return std::move(*s);
-    if (is_bigint_operand(a) && is_bigint_operand(b)) {
+    if (is_exact_integer(a) && is_exact_integer(b)) {
         if (a.is_small_int() && b.is_small_int()) {
             const std::int64_t x = a.small_int(), y = b.small_int();
             return PyValue::integer(op == '&' ? (x & y) : (x ^ y));

@@ -13,8 +13,6 @@ namespace {
 constexpr std::int64_t kMaxFractionExponent = 100000;
 constexpr std::uint64_t kMaxSmallIntExponent = std::uint64_t{1} << 32;
 
-PyError beyond_64_bits() { return PyError{ErrKind::Unsupported, "an integer beyond 64 bits"}; }
-
 Complex c_prod(Complex x, Complex y) { return {x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re}; }
 
 // x ** n for n >= 0 by repeated squaring, in CPython's order of products.
@@ -27,28 +25,6 @@ Complex c_powu(Complex x, std::uint64_t n) {
         p = {p.re * p.re - p.im * p.im, 2.0 * (p.re * p.im)};
     }
     return r;
-}
-
-// 1 / b by the division of the / operator (Smith's method as CPython writes it).
-Result<Complex> c_reciprocal(Complex b) {
-    const double ar = 1.0, ai = 0.0, br = b.re, bi = b.im;
-    if (std::fabs(br) >= std::fabs(bi)) {
-        if (br == 0.0) return zero_division();
-        const double ratio = bi / br, denom = br + bi * ratio;
-        return Complex{(ar + ai * ratio) / denom, (ai - ar * ratio) / denom};
-    }
-    if (std::fabs(bi) >= std::fabs(br)) {
-        const double ratio = br / bi, denom = br * ratio + bi;
-        return Complex{(ar * ratio + ai) / denom, (ai * ratio - ar) / denom};
-    }
-    return Complex{NAN, NAN};
-}
-
-bool is_float_path_kind(const PyValue& v) {
-    switch (v.kind()) {
-    case Kind::Bool: case Kind::Int: case Kind::BigInt: case Kind::Float: case Kind::Mpf: return true;
-    default: return false;
-    }
 }
 
 Result<PyValue> float_pow_of(const PyValue& a, const PyValue& b) {
@@ -88,7 +64,7 @@ Result<PyValue> small_int_pow(std::int64_t a, std::int64_t b) {
     if (a == -1) return PyValue::integer((b & 1) ? -1 : 1);
     if (a == 0) return PyValue::integer(b == 0 ? 1 : 0);
     if (a == 1) return PyValue::integer(1);
-    if (static_cast<std::uint64_t>(b) >= kMaxSmallIntExponent) return fail(beyond_64_bits());
+    if (static_cast<std::uint64_t>(b) >= kMaxSmallIntExponent) return beyond_64_bits();
     std::int64_t result = 1, base = a;
     std::uint64_t e = static_cast<std::uint64_t>(b);
     while (e > 0) {
@@ -110,21 +86,21 @@ Result<PyValue> big_int_pow(const PyValue& a, const PyValue& b) {
     if (x == 0) return PyValue::integer(0);
     if (x == 1) return PyValue::integer(1);
     if (x == -1) return PyValue::integer(mpz_odd_p(y.get_mpz_t()) ? -1 : 1);
-    if (!mpz_fits_slong_p(y.get_mpz_t())) return fail(beyond_64_bits());
+    if (!mpz_fits_slong_p(y.get_mpz_t())) return beyond_64_bits();
     return bigint_pow(std::move(x), static_cast<std::uint64_t>(y.get_si()));
 }
 
 }  // namespace
 
 Result<std::int64_t> exponent_to_i64(const mpz_class& n) {
-    if (!mpz_fits_slong_p(n.get_mpz_t())) return fail(beyond_64_bits());
+    if (!mpz_fits_slong_p(n.get_mpz_t())) return beyond_64_bits();
     return static_cast<std::int64_t>(n.get_si());
 }
 
 Result<PyValue> bigint_pow(mpz_class a, std::uint64_t e) {
     const std::size_t bits = bigint_bit_length(a);
     // A lower bound of the result's size, taken before any multiplication.
-    if (bits > 1 && static_cast<unsigned __int128>(bits - 1) * e > kMaxIntegerBits) return fail(beyond_64_bits());
+    if (bits > 1 && static_cast<unsigned __int128>(bits - 1) * e > kMaxIntegerBits) return beyond_64_bits();
     if (e == 0) return PyValue::integer(1);
     const bool negative = a < 0 && (e & 1);
     if (bits <= 1) return PyValue::integer(bits == 0 ? 0 : (negative ? -1 : 1));
@@ -182,7 +158,8 @@ Result<Complex> complex_pow(Complex a, Complex b) {
         if (n > 0) {
             r = c_powu(a, static_cast<std::uint64_t>(n));
         } else {
-            r = TRY(c_reciprocal(c_powu(a, static_cast<std::uint64_t>(-n))));
+            // 1 / a**-n by the division of the / operator.
+            r = TRY(complex_div({1.0, 0.0}, c_powu(a, static_cast<std::uint64_t>(-n))));
         }
     } else if (b.re == 0.0 && b.im == 0.0) {
         r = {1.0, 0.0};
@@ -220,8 +197,7 @@ Result<PyValue> op_pow(const PyValue& a, const PyValue& b) {
         }
     }
     if (a.is(Kind::Fraction) || b.is(Kind::Fraction)) return fraction_case(a, b);
-    const bool int_a = a.is_small_int() || a.is(Kind::BigInt), int_b = b.is_small_int() || b.is(Kind::BigInt);
-    if (int_a && int_b) return big_int_pow(a, b);
+    if (is_exact_integer(a) && is_exact_integer(b)) return big_int_pow(a, b);
     if (is_float_path_kind(a) && is_float_path_kind(b)) return float_pow_of(a, b);
     return type_error("unsupported operand for **");
 }

@@ -41,13 +41,21 @@ bool is_active(const std::vector<const Cell*>& active, const Cell* c) {
 }
 
 void repr_into(std::string& out, const PyValue& v, std::vector<const Cell*>& active) {
+    const char* again;
+    switch (v.kind()) {
+    case Kind::List: again = "[...]"; break;
+    case Kind::Tuple: again = "(...)"; break;
+    case Kind::Dict: again = "{...}"; break;
+    case Kind::Set: again = "set(...)"; break;
+    default: out += value_repr(v); return;
+    }
+    if (is_active(active, v.cell())) {
+        out += again;
+        return;
+    }
+    ActiveGuard ag(active, v.cell());
     switch (v.kind()) {
     case Kind::List: {
-        if (is_active(active, v.cell())) {
-            out += "[...]";
-            return;
-        }
-        ActiveGuard ag(active, v.cell());
         auto& c = v.payload<ListCell>();
         ReadBorrow g(c.flag);
         out += '[';
@@ -56,11 +64,6 @@ void repr_into(std::string& out, const PyValue& v, std::vector<const Cell*>& act
         return;
     }
     case Kind::Tuple: {
-        if (is_active(active, v.cell())) {
-            out += "(...)";
-            return;
-        }
-        ActiveGuard ag(active, v.cell());
         const auto& items = v.payload<TupleCell>().items;
         out += '(';
         repr_seq(out, items, active);
@@ -69,11 +72,6 @@ void repr_into(std::string& out, const PyValue& v, std::vector<const Cell*>& act
         return;
     }
     case Kind::Dict: {
-        if (is_active(active, v.cell())) {
-            out += "{...}";
-            return;
-        }
-        ActiveGuard ag(active, v.cell());
         auto& c = v.payload<DictCell>();
         ReadBorrow g(c.flag);
         out += '{';
@@ -88,12 +86,7 @@ void repr_into(std::string& out, const PyValue& v, std::vector<const Cell*>& act
         out += '}';
         return;
     }
-    case Kind::Set: {
-        if (is_active(active, v.cell())) {
-            out += "set(...)";
-            return;
-        }
-        ActiveGuard ag(active, v.cell());
+    default: {
         auto& c = v.payload<SetCell>();
         ReadBorrow g(c.flag);
         if (c.items.empty()) {
@@ -105,7 +98,6 @@ void repr_into(std::string& out, const PyValue& v, std::vector<const Cell*>& act
         out += '}';
         return;
     }
-    default: out += value_repr(v);
     }
 }
 

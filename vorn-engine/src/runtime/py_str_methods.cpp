@@ -14,41 +14,10 @@ namespace vorn {
 
 namespace {
 
-// ---- UTF-8 helpers ----------------------------------------------------------------------------------
-// A character is a lead byte and the continuation bytes after it, the same rule StrCell counts by, so
-// positions stay consistent with len() even for text that is not well formed.
-
-inline bool is_cont(char c) noexcept { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-inline std::size_t char_end(std::string_view s, std::size_t i) noexcept {
-    ++i;
-    while (i < s.size() && is_cont(s[i])) ++i;
-    return i;
-}
-
-inline char32_t decode(std::string_view s, std::size_t i, std::size_t end) noexcept {
-    const unsigned c = static_cast<unsigned char>(s[i]);
-    const std::size_t len = end - i;
-    auto cont = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
-    if (c < 0x80) return c;
-    if (len == 2 && c >= 0xC0 && c < 0xE0) return ((c & 0x1F) << 6) | cont(1);
-    if (len == 3 && c >= 0xE0 && c < 0xF0) return ((c & 0x0F) << 12) | (cont(1) << 6) | cont(2);
-    if (len == 4 && c >= 0xF0 && c < 0xF8) return ((c & 0x07) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
-    return 0xFFFD;
-}
-
 bool all_ascii(std::string_view s) noexcept {
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
-}
-
-// Byte offset of character k (k <= the number of characters).
-std::size_t byte_of_char(std::string_view s, std::size_t nchars, std::size_t k) noexcept {
-    if (nchars == s.size()) return k;
-    std::size_t i = 0;
-    for (std::size_t c = 0; c < k && i < s.size(); ++c) i = char_end(s, i);
-    return i;
 }
 
 // Linear-time substring search (glibc's two-way memmem); npos when absent.
@@ -81,8 +50,8 @@ inline bool is_lower(char32_t c) noexcept {
 template <class F>
 void for_each_char(std::string_view s, F&& f) {
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t e = char_end(s, i);
-        f(decode(s, i, e));
+        const std::size_t e = utf8_char_end(s, i);
+        f(utf8_decode(s, i, e));
         i = e;
     }
 }
@@ -143,7 +112,7 @@ Result<void> check_case_size(std::string_view s, std::string_view method) {
 // the lower-casing of the whole word, so a final sigma still sees the letter before it.
 void title_word(std::string_view w, std::string& out) {
     if (w.empty()) return;
-    const std::size_t first = char_end(w, 0);
+    const std::size_t first = utf8_char_end(w, 0);
     out += case_map(w.substr(0, first), CaseOp::Upper);
     const std::string whole = case_map(w, CaseOp::Lower);
     const std::string head = case_map(w.substr(0, first), CaseOp::Lower);
@@ -161,15 +130,6 @@ Result<std::int64_t> width_arg(Args args, std::string_view method, std::string_v
     if (w > kMaxPadWidth)
         return unsupported("str." + std::string(method) + " width above the limit of 1048576");
     return w;
-}
-
-PyValue str_of(std::string&& s) { return make_str(std::move(s)); }
-
-std::string repeat_char(std::string_view ch, std::size_t n) {
-    std::string out;
-    out.reserve(ch.size() * n);
-    for (std::size_t i = 0; i < n; ++i) out += ch;
-    return out;
 }
 
 // Whether a text of base characters grown by count pieces of each characters passes the limit.
@@ -207,14 +167,13 @@ struct Recv {
     std::size_t n;  // characters
 };
 
-Result<PyValue> pad(const Recv& r, StrMethod m, Args args) {
-    static constexpr std::string_view names[] = {"center", "ljust", "rjust", "zfill"};
-    const int which = m == StrMethod::Center ? 0 : m == StrMethod::Ljust ? 1 : m == StrMethod::Rjust ? 2 : 3;
-    const std::int64_t width = TRY(width_arg(args, names[which], which == 3 ? "zfill" : "width"));
+Result<PyValue> pad(const Recv& r, StrMethod m, std::string_view name, Args args) {
+    const bool zfill = m == StrMethod::Zfill;
+    const std::int64_t width = TRY(width_arg(args, name, zfill ? "zfill" : "width"));
     std::string_view fill = " ";
-    if (which != 3 && args.size() > 1) {
+    if (!zfill && args.size() > 1) {
         const std::string_view f = TRY(text_arg(args, 1));
-        if (!f.empty()) fill = f.substr(0, char_end(f, 0));
+        if (!f.empty()) fill = f.substr(0, utf8_char_end(f, 0));
     }
     const auto n = static_cast<std::int64_t>(r.n);
     if (width <= n) return r.value;
@@ -222,16 +181,16 @@ Result<PyValue> pad(const Recv& r, StrMethod m, Args args) {
     std::string out;
     switch (m) {
     case StrMethod::Ljust:
-        out.append(r.s).append(repeat_char(fill, static_cast<std::size_t>(padding)));
+        out.append(r.s).append(repeat_text(fill, static_cast<std::size_t>(padding)));
         break;
     case StrMethod::Rjust:
-        out.append(repeat_char(fill, static_cast<std::size_t>(padding))).append(r.s);
+        out.append(repeat_text(fill, static_cast<std::size_t>(padding))).append(r.s);
         break;
     case StrMethod::Center: {
         const std::int64_t left = padding / 2 + (padding & width & 1);
-        out.append(repeat_char(fill, static_cast<std::size_t>(left)))
+        out.append(repeat_text(fill, static_cast<std::size_t>(left)))
             .append(r.s)
-            .append(repeat_char(fill, static_cast<std::size_t>(padding - left)));
+            .append(repeat_text(fill, static_cast<std::size_t>(padding - left)));
         break;
     }
     default: {
@@ -242,7 +201,7 @@ Result<PyValue> pad(const Recv& r, StrMethod m, Args args) {
         break;
     }
     }
-    return str_of(std::move(out));
+    return make_str(std::move(out));
 }
 
 // find, index and count share the search of sub in the part of the text that the start selects.
@@ -297,8 +256,8 @@ Result<PyValue> split(const Recv& r, Args args) {
     if (args.empty()) {
         std::size_t word = std::string_view::npos;
         for (std::size_t i = 0; i < r.s.size();) {
-            const std::size_t e = char_end(r.s, i);
-            if (is_white(decode(r.s, i, e))) {
+            const std::size_t e = utf8_char_end(r.s, i);
+            if (is_white(utf8_decode(r.s, i, e))) {
                 if (word != std::string_view::npos) out.push_back(make_str(r.s.substr(word, i - word)));
                 word = std::string_view::npos;
             } else if (word == std::string_view::npos) {
@@ -315,7 +274,7 @@ Result<PyValue> split(const Recv& r, Args args) {
         out.reserve(r.n + 2);
         out.push_back(make_str(std::string_view()));
         for (std::size_t i = 0; i < r.s.size();) {
-            const std::size_t e = char_end(r.s, i);
+            const std::size_t e = utf8_char_end(r.s, i);
             out.push_back(make_str(r.s.substr(i, e - i)));
             i = e;
         }
@@ -346,16 +305,16 @@ Result<PyValue> strip(const Recv& r, StrMethod m, Args args) {
     std::size_t e = r.s.size();
     if (left) {
         while (b < e) {
-            const std::size_t ce = char_end(r.s, b);
-            if (!strippable(decode(r.s, b, ce))) break;
+            const std::size_t ce = utf8_char_end(r.s, b);
+            if (!strippable(utf8_decode(r.s, b, ce))) break;
             b = ce;
         }
     }
     if (right) {
         while (e > b) {
             std::size_t cb = e - 1;
-            while (cb > b && is_cont(r.s[cb])) --cb;
-            if (!strippable(decode(r.s, cb, e))) break;
+            while (cb > b && utf8_is_continuation(r.s[cb])) --cb;
+            if (!strippable(utf8_decode(r.s, cb, e))) break;
             e = cb;
         }
     }
@@ -373,7 +332,7 @@ Result<PyValue> title(const Recv& r) {
             if (!word_start && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
             word_start = c == ' ';
         }
-        return str_of(std::move(out));
+        return make_str(std::move(out));
     }
     std::string out;
     out.reserve(r.s.size());
@@ -385,21 +344,23 @@ Result<PyValue> title(const Recv& r) {
         out += ' ';
         from = at + 1;
     }
-    return str_of(std::move(out));
+    return make_str(std::move(out));
+}
+
+// Whether some character passes the test; the walk stops at the first that does.
+template <class P>
+bool any_char(std::string_view s, P&& pred) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t e = utf8_char_end(s, i);
+        if (pred(utf8_decode(s, i, e))) return true;
+        i = e;
+    }
+    return false;
 }
 
 template <class P>
 bool all_chars(std::string_view s, P&& pred) {
-    bool ok = true;
-    for_each_char(s, [&](char32_t c) { ok = ok && pred(c); });
-    return ok;
-}
-
-template <class P>
-bool any_char(std::string_view s, P&& pred) {
-    bool found = false;
-    for_each_char(s, [&](char32_t c) { found = found || pred(c); });
-    return found;
+    return !any_char(s, [&](char32_t c) { return !pred(c); });
 }
 
 bool char_test(std::string_view s, StrMethod m) {
@@ -425,12 +386,12 @@ Result<PyValue> replace(const Recv& r, Args args) {
         if (repl_n > 0 && exceeds_limit(r.n, r.n + 1, repl_n)) return fail(built_too_long("replace"));
         out.reserve(r.s.size() + (r.n + 1) * repl.size());
         for (std::size_t i = 0; i < r.s.size();) {
-            const std::size_t e = char_end(r.s, i);
+            const std::size_t e = utf8_char_end(r.s, i);
             out.append(repl).append(r.s.substr(i, e - i));
             i = e;
         }
         out.append(repl);
-        return str_of(std::move(out));
+        return make_str(std::move(out));
     }
     const std::size_t old_n = utf8_length(old);
     if (repl_n > old_n) {
@@ -446,7 +407,7 @@ Result<PyValue> replace(const Recv& r, Args args) {
     }
     if (from == 0) return r.value;
     out.append(r.s.substr(from));
-    return str_of(std::move(out));
+    return make_str(std::move(out));
 }
 
 Result<PyValue> join(const Recv& r, Args args) {
@@ -471,7 +432,7 @@ Result<PyValue> join(const Recv& r, Args args) {
         if (i) out.append(r.s);
         out.append(items[i].as_str());
     }
-    return str_of(std::move(out));
+    return make_str(std::move(out));
 }
 
 Result<PyValue> translate(const Recv& r, Args args) {
@@ -483,16 +444,12 @@ Result<PyValue> translate(const Recv& r, Args args) {
     out.reserve(r.s.size());
     std::size_t chars = 0;
     for (std::size_t i = 0; i < r.s.size();) {
-        const std::size_t e = char_end(r.s, i);
-        const PyValue code = PyValue::integer(static_cast<std::int64_t>(decode(r.s, i, e)));
+        const std::size_t e = utf8_char_end(r.s, i);
+        const PyValue code = PyValue::integer(static_cast<std::int64_t>(utf8_decode(r.s, i, e)));
         std::optional<PyValue> mapped;
         {
             ReadBorrow g(d.flag);
-            for (const auto& kv : d.items)
-                if (value_eq(kv.first, code)) {
-                    mapped = kv.second;
-                    break;
-                }
+            if (const auto at = find_key(d.items, code)) mapped = d.items[*at].second;
         }
         if (!mapped) {
             out.append(r.s.substr(i, e - i));
@@ -511,7 +468,7 @@ Result<PyValue> translate(const Recv& r, Args args) {
         if (chars > kMaxBuiltChars) return fail(built_too_long("translate"));
         i = e;
     }
-    return str_of(std::move(out));
+    return make_str(std::move(out));
 }
 
 }  // namespace
@@ -524,46 +481,32 @@ Result<std::string_view> text_arg(Args args, std::size_t i) {
 
 Result<std::optional<StartSlice>> start_slice(std::string_view text, std::size_t nchars, Args args) {
     if (args.size() < 2 || args[1].is_none()) return StartSlice{text, 0};
-    const PyValue& a = args[1];
     const auto n = static_cast<std::int64_t>(nchars);
-    std::int64_t s;
-    switch (a.kind()) {
-    case Kind::Bool: s = std::min<std::int64_t>(n + 1, a.as_bool() ? 1 : 0); break;
-    case Kind::Int: {
-        const std::int64_t s0 = a.as_int();
-        s = s0 < 0 ? std::max<std::int64_t>(0, n + s0) : std::min(n + 1, s0);
-        break;
-    }
-    case Kind::BigInt: return unsupported("an integer beyond 64 bits");
-    default: return type_error("an integer is required");
-    }
+    const std::int64_t s0 = TRY(value_to_i64(args[1]));
+    const std::int64_t s = s0 < 0 ? std::max<std::int64_t>(0, n + s0) : std::min(n + 1, s0);
     if (s > n) return std::optional<StartSlice>();
-    const std::size_t at = byte_of_char(text, nchars, static_cast<std::size_t>(s));
+    const std::size_t at = nchars == text.size() ? static_cast<std::size_t>(s) : utf8_offset(text, static_cast<std::size_t>(s));
     return StartSlice{text.substr(at), s};
 }
 
 Result<PyValue> str_method(const PyValue& text, std::string_view name, Args args) {
     const auto id = kStrMethods.find(name);
-    if (!id) {
-        std::string m = "str.";
-        m += name;
-        return unsupported(std::move(m));
-    }
+    if (!id) return fail(unknown_method("str.", name));
     const auto& cell = text.payload<StrCell>();
     const Recv r{text, cell.s, cell.nchars};
     switch (*id) {
     case StrMethod::Center: case StrMethod::Ljust: case StrMethod::Rjust: case StrMethod::Zfill:
-        return pad(r, *id, args);
+        return pad(r, *id, name, args);
     case StrMethod::Find: case StrMethod::Index: case StrMethod::Count: return search(r, *id, args);
     case StrMethod::Endswith: return endswith(r, args);
     case StrMethod::Split: return split(r, args);
     case StrMethod::Strip: case StrMethod::Lstrip: case StrMethod::Rstrip: return strip(r, *id, args);
     case StrMethod::Upper:
         TRY(check_case_size(r.s, "upper"));
-        return str_of(case_map(r.s, CaseOp::Upper));
+        return make_str(case_map(r.s, CaseOp::Upper));
     case StrMethod::Lower:
         TRY(check_case_size(r.s, "lower"));
-        return str_of(case_map(r.s, CaseOp::Lower));
+        return make_str(case_map(r.s, CaseOp::Lower));
     case StrMethod::Title: return title(r);
     case StrMethod::Isalpha: case StrMethod::Isascii: case StrMethod::Isdigit: case StrMethod::Islower:
     case StrMethod::Isspace: case StrMethod::Isupper:
@@ -572,7 +515,7 @@ Result<PyValue> str_method(const PyValue& text, std::string_view name, Args args
     case StrMethod::Join: return join(r, args);
     case StrMethod::Translate: return translate(r, args);
     }
-    return unsupported("str." + std::string(name));
+    return fail(unknown_method("str.", name));
 }
 
 }  // namespace vorn

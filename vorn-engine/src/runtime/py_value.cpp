@@ -7,6 +7,7 @@
 #include "numeric/pympf.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 #include "sym/sym.h"
 
 namespace vorn {
@@ -53,15 +54,10 @@ std::string error_text(const PyError& e) {
     if (e.kind == ErrKind::ZeroDivision || e.kind == ErrKind::Overflow || e.kind == ErrKind::Index) return out;
     out += "(\"";
     // Decode UTF-8 so non-printable code points can be written as \u{...}.
-    const std::string& m = e.message;
+    const std::string_view m = e.message;
     for (std::size_t i = 0; i < m.size();) {
-        unsigned char c = static_cast<unsigned char>(m[i]);
-        std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (i + len > m.size()) len = m.size() - i;
-        char32_t cp = c;
-        if (len == 2) cp = ((c & 0x1F) << 6) | (m[i + 1] & 0x3F);
-        if (len == 3) cp = ((c & 0x0F) << 12) | ((m[i + 1] & 0x3F) << 6) | (m[i + 2] & 0x3F);
-        if (len == 4) cp = ((c & 0x07) << 18) | ((m[i + 1] & 0x3F) << 12) | ((m[i + 2] & 0x3F) << 6) | (m[i + 3] & 0x3F);
+        const std::size_t end = utf8_char_end(m, i);
+        const char32_t cp = utf8_decode(m, i, end);
         switch (cp) {
         case '\\': out += "\\\\"; break;
         case '"': out += "\\\""; break;
@@ -75,10 +71,10 @@ std::string error_text(const PyError& e) {
                 std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(cp));
                 out += buf;
             } else {
-                out.append(m, i, len);
+                out.append(m.substr(i, end - i));
             }
         }
-        i += len;
+        i = end;
     }
     out += "\")";
     return out;
@@ -191,7 +187,7 @@ bool value_truthy(const PyValue& v) {
 Result<std::int64_t> value_to_i64(const PyValue& v) {
     switch (v.kind()) {
     case Kind::Bool: case Kind::Int: return v.small_int();
-    case Kind::BigInt: return unsupported("an integer beyond 64 bits");
+    case Kind::BigInt: return beyond_64_bits();
     default: return type_error("an integer is required");
     }
 }
@@ -290,7 +286,7 @@ PyValue bigint_normalize(mpz_class n) {
 }
 
 Result<PyValue> bigint_result(mpz_class n) {
-    if (bigint_bit_length(n) > kMaxIntegerBits) return unsupported("an integer beyond 64 bits");
+    if (bigint_bit_length(n) > kMaxIntegerBits) return beyond_64_bits();
     return bigint_normalize(std::move(n));
 }
 

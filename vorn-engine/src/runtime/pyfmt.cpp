@@ -15,21 +15,6 @@ namespace {
 bool is_align(char c) { return c == '<' || c == '=' || c == '>' || c == '^'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Byte length of the UTF-8 sequence that starts with byte c (1 for a stray byte).
-std::size_t utf8_seq_len(unsigned char c) { return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1; }
-
-// A run of ASCII digits as a 64-bit number; false when it does not fit.
-bool read_u64(std::string_view digits, std::uint64_t& out) {
-    std::uint64_t v = 0;
-    for (char c : digits) {
-        const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
-        if (v > (UINT64_MAX - d) / 10) return false;
-        v = v * 10 + d;
-    }
-    out = v;
-    return true;
-}
-
 std::size_t digit_run(std::string_view s, std::size_t pos) {
     std::size_t end = pos;
     while (end < s.size() && is_digit(s[end])) ++end;
@@ -143,10 +128,7 @@ std::optional<std::uint64_t> exact_fixed_precision(std::string_view spec) {
     if (spec.size() < 3 || spec.front() != '.' || spec.back() != 'f') return std::nullopt;
     std::string_view mid = spec.substr(1, spec.size() - 2);
     if (mid.front() == '+') mid.remove_prefix(1);
-    if (mid.empty() || digit_run(mid, 0) != mid.size()) return std::nullopt;
-    std::uint64_t n;
-    if (!read_u64(mid, n)) return std::nullopt;
-    return n;
+    return parse_digits_u64(mid);
 }
 
 Result<std::string> format_fraction_fixed(const mpq_class& q, std::uint64_t n) {
@@ -168,10 +150,21 @@ Result<std::string> refuse(std::string_view spec) {
 
 }  // namespace
 
+std::optional<std::uint64_t> parse_digits_u64(std::string_view digits) {
+    if (digits.empty() || digit_run(digits, 0) != digits.size()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : digits) {
+        const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+        if (v > (UINT64_MAX - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
 std::optional<FormatSpec> parse_format_spec(std::string_view s) {
     FormatSpec spec;
     std::size_t pos = 0;
-    const std::size_t first_len = s.empty() ? 0 : std::min(utf8_seq_len(static_cast<unsigned char>(s[0])), s.size());
+    const std::size_t first_len = s.empty() ? 0 : utf8_sequence_length(s, 0);
     if (first_len > 0 && s.size() > first_len && is_align(s[first_len])) {
         spec.fill.assign(s.substr(0, first_len));
         spec.align = s[first_len];
@@ -191,14 +184,18 @@ std::optional<FormatSpec> parse_format_spec(std::string_view s) {
         ++pos;
     }
     if (const std::size_t n = digit_run(s, pos); n > 0) {
-        if (!read_u64(s.substr(pos, n), spec.width) || spec.width > kMaxFormatWidth) return std::nullopt;
+        const auto width = parse_digits_u64(s.substr(pos, n));
+        if (!width || *width > kMaxFormatWidth) return std::nullopt;
+        spec.width = *width;
         pos += n;
     }
     if (pos < s.size() && (s[pos] == ',' || s[pos] == '_')) spec.grouping = s[pos++];
     if (pos < s.size() && s[pos] == '.') {
         ++pos;
         const std::size_t n = digit_run(s, pos);
-        if (n == 0 || !read_u64(s.substr(pos, n), spec.precision)) return std::nullopt;
+        const auto precision = parse_digits_u64(s.substr(pos, n));
+        if (!precision) return std::nullopt;
+        spec.precision = *precision;
         spec.has_precision = true;
         pos += n;
     }
@@ -212,14 +209,14 @@ std::optional<FormatSpec> parse_format_spec(std::string_view s) {
     return spec;
 }
 
-std::string repeat_char(std::uint64_t count, std::string_view ch) {
-    std::string out;
-    out.reserve(count * ch.size());
-    for (std::uint64_t i = 0; i < count; ++i) out += ch;
+std::string group_thousands(std::string_view t, char sep) {
+    const std::size_t start = t.starts_with('-') ? 1 : 0;
+    const std::size_t end = start + digit_run(t, start);
+    std::string out(t.substr(0, start));
+    out += group_digits(t.substr(start, end - start), 3, sep);
+    out.append(t.substr(end));
     return out;
 }
-
-std::size_t count_digits_after_sign(std::string_view t) { return t.size() - (!t.empty() && t[0] == '-' ? 1 : 0); }
 
 std::string pad_formatted(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
                           std::string_view body, char default_align) {
@@ -232,13 +229,13 @@ std::string pad_formatted(const FormatSpec& spec, std::string_view sign, std::st
     }
     const std::uint64_t pad = spec.width - n;
     switch (spec.align ? spec.align : default_align) {
-    case '<': out.append(sign).append(prefix).append(body).append(repeat_char(pad, spec.fill)); break;
-    case '=': out.append(sign).append(prefix).append(repeat_char(pad, spec.fill)).append(body); break;
+    case '<': out.append(sign).append(prefix).append(body).append(repeat_text(spec.fill, pad)); break;
+    case '=': out.append(sign).append(prefix).append(repeat_text(spec.fill, pad)).append(body); break;
     case '^':
-        out.append(repeat_char(pad / 2, spec.fill)).append(sign).append(prefix).append(body);
-        out.append(repeat_char(pad - pad / 2, spec.fill));
+        out.append(repeat_text(spec.fill, pad / 2)).append(sign).append(prefix).append(body);
+        out.append(repeat_text(spec.fill, pad - pad / 2));
         break;
-    default: out.append(repeat_char(pad, spec.fill)).append(sign).append(prefix).append(body); break;
+    default: out.append(repeat_text(spec.fill, pad)).append(sign).append(prefix).append(body); break;
     }
     return out;
 }

@@ -11,7 +11,6 @@ namespace vorn {
 namespace {
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // What the float engine needs of a spec once padding is out of the way.
 struct FloatRequest {
@@ -40,21 +39,7 @@ FloatRequest read_leniently(std::string_view s) {
     if (prec.size() > 1 && prec[0] == '.') {
         prec.remove_prefix(1);
         if (!prec.empty() && prec[0] == '+') prec.remove_prefix(1);
-        bool ok = !prec.empty();
-        std::uint64_t v = 0;
-        for (char c : prec) {
-            if (!is_digit(c)) {
-                ok = false;
-                break;
-            }
-            const std::uint64_t d = static_cast<std::uint64_t>(c - '0');
-            if (v > (UINT64_MAX - d) / 10) {
-                ok = false;
-                break;
-            }
-            v = v * 10 + d;
-        }
-        if (ok) r.precision = v;
+        r.precision = parse_digits_u64(prec);
     }
     return r;
 }
@@ -109,22 +94,6 @@ Result<std::string> format_request(double x, const FloatRequest& r) {
 }
 
 }  // namespace
-
-std::string group_thousands(std::string_view t, char sep) {
-    const std::size_t start = !t.empty() && t[0] == '-' ? 1 : 0;
-    std::size_t end = start;
-    while (end < t.size() && is_digit(t[end])) ++end;
-    const std::size_t n = end - start;
-    std::string out;
-    out.reserve(t.size() + n / 3);
-    out.append(t.substr(0, start));
-    for (std::size_t i = start; i < end; ++i) {
-        if (i > start && (end - i) % 3 == 0) out += sep;
-        out += t[i];
-    }
-    out.append(t.substr(end));
-    return out;
-}
 
 Result<std::string> format_fixed(double x, std::uint64_t p, char grouping) {
     if (!std::isfinite(x)) return format_significant(6, x);

@@ -56,7 +56,6 @@ struct ReMatch : Cell {
     std::vector<ReSpan> spans;
     std::shared_ptr<const ReGroupNames> group_names;  // the pattern's list, shared
     PyValue subject;                                  // the Str that was searched, shared
-    std::size_t subject_length = 0;                   // in bytes
 };
 
 // ---- Compilation and the per-thread cache ------------------------------------------------------------
@@ -117,9 +116,6 @@ private:
     int found_pairs_ = 0;  // group spans the last match set
 };
 
-// Byte length of the UTF-8 character that starts at `at` (1 at the end of the text).
-std::size_t utf8_char_length(std::string_view text, std::size_t at) noexcept;
-
 // Character range (start, optional end) as byte offsets: negative positions count as 0, positions
 // beyond the text as its length.
 std::pair<std::size_t, std::size_t> char_range_to_bytes(std::string_view text, std::int64_t pos,
@@ -130,8 +126,7 @@ Result<PyValue> regex_match_at(const RePattern& pattern, std::string_view mode, 
                                std::int64_t pos);
 
 // A Match value from one set of captures (group_count + 1 byte spans).
-PyValue make_match(const RePattern& pattern, const PyValue& subject, std::size_t subject_length,
-                   std::span<const ReSpan> captures);
+PyValue make_match(const RePattern& pattern, const PyValue& subject, std::vector<ReSpan> captures);
 
 // The methods of Match values: group, groups, groupdict, start, end, span.
 Result<PyValue> match_method(const ReMatch& match, std::string_view name, std::span<const PyValue> args);
@@ -187,14 +182,5 @@ Result<PyValue> regex_findall(const RePattern& pattern, std::string_view text, s
 
 // A group's text as a Str, the empty Str when it took no part.
 PyValue findall_group_str(std::string_view text, std::span<const ReSpan> captures, std::size_t group);
-
-}  // namespace vorn
-
-namespace vorn {
-
-// Method calls on Pattern and Match receivers, reached from call_method; the result or error is the
-// call's own.
-Result<PyValue> regex_pattern_method(const RePattern& pattern, std::string_view name, std::span<const PyValue> args);
-Result<PyValue> match_method(const ReMatch& match, std::string_view name, std::span<const PyValue> args);
 
 }  // namespace vorn

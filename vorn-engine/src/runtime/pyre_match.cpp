@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "runtime/pyre_engine.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -144,39 +145,21 @@ void ReScan::append_spans(std::vector<ReSpan>& out) const {
     for (std::size_t g = 0; g <= pattern_->group_count; ++g) out.push_back(span(g));
 }
 
-std::size_t utf8_char_length(std::string_view text, std::size_t at) noexcept {
-    if (at >= text.size()) return 1;
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return std::min(len, text.size() - at);
-}
-
 std::pair<std::size_t, std::size_t> char_range_to_bytes(std::string_view text, std::int64_t pos,
                                                         std::optional<std::int64_t> endpos) {
-    auto to_byte = [&](std::int64_t k) -> std::size_t {
-        if (k <= 0) return 0;
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-                if (count == static_cast<std::uint64_t>(k)) return i;
-                ++count;
-            }
-        }
-        return text.size();
-    };
+    auto to_byte = [&](std::int64_t k) { return k <= 0 ? 0 : utf8_offset(text, static_cast<std::size_t>(k)); };
     const std::size_t start = to_byte(pos);
     const std::size_t end = endpos ? to_byte(*endpos) : text.size();
     return {start, end};
 }
 
-PyValue make_match(const RePattern& pattern, const PyValue& subject, std::size_t subject_length,
-                   std::span<const ReSpan> captures) {
+PyValue make_match(const RePattern& pattern, const PyValue& subject, std::vector<ReSpan> captures) {
     auto* m = new ReMatch;
-    m->spans.assign(captures.begin(), captures.end());
+    PyValue match = PyValue::from_cell(Kind::Match, m);
+    m->spans = std::move(captures);
     m->group_names = pattern.group_names;
     m->subject = subject;
-    m->subject_length = subject_length;
-    return PyValue::from_cell(Kind::Match, m);
+    return match;
 }
 
 Result<PyValue> regex_match_at(const RePattern& pattern, std::string_view mode, const PyValue& subject,
@@ -190,14 +173,10 @@ Result<PyValue> regex_match_at(const RePattern& pattern, std::string_view mode, 
     const ReAnchor anchor = mode == "search" ? ReAnchor::None : mode == "match" ? ReAnchor::Start : ReAnchor::Both;
     ReScan scan(pattern, text);
     if (!TRY(scan.find(start, anchor))) return PyValue::none();
-    auto* m = new ReMatch;
-    PyValue match = PyValue::from_cell(Kind::Match, m);
-    m->spans.reserve(pattern.group_count + 1);
-    scan.append_spans(m->spans);
-    m->group_names = pattern.group_names;
-    m->subject = subject;
-    m->subject_length = text.size();
-    return match;
+    std::vector<ReSpan> spans;
+    spans.reserve(pattern.group_count + 1);
+    scan.append_spans(spans);
+    return make_match(pattern, subject, std::move(spans));
 }
 
 // ---- Match methods -----------------------------------------------------------------------------------
@@ -277,18 +256,6 @@ Result<PyValue> match_method(const PyValue& match, std::string_view name, std::s
 
 // ---- Pattern methods ---------------------------------------------------------------------------------
 
-namespace {
-
-Result<std::int64_t> match_position(const PyValue& v) {
-    switch (v.kind()) {
-    case Kind::Bool: case Kind::Int: return v.small_int();
-    case Kind::BigInt: return unsupported("an integer beyond 64 bits");
-    default: return type_error("an integer is required");
-    }
-}
-
-}  // namespace
-
 Result<PyValue> regex_pattern_method(const RePattern& pattern, std::string_view name, std::span<const PyValue> args) {
     const bool is_sub = name == "sub";
     const bool is_find = name == "search" || name == "match" || name == "fullmatch";
@@ -297,11 +264,9 @@ Result<PyValue> regex_pattern_method(const RePattern& pattern, std::string_view 
     const PyValue text = is_sub ? args[1] : args[0];  // held for the whole call
     if (!text.is(Kind::Str)) return type_error("a str is required");
     if (is_sub) return regex_sub(pattern, args[0], text);
-    if (is_find) {
-        const std::int64_t pos = args.size() > 1 ? TRY(match_position(args[1])) : 0;
-        return regex_match_at(pattern, name, text, pos);
-    }
+    // The start position of search, match, fullmatch and findall; the most splits of split.
     const std::int64_t number = args.size() > 1 ? TRY(value_to_i64(args[1])) : 0;
+    if (is_find) return regex_match_at(pattern, name, text, number);
     if (name == "findall") return regex_findall(pattern, text.as_str(), number);
     return regex_split(pattern, text.as_str(), number);
 }

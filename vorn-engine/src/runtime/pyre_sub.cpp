@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "runtime/pyre_engine.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -23,7 +24,7 @@ Result<bool> regex_next_captures(ReScan& scan) {
             scan.last_end = e;
             return true;
         }
-        scan.next_offset = static_cast<std::size_t>(e) + utf8_char_length(text, static_cast<std::size_t>(e));
+        scan.next_offset = static_cast<std::size_t>(e) + utf8_sequence_length(text, static_cast<std::size_t>(e));
         if (scan.last_end == e) continue;
         scan.last_end = e;
         return true;
@@ -107,7 +108,7 @@ Result<std::vector<TemplatePiece>> parse_template(const RePattern& pattern, std:
         }
         if (d == 'g') {
             // "\g", one character (the "<"), the reference, ">".
-            const std::size_t ref_start = i + 2 < n ? i + 2 + utf8_char_length(t, i + 2) : n;
+            const std::size_t ref_start = i + 2 < n ? i + 2 + utf8_sequence_length(t, i + 2) : n;
             const std::size_t close = ref_start < n ? t.find('>', ref_start) : std::string_view::npos;
             if (close == std::string_view::npos) return fail(regex_error("missing >"));
             const std::string_view ref = t.substr(ref_start, close - ref_start);
@@ -193,7 +194,7 @@ Result<PyValue> regex_sub(const RePattern& pattern, const PyValue& repl, const P
         const std::span<const ReSpan> caps = all[k];
         const auto [s, e] = caps[0];
         out.append(text.substr(copied, static_cast<std::size_t>(s) - copied));
-        const PyValue match = make_match(pattern, subject, text.size(), caps);
+        const PyValue match = make_match(pattern, subject, {caps.begin(), caps.end()});
         const PyValue result = TRY(call_value(repl, std::span<const PyValue>(&match, 1)));
         out += value_str(result);
         copied = static_cast<std::size_t>(e);
@@ -243,7 +244,7 @@ Result<PyValue> regex_findall(const RePattern& pattern, std::string_view text, s
         record(scan);
         const auto [s, e] = scan.span(0);
         offset = e > s ? static_cast<std::size_t>(e)
-                       : static_cast<std::size_t>(e) + utf8_char_length(text, static_cast<std::size_t>(e));
+                       : static_cast<std::size_t>(e) + utf8_sequence_length(text, static_cast<std::size_t>(e));
         if (offset > text.size()) break;
     }
     return make_list(std::move(items));

@@ -14,18 +14,8 @@ using namespace vorn::test;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
 PyValue fn() {
     return Fn([](std::span<const PyValue>) -> Result<PyValue> { return None(); });
-}
-
-// An Mpf of the given precision read from decimal text.
-PyValue mpf(const char* text, mpfr_prec_t prec = 100) {
-    BigFloat x(prec);
-    mpfr_set_str(x.get(), text, 10, MPFR_RNDN);
-    return PyValue::from_cell(Kind::Mpf, new MpfCell(std::move(x)));
 }
 
 struct EqCase {
@@ -73,9 +63,9 @@ TEST(ValueEq, FollowsTheRulesInOrder) {
         {"0 and None", I(0), None(), false},
         {"Strs byte by byte", S("caf\xc3\xa9"), S("caf\xc3\xa9"), true},
         {"Str and List", S("a"), L({S("a")}), false},
-        {"Mpf and the equal Fraction", mpf("0.5"), Q(1, 2), true},
-        {"Mpf and a Str", mpf("0.5"), S("0.5"), false},
-        {"Mpf NaN", mpf("@NaN@"), mpf("@NaN@"), false},
+        {"Mpf and the equal Fraction", Mpf("0.5"), Q(1, 2), true},
+        {"Mpf and a Str", Mpf("0.5"), S("0.5"), false},
+        {"Mpf NaN", Mpf("@NaN@"), Mpf("@NaN@"), false},
     };
     for (const auto& c : cases) EXPECT_EQ(value_eq(c.a, c.b), c.equal) << c.why;
 }
@@ -138,9 +128,9 @@ TEST(ValueCompare, OrdersNumbersTextsAndSequences) {
         {"Str against Int", S("a"), I(1), "Type(\"'<' not supported\")"},
         {"List against Tuple", L({}), T({}), "Type(\"'<' not supported\")"},
         {"two Dicts", D({}), D({}), "Type(\"'<' not supported\")"},
-        {"Mpf against a Fraction", mpf("0.25"), Q(1, 3), "less"},
-        {"Mpf NaN", mpf("@NaN@"), I(1), "Unsupported(\"nan or not a number\")"},
-        {"Mpf against a Str", mpf("1"), S("a"), "Unsupported(\"nan or not a number\")"},
+        {"Mpf against a Fraction", Mpf("0.25"), Q(1, 3), "less"},
+        {"Mpf NaN", Mpf("@NaN@"), I(1), "Unsupported(\"nan or not a number\")"},
+        {"Mpf against a Str", Mpf("1"), S("a"), "Unsupported(\"nan or not a number\")"},
     };
     for (const auto& c : cases) EXPECT_EQ(show_plain(value_compare(c.a, c.b)), c.expected) << c.why;
 }
@@ -162,7 +152,7 @@ TEST(ExactCompare, OrdersBigIntsAndFractionsExactly) {
 }
 
 TEST(OpLtAndLe, TakeTheirQuickerRulesFirst) {
-    const PyValue just_above_one = mpf("1.000000000000000000001");
+    const PyValue just_above_one = Mpf("1.000000000000000000001");
     struct Case {
         const char* why;
         Result<bool> (*op)(const PyValue&, const PyValue&);
@@ -184,8 +174,8 @@ TEST(OpLtAndLe, TakeTheirQuickerRulesFirst) {
         {"Strs", op_lt, S("a"), S("b"), "true"},
         {"Complexes", op_lt, C(1, 0), C(2, 0), "Type(\"'<' not supported\")"},
         {"Mpf is compared exactly by <", op_lt, F(1.0), just_above_one, "true"},
-        {"Mpf NaN gives false for <", op_lt, mpf("@NaN@"), I(1), "false"},
-        {"Mpf against a Str gives false for <", op_lt, mpf("1"), S("a"), "false"},
+        {"Mpf NaN gives false for <", op_lt, Mpf("@NaN@"), I(1), "false"},
+        {"Mpf against a Str gives false for <", op_lt, Mpf("1"), S("a"), "false"},
         {"equal sets", op_le, St({I(1), I(2)}), St({I(2), I(1)}), "true"},
         {"subset", op_le, St({}), St({I(1)}), "true"},
         {"not a subset", op_le, St({I(3)}), St({I(1)}), "false"},
@@ -195,7 +185,7 @@ TEST(OpLtAndLe, TakeTheirQuickerRulesFirst) {
         {"Int <= Float", op_le, I(1), F(1.0), "true"},
         {"BigInt against NaN", op_le, N("18446744073709551616"), F(kNaN), "Unsupported(\"nan\")"},
         {"an Mpf is rounded to a double by <=", op_le, just_above_one, F(1.0), "true"},
-        {"Mpf against a BigInt exactly", op_le, mpf("18446744073709551617", 200), N("18446744073709551616"), "false"},
+        {"Mpf against a BigInt exactly", op_le, Mpf("18446744073709551617", 200), N("18446744073709551616"), "false"},
         {"Float against a BigInt exactly", op_le, F(0x1p64), N("18446744073709551615"), "false"},
         {"Str against None", op_le, S("a"), None(), "Type(\"'<' not supported\")"},
         {"Lists", op_le, L({I(1), I(2)}), L({I(1), I(2)}), "true"},

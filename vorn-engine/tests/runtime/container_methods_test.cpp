@@ -5,7 +5,7 @@
 #include "method_test_support.h"
 
 using namespace vorn;
-using namespace vorn::testing;
+using namespace vorn::test;
 
 namespace {
 
@@ -37,11 +37,11 @@ PyValue t121() { return T({I(1), I(2), I(1)}); }
 PyValue da1() { return D({{S("a"), I(1)}}); }
 PyValue d1x() { return D({{I(1), S("x")}}); }
 PyValue dab() { return D({{S("a"), I(1)}, {S("b"), L({I(2)})}}); }
-PyValue s312() { return Set({I(3), I(1), I(2)}); }
-PyValue s12() { return Set({I(1), I(2)}); }
-PyValue s123() { return Set({I(1), I(2), I(3)}); }
-PyValue s1() { return Set({I(1)}); }
-PyValue s0() { return Set({}); }
+PyValue s312() { return St({I(3), I(1), I(2)}); }
+PyValue s12() { return St({I(1), I(2)}); }
+PyValue s123() { return St({I(1), I(2), I(3)}); }
+PyValue s1() { return St({I(1)}); }
+PyValue s0() { return St({}); }
 
 const Case kList[] = {
     {"pop takes the last item", l123, "pop", {}, ok("3"), "[1, 2]"},
@@ -51,7 +51,7 @@ const Case kList[] = {
     {"pop before the start", l12, "pop", {I(-3)}, err(ErrKind::Index), "[1, 2]"},
     {"pop of an empty list fails before its argument is read", l0, "pop", {S("x")}, err(ErrKind::Index), "[]"},
     {"pop with a Str position", l12, "pop", {S("x")}, err(ErrKind::Type, "an integer is required"), "[1, 2]"},
-    {"pop with a BigInt position", l12, "pop", {Big("100000000000000000000")},
+    {"pop with a BigInt position", l12, "pop", {N("100000000000000000000")},
      err(ErrKind::Unsupported, "an integer beyond 64 bits"), "[1, 2]"},
     {"pop with a Bool position", l12, "pop", {B(true)}, ok("2"), "[1]"},
     {"popleft takes the first item", l12, "popleft", {}, ok("1"), "[2]"},

@@ -6,16 +6,12 @@
 
 #include "engine/json.h"
 #include "runtime/num.h"
+#include "value_builders.h"
 
 using namespace vorn;
+using namespace vorn::test;
 
 namespace {
-
-// Leaves digits in the stack memory the next call will use for its scratch buffers.
-[[gnu::noinline]] void leave_digits_on_stack() {
-    volatile char junk[16384];
-    for (auto& c : junk) c = '4';
-}
 
 // Long and short texts alternate, so a reader that looked past the end of the written text would pick
 // up digits left behind by the previous value.
@@ -44,7 +40,7 @@ TEST(FloatRepr, ReadsBackToTheSameDoubleForEveryExponent) {
     }
     // A scratch buffer may hold anything after the written text.
     for (double x : {7.4349e-135, 1e16, 1e-5, 2.5e-7, 1e+300}) {
-        leave_digits_on_stack();
+        dirty_stack('4');
         const std::string text = float_repr(x);
         EXPECT_EQ(decimal_text_to_double(text), x) << text;
     }

@@ -5,42 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "method_test_support.h"
-#include "numeric/pympf.h"
 #include "runtime/pyre.h"
 #include "sym/sym.h"
 
 using namespace vorn;
-using namespace vorn::testing;
+using namespace vorn::test;
 
 namespace {
 
-PyValue mpf_value() {
-    BigFloat x(100);
-    mpfr_set_d(x.get(), 1.5, MPFR_RNDN);
-    return PyValue::from_cell(Kind::Mpf, new MpfCell(std::move(x)));
-}
-
-SymExpr symbol(const char* name) {
-    auto n = std::make_shared<SymNode>();
-    n->tag = SymNode::Tag::Symbol;
-    n->name = name;
-    return n;
-}
-
-PyValue expr_value(SymExpr e) { return PyValue::from_cell(Kind::Expr, new ExprCell(std::move(e))); }
-
-PyValue poly_of(std::vector<mpq_class> coeffs) {
-    Poly p;
-    p.coeffs = std::move(coeffs);
-    p.gen = std::make_shared<const std::string>("x");
-    return PyValue::from_cell(Kind::Poly, new PolyCell(std::move(p)));
-}
+PyValue poly_of(std::vector<mpq_class> coeffs) { return Pl("x", std::move(coeffs)); }
 
 PyValue symbolic_poly(std::size_t n) {
-    Poly p;
-    p.gen = std::make_shared<const std::string>("x");
-    p.sym_coeffs = std::make_shared<const std::vector<SymExpr>>(n, symbol("a"));
-    return PyValue::from_cell(Kind::Poly, new PolyCell(std::move(p)));
+    return Pl("x", {}, std::make_shared<const std::vector<SymExpr>>(n, Sym("a")));
 }
 
 PyValue pattern_value() { return PyValue::from_cell(Kind::Pattern, new RePattern()); }
@@ -51,34 +27,23 @@ PyValue match_value() {
     return PyValue::from_cell(Kind::Match, m);
 }
 
-struct Case {
-    const char* why;
-    PyValue recv;
-    const char* method;
-    std::vector<PyValue> args;
-    Outcome want;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.why; }
+using Case = MethodCase;
 
 class Dispatch : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Dispatch, GivesTheExpectedOutcome) {
-    const Case& c = GetParam();
-    EXPECT_TRUE(matches(call(c.recv, c.method, c.args), c.want)) << c.why;
-}
+TEST_P(Dispatch, GivesTheExpectedOutcome) { expect_outcome(GetParam()); }
 
 const Case kNumbers[] = {
     {"conjugate of True is the Int 1", B(true), "conjugate", {}, ok("1")},
     {"conjugate of False is the Int 0", B(false), "conjugate", {}, ok("0")},
     {"conjugate of a Float is itself", F(3.5), "conjugate", {}, ok("3.5")},
     {"conjugate of an Int", I(-7), "conjugate", {}, ok("-7")},
-    {"conjugate of a BigInt", Big("123456789012345678901234567890"), "conjugate", {},
+    {"conjugate of a BigInt", N("123456789012345678901234567890"), "conjugate", {},
      ok("123456789012345678901234567890")},
     {"conjugate of a Fraction", make_fraction(mpq_class(1, 3)), "conjugate", {}, ok("Fraction(1, 3)")},
     {"conjugate flips the imaginary part", PyValue::complex(1.5, 2.0), "conjugate", {}, ok("(1.5-2j)")},
     {"conjugate ignores its arguments", I(4), "conjugate", {S("x")}, ok("4")},
-    {"an Mpf has no methods", mpf_value(), "conjugate", {}, err(ErrKind::Unsupported, "method .conjugate")},
+    {"an Mpf has no methods", Mpf("1.5"), "conjugate", {}, err(ErrKind::Unsupported, "method .conjugate")},
     {"a Float has no index", F(1.0), "index", {I(1)}, err(ErrKind::Unsupported, "method .index")},
     {"an Int has no count", I(1), "count", {}, err(ErrKind::Unsupported, "method .count")},
     {"conjugate is case-sensitive", I(1), "Conjugate", {}, err(ErrKind::Unsupported, "method .Conjugate")},
@@ -86,8 +51,8 @@ const Case kNumbers[] = {
 INSTANTIATE_TEST_SUITE_P(Numbers, Dispatch, ::testing::ValuesIn(kNumbers));
 
 const Case kOtherKinds[] = {
-    {"None has no methods", N(), "foo", {}, err(ErrKind::Unsupported, "method .foo")},
-    {"a Function has no methods", make_function([](std::span<const PyValue>) -> Result<PyValue> { return N(); }),
+    {"None has no methods", None(), "foo", {}, err(ErrKind::Unsupported, "method .foo")},
+    {"a Function has no methods", make_function([](std::span<const PyValue>) -> Result<PyValue> { return None(); }),
      "conjugate", {}, err(ErrKind::Unsupported, "method .conjugate")},
     {"an unknown Pattern method", pattern_value(), "finditer", {}, err(ErrKind::Unsupported, "re.finditer")},
     {"an unknown Match method", match_value(), "expand", {}, err(ErrKind::Unsupported, "Match.expand")},
@@ -98,11 +63,11 @@ const Case kOtherKinds[] = {
 INSTANTIATE_TEST_SUITE_P(OtherKinds, Dispatch, ::testing::ValuesIn(kOtherKinds));
 
 const Case kSymbolic[] = {
-    {"an unknown expression method", expr_value(symbol("x")), "foo", {}, err(ErrKind::Unsupported, "expression method .foo")},
-    {"has with a number never matches", expr_value(sym_number(2)), "has", {I(2)}, ok("False")},
-    {"has with nothing", expr_value(symbol("x")), "has", {}, ok("False")},
-    {"subs without arguments", expr_value(symbol("x")), "subs", {}, err(ErrKind::Type, ".subs() missing an argument")},
-    {"subs with one argument that is not a dict", expr_value(symbol("x")), "subs", {S("x")},
+    {"an unknown expression method", Ex(Sym("x")), "foo", {}, err(ErrKind::Unsupported, "expression method .foo")},
+    {"has with a number never matches", Ex(sym_number(2)), "has", {I(2)}, ok("False")},
+    {"has with nothing", Ex(Sym("x")), "has", {}, ok("False")},
+    {"subs without arguments", Ex(Sym("x")), "subs", {}, err(ErrKind::Type, ".subs() missing an argument")},
+    {"subs with one argument that is not a dict", Ex(Sym("x")), "subs", {S("x")},
      err(ErrKind::Type, "subs() arguments")},
     {"an unknown polynomial method", poly_of({1, 2}), "foo", {}, err(ErrKind::Unsupported, "polynomial method .foo")},
     {"degree of the zero polynomial", poly_of({}), "degree", {}, ok("-inf")},
@@ -113,7 +78,7 @@ const Case kSymbolic[] = {
     {"eval of the zero polynomial", poly_of({}), "eval", {F(2.0)}, ok("0.0")},
     {"eval without a point", poly_of({0, 1}), "eval", {}, err(ErrKind::Type, "eval() needs a point")},
     {"eval at a Str", poly_of({0, 0, 1}), "eval", {S("a")}, err(ErrKind::Type, "a number is required")},
-    {"eval at a symbol", poly_of({0, 1}), "eval", {expr_value(symbol("y"))},
+    {"eval at a symbol", poly_of({0, 1}), "eval", {Ex(Sym("y"))},
      err(ErrKind::Type, "Cannot convert expression to float")},
     {"degree with symbolic coefficients", symbolic_poly(3), "degree", {}, ok("2")},
     {"symbolic coefficients allow no diff", symbolic_poly(2), "diff", {},
@@ -142,7 +107,7 @@ TEST(Conjugate, OfABoolIsAnInt) {
 }
 
 TEST(ExprMethods, AsExprIsTheReceiverItself) {
-    const PyValue e = expr_value(symbol("x"));
+    const PyValue e = Ex(Sym("x"));
     const auto r = call(e, "as_expr");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->cell(), e.cell());
@@ -168,14 +133,14 @@ TEST(MethodNames, EveryListedNameIsKnownToItsKind) {
         {"Tuple", [] { return T({I(1)}); }, "method .", {"count", "index"}},
         {"Dict", [] { return D({{I(1), I(2)}}); }, "method .",
          {"clear", "copy", "get", "items", "keys", "pop", "update", "values"}},
-        {"Set", [] { return Set({I(1)}); }, "method set.",
+        {"Set", [] { return St({I(1)}); }, "method set.",
          {"add", "clear", "copy", "difference", "difference_update", "discard", "intersection",
           "intersection_update", "isdisjoint", "issubset", "issuperset", "pop", "remove", "symmetric_difference",
           "union", "update"}},
         {"Float", [] { return F(1.0); }, "method .", {"conjugate"}},
         {"Poly", [] { return poly_of({1}); }, "polynomial method .",
          {"as_expr", "degree", "diff", "eval", "integrate", "monic", "sqf_list", "sqf_part"}},
-        {"Expr", [] { return expr_value(symbol("x")); }, "expression method .",
+        {"Expr", [] { return Ex(Sym("x")); }, "expression method .",
          {"as_expr", "diff", "evalf", "expand", "has", "integrate", "subs"}},
     };
     for (const auto& t : table) {

@@ -1,8 +1,9 @@
-// Small makers and an outcome type shared by the method tests: a case states its receiver, the call
-// and the expected repr (or error) in Python's notation.
+// What the method tests share beside the value builders: an outcome type, its check, and the case
+// row of a table of calls. A case states its receiver, the call and the expected repr (or error) in
+// Python's notation.
 #pragma once
 
-#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,23 +12,9 @@
 
 #include "runtime/py.h"
 #include "runtime/py_methods.h"
+#include "value_builders.h"
 
-namespace vorn::testing {
-
-inline PyValue S(std::string_view s) { return make_str(s); }
-inline PyValue I(std::int64_t i) { return PyValue::integer(i); }
-inline PyValue F(double x) { return PyValue::floating(x); }
-inline PyValue B(bool b) { return PyValue::boolean(b); }
-inline PyValue N() { return PyValue::none(); }
-inline PyValue L(std::initializer_list<PyValue> xs) { return make_list(ValueVec(xs)); }
-inline PyValue T(std::initializer_list<PyValue> xs) { return make_tuple(ValueVec(xs)); }
-inline PyValue Set(std::initializer_list<PyValue> xs) { return make_set(unique_values(ValueVec(xs))); }
-inline PyValue D(std::initializer_list<std::pair<PyValue, PyValue>> kvs) {
-    std::vector<ValuePair> pairs;
-    for (const auto& kv : kvs) pairs.emplace_back(kv.first, kv.second);
-    return make_dict(std::move(pairs));
-}
-inline PyValue Big(const char* decimal) { return make_bigint_raw(mpz_class(decimal)); }
+namespace vorn::test {
 
 // What a call should give: a value shown by its repr, or an error of a kind with a text.
 struct Outcome {
@@ -38,10 +25,6 @@ struct Outcome {
 };
 inline Outcome ok(std::string repr) { return Outcome{false, std::move(repr), ErrKind::Other, {}}; }
 inline Outcome err(ErrKind k, std::string m = {}) { return Outcome{true, {}, k, std::move(m)}; }
-
-inline std::string show(const Result<PyValue>& r) {
-    return r ? "value " + value_repr(*r) : "error " + error_text(r.error());
-}
 
 inline ::testing::AssertionResult matches(const Result<PyValue>& r, const Outcome& want) {
     if (want.is_error) {
@@ -58,4 +41,17 @@ inline Result<PyValue> call(const PyValue& recv, std::string_view name, std::vec
     return call_method(recv, name, args);
 }
 
-}  // namespace vorn::testing
+// One row of a table of method calls on a receiver made for the row.
+struct MethodCase {
+    const char* why;
+    PyValue recv;
+    const char* method;
+    std::vector<PyValue> args;
+    Outcome want;
+};
+
+inline void PrintTo(const MethodCase& c, std::ostream* os) { *os << c.why; }
+
+inline void expect_outcome(const MethodCase& c) { EXPECT_TRUE(matches(call(c.recv, c.method, c.args), c.want)) << c.why; }
+
+}  // namespace vorn::test

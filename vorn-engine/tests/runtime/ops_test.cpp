@@ -13,8 +13,6 @@ using namespace vorn::test;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 PyValue ten_to(unsigned long k) {
     mpz_class n;
     mpz_ui_pow_ui(n.get_mpz_t(), 10, k);

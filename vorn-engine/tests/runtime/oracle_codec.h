@@ -1,11 +1,10 @@
-// Reads the oracle tables under tests/data (written by tools/gen_runtime_tables.py) and compares
-// runtime results with their expected values. The value code is described in that script.
+// The value code of the oracle tables under tests/data (written by tools/gen_runtime_tables.py), and the
+// comparison of runtime results with their expected values. The value code is described in that script.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,30 +12,14 @@
 
 #include "runtime/py.h"
 #include "runtime/utf8.h"
+#include "value_builders.h"
 
 namespace oracle {
 
 using namespace vorn;
 
-inline std::vector<std::vector<std::string>> read_table(const std::string& name) {
-    std::ifstream in(std::string(VORN_TEST_DATA) + "/" + name);
-    if (!in) throw std::runtime_error("missing test data " + name);
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> cells;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t tab = line.find('\t', start);
-            cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
-        rows.push_back(std::move(cells));
-    }
-    return rows;
-}
+// The rows of a committed table of this code.
+inline std::vector<std::vector<std::string>> read_table(const std::string& name) { return vorn::test::table_rows(name); }
 
 // A JSON string at the front of s (which is advanced past it), as UTF-8.
 inline std::string take_json_string(std::string_view& s) {

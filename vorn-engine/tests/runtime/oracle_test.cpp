@@ -64,7 +64,7 @@ TEST(CPythonOracle, ReprAndStrOfMixedValues) {
         const PyValue v = decode_value(f[0]);
         const std::string repr = value_repr(v);
         if (repr != f[1]) log.add("repr of " + f[0].substr(0, 200), repr.substr(0, 200), f[1].substr(0, 200));
-        const std::string want_str = f[2] == "=" ? f[1] : ValueReader::unhex(f[2]);
+        const std::string want_str = f[2] == "=" ? f[1] : unhex(f[2]);
         const std::string str = value_str(v);
         if (str != want_str) log.add("str of " + f[0].substr(0, 200), str.substr(0, 200), want_str.substr(0, 200));
     }

@@ -5,13 +5,12 @@
 #include <initializer_list>
 
 #include "runtime/pyre.h"
+#include "value_builders.h"
 
 using namespace vorn;
+using namespace vorn::test;
 
 namespace {
-
-PyValue str(std::string_view s) { return make_str(s); }
-PyValue num(std::int64_t i) { return PyValue::integer(i); }
 
 PyValue compile(std::string_view pattern, std::int64_t flags = 0) {
     auto p = regex_compile(pattern, flags);
@@ -69,25 +68,24 @@ const ModeCase kModes[] = {
 TEST(RegexMatchAt, ModesAndPositions) {
     for (const auto& c : kModes) {
         const PyValue p = compile(c.pattern);
-        EXPECT_EQ(span_text(regex_match_at(p.payload<RePattern>(), c.mode, str(c.text), c.pos)), c.span) << c.why;
+        EXPECT_EQ(span_text(regex_match_at(p.payload<RePattern>(), c.mode, S(c.text), c.pos)), c.span) << c.why;
     }
 }
 
 TEST(RegexMatchAt, FlagsReachTheEngine) {
-    EXPECT_EQ(span_text(regex_match_at(compile("ABC", kReIgnoreCase).payload<RePattern>(), "search", str("xabc"), 0)), "(1, 4)");
-    EXPECT_EQ(span_text(regex_match_at(compile("a.c", kReDotAll).payload<RePattern>(), "fullmatch", str("a\nc"), 0)), "(0, 3)");
-    EXPECT_EQ(span_text(regex_match_at(compile("^b$", kReMultiline).payload<RePattern>(), "search", str("a\nb\nc"), 0)), "(2, 3)");
+    EXPECT_EQ(span_text(regex_match_at(compile("ABC", kReIgnoreCase).payload<RePattern>(), "search", S("xabc"), 0)), "(1, 4)");
+    EXPECT_EQ(span_text(regex_match_at(compile("a.c", kReDotAll).payload<RePattern>(), "fullmatch", S("a\nc"), 0)), "(0, 3)");
+    EXPECT_EQ(span_text(regex_match_at(compile("^b$", kReMultiline).payload<RePattern>(), "search", S("a\nb\nc"), 0)), "(2, 3)");
     // Python's multi-line caret also matches after a final newline.
-    EXPECT_EQ(span_text(regex_match_at(compile("^", kReMultiline).payload<RePattern>(), "search", str("a\n"), 1)), "(2, 2)");
+    EXPECT_EQ(span_text(regex_match_at(compile("^", kReMultiline).payload<RePattern>(), "search", S("a\n"), 1)), "(2, 2)");
 }
 
 TEST(RegexMatch, SharesItsSubject) {
-    const PyValue text = str("shared subject");
+    const PyValue text = S("shared subject");
     auto m = regex_match_at(compile("sub").payload<RePattern>(), "search", text, 0);
     ASSERT_TRUE(m && m->is(Kind::Match));
     const auto& match = m->payload<ReMatch>();
     EXPECT_EQ(match.subject.cell(), text.cell());
-    EXPECT_EQ(match.subject_length, 14u);
     EXPECT_EQ(match.spans.size(), 1u);
     EXPECT_EQ(value_repr(*m), "<re.Match object; span=(7, 10), match='sub'>");
 }
@@ -95,43 +93,43 @@ TEST(RegexMatch, SharesItsSubject) {
 class MatchMethods : public ::testing::Test {
 protected:
     // "(a)|(b)" on "b": group 1 took no part.
-    PyValue alt = *regex_match_at(compile("(a)|(b)").payload<RePattern>(), "match", str("b"), 0);
+    PyValue alt = *regex_match_at(compile("(a)|(b)").payload<RePattern>(), "match", S("b"), 0);
     // Named groups around non-ASCII text.
-    PyValue named = *regex_match_at(compile("(?P<x>é+)(?P<y>z)?(w)").payload<RePattern>(), "search", str("αééw"), 0);
+    PyValue named = *regex_match_at(compile("(?P<x>é+)(?P<y>z)?(w)").payload<RePattern>(), "search", S("αééw"), 0);
 };
 
 TEST_F(MatchMethods, GroupsAndDefaults) {
     EXPECT_EQ(value_repr(*match_call(alt, "group", {})), "'b'");
-    EXPECT_EQ(value_repr(*match_call(alt, "group", {num(1)})), "None");
-    EXPECT_EQ(value_repr(*match_call(alt, "group", {num(0), num(2)})), "('b', 'b')");
+    EXPECT_EQ(value_repr(*match_call(alt, "group", {I(1)})), "None");
+    EXPECT_EQ(value_repr(*match_call(alt, "group", {I(0), I(2)})), "('b', 'b')");
     EXPECT_EQ(value_repr(*match_call(alt, "groups", {})), "(None, 'b')");
-    EXPECT_EQ(value_repr(*match_call(alt, "groups", {str("-")})), "('-', 'b')");
-    EXPECT_EQ(value_repr(*match_call(named, "group", {str("x")})), "'éé'");
+    EXPECT_EQ(value_repr(*match_call(alt, "groups", {S("-")})), "('-', 'b')");
+    EXPECT_EQ(value_repr(*match_call(named, "group", {S("x")})), "'éé'");
     EXPECT_EQ(value_repr(*match_call(named, "groupdict", {})), "{'x': 'éé', 'y': None}");
-    EXPECT_EQ(value_repr(*match_call(named, "groupdict", {num(0)})), "{'x': 'éé', 'y': 0}");
-    const PyValue no_groups = *regex_match_at(compile("a").payload<RePattern>(), "match", str("a"), 0);
+    EXPECT_EQ(value_repr(*match_call(named, "groupdict", {I(0)})), "{'x': 'éé', 'y': 0}");
+    const PyValue no_groups = *regex_match_at(compile("a").payload<RePattern>(), "match", S("a"), 0);
     EXPECT_EQ(value_repr(*match_call(no_groups, "groups", {})), "()");
     EXPECT_EQ(value_repr(*match_call(no_groups, "groupdict", {})), "{}");
 }
 
 TEST_F(MatchMethods, PositionsAreCharacters) {
     EXPECT_EQ(value_repr(*match_call(named, "span", {})), "(1, 4)");
-    EXPECT_EQ(value_repr(*match_call(named, "start", {str("x")})), "1");
-    EXPECT_EQ(value_repr(*match_call(named, "end", {num(1)})), "3");
-    EXPECT_EQ(value_repr(*match_call(named, "span", {num(3)})), "(3, 4)");
-    EXPECT_EQ(value_repr(*match_call(alt, "start", {num(1)})), "-1");
-    EXPECT_EQ(value_repr(*match_call(alt, "end", {num(1)})), "-1");
-    EXPECT_EQ(value_repr(*match_call(alt, "span", {num(1)})), "(-1, -1)");
+    EXPECT_EQ(value_repr(*match_call(named, "start", {S("x")})), "1");
+    EXPECT_EQ(value_repr(*match_call(named, "end", {I(1)})), "3");
+    EXPECT_EQ(value_repr(*match_call(named, "span", {I(3)})), "(3, 4)");
+    EXPECT_EQ(value_repr(*match_call(alt, "start", {I(1)})), "-1");
+    EXPECT_EQ(value_repr(*match_call(alt, "end", {I(1)})), "-1");
+    EXPECT_EQ(value_repr(*match_call(alt, "span", {I(1)})), "(-1, -1)");
 }
 
 TEST_F(MatchMethods, SubscriptionSelectsAGroup) {
-    EXPECT_EQ(value_repr(*get_item(named, str("x"))), "'éé'");
-    EXPECT_EQ(value_repr(*get_item(alt, num(1))), "None");
-    EXPECT_EQ(get_item(alt, num(3)).error().kind, ErrKind::Index);
+    EXPECT_EQ(value_repr(*get_item(named, S("x"))), "'éé'");
+    EXPECT_EQ(value_repr(*get_item(alt, I(1))), "None");
+    EXPECT_EQ(get_item(alt, I(3)).error().kind, ErrKind::Index);
 }
 
 TEST_F(MatchMethods, BadGroupsAreIndexErrors) {
-    const PyValue bad[] = {num(3), num(-1), str("nope"), PyValue::boolean(true), PyValue::floating(1.0),
+    const PyValue bad[] = {I(3), I(-1), S("nope"), PyValue::boolean(true), PyValue::floating(1.0),
                            *bigint_result(mpz_class("100000000000000000000"))};
     for (const PyValue& g : bad) {
         for (const char* method : {"group", "start", "end", "span"}) {
@@ -141,7 +139,7 @@ TEST_F(MatchMethods, BadGroupsAreIndexErrors) {
         }
     }
     // several groups: the first bad one fails the whole call
-    EXPECT_EQ(match_call(alt, "group", {num(0), num(9)}).error().kind, ErrKind::Index);
+    EXPECT_EQ(match_call(alt, "group", {I(0), I(9)}).error().kind, ErrKind::Index);
 }
 
 TEST_F(MatchMethods, UnknownMethod) {
@@ -163,13 +161,13 @@ TEST(PatternMethods, ArgumentRules) {
         {"fullmatch", {}, {ErrKind::Type, "fullmatch()"}, "no text"},
         {"findall", {}, {ErrKind::Type, "findall()"}, "no text"},
         {"split", {}, {ErrKind::Type, "split()"}, "no text"},
-        {"sub", {str("x")}, {ErrKind::Type, "sub()"}, "sub needs repl and text"},
-        {"search", {num(1)}, {ErrKind::Type, "a str is required"}, "text must be a Str"},
-        {"sub", {str("x"), num(1)}, {ErrKind::Type, "a str is required"}, "sub's text is its second argument"},
-        {"search", {str("a"), PyValue::floating(1.0)}, {ErrKind::Type, "an integer is required"}, "pos kind"},
-        {"match", {str("a"), *bigint_result(mpz_class("100000000000000000000"))},
+        {"sub", {S("x")}, {ErrKind::Type, "sub()"}, "sub needs repl and text"},
+        {"search", {I(1)}, {ErrKind::Type, "a str is required"}, "text must be a Str"},
+        {"sub", {S("x"), I(1)}, {ErrKind::Type, "a str is required"}, "sub's text is its second argument"},
+        {"search", {S("a"), PyValue::floating(1.0)}, {ErrKind::Type, "an integer is required"}, "pos kind"},
+        {"match", {S("a"), *bigint_result(mpz_class("100000000000000000000"))},
          {ErrKind::Unsupported, "an integer beyond 64 bits"}, "pos beyond 64 bits"},
-        {"finditer", {str("a")}, {ErrKind::Unsupported, "re.finditer"}, "unknown method"},
+        {"finditer", {S("a")}, {ErrKind::Unsupported, "re.finditer"}, "unknown method"},
         {"finditer", {}, {ErrKind::Unsupported, "re.finditer"}, "the name is checked before the arguments"},
     };
     for (const auto& c : cases) {
@@ -182,11 +180,11 @@ TEST(PatternMethods, ArgumentRules) {
 TEST(PatternMethods, PositionArguments) {
     const PyValue p = compile("a");
     // A Bool position is 0 or 1; further arguments (an endpos) are not read.
-    EXPECT_EQ(span_text(pattern_call(p, "search", {str("aa"), PyValue::boolean(true)})), "(1, 2)");
-    EXPECT_EQ(span_text(pattern_call(p, "search", {str("aa"), num(1), num(1)})), "(1, 2)");
-    EXPECT_EQ(value_repr(*pattern_call(p, "findall", {str("aaa"), num(2)})), "['a']");
-    EXPECT_EQ(value_repr(*pattern_call(compile(","), "split", {str("a,b,c"), num(1)})), "['a', 'b,c']");
-    EXPECT_EQ(pattern_call(p, "findall", {str("aaa"), str("2")}).error().kind, ErrKind::Type);
+    EXPECT_EQ(span_text(pattern_call(p, "search", {S("aa"), PyValue::boolean(true)})), "(1, 2)");
+    EXPECT_EQ(span_text(pattern_call(p, "search", {S("aa"), I(1), I(1)})), "(1, 2)");
+    EXPECT_EQ(value_repr(*pattern_call(p, "findall", {S("aaa"), I(2)})), "['a']");
+    EXPECT_EQ(value_repr(*pattern_call(compile(","), "split", {S("a,b,c"), I(1)})), "['a', 'b,c']");
+    EXPECT_EQ(pattern_call(p, "findall", {S("aaa"), S("2")}).error().kind, ErrKind::Type);
 }
 
 }  // namespace

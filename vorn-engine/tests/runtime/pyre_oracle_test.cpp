@@ -4,15 +4,15 @@
 // CPython sees no empty match, by findall, split and sub.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/pyre.h"
+#include "value_builders.h"
 
 using namespace vorn;
+using namespace vorn::test;
 
 namespace {
 
@@ -29,22 +29,6 @@ const std::map<std::string, std::string> kExcluded = {
      "empty, iteration and reports group 1 as (2, 2); PCRE2 does not repeat a group on an empty match "
      "and keeps (0, 2). The overall match is the same"},
 };
-
-std::string unhex(const std::string& h) {
-    std::string out;
-    for (std::size_t i = 0; i + 1 < h.size(); i += 2) out += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-std::string hex(std::string_view s) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
 
 // The oracle's text form of a findall/split/sub result.
 std::string encode(const PyValue& v) {
@@ -109,16 +93,9 @@ struct OracleRow {
 };
 
 std::vector<OracleRow> read_oracle() {
-    std::ifstream in(std::string(VORN_TEST_DATA) + "/regex_oracle.tsv");
     std::vector<OracleRow> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string field;
-        while (std::getline(ss, field, '\t')) f.push_back(field);
-        if (f.size() != 7) ADD_FAILURE() << "bad oracle line: " << line;
+    for (const auto& f : table_rows("regex_oracle.tsv")) {
+        if (f.size() != 7) ADD_FAILURE() << "bad oracle line: " << f[0];
         else rows.push_back({f[0], std::stoll(f[1]), unhex(f[2]), unhex(f[3]), f[4], std::stoll(f[5]), f[6]});
     }
     return rows;

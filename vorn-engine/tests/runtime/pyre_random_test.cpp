@@ -122,7 +122,7 @@ std::string check_match(const PyValue& m, std::size_t nchars) {
         const auto [s, e] = match.spans[g];
         if (g == 0 && s < 0) return "group 0 absent";
         if (s < 0 && e < 0) continue;
-        if (s < 0 || e < s || static_cast<std::size_t>(e) > match.subject_length) return "bad byte span";
+        if (s < 0 || e < s || static_cast<std::size_t>(e) > match.subject.as_str().size()) return "bad byte span";
         const PyValue arg = PyValue::integer(static_cast<std::int64_t>(g));
         auto span = match_method(m, "span", std::span<const PyValue>(&arg, 1));
         if (!span) return "span failed";

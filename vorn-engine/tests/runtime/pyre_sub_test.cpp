@@ -6,12 +6,12 @@
 #include <initializer_list>
 
 #include "runtime/pyre.h"
+#include "value_builders.h"
 
 using namespace vorn;
+using namespace vorn::test;
 
 namespace {
-
-PyValue str(std::string_view s) { return make_str(s); }
 
 Result<PyValue> call(std::string_view pattern, std::string_view method, std::initializer_list<PyValue> args,
                      std::int64_t flags = 0) {
@@ -67,16 +67,16 @@ const SubCase kSub[] = {
 };
 
 TEST(RegexSub, Templates) {
-    for (const auto& c : kSub) EXPECT_EQ(shown(call(c.pattern, "sub", {str(c.repl), str(c.text)})), c.result) << c.why;
+    for (const auto& c : kSub) EXPECT_EQ(shown(call(c.pattern, "sub", {S(c.repl), S(c.text)})), c.result) << c.why;
 }
 
 TEST(RegexSub, ReplacementKinds) {
     // With no match the replacement is never examined.
-    EXPECT_EQ(shown(call("x", "sub", {PyValue::integer(5), str("banana")})), "'banana'");
-    EXPECT_EQ(shown(call("a", "sub", {PyValue::integer(5), str("banana")})),
+    EXPECT_EQ(shown(call("x", "sub", {PyValue::integer(5), S("banana")})), "'banana'");
+    EXPECT_EQ(shown(call("a", "sub", {PyValue::integer(5), S("banana")})),
               "error Type(\"repl must be a str or a function\")");
     // The `>` right after \g: any PyError will do, as long as it is one.
-    auto odd = call("(a)", "sub", {str(R"(\g>1>)"), str("a")});
+    auto odd = call("(a)", "sub", {S(R"(\g>1>)"), S("a")});
     if (!odd) {
         EXPECT_EQ(odd.error().kind, ErrKind::Other);
     }
@@ -93,14 +93,14 @@ TEST(RegexSub, FunctionReplacement) {
         for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         return make_str(std::move(s));
     });
-    EXPECT_EQ(shown(call("[a-z]+", "sub", {upper, str("ab, cd é")})), "'AB, CD é'");
+    EXPECT_EQ(shown(call("[a-z]+", "sub", {upper, S("ab, cd é")})), "'AB, CD é'");
     EXPECT_EQ(seen, (std::vector<std::string>{"(0, 2)", "(4, 6)"}));
 
     const PyValue five = make_function([](std::span<const PyValue>) -> Result<PyValue> { return PyValue::integer(5); });
-    EXPECT_EQ(shown(call("a", "sub", {five, str("banana")})), "'b5n5n5'");  // str() of what it returns
+    EXPECT_EQ(shown(call("a", "sub", {five, S("banana")})), "'b5n5n5'");  // S() of what it returns
 
     const PyValue failing = make_function([](std::span<const PyValue>) -> Result<PyValue> { return value_error("no"); });
-    EXPECT_EQ(call("a", "sub", {failing, str("banana")}).error(), (PyError{ErrKind::Value, "no"}));
+    EXPECT_EQ(call("a", "sub", {failing, S("banana")}).error(), (PyError{ErrKind::Value, "no"}));
 }
 
 struct ListCase {
@@ -134,7 +134,7 @@ const ListCase kLists[] = {
 
 TEST(RegexLists, SplitAndFindall) {
     for (const auto& c : kLists) {
-        EXPECT_EQ(shown(call(c.pattern, c.method, {str(c.text), PyValue::integer(c.number)})), c.result) << c.why;
+        EXPECT_EQ(shown(call(c.pattern, c.method, {S(c.text), PyValue::integer(c.number)})), c.result) << c.why;
     }
 }
 
@@ -159,7 +159,7 @@ TEST(RegexAllCaptures, ByteSpansOfEveryReportedMatch) {
 // whichever way it is applied.
 TEST(RegexLimits, RunawayBacktrackingIsRefused) {
     const std::string subject = std::string(40, 'a') + "!";
-    const PyValue text = str(subject);
+    const PyValue text = S(subject);
     for (const char* method : {"search", "match", "fullmatch", "findall", "split"}) {
         const auto started = std::chrono::steady_clock::now();
         auto r = call("(a|aa)+$", method, {text});
@@ -170,19 +170,19 @@ TEST(RegexLimits, RunawayBacktrackingIsRefused) {
             << method << ": " << r.error().message;
         std::cerr << method << " gave up after " << seconds << " s\n";  // a figure to read, not to assert
     }
-    auto sub = call("(a|aa)+$", "sub", {str("-"), text});
+    auto sub = call("(a|aa)+$", "sub", {S("-"), text});
     ASSERT_FALSE(sub);
     EXPECT_EQ(sub.error().kind, ErrKind::Unsupported);
 }
 
 TEST(RegexLimits, DeepBacktrackingMemoryIsRefused) {
     // Every repetition of the group leaves a backtracking point, so memory grows with the subject.
-    const PyValue modest = str(std::string(100'000, 'a'));
+    const PyValue modest = S(std::string(100'000, 'a'));
     auto fits = call("(a|b)*", "fullmatch", {modest});
     ASSERT_TRUE(fits) << error_text(fits.error());
     EXPECT_EQ(fits->kind(), Kind::Match);
 
-    const PyValue huge = str(std::string(2'000'000, 'a'));
+    const PyValue huge = S(std::string(2'000'000, 'a'));
     for (const char* method : {"fullmatch", "search"}) {
         auto r = call("(a|b)*", method, {huge});
         ASSERT_FALSE(r) << method;
@@ -192,7 +192,7 @@ TEST(RegexLimits, DeepBacktrackingMemoryIsRefused) {
 }
 
 TEST(RegexLimits, InvalidUtf8SubjectIsAnError) {
-    auto r = call("a", "search", {str(std::string_view("\xff" "a"))});
+    auto r = call("a", "search", {S(std::string_view("\xff" "a"))});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, ErrKind::Other);
     EXPECT_TRUE(r.error().message.starts_with("re.error: ")) << r.error().message;

@@ -16,9 +16,6 @@ using namespace vorn::test;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
 mpz_class pow_ui(unsigned long base, unsigned long e) {
     mpz_class n;
     mpz_ui_pow_ui(n.get_mpz_t(), base, e);

@@ -8,9 +8,6 @@
 // is new in Unicode 15 or changed its properties between the two; CorpusCharactersAgree checks that
 // every corpus character has the same properties and case mappings in both, so a corpus edit that
 // breaks this rule is caught here rather than showing up as a method mismatch.
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
@@ -18,24 +15,9 @@
 #include "runtime/utf8.h"
 
 using namespace vorn;
-using namespace vorn::testing;
+using namespace vorn::test;
 
 namespace {
-
-std::vector<std::string> split_tabs(const std::string& line) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : line) {
-        if (c == '\t') {
-            out.push_back(std::move(cur));
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    out.push_back(std::move(cur));
-    return out;
-}
 
 std::string unescape(std::string_view s) {
     std::string out;
@@ -96,17 +78,8 @@ struct Reader {
     }
 };
 
-std::vector<std::vector<std::string>> read_table(const char* file) {
-    std::ifstream in(std::string(VORN_TEST_DATA) + "/" + file);
-    EXPECT_TRUE(in) << "cannot open " << file;
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) rows.push_back(split_tabs(line));
-    return rows;
-}
-
 TEST(StrMethodsAgainstCPython, EveryCallOfTheCorpusMatches) {
-    const auto rows = read_table("str_methods_cpython.tsv");
+    const auto rows = table_rows("str_methods_cpython.tsv");
     ASSERT_GT(rows.size(), 1000u);
     for (std::size_t line = 0; line < rows.size(); ++line) {
         const auto& f = rows[line];
@@ -124,7 +97,7 @@ TEST(StrMethodsAgainstCPython, EveryCallOfTheCorpusMatches) {
 }
 
 TEST(StrMethodsAgainstCPython, CorpusCharactersAgree) {
-    const auto rows = read_table("str_chars_cpython.tsv");
+    const auto rows = table_rows("str_chars_cpython.tsv");
     ASSERT_GT(rows.size(), 50u);
     for (const auto& f : rows) {
         const auto cp = static_cast<UChar32>(std::stoul(f[0], nullptr, 16));

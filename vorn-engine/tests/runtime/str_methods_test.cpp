@@ -5,26 +5,15 @@
 #include "method_test_support.h"
 
 using namespace vorn;
-using namespace vorn::testing;
+using namespace vorn::test;
 
 namespace {
 
-struct Case {
-    const char* why;
-    PyValue recv;
-    const char* method;
-    std::vector<PyValue> args;
-    Outcome want;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.why; }
+using Case = MethodCase;
 
 class StrMethod : public ::testing::TestWithParam<Case> {};
 
-TEST_P(StrMethod, GivesTheExpectedOutcome) {
-    const Case& c = GetParam();
-    EXPECT_TRUE(matches(call(c.recv, c.method, c.args), c.want)) << c.why;
-}
+TEST_P(StrMethod, GivesTheExpectedOutcome) { expect_outcome(GetParam()); }
 
 const Case kPadding[] = {
     {"zfill pads with zeros", S("5"), "zfill", {I(3)}, ok("'005'")},
@@ -44,8 +33,8 @@ const Case kPadding[] = {
     {"no width", S("ab"), "center", {}, err(ErrKind::Type, "width")},
     {"no width for zfill", S("ab"), "zfill", {}, err(ErrKind::Type, "zfill")},
     {"a Float width", S("ab"), "ljust", {F(3.0)}, err(ErrKind::Type, "an integer is required")},
-    {"a None width", S("ab"), "rjust", {N()}, err(ErrKind::Type, "an integer is required")},
-    {"a BigInt width", S("ab"), "rjust", {Big("100000000000000000000")},
+    {"a None width", S("ab"), "rjust", {None()}, err(ErrKind::Type, "an integer is required")},
+    {"a BigInt width", S("ab"), "rjust", {N("100000000000000000000")},
      err(ErrKind::Unsupported, "an integer beyond 64 bits")},
     {"the width is checked before the fill", S("ab"), "center", {F(1.0), I(5)},
      err(ErrKind::Type, "an integer is required")},
@@ -67,11 +56,11 @@ const Case kSearch[] = {
     {"a very negative start is 0", S("hello"), "find", {S("h"), I(-100)}, ok("0")},
     {"the empty text is found at the end", S("hello"), "find", {S(""), I(5)}, ok("5")},
     {"a start past the end finds nothing", S("hello"), "find", {S(""), I(6)}, ok("-1")},
-    {"a None start is no start", S("hello"), "find", {S("h"), N()}, ok("0")},
+    {"a None start is no start", S("hello"), "find", {S("h"), None()}, ok("0")},
     {"a Bool start", S("hello"), "find", {S("h"), B(true)}, ok("-1")},
     {"a start after multi-byte characters", S("ααβα"), "find", {S("α"), I(2)}, ok("3")},
     {"a Float start", S("hello"), "find", {S("l"), F(1.0)}, err(ErrKind::Type, "an integer is required")},
-    {"a BigInt start", S("hello"), "find", {S("l"), Big("-100000000000000000000")},
+    {"a BigInt start", S("hello"), "find", {S("l"), N("-100000000000000000000")},
      err(ErrKind::Unsupported, "an integer beyond 64 bits")},
     {"find without argument", S("hello"), "find", {}, err(ErrKind::Type, "missing argument")},
     {"find of a number", S("hello"), "find", {I(1)}, err(ErrKind::Type, "a str is required")},
@@ -111,7 +100,7 @@ const Case kSplitStrip[] = {
     {"a separator keeps empty pieces", S("a,,b"), "split", {S(",")}, ok("['a', '', 'b']")},
     {"an empty text split by a separator", S(""), "split", {S(",")}, ok("['']")},
     {"an empty text split at white space", S(""), "split", {}, ok("[]")},
-    {"None is not a separator", S("a b"), "split", {N()}, err(ErrKind::Type, "a str is required")},
+    {"None is not a separator", S("a b"), "split", {None()}, err(ErrKind::Type, "a str is required")},
     {"an empty separator cuts at every boundary", S("ab"), "split", {S("")}, ok("['', 'a', 'b', '']")},
     {"an empty separator on an empty text", S(""), "split", {S("")}, ok("['', '']")},
     {"Unicode white space separates", S("a\u3000b\u00a0c\u2028d"), "split", {}, ok("['a', 'b', 'c', 'd']")},
@@ -125,7 +114,7 @@ const Case kSplitStrip[] = {
     {"a shared lead byte does not strip", S("éaè"), "strip", {S("è")}, ok("'éa'")},
     {"Unicode white space strips", S("\u2003a\u3000"), "strip", {}, ok("'a'")},
     {"everything stripped", S("   "), "strip", {}, ok("''")},
-    {"strip chars must be a str", S("hi"), "strip", {N()}, err(ErrKind::Type, "a str is required")},
+    {"strip chars must be a str", S("hi"), "strip", {None()}, err(ErrKind::Type, "a str is required")},
 };
 INSTANTIATE_TEST_SUITE_P(SplitStrip, StrMethod, ::testing::ValuesIn(kSplitStrip));
 
@@ -174,7 +163,7 @@ const Case kReplaceJoin[] = {
     {"a count argument is not read", S("aa"), "replace", {S("a"), S("b"), I(1)}, ok("'bb'")},
     {"replace with one argument", S("aa"), "replace", {S("a")}, err(ErrKind::Type, "missing argument")},
     {"old is checked before new", S("aa"), "replace", {I(1)}, err(ErrKind::Type, "a str is required")},
-    {"new must be a str", S("aa"), "replace", {S("a"), N()}, err(ErrKind::Type, "a str is required")},
+    {"new must be a str", S("aa"), "replace", {S("a"), None()}, err(ErrKind::Type, "a str is required")},
     {"join the characters of a str", S("-"), "join", {S("abc")}, ok("'a-b-c'")},
     {"join a list", S(", "), "join", {L({S("x"), S("é")})}, ok("'x, é'")},
     {"join the keys of a dict", S("+"), "join", {D({{S("a"), I(1)}, {S("b"), I(2)}})}, ok("'a+b'")},
@@ -186,7 +175,7 @@ const Case kReplaceJoin[] = {
 INSTANTIATE_TEST_SUITE_P(ReplaceJoin, StrMethod, ::testing::ValuesIn(kReplaceJoin));
 
 const Case kTranslate[] = {
-    {"map to a str, delete by None", S("abc"), "translate", {D({{I(97), S("x")}, {I(98), N()}})}, ok("'xc'")},
+    {"map to a str, delete by None", S("abc"), "translate", {D({{I(97), S("x")}, {I(98), None()}})}, ok("'xc'")},
     {"a code point out of range", S("abc"), "translate", {D({{I(97), I(-1)}})},
      err(ErrKind::Value, "chr() arg not in range")},
     {"a surrogate code point", S("a"), "translate", {D({{I(97), I(0xD800)}})},

@@ -1,20 +1,26 @@
-// Short builders for runtime values, a one-line text form of operation results for table-driven
-// tests, and the reader of the value encoding used by the committed oracle tables.
+// What the runtime tests share: short builders for runtime values, a one-line text form of operation
+// results for table-driven tests, the readers of the committed data tables, and the value encoding of
+// the core oracle tables.
 #pragma once
 
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "numeric/pympf.h"
 #include "runtime/py.h"
 #include "sym/sym.h"
 
 namespace vorn::test {
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 inline PyValue None() { return PyValue::none(); }
 inline PyValue B(bool b) { return PyValue::boolean(b); }
@@ -22,8 +28,9 @@ inline PyValue I(std::int64_t i) { return PyValue::integer(i); }
 inline PyValue F(double f) { return PyValue::floating(f); }
 inline PyValue C(double re, double im) { return PyValue::complex(re, im); }
 inline PyValue S(std::string_view s) { return make_str(s); }
-// Any integer from its decimal digits, in normal form (Int or BigInt).
+// Any integer from its decimal digits or its value, in normal form (Int or BigInt).
 inline PyValue N(const char* decimal) { return bigint_normalize(mpz_class(decimal, 10)); }
+inline PyValue N(mpz_class n) { return bigint_normalize(std::move(n)); }
 inline PyValue QS(const char* num, const char* den) {
     mpq_class q(mpz_class(num, 10), mpz_class(den, 10));
     q.canonicalize();
@@ -35,6 +42,12 @@ inline PyValue T(std::initializer_list<PyValue> items) { return make_tuple(Value
 inline PyValue St(std::initializer_list<PyValue> items) { return make_set(unique_values(ValueVec(items))); }
 inline PyValue D(std::initializer_list<ValuePair> pairs) { return make_dict(std::vector<ValuePair>(pairs)); }
 inline PyValue Fn(NativeFn f) { return make_function(std::move(f)); }
+// An Mpf of the given precision read from decimal text.
+inline PyValue Mpf(const char* text, mpfr_prec_t prec = 100) {
+    BigFloat x(prec);
+    mpfr_set_str(x.get(), text, 10, MPFR_RNDN);
+    return PyValue::from_cell(Kind::Mpf, new MpfCell(std::move(x)));
+}
 
 // Symbolic values, which only the symbolic algebra makes in the program.
 inline PyValue Ex(SymExpr e) { return PyValue::from_cell(Kind::Expr, new ExprCell(std::move(e))); }
@@ -71,6 +84,33 @@ std::string show_plain(const Result<T>& r) {
     if constexpr (std::is_same_v<T, bool>) return *r ? "true" : "false";
     else if constexpr (std::is_same_v<T, Ordering>) return *r == Ordering::Less ? "less" : *r == Ordering::Equal ? "equal" : "greater";
     else return std::to_string(*r);
+}
+
+// ---- Stack contents -----------------------------------------------------------------------------------
+
+// Leaves the digit `d` in the stack memory the next call will likely use for its scratch buffers, so
+// a reader that runs past the end of the text it was given picks it up.
+[[gnu::noinline]] inline void dirty_stack(char d) {
+    volatile char junk[16384];
+    for (auto& c : junk) c = d;
+}
+
+// ---- Text of bytes ------------------------------------------------------------------------------------
+
+// Bytes from their hexadecimal text, two digits each, and back.
+inline std::string unhex(std::string_view h) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < h.size(); i += 2) out += static_cast<char>(std::stoi(std::string(h.substr(i, 2)), nullptr, 16));
+    return out;
+}
+inline std::string hex(std::string_view s) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
 }
 
 // ---- The oracle tables' value encoding ------------------------------------------------------------
@@ -138,12 +178,6 @@ public:
 
     static double parse_double(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 
-    static std::string unhex(std::string_view h) {
-        std::string out;
-        for (std::size_t i = 0; i + 1 < h.size(); i += 2) out += static_cast<char>(std::stoi(std::string(h.substr(i, 2)), nullptr, 16));
-        return out;
-    }
-
 private:
     void skip_space() {
         while (!rest_.empty() && rest_.front() == ' ') rest_.remove_prefix(1);
@@ -166,7 +200,9 @@ inline PyValue decode_value(std::string_view text) {
     return v;
 }
 
-// The lines of a committed oracle table, comments (#) and empty lines left out.
+// ---- Committed data tables -----------------------------------------------------------------------------
+
+// The lines of a committed table under the test data folder, comments (#) and empty lines left out.
 inline std::vector<std::string> data_lines(const std::string& relative_path) {
     const std::string path = std::string(VORN_TEST_DATA) + "/" + relative_path;
     std::ifstream in(path);
@@ -188,6 +224,13 @@ inline std::vector<std::string> tab_fields(const std::string& line) {
         start = tab + 1;
     }
     return out;
+}
+
+// The rows of a committed table, each split at tab characters.
+inline std::vector<std::vector<std::string>> table_rows(const std::string& relative_path) {
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& line : data_lines(relative_path)) rows.push_back(tab_fields(line));
+    return rows;
 }
 
 }  // namespace vorn::test

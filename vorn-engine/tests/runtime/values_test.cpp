@@ -13,9 +13,6 @@ using namespace vorn::test;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
-
 struct TruthCase {
     const char* why;
     PyValue v;
