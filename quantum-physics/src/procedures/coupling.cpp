@@ -25,8 +25,6 @@ namespace {
 
 constexpr long kMaxFactorialArgument = 200000;
 
-std::unexpected<PyError> beyond_64_bits() { return unsupported("an integer beyond 64 bits"); }
-
 // x! for a whole x as int() and the runtime's factorial take it: beyond 64 bits a Type error, a
 // negative x a Value error, above 200000 refused as too large.
 Result<mpz_class> factorial_of(const mpz_class& x) {

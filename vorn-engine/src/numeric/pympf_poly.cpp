@@ -18,21 +18,11 @@ inline Complex mul(Complex x, Complex p) noexcept { return {x.re * p.re - x.im *
 inline Complex add(Complex x, Complex y) noexcept { return {x.re + y.re, x.im + y.im}; }
 inline Complex sub(Complex x, Complex y) noexcept { return {x.re - y.re, x.im - y.im}; }
 
-// Smith's quotient; false when d is zero. A NaN among the magnitudes gives (NaN, NaN).
+// The runtime's complex quotient; false when d is zero.
 inline bool div(Complex x, Complex d, Complex& out) noexcept {
-    const double ar = std::fabs(d.re), ai = std::fabs(d.im);
-    if (ar >= ai) {
-        if (d.re == 0.0) return false;
-        const double r = d.im / d.re;
-        const double den = d.re + d.im * r;
-        out = {(x.re + x.im * r) / den, (x.im - x.re * r) / den};
-    } else if (ai >= ar) {
-        const double r = d.re / d.im;
-        const double den = d.re * r + d.im;
-        out = {(x.re * r + x.im) / den, (x.im * r - x.re) / den};
-    } else {
-        out = {NAN, NAN};
-    }
+    const auto q = complex_div(x, d);
+    if (!q) return false;
+    out = *q;
     return true;
 }
 

@@ -102,10 +102,9 @@ Result<std::optional<Ordering>> exact_compare(const PyValue& a, const PyValue& b
 }
 
 std::optional<Ordering> mpf_partial_cmp(const PyValue& a, const PyValue& b) {
-    auto x = value_to_mpf(a);
-    auto y = value_to_mpf(b);
-    if (!x || !y || mpfr_nan_p(x->get()) || mpfr_nan_p(y->get())) return std::nullopt;
-    return from_cmp(mpfr_cmp(x->get(), y->get()));
+    const MpfView x(a), y(b);
+    if (!x || !y || mpfr_nan_p(x.get()) || mpfr_nan_p(y.get())) return std::nullopt;
+    return from_cmp(mpfr_cmp(x.get(), y.get()));
 }
 
 bool value_eq(const PyValue& a, const PyValue& b) {

@@ -150,12 +150,7 @@ Result<PyValue> builtin_abs(const PyValue& v) {
     case Kind::BigInt: return bigint_normalize(abs(v.as_bigint()));
     case Kind::Float: return PyValue::floating(std::fabs(v.as_float()));
     case Kind::Complex: {
-        const double re = v.as_complex().re, im = v.as_complex().im;
-        if (std::isinf(re) || std::isinf(im)) return PyValue::floating(HUGE_VAL);
-        if (std::isnan(re) || std::isnan(im)) return PyValue::floating(NAN);
-        std::vector<double> parts{std::fabs(re), std::fabs(im)};
-        const double r = vector_norm(parts, std::max(parts[0], parts[1]), false);
-        if (std::isinf(r)) return overflow_error();
+        const double r = TRY(cmath_modulus(v.as_complex().re, v.as_complex().im));
         return PyValue::floating(r);
     }
     case Kind::Fraction: return make_fraction(abs(v.as_fraction()));
