@@ -1,8 +1,9 @@
-// One compute request through the JSON entry, as the desktop sends it: parse, bind and coerce, the
-// procedure's two runs with the check, the reply text, for bohr_energy_level of the embedded model.
+// Compute requests through the JSON entry, as the desktop sends them: parse, bind and coerce, the
+// procedure's two runs with the check, the reply text. Beside the small Bohr-level request, large
+// inputs are the point: exact Clebsch-Gordan coefficients at j = 200 and 2000, and the radial
+// probability at n = 30, whose sums run at 40 digits.
 #include <benchmark/benchmark.h>
 
-#include "engine/engine.h"
 #include "engine/lib.h"
 #include "lib.h"
 
@@ -11,25 +12,54 @@ namespace {
 using namespace vorn;
 using namespace quantum_physics;
 
-void BM_ComputeJson(benchmark::State& state, const char* request) {
+void BM_Compute(benchmark::State& state, const char* request) {
     const ModelRegistry& registry = model_registry();
-    if (compute_json(registry, request).find("\"SOLVED\"") == std::string::npos) state.SkipWithError("not solved");
+    const std::string first = compute_json(registry, request);
+    if (first.find("\"SOLVED\"") == std::string::npos) state.SkipWithError(first.c_str());
     for (auto _ : state) {
         std::string reply = compute_json(registry, request);
         benchmark::DoNotOptimize(reply);
     }
 }
 
-BENCHMARK_CAPTURE(BM_ComputeJson, bohr, R"({"key":"bohr_energy_level","inputs":{"Z":1,"n":2}})");
-BENCHMARK_CAPTURE(BM_ComputeJson, bohr_pairs, R"({"key":"bohr_energy_level","inputs":[["Z",3],["n",7]]})");
+BENCHMARK_CAPTURE(BM_Compute, bohr, R"({"key":"bohr_energy_level","inputs":{"Z":1,"n":2}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, bohr_pairs, R"({"key":"bohr_energy_level","inputs":[["Z",3],["n",7]]})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, clebsch_gordan_j200,
+                  R"({"key":"clebsch_gordan","inputs":{"j1":200,"m1":3,"j2":200,"m2":-1,"J":200,"M":2}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, clebsch_gordan_j2000,
+                  R"({"key":"clebsch_gordan","inputs":{"j1":2000,"m1":3,"j2":2000,"m2":-1,"J":2000,"M":2}})")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compute, wigner_3j_j200,
+                  R"({"key":"wigner_3j_symbol","inputs":{"j1":200,"m1":3,"j2":200,"m2":-1,"J":200,"M":-2}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, radial_probability_n30,
+                  R"({"key":"hydrogen_radial_probability","inputs":{"n":30,"l":0,"Z":1,"R":4.76259489489600e-08}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, radial_probability_n30_outer,
+                  R"({"key":"hydrogen_radial_probability","inputs":{"n":30,"l":0,"Z":1,"R":"100 nm"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, radial_probability_n20,
+                  R"({"key":"hydrogen_radial_probability","inputs":{"n":20,"l":0,"Z":1,"R":"21.1670884218 nm"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, radial_probability_n1, R"({"key":"hydrogen_radial_probability","inputs":{"n":1,"l":0,"Z":1,"R":"52.9 pm"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, hydrogen_transition, R"({"key":"hydrogen_transition","inputs":{"Z":1,"n_upper":3,"n_lower":2}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, lande_g_zeeman, R"({"key":"lande_g_zeeman","inputs":{"L":1,"S":0.5,"J":1.5,"mJ":0.5,"B":"1 T"}})")
+    ->Unit(benchmark::kMicrosecond);
 
-void BM_ComputeJsonRefusal(benchmark::State& state) {
+
+// A refusal ends before the runner: the cost of parsing, binding and the reply alone.
+void BM_ComputeRefusal(benchmark::State& state) {
     const ModelRegistry& registry = model_registry();
     for (auto _ : state) {
         std::string reply = compute_json(registry, R"({"key":"bohr_energy_level","inputs":{"Z":1}})");
         benchmark::DoNotOptimize(reply);
     }
 }
-BENCHMARK(BM_ComputeJsonRefusal);
+BENCHMARK(BM_ComputeRefusal);
 
 }  // namespace
