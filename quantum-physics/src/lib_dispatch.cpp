@@ -1,9 +1,9 @@
 // The dispatch from a capability key to its procedure: the model's table, built from
 // procedures/capabilities.def, and the run of one capability on its bound inputs.
 
+#include "engine/engine_boundary.h"
 #include "lib.h"
 #include "procedures/procedures.h"
-#include "runtime/py_boundary.h"
 
 namespace quantum_physics {
 

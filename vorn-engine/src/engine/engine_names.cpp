@@ -5,6 +5,7 @@
 
 #include "engine/formula.h"
 #include "engine/units.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

@@ -1,15 +1,13 @@
-#include "engine/units_chars.h"
+#include "runtime/utf8.h"
+
+#include <cstdint>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "engine/units.h"
-
 namespace vorn {
 
-namespace units_chars {
-
-char32_t next_char(std::string_view text, std::size_t& i) {
+char32_t utf8_next_char(std::string_view text, std::size_t& i) {
     const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::int32_t len = static_cast<std::int32_t>(text.size());
     std::int32_t pos = static_cast<std::int32_t>(i);
@@ -32,21 +30,19 @@ bool is_alphanumeric(char32_t c) {
     return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
 }
 
-}  // namespace units_chars
-
 std::string_view trim_white_space(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t next = start;
-        if (!units_chars::is_white_space(units_chars::next_char(text, next))) break;
+        if (!is_white_space(utf8_next_char(text, next))) break;
         start = next;
     }
     // Walk forward to find where the trailing white space begins: UTF-8 is not decodable backwards
     // with the same forgiving rule for ill-formed bytes.
     std::size_t end = start, i = start;
     while (i < text.size()) {
-        const char32_t c = units_chars::next_char(text, i);
-        if (!units_chars::is_white_space(c)) end = i;
+        const char32_t c = utf8_next_char(text, i);
+        if (!is_white_space(c)) end = i;
     }
     return text.substr(start, end - start);
 }
