@@ -12,6 +12,7 @@ namespace vorn {
 void ReProgramDeleter::operator()(ReProgram* p) const noexcept {
     if (p == nullptr) return;
     pcre2_code_free(p->code);
+    pcre2_code_free(p->counting);
     delete p;
 }
 
@@ -301,7 +302,9 @@ Result<std::string> regex_translate(std::string_view pattern, std::int64_t flags
     return translate(pattern, flags, possessive_capture);
 }
 
-Result<ReProgramPtr> engine_compile(std::string_view text, bool use_jit) {
+namespace {
+
+Result<pcre2_code*> compile_text(std::string_view text, std::uint32_t extra_options) {
     static pcre2_compile_context* const context = [] {
         pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
         pcre2_set_newline(cc, PCRE2_NEWLINE_LF);
@@ -310,10 +313,18 @@ Result<ReProgramPtr> engine_compile(std::string_view text, bool use_jit) {
     int code = 0;
     PCRE2_SIZE offset = 0;
     pcre2_code* re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                   PCRE2_UTF | PCRE2_UCP | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C,
+                                   PCRE2_UTF | PCRE2_UCP | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C |
+                                       extra_options,
                                    &code, &offset, context);
     if (re == nullptr) return fail(regex_error(engine_message(code)));
-    ReProgramPtr prog(new ReProgram{re, false, 0});
+    return re;
+}
+
+}  // namespace
+
+Result<ReProgramPtr> engine_compile(std::string_view text, bool use_jit) {
+    pcre2_code* re = TRY(compile_text(text, 0));
+    ReProgramPtr prog(new ReProgram{re, false, 0, std::string(text)});
     std::uint32_t captures = 0;
     pcre2_pattern_info(re, PCRE2_INFO_CAPTURECOUNT, &captures);
     prog->capture_count = captures;
@@ -321,6 +332,15 @@ Result<ReProgramPtr> engine_compile(std::string_view text, bool use_jit) {
     // interpreter answers the same.
     prog->jit = use_jit && pcre2_jit_compile(re, PCRE2_JIT_COMPLETE) == 0;
     return prog;
+}
+
+Result<pcre2_code*> counting_program(ReProgram& program) {
+    if (program.counting == nullptr) {
+        // Callouts change no match, only where the engine stops to report; the JIT runs them too.
+        program.counting = TRY(compile_text(program.text, PCRE2_AUTO_CALLOUT));
+        if (program.jit) pcre2_jit_compile(program.counting, PCRE2_JIT_COMPLETE);
+    }
+    return program.counting;
 }
 
 ReGroupNames regex_group_names(const ReProgram& program) {

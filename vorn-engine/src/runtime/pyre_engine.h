@@ -15,7 +15,14 @@ struct ReProgram {
     pcre2_code* code;
     bool jit;                     // the JIT has compiled it (unanchored searches run there)
     std::uint32_t capture_count;  // group 0 not counted
+    std::string text;             // the engine text it was compiled from
+    // The same program with a callout before every item, which counts the engine's steps; compiled
+    // the first time a call's work must be counted (ReScan), and kept.
+    pcre2_code* counting = nullptr;
 };
+
+// The counting form of a program, compiled on first use.
+Result<pcre2_code*> counting_program(ReProgram& program);
 
 // The engine's description of an error code.
 inline std::string engine_message(int code) {
