@@ -137,7 +137,8 @@ int engine_match(const pcre2_code* code, std::string_view text, std::size_t from
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
     int rc = pcre2_match(code, subject, text.size(), from, options, md, context);
     // A JIT stack too small for this subject: the interpreter, bounded by the heap limit, goes on.
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT) rc = pcre2_match(code, subject, text.size(), from, options | PCRE2_NO_JIT, md, context);
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        rc = pcre2_match(code, subject, text.size(), from, options | PCRE2_NO_JIT, md, context);
     return rc;
 }
 

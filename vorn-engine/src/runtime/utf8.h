@@ -87,6 +87,18 @@ bool is_alphanumeric(char32_t c);
 // The text without Unicode White_Space at either end.
 std::string_view trim_white_space(std::string_view text);
 
+// Whether `a` reads as the lower-case ASCII word `lower` with A to Z taken as a to z: the case-blind
+// words of number texts ("inf", "nan").
+inline bool equals_ignoring_ascii_case(std::string_view a, std::string_view lower) noexcept {
+    if (a.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
 // `piece` written `count` times.
 inline std::string repeat_text(std::string_view piece, std::size_t count) {
     std::string out;
