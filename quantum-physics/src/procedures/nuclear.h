@@ -21,9 +21,10 @@ Result<PyValue> init_nuclide_half_lives();
 // in ns).
 inline constexpr std::int64_t kParticleLabel = 0, kParticleMassMeV = 1, kParticleLifetimeNs = 2;
 
-// 15 unstable particles, key -> record: "pi+" -> ("pi+", 139.57039, 26.032746280292145), ..., in the order of the
-// choices of particle_decay_length's `particle`. The labels equal the keys except for the neutral
-// kaons ("K_S0" -> "K(S)0"). Each lifetime is hbar = 6.582119569509066e-13 MeV ns over the width.
+// 15 unstable particles, key -> record: "pi+" -> ("pi+", 139.57039, 26.032746280292145), ..., in the
+// order of the choices of particle_decay_length's `particle`. The labels equal the keys except for the
+// neutral kaons ("K_S0" -> "K(S)0"). Each lifetime is hbar = 6.582119569509066e-13 MeV ns over the
+// particle's full width.
 Result<PyValue> get_particle_table();
 Result<PyValue> init_particle_table();
 
