@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "../hydrogen/reply.h"
 #include "../test_support.h"
 #include "procedures/procedures.h"
 #include "procedures/wells.h"
@@ -13,74 +12,37 @@
 
 using namespace vorn;
 using namespace quantum_physics;
-using namespace hydrogen_test;
 using model_test::f;
 using model_test::i;
+using model_test::number;
 using model_test::outcome_text;
+using model_test::output;
+using model_test::reply_to;
+using model_test::text_of;
 
 namespace {
 
-// Within 1e-11 of the independent value; a value that underflows the doubles must be 0 exactly.
-::testing::AssertionResult agrees(const Json& got, const Json& want) {
-    if (want.is_string()) {
-        if (got == want) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << write_json(got) << " vs " << write_json(want);
-    }
-    if (want.is_array()) {
-        if (!got.is_array() || got.items().size() != want.items().size())
-            return ::testing::AssertionFailure() << write_json(got) << " vs " << write_json(want);
-        for (std::size_t k = 0; k < want.items().size(); ++k) {
-            auto r = agrees(got.items()[k], want.items()[k]);
-            if (!r) return r << " (item " << k << ")";
-        }
-        return ::testing::AssertionSuccess();
-    }
-    const double g = number(got), w = number(want);
-    if (w == 0 ? g == 0 : std::abs(g - w) <= 1e-11 * std::abs(w)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << write_json(got) << " vs " << write_json(want);
-}
-
-// Exactly the stated twelve digits (lists item by item).
-bool same(const Json& got, const Json& want) {
-    if (want.is_array()) {
-        if (!got.is_array() || got.items().size() != want.items().size()) return false;
-        for (std::size_t k = 0; k < want.items().size(); ++k)
-            if (!same(got.items()[k], want.items()[k])) return false;
-        return true;
-    }
-    return want.is_string() ? got == want : number(got) == number(want);
-}
+constexpr double kAgreement = 1e-11;  // twelve rounded digits and the double arithmetic before them
 
 TEST(WellsAnswers, AgreeWithTheIndependentComputation) {
     const auto rows = model_test::read_tsv("wells_answers.tsv");
     ASSERT_GT(rows.size(), 150u) << "missing oracle table";
     for (const auto& row : rows) {
         const std::string &why = row.at(0), &request = row.at(1), &outcome = row.at(2), &message = row.at(3),
-                          &mode = row.at(5);
-        SCOPED_TRACE(why + ": " + request);
+                          &values = row.at(4), &mode = row.at(5);
+        SCOPED_TRACE(why);
+        if (mode != "documented") {
+            model_test::expect_answer(request, outcome, message, values, kAgreement);
+            continue;
+        }
+        // The outputs the documentation states, each to the last of its twelve digits.
+        SCOPED_TRACE(request);
         const Json reply = reply_to(request);
         ASSERT_EQ(text_of(reply, "outcome"), outcome) << write_json(reply);
-        if (outcome != "SOLVED") {
-            EXPECT_EQ(text_of(reply, "message"), message);
-            continue;
-        }
-        const Json want = *parse_json(row.at(4));
-        if (mode == "documented") {
-            for (const Json& pair : want.items()) {
-                const std::string name = pair.items()[0].text();
-                EXPECT_TRUE(same(output(reply, name), pair.items()[1]))
-                    << name << ": " << write_json(output(reply, name)) << " vs " << write_json(pair.items()[1]);
-            }
-            continue;
-        }
-        const Json* got = reply.find("values");
-        ASSERT_TRUE(got && got->is_array());
-        ASSERT_EQ(got->items().size(), want.items().size()) << write_json(reply);
-        for (std::size_t k = 0; k < want.items().size(); ++k) {
-            const Json& w = want.items()[k];
-            const Json& g = got->items()[k];
-            EXPECT_EQ(g.items()[0].text(), w.items()[0].text()) << "output order";
-            EXPECT_TRUE(agrees(g.items()[1], w.items()[1])) << w.items()[0].text();
+        const Json stated = *parse_json(values);
+        for (const Json& pair : stated.items()) {
+            const std::string name = pair.items()[0].text();
+            EXPECT_TRUE(model_test::output_agrees(output(reply, name), pair.items()[1], 0.0)) << name;
         }
     }
 }
