@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ask/ask_terms.h"
+
 namespace vorn {
 
 namespace {
@@ -11,12 +13,6 @@ constexpr std::size_t kMaxComplementWords = 6;
 
 bool is_question_verb(const QuestionToken& t) {
     return t.kind == TokenKind::Word && in_word_table(question_verbs, t.text);
-}
-
-std::string phrase_word(const QuestionToken& t) {
-    std::string w = t.text;
-    std::erase(w, '\'');
-    return w;
 }
 
 }  // namespace
@@ -44,12 +40,12 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
             // Numbers and a stray quote or percent sign may stand before the head: "what 50 % of the energy".
             if (t.kind == TokenKind::Number || t.raw == "'" || t.raw == "%") continue;
             if (t.kind != TokenKind::Word) break;
-            std::string w = phrase_word(t);
+            std::string w = without_apostrophes(t.text);
             if (in_word_table(phrase_fillers, w)) continue;
             phrase.head_words.push_back(std::move(w));
         } else {
             if (t.kind != TokenKind::Word) break;
-            std::string w = phrase_word(t);
+            std::string w = without_apostrophes(t.text);
             if (in_word_table(phrase_breaks, w)) break;
             phrase.head_words.push_back(std::move(w));
         }
@@ -58,7 +54,7 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
         for (++p; p < hi && phrase.complement_words.size() < kMaxComplementWords; ++p) {
             const QuestionToken& t = tokens[p];
             if (t.kind != TokenKind::Word) break;
-            std::string w = phrase_word(t);
+            std::string w = without_apostrophes(t.text);
             if (in_word_table(complement_fillers, w)) continue;
             if (in_word_table(phrase_breaks, w)) break;
             phrase.complement_words.push_back(std::move(w));

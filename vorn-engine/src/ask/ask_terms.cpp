@@ -7,17 +7,11 @@
 
 namespace vorn {
 
-namespace {
-
-std::string without_apostrophes(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s)
-        if (c != '\'') out += c;
+std::string without_apostrophes(std::string_view word) {
+    std::string out(word);
+    std::erase(out, '\'');
     return out;
 }
-
-}  // namespace
 
 bool is_stop_word(std::string_view word) {
     // Sorted once for a binary search: the index tests every word of every text it holds.

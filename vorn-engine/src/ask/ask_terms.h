@@ -39,6 +39,9 @@ inline constexpr std::array<GreekLetterName, 12> greek_letter_names = {{
 
 bool is_stop_word(std::string_view word);
 
+// Words are compared without their apostrophes ("planck's" plancks, "what's" whats).
+std::string without_apostrophes(std::string_view word);
+
 // The term of one word: a listed Greek letter becomes its name; a word of 4 characters or more loses a
 // plural ending ("energies" energy, "photons" photon, "lens" len; not "mass", "plus", "axis").
 // Case-sensitive: callers pass lower-cased words, and only a lower-case final "s" is stripped.
