@@ -1,7 +1,6 @@
-// Documented question templates: the package's example questions held as their core tokens, in which
-// each token that states an input's value is a slot with the rule that reads a value written there;
-// and the cut of any question to its core tokens, so a user's question and a documented one compare
-// on the same footing.
+// Documented question templates: the package's example questions as core tokens whose value tokens are
+// slots with the rule that reads them; and the cut of any question to its core tokens, so a user's
+// question and a documented one compare on the same footing.
 #pragma once
 
 #include <array>
