@@ -92,10 +92,9 @@ public:
         while (tokens.size() < kMaxQuestionTokens) {
             while (i < cp_.size() && is_space(cp_[i])) ++i;
             if (i >= cp_.size()) break;
-            QuestionToken t;
+            QuestionToken& t = tokens.emplace_back();
             t.after_space = i == 0 || is_space(cp_[i - 1]);
             i = make_token(i, t);
-            tokens.push_back(std::move(t));
         }
         return tokens;
     }
@@ -249,12 +248,17 @@ std::string truncate_to_chars(std::string_view text, std::size_t n) {
 
 std::optional<double> read_decimal_text(std::string_view s) {
     std::size_t k = 0;
+    const bool negative = k < s.size() && s[k] == '-';
     if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-    std::size_t digits = 0;
+    // The digits as an integer while they fit, for the exact short-number path below.
+    std::uint64_t significand = 0;
+    int digits = 0, fraction_digits = 0;
     bool point = false;
     for (; k < s.size(); ++k) {
         if (s[k] >= '0' && s[k] <= '9') {
+            if (digits < 19) significand = significand * 10 + static_cast<unsigned>(s[k] - '0');
             ++digits;
+            if (point) ++fraction_digits;
         } else if (s[k] == '.' && !point) {
             point = true;
         } else {
@@ -262,14 +266,28 @@ std::optional<double> read_decimal_text(std::string_view s) {
         }
     }
     if (digits == 0) return std::nullopt;
+    long exponent = 0;
     if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
         ++k;
+        const bool exponent_negative = k < s.size() && s[k] == '-';
         if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
         const std::size_t first = k;
-        while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+        for (; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k)
+            if (exponent < 100000) exponent = exponent * 10 + (s[k] - '0');
         if (k == first) return std::nullopt;
+        if (exponent_negative) exponent = -exponent;
     }
     if (k != s.size()) return std::nullopt;
+    // At most 15 digits and a power of ten up to 1e22 are both exact doubles, so one correctly
+    // rounded multiplication or division gives the nearest double (Clinger's fast path).
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const long scale = exponent - fraction_digits;
+    if (digits <= 15 && scale >= -22 && scale <= 22) {
+        const double w = static_cast<double>(significand);
+        const double v = scale < 0 ? w / kPow10[-scale] : w * kPow10[scale];
+        return negative ? -v : v;
+    }
     return decimal_text_to_double(s);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../runtime/oracle_codec.h"
 #include "ask/ask_tokens.h"
 
 using namespace vorn;
@@ -267,8 +268,38 @@ TEST(ReadDecimalText, TakesOnlyTheDecimalForm) {
         {"e5", std::nullopt}, {"1-2", std::nullopt}, {"1.2.3", std::nullopt}, {" 1", std::nullopt},
         {"1 ", std::nullopt}, {"1e+", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
         {"0x10", std::nullopt}, {"1_000", std::nullopt}, {"--1", std::nullopt},
+        // Around the limits of the short exact path (15 digits, powers of ten up to 1e22); the
+        // compiler reads the literals.
+        {"123456789012345e22", 123456789012345e22}, {"123456789012345e23", 123456789012345e23},
+        {"1234567890123456e-22", 1234567890123456e-22}, {"12345678901234.5e-22", 12345678901234.5e-22},
+        {"9.99999999999999e-23", 9.99999999999999e-23}, {"0.000000000000000000000001", 1e-24},
+        {"-0", -0.0}, {"-0.0e5", -0.0}, {"9007199254740993", 9007199254740993.0},
+        {"1e99999999999999999999", kInf}, {"1e-99999999999999999999", 0.0},
     };
-    for (const auto& r : rows) EXPECT_EQ(read_decimal_text(r.text), r.want) << r.text;
+    for (const auto& r : rows) {
+        const auto got = read_decimal_text(r.text);
+        EXPECT_EQ(got.has_value(), r.want.has_value()) << r.text;
+        if (got && r.want) {
+            EXPECT_TRUE(oracle::same_double(*got, *r.want)) << r.text << ": " << *got;
+        }
+    }
+}
+
+// Every text of CPython's float() corpus that the decimal reader takes reads as float() reads it.
+TEST(ReadDecimalText, AgreesWithCPythonOnTheFloatCorpus) {
+    const auto rows = oracle::read_table("float_text_corpus.tsv");
+    ASSERT_GT(rows.size(), 5000u);
+    int read = 0;
+    for (const auto& row : rows) {
+        std::string_view cell = row[0];
+        const std::string text = oracle::take_json_string(cell);
+        const auto got = read_decimal_text(text);
+        if (!got) continue;
+        ++read;
+        ASSERT_NE(row[1], "none") << text;
+        EXPECT_TRUE(oracle::same_double(*got, std::strtod(row[1].c_str() + 1, nullptr))) << text << ": " << *got;
+    }
+    EXPECT_GT(read, 1500);  // the short texts take the exact path, the long ones the full reader
 }
 
 }  // namespace
