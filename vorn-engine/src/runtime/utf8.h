@@ -32,6 +32,12 @@ inline void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+inline bool is_ascii_text(std::string_view s) noexcept {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 inline bool utf8_is_continuation(char c) noexcept { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The end of the character that starts at byte i (i < s.size()): the next byte that starts one.
@@ -78,6 +84,10 @@ inline std::size_t utf8_sequence_length(std::string_view s, std::size_t at) noex
 // U+FFFD character of one byte, so every byte string can be walked. (The readers of units and numbers
 // walk by this rule; utf8_char_end above is the rule of StrCell positions.)
 char32_t utf8_next_char(std::string_view text, std::size_t& i);
+// The same walk for text that a user typed or pasted: an ill-formed sequence is taken whole (its
+// maximal subpart, the longest start of a well-formed sequence, or else one byte), so each bad
+// sequence reads as one U+FFFD, as Unicode recommends.
+char32_t utf8_next_char_mended(std::string_view text, std::size_t& i);
 
 // Unicode White_Space.
 bool is_white_space(char32_t c);
