@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -22,7 +23,9 @@
 #include <vector>
 
 #include "../test_support.h"
+#include "engine/coerce.h"
 #include "engine/engine.h"
+#include "engine/given.h"
 #include "engine/json.h"
 #include "engine/lib.h"
 #include "lib.h"
@@ -304,6 +307,80 @@ std::string reply_fault(const std::string& text) {
     return {};
 }
 
+// ---- Failures a capability's own description prescribes ---------------------------------------------
+
+// The inputs of a request in SI units (whole numbers as doubles), as the engine binds them; inputs it
+// refuses are left out.
+using SiInputs = std::map<std::string, double>;
+
+SiInputs si_inputs(const ModelRegistry& registry, const ProcedureSpec& p, const Json& request) {
+    SiInputs si;
+    const Json* inputs = request.find("inputs");
+    if (!inputs || !inputs->is_object()) return si;
+    for (const JsonMember& m : inputs->members()) {
+        const auto spec = std::find_if(p.inputs.begin(), p.inputs.end(), [&](const InputSpec& in) { return in.symbol == m.key; });
+        if (spec == p.inputs.end()) continue;
+        const InputValue value = input_value_from_json(m.value);
+        if (spec->type == "integer") {
+            if (auto typed = coerce_input(*spec, value))
+                si[m.key] = static_cast<double>(std::get<TypedInput::Integer>(typed->v));
+        } else if (spec->type.empty() || spec->type == "number") {
+            if (auto q = read_quantity_input(ComputeInput{m.key, value}, registry.find_kind(spec->kind))) si[m.key] = q->si;
+        }
+    }
+    return si;
+}
+
+// An engine defect that the capability's description prescribes for inputs of absurd magnitude, with
+// the condition on the inputs under which it is expected: only there is it no failure of the property.
+struct PrescribedDefect {
+    std::string_view key;
+    const char* why;
+    bool (*applies)(const SiInputs&);
+};
+
+constexpr double kHbar = 1.054571817e-34, kCharge = 1.602176634e-19, kPi = 3.141592653589793;
+
+double at(const SiInputs& si, const char* name) {
+    const auto it = si.find(name);
+    return it == si.end() ? NAN : it->second;
+}
+
+const PrescribedDefect kPrescribedDefects[] = {
+    {"infinite_well_levels", "(n pi hbar/L)^2 beyond the largest double: the power fails with Overflow",
+     [](const SiInputs& si) {
+         const double level = at(si, "n") * kPi * kHbar / at(si, "L"), ground = kPi * kHbar / at(si, "L");
+         return std::isinf(level * level) || std::isinf(ground * ground);
+     }},
+    {"infinite_well_transition",
+     "(pi hbar/L)^2 beyond the largest double (Overflow), or the photon energy underflowing to 0 (ZeroDivision)",
+     [](const SiInputs& si) {
+         const double ground = kPi * kHbar / at(si, "L");
+         const double dn2 = (at(si, "n_upper") - at(si, "n_lower")) * (at(si, "n_upper") + at(si, "n_lower"));
+         return std::isinf(ground * ground) || dn2 * (ground * ground) / (2 * at(si, "m")) == 0.0;
+     }},
+    {"infinite_well_uncertainty", "L^2 beyond the largest double: the spreads are NaN and withheld",
+     [](const SiInputs& si) { return std::isinf(at(si, "L") * at(si, "L")); }},
+    {"harmonic_oscillator_levels", "m omega underflowing to 0: hbar/(m omega) fails with ZeroDivision",
+     [](const SiInputs& si) { return at(si, "m") * at(si, "omega") == 0.0; }},
+    {"wkb_field_emission", "W^1.5 beyond the largest double (Overflow), or (3 e) hbar F underflowing to 0 (ZeroDivision)",
+     [](const SiInputs& si) {
+         return std::isinf(std::pow(at(si, "W"), 1.5)) || 3 * kCharge * kHbar * at(si, "F") == 0.0;
+     }},
+    {"barrier_transmission", "V0^2 underflowing to 0 in the thick-barrier form: ZeroDivision",
+     [](const SiInputs& si) { return at(si, "V0") * at(si, "V0") == 0.0; }},
+};
+
+// The prescription that covers this defect, if one does.
+const PrescribedDefect* prescribed(const ModelRegistry& registry, const ProcedureSpec& p, const std::string& request) {
+    const auto parsed = parse_json(request);
+    if (!parsed) return nullptr;
+    const SiInputs si = si_inputs(registry, p, *parsed);
+    for (const PrescribedDefect& d : kPrescribedDefects)
+        if (d.key == p.key && d.applies(si)) return &d;
+    return nullptr;
+}
+
 class CapabilityProperty : public model_test::FreshBudget {};
 
 TEST_F(CapabilityProperty, EveryCapabilityAnswersEveryGeneratedRequest) {
@@ -312,7 +389,7 @@ TEST_F(CapabilityProperty, EveryCapabilityAnswersEveryGeneratedRequest) {
     ASSERT_FALSE(registry.procedures.empty());
     std::mt19937_64 rng(seed);
     HangGuard guard(seed);
-    std::size_t sent = 0;
+    std::size_t sent = 0, prescribed_defects = 0;
     int failures = 0;
     for (const ProcedureSpec& p : registry.procedures) {
         for (const std::string& request : requests_for(registry, p, rng)) {
@@ -320,13 +397,18 @@ TEST_F(CapabilityProperty, EveryCapabilityAnswersEveryGeneratedRequest) {
             const std::string reply = compute_json(registry, request);
             guard.stop();
             ++sent;
-            if (const std::string fault = reply_fault(reply); !fault.empty() && ++failures <= 20)
+            const std::string fault = reply_fault(reply);
+            if (fault == "an engine defect" && prescribed(registry, p, request)) {
+                ++prescribed_defects;
+            } else if (!fault.empty() && ++failures <= 20) {
                 ADD_FAILURE() << fault << " (seed " << seed << ")\n  request: " << request << "\n  reply:   " << reply;
+            }
             model_test::reset_budget();
         }
     }
     EXPECT_EQ(failures, 0) << "seed " << seed;
-    std::printf("%zu requests over %zu capabilities, seed %" PRIu64 "\n", sent, registry.procedures.size(), seed);
+    std::printf("%zu requests over %zu capabilities, %zu prescribed defects, seed %" PRIu64 "\n", sent,
+                registry.procedures.size(), prescribed_defects, seed);
 }
 
 // Requests inside every declared bound that were once answered as engine defects, and their neighbours
