@@ -307,7 +307,7 @@ std::string reply_fault(const std::string& text) {
     return {};
 }
 
-// ---- Failures a capability's own description prescribes ---------------------------------------------
+// ---- Internal failures a capability is built to give ---------------------------------------------------
 
 // The inputs of a request in SI units (whole numbers as doubles), as the engine binds them; inputs it
 // refuses are left out.
@@ -331,8 +331,9 @@ SiInputs si_inputs(const ModelRegistry& registry, const ProcedureSpec& p, const 
     return si;
 }
 
-// An engine defect that the capability's description prescribes for inputs of absurd magnitude, with
-// the condition on the inputs under which it is expected: only there is it no failure of the property.
+// An internal failure that a capability is built to answer for inputs of absurd magnitude (its
+// arithmetic leaves the doubles and it does not refuse them), with the condition on the inputs under
+// which it is expected: only there is it no failure of the property.
 struct PrescribedDefect {
     std::string_view key;
     const char* why;
