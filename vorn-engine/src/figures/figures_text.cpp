@@ -188,16 +188,11 @@ std::string capitalize_first(std::string_view text) {
 
 std::string lower_initial(std::string_view text) {
     // The first word: the first run of characters that are not white space.
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t next = i;
-        if (!units_chars::is_white_space(units_chars::next_char(text, next))) break;
-        i = next;
-    }
+    const std::string_view rest = trim_white_space(text);
     std::size_t count = 0;
     bool shape = true;
-    while (i < text.size()) {
-        const char32_t c = units_chars::next_char(text, i);
+    for (std::size_t i = 0; i < rest.size();) {
+        const char32_t c = units_chars::next_char(rest, i);
         if (units_chars::is_white_space(c)) break;
         const auto u = static_cast<UChar32>(c);
         shape = shape && (count == 0 ? u_isUUppercase(u) : u_isULowercase(u));

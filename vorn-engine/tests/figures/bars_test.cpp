@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/json.h"
+#include "../engine/json_test_support.h"
 #include "figure_test_support.h"
 #include "figures/figures.h"
 
@@ -10,8 +10,6 @@ using namespace vorn;
 using namespace vorn::test;
 
 namespace {
-
-Json parse(std::string_view text) { return *parse_json(text); }
 
 std::string one_series(const std::vector<std::string>& categories, const std::vector<double>& values,
                        const std::vector<std::size_t>& highlight = {}) {
@@ -134,18 +132,13 @@ TEST(DrawBars, NothingToDraw) {
     EXPECT_EQ(draw_bars({}, some, {}, "x", "y", "h"), "") << "no category";
 }
 
-FigureContext context_of(std::vector<OutputItem> outputs) {
-    FigureContext c;
-    c.outputs = std::move(outputs);
-    c.title = "counts = ...";
-    return c;
-}
-
 TEST(BarChartFigure, NamedNumbersOfAnOutput) {
-    const FigureContext ctx = context_of({
-        {"z", "", "", parse(R"({"re": 1, "im": 2})")},
-        {"counts", "1", "counts by outcome", parse(R"({"up": 3, "note": "x", "down-the-longest": 1.5})")},
-    });
+    const FigureContext ctx = context_of(
+        {
+            {"z", "", "", parse(R"({"re": 1, "im": 2})")},
+            {"counts", "1", "counts by outcome", parse(R"({"up": 3, "note": "x", "down-the-longest": 1.5})")},
+        },
+        "counts = ...");
     const auto part = bar_chart_figure(ctx, 2);
     ASSERT_TRUE(part);
     EXPECT_EQ(part->title, "The computed counts by outcome");

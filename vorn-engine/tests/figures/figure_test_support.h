@@ -100,6 +100,14 @@ inline std::vector<std::string> x_tick_labels(const std::string& body) {
     return out;
 }
 
+// A context of these outputs with a figure title, as the builders receive it.
+inline FigureContext context_of(std::vector<OutputItem> outputs, std::string title = "A figure title") {
+    FigureContext c;
+    c.outputs = std::move(outputs);
+    c.title = std::move(title);
+    return c;
+}
+
 // A body in a whole figure document.
 inline std::string document_of(const std::string& body, const std::string& title = "A figure") {
     std::vector<Figure> list;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/json.h"
+#include "../engine/json_test_support.h"
 #include "figure_test_support.h"
 #include "figures/figures.h"
 
@@ -9,20 +9,15 @@ using namespace vorn::test;
 
 namespace {
 
-FigureContext context_of(std::vector<OutputItem> outputs) {
-    FigureContext c;
-    c.outputs = std::move(outputs);
-    c.title = "a = 1 eV;  b = 2 eV";
-    return c;
-}
-
 OutputItem number(std::string name, std::string unit, std::string value, std::string meaning = "") {
-    return {std::move(name), std::move(unit), std::move(meaning), *parse_json(value)};
+    return {std::move(name), std::move(unit), std::move(meaning), parse(value)};
 }
 
 TEST(ValuesSideBySide, OneUnitGroupAsBars) {
     const auto part = values_side_by_side_figure(
-        context_of({number("a", "eV", "1", "first energy"), number("b", "eV", "2"), number("c", "m", "3")}), 2);
+        context_of({number("a", "eV", "1", "first energy"), number("b", "eV", "2"), number("c", "m", "3")},
+                   "a = 1 eV;  b = 2 eV"),
+        2);
     ASSERT_TRUE(part);
     EXPECT_EQ(part->title, "The computed values side by side");
     EXPECT_EQ(part->caption, "Every answer of one unit for your inputs: a (first energy) = 1; b (b) = 2.");

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/given.h"
-#include "engine/json.h"
+#include "../engine/json_test_support.h"
 #include "figures/figures.h"
 
 using namespace vorn;
+using vorn::test::parse;
 
 namespace {
-
-Json parse(std::string_view text) { return *parse_json(text); }
 
 std::string repeat(std::string_view piece, int n) {
     std::string out;
