@@ -425,6 +425,9 @@ Result<PyValue> translate(const Recv& r, Args args) {
 
 }  // namespace
 
+std::string text_upper(std::string_view s) { return case_map(s, CaseOp::Upper); }
+std::string text_lower(std::string_view s) { return case_map(s, CaseOp::Lower); }
+
 Result<std::string_view> text_arg(Args args, std::size_t i) {
     if (i >= args.size()) return type_error("missing argument");
     if (!args[i].is(Kind::Str)) return type_error("a str is required");
