@@ -2,6 +2,7 @@
 #include "engine/formula.h"
 #include "engine/units.h"
 #include "runtime/py_methods.h"
+#include "runtime/text_case.h"
 
 namespace vorn {
 

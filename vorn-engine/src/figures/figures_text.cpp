@@ -10,6 +10,7 @@
 #include "runtime/num.h"
 #include "runtime/py.h"
 #include "runtime/py_methods.h"
+#include "runtime/text_case.h"
 #include "runtime/utf8.h"
 
 namespace vorn {

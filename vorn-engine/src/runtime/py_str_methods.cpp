@@ -425,8 +425,6 @@ Result<PyValue> translate(const Recv& r, Args args) {
 
 }  // namespace
 
-std::string text_upper(std::string_view s) { return case_map(s, CaseOp::Upper); }
-std::string text_lower(std::string_view s) { return case_map(s, CaseOp::Lower); }
 
 Result<std::string_view> text_arg(Args args, std::size_t i) {
     if (i >= args.size()) return type_error("missing argument");
