@@ -12,6 +12,8 @@ namespace vorn {
 void ReProgramDeleter::operator()(ReProgram* p) const noexcept {
     if (p == nullptr) return;
     pcre2_code_free(p->code);
+    pcre2_code_free(p->anchored[0]);
+    pcre2_code_free(p->anchored[1]);
     delete p;
 }
 
@@ -338,24 +340,50 @@ Result<std::string> regex_translate(std::string_view pattern, std::int64_t flags
     return translate(pattern, flags, possessive_capture);
 }
 
-Result<ReProgramPtr> engine_compile(std::string_view text, bool use_jit) {
+namespace {
+
+// One engine compilation of `text` with the module's options and `extra` ones; null with the error
+// code in `code` when the engine refuses it.
+pcre2_code* compile_code(std::string_view text, std::uint32_t extra, int& code) {
     static pcre2_compile_context* const context = [] {
         pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
         pcre2_set_newline(cc, PCRE2_NEWLINE_LF);
         return cc;
     }();
-    int code = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                   PCRE2_UTF | PCRE2_UCP | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C,
-                                   &code, &offset, context);
+    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                         PCRE2_UTF | PCRE2_UCP | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C | extra, &code,
+                         &offset, context);
+}
+
+}  // namespace
+
+pcre2_code* anchored_program(ReProgram& program, bool both_ends) {
+    if (!program.jit) return nullptr;
+    const int k = both_ends ? 1 : 0;
+    if (!program.anchored_tried[k]) {
+        program.anchored_tried[k] = true;
+        int code = 0;
+        pcre2_code* re = compile_code(program.text, PCRE2_ANCHORED | (both_ends ? PCRE2_ENDANCHORED : 0), code);
+        if (re != nullptr && pcre2_jit_compile(re, PCRE2_JIT_COMPLETE) != 0) {
+            pcre2_code_free(re);
+            re = nullptr;
+        }
+        program.anchored[k] = re;
+    }
+    return program.anchored[k];
+}
+
+Result<ReProgramPtr> engine_compile(std::string_view text, bool use_jit) {
+    int code = 0;
+    pcre2_code* re = compile_code(text, 0, code);
     if (re == nullptr) return fail(regex_error(engine_message(code)));
-    ReProgramPtr prog(new ReProgram{re, false, 0});
+    ReProgramPtr prog(new ReProgram{re, false, 0, std::string(text)});
     std::uint32_t captures = 0;
     pcre2_pattern_info(re, PCRE2_INFO_CAPTURECOUNT, &captures);
     prog->capture_count = captures;
-    // The JIT serves unanchored searches (sub, split, findall, search); where it is not available the
-    // interpreter answers the same.
+    // The JIT serves unanchored searches (sub, split, findall, search), and match and fullmatch through
+    // anchored_program; where it is not available the interpreter answers the same.
     prog->jit = use_jit && pcre2_jit_compile(re, PCRE2_JIT_COMPLETE) == 0;
     return prog;
 }
