@@ -158,6 +158,34 @@ TEST(QubitAnswers, DocumentedQuestionsGiveTheirOutcomes) {
     EXPECT_EQ(seen, 11);
 }
 
+// The package's bounds (text length, register size, the particles, finite numbers) are the engine's
+// to refuse: its message names the input, and the procedure never runs.
+TEST(QubitAnswers, PackageBoundsAreTheEngines) {
+    struct Case {
+        std::string request;
+        const char* names;
+    } cases[] = {
+        {R"j({"key":"gate_rotation_axis","inputs":{"gates":")j" + std::string(4001, 'H') + R"j("}})j", "gates"},
+        {R"j({"key":"gate_rotation_axis","inputs":{"gates":""}})j", "gates"},
+        {R"j({"key":"grover_search","inputs":{"n_qubits":61,"M":1,"k":1}})j", "n_qubits"},
+        {R"j({"key":"grover_search","inputs":{"n_qubits":0,"M":1,"k":1}})j", "n_qubits"},
+        {R"j({"key":"grover_search","inputs":{"n_qubits":3,"M":0,"k":1}})j", "M"},
+        {R"j({"key":"larmor_precession","inputs":{"particle":"neutron","B":"1 T","t":"0 s"}})j", "particle"},
+        {R"j({"key":"larmor_precession","inputs":{"particle":"proton","B":"inf T","t":"0 s"}})j", "B"},
+        {R"j({"key":"chsh_bell_test","inputs":{"a":"1e400 rad","a2":"0 rad","b":"0 rad","b2":"0 rad"}})j", "a"},
+    };
+    for (const Case& c : cases) {
+        const Json request = *parse_json(c.request);
+        const ProcedureSpec* p = find_record_by_key(model_registry().procedures, request.find("key")->text());
+        ASSERT_NE(p, nullptr);
+        const Json reply = reply_to(c.request);
+        EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT") << c.request.substr(0, 80);
+        const std::string message = text_of(reply, "message");
+        EXPECT_NE(message.find(c.names), std::string::npos) << message;
+        EXPECT_FALSE(message.starts_with(p->name + ":")) << "the procedure's refusal: " << message;
+    }
+}
+
 TEST(QubitProcedures, RefuseInTheirOrder) {
     const std::string marked = "Value: the number of marked items must be at least 1 and less than half the search space";
     const std::string field = "Value: the field must be positive and the time non-negative";

@@ -114,6 +114,11 @@ TEST(SingleQubitReadout, AmplitudesOfEveryKind) {
                      "'p0': 1.0, 'p1': 0.0, 'bx': 0.0, 'by': 0.0, 'bz': 1.0}"},
         {i(0), i(1), "{'alpha_re': 0.0, 'alpha_im': 0.0, 'beta_re': 1.0, 'beta_im': 0.0, "
                      "'p0': 0.0, 'p1': 1.0, 'bx': 0.0, 'by': 0.0, 'bz': -1.0}"},
+        {f(-0.7071067811865475), h, "{'alpha_re': 0.707106781187, 'alpha_im': 0.0, 'beta_re': -0.707106781187, "
+                                    "'beta_im': 0.0, 'p0': 0.5, 'p1': 0.5, 'bx': -1.0, 'by': 0.0, 'bz': 0.0}"},
+        {h, PyValue::complex(0.0, -0.7071067811865475), "{'alpha_re': 0.707106781187, 'alpha_im': 0.0, 'beta_re': 0.0, "
+                                                        "'beta_im': -0.707106781187, 'p0': 0.5, 'p1': 0.5, 'bx': 0.0, "
+                                                        "'by': -1.0, 'bz': 0.0}"},
         {PyValue::complex(-0.0, -1.0), i(0), "{'alpha_re': 1.0, 'alpha_im': 0.0, 'beta_re': 0.0, 'beta_im': 0.0, "
                                              "'p0': 1.0, 'p1': 0.0, 'bx': 0.0, 'by': 0.0, 'bz': 1.0}"},
         {f(1e-10), PyValue::complex(0.0, 1.0), "{'alpha_re': 0.0, 'alpha_im': -1e-10, 'beta_re': 1.0, 'beta_im': 0.0, "
