@@ -50,6 +50,20 @@ BENCHMARK_CAPTURE(BM_Compute, hydrogen_transition, R"({"key":"hydrogen_transitio
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, lande_g_zeeman, R"({"key":"lande_g_zeeman","inputs":{"L":1,"S":0.5,"J":1.5,"mJ":0.5,"B":"1 T"}})")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fixed_target_cm_energy,
+                  R"({"key":"fixed_target_cm_energy","inputs":{"m1":0.938272,"E1":7000,"m2":0.938272}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, coulomb_barrier,
+                  R"({"key":"coulomb_barrier","inputs":{"Z1":2,"A1":4,"Z2":79,"A2":197,"r0":"1.2 fm"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, decay_chain_direct,
+                  R"({"key":"decay_chain_parent_daughter",)"
+                  R"("inputs":{"T_half_P":"10 h","T_half_D":"1 h","N0":1e12,"t":"5 h"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, decay_chain_series,
+                  R"({"key":"decay_chain_parent_daughter",)"
+                  R"("inputs":{"T_half_P":"2 s","T_half_D":"2 s","N0":1,"t":"2 s"}})")
+    ->Unit(benchmark::kMicrosecond);
 
 // The longest gate text: 500 gates, fixed and rotations, about 3500 characters, read and multiplied
 // twice (the procedure and its check).

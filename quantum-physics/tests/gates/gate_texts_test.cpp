@@ -3,7 +3,6 @@
 // table of texts cannot show: the 500-gate limit and the sharing of the fixed gates' matrices.
 #include <thread>
 
-#include "../hydrogen/reply.h"
 #include "../test_support.h"
 #include "procedures/gates.h"
 #include "runtime/py_builtins.h"
@@ -49,13 +48,13 @@ TEST(GateTexts, RotationAxisAnswersOnlySolvedOrTheReadersRefusal) {
         Json inputs = Json::object();
         inputs.push_member("gates", Json::string(r.text));
         request.push_member("inputs", std::move(inputs));
-        const Json reply = hydrogen_test::reply_to(write_json(request));
+        const Json reply = model_test::reply_to(write_json(request));
         if (r.want.starts_with("Value: ")) {
-            EXPECT_EQ(hydrogen_test::text_of(reply, "outcome"), "INVALID_INPUT") << write_json(reply);
-            EXPECT_EQ(hydrogen_test::text_of(reply, "message"),
+            EXPECT_EQ(model_test::text_of(reply, "outcome"), "INVALID_INPUT") << write_json(reply);
+            EXPECT_EQ(model_test::text_of(reply, "message"),
                       "Bloch-sphere rotation of a single-qubit gate sequence: " + r.want.substr(7) + ".");
         } else {
-            EXPECT_EQ(hydrogen_test::text_of(reply, "outcome"), "SOLVED") << write_json(reply);
+            EXPECT_EQ(model_test::text_of(reply, "outcome"), "SOLVED") << write_json(reply);
         }
     }
 }

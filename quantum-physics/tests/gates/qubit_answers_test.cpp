@@ -1,51 +1,26 @@
 // The four qubit capabilities through the compute entry against independent 40-digit evaluations,
 // their documented questions and examples to the last digit, and the procedures called directly with
 // values the engine's bounds never let through.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
-#include "../hydrogen/reply.h"
 #include "../test_support.h"
 #include "procedures/procedures.h"
 
 using namespace vorn;
 using namespace quantum_physics;
-using namespace hydrogen_test;
-using model_test::f;
-using model_test::i;
-using model_test::outcome_text;
+using namespace model_test;
 
 namespace {
 
 TEST(QubitAnswers, AgreeWithTheFortyDigitOracle) {
-    const auto rows = model_test::read_tsv("qubit_answers.tsv");
+    const auto rows = read_tsv("qubit_answers.tsv");
     ASSERT_GT(rows.size(), 100u) << "missing oracle table";
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.at(0) + ": " + row.at(1));
-        const Json reply = reply_to(row.at(1));
-        ASSERT_EQ(text_of(reply, "outcome"), row.at(2)) << write_json(reply);
-        if (row.at(2) != "SOLVED") {
-            EXPECT_EQ(text_of(reply, "message"), row.at(3));
-            continue;
-        }
-        const Json want = *parse_json(row.at(4));
-        const Json* got = reply.find("values");
-        ASSERT_TRUE(got && got->is_array());
-        ASSERT_EQ(got->items().size(), want.items().size()) << write_json(reply);
-        for (std::size_t k = 0; k < want.items().size(); ++k) {
-            const Json& w = want.items()[k];
-            const Json& g = got->items()[k];
-            const std::string name = w.items()[0].text();
-            EXPECT_EQ(g.items()[0].text(), name) << "output order";
-            if (w.items()[1].is_string()) {
-                EXPECT_EQ(g.items()[1], w.items()[1]) << name;
-                continue;
-            }
-            const double expected = number(w.items()[1]);
-            EXPECT_NEAR(number(g.items()[1]), expected, 1e-11 * std::max(1.0, std::abs(expected))) << name;
-        }
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.at(0));
+        expect_answer(r.at(1), r.at(2), r.at(3), r.at(4), 1e-11);
     }
 }
 

@@ -3,7 +3,6 @@
 // start states, the polar unit vector and the entropy term.
 #include <sstream>
 
-#include "../hydrogen/reply.h"
 #include "../test_support.h"
 #include "procedures/gates.h"
 #include "runtime/py_builtins.h"
@@ -95,7 +94,7 @@ TEST(SingleQubitReadout, AgreesWithTheDensityMatrix) {
         for (std::size_t k = 0; k < pairs.size(); ++k) {
             const Json& w = want.items()[k];
             EXPECT_EQ(pairs[k].first.as_str(), w.items()[0].text());
-            EXPECT_NEAR(pairs[k].second.as_float(), hydrogen_test::number(w.items()[1]), 1e-11) << w.items()[0].text();
+            EXPECT_NEAR(pairs[k].second.as_float(), model_test::number(w.items()[1]), 1e-11) << w.items()[0].text();
         }
     }
 }
