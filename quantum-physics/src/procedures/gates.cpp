@@ -58,9 +58,9 @@ Result<PyValue> init_gate_token_pattern() {
 }
 
 Result<PyValue> init_two_qubit_token_pattern() {
-    return regex_compile(
-        R"(\s*(?:(CNOT|CX)(01|10)|(CZ)|(SWAP)|(SDG|TDG|RX|RY|RZ|H|X|Y|Z|S|T|I|P)([01])(?:\s*\(([^)]*)\))?)\s*(?:,|\s|$))",
-        kReIgnoreCase);
+    return regex_compile(R"(\s*(?:(CNOT|CX)(01|10)|(CZ)|(SWAP)|(SDG|TDG|RX|RY|RZ|H|X|Y|Z|S|T|I|P)([01]))"
+                         R"((?:\s*\(([^)]*)\))?)\s*(?:,|\s|$))",
+                         kReIgnoreCase);
 }
 
 // pi only in lower case, or as the letter π; no exponent.
@@ -92,7 +92,8 @@ std::unexpected<PyError> unreadable_at(std::string_view text, std::size_t pos) {
 // upper case stays İ), names no gate and leaves the token unreadable.
 Result<std::optional<PyValue>> gate_name(const ReScan& scan, std::size_t g) {
     const auto [start, end] = scan.span(g);
-    const std::string_view written = scan.text().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    const std::string_view written =
+        scan.text().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     std::string upper;
     if (std::all_of(written.begin(), written.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         // ASCII letters upper-case alike everywhere; only other letters need the runtime's tables.
@@ -233,7 +234,8 @@ Result<PyValue> parse_two_qubit_gates(const PyValue& text) {
             if (!name) return unreadable_at(scan.text(), pos);
             const PyValue digit = group_value(scan, 6);
             const PyValue q = TRY(builtin_int(digit));
-            GateEntry gate = TRY(gate_entry(*name, group_value(scan, 7), std::string(name->as_str()) + std::string(digit.as_str())));
+            const std::string example = std::string(name->as_str()) + std::string(digit.as_str());
+            GateEntry gate = TRY(gate_entry(*name, group_value(scan, 7), example));
             return make_tuple({*name, q, std::move(gate.angle), std::move(gate.matrix)});
         });
 }

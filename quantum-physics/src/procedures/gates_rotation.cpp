@@ -12,7 +12,9 @@ using namespace vorn;
 
 namespace {
 
-Result<PyValue> real_of_quotient(const PyValue& z, const PyValue& divisor) { return attr_real(TRY(op_div(z, divisor))); }
+Result<PyValue> real_of_quotient(const PyValue& z, const PyValue& divisor) {
+    return attr_real(TRY(op_div(z, divisor)));
+}
 
 }  // namespace
 

@@ -68,8 +68,10 @@ Result<PyValue> apply_two_qubit_gate(const PyValue& op, const PyValue& state) {
         }
         return out;
     }
-    if (value_eq(gate, str("CZ"))) return make_list({TRY(item(s, 0)), TRY(item(s, 1)), TRY(item(s, 2)), TRY(op_neg(TRY(item(s, 3))))});
-    if (value_eq(gate, str("SWAP"))) return make_list({TRY(item(s, 0)), TRY(item(s, 2)), TRY(item(s, 1)), TRY(item(s, 3))});
+    if (value_eq(gate, str("CZ")))
+        return make_list({TRY(item(s, 0)), TRY(item(s, 1)), TRY(item(s, 2)), TRY(op_neg(TRY(item(s, 3))))});
+    if (value_eq(gate, str("SWAP")))
+        return make_list({TRY(item(s, 0)), TRY(item(s, 2)), TRY(item(s, 1)), TRY(item(s, 3))});
 
     // A single-qubit gate m on qubit q: the new amplitude with qubit q at r gathers m[r][old] times
     // each old amplitude, onto a complex zero, the other qubit unchanged.

@@ -33,7 +33,8 @@ TEST(GateTexts, ReadAsTheTranscriptionReadsThem) {
     for (const TextRow& r : rows) {
         SCOPED_TRACE(r.reader + " / " + r.why + ": " + value_repr(make_str(r.text)));
         const PyValue text = make_str(r.text);
-        EXPECT_EQ(outcome_text(r.reader == "one" ? parse_single_qubit_gates(text) : parse_two_qubit_gates(text)), r.want);
+        const auto got = r.reader == "one" ? parse_single_qubit_gates(text) : parse_two_qubit_gates(text);
+        EXPECT_EQ(outcome_text(got), r.want);
     }
 }
 
@@ -126,7 +127,8 @@ TEST(GateTexts, FixedGatesShareTheThreadsMatrices) {
               "{'I': ((1, 0), (0, 1)), 'H': ((0.7071067811865475, 0.7071067811865475), (0.7071067811865475, "
               "-0.7071067811865475)), 'X': ((0, 1), (1, 0)), 'Y': ((0, (-0-1j)), (1j, 0)), 'Z': ((1, 0), (0, -1)), "
               "'S': ((1, 0), (0, 1j)), 'SDG': ((1, 0), (0, (-0-1j))), 'T': ((1, 0), (0, "
-              "(0.7071067811865476+0.7071067811865475j))), 'TDG': ((1, 0), (0, (0.7071067811865476-0.7071067811865475j)))}");
+              "(0.7071067811865476+0.7071067811865475j))), 'TDG': ((1, 0), (0, "
+              "(0.7071067811865476-0.7071067811865475j)))}");
 }
 
 }  // namespace

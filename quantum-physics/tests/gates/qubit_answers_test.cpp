@@ -31,7 +31,8 @@ TEST(QubitAnswers, ExamplesToTheLastDigit) {
         const char* values;  // the reply's values with their units, written compact
     } cases[] = {
         {R"j({"key":"gate_rotation_axis","inputs":{"gates":"H"}})j",
-         R"j([["angle",3.14159265359,"rad"],["angle_deg",180.0,""],["nx",0.707106781187,""],["ny",0.0,""],["nz",0.707106781187,""]])j"},
+         R"j([["angle",3.14159265359,"rad"],["angle_deg",180.0,""],)j"
+         R"j(["nx",0.707106781187,""],["ny",0.0,""],["nz",0.707106781187,""]])j"},
         {R"j({"key":"gate_rotation_axis","inputs":{"gates":"S"}})j",
          R"j([["angle",1.57079632679,"rad"],["angle_deg",90.0,""],["nx",0.0,""],["ny",0.0,""],["nz",1.0,""]])j"},
         {R"j({"key":"gate_rotation_axis","inputs":{"gates":"T"}})j",
@@ -41,7 +42,8 @@ TEST(QubitAnswers, ExamplesToTheLastDigit) {
         {R"j({"key":"gate_rotation_axis","inputs":{"gates":"Tdg"}})j",
          R"j([["angle",0.785398163397,"rad"],["angle_deg",45.0,""],["nx",0.0,""],["ny",0.0,""],["nz",-1.0,""]])j"},
         {R"j({"key":"gate_rotation_axis","inputs":{"gates":"H S"}})j",
-         R"j([["angle",2.09439510239,"rad"],["angle_deg",120.0,""],["nx",-0.57735026919,""],["ny",-0.57735026919,""],["nz",-0.57735026919,""]])j"},
+         R"j([["angle",2.09439510239,"rad"],["angle_deg",120.0,""],["nx",-0.57735026919,""],)j"
+         R"j(["ny",-0.57735026919,""],["nz",-0.57735026919,""]])j"},
         {R"j({"key":"gate_rotation_axis","inputs":{"gates":"Rx(3pi/2)"}})j",
          R"j([["angle",1.57079632679,"rad"],["angle_deg",90.0,""],["nx",-1.0,""],["ny",0.0,""],["nz",0.0,""]])j"},
         {R"j({"key":"gate_rotation_axis","inputs":{"gates":"Y"}})j",
@@ -57,12 +59,15 @@ TEST(QubitAnswers, ExamplesToTheLastDigit) {
         {R"j({"key":"gate_rotation_axis","inputs":{"gates":"H H"}})j",
          R"j([["angle",0.0,"rad"],["angle_deg",0.0,""],["nx",0.0,""],["ny",0.0,""],["nz",1.0,""]])j"},
         {R"j({"key":"chsh_bell_test","inputs":{"a":"0 deg","a2":"90 deg","b":"45 deg","b2":"135 deg"}})j",
-         R"j([["S",-2.82842712475,""],["abs_S",2.82842712475,""],["E_ab",-0.707106781187,""],["E_ab2",0.707106781187,""],)j"
+         R"j([["S",-2.82842712475,""],["abs_S",2.82842712475,""],)j"
+         R"j(["E_ab",-0.707106781187,""],["E_ab2",0.707106781187,""],)j"
          R"j(["E_a2b",-0.707106781187,""],["E_a2b2",-0.707106781187,""],["violates","yes",""]])j"},
         {R"j({"key":"chsh_bell_test","inputs":{"a":"0 rad","a2":"0 rad","b":"0 rad","b2":"0 rad"}})j",
-         R"j([["S",-2.0,""],["abs_S",2.0,""],["E_ab",-1.0,""],["E_ab2",-1.0,""],["E_a2b",-1.0,""],["E_a2b2",-1.0,""],["violates","no",""]])j"},
+         R"j([["S",-2.0,""],["abs_S",2.0,""],["E_ab",-1.0,""],["E_ab2",-1.0,""],)j"
+         R"j(["E_a2b",-1.0,""],["E_a2b2",-1.0,""],["violates","no",""]])j"},
         {R"j({"key":"chsh_bell_test","inputs":{"a":"0 deg","a2":"0 deg","b":"90 deg","b2":"90 deg"}})j",
-         R"j([["S",0.0,""],["abs_S",0.0,""],["E_ab",0.0,""],["E_ab2",0.0,""],["E_a2b",0.0,""],["E_a2b2",0.0,""],["violates","no",""]])j"},
+         R"j([["S",0.0,""],["abs_S",0.0,""],["E_ab",0.0,""],["E_ab2",0.0,""],)j"
+         R"j(["E_a2b",0.0,""],["E_a2b2",0.0,""],["violates","no",""]])j"},
         {R"j({"key":"grover_search","inputs":{"n_qubits":2,"M":1,"k":1}})j",
          R"j([["P_success",1.0,""],["k_opt",1.0,""],["P_at_k_opt",1.0,""],["theta",0.523598775598,"rad"]])j"},
         {R"j({"key":"grover_search","inputs":{"n_qubits":3,"M":1,"k":0}})j",
@@ -119,7 +124,8 @@ TEST(QubitAnswers, DocumentedQuestionsGiveTheirOutcomes) {
             std::vector<std::string> inputs;
             if (const Json* given = form.find("inputs")) {
                 inputs.push_back(write_json(*given));
-                for (const Json& check : form.find("checks")->items()) inputs.push_back(write_json(*check.find("inputs")));
+                for (const Json& check : form.find("checks")->items())
+                    inputs.push_back(write_json(*check.find("inputs")));
             } else {
                 ASSERT_TRUE(kUnansweredInputs.contains(q)) << "no inputs for this question";
                 inputs.push_back(kUnansweredInputs.at(q));
@@ -162,7 +168,8 @@ TEST(QubitAnswers, PackageBoundsAreTheEngines) {
 }
 
 TEST(QubitProcedures, RefuseInTheirOrder) {
-    const std::string marked = "Value: the number of marked items must be at least 1 and less than half the search space";
+    const std::string marked =
+        "Value: the number of marked items must be at least 1 and less than half the search space";
     const std::string field = "Value: the field must be positive and the time non-negative";
     struct Case {
         Result<PyValue> got;
@@ -170,7 +177,8 @@ TEST(QubitProcedures, RefuseInTheirOrder) {
         const char* why;
     } cases[] = {
         {compute_grover_search(i(0), i(1), i(1)), "Value: the register must have 1 to 60 qubits", ""},
-        {compute_grover_search(i(61), i(0), i(-5)), "Value: the register must have 1 to 60 qubits", "the register first"},
+        {compute_grover_search(i(61), i(0), i(-5)), "Value: the register must have 1 to 60 qubits",
+         "the register first"},
         {compute_grover_search(i(3), i(0), i(-5)), marked, "then the marked items"},
         {compute_grover_search(i(60), i(INT64_MAX), i(0)), marked, "2 M beyond 64 bits stays exact"},
         {compute_grover_search(i(2), i(1), i(-1)), "Value: the number of iterations must be between 0 and 10^7", ""},
