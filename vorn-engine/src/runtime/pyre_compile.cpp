@@ -359,10 +359,11 @@ pcre2_code* compile_code(std::string_view text, std::uint32_t extra, int& code) 
 }  // namespace
 
 pcre2_code* anchored_program(ReProgram& program, bool both_ends) {
+    // A pattern matched once or twice runs in the interpreter: one more compilation would cost more.
+    constexpr std::uint32_t kAnchoredJitAfter = 8;
     if (!program.jit) return nullptr;
     const int k = both_ends ? 1 : 0;
-    if (!program.anchored_tried[k]) {
-        program.anchored_tried[k] = true;
+    if (program.anchored_uses[k] < kAnchoredJitAfter && ++program.anchored_uses[k] == kAnchoredJitAfter) {
         int code = 0;
         pcre2_code* re = compile_code(program.text, PCRE2_ANCHORED | (both_ends ? PCRE2_ENDANCHORED : 0), code);
         if (re != nullptr && pcre2_jit_compile(re, PCRE2_JIT_COMPLETE) != 0) {
