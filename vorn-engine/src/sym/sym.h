@@ -179,6 +179,8 @@ inline SymExpr sym_clone(const SymExpr& e) { return e; }
 // The total order of every canonical list: the variant first, then the variant's own contents.
 std::strong_ordering symexpr_cmp(const SymExpr& a, const SymExpr& b);
 bool symexpr_eq(const SymExpr& a, const SymExpr& b);
+// Two lists of terms or factors in that order: element by element, a prefix first.
+std::strong_ordering symexpr_list_cmp(std::span<const SymExpr> a, std::span<const SymExpr> b);
 
 // A term as an exact coefficient times a monomial without one.
 struct TermSplit {

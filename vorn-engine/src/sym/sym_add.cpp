@@ -6,6 +6,48 @@
 
 namespace vorn {
 
+namespace {
+
+// A term read as sym_split_term reads it, without building the monomial: the coefficient is the
+// term's leading number (none for 1), the monomial either one expression or the remaining factors of
+// a product.
+struct TermView {
+    const SymExpr* term;
+    const mpq_class* coeff;
+    const SymExpr* single;         // the monomial when it is one expression
+    std::span<const SymExpr> list;  // otherwise the factors of the monomial, a product
+
+    static TermView of(const SymExpr& t) {
+        if (t.is(SymTag::Mul)) {
+            const auto f = t.items();
+            if (!f.empty() && f[0].is(SymTag::Num)) {
+                if (f.size() == 2) return {&t, &f[0].num(), &f[1], {}};
+                return {&t, &f[0].num(), nullptr, f.subspan(1)};
+            }
+            return {&t, nullptr, nullptr, f};
+        }
+        return {&t, nullptr, &t, {}};
+    }
+
+    SymTag monomial_tag() const { return single ? single->tag() : SymTag::Mul; }
+
+    SymExpr monomial() const { return single ? *single : sym_mul_node(SymList(list.begin(), list.end())); }
+};
+
+// The total order of the monomials of two terms.
+std::strong_ordering monomial_cmp(const TermView& a, const TermView& b) {
+    const SymTag ta = a.monomial_tag(), tb = b.monomial_tag();
+    if (ta != tb) return ta <=> tb;
+    if (ta == SymTag::Mul) {
+        return symexpr_list_cmp(a.single ? a.single->items() : a.list, b.single ? b.single->items() : b.list);
+    }
+    return symexpr_cmp(*a.single, *b.single);
+}
+
+bool total_less(const SymExpr& a, const SymExpr& b) { return symexpr_cmp(a, b) < 0; }
+
+}  // namespace
+
 SymExpr sym_add(SymList terms) {
     SymList flat;
     flat.reserve(terms.size());
@@ -26,39 +68,48 @@ SymExpr sym_add(SymList terms) {
     if (infinities >= 2) return sym_nan();
     if (infinities == 1) return sym_zoo();
 
-    // Like terms share a monomial: sorting the split terms by monomial puts them side by side, and a
-    // stable sort keeps each group in the order met.
+    // Like terms share a monomial: sorting the terms by monomial puts them side by side, and a stable
+    // sort keeps each group in the order met.
     mpq_class number = 0;
-    std::vector<TermSplit> split;
-    split.reserve(flat.size());
+    std::vector<TermView> views;
+    views.reserve(flat.size());
     for (const SymExpr& t : flat) {
         if (t.is(SymTag::Num)) {
             number += t.num();
         } else {
-            split.push_back(sym_split_term(t));
+            views.push_back(TermView::of(t));
         }
     }
-    std::vector<std::uint32_t> order(split.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return symexpr_cmp(split[a].monomial, split[b].monomial) < 0;
-    });
+    auto by_monomial = [](const TermView& a, const TermView& b) { return monomial_cmp(a, b) < 0; };
+    if (!std::is_sorted(views.begin(), views.end(), by_monomial))
+        std::stable_sort(views.begin(), views.end(), by_monomial);
 
     SymList out;
-    out.reserve(split.size() + 1);
+    out.reserve(views.size() + 1);
     if (number != 0) out.push_back(sym_number(std::move(number)));
-    for (std::size_t i = 0; i < order.size();) {
-        TermSplit& head = split[order[i]];
+    for (std::size_t i = 0; i < views.size();) {
         std::size_t j = i + 1;
-        for (; j < order.size() && symexpr_eq(split[order[j]].monomial, head.monomial); ++j)
-            head.coeff += split[order[j]].coeff;
-        if (head.coeff != 0) out.push_back(sym_scale_term(std::move(head.coeff), std::move(head.monomial)));
+        while (j < views.size() && monomial_cmp(views[j], views[i]) == 0) ++j;
+        if (j == i + 1) {
+            // A term alone with its monomial is its own canonical scaled term.
+            out.push_back(*views[i].term);
+        } else {
+            mpq_class coeff = 0;
+            for (std::size_t k = i; k < j; ++k) {
+                if (views[k].coeff) {
+                    coeff += *views[k].coeff;
+                } else {
+                    coeff += 1;
+                }
+            }
+            if (coeff != 0) out.push_back(sym_scale_term(std::move(coeff), views[i].monomial()));
+        }
         i = j;
     }
 
     if (out.empty()) return sym_integer(0);
     if (out.size() == 1) return std::move(out[0]);
-    std::stable_sort(out.begin(), out.end(), [](const SymExpr& a, const SymExpr& b) { return symexpr_cmp(a, b) < 0; });
+    if (!std::is_sorted(out.begin(), out.end(), total_less)) std::stable_sort(out.begin(), out.end(), total_less);
     return sym_add_node(std::move(out));
 }
 

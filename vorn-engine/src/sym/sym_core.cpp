@@ -93,11 +93,11 @@ SymExpr& SymExpr::operator=(const SymExpr& o) {
     return *this;
 }
 
+// o cannot be a part of this expression: parts are reachable only as constants.
 SymExpr& SymExpr::operator=(SymExpr&& o) noexcept {
     if (this != &o) {
-        SymExpr held(std::move(o));  // o may be a part of this expression
         release();
-        take(std::move(held));
+        take(std::move(o));
     }
     return *this;
 }
@@ -165,6 +165,13 @@ SymExpr sym_func_node(FuncKind kind, SymExpr arg) {
 
 namespace {
 
+std::strong_ordering num_cmp(const mpq_class& a, const mpq_class& b) {
+    // Integers, the usual coefficients and exponents, compare without cross-multiplying.
+    if (mpz_cmp_ui(a.get_den_mpz_t(), 1) == 0 && mpz_cmp_ui(b.get_den_mpz_t(), 1) == 0)
+        return mpz_cmp(a.get_num_mpz_t(), b.get_num_mpz_t()) <=> 0;
+    return mpq_cmp(a.get_mpq_t(), b.get_mpq_t()) <=> 0;
+}
+
 std::strong_ordering bytes_cmp(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     if (n != 0) {
@@ -174,25 +181,25 @@ std::strong_ordering bytes_cmp(std::string_view a, std::string_view b) {
     return a.size() <=> b.size();
 }
 
-std::strong_ordering lists_cmp(std::span<const SymExpr> a, std::span<const SymExpr> b) {
+}  // namespace
+
+std::strong_ordering symexpr_list_cmp(std::span<const SymExpr> a, std::span<const SymExpr> b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i)
         if (const auto c = symexpr_cmp(a[i], b[i]); c != 0) return c;
     return a.size() <=> b.size();
 }
 
-}  // namespace
-
 std::strong_ordering symexpr_cmp(const SymExpr& a, const SymExpr& b) {
     if (a.tag_ != b.tag_) return a.tag_ <=> b.tag_;
     switch (a.tag_) {
-    case SymTag::Num: return mpq_cmp(a.u_.num.get_mpq_t(), b.u_.num.get_mpq_t()) <=> 0;
+    case SymTag::Num: return num_cmp(a.u_.num, b.u_.num);
     case SymTag::Symbol:
         if (a.u_.name.shares_text(b.u_.name)) return std::strong_ordering::equal;
         return bytes_cmp(a.u_.name.view(), b.u_.name.view());
     case SymTag::Add: case SymTag::Mul:
         if (a.u_.list == b.u_.list) return std::strong_ordering::equal;
-        return lists_cmp(a.items(), b.items());
+        return symexpr_list_cmp(a.items(), b.items());
     case SymTag::Pow: {
         if (a.u_.pow.base != b.u_.pow.base)
             if (const auto c = symexpr_cmp(a.base(), b.base()); c != 0) return c;

@@ -82,40 +82,44 @@ void put_factor(std::string& out, const SymExpr& f) {
 }
 
 void put_mul(std::string& out, const SymExpr& e) {
-    const TermSplit split = sym_split_term(e);
-    const mpq_class& c = split.coeff;
-    std::span<const SymExpr> factors(&split.monomial, 1);
-    if (split.monomial.is(SymTag::Mul)) factors = split.monomial.items();
+    // The coefficient and the factors as sym_split_term gives them, read in place.
+    static const mpq_class one = 1;
+    const mpq_class* c = &one;
+    std::span<const SymExpr> factors = e.items();
+    if (!factors.empty() && factors[0].is(SymTag::Num)) {
+        c = &factors[0].num();
+        factors = factors.subspan(1);
+    }
 
-    SymList numerator, denominator;
+    std::vector<const SymExpr*> numerator;
+    SymList denominator;
     for (const SymExpr& f : factors) {
         if (f.is(SymTag::Pow) && f.exponent().is(SymTag::Num) && sgn(f.exponent().num()) < 0) {
             denominator.push_back(sym_pow(f.base(), sym_number(-f.exponent().num())));
         } else {
-            numerator.push_back(f);
+            numerator.push_back(&f);
         }
     }
 
-    if (sgn(c) < 0) out += '-';
-    const mpz_class num_abs = abs(c.get_num());
+    if (sgn(*c) < 0) out += '-';
     bool first = true;
-    if (num_abs != 1 || numerator.empty()) {
-        put_integer(out, num_abs);
+    if (mpz_cmpabs_ui(c->get_num_mpz_t(), 1) != 0 || numerator.empty()) {
+        put_integer(out, abs(c->get_num()));
         first = false;
     }
-    for (const SymExpr& f : numerator) {
+    for (const SymExpr* f : numerator) {
         if (!first) out += '*';
-        put_factor(out, f);
+        put_factor(out, *f);
         first = false;
     }
 
-    const bool den_digits = c.get_den() != 1;
+    const bool den_digits = c->get_den() != 1;
     const std::size_t den_count = denominator.size() + (den_digits ? 1 : 0);
     if (den_count == 0) return;
     out += den_count == 1 ? "/" : "/(";
     first = true;
     if (den_digits) {
-        put_integer(out, c.get_den());
+        put_integer(out, c->get_den());
         first = false;
     }
     for (const SymExpr& f : denominator) {
@@ -127,16 +131,36 @@ void put_mul(std::string& out, const SymExpr& e) {
 }
 
 // The degree a term is displayed by: a symbol has 1, a symbol to a number that number, a product the
-// sum over its factors; everything else 0.
-mpq_class display_degree(const SymExpr& t) {
+// sum over its factors; everything else 0. Added into acc.
+void add_display_degree(const SymExpr& t, mpq_class& acc) {
+    switch (t.tag()) {
+    case SymTag::Symbol: acc += 1; return;
+    case SymTag::Pow:
+        if (t.base().is(SymTag::Symbol) && t.exponent().is(SymTag::Num)) acc += t.exponent().num();
+        return;
+    case SymTag::Mul:
+        for (const SymExpr& f : t.items()) add_display_degree(f, acc);
+        return;
+    default: return;
+    }
+}
+
+// The same degree when every exponent in it is a small integer (the usual case), read without
+// rational arithmetic; none otherwise.
+std::optional<long> small_display_degree(const SymExpr& t) {
     switch (t.tag()) {
     case SymTag::Symbol: return 1;
     case SymTag::Pow:
-        if (t.base().is(SymTag::Symbol) && t.exponent().is(SymTag::Num)) return t.exponent().num();
-        return 0;
+        if (!t.base().is(SymTag::Symbol) || !t.exponent().is(SymTag::Num)) return 0;
+        if (!t.exponent().is_integer() || !mpz_fits_sint_p(t.exponent().num().get_num_mpz_t())) return std::nullopt;
+        return t.exponent().num().get_num().get_si();
     case SymTag::Mul: {
-        mpq_class sum = 0;
-        for (const SymExpr& f : t.items()) sum += display_degree(f);
+        long sum = 0;
+        for (const SymExpr& f : t.items()) {
+            const auto d = small_display_degree(f);
+            if (!d) return std::nullopt;
+            sum += *d;  // at most as many int-sized exponents as factors: no overflow
+        }
         return sum;
     }
     default: return 0;
@@ -149,26 +173,36 @@ void put_add(std::string& out, const SymExpr& e) {
         out += '0';
         return;
     }
-    std::vector<std::pair<mpq_class, std::size_t>> order;
-    order.reserve(terms.size());
-    for (std::size_t i = 0; i < terms.size(); ++i) order.emplace_back(display_degree(terms[i]), i);
+    std::vector<long> small(terms.size());
+    bool all_small = true;
+    for (std::size_t i = 0; i < terms.size() && all_small; ++i) {
+        const auto d = small_display_degree(terms[i]);
+        all_small = d.has_value();
+        if (d) small[i] = *d;
+    }
+    std::vector<mpq_class> degree;
+    if (!all_small) {
+        degree.resize(terms.size());
+        for (std::size_t i = 0; i < terms.size(); ++i) add_display_degree(terms[i], degree[i]);
+    }
+    auto degree_cmp = [&](std::uint32_t s, std::uint32_t t) {
+        return all_small ? (small[s] > small[t]) - (small[s] < small[t]) : cmp(degree[s], degree[t]);
+    };
+    std::vector<std::uint32_t> order(terms.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     // Higher degree first; among equal degrees numbers last; otherwise the stored order.
-    std::stable_sort(order.begin(), order.end(), [&](const auto& s, const auto& t) {
-        if (const int c = cmp(s.first, t.first); c != 0) return c > 0;
-        return !terms[s.second].is(SymTag::Num) && terms[t.second].is(SymTag::Num);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t s, std::uint32_t t) {
+        if (const int c = degree_cmp(s, t); c != 0) return c > 0;
+        return !terms[s].is(SymTag::Num) && terms[t].is(SymTag::Num);
     });
-    std::string text;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        text.clear();
-        put(text, terms[order[i].second]);
-        if (i == 0) {
-            out += text;
-        } else if (!text.empty() && text[0] == '-') {
-            out += " - ";
-            out.append(text, 1);
-        } else {
-            out += " + ";
-            out += text;
+        const std::size_t at = out.size();
+        if (i != 0) out += " + ";
+        put(out, terms[order[i]]);
+        // A following term that begins with "-" is joined with " - " and loses that sign.
+        if (i != 0 && out.size() > at + 3 && out[at + 3] == '-') {
+            out[at + 1] = '-';
+            out.erase(at + 3, 1);
         }
     }
 }
