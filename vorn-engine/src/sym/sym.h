@@ -182,6 +182,12 @@ bool symexpr_eq(const SymExpr& a, const SymExpr& b);
 // Two lists of terms or factors in that order: element by element, a prefix first.
 std::strong_ordering symexpr_list_cmp(std::span<const SymExpr> a, std::span<const SymExpr> b);
 
+// The items with every Add (tag Add) or every Mul (tag Mul) among them replaced by its own items, in
+// order: one level, as the items of a canonical sum or product are never of its own variant.
+SymList sym_flatten(SymList items, SymTag tag);
+// Sorts a list of terms or factors into the total order, keeping equal items in their order.
+void sym_sort(SymList& items);
+
 // A term as an exact coefficient times a monomial without one.
 struct TermSplit {
     mpq_class coeff;

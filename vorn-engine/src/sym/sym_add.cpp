@@ -44,21 +44,10 @@ std::strong_ordering monomial_cmp(const TermView& a, const TermView& b) {
     return symexpr_cmp(*a.single, *b.single);
 }
 
-bool total_less(const SymExpr& a, const SymExpr& b) { return symexpr_cmp(a, b) < 0; }
-
 }  // namespace
 
 SymExpr sym_add(SymList terms) {
-    SymList flat;
-    flat.reserve(terms.size());
-    for (SymExpr& t : terms) {
-        if (t.is(SymTag::Add)) {
-            // The terms of a canonical sum are never sums: one level is enough.
-            for (const SymExpr& u : t.items()) flat.push_back(u);
-        } else {
-            flat.push_back(std::move(t));
-        }
-    }
+    const SymList flat = sym_flatten(std::move(terms), SymTag::Add);
 
     std::size_t infinities = 0;
     for (const SymExpr& t : flat) {
@@ -109,7 +98,7 @@ SymExpr sym_add(SymList terms) {
 
     if (out.empty()) return sym_integer(0);
     if (out.size() == 1) return std::move(out[0]);
-    if (!std::is_sorted(out.begin(), out.end(), total_less)) std::stable_sort(out.begin(), out.end(), total_less);
+    sym_sort(out);
     return sym_add_node(std::move(out));
 }
 

@@ -3,6 +3,7 @@
 // product and power (free symbols, negation, quotient, square root).
 #include "sym/sym.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorn {
@@ -235,6 +236,24 @@ bool symexpr_eq(const SymExpr& a, const SymExpr& b) {
     case SymTag::Pi: case SymTag::E: case SymTag::ComplexInfinity: case SymTag::NaN: break;
     }
     return true;
+}
+
+SymList sym_flatten(SymList items, SymTag tag) {
+    SymList flat;
+    flat.reserve(items.size());
+    for (SymExpr& t : items) {
+        if (t.is(tag)) {
+            for (const SymExpr& u : t.items()) flat.push_back(u);
+        } else {
+            flat.push_back(std::move(t));
+        }
+    }
+    return flat;
+}
+
+void sym_sort(SymList& items) {
+    auto less = [](const SymExpr& a, const SymExpr& b) { return symexpr_cmp(a, b) < 0; };
+    if (!std::is_sorted(items.begin(), items.end(), less)) std::stable_sort(items.begin(), items.end(), less);
 }
 
 TermSplit sym_split_term(const SymExpr& t) {

@@ -24,15 +24,7 @@ Power power_of(SymExpr f) {
 }  // namespace
 
 SymExpr sym_mul(SymList factors) {
-    SymList flat;
-    flat.reserve(factors.size());
-    for (SymExpr& f : factors) {
-        if (f.is(SymTag::Mul)) {
-            for (const SymExpr& g : f.items()) flat.push_back(g);
-        } else {
-            flat.push_back(std::move(f));
-        }
-    }
+    SymList flat = sym_flatten(std::move(factors), SymTag::Mul);
 
     bool zero = false, infinity = false;
     for (const SymExpr& f : flat) {
@@ -95,7 +87,7 @@ SymExpr sym_mul(SymList factors) {
     }
 
     if (coeff == 0) return sym_integer(0);
-    std::stable_sort(out.begin(), out.end(), [](const SymExpr& a, const SymExpr& b) { return symexpr_cmp(a, b) < 0; });
+    sym_sort(out);
     if (out.empty()) return sym_number(std::move(coeff));
     if (out.size() == 1 && coeff == 1) return std::move(out[0]);
     // A coefficient times a lone sum: multiplied out, term by term.

@@ -9,15 +9,8 @@ namespace {
 
 using symtest::build;
 using symtest::show;
-
-struct TextCase {
-    const char* expr;
-    const char* text;
-};
-
-void expect_texts(std::span<const TextCase> cases) {
-    for (const auto& c : cases) EXPECT_EQ(show(c.expr), c.text) << c.expr;
-}
+using symtest::expect_texts;
+using symtest::TextCase;
 
 // The stored terms or factors of an Add or Mul, each by its display text.
 std::vector<std::string> stored(const SymExpr& e) {

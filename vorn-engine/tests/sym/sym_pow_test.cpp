@@ -12,11 +12,8 @@ namespace {
 
 using symtest::build;
 using symtest::show;
-
-struct TextCase {
-    const char* expr;
-    const char* text;
-};
+using symtest::expect_texts;
+using symtest::TextCase;
 
 TEST(SymPow, RulesApplyInTheirOrder) {
     const TextCase cases[] = {
@@ -38,7 +35,7 @@ TEST(SymPow, RulesApplyInTheirOrder) {
         {"(pow (mul x y) 1/2)", "sqrt(x*y)"}, {"(pow (exp x) 1/2)", "sqrt(exp(x))"},
         {"(pow (add x 1) 3)", "(x + 1)**3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(show(c.expr), c.text) << c.expr;
+    expect_texts(cases);
     // (x*y)**-1 is the product of the two reciprocals.
     const SymExpr r = build("(pow (mul x y) -1)");
     ASSERT_TRUE(r.is(SymTag::Mul));
@@ -54,7 +51,7 @@ TEST(SymPow, RationalPowersAreExact) {
         {"(pow 2 7/2)", "8*sqrt(2)"}, {"(pow 2 -7/2)", "sqrt(2)/16"}, {"(pow -2/3 -3)", "-27/8"},
         {"(pow 72 1/3)", "2*9**(1/3)"}, {"(pow 1000000 1/6)", "10"},
     };
-    for (const auto& c : cases) EXPECT_EQ(show(c.expr), c.text) << c.expr;
+    expect_texts(cases);
 
     // The numerator's root comes first, as built, although the total order would put 2 first.
     const SymExpr half = build("(pow 3/2 1/2)");

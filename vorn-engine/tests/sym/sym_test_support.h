@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include "sym/sym.h"
@@ -99,6 +100,15 @@ private:
 
 inline SymExpr build(std::string_view prefix) { return PrefixReader(prefix).read_all(); }
 inline std::string show(std::string_view prefix) { return symexpr_display(build(prefix)); }
+
+// A prefix form and the display text it must build.
+struct TextCase {
+    const char* expr;
+    const char* text;
+};
+inline void expect_texts(std::span<const TextCase> cases) {
+    for (const auto& c : cases) EXPECT_EQ(show(c.expr), c.text) << c.expr;
+}
 
 using Complex = std::complex<long double>;
 using Point = std::map<std::string, long double, std::less<>>;
