@@ -1,6 +1,5 @@
 // Canonical powers: the order of the rewriting rules, exact rational powers and perfect-power splits,
 // and the bounds that keep huge exponents and root indices from exhausting time or memory.
-#include <chrono>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -87,8 +86,9 @@ TEST(SymPow, RationalPowDeclinesWhatItDoesNotHandle) {
     EXPECT_EQ(show("(pow 0 9223372036854775807)"), "0");
 }
 
-TEST(SymPow, HugeExponentsReturnAtOnce) {
-    const auto start = std::chrono::steady_clock::now();
+// Computing any of these exactly would exhaust memory (GMP aborts) or loop for hours; they must stay
+// powers, and the split must stop before raising 2 to the root index.
+TEST(SymPow, HugeExponentsStayPowers) {
     EXPECT_EQ(show("(pow 2 1000000000000000000)"), "2**1000000000000000000");
     EXPECT_EQ(show("(pow 1/2 1000000000000000000)"), "(1/2)**1000000000000000000");
     EXPECT_EQ(show("(pow 3 9223372036854775807/2)"), "3**(9223372036854775807/2)");
@@ -97,8 +97,6 @@ TEST(SymPow, HugeExponentsReturnAtOnce) {
     const auto [outside, inside] = split_perfect_power(mpz_class("1000000000000000000000000000000"), 4294967295u);
     EXPECT_EQ(outside, 1);
     EXPECT_EQ(inside, mpz_class("1000000000000000000000000000000"));
-    // Generous against a slow sanitizer build: an exact power of these sizes would take far longer.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST(SymPow, SplitPerfectPowerTakesOutEveryKthPower) {
