@@ -32,6 +32,11 @@ Result<PyValue> method_arg(Args args, std::string_view name, std::size_t i);
 // A method of a Str receiver; an unknown name fails with Unsupported "str." and the name.
 Result<PyValue> str_method(const PyValue& text, std::string_view name, Args args);
 
+// Full Unicode case mappings of a UTF-8 text in the root locale, without any language's special rules:
+// "ß" upper-cases to "SS", "İ" lower-cases to "i" and a combining dot.
+std::string text_upper(std::string_view s);
+std::string text_lower(std::string_view s);
+
 // The text of argument i: Type "missing argument" when absent, "a str is required" when not a Str.
 Result<std::string_view> text_arg(Args args, std::size_t i);
 
