@@ -24,15 +24,17 @@ int count_step(pcre2_callout_block*, void* data) {
     return ++count->steps > count->limit ? PCRE2_ERROR_CALLOUT : 0;
 }
 
+// Match data kept for reuse: a few, so that a scan nested in another (a match read while the text
+// around it is still being scanned) finds one too.
+constexpr std::size_t kSpareMatchData = 4;
+
 // The engine's per-thread matching state: the limits that keep a search from running away, the
-// counter of the counting programs, the JIT's stack, and one spare match data that successive scans
+// counter of the counting programs, the JIT's stack, and the spare match data that successive scans
 // reuse instead of allocating.
 struct EngineThread {
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* jit_stack = nullptr;
-    pcre2_match_data* spare = nullptr;
-    std::uint32_t spare_pairs = 0;
-    bool spare_in_use = false;
+    std::vector<pcre2_match_data*> spares;  // free ones, the last taken first
     StepCount count;
 
     EngineThread() {
@@ -44,10 +46,11 @@ struct EngineThread {
         pcre2_set_callout(context, count_step, &count);
         jit_stack = pcre2_jit_stack_create(32 * 1024, 32 * 1024 * 1024, nullptr);
         if (jit_stack != nullptr) pcre2_jit_stack_assign(context, nullptr, jit_stack);
+        spares.reserve(kSpareMatchData);
     }
     ~EngineThread() {
         engine_torn_down = true;
-        pcre2_match_data_free(spare);
+        for (pcre2_match_data* md : spares) pcre2_match_data_free(md);
         pcre2_jit_stack_free(jit_stack);
         pcre2_match_context_free(context);
     }
@@ -95,36 +98,28 @@ ReScan::ReScan(const RePattern& pattern, std::string_view text)
     : pattern_(&pattern), text_(text.data() == nullptr ? std::string_view("") : text) {
     EngineThread& et = engine_thread();
     const auto pairs = static_cast<std::uint32_t>(pattern.group_count + 1);
-    if (!et.spare_in_use) {
-        if (et.spare_pairs < pairs) {
-            pcre2_match_data_free(et.spare);
-            et.spare = nullptr;
-            et.spare_pairs = std::max<std::uint32_t>(pairs, 16);
-            et.spare = new_match_data(et.spare_pairs);
+    pcre2_match_data* md = nullptr;
+    if (!et.spares.empty()) {
+        md = et.spares.back();
+        et.spares.pop_back();
+        if (pcre2_get_ovector_count(md) < pairs) {
+            pcre2_match_data_free(md);
+            md = nullptr;
         }
-        et.spare_in_use = true;
-        match_data_ = et.spare;
-        pooled_ = true;
-    } else {
-        match_data_ = new_match_data(pairs);
-        pooled_ = false;
     }
+    match_data_ = md != nullptr ? md : new_match_data(std::max<std::uint32_t>(pairs, 16));
 }
 
 ReScan::~ReScan() {
-    // Match data keeps the engine's backtracking memory, which a long text can make large: the spare
-    // is only kept after short texts.
-    if (pooled_ && text_.size() <= kKeepSpareTextBytes) {
-        engine_thread().spare_in_use = false;
+    // Match data keeps the engine's backtracking memory, which a long text can make large: it is only
+    // kept after short texts.
+    auto* md = static_cast<pcre2_match_data*>(match_data_);
+    EngineThread& et = engine_thread();
+    if (text_.size() <= kKeepSpareTextBytes && et.spares.size() < kSpareMatchData) {
+        et.spares.push_back(md);
         return;
     }
-    pcre2_match_data_free(static_cast<pcre2_match_data*>(match_data_));
-    if (pooled_) {
-        EngineThread& et = engine_thread();
-        et.spare = nullptr;
-        et.spare_pairs = 0;
-        et.spare_in_use = false;
-    }
+    pcre2_match_data_free(md);
 }
 
 namespace {
@@ -148,15 +143,23 @@ Result<bool> ReScan::find(std::size_t from, ReAnchor anchor) {
     auto* md = static_cast<pcre2_match_data*>(match_data_);
     EngineThread& et = engine_thread();
     std::uint32_t options = utf_checked_ ? PCRE2_NO_UTF_CHECK : 0;
-    if (anchor != ReAnchor::None) options |= PCRE2_ANCHORED;
-    if (anchor == ReAnchor::Both) options |= PCRE2_ENDANCHORED;
+    const pcre2_code* code = pattern_->program->code;
+    std::uint32_t anchoring = 0;  // for a program anchored only at match time
+    if (anchor != ReAnchor::None) {
+        // Anchored by compilation the JIT runs it; anchored at match time only the interpreter can.
+        if (const pcre2_code* anchored = anchored_program(*pattern_->program, anchor == ReAnchor::Both)) {
+            code = anchored;
+        } else {
+            anchoring = PCRE2_ANCHORED | (anchor == ReAnchor::Both ? PCRE2_ENDANCHORED : 0);
+        }
+    }
     // The start positions this search may try, each at least one byte after the one before.
     const std::uint64_t positions = anchor == ReAnchor::None ? text_.size() - std::min(from, text_.size()) + 1 : 1;
     if (!counting_) {
         const std::uint64_t share = std::min<std::uint64_t>(kReMatchLimit, shares_left_ / positions);
         if (share >= kReMinShare) {
             pcre2_set_match_limit(et.context, static_cast<std::uint32_t>(share));
-            const int rc = engine_match(pattern_->program->code, text_, from, options, md, et.context);
+            const int rc = engine_match(code, text_, from, options | anchoring, md, et.context);
             // At the full limit a position that runs out is refused as before; a smaller share only
             // says that this position needs its steps counted.
             if (rc != PCRE2_ERROR_MATCHLIMIT || share == kReMatchLimit) {
@@ -167,10 +170,12 @@ Result<bool> ReScan::find(std::size_t from, ReAnchor anchor) {
         }
         counting_ = true;
     }
-    const pcre2_code* code = TRY(counting_program(*pattern_->program));
+    // The counting program is anchored at match time, if at all.
+    if (anchor != ReAnchor::None) anchoring = PCRE2_ANCHORED | (anchor == ReAnchor::Both ? PCRE2_ENDANCHORED : 0);
+    const pcre2_code* counting = TRY(counting_program(*pattern_->program));
     pcre2_set_match_limit(et.context, kReMatchLimit);
     et.count = StepCount{counted_, kReCallWorkLimit};
-    const int rc = engine_match(code, text_, from, options, md, et.context);
+    const int rc = engine_match(counting, text_, from, options | anchoring, md, et.context);
     counted_ = et.count.steps;
     return found(rc);
 }

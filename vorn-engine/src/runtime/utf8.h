@@ -96,6 +96,8 @@ bool is_alphanumeric(char32_t c);
 
 // The text without Unicode White_Space at either end.
 std::string_view trim_white_space(std::string_view text);
+// The text without Unicode White_Space at its end.
+std::string_view trim_white_space_end(std::string_view text);
 
 // Whether `a` reads as the lower-case ASCII word `lower` with A to Z taken as a to z: the case-blind
 // words of number texts ("inf", "nan").
