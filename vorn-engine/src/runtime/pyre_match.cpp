@@ -95,7 +95,10 @@ std::size_t char_index(const PyValue& subject, std::int64_t byte_offset) {
 }  // namespace
 
 ReScan::ReScan(const RePattern& pattern, std::string_view text)
-    : pattern_(&pattern), text_(text.data() == nullptr ? std::string_view("") : text) {
+    : pattern_(&pattern),
+      text_(text.data() == nullptr ? std::string_view("") : text),
+      limit_(kReCallWorkLimit + kReCallStepsPerByte * text_.size()),
+      shares_left_(limit_) {
     EngineThread& et = engine_thread();
     const auto pairs = static_cast<std::uint32_t>(pattern.group_count + 1);
     pcre2_match_data* md = nullptr;
@@ -125,7 +128,7 @@ ReScan::~ReScan() {
 namespace {
 
 // A share below this is not worth a run that may have to be repeated by counting.
-constexpr std::uint64_t kReMinShare = 1000;
+constexpr std::uint64_t kReMinShare = 64;
 
 int engine_match(const pcre2_code* code, std::string_view text, std::size_t from, std::uint32_t options,
                  pcre2_match_data* md, pcre2_match_context* context) {
@@ -174,7 +177,7 @@ Result<bool> ReScan::find(std::size_t from, ReAnchor anchor) {
     if (anchor != ReAnchor::None) anchoring = PCRE2_ANCHORED | (anchor == ReAnchor::Both ? PCRE2_ENDANCHORED : 0);
     const pcre2_code* counting = TRY(counting_program(*pattern_->program));
     pcre2_set_match_limit(et.context, kReMatchLimit);
-    et.count = StepCount{counted_, kReCallWorkLimit};
+    et.count = StepCount{counted_, limit_};
     const int rc = engine_match(counting, text_, from, options | anchoring, md, et.context);
     counted_ = et.count.steps;
     return found(rc);

@@ -196,9 +196,23 @@ TEST(RegexLimits, OneCallIsBoundedOverAllItsStartPositions) {
     }
 }
 
-// Texts too long for every position to have a useful share of the call's limit, and positions that
-// need more than their share, are counted step by step instead: they answer as short texts do.
+// A position that needs more than its share of the call's limit is run again, and the rest of the call
+// too, by the program that counts its steps: the answers are those of any other call. Long texts get
+// a limit that grows with them, and are answered whole.
 TEST(RegexLimits, CountedCallsAnswerAsOthers) {
+    // Fourteen a's before a b cost the first positions thousands of steps each; the 2000 matches after
+    // them are all found by counting.
+    std::string costly_start = std::string(14, 'a') + "b", replaced = costly_start;
+    for (int k = 0; k < 2000; ++k) {
+        costly_start += "xc";
+        replaced += "x-";
+    }
+    EXPECT_EQ(shown(call("(a|a)*c", "findall", {S(costly_start)})), value_repr(make_list(std::vector<PyValue>(2000, S("")))));
+    EXPECT_EQ(shown(call("(a|a)*c", "sub", {S("-"), S(costly_start)})), value_repr(S(replaced)));
+    auto first = call("(a|a)*c", "search", {S(costly_start)});
+    ASSERT_TRUE(first && first->is(Kind::Match)) << shown(first);
+    EXPECT_EQ(shown(match_method(*first, "span", {})), "(16, 17)") << "one search, counted from its first position";
+
     std::string pairs, expected_sub;
     std::vector<PyValue> expected_pairs;
     for (int k = 0; k < 3000; ++k) {
@@ -212,13 +226,6 @@ TEST(RegexLimits, CountedCallsAnswerAsOthers) {
     auto parts = call(R"(;\s*)", "split", {S(pairs)});
     ASSERT_TRUE(parts) << shown(parts);
     EXPECT_EQ(parts->payload<ListCell>().items.size(), 3001u);
-
-    std::string ab;
-    for (int k = 0; k < 2500; ++k) ab += "ab";
-    const std::string one_long_match = ab + "c";
-    auto m = call("(a|b)*c", "search", {S(one_long_match)});
-    ASSERT_TRUE(m && m->is(Kind::Match)) << shown(m);
-    EXPECT_EQ(shown(match_method(*m, "span", {})), "(0, 5001)") << "one position needs more than its share";
 }
 
 TEST(RegexLimits, EverySearchOfALoopCountsAgainstTheWorkBudget) {
