@@ -101,7 +101,7 @@ inline double number(const vorn::Json& v) { return v.is_number() ? v.number_as_d
 
 // Outputs as [[name, value, ...], ...] against the expected [[name, value], ...]: the same names in the
 // same order, texts equal, numbers within `relative` of the expected value (0: bit for bit). An
-// expected 0 is always met exactly: the procedures snap and round their zeros to 0.0.
+// expected 0 is always met exactly, sign included: the procedures snap and round their zeros to 0.0.
 inline void expect_outputs(const vorn::Json& got, const vorn::Json& want, double relative) {
     ASSERT_TRUE(got.is_array() && want.is_array()) << vorn::write_json(got);
     ASSERT_EQ(got.items().size(), want.items().size()) << vorn::write_json(got);
@@ -115,10 +115,14 @@ inline void expect_outputs(const vorn::Json& got, const vorn::Json& want, double
             continue;
         }
         const double x = number(g.items()[1]), y = number(w.items()[1]);
-        if (relative == 0 || y == 0)
+        if (relative == 0 || y == 0) {
             EXPECT_EQ(x, y) << name;
-        else
+            if (y == 0) {
+                EXPECT_EQ(std::signbit(x), std::signbit(y)) << name << ": the sign of zero";
+            }
+        } else {
             EXPECT_LE(std::abs(x - y), relative * std::abs(y)) << name << ": " << x << " vs " << y;
+        }
     }
 }
 
