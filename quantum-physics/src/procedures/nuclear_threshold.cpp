@@ -27,7 +27,8 @@ Result<PyValue> compute_nuclear_reaction_threshold(PyValue m_a, PyValue m_X, PyV
         K = TRY(op_div(numerator, TRY(op_mul(TRY(op_mul(PyValue::integer(2), m_X)), u))));
     }
     const PyValue endothermic = str(TRY(op_lt(Q, zero)) ? "yes" : "no");
-    return finish_outputs(make_dict({{str("Q_MeV"), Q}, {str("K_threshold_MeV"), K}, {str("endothermic"), endothermic}}));
+    return finish_outputs(
+        make_dict({{str("Q_MeV"), Q}, {str("K_threshold_MeV"), K}, {str("endothermic"), endothermic}}));
 }
 
 }  // namespace quantum_physics

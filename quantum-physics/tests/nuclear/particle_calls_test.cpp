@@ -29,8 +29,8 @@ TEST(InvariantMass, ReadsBothMomentaBeforeTestingAnyEnergy) {
         {compute_invariant_mass(f(-1), vec({0, 0, 0}), f(-1), vec({0, 0, 0})),
          "Value: particle 1 needs E >= |p| (a real, non-negative mass)"},
         // Integers are read as floats.
-        {compute_invariant_mass(f(10), make_list({PyValue::integer(0), PyValue::integer(0), PyValue::integer(6)}), f(5),
-                                vec({0, 0, 3})),
+        {compute_invariant_mass(f(10), make_list({PyValue::integer(0), PyValue::integer(0), PyValue::integer(6)}),
+                                f(5), vec({0, 0, 3})),
          "{'M': 12.0, 'P': 9.0, 'beta_cm': 0.6, 'gamma_cm': 1.25}"},
     };
     for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want);
@@ -40,9 +40,8 @@ TEST(TwoBodyDecay, EndsOfTheDoubleRange) {
     // Below about 1.25e-81 MeV the product under the root underflows: p = 0, and a massless product's
     // E + m is 0, which K divides by.
     EXPECT_EQ(outcome_text(compute_two_body_decay(f(1e-81), f(0), f(0), str("MeV"))), "ZeroDivision: ");
-    EXPECT_EQ(model_test::text_of(model_test::reply_to(R"({"key":"two_body_decay","inputs":{"M":1e-81,"m1":0,"m2":0}})"),
-                                  "outcome"),
-              "INTERNAL_ERROR");
+    const Json reply = model_test::reply_to(R"({"key":"two_body_decay","inputs":{"M":1e-81,"m1":0,"m2":0}})");
+    EXPECT_EQ(model_test::text_of(reply, "outcome"), "INTERNAL_ERROR");
     // Above about 1.16e77 MeV the same product overflows without an error.
     EXPECT_EQ(outcome_text(compute_two_body_decay(f(1e78), f(0), f(0), str("MeV"))),
               "{'Q_MeV': 1e+78, 'p_MeV': inf, 'E1_MeV': inf, 'E2_MeV': inf, 'K1_MeV': nan, 'K2_MeV': nan}");
@@ -77,7 +76,8 @@ TEST(DecayProcedures, NamesOutsideTheTablesAreLookUpErrors) {
     EXPECT_EQ(outcome_text(compute_particle_decay_length(str("quark"), f(-1))),
               "Value: the momentum must be non-negative");
     EXPECT_EQ(outcome_text(compute_nuclide_decay(str("Xx-999"), f(1))), "Key: 'Xx-999'");
-    EXPECT_EQ(outcome_text(compute_nuclide_decay(str("Xx-999"), f(-1))), "Value: the elapsed time must be non-negative");
+    EXPECT_EQ(outcome_text(compute_nuclide_decay(str("Xx-999"), f(-1))),
+              "Value: the elapsed time must be non-negative");
 }
 
 }  // namespace
