@@ -72,8 +72,8 @@ def package_spelling(choice, choices):
 
 
 def row(kind, why, key, name, fn, inputs, si):
-    """A compute request with `inputs` as sent and `si` the values the procedure receives (exact
-    doubles, or their decimal texts)."""
+    """A compute request with `inputs` as sent and `si` the numbers the procedure receives, each taken
+    as the double the engine makes of it."""
     request = json.dumps({"key": key, "inputs": inputs})
     try:
         values = fn(*[x(v) for v in si])
@@ -98,7 +98,7 @@ def engine_row(why, key, inputs, message):
 PARTICLE = {key: (x(mass), x(HBAR_MEV_NS / width)) for key, _, mass, width, _ in PARTICLES}
 
 
-def decay_length(key, p):
+def decay_length(key):
     def run(p):
         if p < 0:
             raise Refusal("the momentum must be non-negative")
@@ -114,7 +114,7 @@ def decay_length(key, p):
 
 def decay_length_rows(rng):
     def r(kind, why, key, p):
-        return row(kind, why, "particle_decay_length", DECAY_LENGTH, decay_length(key, p), {"particle": key, "p": p},
+        return row(kind, why, "particle_decay_length", DECAY_LENGTH, decay_length(key), {"particle": key, "p": p},
                    (p,))
 
     rows = [
