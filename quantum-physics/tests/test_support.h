@@ -99,9 +99,30 @@ inline vorn::Json output(const vorn::Json& reply, const std::string& name) {
 
 inline double number(const vorn::Json& v) { return v.is_number() ? v.number_as_double().value_or(NAN) : NAN; }
 
+// One output value against the expected one: texts equal, numbers within `relative` (0: bit for bit),
+// lists item by item. An expected 0 is always met exactly, sign included: the procedures snap and
+// round their zeros to 0.0.
+inline ::testing::AssertionResult output_agrees(const vorn::Json& got, const vorn::Json& want, double relative) {
+    if (want.is_array()) {
+        if (!got.is_array() || got.items().size() != want.items().size())
+            return ::testing::AssertionFailure() << vorn::write_json(got) << " vs " << vorn::write_json(want);
+        for (std::size_t k = 0; k < want.items().size(); ++k)
+            if (auto r = output_agrees(got.items()[k], want.items()[k], relative); !r) return r << " (item " << k << ")";
+        return ::testing::AssertionSuccess();
+    }
+    if (!want.is_number()) {
+        if (got == want) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << vorn::write_json(got) << " vs " << vorn::write_json(want);
+    }
+    const double x = number(got), y = number(want);
+    if (relative == 0 || y == 0 ? x == y && std::signbit(x) == std::signbit(y)
+                                : std::abs(x - y) <= relative * std::abs(y))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << x << " vs " << y;
+}
+
 // Outputs as [[name, value, ...], ...] against the expected [[name, value], ...]: the same names in the
-// same order, texts equal, numbers within `relative` of the expected value (0: bit for bit). An
-// expected 0 is always met exactly, sign included: the procedures snap and round their zeros to 0.0.
+// same order, each value as output_agrees takes it.
 inline void expect_outputs(const vorn::Json& got, const vorn::Json& want, double relative) {
     ASSERT_TRUE(got.is_array() && want.is_array()) << vorn::write_json(got);
     ASSERT_EQ(got.items().size(), want.items().size()) << vorn::write_json(got);
@@ -110,19 +131,7 @@ inline void expect_outputs(const vorn::Json& got, const vorn::Json& want, double
         const vorn::Json& g = got.items()[k];
         const std::string name = w.items()[0].text();
         EXPECT_EQ(g.items()[0].text(), name) << "output order";
-        if (!w.items()[1].is_number()) {
-            EXPECT_EQ(g.items()[1], w.items()[1]) << name;
-            continue;
-        }
-        const double x = number(g.items()[1]), y = number(w.items()[1]);
-        if (relative == 0 || y == 0) {
-            EXPECT_EQ(x, y) << name;
-            if (y == 0) {
-                EXPECT_EQ(std::signbit(x), std::signbit(y)) << name << ": the sign of zero";
-            }
-        } else {
-            EXPECT_LE(std::abs(x - y), relative * std::abs(y)) << name << ": " << x << " vs " << y;
-        }
+        EXPECT_TRUE(output_agrees(g.items()[1], w.items()[1], relative)) << name;
     }
 }
 
