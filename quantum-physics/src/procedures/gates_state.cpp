@@ -1,5 +1,5 @@
 // Qubit states: the named single-qubit start states, one operation applied to a two-qubit state, the
-// read-out of a single-qubit state, the polar unit vector and the entropy term.
+// read-out of a single-qubit state, the polar unit vector, the entropy term and the dot product.
 
 #include "procedures/gates.h"
 
@@ -42,9 +42,9 @@ Result<PyValue> basis_index(const PyValue& b) {
 
 Result<PyValue> item(const PyValue& v, std::int64_t k) { return get_item(v, PyValue::integer(k)); }
 
-Result<PyValue> abs_squared(const PyValue& z) { return op_pow(TRY(builtin_abs(z)), PyValue::integer(2)); }
-
 }  // namespace
+
+Result<PyValue> abs_squared(const PyValue& z) { return op_pow(TRY(builtin_abs(z)), PyValue::integer(2)); }
 
 QUANTUM_PHYSICS_CONSTANT_CELL(get_start_states, init_start_states)
 
@@ -144,6 +144,15 @@ Result<PyValue> polar_unit_vector(const PyValue& theta, const PyValue& phi) {
 Result<PyValue> entropy_term_bits(const PyValue& p) {
     if (TRY(op_le(p, PyValue::integer(0)))) return PyValue::floating(0.0);
     return op_mul(TRY(op_neg(p)), TRY(call_math_function("log2", p)));
+}
+
+Result<PyValue> dot_product(const PyValue& a, const PyValue& b) {
+    ValueVec products;
+    for (const PyValue& pair : TRY(value_iterate(TRY(builtin_zip(a, b))))) {
+        const ValueVec& xy = pair.payload<TupleCell>().items;
+        products.push_back(TRY(op_mul(xy[0], xy[1])));
+    }
+    return builtin_sum(make_list(std::move(products)));
 }
 
 }  // namespace quantum_physics
