@@ -433,6 +433,19 @@ def join_tokens(tokens, rng):
                    for k, t in enumerate(tokens))
 
 
+def circuit_answers(key, cases, values_of_state, rounding_per_gate, rng):
+    """The answer rows of (why, start, gates) cases; a random case's gates are a token list, joined here
+    with random separators, and its error bound grows by `rounding_per_gate` units of 1e-16 a gate."""
+    rows = []
+    for why, start, gates in cases:
+        tokens = gates if isinstance(gates, list) else gates.replace(",", " ").split()
+        text = join_tokens(tokens, rng) if isinstance(gates, list) else gates
+        values = values_of_state(start, tokens)
+        if kept(why, values, mpf("1e-16") * (10 + rounding_per_gate * len(tokens))):
+            rows.append(answer(why or "circuit", key, {"start": start, "gates": text}, values_of(values)))
+    return rows
+
+
 def circuit_rows(rng):
     rows = []
     one = "State of a qubit after a sequence of gates"
@@ -445,14 +458,7 @@ def circuit_rows(rng):
     while len(cases) < 45:
         start = rng.choice(list(START_ONE))
         cases.append(("random", start, [random_one_token(rng) for _ in range(rng.choice([1, 2, 4, 8, 16, 40]))]))
-    for why, start, gates in cases:
-        tokens = gates if isinstance(gates, list) else gates.replace(",", " ").split()
-        text = join_tokens(tokens, rng) if isinstance(gates, list) else gates
-        values = single_values(start, tokens)
-        if not kept(why, values, mpf("1e-16") * (10 + 4 * len(tokens))):
-            continue
-        inputs = {"start": start, "gates": text}
-        rows.append(answer(why or "one qubit", "single_qubit_circuit", inputs, values_of(values)))
+    rows += circuit_answers("single_qubit_circuit", cases, single_values, 4, rng)
     for why, gates, message in [
             ("the documented refusal", "H Q", "cannot read the gate at 'Q'"),
             ("blank", "   ", "give at least one gate (H, X, Y, Z, S, Sdg, T, Tdg, Rx(t), Ry(t), Rz(t), P(t))"),
@@ -476,14 +482,7 @@ def circuit_rows(rng):
     while len(cases) < 45:
         cases.append(("random", rng.choice(["00", "01", "10", "11"]),
                       [random_two_token(rng) for _ in range(rng.choice([1, 2, 4, 8, 16, 40]))]))
-    for why, start, gates in cases:
-        tokens = gates if isinstance(gates, list) else gates.replace(",", " ").split()
-        text = join_tokens(tokens, rng) if isinstance(gates, list) else gates
-        values = two_values(start, tokens)
-        if not kept(why, values, mpf("1e-16") * (10 + 8 * len(tokens))):
-            continue
-        inputs = {"start": start, "gates": text}
-        rows.append(answer(why or "two qubits", "two_qubit_circuit", inputs, values_of(values)))
+    rows += circuit_answers("two_qubit_circuit", cases, two_values, 8, rng)
     for why, gates, message in [
             ("the documented refusal: qubits 0 and 1 only", "H2", "cannot read the gate at 'H2'"),
             ("blank", " \t ", "give at least one gate (H0, X1, Rz0(pi/2), CNOT01, CNOT10, CZ, SWAP, ...)"),

@@ -175,16 +175,7 @@ TEST(SpinQubitAnswers, PackageBoundsAreTheEngines) {
          "theta"},
         {R"j({"key":"rabi_oscillation","inputs":{"Omega":"1e6 rad/s","Delta":"inf rad/s","t":"1 us"}})j", "Delta"},
     };
-    for (const Case& c : cases) {
-        const Json request = *parse_json(c.request);
-        const ProcedureSpec* p = find_record_by_key(model_registry().procedures, request.find("key")->text());
-        ASSERT_NE(p, nullptr);
-        const Json reply = reply_to(c.request);
-        EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT") << c.request.substr(0, 100);
-        const std::string message = text_of(reply, "message");
-        EXPECT_NE(message.find(c.names), std::string::npos) << message;
-        EXPECT_FALSE(message.starts_with(p->name + ":")) << "the procedure's refusal: " << message;
-    }
+    for (const Case& c : cases) expect_engine_refusal(c.request, c.names);
 }
 
 PyValue vec(std::initializer_list<double> xs) {
