@@ -56,8 +56,8 @@ QUANTUM_PHYSICS_CONSTANT_CELL(get_start_states, init_start_states)
 
 Result<PyValue> apply_two_qubit_gate(const PyValue& op, const PyValue& state) {
     // The bookkeeping of indices is plain integer work; only the amplitudes go through the runtime's
-    // arithmetic, so a gate costs exactly its multiply-adds against the work budget.
-    // The given list is only read: every write goes to a list of this call's own.
+    // arithmetic, so a gate costs exactly its multiply-adds against the work budget. The given list is
+    // only read: every write goes to a list of this call's own.
     ValueVec copied;
     if (!state.is(Kind::List)) copied = TRY(value_iterate(state));
     const ValueVec& s = state.is(Kind::List) ? state.payload<ListCell>().items : copied;
