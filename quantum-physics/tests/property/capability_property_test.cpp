@@ -370,6 +370,11 @@ const PrescribedDefect kPrescribedDefects[] = {
      }},
     {"barrier_transmission", "V0^2 underflowing to 0 in the thick-barrier form: ZeroDivision",
      [](const SiInputs& si) { return at(si, "V0") * at(si, "V0") == 0.0; }},
+    {"qubit_state_bloch", "|alpha|^2 or |beta|^2 beyond the largest double: the power fails with Overflow",
+     [](const SiInputs& si) {
+         const double a = std::hypot(at(si, "a_re"), at(si, "a_im")), b = std::hypot(at(si, "b_re"), at(si, "b_im"));
+         return std::isinf(a * a) || std::isinf(b * b);
+     }},
 };
 
 // The prescription that covers this defect, if one does.
