@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "ask/ask_forms.h"
-#include "engine/units.h"
+#include "documented_fixture.h"
 
 using namespace vorn;
+using namespace documented_fixture;
 
 namespace {
 
@@ -147,37 +148,9 @@ Json random_check(std::mt19937_64& rng, const std::string& q, const Json& inputs
     return check;
 }
 
-const ModelPackage& package_with_relation() {
-    static const ModelPackage package = [] {
-        ModelPackage p;
-        RelationSpec r;
-        r.key = "depth";
-        using Variable = std::pair<const char*, const char*>;
-        for (const auto& [name, kind] : std::initializer_list<Variable>{{"h", "length"}, {"T", "temperature"}, {"r", "ratio"}}) {
-            SymbolSpec s;
-            s.name = name;
-            s.kind = kind;
-            r.symbols.push_back(s);
-        }
-        p.relations.push_back(r);
-        p.kinds["length"] = KindSpec{"length", "m", parse_unit("m")->dim, false};
-        p.kinds["temperature"] = KindSpec{"temperature", "K", parse_unit("K")->dim, true};
-        p.kinds["ratio"] = KindSpec{"ratio", "", Dimension{}, false};
-        return p;
-    }();
-    return package;
-}
-
 bool reads_a_list(const ValueForm& form) {
     return std::holds_alternative<ValueForm::ListItem>(form.form) || std::holds_alternative<ValueForm::ListArray>(form.form) ||
            std::holds_alternative<ValueForm::ListText>(form.form);
-}
-
-std::vector<std::string> slot_names(const DocumentedQuestion& dq) {
-    std::vector<std::string> names;
-    for (const auto& input : dq.inputs)
-        if (std::holds_alternative<DocumentedInput::FromQuestion>(input.source)) names.push_back(input.name);
-    return names;
 }
 
 void check_template(const DocumentedQuestion& dq, const Json& entry) {
@@ -197,9 +170,7 @@ void check_template(const DocumentedQuestion& dq, const Json& entry) {
         const TokenKind kind = dq.tokens[slot->position].kind;
         ASSERT_EQ(kind, reads_a_list(slot->form) ? TokenKind::Group : TokenKind::Number);
     }
-    const auto q = normalize_and_tokenize(entry.find_last("q")->text());
-    const auto [first, end] = question_core_range(q);
-    if (const auto read = match_documented_question(dq, std::span(q).subspan(first, end - first))) {
+    if (const auto read = match_documented_question(dq, core_of(entry.find_last("q")->text()))) {
         ASSERT_EQ(read->size(), dq.inputs.size());
         for (std::size_t k = 0; k < read->size(); ++k) ASSERT_EQ((*read)[k].name, dq.inputs[k].name);
     }
@@ -224,7 +195,7 @@ TEST(DocumentedRandom, EntriesAndChecksBuildConsistentTemplates) {
             entry.push_member("checks", checks);
         }
         SCOPED_TRACE(write_json(entry).substr(0, 600));
-        const ModelPackage& package = package_with_relation();
+        const ModelPackage& package = with_relation();
         const auto dq = build_documented_questions(entry, package);
         const auto all_slots = build_documented_questions(without_checks, package);
         ASSERT_EQ(dq.has_value(), all_slots.has_value()) << "checks never decide whether an entry is kept";
@@ -239,9 +210,7 @@ TEST(DocumentedRandom, EntriesAndChecksBuildConsistentTemplates) {
             for (const Json& check : checks->items()) {
                 const Json* cq = check.is_object() ? check.find("q") : nullptr;
                 if (!cq || !cq->is_string()) continue;
-                const auto tokens = normalize_and_tokenize(cq->text());
-                const auto [first, end] = question_core_range(tokens);
-                const auto read = match_documented_question(*dq, std::span(tokens).subspan(first, end - first));
+                const auto read = match_documented_question(*dq, core_of(cq->text()));
                 if (read) {
                     ASSERT_EQ(read->size(), dq->inputs.size());
                 }

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ask/ask_forms.h"
-#include "engine/units.h"
+#include "documented_fixture.h"
 
 using namespace vorn;
+using namespace documented_fixture;
 
 namespace {
 
@@ -19,12 +21,6 @@ Json json(const char* text) {
     auto j = parse_json(text);
     EXPECT_TRUE(j) << text;
     return j ? *j : Json();
-}
-
-std::vector<QuestionToken> core_of(std::string_view text) {
-    auto tokens = normalize_and_tokenize(text);
-    const auto [first, end] = question_core_range(tokens);
-    return {tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
 // The inputs a question reads, written as one JSON object ({"E":"3 eV"}), or "none".
@@ -36,48 +32,25 @@ std::string read_text(const DocumentedQuestion& dq, std::string_view question) {
     return write_json(out);
 }
 
-// The names of the inputs read from the question, in order.
-std::vector<std::string> slot_names(const DocumentedQuestion& dq) {
-    std::vector<std::string> names;
-    for (const auto& input : dq.inputs)
-        if (std::holds_alternative<DocumentedInput::FromQuestion>(input.source)) names.push_back(input.name);
-    return names;
-}
-
-const ModelPackage& no_relations() {
-    static const ModelPackage package;
-    return package;
-}
-
-// A package with one formula capability, "depth", whose variables are a length h, a temperature T
-// and a plain ratio r.
-const ModelPackage& with_relation() {
-    static const ModelPackage package = [] {
-        ModelPackage p;
-        RelationSpec r;
-        r.key = "depth";
-        using Variable = std::pair<const char*, const char*>;
-        for (const auto& [name, kind] : std::initializer_list<Variable>{{"h", "length"}, {"T", "temperature"},
-                                         {"dT", "temperature_difference"}, {"r", "ratio"}}) {
-            SymbolSpec s;
-            s.name = name;
-            s.kind = kind;
-            r.symbols.push_back(s);
-        }
-        p.relations.push_back(r);
-        p.kinds["length"] = KindSpec{"length", "m", parse_unit("m")->dim, false};
-        p.kinds["temperature"] = KindSpec{"temperature", "K", parse_unit("K")->dim, false};
-        p.kinds["temperature_difference"] = KindSpec{"temperature_difference", "K", parse_unit("K")->dim, true};
-        p.kinds["ratio"] = KindSpec{"ratio", "", Dimension{}, false};
-        return p;
-    }();
-    return package;
-}
-
 DocumentedQuestion built(const char* entry, const ModelPackage& package = no_relations()) {
     auto dq = build_documented_questions(json(entry), package);
     EXPECT_TRUE(dq) << entry;
     return dq ? *dq : DocumentedQuestion{};
+}
+
+// A question read through the template of an entry built without checks (so every slot stands).
+struct ReadRow {
+    const char* entry;
+    const char* question;
+    const char* read;  // the read inputs as JSON, or "none"
+    const char* why;
+};
+
+void expect_reads(std::span<const ReadRow> rows, const ModelPackage& package) {
+    for (const auto& r : rows) {
+        const DocumentedQuestion dq = built(r.entry, package);
+        EXPECT_EQ(read_text(dq, r.question), r.read) << r.entry << "\n" << r.question << ": " << r.why;
+    }
 }
 
 constexpr const char* kBarrier = R"({"q": "Barrier transmission: E = 1 eV, V0 = 2 eV, a = 0.5 nm, m = 9.109e-31 kg",
@@ -151,14 +124,9 @@ TEST(DocumentedQuestion, BarrierQuestionsMatchOnlyWithTheFormsWordsAndUnits) {
     for (const auto& r : rows) EXPECT_EQ(read_text(dq, r.question), r.read) << r.question << ": " << r.why;
 }
 
-// Each form, built without checks (every slot stands), against questions that write other values.
+// Each form against questions that write other values.
 TEST(DocumentedQuestion, ValueFormsReadTheirValues) {
-    const struct {
-        const char* entry;
-        const char* question;
-        const char* read;
-        const char* why;
-    } rows[] = {
+    const ReadRow rows[] = {
         {R"({"q": "Count: n = 2", "outcome": "SOLVED", "key": "k", "inputs": {"n": 2}})", "Count: n = 3", R"({"n":3})",
          "whole: an Int"},
         {R"({"q": "Count: n = 2", "outcome": "SOLVED", "key": "k", "inputs": {"n": 2}})", "Count: n = 2.5", "none",
@@ -218,10 +186,7 @@ TEST(DocumentedQuestion, ValueFormsReadTheirValues) {
         {R"({"q": "Fidelity: r = [0, 0, 1]", "outcome": "SOLVED", "key": "k", "inputs": {"r": "0, 0, 1"}})",
          "Fidelity: r = [1, a]", "none", "a group that is no list"},
     };
-    for (const auto& r : rows) {
-        const DocumentedQuestion dq = built(r.entry);
-        EXPECT_EQ(read_text(dq, r.question), r.read) << r.entry << "\n" << r.question << ": " << r.why;
-    }
+    expect_reads(rows, no_relations());
 }
 
 TEST(DocumentedQuestion, WholeNumbersReadAsIntAndOthersAsFloat) {
@@ -237,12 +202,7 @@ TEST(DocumentedQuestion, WholeNumbersReadAsIntAndOthersAsFloat) {
 }
 
 TEST(DocumentedQuestion, FormulaSlotsStateSiValues) {
-    const struct {
-        const char* entry;
-        const char* question;
-        const char* read;
-        const char* why;
-    } rows[] = {
+    const ReadRow rows[] = {
         {R"({"q": "Depth: h = 5 m", "outcome": "SOLVED", "key": "depth", "inputs": {"h": {"si": -5}}})",
          "Depth: h = -5 m", R"({"h":"5 m"})", "negated: a negative number loses both signs"},
         {R"({"q": "Depth: h = 5 m", "outcome": "SOLVED", "key": "depth", "inputs": {"h": {"si": -5}}})",
@@ -262,10 +222,7 @@ TEST(DocumentedQuestion, FormulaSlotsStateSiValues) {
         {R"({"q": "Depth: h = 5 m, x = [1, 2]", "outcome": "SOLVED", "key": "depth", "inputs": {"h": {"si": 5}, "x": {"si": 1}}})",
          "Depth: h = 7 m, x = [1, 2]", R"({"h":"7 m","x":1})", "no list slots for a formula"},
     };
-    for (const auto& r : rows) {
-        const DocumentedQuestion dq = built(r.entry, with_relation());
-        EXPECT_EQ(read_text(dq, r.question), r.read) << r.entry << "\n" << r.question << ": " << r.why;
-    }
+    expect_reads(rows, with_relation());
 }
 
 TEST(DocumentedQuestion, AmbiguousValuesStayFixed) {
