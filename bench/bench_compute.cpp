@@ -98,6 +98,25 @@ BENCHMARK_CAPTURE(BM_Compute, harmonic_oscillator_levels,
                   R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1.67262192595e-27 kg","omega":"1e14 rad/s","n":0}})")
     ->Unit(benchmark::kMicrosecond);
 
+// The longest gate text: 500 gates, fixed and rotations, about 3500 characters, read and multiplied
+// twice (the procedure and its check).
+const std::string kGates500Request = [] {
+    std::string gates;
+    for (int k = 0; k < 50; ++k) gates += "H T Rz(pi/2) X S Ry(0.3) Sdg Rx(-pi/4) Tdg P(2pi/3) ";
+    return R"({"key":"gate_rotation_axis","inputs":{"gates":")" + gates + R"("}})";
+}();
+BENCHMARK_CAPTURE(BM_Compute, gate_rotation_axis_500, kGates500Request.c_str())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, gate_rotation_axis, R"({"key":"gate_rotation_axis","inputs":{"gates":"H T Rz(pi/2) X"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, chsh_bell_test,
+                  R"({"key":"chsh_bell_test","inputs":{"a":"0 deg","a2":"90 deg","b":"45 deg","b2":"135 deg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, grover_search, R"({"key":"grover_search","inputs":{"n_qubits":4,"M":1,"k":3}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, larmor_precession,
+                  R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"1 us"}})")
+    ->Unit(benchmark::kMicrosecond);
+
 // A refusal ends before the runner: the cost of parsing, binding and the reply alone.
 void BM_ComputeRefusal(benchmark::State& state) {
     const ModelRegistry& registry = model_registry();

@@ -201,6 +201,8 @@ Result<PyValue> require_positive_whole(const PyValue& x, const PyValue& name);
 
 // Float 0.0 when abs(x) <= 1e-12 * scale, else x itself, of its own kind.
 Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale);
+// The same at the scale 1.0, which most callers use.
+inline Result<PyValue> snap_to_zero(const PyValue& x) { return snap_to_zero(x, PyValue::floating(1.0)); }
 
 // A new List of the three items of v as Floats, or a Value error "<name> needs three components".
 Result<PyValue> read_vector3(const PyValue& v, const PyValue& name);

@@ -47,6 +47,17 @@ bool is_alphanumeric(char32_t c) {
 
 }  // namespace units_chars
 
+std::string_view trim_white_space_end(std::string_view text) {
+    // Walk forward to find where the trailing white space begins: UTF-8 is not decodable backwards
+    // with the same forgiving rule for ill-formed bytes.
+    std::size_t end = 0, i = 0;
+    while (i < text.size()) {
+        const char32_t c = units_chars::next_char(text, i);
+        if (!units_chars::is_white_space(c)) end = i;
+    }
+    return text.substr(0, end);
+}
+
 std::string_view trim_white_space(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
@@ -54,14 +65,7 @@ std::string_view trim_white_space(std::string_view text) {
         if (!units_chars::is_white_space(units_chars::next_char(text, next))) break;
         start = next;
     }
-    // Walk forward to find where the trailing white space begins: UTF-8 is not decodable backwards
-    // with the same forgiving rule for ill-formed bytes.
-    std::size_t end = start, i = start;
-    while (i < text.size()) {
-        const char32_t c = units_chars::next_char(text, i);
-        if (!units_chars::is_white_space(c)) end = i;
-    }
-    return text.substr(start, end - start);
+    return trim_white_space_end(text.substr(start));
 }
 
 }  // namespace vorn

@@ -425,6 +425,7 @@ Result<PyValue> translate(const Recv& r, Args args) {
 
 }  // namespace
 
+
 Result<std::string_view> text_arg(Args args, std::size_t i) {
     if (i >= args.size()) return type_error("missing argument");
     if (!args[i].is(Kind::Str)) return type_error("a str is required");

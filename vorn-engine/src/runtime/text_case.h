@@ -13,4 +13,9 @@ enum class CaseOp { Upper, Lower };
 // the callers before they get here (ICU counts in 32-bit lengths and a mapping can triple a text).
 std::string case_map(std::string_view s, CaseOp op);
 
+// case_map to upper and to lower case: "ß" upper-cases to "SS", "İ" lower-cases to "i" and a
+// combining dot.
+inline std::string text_upper(std::string_view s) { return case_map(s, CaseOp::Upper); }
+inline std::string text_lower(std::string_view s) { return case_map(s, CaseOp::Lower); }
+
 }  // namespace vorn
