@@ -150,4 +150,16 @@ inline void expect_answer(const std::string& request, const std::string& outcome
     expect_outputs(*got, *vorn::parse_json(values), relative);
 }
 
+// Every row of kind `kind` of a committed table of answers, each "<kind> <why> <request> <outcome>
+// <message> <values>", through expect_answer; a table with fewer than `min_rows` such rows fails.
+inline void expect_table_answers(const std::string& file, const std::string& kind, std::size_t min_rows,
+                                 double relative) {
+    const auto rows = read_tsv_rows(file, kind);
+    ASSERT_GE(rows.size(), min_rows) << "missing oracle table " << file;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.at(1));
+        expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), relative);
+    }
+}
+
 }  // namespace model_test
