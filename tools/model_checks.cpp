@@ -120,21 +120,26 @@ std::optional<StatedNumber> stated_number(const Json& v) {
     unit.erase(0, unit.find_first_not_of(" \t") == std::string::npos ? unit.size() : unit.find_first_not_of(" \t"));
     while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t')) unit.pop_back();
     if (unit.empty()) return std::nullopt;  // a bare number in a text is never a slot
+    // A unit starts with a letter, "%" or "°" (non-ASCII); "1/2" is a fraction, not 1 in units of /2.
+    const unsigned char lead = static_cast<unsigned char>(unit[0]);
+    if (!is_ascii_letter(unit[0]) && unit[0] != '_' && unit[0] != '%' && lead < 0x80) return std::nullopt;
     const std::string number = s.substr(first, len);
     return StatedNumber{number, unit, vorn::decimal_text_to_double(number)};
 }
 
-// A different number text for a check: whole numbers count up, others are doubled, tripled, ...;
-// a text the question already holds is skipped so the check changes exactly one place.
+// A different number text for a check: small whole numbers count up, others are doubled, tripled,
+// ... (a zero becomes 1, 2, ...); a text the question already holds is skipped so the check changes
+// exactly one place. The new value always differs from the old by far more than the reader's
+// tolerance, which would take 22468879468420442 for 22468879468420441.
 std::string changed_number(const std::string& text, const std::set<std::string>& taken) {
-    // Whole numbers that fit in 64 bits count up; longer ones are handled as decimals.
-    const bool whole = text.find_first_of(".eE") == std::string::npos && text.size() <= 18;
+    const double value = vorn::decimal_text_to_double(text);
+    const bool count_up = text.find_first_of(".eE") == std::string::npos && std::fabs(value) < 1e5;
     for (long long k = 1;; ++k) {
         std::string candidate;
-        if (whole) {
+        if (count_up) {
             candidate = std::to_string(std::stoll(text) + k);
         } else {
-            candidate = vorn::float_repr(vorn::decimal_text_to_double(text) * static_cast<double>(k + 1));
+            candidate = vorn::float_repr(value == 0.0 ? static_cast<double>(k) : value * static_cast<double>(k + 1));
         }
         if (candidate != text && !taken.contains(candidate)) return candidate;
     }
