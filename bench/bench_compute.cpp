@@ -94,6 +94,34 @@ BENCHMARK_CAPTURE(BM_Compute, relativistic_doppler,
 BENCHMARK_CAPTURE(BM_Compute, relativistic_aberration,
                   R"({"key":"relativistic_aberration","inputs":{"theta":"90 deg","v":"0.6 c"}})")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, particle_decay_length,
+                  R"({"key":"particle_decay_length","inputs":{"particle":"K_S0","p":10}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, two_body_decay,
+                  R"({"key":"two_body_decay","inputs":{"M":139.57039,"m1":105.6583755,"m2":0}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, two_body_decay_u,
+                  R"({"key":"two_body_decay",)"
+                  R"("inputs":{"M":8.0053051,"m1":4.00260325413,"m2":4.00260325413,"unit":"u"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, invariant_mass,
+                  R"({"key":"invariant_mass","inputs":{"E1":50,"p1":[30,0,40],"E2":50,"p2":[-30,0,-40]}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, radioactive_decay_law,
+                  R"({"key":"radioactive_decay_law","inputs":{"T_half":"5730 yr","N0":1e20,"t":"11460 yr"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, radioactive_dating_age,
+                  R"({"key":"radioactive_dating_age","inputs":{"fraction":0.25,"T_half":"5730 yr"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, nuclide_decay, R"({"key":"nuclide_decay","inputs":{"nuclide":"Cl-36","t":"1000 yr"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, nuclear_reaction_threshold,
+                  R"({"key":"nuclear_reaction_threshold",)"
+                  R"("inputs":{"m_a":4.002603,"m_X":14.003074,"m_Y":16.999131,"m_b":1.007825}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, semi_empirical_mass_formula,
+                  R"({"key":"semi_empirical_mass_formula","inputs":{"Z":26,"A":56}})")
+    ->Unit(benchmark::kMicrosecond);
 
 // Wells and tunnelling. The finite well at z0 near 200 is the heavy one: 128 states, each bisected to
 // the last bit through Function values, in both runs.

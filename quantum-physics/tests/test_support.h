@@ -100,8 +100,8 @@ inline vorn::Json output(const vorn::Json& reply, const std::string& name) {
 inline double number(const vorn::Json& v) { return v.is_number() ? v.number_as_double().value_or(NAN) : NAN; }
 
 // One output value against the expected one: texts equal, numbers within `relative` (0: bit for bit),
-// lists item by item. An expected 0 is always met exactly: the procedures snap and round their zeros
-// to 0.0.
+// lists item by item. An expected 0 is always met exactly, sign included: the procedures snap and
+// round their zeros to 0.0.
 inline ::testing::AssertionResult output_agrees(const vorn::Json& got, const vorn::Json& want, double relative) {
     if (want.is_array()) {
         if (!got.is_array() || got.items().size() != want.items().size())
@@ -115,7 +115,8 @@ inline ::testing::AssertionResult output_agrees(const vorn::Json& got, const vor
         return ::testing::AssertionFailure() << vorn::write_json(got) << " vs " << vorn::write_json(want);
     }
     const double x = number(got), y = number(want);
-    if (relative == 0 || y == 0 ? x == y : std::abs(x - y) <= relative * std::abs(y))
+    if (relative == 0 || y == 0 ? x == y && std::signbit(x) == std::signbit(y)
+                                : std::abs(x - y) <= relative * std::abs(y))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << x << " vs " << y;
 }
