@@ -145,7 +145,22 @@ std::string changed_number(const std::string& text, const std::set<std::string>&
     }
 }
 
-Json replaced_value(const Json& original, const StatedNumber& stated, const std::string& number) {
+// A number written before "%" (blanks allowed between) states a hundredth of itself.
+bool before_percent(const std::string& q, const NumberToken& n) {
+    std::size_t k = n.end;
+    while (k < q.size() && (q[k] == ' ' || q[k] == '\t')) ++k;
+    return k < q.size() && q[k] == '%';
+}
+
+// Whether a number of the question states the value: as written or, for a plain number, as a
+// percentage.
+bool states_value(const std::string& q, const NumberToken& n, const StatedNumber& stated) {
+    return agree(n.value, stated.value) || (stated.unit.empty() && before_percent(q, n) && agree(n.value / 100.0, stated.value));
+}
+
+Json replaced_value(const Json& original, const StatedNumber& stated, const std::string& number, bool percent) {
+    if (original.is_number() && percent)
+        return Json::number_text(vorn::float_repr(vorn::decimal_text_to_double(number) / 100.0));
     if (original.is_number()) return Json::number_text(number);
     std::string s = original.text();
     s.replace(s.find(stated.number), stated.number.size(), number);
@@ -168,7 +183,7 @@ Json generated_checks(const std::string& q, const Json& inputs) {
         const NumberToken* slot = nullptr;
         int matches = 0;
         for (const auto& n : numbers) {
-            if (n.after_caret || !agree(n.value, stated->value)) continue;
+            if (n.after_caret || !states_value(q, n, *stated)) continue;
             ++matches;
             slot = &n;
         }
@@ -182,7 +197,7 @@ Json generated_checks(const std::string& q, const Json& inputs) {
         for (const auto& other : inputs.members()) {
             if (&other == &m) continue;
             const auto o = stated_number(other.value);
-            if (o && agree(o->value, slot->value)) shared = true;
+            if (o && states_value(q, *slot, *o)) shared = true;
         }
         if (shared) continue;
         if (!stated->unit.empty()) {
@@ -191,12 +206,13 @@ Json generated_checks(const std::string& q, const Json& inputs) {
             if (q.compare(k, stated->unit.size(), stated->unit) != 0) continue;
         }
 
+        const bool percent = !agree(slot->value, stated->value);
         const std::string number = changed_number(raw, taken);
         std::string changed_q = q;
         changed_q.replace(slot->begin, raw.size(), number);
         Json changed_inputs = Json::object();
         for (const auto& other : inputs.members())
-            changed_inputs.push_member(other.key, &other == &m ? replaced_value(other.value, *stated, number) : other.value);
+            changed_inputs.push_member(other.key, &other == &m ? replaced_value(other.value, *stated, number, percent) : other.value);
         Json check = Json::object();
         check.push_member("q", Json::string(changed_q));
         check.push_member("inputs", std::move(changed_inputs));

@@ -47,6 +47,11 @@ const ChecksCase kCases[] = {
      "a whole number below 1e5 counts up"},
     {"Level: n = 0.0", R"({"n": 0.0})", R"([{"q":"Level: n = 1.0","inputs":{"n":1.0}}])",
      "a zero written as a decimal becomes 1.0, not 0.0 again"},
+    {"Dating: fraction = 12.5%, T = 5730 yr", R"({"fraction": 0.125, "T": "5730 yr"})",
+     R"([{"q":"Dating: fraction = 25.0%, T = 5730 yr","inputs":{"fraction":0.25,"T":"5730 yr"}},)"
+     R"({"q":"Dating: fraction = 12.5%, T = 5731 yr","inputs":{"fraction":0.125,"T":"5731 yr"}}])",
+     "a number before % states a hundredth of itself"},
+    {"Yield: eta = 50 %, x = 0.5", R"({"eta": 0.5})", "[]", "a value stated both as a percentage and plainly"},
     {"Spin: S = 1/2, J = 3/2", R"({"S": "1/2", "J": "3/2"})", "[]", "a fraction is no number with a unit"},
     {"Angle: theta = 90 \u00B0, eta = 50 %", R"({"theta": "90 °", "eta": "50 %"})",
      R"([{"q":"Angle: theta = 91 °, eta = 50 %","inputs":{"theta":"91 °","eta":"50 %"}},)"
