@@ -117,6 +117,10 @@ double bigint_to_double(const mpz_class& n) noexcept {
 }
 
 double rational_to_double(const mpq_class& q) noexcept {
+    // Numerator and denominator both exact doubles: one IEEE division rounds the quotient correctly,
+    // and it cannot be subnormal (it is at least 2**-53 in size).
+    if (mpz_sizeinbase(q.get_num_mpz_t(), 2) <= 53 && mpz_sizeinbase(q.get_den_mpz_t(), 2) <= 53)
+        return mpz_get_d(q.get_num_mpz_t()) / mpz_get_d(q.get_den_mpz_t());
     // MPFR rounds once to 53 bits; with the double's exponent range and subnormalize the subnormal
     // results are rounded once too, not twice.
     const mpfr_exp_t old_emin = mpfr_get_emin(), old_emax = mpfr_get_emax();
