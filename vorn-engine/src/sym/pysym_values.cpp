@@ -1,6 +1,6 @@
-// Expressions and polynomials as runtime values: the value makers, the exact symbolic form of a number
-// or expression value, and the expression of a polynomial that its text shows.
-#include "sym/sym.h"
+// Expressions and polynomials as runtime values: the value makers, the exact symbolic form of a number or
+// expression value, values as expressions, variable names and polynomial operands.
+#include "sym/pysym.h"
 
 namespace vorn {
 
@@ -21,29 +21,36 @@ std::optional<SymExpr> value_as_sym(const PyValue& v) {
 PyValue sym_value(SymExpr e) { return PyValue::from_cell(Kind::Expr, new ExprCell(std::move(e))); }
 PyValue poly_value(Poly p) { return PyValue::from_cell(Kind::Poly, new PolyCell(std::move(p))); }
 
-// The sum of c_k * gen**k over the nonzero coefficients; the power rules turn gen**0 into 1 and gen**1
-// into gen.
-SymExpr poly_to_expr(const Poly& p) {
-    const SymExpr gen = sym_symbol(p.gen);
-    SymList terms;
-    terms.reserve(p.coeffs.size());
-    for (std::size_t k = 0; k < p.coeffs.size(); ++k) {
-        if (p.coeffs[k] == 0) continue;
-        terms.push_back(sym_mul2(sym_number(p.coeffs[k]), sym_pow(gen, sym_integer(static_cast<long>(k)))));
-    }
-    return sym_add(std::move(terms));
+Result<SymExpr> value_to_sym(const PyValue& v) {
+    if (v.is(Kind::Poly)) return poly_to_expr(v.payload<PolyCell>().p);
+    if (auto e = value_as_sym(v)) return std::move(*e);
+    std::string m = "cannot use ";
+    m.append(kind_name(v.kind())).append(" as an expression");
+    return type_error(std::move(m));
 }
 
-Poly poly_neg(const Poly& p) {
-    Poly r = p;
-    for (auto& c : r.coeffs) c = -c;
-    if (p.sym_coeffs) {
-        auto neg = std::make_shared<SymList>();
-        neg->reserve(p.sym_coeffs->size());
-        for (const auto& c : *p.sym_coeffs) neg->push_back(sym_neg(c));
-        r.sym_coeffs = std::move(neg);
+Result<SymName> value_to_variable(const PyValue& v) {
+    if (v.is(Kind::Str)) return SymName(v.as_str());
+    if (v.is(Kind::Expr)) {
+        const SymExpr& e = v.payload<ExprCell>().e;
+        if (e.is(SymTag::Symbol)) return e.name();
     }
-    return r;
+    return type_error("a variable is expected");
+}
+
+// A Poly in another generator, or with coefficients that are not all rational, is no operand here: the
+// operators take it through its expression instead.
+std::optional<Poly> poly_operand(const PyValue& v, const SymName& gen) {
+    if (v.is(Kind::Poly)) {
+        const Poly& p = v.payload<PolyCell>().p;
+        if (p.sym_coeffs || p.gen != gen) return std::nullopt;
+        return p;
+    }
+    auto s = value_as_sym(v);
+    if (!s) return std::nullopt;
+    auto p = sym_to_poly(*s, gen);
+    if (!p) return std::nullopt;
+    return std::move(*p);
 }
 
 }  // namespace vorn
