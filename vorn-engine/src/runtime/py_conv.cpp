@@ -7,7 +7,7 @@
 #include "runtime/py_builtins.h"
 #include "runtime/pyfrac.h"
 #include "runtime/utf8.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn {
 
