@@ -166,9 +166,8 @@ ProcedureOutcome dispatch_procedure(const CapabilityTable<N>& table, std::string
 // ---- Result check ---------------------------------------------------------------------------------
 
 // The first result as an outcome: a Value error is the user's (Invalid), any other error or a result
-// that is no Dict an internal one (Unhandled); a Dict with an infinity in an output is Invalid too (the
-// computation left the range of doubles); any other Dict is Solved, with the largest deviation of a
-// second run from the same inputs as its residual (+inf when an output is NaN).
+// that is no Dict an internal one (Unhandled); a Dict is Solved, with the largest deviation of a second
+// run from the same inputs as its residual (+inf when an output is infinite or NaN).
 ProcedureOutcome check_result(Result<PyValue> first, const ProcedureInputs& inputs, const Capability& capability);
 
 // The relative deviation of one output between the two runs, as a Float.

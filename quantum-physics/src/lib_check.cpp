@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "engine/engine_boundary.h"
@@ -41,28 +40,23 @@ std::string residual_text(double r) {
 
 PyValue infinity() { return PyValue::floating(HUGE_VAL); }
 
-// An infinite (or, unless only infinities count, a NaN) number anywhere in an output, also inside Lists
-// and Tuples.
-bool holds_non_finite(const PyValue& v, bool only_infinite, int depth = 0) {
-    auto bad = [only_infinite](double x) { return only_infinite ? std::isinf(x) : !std::isfinite(x); };
+// An infinite or NaN number anywhere in an output, also inside Lists and Tuples.
+bool holds_non_finite(const PyValue& v, int depth = 0) {
     switch (v.kind()) {
-    case Kind::Float: return bad(v.as_float());
-    case Kind::Complex: return bad(v.as_complex().re) || bad(v.as_complex().im);
-    case Kind::Mpf: {
-        mpfr_srcptr x = v.payload<MpfCell>().v.get();
-        return only_infinite ? mpfr_inf_p(x) != 0 : !mpfr_number_p(x);
-    }
+    case Kind::Float: return !std::isfinite(v.as_float());
+    case Kind::Complex: return !std::isfinite(v.as_complex().re) || !std::isfinite(v.as_complex().im);
+    case Kind::Mpf: return !mpfr_number_p(v.payload<MpfCell>().v.get());
     case Kind::Tuple:
         if (depth >= kMaxOutputNesting) return false;
         for (const auto& item : v.payload<TupleCell>().items)
-            if (holds_non_finite(item, only_infinite, depth + 1)) return true;
+            if (holds_non_finite(item, depth + 1)) return true;
         return false;
     case Kind::List: {
         if (depth >= kMaxOutputNesting) return false;
         auto& l = v.payload<ListCell>();
         ReadBorrow g(l.flag);
         for (const auto& item : l.items)
-            if (holds_non_finite(item, only_infinite, depth + 1)) return true;
+            if (holds_non_finite(item, depth + 1)) return true;
         return false;
     }
     default: return false;
@@ -196,26 +190,18 @@ ProcedureOutcome check_result(Result<PyValue> first, const ProcedureInputs& inpu
 
     ProcedureOutcome::Solved solved;
     bool non_finite = false;
-    std::optional<std::string> infinite;  // the first output that holds an infinity
     {
         auto& d = result.payload<DictCell>();
         ReadBorrow g(d.flag);
         solved.outputs.reserve(d.items.size());
         for (const auto& [key, value] : d.items) {
             solved.outputs.emplace_back(value_str(key), value_to_json(value));
-            non_finite = non_finite || holds_non_finite(value, false);
-            if (!infinite && holds_non_finite(value, true)) infinite = solved.outputs.back().first;
+            non_finite = non_finite || holds_non_finite(value);
         }
     }
 
-    // Doubles that overflowed on the way to an output: the inputs lie beyond what the computation can
-    // hold, which is the user's to change, not a fault of the procedure.
-    if (infinite)
-        return ProcedureOutcome{ProcedureOutcome::Invalid{
-            "with these inputs the computation of " + *infinite +
-            " goes beyond the largest number this program can represent (about 1.8e308)"}};
     if (non_finite) {
-        // A NaN output is never an answer, however well the two runs agree on it.
+        // An infinite or NaN output is never an answer, however well the two runs agree on it.
         solved.residual = HUGE_VAL;
     } else {
         auto residual = rerun_residual(result, inputs, capability);

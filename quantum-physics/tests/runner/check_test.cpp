@@ -83,13 +83,14 @@ TEST(CheckResult, OutcomesAndDiagnostics) {
          "an output only the second run has"},
         {"rerun_drops_output", number_input("x", 1.0), "solved", 0.0, "", "an output the second run lacks is not noticed"},
         {"regime", number_input("x", 1.0), "solved", HUGE_VAL, "check failed: residual inf\n", "texts that differ"},
-        {"non_finite", integer_input("which", 1), "invalid", 0, "",
-         "an infinite output: the inputs took the computation beyond the doubles"},
-        {"non_finite", integer_input("which", 2), "solved", HUGE_VAL, "check failed: residual inf\n",
-         "a NaN output is withheld although both runs agree"},
+        {"non_finite", integer_input("which", 1), "solved", HUGE_VAL, "check failed: residual inf\n",
+         "an infinite output is withheld although both runs agree"},
+        {"non_finite", integer_input("which", 2), "solved", HUGE_VAL, "check failed: residual inf\n", "NaN"},
         {"non_finite", integer_input("which", 3), "solved", HUGE_VAL, "check failed: residual inf\n", "NaN in a list"},
-        {"non_finite", integer_input("which", 4), "invalid", 0, "", "an infinite part of a complex number"},
-        {"non_finite", integer_input("which", 5), "invalid", 0, "", "an infinity in a tuple in a list"},
+        {"non_finite", integer_input("which", 4), "solved", HUGE_VAL, "check failed: residual inf\n",
+         "an infinite part of a complex number"},
+        {"non_finite", integer_input("which", 5), "solved", HUGE_VAL, "check failed: residual inf\n",
+         "an infinity in a tuple in a list"},
     };
     for (const auto& c : cases) {
         for (bool debug : {false, true}) {
@@ -113,22 +114,16 @@ TEST(CheckResult, InvalidCarriesTheMessageUnchanged) {
     const RunResult r = run("refuse", number_input("x", 1.0), true);
     ASSERT_TRUE(std::holds_alternative<ProcedureOutcome::Invalid>(r.outcome.v));
     EXPECT_EQ(std::get<ProcedureOutcome::Invalid>(r.outcome.v).message, "the temperature must be positive");
-    const RunResult overflowed = run("non_finite", integer_input("which", 5), true);
-    ASSERT_TRUE(std::holds_alternative<ProcedureOutcome::Invalid>(overflowed.outcome.v));
-    EXPECT_EQ(std::get<ProcedureOutcome::Invalid>(overflowed.outcome.v).message,
-              "with these inputs the computation of bad goes beyond the largest number this program can represent "
-              "(about 1.8e308)")
-        << "names the output that overflowed";
 }
 
 TEST(CheckResult, OutputsKeepTheFirstRunsOrderAndTexts) {
-    const RunResult r = run("non_finite", integer_input("which", 2), false);
+    const RunResult r = run("non_finite", integer_input("which", 1), false);
     const auto& solved = std::get<ProcedureOutcome::Solved>(r.outcome.v);
     ASSERT_EQ(solved.outputs.size(), 2u);
     EXPECT_EQ(solved.outputs[0].first, "fine");
     EXPECT_EQ(write_json(solved.outputs[0].second), "1.0");
     EXPECT_EQ(solved.outputs[1].first, "bad");
-    EXPECT_TRUE(solved.outputs[1].second.is_null()) << "a NaN Float is JSON null";
+    EXPECT_TRUE(solved.outputs[1].second.is_null()) << "an infinite Float is JSON null";
 
     const RunResult echo = run("echo", number_input("x", 0.1), false);
     const auto& e = std::get<ProcedureOutcome::Solved>(echo.outcome.v);

@@ -48,13 +48,10 @@ TEST_F(ComputeJson, RepliesThroughTheRunner) {
          R"({"outcome":"INTERNAL_ERROR","message":")" + withheld +
              R"(","value":null,"unit":"","solved_for":"y","si":[["x",4.0]],"target":"y","phrase":"y","name":"Flaky"})",
          "a second run that answers differently is withheld"},
-        {R"({"key":"non_finite","inputs":{"which":2}})",
+        {R"({"key":"non_finite","inputs":{"which":1}})",
          R"({"outcome":"INTERNAL_ERROR","message":")" + withheld +
              R"(","value":null,"unit":"","solved_for":"fine","target":"fine","phrase":"fine","name":"Non-finite"})",
-         "a NaN output is withheld"},
-        {R"({"key":"non_finite","inputs":{"which":1}})",
-         R"({"outcome":"INVALID_INPUT","message":"Non-finite: with these inputs the computation of bad goes beyond the largest number this program can represent (about 1.8e308).","value":null,"unit":null,"solved_for":"fine"})",
-         "an infinite output: the inputs are beyond what the computation holds"},
+         "an infinite output is withheld"},
         {R"({"key":"rerun_runs_out","inputs":{"x":1}})",
          R"({"outcome":"INTERNAL_ERROR","message":")" + withheld +
              R"(","value":null,"unit":"","solved_for":"y","si":[["x",1.0]],"target":"y","name":"Runs out"})",
