@@ -330,7 +330,7 @@ def energy_rows(rng):
         row("rest_energy", "the worked example", "9.10938e-31 kg"),
         row("rest_energy", "one gram", "1 g"),
         row("rest_energy", "one kilogram", "1 kg"),
-        row("rest_energy", "E beyond the double range is refused as input", "3e291 kg"),
+        row("rest_energy", "E beyond the double range is withheld", "3e291 kg"),
         row("rest_energy", "no mass", "0 kg"),
         row("rest_energy", "minus zero", "-0.0 kg"),
         row("rest_energy", "a negative mass", "-1 kg"),

@@ -52,19 +52,15 @@ WITHHELD = "I computed a value but it did not pass the checks, so I am not showi
 def request_row(why, key, name, fn, inputs, si):
     """A compute request for capability `key` (display name `name`) with `inputs` as sent, and the answer
     that fn(*si) gives, `si` being the values the procedure receives. fn returns [(output, value), ...]
-    with numbers or texts, or raises Refusal. An output beyond the double range is refused by the check,
-    which names the first such output.
+    with numbers or texts, or raises Refusal. An output beyond the double range is withheld by the check.
     The row: request <why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]>."""
     request = json.dumps({"key": key, "inputs": inputs})
     try:
         values = [[n, v if isinstance(v, str) else float(v)] for n, v in fn(*si)]
     except Refusal as r:
         return "\t".join(["request", why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
-    infinite = [n for n, v in values if isinstance(v, float) and math.isinf(v)]
-    if infinite:
-        message = (f"{name}: with these inputs the computation of {infinite[0]} goes beyond the largest number "
-                   "this program can represent (about 1.8e308).")
-        return "\t".join(["request", why, request, "INVALID_INPUT", message, "[]"])
+    if any(isinstance(v, float) and math.isinf(v) for _, v in values):
+        return "\t".join(["request", why, request, "INTERNAL_ERROR", WITHHELD, "[]"])
     return "\t".join(["request", why, request, "SOLVED", "", json.dumps(values)])
 
 

@@ -56,15 +56,13 @@ TEST(SpecialRelativityAnswers, SpeedsReadAsAFractionOfC) {
     EXPECT_NE(text_of(time_in_c, "message").find("'c'"), std::string::npos) << write_json(time_in_c);
 }
 
-// Past 1.34e154 J the product K (K + 2 mc^2) overflows: the speed comes out infinite while gamma does
-// not, and the check refuses the inputs rather than show an infinite speed (gamma alone stays finite).
-TEST(SpecialRelativityAnswers, AnInfiniteOutputIsRefusedAsInput) {
+// Past 1.34e154 J the product K (K + 2 mc^2) overflows: the speed is infinite while gamma is not, and
+// the check withholds the answer rather than show an infinite speed (gamma alone stays finite).
+TEST(SpecialRelativityAnswers, AnInfiniteOutputIsWithheld) {
     const Json reply = reply_to(request("relativistic_speed_from_kinetic_energy", R"({"m":"1 kg","K":"1e200 J"})"));
-    EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT");
-    EXPECT_EQ(text_of(reply, "message"),
-              "Speed from relativistic kinetic energy: with these inputs the computation of v goes beyond the largest "
-              "number this program can represent (about 1.8e308).");
-    EXPECT_TRUE(output(reply, "v").is_null()) << "no value of a refused answer is shown";
+    EXPECT_EQ(text_of(reply, "outcome"), "INTERNAL_ERROR");
+    EXPECT_EQ(text_of(reply, "message"), "I computed a value but it did not pass the checks, so I am not showing it.");
+    EXPECT_TRUE(output(reply, "v").is_null()) << "no value of a withheld answer is shown";
     // Below the overflow the same road answers, with the speed saturated at c.
     const Json below = reply_to(request("relativistic_speed_from_kinetic_energy", R"({"m":"1 kg","K":"1e150 J"})"));
     ASSERT_EQ(text_of(below, "outcome"), "SOLVED") << write_json(below);
