@@ -1,7 +1,9 @@
 // Every capability of the registry, asked with generated requests, answers with a well-formed reply:
-// it parses, it carries one of the outcome codes, it is never an engine defect, it never shows a
-// value that is not a finite number as solved, every other outcome says why, and it comes within a
-// hang guard. The requests put each input at its bounds and just inside them, at 1e-300 and 1e300 of
+// it parses, it carries one of the outcome codes, it never shows a value that is not a finite number
+// as solved, every other outcome says why, and it comes within a hang guard. It is never an internal
+// failure, except the withheld answer of a procedure whose outputs really hold an infinity or a NaN
+// (looked at in the procedure's own result, not in the reply) and the failures a few capabilities
+// give by design for absurd magnitudes. The requests put each input at its bounds and just inside them, at 1e-300 and 1e300 of
 // its unit, at huge integers of both signs and at zero, and at random values between; a capability
 // that lands later is walked the same way without a test of its own.
 #include <gtest/gtest.h>
@@ -29,7 +31,9 @@
 #include "engine/json.h"
 #include "engine/lib.h"
 #include "lib.h"
+#include "numeric/pympf.h"
 #include "runtime/num.h"
+#include "runtime/py.h"
 
 using namespace vorn;
 
@@ -387,24 +391,86 @@ const PrescribedDefect* prescribed(const ModelRegistry& registry, const Procedur
     return nullptr;
 }
 
+// ---- Answers withheld for an output that is not finite ------------------------------------------------
+
+constexpr std::string_view kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
+
+// Whether v is or holds a number that is infinite or NaN: a Float, a part of a Complex, an Mpf, or
+// one inside a List or Tuple.
+bool not_finite(const PyValue& v) {
+    switch (v.kind()) {
+    case Kind::Float: return !std::isfinite(v.as_float());
+    case Kind::Complex: return !std::isfinite(v.as_complex().re) || !std::isfinite(v.as_complex().im);
+    case Kind::Mpf: return mpfr_number_p(v.payload<MpfCell>().v.get()) == 0;
+    case Kind::Tuple: return std::ranges::any_of(v.payload<TupleCell>().items, not_finite);
+    case Kind::List: {
+        auto& list = v.payload<ListCell>();
+        ReadBorrow g(list.flag);
+        return std::ranges::any_of(list.items, not_finite);
+    }
+    default: return false;
+    }
+}
+
+// Set by the recording runner for each request it passes on: whether the procedure's own first run
+// returned outputs of which one is not finite, the one case in which the check withholds a computed
+// answer by rule. Empty when the runner was not reached.
+thread_local std::optional<bool> first_run_not_finite;
+
+// The model's runner, with the procedure's first run looked at on the side: the same capability on
+// the same bound inputs, unchecked.
+ProcedureOutcome recording_runner(std::string_view key, const ProcedureInputs& inputs) {
+    bool found = false;
+    if (auto first = quantum_physics::run_procedure_unchecked(key, inputs); first && *first && (*first)->is(Kind::Dict)) {
+        auto& d = (*first)->payload<DictCell>();
+        ReadBorrow g(d.flag);
+        found = std::ranges::any_of(d.items, [](const auto& item) { return not_finite(item.second); });
+    }
+    first_run_not_finite = found;
+    return quantum_physics::run_procedure(key, inputs);
+}
+
+// The model's registry, its runner replaced by the recording one.
+const ModelRegistry& recording_registry() {
+    static const ModelRegistry registry = [] {
+        ModelRegistry r = quantum_physics::model_registry();
+        r.runner = &recording_runner;
+        return r;
+    }();
+    return registry;
+}
+
+// Whether an internal failure is the answer the check withholds by rule: the reply says so, and the
+// procedure's first run for this request did return an output that is not finite.
+bool withheld_by_rule(const std::string& reply) {
+    if (!first_run_not_finite.value_or(false)) return false;
+    const auto parsed = parse_json(reply);
+    const Json* message = parsed ? parsed->find("message") : nullptr;
+    return message && message->is_string() && message->text() == kWithheld;
+}
+
 class CapabilityProperty : public model_test::FreshBudget {};
 
 TEST_F(CapabilityProperty, EveryCapabilityAnswersEveryGeneratedRequest) {
     const std::uint64_t seed = generator_seed();
-    const ModelRegistry& registry = quantum_physics::model_registry();
+    const ModelRegistry& registry = recording_registry();
     ASSERT_FALSE(registry.procedures.empty());
     std::mt19937_64 rng(seed);
     HangGuard guard(seed);
     std::size_t sent = 0, prescribed_defects = 0;
+    std::vector<std::string> withheld;  // the requests answered by the rule for outputs that are not finite
     int failures = 0;
     for (const ProcedureSpec& p : registry.procedures) {
         for (const std::string& request : requests_for(registry, p, rng)) {
+            first_run_not_finite.reset();
             guard.start(request);
             const std::string reply = compute_json(registry, request);
             guard.stop();
             ++sent;
             const std::string fault = reply_fault(reply);
-            if (fault == "an engine defect" && prescribed(registry, p, request)) {
+            if (fault == "an engine defect" && withheld_by_rule(reply)) {
+                withheld.push_back(request);
+            } else if (fault == "an engine defect" && prescribed(registry, p, request)) {
                 ++prescribed_defects;
             } else if (!fault.empty() && ++failures <= 20) {
                 ADD_FAILURE() << fault << " (seed " << seed << ")\n  request: " << request << "\n  reply:   " << reply;
@@ -413,8 +479,37 @@ TEST_F(CapabilityProperty, EveryCapabilityAnswersEveryGeneratedRequest) {
         }
     }
     EXPECT_EQ(failures, 0) << "seed " << seed;
-    std::printf("%zu requests over %zu capabilities, %zu prescribed defects, seed %" PRIu64 "\n", sent,
-                registry.procedures.size(), prescribed_defects, seed);
+    std::printf("%zu requests over %zu capabilities, %zu prescribed defects, %zu withheld for an output that is not "
+                "finite, seed %" PRIu64 "\n",
+                sent, registry.procedures.size(), prescribed_defects, withheld.size(), seed);
+    for (const std::string& request : withheld) std::printf("  withheld: %s\n", request.c_str());
+}
+
+// The recording runner tells the rule's case from every other internal failure: an infinite output is
+// withheld by rule, a procedure that fails with an error is not.
+TEST_F(CapabilityProperty, OnlyAnOutputThatIsNotFiniteIsWithheldByRule) {
+    struct Case {
+        const char* request;
+        std::string_view outcome;
+        bool by_rule;
+        const char* why;
+    } cases[] = {
+        {R"({"key":"relativistic_speed_from_kinetic_energy","inputs":{"m":"1 kg","K":"1e200 J"}})", kInternalError,
+         true, "K (K + 2 mc^2) overflows: the speed is infinite"},
+        {R"({"key":"rest_energy","inputs":{"m":"3e291 kg"}})", kInternalError, true, "mc^2 beyond the largest double"},
+        {R"({"key":"infinite_well_levels","inputs":{"n":1,"L":"1e-300 m","m":"1 kg"}})", kInternalError, false,
+         "(pi hbar/L)^2 fails with Overflow: an error, no output"},
+        {R"({"key":"rest_energy","inputs":{"m":"1 kg"}})", kSolved, false, "a solved answer"},
+    };
+    for (const Case& c : cases) {
+        first_run_not_finite.reset();
+        const std::string reply = compute_json(recording_registry(), c.request);
+        ASSERT_TRUE(first_run_not_finite.has_value()) << c.why << ": the runner was not reached";
+        const auto parsed = parse_json(reply);
+        ASSERT_TRUE(parsed) << reply;
+        EXPECT_EQ(parsed->find("outcome")->text(), c.outcome) << c.why << ": " << reply;
+        EXPECT_EQ(withheld_by_rule(reply), c.by_rule) << c.why << ": " << reply;
+    }
 }
 
 // Requests inside every declared bound that were once answered as engine defects, and their neighbours
