@@ -1,7 +1,6 @@
 #include "math.h"
 
 #include <cmath>
-#include <span>
 #include <string_view>
 
 namespace zemrak {
@@ -23,59 +22,73 @@ Fault check_items(const Json& row) {
     return std::nullopt;
 }
 
+// Whether a number's decimal text reads as a finite double. Without an exponent a short text cannot
+// reach the double range's end, so only the others are read.
+bool reads_finite(const Json& number) {
+    const std::string& text = number.text();
+    if (text.size() <= 300 && text.find_first_of("eE") == std::string::npos) return true;
+    const auto x = number.number_as_double();
+    return x && std::isfinite(*x);
+}
+
+Fault unknown(const std::string& kind, std::size_t n) {
+    return "unknown node " + kind + " with " + std::to_string(n) + " arguments";
+}
+
 Fault check_node(const Json& node) {
     if (!node.is_array() || node.items().empty() || !node.items()[0].is_string())
         return "not a node: " + vorn::write_json(node);
     const std::string& kind = node.items()[0].text();
-    const std::span<const Json> args(node.items().data() + 1, node.items().size() - 1);
-    const std::size_t n = args.size();
+    const Json* args = node.items().data() + 1;
+    const std::size_t n = node.items().size() - 1;
 
-    if (kind == "g") {
+    if (kind.size() == 2 && kind == "^_") {
+        if (n != 3) return unknown(kind, n);
+        for (std::size_t i = 0; i < 3; ++i)
+            if (Fault f = check_node(args[i])) return f;
+        return std::nullopt;
+    }
+    if (kind.size() != 1) return unknown(kind, n);
+    switch (kind[0]) {
+    case 'g':
         if (n == 0 || !args[0].is_array()) return "g: row";
         return check_items(args[0]);
-    }
-    if (kind.size() == 1 && std::string_view("iknoprt").find(kind[0]) != std::string_view::npos) {
+    case 'i': case 'k': case 'n': case 'o': case 'p': case 'r': case 't':
         if (n == 0 || !args[0].is_string()) return text_fault(kind);
         return std::nullopt;
-    }
-    if (kind == "s") {
-        const auto em = n > 0 && args[0].is_number() ? args[0].number_as_double() : std::nullopt;
-        if (!em || !std::isfinite(*em)) return "s: em";
+    case 's':
+        if (n == 0 || !args[0].is_number() || !reads_finite(args[0])) return "s: em";
         return std::nullopt;
-    }
-    if ((kind == "_" || kind == "^") && n == 2) {
+    case '_':
+    case '^':
+        if (n != 2) break;
         if (Fault f = check_node(args[0])) return f;
         return check_node(args[1]);
-    }
-    if (kind == "^_" && n == 3) {
-        for (const Json& a : args)
-            if (Fault f = check_node(a)) return f;
-        return std::nullopt;
-    }
-    if (kind == "f" && n >= 2) {  // a third argument (no bar) is read by the layout
+    case 'f':  // a third argument (no bar) is read by the layout
+        if (n < 2) break;
         if (Fault f = check_node(args[0])) return f;
         return check_node(args[1]);
-    }
-    if (kind == "q" && n >= 1) {
+    case 'q':
+        if (n < 1) break;
         if (Fault f = check_node(args[0])) return f;
         return n >= 2 ? check_node(args[1]) : std::nullopt;
-    }
-    if (kind == "a" && n == 2) {
+    case 'a':
+        if (n != 2) break;
         if (!args[0].is_string()) return text_fault(kind);
         return check_node(args[1]);
-    }
-    if (kind == "d" && n == 3) {
+    case 'd':
+        if (n != 3) break;
         if (!args[0].is_string() || !args[1].is_string()) return text_fault(kind);
         return check_node(args[2]);
-    }
-    if (kind == "L" && n == 3) {
+    case 'L':
+        if (n != 3) break;
         if (!args[0].is_string()) return text_fault(kind);
-        for (const Json& limit : args.subspan(1))
-            if (!limit.is_null())
-                if (Fault f = check_node(limit)) return f;
+        for (std::size_t i = 1; i < 3; ++i)
+            if (!args[i].is_null())
+                if (Fault f = check_node(args[i])) return f;
         return std::nullopt;
-    }
-    if (kind == "m" && n >= 3) {
+    case 'm':
+        if (n < 3) break;
         // The cells come before the delimiters: a matrix is judged by its contents first.
         if (!args[0].is_array()) return "m: rows";
         for (const Json& row : args[0].items()) {
@@ -85,7 +98,7 @@ Fault check_node(const Json& node) {
         if (!args[1].is_string() || !args[2].is_string()) return text_fault(kind);
         return std::nullopt;
     }
-    return "unknown node " + kind + " with " + std::to_string(n) + " arguments";
+    return unknown(kind, n);
 }
 
 }  // namespace

@@ -87,3 +87,24 @@ TEST(FormulaTree, ChecksTheDeepestTreeTheReaderTakes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A space's size must read as a finite double, however it is written.
+TEST(FormulaTree, ASpaceMustBeFinite) {
+    const std::string digits400 = "1" + std::string(399, '0');
+    const std::string digits300 = "1" + std::string(299, '0');
+    const struct {
+        std::string em;
+        bool valid;
+    } cases[] = {
+        {"1E400", false}, {"-1e999", false}, {digits400, false}, {"-" + digits400 + ".5", false},
+        {"1.7e308", true}, {"1E-400", true}, {digits300, true},  {"0.25", true},
+    };
+    for (const auto& c : cases) {
+        const auto fault = check_formula_tree(parse(R"(["s", )" + c.em + "]"));
+        EXPECT_EQ(fault, c.valid ? std::nullopt : std::optional<std::string>("s: em")) << c.em;
+    }
+}
+
+}  // namespace
