@@ -15,6 +15,7 @@
 // key the package holds must be in a topic.
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -262,24 +263,20 @@ Outputs describe(const fs::path& dir) {
     for (const auto& [key, title] : held)
         if (!placed.contains(key)) die("manifest.json: " + key + " is in no topic");
 
-    auto text = [&](const char* name) { return Json::string(need(manifest, name, Json::Type::String, "manifest.json").text()); };
+    // Members taken from the manifest's texts: {member, manifest name}.
+    auto texts = [&](Json& to, std::initializer_list<std::pair<const char*, const char*>> members) {
+        for (const auto& [member, name] : members)
+            to.push_member(member, Json::string(need(manifest, name, Json::Type::String, "manifest.json").text()));
+    };
     Json description = Json::object();
-    description.push_member("id", text("model"));
-    description.push_member("dist", text("distribution"));
-    description.push_member("display", text("display"));
-    description.push_member("version", text("version"));
-    description.push_member("field", text("field"));
-    description.push_member("summary", text("summary"));
+    texts(description, {{"id", "model"}, {"dist", "distribution"}, {"display", "display"}, {"version", "version"},
+                        {"field", "field"}, {"summary", "summary"}});
     description.push_member("topics", std::move(topic_keys));
     description.push_member("caps", std::move(caps));
     description.push_member("explain", std::move(explain));
 
     Json entry = Json::object();
-    entry.push_member("id", text("model"));
-    entry.push_member("display", text("display"));
-    entry.push_member("field", text("field"));
-    entry.push_member("summary", text("summary"));
-    entry.push_member("version", text("version"));
+    texts(entry, {{"id", "model"}, {"display", "display"}, {"field", "field"}, {"summary", "summary"}, {"version", "version"}});
     entry.push_member("topics", std::move(topic_entries));
     return {std::move(description), Json::array({std::move(entry)})};
 }
