@@ -50,7 +50,72 @@ BENCHMARK_CAPTURE(BM_Compute, hydrogen_transition, R"({"key":"hydrogen_transitio
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, lande_g_zeeman, R"({"key":"lande_g_zeeman","inputs":{"L":1,"S":0.5,"J":1.5,"mJ":0.5,"B":"1 T"}})")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fixed_target_cm_energy,
+                  R"({"key":"fixed_target_cm_energy","inputs":{"m1":0.938272,"E1":7000,"m2":0.938272}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, coulomb_barrier,
+                  R"({"key":"coulomb_barrier","inputs":{"Z1":2,"A1":4,"Z2":79,"A2":197,"r0":"1.2 fm"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, decay_chain_direct,
+                  R"({"key":"decay_chain_parent_daughter",)"
+                  R"("inputs":{"T_half_P":"10 h","T_half_D":"1 h","N0":1e12,"t":"5 h"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, decay_chain_series,
+                  R"({"key":"decay_chain_parent_daughter",)"
+                  R"("inputs":{"T_half_P":"2 s","T_half_D":"2 s","N0":1,"t":"2 s"}})")
+    ->Unit(benchmark::kMicrosecond);
 
+// Wells and tunnelling. The finite well at z0 near 200 is the heavy one: 128 states, each bisected to
+// the last bit through Function values, in both runs.
+BENCHMARK_CAPTURE(BM_Compute, barrier_tunnelling,
+                  R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, barrier_thick,
+                  R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"10 nm","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, step_potential, R"({"key":"step_potential","inputs":{"E":"4 eV","V0":"3 eV"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, wkb_field_emission, R"({"key":"wkb_field_emission","inputs":{"W":"4.5 eV","F":"5e9 V/m"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, finite_well,
+                  R"({"key":"finite_square_well","inputs":{"V0":"10 eV","a":"0.5 nm","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, finite_well_z0_200,
+                  R"({"key":"finite_square_well","inputs":{"V0":"3.9048e-15 J","a":"0.5 nm","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, infinite_well_levels,
+                  R"({"key":"infinite_well_levels","inputs":{"m":"9.1093837139e-31 kg","L":"1 nm","n":1}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, infinite_well_transition,
+                  R"({"key":"infinite_well_transition","inputs":{"m":"9.1093837139e-31 kg","L":"1 nm","n_upper":2,"n_lower":1}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, infinite_well_probability,
+                  R"({"key":"infinite_well_probability","inputs":{"n":1,"L":"1 nm","x1":"0.25 nm","x2":"0.75 nm"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, infinite_well_uncertainty, R"({"key":"infinite_well_uncertainty","inputs":{"n":1,"L":"1 m"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, harmonic_oscillator_levels,
+                  R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1.67262192595e-27 kg","omega":"1e14 rad/s","n":0}})")
+    ->Unit(benchmark::kMicrosecond);
+
+// The longest gate text: 500 gates, fixed and rotations, about 3500 characters, read and multiplied
+// twice (the procedure and its check).
+const std::string kGates500Request = [] {
+    std::string gates;
+    for (int k = 0; k < 50; ++k) gates += "H T Rz(pi/2) X S Ry(0.3) Sdg Rx(-pi/4) Tdg P(2pi/3) ";
+    return R"({"key":"gate_rotation_axis","inputs":{"gates":")" + gates + R"("}})";
+}();
+BENCHMARK_CAPTURE(BM_Compute, gate_rotation_axis_500, kGates500Request.c_str())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, gate_rotation_axis, R"({"key":"gate_rotation_axis","inputs":{"gates":"H T Rz(pi/2) X"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, chsh_bell_test,
+                  R"({"key":"chsh_bell_test","inputs":{"a":"0 deg","a2":"90 deg","b":"45 deg","b2":"135 deg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, grover_search, R"({"key":"grover_search","inputs":{"n_qubits":4,"M":1,"k":3}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, larmor_precession,
+                  R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"1 us"}})")
+    ->Unit(benchmark::kMicrosecond);
 
 // A refusal ends before the runner: the cost of parsing, binding and the reply alone.
 void BM_ComputeRefusal(benchmark::State& state) {

@@ -126,6 +126,12 @@ EXTRA = [
     # where the engines differ (left out by the test, each with its reason)
     ("\\B", 0, "", "\\B on an empty text"),
     ("(|\\n[ab]){,3}[a-c]?a?", 0, "\na", "a group repeated once more after matching empty"),
+    # ignorecase and the Turkish letters I, which the engine does not fold
+    ("I+", I, "x\u0131\u0130iIx", "ignorecase: the dotless and the dotted I are partners of I"),
+    ("\u0131|\u0130", I, "iI", "and I and i of theirs"),
+    ("(?i)si|SDG", 0, "\u017f\u0130\u017fdg", "the long s folds as the engine folds it"),
+    ("(?P<id>i)(?P=id)(?(id)i|x)", I, "xIi\u0130", "group names keep their letter i"),
+    ("(?i:i)(?-i:i)", 0, "\u0130\u0130 \u0130i", "only where ignorecase is on"),
 ]
 
 # Texts for findall, split and sub.

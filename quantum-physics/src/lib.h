@@ -201,6 +201,8 @@ Result<PyValue> require_positive_whole(const PyValue& x, const PyValue& name);
 
 // Float 0.0 when abs(x) <= 1e-12 * scale, else x itself, of its own kind.
 Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale);
+// The same at the scale 1.0, which most callers use.
+inline Result<PyValue> snap_to_zero(const PyValue& x) { return snap_to_zero(x, PyValue::floating(1.0)); }
 
 // A new List of the three items of v as Floats, or a Value error "<name> needs three components".
 Result<PyValue> read_vector3(const PyValue& v, const PyValue& name);
@@ -212,8 +214,9 @@ Result<void> budget_steps(std::uint64_t n);
 
 // ---- Physical-constant cells --------------------------------------------------------------------------
 
-// One constant per thread: runtime values never cross threads, so each thread builds its own copy on
-// first use and drops it when the thread ends. After the first call a read is a state test and a copy.
+// One constant or table per thread: runtime values never cross threads, so each thread builds its own
+// copy on first use and drops it when the thread ends. After the first successful call a read is a
+// state test and a copy (for a table, a new reference to the same payload).
 class ConstantCell {
 public:
     using Init = Result<PyValue> (*)();
@@ -223,7 +226,9 @@ public:
     ConstantCell& operator=(const ConstantCell&) = delete;
     ~ConstantCell() { drop_constant_cell(*this); }
 
-    // A copy of the stored result, running init on the first call in this thread.
+    // A copy of the stored value, running init while the cell holds none. A failed init (a table build
+    // stopped by the work limit) returns its error and leaves the cell unset, so the next read builds
+    // again instead of repeating that error for the rest of the thread.
     Result<PyValue> get(Init init);
 
     friend void drop_constant_cell(ConstantCell& cell) noexcept;
@@ -232,7 +237,7 @@ private:
     enum class State : std::uint8_t { Uninitialised, Alive, Destroyed };
 
     State state_ = State::Uninitialised;
-    std::optional<Result<PyValue>> stored_;  // every constant of this model stores a Float, never an error
+    std::optional<PyValue> stored_;  // set only by a successful init
 };
 
 // Defines `getter`, which reads its own thread-local cell set by `init`. Topics define their own cells

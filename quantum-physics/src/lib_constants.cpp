@@ -16,7 +16,8 @@ Result<PyValue> ConstantCell::get(Init init) {
             std::fputs("internal error: a physical constant was read while its thread was exiting\n", stderr);
             std::abort();
         }
-        stored_.emplace(init());
+        PyValue value = TRY(init());
+        stored_.emplace(std::move(value));
         state_ = State::Alive;
     }
     return *stored_;

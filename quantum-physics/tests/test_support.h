@@ -1,5 +1,6 @@
 // Helpers the model's test folders share: short value makers, the committed tables read as rows of
-// fields, the twelve-digit comparison, a result as one line of text, and a fresh work budget.
+// fields, the twelve-digit comparison, a result as one line of text, a fresh work budget, and compute
+// requests through the JSON entry with the model's own registry and the parts of the reply tests read.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/json.h"
+#include "engine/lib.h"
+#include "lib.h"
 #include "runtime/error.h"
 #include "runtime/py.h"
 
@@ -37,6 +41,14 @@ inline std::vector<std::vector<std::string>> read_tsv(const std::string& file) {
     return rows;
 }
 
+// The rows of a committed table whose first field is `kind`, for tables that hold rows of several kinds.
+inline std::vector<std::vector<std::string>> read_tsv_rows(const std::string& file, const std::string& kind) {
+    std::vector<std::vector<std::string>> out;
+    for (auto& r : read_tsv(file))
+        if (r.at(0) == kind) out.push_back(std::move(r));
+    return out;
+}
+
 // Within one unit of the twelfth significant digit of want; exactly 0 when want is 0.
 inline ::testing::AssertionResult twelve_digits(double got, double want) {
     if (want == 0 ? got == 0 : std::abs(got - want) <= std::pow(10.0, std::floor(std::log10(std::abs(want))) - 11))
@@ -62,5 +74,80 @@ protected:
     void SetUp() override { reset_budget(); }
     void TearDown() override { reset_budget(); }
 };
+
+// The parsed reply to a request text.
+inline vorn::Json reply_to(const std::string& request) {
+    const std::string text = vorn::compute_json(quantum_physics::model_registry(), request);
+    auto reply = vorn::parse_json(text);
+    if (!reply) ADD_FAILURE() << "reply is no JSON: " << text;
+    return reply ? std::move(*reply) : vorn::Json::null();
+}
+
+inline std::string text_of(const vorn::Json& reply, const char* member) {
+    const vorn::Json* m = reply.find(member);
+    return m != nullptr && m->is_string() ? m->text() : std::string();
+}
+
+// The value of the output `name` in the reply's values list; null when it is not there.
+inline vorn::Json output(const vorn::Json& reply, const std::string& name) {
+    const vorn::Json* values = reply.find("values");
+    if (values == nullptr || !values->is_array()) return vorn::Json::null();
+    for (const vorn::Json& v : values->items())
+        if (v.is_array() && v.items().size() >= 2 && v.items()[0].text() == name) return v.items()[1];
+    return vorn::Json::null();
+}
+
+inline double number(const vorn::Json& v) { return v.is_number() ? v.number_as_double().value_or(NAN) : NAN; }
+
+// One output value against the expected one: texts equal, numbers within `relative` (0: bit for bit),
+// lists item by item. An expected 0 is always met exactly: the procedures snap and round their zeros
+// to 0.0.
+inline ::testing::AssertionResult output_agrees(const vorn::Json& got, const vorn::Json& want, double relative) {
+    if (want.is_array()) {
+        if (!got.is_array() || got.items().size() != want.items().size())
+            return ::testing::AssertionFailure() << vorn::write_json(got) << " vs " << vorn::write_json(want);
+        for (std::size_t k = 0; k < want.items().size(); ++k)
+            if (auto r = output_agrees(got.items()[k], want.items()[k], relative); !r) return r << " (item " << k << ")";
+        return ::testing::AssertionSuccess();
+    }
+    if (!want.is_number()) {
+        if (got == want) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << vorn::write_json(got) << " vs " << vorn::write_json(want);
+    }
+    const double x = number(got), y = number(want);
+    if (relative == 0 || y == 0 ? x == y : std::abs(x - y) <= relative * std::abs(y))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << x << " vs " << y;
+}
+
+// Outputs as [[name, value, ...], ...] against the expected [[name, value], ...]: the same names in the
+// same order, each value as output_agrees takes it.
+inline void expect_outputs(const vorn::Json& got, const vorn::Json& want, double relative) {
+    ASSERT_TRUE(got.is_array() && want.is_array()) << vorn::write_json(got);
+    ASSERT_EQ(got.items().size(), want.items().size()) << vorn::write_json(got);
+    for (std::size_t k = 0; k < want.items().size(); ++k) {
+        const vorn::Json& w = want.items()[k];
+        const vorn::Json& g = got.items()[k];
+        const std::string name = w.items()[0].text();
+        EXPECT_EQ(g.items()[0].text(), name) << "output order";
+        EXPECT_TRUE(output_agrees(g.items()[1], w.items()[1], relative)) << name;
+    }
+}
+
+// One answer of a committed table: the reply to `request` has `outcome`, and for a refusal the
+// `message`, for an answer the outputs `values` (the JSON text of [[name, value], ...]).
+inline void expect_answer(const std::string& request, const std::string& outcome, const std::string& message,
+                          const std::string& values, double relative) {
+    SCOPED_TRACE(request);
+    const vorn::Json reply = reply_to(request);
+    ASSERT_EQ(text_of(reply, "outcome"), outcome) << vorn::write_json(reply);
+    if (outcome != "SOLVED") {
+        EXPECT_EQ(text_of(reply, "message"), message);
+        return;
+    }
+    const vorn::Json* got = reply.find("values");
+    ASSERT_NE(got, nullptr) << vorn::write_json(reply);
+    expect_outputs(*got, *vorn::parse_json(values), relative);
+}
 
 }  // namespace model_test

@@ -6,12 +6,11 @@
 #include "../test_support.h"
 #include "procedures/coupling.h"
 #include "procedures/procedures.h"
-#include "reply.h"
 #include "runtime/py_builtins.h"
 
 using namespace vorn;
 using namespace quantum_physics;
-using namespace hydrogen_test;
+using namespace model_test;
 using model_test::f;
 using model_test::outcome_text;
 using model_test::twelve_digits;

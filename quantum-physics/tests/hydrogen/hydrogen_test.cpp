@@ -6,7 +6,6 @@
 #include "procedures/hydrogen.h"
 #include "procedures/lande.h"
 #include "procedures/procedures.h"
-#include "reply.h"
 
 using namespace vorn;
 using namespace quantum_physics;

@@ -6,11 +6,10 @@
 #include "../test_support.h"
 #include "numeric/pympf.h"
 #include "procedures/procedures.h"
-#include "reply.h"
 
 using namespace vorn;
 using namespace quantum_physics;
-using namespace hydrogen_test;
+using namespace model_test;
 using model_test::twelve_digits;
 
 namespace {

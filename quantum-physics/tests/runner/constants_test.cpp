@@ -81,13 +81,21 @@ TEST(ConstantCells, InitialiserRunsOncePerThread) {
     EXPECT_EQ(in_other, 1) << "a new thread starts with an empty cell";
 }
 
-TEST(ConstantCells, AStoredErrorIsCopiedToEveryCaller) {
-    ConstantCell cell;
-    auto init = []() -> Result<PyValue> { return value_error("no such constant"); };
-    for (int call = 0; call < 2; ++call) {
-        auto v = cell.get(init);
-        ASSERT_FALSE(v);
-        EXPECT_EQ(v.error(), (PyError{ErrKind::Value, "no such constant"}));
+// A build that fails (a table stopped by the work limit) is not kept: the caller gets the error, and
+// the next read builds again and keeps the first value that succeeds.
+Result<PyValue> init_failing_twice() {
+    static thread_local int calls = 0;
+    ++calls;
+    if (calls <= 2) return fail(ErrKind::Unsupported, "work limit");
+    return PyValue::integer(calls);
+}
+
+TEST(ConstantCells, AFailedInitialiserLeavesTheCellUnset) {
+    static thread_local ConstantCell cell;
+    const char* const want[] = {"Unsupported(\"work limit\")", "Unsupported(\"work limit\")", "3", "3", "3"};
+    for (const char* w : want) {
+        const auto v = cell.get(init_failing_twice);
+        EXPECT_EQ(v ? std::to_string(v->as_int()) : error_text(v.error()), w);
     }
 }
 

@@ -1,47 +1,12 @@
 // Resolving the name a user gives a quantity to one symbol of a relation.
-#include <unicode/ucasemap.h>
-
-#include <memory>
-
 #include "engine/formula.h"
 #include "engine/units.h"
+#include "runtime/py_methods.h"
+#include "runtime/text_case.h"
 
 namespace vorn {
 
 namespace {
-
-// Full Unicode lower-casing (final sigma included); ASCII takes a shortcut.
-std::string lower_text(std::string_view s) {
-    bool ascii = true;
-    for (char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
-        std::string out(s);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-        return out;
-    }
-    UErrorCode err = U_ZERO_ERROR;
-    std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &err), &ucasemap_close);
-    if (U_FAILURE(err)) return std::string(s);
-    const auto len = static_cast<int32_t>(s.size());
-    // Lower-casing can lengthen a text (U+0130 becomes two characters); try a roomy buffer first.
-    std::string out(s.size() * 3 + 4, '\0');
-    err = U_ZERO_ERROR;
-    int32_t n = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), s.data(), len, &err);
-    if (err == U_BUFFER_OVERFLOW_ERROR) {
-        out.assign(static_cast<std::size_t>(n), '\0');
-        err = U_ZERO_ERROR;
-        n = ucasemap_utf8ToLower(map.get(), out.data(), n, s.data(), len, &err);
-    }
-    if (U_FAILURE(err)) return std::string(s);
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
 
 std::string replace_char(std::string s, char from, char to) {
     for (char& c : s)
@@ -75,7 +40,7 @@ std::optional<std::string> resolve_symbol_name(const std::vector<SymbolSpec>& sy
     for (const auto& s : symbols)
         if (s.name == name) return s.name;
 
-    const std::string q = replace_char(lower_text(trim_white_space(name)), '_', ' ');
+    const std::string q = replace_char(text_lower(trim_white_space(name)), '_', ' ');
 
     // "kind/role", compared as given: only this form is tried once a slash is written.
     if (const auto slash = name.find('/'); slash != std::string_view::npos) {
@@ -95,7 +60,7 @@ std::optional<std::string> resolve_symbol_name(const std::vector<SymbolSpec>& sy
         return only_symbol(symbols, [&](const SymbolSpec& s) { return s.kind == l.kind; });
     }
 
-    return only_symbol(symbols, [&](const SymbolSpec& s) { return !s.desc.empty() && lower_text(s.desc) == q; });
+    return only_symbol(symbols, [&](const SymbolSpec& s) { return !s.desc.empty() && text_lower(s.desc) == q; });
 }
 
 }  // namespace vorn

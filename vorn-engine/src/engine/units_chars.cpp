@@ -1,5 +1,7 @@
 #include "engine/units_chars.h"
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -9,19 +11,30 @@ namespace vorn {
 
 namespace units_chars {
 
-char32_t next_char(std::string_view text, std::size_t& i) {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-    const std::int32_t len = static_cast<std::int32_t>(text.size());
-    std::int32_t pos = static_cast<std::int32_t>(i);
+namespace {
+
+// U8_NEXT decodes one character and, on an ill-formed sequence, steps over its maximal subpart. It
+// looks at no more than 4 bytes, so it is handed only those: its 32-bit positions then hold for a text
+// of any size.
+char32_t decode_next(std::string_view text, std::size_t& i, bool whole_subpart) {
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data() + i);
+    const auto len = static_cast<std::int32_t>(std::min<std::size_t>(text.size() - i, 4));
+    std::int32_t pos = 0;
     UChar32 c;
     U8_NEXT(s, pos, len, c);
     if (c < 0) {
-        i += 1;
+        i += whole_subpart ? static_cast<std::size_t>(pos) : 1;
         return U'\uFFFD';
     }
-    i = static_cast<std::size_t>(pos);
+    i += static_cast<std::size_t>(pos);
     return static_cast<char32_t>(c);
 }
+
+}  // namespace
+
+char32_t next_char(std::string_view text, std::size_t& i) { return decode_next(text, i, false); }
+
+char32_t next_char_mended(std::string_view text, std::size_t& i) { return decode_next(text, i, true); }
 
 bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
@@ -34,6 +47,17 @@ bool is_alphanumeric(char32_t c) {
 
 }  // namespace units_chars
 
+std::string_view trim_white_space_end(std::string_view text) {
+    // Walk forward to find where the trailing white space begins: UTF-8 is not decodable backwards
+    // with the same forgiving rule for ill-formed bytes.
+    std::size_t end = 0, i = 0;
+    while (i < text.size()) {
+        const char32_t c = units_chars::next_char(text, i);
+        if (!units_chars::is_white_space(c)) end = i;
+    }
+    return text.substr(0, end);
+}
+
 std::string_view trim_white_space(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
@@ -41,14 +65,7 @@ std::string_view trim_white_space(std::string_view text) {
         if (!units_chars::is_white_space(units_chars::next_char(text, next))) break;
         start = next;
     }
-    // Walk forward to find where the trailing white space begins: UTF-8 is not decodable backwards
-    // with the same forgiving rule for ill-formed bytes.
-    std::size_t end = start, i = start;
-    while (i < text.size()) {
-        const char32_t c = units_chars::next_char(text, i);
-        if (!units_chars::is_white_space(c)) end = i;
-    }
-    return text.substr(start, end - start);
+    return trim_white_space_end(text.substr(start));
 }
 
 }  // namespace vorn

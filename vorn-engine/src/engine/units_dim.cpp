@@ -20,6 +20,8 @@ u128 magnitude(i128 v) { return v < 0 ? u128(0) - u128(v) : u128(v); }
 // Every exponent operation goes through here, so no 64-bit arithmetic can overflow.
 std::optional<DimExponent> reduce(i128 a, i128 b) {
     if (b == 0) return std::nullopt;
+    // Whole exponents, nearly every unit's, need no 128-bit division.
+    if (b == 1 && a >= kI64Min && a <= kI64Max) return DimExponent{static_cast<std::int64_t>(a), 1};
     u128 x = magnitude(a), y = magnitude(b);
     while (y != 0) {
         const u128 r = x % y;

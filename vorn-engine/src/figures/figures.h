@@ -1,8 +1,18 @@
-// Figures of a solved answer: the key text under which a request's answer is remembered for them.
+// Figures of a solved answer: the records the figure builders share, the SVG document with its one
+// style sheet, the plot axes and ticks, the short texts and labels, bars and heat maps, the
+// multi-series plot and the plainest figure, the computed values side by side; and the key text under
+// which a request's answer is remembered for them.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/engine.h"
 #include "engine/json.h"
 
 namespace vorn {
@@ -11,5 +21,297 @@ namespace vorn {
 // or a request that is no object): two requests share a key text only when these members are written
 // identically, member order and number texts included.
 std::string figure_cache_key(const Json& request);
+
+// ---- What the builders read -------------------------------------------------------------------------
+
+// One output of the answer as figure code sees it.
+struct OutputItem {
+    std::string name;
+    std::string unit;     // empty when the answer gives none
+    std::string meaning;  // the output's description in the model, may be empty
+    Json value;
+};
+
+// A plotted quantity: a plain output, or entry `entry` (from 0) of a list output.
+struct SeriesRef {
+    std::string name;
+    std::optional<std::size_t> entry;
+    friend bool operator==(const SeriesRef&, const SeriesRef&) = default;
+};
+
+// One input of the capability as figures see it.
+struct InputDesc {
+    std::optional<double> min, max;
+    const InputSpec* spec = nullptr;  // absent for the variables of a relation
+    std::string symbol;
+    std::string kind;
+    std::string meaning;
+    std::string type;  // "number" when the model leaves it empty
+    std::string unit;  // the unit text of the input's kind; empty for pure numbers
+    std::vector<std::string> choices;
+    std::optional<std::string> min_text, max_text;
+    bool required = false;
+    std::string label;  // the meaning, or the symbol when the meaning is empty
+};
+
+// The read-only record every figure builder receives.
+struct FigureContext {
+    std::string primary;               // the capability's main output, may be empty
+    std::vector<OutputItem> outputs;   // in the answer's order
+    std::vector<SeriesRef> series;     // plotted together, the main series first; may be empty
+    std::string title;                 // at most 64 characters
+    std::vector<InputDesc> inputs;     // one per capability input, in the capability's order
+    std::optional<std::string> text_output;
+    std::span<const ComputeInput> given;  // the user's inputs, not owned
+};
+
+// ---- The SVG document ---------------------------------------------------------------------------------
+
+// What a builder returns: plain title and caption, and the body already escaped, which may hold the
+// token "CLIPID" for the id of its clip path.
+struct FigurePart {
+    std::string title;
+    std::string body;
+    std::string caption;
+};
+
+// One finished figure of an answer.
+struct Figure {
+    std::string slug;
+    std::string title;  // unescaped
+    std::string svg;
+    std::string caption;  // the builder's caption and the caption suffix, unescaped
+};
+
+inline constexpr std::size_t kMaxFigures = 4;
+
+// The one style sheet of every figure. The greys #85828f, #7f7c8a and #8a8794 are the texts the dark
+// theme replaces, so no figure writes a grey in any other form.
+inline constexpr std::string_view FIGURE_CSS =
+    ".vornp-g{stroke:#8a879455;stroke-width:1}"
+    ".vornp-f{fill:none;stroke:#8a8794}"
+    ".vornp-t{fill:#85828f;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:14px}"
+    ".vornp-l{fill:#7f7c8a;font-size:15px;font-weight:600}"
+    ".vornp-c{fill:none;stroke:#e0306f;stroke-width:2.6;stroke-linejoin:round;stroke-linecap:round}"
+    ".vornp-c2,.vornp-c3,.vornp-c4{fill:none;stroke-width:2.4;stroke-linejoin:round;stroke-linecap:round}"
+    ".vornp-c2{stroke:#18a874}"
+    ".vornp-c3{stroke:#7a5cf0}"
+    ".vornp-c4{stroke:#8a8794;stroke-width:1.8}"
+    ".vornp-m{fill:#18a874;stroke:#8a8794;stroke-width:1}"
+    ".vornp-mt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:15px;font-weight:600}"
+    ".vornp-d{fill:#e0306f}"
+    ".vornp-d2{fill:#18a874}"
+    ".vornp-d3{fill:#7a5cf0}"
+    ".vornp-d4{fill:#8a8794}"
+    ".vornp-b{fill:#e0306f99}"
+    ".vornp-b2{fill:#18a87499}"
+    ".vornp-b3{fill:#7a5cf099}"
+    ".vornp-b4{fill:#8a879473}"
+    ".vornp-s{fill:#e0306f40}"
+    ".vornp-s2{fill:#18a87440}"
+    ".vornp-s3{fill:#7a5cf040}"
+    ".vornp-s4{fill:#8a879440}"
+    ".vornp-bt{fill:#7f7c8a;font-size:13px;font-weight:600}"
+    ".vornp-lt{fill:#7f7c8a;font-size:13px}"
+    ".vornp-k{fill:none;stroke:#8a8794;stroke-width:2}"
+    ".vornp-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
+    ".vornp-hp{fill:#e0306f}"
+    ".vornp-hn{fill:#7a5cf0}"
+    ".vornp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}";
+
+// The four series colours of each kind of mark; series k (from 0) takes entry k mod 4.
+using PaletteClasses = std::array<std::string_view, 4>;
+inline constexpr PaletteClasses kCurveClasses = {"vornp-c", "vornp-c2", "vornp-c3", "vornp-c4"};
+inline constexpr PaletteClasses kDotClasses = {"vornp-d", "vornp-d2", "vornp-d3", "vornp-d4"};
+inline constexpr PaletteClasses kBarClasses = {"vornp-b", "vornp-b2", "vornp-b3", "vornp-b4"};
+inline constexpr PaletteClasses kBandClasses = {"vornp-s", "vornp-s2", "vornp-s3", "vornp-s4"};
+inline constexpr std::string_view palette_class(const PaletteClasses& palette, std::size_t k) {
+    return palette[k % palette.size()];
+}
+
+// "&", "<", ">" and the double quote as entities; the apostrophe stays.
+std::string xml_escape(std::string_view text);
+
+// Wraps a builder's part into the next Figure of the list, unless the part is absent or the list
+// already holds four. The caption suffix brings its own leading blank; the slug base is the capability
+// key with hyphens for underscores.
+void push_figure_svg(std::string_view caption_suffix, std::string_view slug_base, std::vector<Figure>& figures,
+                     std::optional<FigurePart> part);
+
+// Number texts of the drawings: a coordinate from data with one decimal ("153.4"), and the shortest
+// text that reads back as the same double, without a final ".0" ("8", "13.546666666666667").
+std::string coord_text(double v);
+void append_coord(std::string& out, double v);
+std::string shortest_number_text(double v);
+
+// ---- Plot axes and ticks -----------------------------------------------------------------------------
+
+// The plot area of every plotted figure, in user units of the 520 x 340 document (y grows downwards).
+inline constexpr double kPlotLeft = 96, kPlotRight = 504, kPlotTop = 44, kPlotBottom = 278;
+
+// One plot axis: data values lo..hi drawn from document coordinate `from` to `to`. Callers keep
+// lo < hi, and lo > 0 on a logarithmic axis.
+struct AxisSpec {
+    double lo;
+    double hi;
+    double from;
+    double to;
+    bool log;
+};
+
+// The document coordinate of a data value; values outside lo..hi map outside from..to.
+double axis_map(const AxisSpec& axis, double v);
+
+// The tick values, ascending, at most 12 on a linear axis.
+std::vector<double> axis_ticks(const AxisSpec& axis);
+
+// Grid lines with tick labels, the frame, the axis titles and the headline, appended to the body.
+// A tick whose coordinate is not finite is left out.
+void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::optional<AxisSpec>& y,
+               std::string_view x_title, std::string_view y_title, std::string_view headline);
+
+// The headline above the plot, when it is not empty.
+void draw_headline(std::string& body, std::string_view headline);
+
+struct LegendEntry {
+    std::string label;
+    std::string_view swatch_class;  // a palette class
+};
+// One row of at most four swatches and labels, packed leftwards from the right end of the plot.
+void draw_legend(std::string& body, std::span<const LegendEntry> entries);
+
+// A point of a curve; an absent point is a gap.
+struct SeriesPoint {
+    bool present = false;
+    double x = 0;
+    double y = 0;
+};
+
+// The "d" text of a curve: "M"/"L" commands with one-decimal coordinates; a point that cannot be drawn
+// lifts the pen, and so does a jump across zero of more than 0.6 of the plot height.
+std::string polyline_path(std::span<const SeriesPoint> points, const AxisSpec& x, const AxisSpec& y);
+
+// ---- Texts and labels -------------------------------------------------------------------------------
+// Counts are Unicode characters, white space is Unicode White_Space; nothing here escapes for SVG.
+
+// Every item a JSON number with a finite value, else nothing; an empty list gives an empty list.
+std::optional<std::vector<double>> numbers_of_list(std::span<const Json> items);
+
+// "yes"/"no" for a boolean; a string of 1 to 48 characters; nothing for anything else.
+std::optional<std::string> short_text_value(const Json& value);
+
+// "name = value unit" of one output, or nothing when its value has no short text.
+std::optional<std::string> output_label(const OutputItem& item);
+
+// The meaning of the first output of that name, else the name.
+std::string output_display_name(std::span<const OutputItem> outputs, std::string_view name);
+
+// "Transmission probability, entry 2 (eV)": the display text capitalised and cut to 48 characters,
+// the entry of a list series, and the unit when it is present.
+std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series);
+
+namespace figures {
+// A given input value as plain text: a text unchanged (no quotes, unlike the engine's
+// input_value_text), an integer in decimal, a double as Python's float repr, a JSON boolean or string;
+// nothing for other JSON values. Called qualified: the engine's function of the same name and argument
+// lives in the enclosing namespace.
+std::optional<std::string> input_value_text(const InputValue& value);
+}  // namespace figures
+
+// A number with an optional unit after it ("  −4e-3 nm " is -0.004 and "nm"); nothing when no number
+// leads, the value is not finite, or what follows starts like an expression ("(", "*", "+", "-", "/",
+// "^").
+struct NumberText {
+    double value;
+    std::string unit;
+    friend bool operator==(const NumberText&, const NumberText&) = default;
+};
+std::optional<NumberText> parse_number_text(std::string_view text);
+
+struct ComplexParts {
+    double re;
+    double im;
+    friend bool operator==(const ComplexParts&, const ComplexParts&) = default;
+};
+// A finite JSON number (imaginary part 0), or an object whose "re" and "im" are finite numbers.
+std::optional<ComplexParts> complex_value(const Json& value);
+// "1" when im is 0, else "1 - 2.5i", each part with 4 significant digits.
+std::string complex_text(double re, double im);
+
+// At most n characters: a longer text keeps n - 3 of them, trailing white space removed, and "...".
+std::string truncate_label(std::string_view text, std::size_t n);
+// At most n characters: a longer text becomes ".." and its last n - 2.
+std::string left_truncate(std::string_view text, std::size_t n);
+// "Energy (eV)" gives "Energy": the text before the last " (" when the text ends with ")".
+std::string strip_paren_suffix(std::string_view text);
+// The first character in upper case by the full Unicode mapping ("ß" gives "SS").
+std::string capitalize_first(std::string_view text);
+// "Transmission probability" gives "transmission probability"; a first word that is not one capital
+// followed by small letters ("DNA", "X", "pH") keeps the text as it is.
+std::string lower_initial(std::string_view text);
+// The subject of a caption: "The ground-state energy, as computed" or "The computed transmission
+// probability".
+std::string computed_phrase(std::string_view text);
+
+// ---- Bars and heat map --------------------------------------------------------------------------------
+
+// One series of a bar chart: a value per category, absent where no bar stands.
+struct BarSeries {
+    std::string name;
+    std::vector<std::optional<double>> values;
+};
+
+// A bar chart over the plot area: a linear axis that holds 0, or a logarithmic one when all values are
+// positive and span more than four decades. Values that are not finite are left out; nothing to draw
+// gives the empty text.
+std::string draw_bars(std::span<const std::string> categories, std::span<const BarSeries> series,
+                      std::span<const std::size_t> highlight, std::string_view x_title, std::string_view y_title,
+                      std::string_view headline);
+
+// Bars of the first output made of named numbers (an object that is no complex number), with at least
+// `min_count` numeric members and at most 30 members.
+std::optional<FigurePart> bar_chart_figure(const FigureContext& context, std::size_t min_count);
+
+// Rows of equal length, 1 to 40 rows of 1 to 40 finite numbers.
+using Matrix = std::vector<std::vector<double>>;
+std::optional<Matrix> matrix_of_json(const Json& value);
+
+// Square cells shaded by size and sign, with row and column labels; an entry that is not finite is an
+// empty framed cell.
+std::string matrix_heatmap_figure(const Matrix& matrix, std::span<const std::string> row_labels,
+                                  std::span<const std::string> column_labels, std::string_view headline);
+
+// ---- Multi-series plot ---------------------------------------------------------------------------------
+
+struct PlotSeries {
+    std::string name;
+    std::vector<SeriesPoint> points;  // ascending x
+};
+
+// A shading sample: bands are the runs of equal labels.
+struct BandPoint {
+    double x = 0;
+    std::optional<std::string> label;
+};
+
+struct PlotMarker {
+    bool present = false;
+    double x = 0;
+    double y = 0;
+};
+
+// The body of a plot of up to four palette series over a common x axis, with bands behind it and one
+// marked point. The ranges come from the data: a logarithmic y axis over more than three decades, a
+// robust range when a few values lie far out. Values that are not finite take no part.
+std::string series_plot_figure(std::span<const PlotSeries> series, std::span<const BandPoint> bands,
+                               std::string_view x_title, double xmin, double xmax, std::string_view y_title,
+                               const PlotMarker& marker, std::string_view marker_text, std::string_view headline,
+                               bool discrete, bool log_x);
+
+// ---- Values side by side --------------------------------------------------------------------------------
+
+// Bars of the numeric outputs that share the largest unit group (at most 12), when it has at least
+// `min_count` members.
+std::optional<FigurePart> values_side_by_side_figure(const FigureContext& context, std::size_t min_count);
 
 }  // namespace vorn

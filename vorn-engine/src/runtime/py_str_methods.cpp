@@ -5,20 +5,14 @@
 #include <cstring>
 
 #include <unicode/uchar.h>
-#include <unicode/ucasemap.h>
 
 #include "runtime/py_methods.h"
+#include "runtime/text_case.h"
 #include "runtime/utf8.h"
 
 namespace vorn {
 
 namespace {
-
-bool all_ascii(std::string_view s) noexcept {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
 
 // Linear-time substring search (glibc's two-way memmem); npos when absent.
 std::size_t find_bytes(std::string_view hay, std::string_view needle, std::size_t from) noexcept {
@@ -60,48 +54,6 @@ void for_each_char(std::string_view s, F&& f) {
 
 // The largest text handed to ICU in one call; ICU counts in 32-bit lengths and a mapping can triple it.
 constexpr std::size_t kMaxCaseBytes = std::size_t{1} << 28;
-
-const UCaseMap* root_case_map() {
-    // The root locale: the full mappings without any language's special rules (no Turkish dotless i).
-    static const UCaseMap* map = [] {
-        UErrorCode err = U_ZERO_ERROR;
-        UCaseMap* m = ucasemap_open("", 0, &err);
-        if (U_FAILURE(err)) throw InternalFault("the Unicode case tables could not be opened");
-        return m;
-    }();
-    return map;
-}
-
-enum class CaseOp { Upper, Lower };
-
-std::string case_map(std::string_view s, CaseOp op) {
-    if (all_ascii(s)) {
-        std::string out(s);
-        for (char& c : out) {
-            if (op == CaseOp::Upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-            if (op == CaseOp::Lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        }
-        return out;
-    }
-    const UCaseMap* map = root_case_map();
-    auto run = [&](std::string& out) {
-        UErrorCode err = U_ZERO_ERROR;
-        const auto cap = static_cast<int32_t>(out.size());
-        const auto len = static_cast<int32_t>(s.size());
-        const int32_t n = op == CaseOp::Upper ? ucasemap_utf8ToUpper(map, out.data(), cap, s.data(), len, &err)
-                                              : ucasemap_utf8ToLower(map, out.data(), cap, s.data(), len, &err);
-        if (err == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(static_cast<std::size_t>(n));
-            return false;
-        }
-        if (U_FAILURE(err)) throw InternalFault("Unicode case mapping failed");
-        out.resize(static_cast<std::size_t>(n));
-        return true;
-    };
-    std::string out(s.size() + s.size() / 2 + 16, '\0');
-    if (!run(out)) run(out);
-    return out;
-}
 
 Result<void> check_case_size(std::string_view s, std::string_view method) {
     if (s.size() <= kMaxCaseBytes) return {};
@@ -365,7 +317,7 @@ bool all_chars(std::string_view s, P&& pred) {
 
 bool char_test(std::string_view s, StrMethod m) {
     switch (m) {
-    case StrMethod::Isascii: return all_ascii(s);
+    case StrMethod::Isascii: return is_ascii_text(s);
     case StrMethod::Isdigit:
         return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
     case StrMethod::Isalpha: return !s.empty() && all_chars(s, is_alpha);
@@ -472,6 +424,7 @@ Result<PyValue> translate(const Recv& r, Args args) {
 }
 
 }  // namespace
+
 
 Result<std::string_view> text_arg(Args args, std::size_t i) {
     if (i >= args.size()) return type_error("missing argument");

@@ -110,8 +110,7 @@ public:
 private:
     const RePattern* pattern_;
     std::string_view text_;
-    void* match_data_;     // the engine's match data: this thread's spare one, or a private one
-    bool pooled_;          // whether match_data_ is the thread's spare and goes back to it
+    void* match_data_;     // the engine's match data: one of this thread's spares, or a new one
     bool utf_checked_ = false;
     int found_pairs_ = 0;  // group spans the last match set
 };

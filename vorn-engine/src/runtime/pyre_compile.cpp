@@ -12,6 +12,8 @@ namespace vorn {
 void ReProgramDeleter::operator()(ReProgram* p) const noexcept {
     if (p == nullptr) return;
     pcre2_code_free(p->code);
+    pcre2_code_free(p->anchored[0]);
+    pcre2_code_free(p->anchored[1]);
     delete p;
 }
 
@@ -22,12 +24,40 @@ bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool all_digits(std::string_view s) { return std::all_of(s.begin(), s.end(), is_ascii_digit); }
 
 // The flag state that decides how the translator reads the text: VERBOSE comments are copied as they
-// stand, and "$" keeps the engine's multi-line meaning where MULTILINE is on. Inline flag groups
-// change it as the engine will: "(?x)" for the rest of the enclosing group, "(?x:...)" inside.
+// stand, "$" keeps the engine's multi-line meaning where MULTILINE is on, and under IGNORECASE the
+// letter I takes Python's Unicode partners. Inline flag groups change it as the engine will: "(?x)"
+// for the rest of the enclosing group, "(?x:...)" inside.
 struct ReadState {
     bool verbose;
     bool multiline;
+    bool ignorecase;
 };
+
+// Python matches a letter i or I without case by the simple lower case of the subject's character and
+// the dotless i it pairs with, so İ (U+0130), ı (U+0131), i and I all match one another; the engine
+// folds neither of the two Turkish letters. Other letters fold alike in both.
+constexpr std::string_view kCaselessI = "[iI\\x{130}\\x{131}]";
+
+// The length of a letter i at p[i] (I, i, U+0130 or U+0131), 0 when none starts there.
+std::size_t letter_i_length(std::string_view p, std::size_t i) {
+    if (p[i] == 'i' || p[i] == 'I') return 1;
+    if (p.substr(i, 2) == "\xC4\xB0" || p.substr(i, 2) == "\xC4\xB1") return 2;
+    return 0;
+}
+
+// A group head whose name the translator copies as written, so a name is never read as pattern text:
+// "(?P<name>", "(?P=name" and the condition "(?(name)". Returns the length to copy after the "(".
+std::size_t group_name_length(std::string_view rest) {
+    if (rest.starts_with("(?P<")) {
+        const std::size_t close = rest.find('>');
+        return close == std::string_view::npos ? 0 : close;
+    }
+    if (rest.starts_with("(?P=") || rest.starts_with("(?(")) {
+        const std::size_t close = rest.find(')', 3);
+        return close == std::string_view::npos ? 0 : close - (rest[2] == '(' ? 0 : 1);
+    }
+    return 0;
+}
 
 // An inline flag group "(?letters)" or "(?letters-letters:" starting at `i`: its end index (the ")" or
 // ":") and the state it sets, or nothing when the text there is some other group.
@@ -40,7 +70,8 @@ std::optional<std::pair<std::size_t, ReadState>> inline_flags(std::string_view p
         if (c == '-') { on = false; continue; }
         if (c == 'x') st.verbose = on;
         else if (c == 'm') st.multiline = on;
-        else if (c != 'i' && c != 's' && c != 'a' && c != 'u' && c != 'L') break;
+        else if (c == 'i') st.ignorecase = on;
+        else if (c != 's' && c != 'a' && c != 'u' && c != 'L') break;
     }
     if (j == i + 2 || j >= p.size() || (p[j] != ')' && p[j] != ':')) return std::nullopt;
     return std::pair{j, st};
@@ -157,7 +188,7 @@ Result<std::string> translate(std::string_view p, std::int64_t flags, bool& poss
         out += ')';
     }
 
-    ReadState st{(flags & kReVerbose) != 0, (flags & kReMultiline) != 0};
+    ReadState st{(flags & kReVerbose) != 0, (flags & kReMultiline) != 0, (flags & kReIgnoreCase) != 0};
     struct OpenGroup {
         ReadState restore;  // the state to restore at the group's ")"
         bool has_capture;   // the group captures or holds a group that does
@@ -270,6 +301,9 @@ Result<std::string> translate(std::string_view p, std::int64_t flags, bool& poss
             groups.push_back({st, capturing});
             out += '(';
             ++i;
+            const std::size_t name = group_name_length(rest);
+            out.append(p.substr(i, name));
+            i += name;
             break;
         }
         case ')':
@@ -286,6 +320,11 @@ Result<std::string> translate(std::string_view p, std::int64_t flags, bool& poss
             ++i;
             break;
         default:
+            if (const std::size_t len = st.ignorecase ? letter_i_length(p, i) : 0) {
+                out += kCaselessI;
+                i += len;
+                break;
+            }
             out += c;
             ++i;
             break;
@@ -301,24 +340,51 @@ Result<std::string> regex_translate(std::string_view pattern, std::int64_t flags
     return translate(pattern, flags, possessive_capture);
 }
 
-Result<ReProgramPtr> engine_compile(std::string_view text, bool use_jit) {
+namespace {
+
+// One engine compilation of `text` with the module's options and `extra` ones; null with the error
+// code in `code` when the engine refuses it.
+pcre2_code* compile_code(std::string_view text, std::uint32_t extra, int& code) {
     static pcre2_compile_context* const context = [] {
         pcre2_compile_context* cc = pcre2_compile_context_create(nullptr);
         pcre2_set_newline(cc, PCRE2_NEWLINE_LF);
         return cc;
     }();
-    int code = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                   PCRE2_UTF | PCRE2_UCP | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C,
-                                   &code, &offset, context);
+    return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                         PCRE2_UTF | PCRE2_UCP | PCRE2_ALT_CIRCUMFLEX | PCRE2_NEVER_BACKSLASH_C | extra, &code,
+                         &offset, context);
+}
+
+}  // namespace
+
+pcre2_code* anchored_program(ReProgram& program, bool both_ends) {
+    // A pattern matched once or twice runs in the interpreter: one more compilation would cost more.
+    constexpr std::uint32_t kAnchoredJitAfter = 8;
+    if (!program.jit) return nullptr;
+    const int k = both_ends ? 1 : 0;
+    if (program.anchored_uses[k] < kAnchoredJitAfter && ++program.anchored_uses[k] == kAnchoredJitAfter) {
+        int code = 0;
+        pcre2_code* re = compile_code(program.text, PCRE2_ANCHORED | (both_ends ? PCRE2_ENDANCHORED : 0), code);
+        if (re != nullptr && pcre2_jit_compile(re, PCRE2_JIT_COMPLETE) != 0) {
+            pcre2_code_free(re);
+            re = nullptr;
+        }
+        program.anchored[k] = re;
+    }
+    return program.anchored[k];
+}
+
+Result<ReProgramPtr> engine_compile(std::string_view text, bool use_jit) {
+    int code = 0;
+    pcre2_code* re = compile_code(text, 0, code);
     if (re == nullptr) return fail(regex_error(engine_message(code)));
-    ReProgramPtr prog(new ReProgram{re, false, 0});
+    ReProgramPtr prog(new ReProgram{re, false, 0, std::string(text)});
     std::uint32_t captures = 0;
     pcre2_pattern_info(re, PCRE2_INFO_CAPTURECOUNT, &captures);
     prog->capture_count = captures;
-    // The JIT serves unanchored searches (sub, split, findall, search); where it is not available the
-    // interpreter answers the same.
+    // The JIT serves unanchored searches (sub, split, findall, search), and match and fullmatch through
+    // anchored_program; where it is not available the interpreter answers the same.
     prog->jit = use_jit && pcre2_jit_compile(re, PCRE2_JIT_COMPLETE) == 0;
     return prog;
 }

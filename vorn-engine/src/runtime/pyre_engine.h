@@ -13,9 +13,20 @@ namespace vorn {
 
 struct ReProgram {
     pcre2_code* code;
-    bool jit;                     // the JIT has compiled it (unanchored searches run there)
+    bool jit;                     // the JIT has compiled it (searches run there, anchored ones on `anchored`)
     std::uint32_t capture_count;  // group 0 not counted
+    // The JIT takes anchoring only from compilation, so match and fullmatch get programs of their
+    // own, compiled anchored at the start ([0]) or at both ends ([1]) from the engine text once a
+    // pattern has been matched that way often enough to repay the compilation; null until then, and
+    // for good when the JIT cannot take them.
+    std::string text;
+    pcre2_code* anchored[2] = {nullptr, nullptr};
+    std::uint32_t anchored_uses[2] = {0, 0};
 };
+
+// The program that runs an anchored match on the JIT: code's anchored variant, or null when the
+// interpreter must anchor it at match time.
+pcre2_code* anchored_program(ReProgram& program, bool both_ends);
 
 // The engine's description of an error code.
 inline std::string engine_message(int code) {

@@ -11,14 +11,16 @@ namespace {
 // Set when this thread's engine state is gone (thread exit); a plain bool outlives every thread-local.
 thread_local bool engine_torn_down = false;
 
+// Match data kept for reuse: a few, so that a scan nested in another (a match read while the text
+// around it is still being scanned) finds one too.
+constexpr std::size_t kSpareMatchData = 4;
+
 // The engine's per-thread matching state: the limits that keep a search from running away, the
-// JIT's stack, and one spare match data that successive scans reuse instead of allocating.
+// JIT's stack, and the spare match data that successive scans reuse instead of allocating.
 struct EngineThread {
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* jit_stack = nullptr;
-    pcre2_match_data* spare = nullptr;
-    std::uint32_t spare_pairs = 0;
-    bool spare_in_use = false;
+    std::vector<pcre2_match_data*> spares;  // free ones, the last taken first
 
     EngineThread() {
         context = pcre2_match_context_create(nullptr);
@@ -27,10 +29,11 @@ struct EngineThread {
         pcre2_set_heap_limit(context, kReHeapLimitKiB);
         jit_stack = pcre2_jit_stack_create(32 * 1024, 32 * 1024 * 1024, nullptr);
         if (jit_stack != nullptr) pcre2_jit_stack_assign(context, nullptr, jit_stack);
+        spares.reserve(kSpareMatchData);
     }
     ~EngineThread() {
         engine_torn_down = true;
-        pcre2_match_data_free(spare);
+        for (pcre2_match_data* md : spares) pcre2_match_data_free(md);
         pcre2_jit_stack_free(jit_stack);
         pcre2_match_context_free(context);
     }
@@ -77,49 +80,49 @@ ReScan::ReScan(const RePattern& pattern, std::string_view text)
     : pattern_(&pattern), text_(text.data() == nullptr ? std::string_view("") : text) {
     EngineThread& et = engine_thread();
     const auto pairs = static_cast<std::uint32_t>(pattern.group_count + 1);
-    if (!et.spare_in_use) {
-        if (et.spare_pairs < pairs) {
-            pcre2_match_data_free(et.spare);
-            et.spare = nullptr;
-            et.spare_pairs = std::max<std::uint32_t>(pairs, 16);
-            et.spare = new_match_data(et.spare_pairs);
+    pcre2_match_data* md = nullptr;
+    if (!et.spares.empty()) {
+        md = et.spares.back();
+        et.spares.pop_back();
+        if (pcre2_get_ovector_count(md) < pairs) {
+            pcre2_match_data_free(md);
+            md = nullptr;
         }
-        et.spare_in_use = true;
-        match_data_ = et.spare;
-        pooled_ = true;
-    } else {
-        match_data_ = new_match_data(pairs);
-        pooled_ = false;
     }
+    match_data_ = md != nullptr ? md : new_match_data(std::max<std::uint32_t>(pairs, 16));
 }
 
 ReScan::~ReScan() {
-    // Match data keeps the engine's backtracking memory, which a long text can make large: the spare
-    // is only kept after short texts.
-    if (pooled_ && text_.size() <= kKeepSpareTextBytes) {
-        engine_thread().spare_in_use = false;
+    // Match data keeps the engine's backtracking memory, which a long text can make large: it is only
+    // kept after short texts.
+    auto* md = static_cast<pcre2_match_data*>(match_data_);
+    EngineThread& et = engine_thread();
+    if (text_.size() <= kKeepSpareTextBytes && et.spares.size() < kSpareMatchData) {
+        et.spares.push_back(md);
         return;
     }
-    pcre2_match_data_free(static_cast<pcre2_match_data*>(match_data_));
-    if (pooled_) {
-        EngineThread& et = engine_thread();
-        et.spare = nullptr;
-        et.spare_pairs = 0;
-        et.spare_in_use = false;
-    }
+    pcre2_match_data_free(md);
 }
 
 Result<bool> ReScan::find(std::size_t from, ReAnchor anchor) {
     auto* md = static_cast<pcre2_match_data*>(match_data_);
     pcre2_match_context* context = engine_thread().context;
     std::uint32_t options = utf_checked_ ? PCRE2_NO_UTF_CHECK : 0;
-    if (anchor != ReAnchor::None) options |= PCRE2_ANCHORED;
-    if (anchor == ReAnchor::Both) options |= PCRE2_ENDANCHORED;
+    const pcre2_code* code = pattern_->program->code;
+    if (anchor != ReAnchor::None) {
+        // Anchored by compilation the JIT runs it; anchored at match time only the interpreter can.
+        if (const pcre2_code* anchored = anchored_program(*pattern_->program, anchor == ReAnchor::Both)) {
+            code = anchored;
+        } else {
+            options |= PCRE2_ANCHORED;
+            if (anchor == ReAnchor::Both) options |= PCRE2_ENDANCHORED;
+        }
+    }
     const auto* subject = reinterpret_cast<PCRE2_SPTR>(text_.data());
-    int rc = pcre2_match(pattern_->program->code, subject, text_.size(), from, options, md, context);
+    int rc = pcre2_match(code, subject, text_.size(), from, options, md, context);
     // A JIT stack too small for this subject: the interpreter, bounded by the heap limit, goes on.
     if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        rc = pcre2_match(pattern_->program->code, subject, text_.size(), from, options | PCRE2_NO_JIT, md, context);
+        rc = pcre2_match(code, subject, text_.size(), from, options | PCRE2_NO_JIT, md, context);
     if (rc == PCRE2_ERROR_NOMATCH) {
         utf_checked_ = true;
         found_pairs_ = 0;

@@ -31,6 +31,12 @@ inline void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+inline bool is_ascii_text(std::string_view s) noexcept {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 inline bool utf8_is_continuation(char c) noexcept { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The end of the character that starts at byte i (i < s.size()): the next byte that starts one.

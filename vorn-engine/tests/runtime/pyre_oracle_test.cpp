@@ -139,4 +139,19 @@ TEST(RegexOracle, AgreesWithCPython) {
     }
 }
 
+// A pattern matched often at one place runs on the JIT from a program compiled anchored: asked a dozen
+// times over, every match and fullmatch answer stays CPython's.
+TEST(RegexOracle, AnchoredAnswersHoldOnceCompiledForTheJit) {
+    constexpr int kAskings = 12;
+    for (const OracleRow& row : read_oracle()) {
+        if ((row.op != "match" && row.op != "fullmatch") || kExcluded.count(row.label)) continue;
+        for (int k = 0; k < kAskings; ++k) {
+            const std::string got = answer(row);
+            if (got == row.expected) continue;
+            ADD_FAILURE() << row.label << " " << row.op << " asking " << k + 1 << ": " << got << " vs " << row.expected;
+            break;
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,37 @@
+// The Coulomb barrier of two nuclei that just touch, each of radius r0 A^(1/3).
+
+#include "lib.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+Result<PyValue> compute_coulomb_barrier(PyValue Z1, PyValue A1, PyValue Z2, PyValue A2, PyValue r0) {
+    // Both charge numbers before both mass numbers.
+    TRY(require_positive_whole(Z1, str("Z1")));
+    TRY(require_positive_whole(Z2, str("Z2")));
+    TRY(require_positive_whole(A1, str("A1")));
+    TRY(require_positive_whole(A2, str("A2")));
+    if (TRY(op_lt(A1, Z1)) || TRY(op_lt(A2, Z2))) return value_error("Z cannot exceed A");
+    if (TRY(op_le(r0, PyValue::integer(0)))) return value_error("the radius parameter must be positive");
+
+    // R = r0 (A1^(1/3) + A2^(1/3)), each root the float power of 1/3: 64 gives 3.9999999999999996.
+    const PyValue third = TRY(op_div(PyValue::integer(1), PyValue::integer(3)));
+    const PyValue root1 = TRY(op_pow(A1, third));
+    const PyValue root2 = TRY(op_pow(A2, TRY(op_div(PyValue::integer(1), PyValue::integer(3)))));
+    const PyValue R = TRY(op_mul(r0, TRY(op_add(root1, root2))));
+
+    // V = Z1 Z2 alpha hbar c / R, in joules: e^2/(4 pi eps0) is alpha hbar c.
+    const PyValue hc = TRY(op_mul(TRY(const_hbar()), TRY(const_c())));
+    PyValue V = TRY(op_mul(Z1, Z2));
+    V = TRY(op_mul(V, TRY(const_alpha())));
+    V = TRY(op_mul(V, hc));
+    V = TRY(op_div(V, R));
+
+    return finish_outputs(make_dict({{str("V_MeV"), TRY(op_div(V, TRY(const_mev())))},
+                                     {str("R"), R},
+                                     {str("R_fm"), TRY(op_mul(R, PyValue::floating(1e15)))}}));
+}
+
+}  // namespace quantum_physics

@@ -1,0 +1,32 @@
+// The centre-of-mass energy of a beam particle striking a target at rest, in natural units (GeV).
+
+#include "lib.h"
+#include "numeric/pymath.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+Result<PyValue> compute_fixed_target_cm_energy(PyValue m1, PyValue E1, PyValue m2) {
+    const PyValue zero = PyValue::integer(0);
+    // In this order, each a plain comparison: a NaN passes them all. The last refuses E1 = m1 = 0.
+    if (TRY(op_lt(m1, zero)) || TRY(op_le(m2, zero)) || TRY(op_lt(E1, m1)) || TRY(op_le(E1, zero)))
+        return value_error("masses must be non-negative (target positive) and the beam energy at least the beam mass");
+
+    // s = m1^2 + m2^2 + 2 E1 m2, the invariant mass squared; the squares are products.
+    PyValue s = TRY(op_add(TRY(op_mul(m1, m1)), TRY(op_mul(m2, m2))));
+    s = TRY(op_add(s, TRY(op_mul(TRY(op_mul(PyValue::integer(2), E1)), m2))));
+    const PyValue sqrt_s = TRY(call_math_function("sqrt", s));
+    // The beam momentum from (E1 - m1)(E1 + m1), exact near E1 = m1.
+    const PyValue p1 = TRY(call_math_function("sqrt", TRY(op_mul(TRY(op_sub(E1, m1)), TRY(op_add(E1, m1))))));
+
+    const PyValue available = TRY(op_sub(TRY(op_sub(sqrt_s, m1)), m2));
+    const PyValue beta_cm = TRY(op_div(p1, TRY(op_add(E1, m2))));
+    const PyValue gamma_cm = TRY(op_div(TRY(op_add(E1, m2)), sqrt_s));
+    return finish_outputs(make_dict({{str("sqrt_s"), sqrt_s},
+                                     {str("available"), available},
+                                     {str("beta_cm"), beta_cm},
+                                     {str("gamma_cm"), gamma_cm}}));
+}
+
+}  // namespace quantum_physics

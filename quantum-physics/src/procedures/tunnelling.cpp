@@ -1,0 +1,114 @@
+// Scattering at one-dimensional potentials: the rectangular barrier below, at and above its top, the
+// potential step, and the WKB exponent of field emission through the triangular barrier of a metal.
+
+#include "lib.h"
+#include "numeric/pymath.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, PyValue m) {
+    const PyValue zero = PyValue::integer(0), one = PyValue::integer(1), two = PyValue::integer(2);
+    if (TRY(op_le(E, zero)) || TRY(op_le(V0, zero)) || TRY(op_le(a, zero)) || TRY(op_le(m, zero)))
+        return value_error("the energy, barrier height, width and mass must be positive");
+
+    // q2 = 2m(V0 - E)/hbar^2: positive below the top, zero at it, negative above it.
+    const PyValue hbar2 = TRY(op_mul(TRY(const_hbar()), TRY(const_hbar())));
+    const PyValue q2 = TRY(op_div(TRY(op_mul(TRY(op_mul(two, m)), TRY(op_sub(V0, E)))), hbar2));
+    const PyValue x = TRY(op_mul(TRY(call_math_function("sqrt", TRY(builtin_abs(q2)))), a));
+    const bool below = TRY(op_lt(zero, q2));
+
+    PyValue T, R;
+    if (below && TRY(op_lt(PyValue::integer(30), x))) {
+        // A thick barrier: sinh x = e^x (1 - e^-2x)/2 turns the closed form into one that never forms
+        // sinh, which would overflow; e^-2x underflowing to 0 leaves T = 0, R = 1.
+        const PyValue minus_two = PyValue::integer(-2);
+        PyValue r = TRY(op_mul(TRY(op_mul(PyValue::integer(16), E)), TRY(op_sub(V0, E))));
+        r = TRY(op_div(r, TRY(op_mul(V0, V0))));
+        r = TRY(op_mul(r, TRY(call_math_function("exp", TRY(op_mul(minus_two, x))))));
+        const PyValue gap = TRY(op_sub(one, TRY(call_math_function("exp", TRY(op_mul(minus_two, x))))));
+        r = TRY(op_div(r, TRY(op_pow(gap, two))));
+        const PyValue one_plus_r = TRY(op_add(one, r));
+        T = TRY(op_div(r, one_plus_r));
+        R = TRY(op_div(one, one_plus_r));
+    } else {
+        // s is sinh(x)/x below the top and sin(x)/x at or above it, so g stays finite at E = V0; a tiny
+        // x takes the first two terms of the series.
+        PyValue s;
+        if (TRY(op_lt(x, PyValue::floating(1e-06)))) {
+            const PyValue x_squared = below ? TRY(op_mul(x, x)) : TRY(op_mul(TRY(op_neg(x)), x));
+            s = TRY(op_add(one, TRY(op_div(x_squared, PyValue::integer(6)))));
+        } else {
+            s = TRY(op_div(TRY(call_math_function(below ? "sinh" : "sin", x)), x));
+        }
+        // g = V0^2 (2 m a^2/hbar^2) s^2/(4E), multiplied left to right and divided last.
+        const PyValue hbar2_again = TRY(op_mul(TRY(const_hbar()), TRY(const_hbar())));
+        const PyValue width_term = TRY(op_div(TRY(op_mul(TRY(op_mul(TRY(op_mul(two, m)), a)), a)), hbar2_again));
+        PyValue g = TRY(op_mul(TRY(op_mul(V0, V0)), width_term));
+        g = TRY(op_mul(g, s));
+        g = TRY(op_mul(g, s));
+        g = TRY(op_div(g, TRY(op_mul(PyValue::integer(4), E))));
+        const PyValue one_plus_g = TRY(op_add(one, g));
+        T = TRY(op_div(one, one_plus_g));
+        R = TRY(op_div(g, one_plus_g));  // its own formula: 1 - T would lose a small R
+    }
+
+    const PyValue kappa_a = below ? x : PyValue::floating(0.0);
+    const char* regime = TRY(op_lt(E, V0)) ? "tunnelling (E < V0)"
+                         : value_eq(E, V0)  ? "E = V0"
+                                            : "over the barrier (E > V0)";
+    return finish_outputs(
+        make_dict({{str("T"), T}, {str("R"), R}, {str("kappa_a"), kappa_a}, {str("regime"), str(regime)}}));
+}
+
+Result<PyValue> compute_step_potential(PyValue E, PyValue V0) {
+    const PyValue zero = PyValue::integer(0), one = PyValue::integer(1), two = PyValue::integer(2);
+    // 0 < x rather than x <= 0: a NaN is refused too.
+    if (!(TRY(op_lt(zero, E)) && TRY(op_lt(zero, V0))))
+        return value_error("the energy and the step height must be positive");
+
+    if (TRY(op_le(E, V0)))
+        return finish_outputs(make_dict({{str("R"), PyValue::floating(1.0)},
+                                         {str("T"), PyValue::floating(0.0)},
+                                         {str("k2_over_k1"), PyValue::floating(0.0)},
+                                         {str("regime"), str("total reflection (E <= V0)")}}));
+
+    // r = k2/k1; R and T each by their own formula.
+    const PyValue r = TRY(call_math_function("sqrt", TRY(op_div(TRY(op_sub(E, V0)), E))));
+    const PyValue R = TRY(op_pow(TRY(op_div(TRY(op_sub(one, r)), TRY(op_add(one, r)))), two));
+    const PyValue T = TRY(op_div(TRY(op_mul(PyValue::integer(4), r)), TRY(op_pow(TRY(op_add(one, r)), two))));
+    return finish_outputs(make_dict({{str("R"), R},
+                                     {str("T"), T},
+                                     {str("k2_over_k1"), r},
+                                     {str("regime"), str("partial transmission (E > V0)")}}));
+}
+
+Result<PyValue> compute_wkb_field_emission(PyValue W, PyValue F) {
+    const PyValue zero = PyValue::integer(0);
+    if (TRY(op_le(W, zero)) || TRY(op_le(F, zero)))
+        return value_error("the barrier height (work function) and the field must be positive");
+
+    // X = 2 * integral of kappa over the triangular barrier W - eFx = (4/3) sqrt(2 m_e) W^1.5/(e hbar F).
+    const PyValue root_2m = TRY(call_math_function("sqrt", TRY(op_mul(PyValue::integer(2), TRY(const_m_e())))));
+    const PyValue W_1_5 = TRY(op_pow(W, PyValue::floating(1.5)));  // Overflow for W beyond about 3e205 J
+    const PyValue numerator = TRY(op_mul(TRY(op_mul(PyValue::integer(4), root_2m)), W_1_5));
+    PyValue denominator = TRY(op_mul(PyValue::integer(3), TRY(const_e_alt())));
+    denominator = TRY(op_mul(TRY(op_mul(denominator, TRY(const_hbar()))), F));
+    const PyValue X = TRY(op_div(numerator, denominator));
+
+    const PyValue T = TRY(call_math_function("exp", TRY(op_neg(X))));
+    // From X, not from T: it keeps the order of magnitude after T has underflowed to 0.
+    const PyValue log10_T = TRY(op_div(TRY(op_neg(X)), TRY(call_math_function("log", PyValue::integer(10)))));
+    const PyValue width = TRY(op_div(W, TRY(op_mul(TRY(const_e_alt()), F))));
+    const PyValue width_again = TRY(op_div(W, TRY(op_mul(TRY(const_e_alt()), F))));
+    const PyValue width_nm = TRY(op_mul(width_again, PyValue::floating(1000000000.0)));
+    return finish_outputs(make_dict({{str("exponent"), X},
+                                     {str("T"), T},
+                                     {str("log10_T"), log10_T},
+                                     {str("width"), width},
+                                     {str("width_nm"), width_nm}}));
+}
+
+}  // namespace quantum_physics

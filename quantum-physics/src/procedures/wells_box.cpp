@@ -1,0 +1,117 @@
+// A particle in a box of width L with infinitely high walls: its levels, the photon of a drop between
+// two of them, the probability of finding it in part of the box, and its position and momentum spreads.
+
+#include "lib.h"
+#include "numeric/pymath.h"
+#include "procedures/wells.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+namespace {
+
+Result<PyValue> sin_of(const PyValue& x) { return call_math_function("sin", x); }
+
+Result<PyValue> require_mass_and_width(const PyValue& m, const PyValue& L) {
+    const PyValue zero = PyValue::integer(0);
+    if (TRY(op_le(m, zero)) || TRY(op_le(L, zero))) return value_error("the mass and the width must be positive");
+    return PyValue::none();
+}
+
+// (pi hbar/L)^2; the power fails with Overflow for an absurdly narrow box.
+Result<PyValue> ground_wavenumber_squared(const PyValue& L) {
+    return op_pow(TRY(op_div(TRY(op_mul(float_pi(), TRY(const_hbar()))), L)), PyValue::integer(2));
+}
+
+// n pi hbar/L, the momentum of level n.
+Result<PyValue> level_momentum(const PyValue& n, const PyValue& L) {
+    return op_div(TRY(op_mul(TRY(op_mul(n, float_pi())), TRY(const_hbar()))), L);
+}
+
+}  // namespace
+
+Result<PyValue> compute_infinite_well_levels(PyValue m, PyValue L, PyValue n) {
+    const PyValue two = PyValue::integer(2);
+    TRY(require_mass_and_width(m, L));
+    TRY(require_positive_whole(n, str("n")));
+
+    const PyValue E = TRY(op_div(TRY(op_pow(TRY(level_momentum(n, L)), two)), TRY(op_mul(two, m))));
+    const PyValue E1 = TRY(op_div(TRY(ground_wavenumber_squared(L)), TRY(op_mul(two, m))));
+    return finish_outputs(make_dict({{str("E"), E},
+                                     {str("E_eV"), TRY(op_div(E, TRY(const_e())))},
+                                     {str("E1_eV"), TRY(op_div(E1, TRY(const_e())))},
+                                     {str("p"), TRY(level_momentum(n, L))},
+                                     {str("wavelength"), TRY(op_div(TRY(op_mul(two, L)), n))}}));
+}
+
+Result<PyValue> compute_infinite_well_transition(PyValue m, PyValue L, PyValue n_upper, PyValue n_lower) {
+    TRY(require_mass_and_width(m, L));
+    TRY(require_positive_whole(n_lower, str("n_lower")));
+    if (TRY(op_le(n_upper, n_lower))) return value_error("the upper level must lie above the lower level");
+
+    // n_u^2 - n_l^2 in factored form: exact for whole levels, with no cancellation between squares.
+    const PyValue dn2 = TRY(op_mul(TRY(op_sub(n_upper, n_lower)), TRY(op_add(n_upper, n_lower))));
+    const PyValue two_m_dE = TRY(op_mul(dn2, TRY(ground_wavenumber_squared(L))));
+    const PyValue dE = TRY(op_div(two_m_dE, TRY(op_mul(PyValue::integer(2), m))));
+
+    const PyValue lam = TRY(op_div(TRY(op_mul(TRY(const_h()), TRY(const_c()))), dE));
+    const PyValue lam_again = TRY(op_div(TRY(op_mul(TRY(const_h()), TRY(const_c()))), dE));
+    return finish_outputs(make_dict({{str("E_photon_eV"), TRY(op_div(dE, TRY(const_e())))},
+                                     {str("lam"), lam},
+                                     {str("lambda_nm"), TRY(op_mul(lam_again, PyValue::floating(1000000000.0)))},
+                                     {str("f"), TRY(op_div(dE, TRY(const_h())))}}));
+}
+
+Result<PyValue> compute_infinite_well_probability(PyValue n, PyValue L, PyValue x1, PyValue x2) {
+    const PyValue zero = PyValue::integer(0), two = PyValue::integer(2);
+    TRY(require_positive_whole(n, str("n")));
+    // 0 <= x1 < x2 <= L link by link; a NaN breaks a link and is refused with the rest.
+    const bool inside =
+        !TRY(op_le(L, zero)) && TRY(op_le(zero, x1)) && TRY(op_lt(x1, x2)) && TRY(op_le(x2, L));
+    if (!inside) return value_error("need 0 <= x1 < x2 <= L");
+
+    // With d = n pi (x2 - x1)/L and s = n pi (x1 + x2)/L the difference of the two sines is 2 cos s sin d,
+    // so P = [(d - sin d) + 2 sin^2(s/2) sin d]/(n pi): no two nearly equal sines are ever subtracted.
+    const PyValue d = TRY(op_div(TRY(op_mul(TRY(op_mul(n, float_pi())), TRY(op_sub(x2, x1)))), L));
+    const PyValue s = TRY(op_div(TRY(op_mul(TRY(op_mul(n, float_pi())), TRY(op_add(x1, x2)))), L));
+
+    PyValue D;
+    if (TRY(op_lt(PyValue::floating(0.001), d))) {
+        D = TRY(op_sub(d, TRY(sin_of(d))));
+    } else {
+        // d - sin d by its series, where the subtraction would cancel.
+        const PyValue d3 = TRY(op_div(TRY(op_pow(d, PyValue::integer(3))), PyValue::integer(6)));
+        const PyValue d5 = TRY(op_div(TRY(op_pow(d, PyValue::integer(5))), PyValue::integer(120)));
+        const PyValue d7 = TRY(op_div(TRY(op_pow(d, PyValue::integer(7))), PyValue::integer(5040)));
+        D = TRY(op_add(TRY(op_sub(d3, d5)), d7));
+    }
+    const PyValue sin_half_s = TRY(sin_of(TRY(op_div(s, two))));
+    const PyValue term = TRY(op_mul(TRY(op_mul(two, TRY(op_pow(sin_half_s, two)))), TRY(sin_of(d))));
+    const PyValue P = TRY(op_div(TRY(op_add(D, term)), TRY(op_mul(n, float_pi()))));
+    return finish_outputs(make_dict({{str("P"), P}, {str("classical"), TRY(op_div(TRY(op_sub(x2, x1)), L))}}));
+}
+
+Result<PyValue> compute_infinite_well_uncertainty(PyValue n, PyValue L) {
+    const PyValue one = PyValue::integer(1), two = PyValue::integer(2);
+    TRY(require_positive_whole(n, str("n")));
+    if (TRY(op_le(L, PyValue::integer(0)))) return value_error("the width must be positive");
+
+    // <x^2> = L^2 (1/3 - 1/(2 (n pi)^2)); dx = sqrt(<x^2> - L^2/4).
+    const PyValue L2 = TRY(op_mul(L, L));
+    const PyValue third = TRY(op_div(one, PyValue::integer(3)));
+    const PyValue correction = TRY(op_div(one, TRY(op_mul(two, TRY(op_pow(TRY(op_mul(n, float_pi())), two))))));
+    const PyValue x2_mean = TRY(op_mul(L2, TRY(op_sub(third, correction))));
+    const PyValue centre2 = TRY(op_div(TRY(op_mul(L, L)), PyValue::integer(4)));
+    const PyValue dx = TRY(call_math_function("sqrt", TRY(op_sub(x2_mean, centre2))));
+    const PyValue dp = TRY(level_momentum(n, L));
+
+    return finish_outputs(make_dict({{str("x_mean"), TRY(op_div(L, two))},
+                                     {str("dx"), dx},
+                                     {str("dx_over_L"), TRY(op_div(dx, L))},
+                                     {str("dp"), dp},
+                                     {str("product_over_hbar"), TRY(op_div(TRY(op_mul(dx, dp)), TRY(const_hbar())))}}));
+}
+
+}  // namespace quantum_physics

@@ -1,0 +1,65 @@
+// The Coulomb barrier and the decay chain called directly: values the engine's bounds never let
+// through, and the order of their refusals. (Which form of the Bateman solution each x takes shows in
+// the last digits of answers in nuclear_answers.tsv.)
+#include <cmath>
+#include <limits>
+
+#include "../test_support.h"
+#include "procedures/procedures.h"
+
+using namespace vorn;
+using namespace quantum_physics;
+using model_test::f;
+using model_test::i;
+using model_test::outcome_text;
+
+namespace {
+
+TEST(CoulombBarrier, RefusesInItsOrder) {
+    struct Case {
+        Result<PyValue> got;
+        const char* want;
+        const char* why;
+    } cases[] = {
+        {compute_coulomb_barrier(i(0), i(0), i(0), i(0), f(0)), "Value: Z1 must be a positive whole number",
+         "Z1 first"},
+        {compute_coulomb_barrier(i(1), i(0), i(0), i(1), f(1e-15)), "Value: Z2 must be a positive whole number",
+         "both charges before the masses"},
+        {compute_coulomb_barrier(i(1), i(0), i(1), i(1), f(1e-15)), "Value: A1 must be a positive whole number", ""},
+        {compute_coulomb_barrier(i(1), i(1), i(1), i(-2), f(1e-15)), "Value: A2 must be a positive whole number", ""},
+        {compute_coulomb_barrier(i(1), i(1), i(2), i(1), f(-1.0)), "Value: Z cannot exceed A", "before the radius"},
+        {compute_coulomb_barrier(i(1), i(1), i(1), i(1), f(0.0)), "Value: the radius parameter must be positive", ""},
+        {compute_coulomb_barrier(i(1), i(1), i(1), i(1), f(NAN)), "{'V_MeV': nan, 'R': nan, 'R_fm': nan}",
+         "a NaN radius passes the test"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
+}
+
+Result<PyValue> chain(double TP, double TD, double N0, double t) {
+    return compute_decay_chain_parent_daughter(f(TP), f(TD), f(N0), f(t));
+}
+
+TEST(DecayChain, RefusesInputsAndAFullyDecayedParent) {
+    const char* const kDecayed =
+        "Value: the parent has decayed completely by this time, so the activity ratio is undefined";
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Result<PyValue> got;
+        const char* want;
+    } cases[] = {
+        {chain(2, -1, 1, 2), "Value: half-lives and N0 must be positive and the time non-negative"},
+        {chain(0, 1, 1, 2), "Value: half-lives and N0 must be positive and the time non-negative"},
+        {chain(2, 1, 0, 2), "Value: half-lives and N0 must be positive and the time non-negative"},
+        {chain(2, 1, 1, -1), "Value: half-lives and N0 must be positive and the time non-negative"},
+        // The parent's exponential underflows: no activity to divide by.
+        {chain(1, 2, 1, 2000), kDecayed},
+        {chain(1, 2, 1, inf), kDecayed},
+        {chain(NAN, 1, 1, 2),
+         "{'N_parent': nan, 'N_daughter': nan, 'A_parent': nan, 'A_daughter': nan, 'activity_ratio': nan}"},
+        {chain(2, 1, NAN, 2),
+         "{'N_parent': nan, 'N_daughter': nan, 'A_parent': nan, 'A_daughter': nan, 'activity_ratio': nan}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The Lorentz helpers against mpmath at 50 digits, the speed test's refusals, and the centre-of-mass
+// energy of a fixed-target collision through the compute entry.
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "../test_support.h"
+#include "procedures/procedures.h"
+#include "procedures/relativity.h"
+
+using namespace vorn;
+using namespace quantum_physics;
+using model_test::f;
+using model_test::i;
+using model_test::outcome_text;
+
+namespace {
+
+double x_of(const Result<PyValue>& r) { return r && r->is(Kind::Float) ? r->as_float() : NAN; }
+
+::testing::AssertionResult close_to(double got, double want, double relative) {
+    if (want == 0 ? got == 0 : std::abs(got - want) <= relative * std::abs(want)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << got << " vs " << want;
+}
+
+std::vector<std::vector<std::string>> rows_of(const char* kind) {
+    return model_test::read_tsv_rows("relativity_answers.tsv", kind);
+}
+
+TEST(LorentzHelpers, BetaIsTheCorrectlyRoundedRatioToC) {
+    const auto rows = rows_of("speed");
+    ASSERT_GE(rows.size(), 5u) << "missing oracle table";
+    for (const auto& r : rows) {
+        const double v = decimal_text_to_double(r.at(2));
+        EXPECT_EQ(x_of(beta_from_speed(f(v))), decimal_text_to_double(r.at(3))) << r.at(1);
+    }
+    // The largest speed below c gives the largest beta the helpers accept.
+    EXPECT_EQ(x_of(beta_from_speed(f(std::nextafter(299792458.0, 0.0)))), 1 - 0x1p-52);
+    // A whole number takes the same road; a negative zero keeps its sign.
+    EXPECT_EQ(x_of(beta_from_speed(i(-149896229))), -0.5);
+    const double minus_zero = x_of(beta_from_speed(f(-0.0)));
+    EXPECT_TRUE(minus_zero == 0 && std::signbit(minus_zero));
+}
+
+TEST(LorentzHelpers, EverySpeedNotBelowCIsRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double speeds[] = {299792458.0, -299792458.0, 3.0e8, std::nextafter(299792458.0, inf), 1e300, NAN, inf, -inf};
+    for (double v : speeds)
+        EXPECT_EQ(outcome_text(beta_from_speed(f(v))),
+                  "Value: the speed must be smaller than the speed of light (|v| < c)")
+            << v;
+    EXPECT_EQ(outcome_text(beta_from_speed(i(299792458))),
+              "Value: the speed must be smaller than the speed of light (|v| < c)");
+}
+
+TEST(LorentzHelpers, GammaAndGammaMinusOneAgreeWithMpmath) {
+    const auto rows = rows_of("beta");
+    ASSERT_GE(rows.size(), 10u) << "missing oracle table";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.at(1) + ": beta " + r.at(2));
+        const PyValue b = f(decimal_text_to_double(r.at(2)));
+        EXPECT_TRUE(close_to(x_of(gamma_from_beta(b)), decimal_text_to_double(r.at(3)), 1e-15));
+        // gamma - 1 keeps its relative precision down to beta^2/2 at the smallest speeds.
+        EXPECT_TRUE(close_to(x_of(gamma_minus_one_from_beta(b)), decimal_text_to_double(r.at(4)), 1e-15));
+    }
+}
+
+// The two results come from their own formulas: they need not differ by exactly 1.
+TEST(LorentzHelpers, GammaAndGammaMinusOneAreComputedApart) {
+    struct Case {
+        double beta, gamma, gamma_minus_one;
+    } cases[] = {
+        {0.6, 1.25, 0.24999999999999997},
+        {1e-10, 1.0, 5.0000000000000005e-21},
+        {0.0, 1.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(x_of(gamma_from_beta(f(c.beta))), c.gamma) << c.beta;
+        EXPECT_EQ(x_of(gamma_minus_one_from_beta(f(c.beta))), c.gamma_minus_one) << c.beta;
+    }
+}
+
+// Betas no accepted speed gives: the helpers check nothing, and the runtime's own errors come through.
+TEST(LorentzHelpers, BetasOutsideTheOpenIntervalFailInTheRuntime) {
+    struct Case {
+        double beta;
+        const char* gamma;
+        const char* gamma_minus_one;
+    } cases[] = {
+        {1.5, "Value: math domain error", "Value: math domain error"},
+        {-1.0, "ZeroDivision: ", "ZeroDivision: "},
+        {1.0, "ZeroDivision: ", "ZeroDivision: "},
+        {NAN, "nan", "nan"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(outcome_text(gamma_from_beta(f(c.beta))), c.gamma) << c.beta;
+        EXPECT_EQ(outcome_text(gamma_minus_one_from_beta(f(c.beta))), c.gamma_minus_one) << c.beta;
+    }
+}
+
+TEST(FixedTargetEnergy, AnswersAgreeWithTheInvariantMass) {
+    const auto rows = rows_of("request");
+    ASSERT_GE(rows.size(), 30u) << "missing oracle table";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.at(1));
+        model_test::expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), 1e-11);
+    }
+}
+
+// What the compute entry never passes: the guard is plain comparisons, so NaN goes through.
+TEST(FixedTargetEnergy, NaNPassesTheGuardAndGivesNaN) {
+    const double nan = NAN;
+    for (const auto& args : {std::array{nan, 7.0, 1.0}, std::array{1.0, nan, 1.0}, std::array{1.0, 7.0, nan}}) {
+        const auto r = compute_fixed_target_cm_energy(f(args[0]), f(args[1]), f(args[2]));
+        EXPECT_EQ(outcome_text(r), "{'sqrt_s': nan, 'available': nan, 'beta_cm': nan, 'gamma_cm': nan}")
+            << args[0] << " " << args[1] << " " << args[2];
+    }
+}
+
+}  // namespace

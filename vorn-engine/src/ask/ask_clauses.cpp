@@ -1,0 +1,75 @@
+#include "ask/ask_clauses.h"
+
+#include <algorithm>
+
+#include "ask/ask_terms.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kMaxHeadWords = 8;
+constexpr std::size_t kMaxComplementWords = 6;
+
+bool is_question_verb(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && in_word_table(question_verbs, t.text);
+}
+
+}  // namespace
+
+std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const QuestionToken> tokens) {
+    if (tokens.empty()) return {0, 0};
+    std::size_t start = 0;
+    for (std::size_t p = 0; p < tokens.size(); ++p)
+        if (is_question_verb(tokens[p])) start = p;
+    std::size_t end = start + 1;
+    while (end < tokens.size() &&
+           !(tokens[end].kind == TokenKind::Symbol && !tokens[end].raw.empty() &&
+             std::string_view(".?!;").find(tokens[end].raw) != std::string_view::npos))
+        ++end;
+    return {start, end};
+}
+
+NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to) {
+    NounPhrase phrase;
+    const std::size_t hi = std::min(to, tokens.size());
+    std::size_t p = from;
+    for (; p < hi && phrase.head_words.size() < kMaxHeadWords; ++p) {
+        const QuestionToken& t = tokens[p];
+        if (phrase.head_words.empty()) {
+            // Numbers and a stray quote or percent sign may stand before the head: "what 50 % of the energy".
+            if (t.kind == TokenKind::Number || t.raw == "'" || t.raw == "%") continue;
+            if (t.kind != TokenKind::Word) break;
+            std::string w = without_apostrophes(t.text);
+            if (in_word_table(phrase_fillers, w)) continue;
+            phrase.head_words.push_back(std::move(w));
+        } else {
+            if (t.kind != TokenKind::Word) break;
+            std::string w = without_apostrophes(t.text);
+            if (in_word_table(phrase_breaks, w)) break;
+            phrase.head_words.push_back(std::move(w));
+        }
+    }
+    if (p < hi && in_word_table(complement_connectors, tokens[p].text)) {
+        for (++p; p < hi && phrase.complement_words.size() < kMaxComplementWords; ++p) {
+            const QuestionToken& t = tokens[p];
+            if (t.kind != TokenKind::Word) break;
+            std::string w = without_apostrophes(t.text);
+            if (in_word_table(complement_fillers, w)) continue;
+            if (in_word_table(phrase_breaks, w)) break;
+            phrase.complement_words.push_back(std::move(w));
+        }
+    }
+    return phrase;
+}
+
+std::vector<std::string> asked_quantity_words(std::span<const QuestionToken> tokens) {
+    const auto [start, end] = asked_quantity_clause(tokens);
+    if (start < tokens.size() && is_question_verb(tokens[start]))
+        return noun_phrase_words(tokens, start + 1, end).head_words;
+    if (tokens.empty() || tokens.front().kind != TokenKind::Word) return {};
+    if (in_word_table(statement_openers, tokens.front().text)) return {};
+    return noun_phrase_words(tokens, start, end).head_words;
+}
+
+}  // namespace vorn

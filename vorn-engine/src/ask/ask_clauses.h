@@ -1,0 +1,74 @@
+// Question clauses: the clause in which a question names what it asks (from its last question verb to
+// the end of that sentence), the noun phrase that starts at a position, and the word tables they use.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_tokens.h"
+
+namespace vorn {
+
+inline constexpr std::array<std::string_view, 14> question_verbs = {
+    "how", "what", "find", "give", "which", "state", "obtain", "compute", "express", "predict",
+    "estimate", "evaluate", "calculate", "determine"};
+
+// A question without a question verb that opens with one of these states something: it asks nothing.
+inline constexpr std::array<std::string_view, 50> statement_openers = {
+    "verify", "check", "show", "prove", "decide", "test", "confirm", "is", "are", "does", "do", "can",
+    "will", "would", "should", "could", "if", "given", "suppose", "assume", "consider", "let", "use",
+    "using", "with", "for", "in", "a", "an", "there", "we", "i", "you", "they", "it", "here", "this",
+    "that", "these", "those", "imagine", "assess", "tell", "say", "on", "at", "after", "when", "two",
+    "three"};
+
+// Skipped before the first head word of a noun phrase.
+inline constexpr std::array<std::string_view, 29> phrase_fillers = {
+    "a", "is", "an", "be", "are", "was", "the", "its", "new", "were", "this", "that", "will", "much",
+    "many", "their", "these", "would", "value", "exact", "total", "values", "needed", "required",
+    "expected", "resulting", "numerical", "approximate", "corresponding"};
+
+// End the head words and the complement words.
+inline constexpr std::array<std::string_view, 55> phrase_breaks = {
+    "given", "with", "when", "if", "where", "using", "that", "which", "whose", "assuming", "for", "from",
+    "of", "in", "at", "to", "by", "on", "after", "before", "under", "between", "while", "as", "than",
+    "and", "or", "is", "are", "was", "were", "be", "will", "does", "do", "would", "should", "can",
+    "could", "must", "has", "have", "had", "about", "around", "over", "across", "among", "within", "per",
+    "versus", "vs", "into", "onto", "through"};
+
+// After the head words, one of these opens a complement ("wavelength of an electron").
+inline constexpr std::array<std::string_view, 5> complement_connectors = {"of", "in", "for", "about", "around"};
+
+// Skipped inside a complement.
+inline constexpr std::array<std::string_view, 10> complement_fillers = {
+    "a", "an", "of", "the", "its", "for", "this", "each", "these", "their"};
+
+template <std::size_t N>
+bool in_word_table(const std::array<std::string_view, N>& table, std::string_view word) {
+    for (std::string_view w : table)
+        if (w == word) return true;
+    return false;
+}
+
+// Words are token texts without apostrophes, neither normalised nor stop-listed.
+struct NounPhrase {
+    std::vector<std::string> head_words;        // at most 8
+    std::vector<std::string> complement_words;  // at most 6
+};
+
+// (start, end): from the last question verb (or the first token) to the first ". ? ! ;" after it, or
+// to the end; start <= end <= tokens.size(), start < end for any non-empty list.
+std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const QuestionToken> tokens);
+
+// The noun phrase in tokens[from, to), the range cut at the end of the list.
+NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);
+
+// The head words of the noun phrase after the asked clause's verb; without a verb, of the phrase the
+// question opens with, unless it opens with a statement opener or with no word.
+std::vector<std::string> asked_quantity_words(std::span<const QuestionToken> tokens);
+
+}  // namespace vorn

@@ -1,0 +1,42 @@
+// Numbers and units in questions: the unit written after a number, a list written as a group, the
+// agreement of two numbers or JSON values, and the two tests on dimensions the readers make.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ask/ask_tokens.h"
+#include "engine/json.h"
+#include "engine/units.h"
+
+namespace vorn {
+
+struct UnitReading {
+    std::string text;              // the raw texts of its tokens, joined: "m/s", "°C", "kg*m^2"
+    std::size_t token_count = 0;   // tokens after the number that it takes, 1 to 7
+    Unit unit;
+};
+
+// The longest run of at most 7 tokens after the Number at `number` that parse_unit accepts, written
+// without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg); none when no unit
+// follows.
+std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken> tokens, std::size_t number);
+
+// An array of numbers and arrays, at most three arrays deep and 2000 items each; "(0.6, 0.8)" reads as
+// [0.6, 0.8], and a loose form ("[.5, +1,]") is read when the text is no JSON. None otherwise.
+std::optional<Json> read_list_value(std::string_view text);
+
+// |a - b| <= tolerance * max(|a|, |b|, 1e-300); a NaN or an infinity agrees with nothing.
+bool values_agree(double a, double b, double tolerance = 1e-9);
+
+// Two JSON numbers that agree, or two arrays of the same length whose items are values_equal in
+// order; anything else (two equal strings too) is not equal.
+bool values_equal(const Json& a, const Json& b);
+
+inline bool dimensions_equal(const Dimension& a, const Dimension& b) { return a == b; }
+inline bool is_dimensionless(const Dimension& d) { return d.is_dimensionless(); }
+
+}  // namespace vorn

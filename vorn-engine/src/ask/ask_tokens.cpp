@@ -1,0 +1,294 @@
+#include "ask/ask_tokens.h"
+
+#include <algorithm>
+
+#include <unicode/uchar.h>
+
+#include "engine/json.h"
+#include "engine/units_chars.h"
+#include "runtime/text_case.h"
+#include "runtime/utf8.h"
+
+namespace vorn {
+
+namespace {
+
+using CodePoints = std::vector<char32_t>;
+
+// One character is at most 4 bytes, so the characters that are read lie within this many bytes.
+constexpr std::size_t kMaxQuestionBytes = 4 * kMaxQuestionChars;
+
+bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+bool is_space(char32_t c) {
+    if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
+    return units_chars::is_white_space(c);
+}
+
+bool is_letter(char32_t c) {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    return u_isUAlphabetic(static_cast<UChar32>(c));
+}
+
+bool is_alphanumeric(char32_t c) {
+    if (c < 0x80) return is_letter(c) || is_ascii_digit(c);
+    return units_chars::is_alphanumeric(c);
+}
+
+bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
+
+// Typographic characters a question may be pasted with, spelled the way the readers expect.
+void append_normalized(CodePoints& out, char32_t c) {
+    switch (c) {
+    case U'\u00A0': out.push_back(' '); break;
+    case U'\u00B7': case U'\u00D7': case U'\u22C5': out.push_back('*'); break;
+    case U'\u2013': case U'\u2014': case U'\u2212': out.push_back('-'); break;
+    case U'\u2018': case U'\u2019': out.push_back('\''); break;
+    case U'\u201C': case U'\u201D': out.push_back('"'); break;
+    case U'\u2264': out.push_back('<'); out.push_back('='); break;
+    case U'\u2265': out.push_back('>'); out.push_back('='); break;
+    default: out.push_back(c);
+    }
+}
+
+CodePoints normalized_code_points(std::string_view text) {
+    text = text.substr(0, std::min(text.size(), kMaxQuestionBytes));
+    CodePoints out;
+    out.reserve(text.size() + 8);
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size() && chars < kMaxQuestionChars; ++chars) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out.push_back(byte);
+            ++i;
+        } else {
+            append_normalized(out, units_chars::next_char_mended(text, i));
+        }
+    }
+    return out;
+}
+
+std::string encode(const CodePoints& cps, std::size_t from, std::size_t to) {
+    std::string out;
+    out.reserve(to - from);
+    for (std::size_t k = from; k < to; ++k) {
+        if (cps[k] < 0x80) {
+            out += static_cast<char>(cps[k]);
+        } else {
+            append_utf8(out, cps[k]);
+        }
+    }
+    return out;
+}
+
+class Scanner {
+public:
+    explicit Scanner(const CodePoints& cps) : cp_(cps) {}
+
+    std::vector<QuestionToken> run() {
+        std::vector<QuestionToken> tokens;
+        tokens.reserve(std::min(kMaxQuestionTokens, cp_.size() / 2 + 1));
+        std::size_t i = 0;
+        while (tokens.size() < kMaxQuestionTokens) {
+            while (i < cp_.size() && is_space(cp_[i])) ++i;
+            if (i >= cp_.size()) break;
+            QuestionToken& t = tokens.emplace_back();
+            t.after_space = i == 0 || is_space(cp_[i - 1]);
+            i = make_token(i, t);
+        }
+        return tokens;
+    }
+
+private:
+    const CodePoints& cp_;
+
+    char32_t at(std::size_t k) const { return k < cp_.size() ? cp_[k] : 0; }
+    bool digit_at(std::size_t k) const { return k < cp_.size() && is_ascii_digit(cp_[k]); }
+
+    // Fills t from position i and returns where the scan goes on.
+    std::size_t make_token(std::size_t i, QuestionToken& t) const {
+        const char32_t c = cp_[i];
+        if (c == '(' && i + 1 < cp_.size()) {
+            if (auto after = tuple_at(i, t)) return *after;
+        }
+        if (c == '[') {
+            if (auto close = matching_bracket(i)) return finish(t, TokenKind::Group, i, *close + 1);
+            return finish(t, TokenKind::Symbol, i, i + 1);
+        }
+        if (auto end = number_end(i)) {
+            finish(t, TokenKind::Number, i, *end);
+            t.value = *read_decimal_text(t.raw);  // the extent always has the decimal form
+            return *end;
+        }
+        if (is_letter(c) || c == '_') return finish(t, TokenKind::Word, i, word_end(i));
+        return finish(t, TokenKind::Symbol, i, i + 1);
+    }
+
+    std::size_t finish(QuestionToken& t, TokenKind kind, std::size_t from, std::size_t to) const {
+        t.kind = kind;
+        t.raw = encode(cp_, from, to);
+        t.text = case_map(t.raw, CaseOp::Lower);
+        return to;
+    }
+
+    std::optional<std::size_t> matching_bracket(std::size_t open) const {
+        std::size_t depth = 0;
+        for (std::size_t k = open; k < cp_.size(); ++k) {
+            if (cp_[k] == '[') {
+                ++depth;
+            } else if (cp_[k] == ']' && --depth == 0) {
+                return k;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A parenthesised tuple of two or more numbers: "( 1,2 , 3.5 )" becomes the Group "(1, 2, 3.5)".
+    // Only the next parenthesis is looked at, so "((1, 2))" holds its tuple inside two Symbols.
+    std::optional<std::size_t> tuple_at(std::size_t open, QuestionToken& t) const {
+        std::size_t close = open + 1;
+        while (close < cp_.size() && cp_[close] != '(' && cp_[close] != ')') ++close;
+        if (close >= cp_.size() || cp_[close] == '(') return std::nullopt;
+        std::string joined = "(";
+        std::size_t parts = 0;
+        for (std::size_t from = open + 1; from <= close;) {
+            std::size_t to = from;
+            while (to < close && cp_[to] != ',') ++to;
+            std::size_t a = from, b = to;
+            while (a < b && is_space(cp_[a])) ++a;
+            while (b > a && is_space(cp_[b - 1])) --b;
+            if (++parts > kMaxQuestionChars || !is_tuple_part(a, b)) return std::nullopt;
+            if (parts > 1) joined += ", ";
+            for (std::size_t k = a; k < b; ++k) joined += static_cast<char>(cp_[k]);
+            from = to + 1;
+        }
+        if (parts < 2) return std::nullopt;
+        joined += ')';
+        t.kind = TokenKind::Group;
+        t.text = joined;
+        t.raw = std::move(joined);
+        return close + 1;
+    }
+
+    bool is_tuple_part(std::size_t a, std::size_t b) const {
+        bool has_digit = false;
+        std::string part;
+        for (std::size_t k = a; k < b; ++k) {
+            const char32_t c = cp_[k];
+            if (is_ascii_digit(c)) {
+                has_digit = true;
+            } else if (!is_one_of(c, U"+-.eE")) {
+                return false;
+            }
+            part += static_cast<char>(c);
+        }
+        return has_digit && read_decimal_text(part).has_value();
+    }
+
+    // The end of the number that starts at i, if one does. A sign belongs to it only where a number
+    // may start a value: "x=-5" is x, =, -5 but "x-5" is x, -, 5.
+    std::optional<std::size_t> number_end(std::size_t i) const {
+        const char32_t c = cp_[i];
+        std::size_t k = i;
+        if (c == '+' || c == '-') {
+            if (!digit_at(i + 1) && !(at(i + 1) == '.' && digit_at(i + 2))) return std::nullopt;
+            if (i > 0 && !is_space(cp_[i - 1]) && !is_one_of(cp_[i - 1], U"(,:;<=>[{")) return std::nullopt;
+            k = i + 1;
+        } else if (!digit_at(i) && !(c == '.' && digit_at(i + 1))) {
+            return std::nullopt;
+        }
+        while (digit_at(k)) ++k;
+        if (at(k) == '.' && digit_at(k + 1)) {
+            ++k;
+            while (digit_at(k)) ++k;
+        }
+        // An exponent must have digits and no letter after them: "3e8m" is 3 and the word e8m.
+        if (at(k) == 'e' || at(k) == 'E') {
+            std::size_t e = k + 1;
+            if (at(e) == '+' || at(e) == '-') ++e;
+            if (digit_at(e)) {
+                while (digit_at(e)) ++e;
+                if (e >= cp_.size() || !is_letter(cp_[e])) k = e;
+            }
+        }
+        return k;
+    }
+
+    // "spin-orbit" and "planck's" are one word each; "k-1" and "photons'" end before the mark.
+    std::size_t word_end(std::size_t i) const {
+        std::size_t k = i + 1;
+        while (k < cp_.size()) {
+            const char32_t c = cp_[k];
+            if (is_alphanumeric(c) || c == '_') {
+                ++k;
+            } else if ((c == '-' || c == '\'') && k + 1 < cp_.size() && is_letter(cp_[k + 1])) {
+                k += 2;
+            } else {
+                break;
+            }
+        }
+        return k;
+    }
+};
+
+}  // namespace
+
+std::vector<QuestionToken> normalize_and_tokenize(std::string_view text) {
+    const CodePoints cps = normalized_code_points(text);
+    return Scanner(cps).run();
+}
+
+std::string truncate_to_chars(std::string_view text, std::size_t n) {
+    std::string out;
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < text.size() && chars < n; ++chars)
+        append_utf8(out, units_chars::next_char_mended(text, i));
+    return out;
+}
+
+std::optional<double> read_decimal_text(std::string_view s) {
+    std::size_t k = 0;
+    const bool negative = k < s.size() && s[k] == '-';
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    // The digits as an integer while they fit, for the exact short-number path below.
+    std::uint64_t significand = 0;
+    int digits = 0, fraction_digits = 0;
+    bool point = false;
+    for (; k < s.size(); ++k) {
+        if (s[k] >= '0' && s[k] <= '9') {
+            if (digits < 19) significand = significand * 10 + static_cast<unsigned>(s[k] - '0');
+            ++digits;
+            if (point) ++fraction_digits;
+        } else if (s[k] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    long exponent = 0;
+    if (k < s.size() && (s[k] == 'e' || s[k] == 'E')) {
+        ++k;
+        const bool exponent_negative = k < s.size() && s[k] == '-';
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+        const std::size_t first = k;
+        for (; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k)
+            if (exponent < 100000) exponent = exponent * 10 + (s[k] - '0');
+        if (k == first) return std::nullopt;
+        if (exponent_negative) exponent = -exponent;
+    }
+    if (k != s.size()) return std::nullopt;
+    // At most 15 digits and a power of ten up to 1e22 are both exact doubles, so one correctly
+    // rounded multiplication or division gives the nearest double (Clinger's fast path).
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const long scale = exponent - fraction_digits;
+    if (digits <= 15 && scale >= -22 && scale <= 22) {
+        const double w = static_cast<double>(significand);
+        const double v = scale < 0 ? w / kPow10[-scale] : w * kPow10[scale];
+        return negative ? -v : v;
+    }
+    return decimal_text_to_double(s);
+}
+
+}  // namespace vorn

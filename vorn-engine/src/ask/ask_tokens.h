@@ -1,0 +1,48 @@
+// Question tokens: every text that search and the question reader read (queries, questions, the
+// package's example questions and indexed texts) becomes words, numbers, bracketed groups and single
+// symbols here, with their lower-cased text. Total on any bytes, within fixed caps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+enum class TokenKind : std::uint8_t { Word = 0, Number = 1, Group = 2, Symbol = 3 };
+
+struct QuestionToken {
+    // Lower-cased raw (full Unicode mapping, so it may differ in length); a tuple keeps raw's case.
+    std::string text;
+    // The characters as they stand in the normalised input; a tuple in its rewritten form "(1, 2)".
+    std::string raw;
+    // The number of a Number token, NaN for every other kind.
+    double value = std::numeric_limits<double>::quiet_NaN();
+    // The token starts the text or follows white space.
+    bool after_space = false;
+    TokenKind kind = TokenKind::Symbol;
+};
+
+// The characters of input read, and the tokens made, at most: longer questions are refused by the
+// ask entry before tokenizing, and 400 tokens mean a question too long to read.
+inline constexpr std::size_t kMaxQuestionChars = 2000;
+inline constexpr std::size_t kMaxQuestionTokens = 400;
+
+// Tokens in text order; an empty or all-blank text gives none. Bytes that are not UTF-8 read as one
+// U+FFFD per bad sequence.
+std::vector<QuestionToken> normalize_and_tokenize(std::string_view text);
+
+// The first n characters of text (all of it when shorter), never splitting one; a bad UTF-8
+// sequence counts as one character and is written as U+FFFD.
+std::string truncate_to_chars(std::string_view text, std::size_t n);
+
+// The value of a decimal text: an optional sign, digits with at most one point and at least one
+// digit, an optional exponent, nothing else ("5.", ".5", "-1e3"). Beyond the double range an
+// infinity, below it zero; none for any other text.
+std::optional<double> read_decimal_text(std::string_view text);
+
+}  // namespace vorn

@@ -1,0 +1,65 @@
+// The plainest figure of an answer: bars of the computed numbers that share one unit.
+#include <cmath>
+
+#include "figures/figures.h"
+#include "runtime/num.h"
+
+namespace vorn {
+
+std::optional<FigurePart> values_side_by_side_figure(const FigureContext& context, std::size_t min_count) {
+    constexpr std::size_t kMaxBars = 12;
+    struct Numeric {
+        const OutputItem* item;
+        double value;
+    };
+    std::vector<Numeric> numeric;
+    for (const OutputItem& o : context.outputs) {
+        if (!o.value.is_number()) continue;
+        const auto v = o.value.number_as_double();
+        if (v && std::isfinite(*v)) numeric.push_back({&o, *v});
+    }
+    if (numeric.empty()) return std::nullopt;
+
+    // The largest group of one unit text; among groups of equal size the unit seen first wins.
+    std::vector<Numeric> group;
+    for (const Numeric& n : numeric) {
+        std::vector<Numeric> same;
+        for (const Numeric& o : numeric)
+            if (o.item->unit == n.item->unit) same.push_back(o);
+        if (same.size() > group.size()) group = std::move(same);
+    }
+    if (group.size() < min_count) return std::nullopt;
+    if (group.size() > kMaxBars) group.resize(kMaxBars);
+
+    std::vector<std::string> categories;
+    BarSeries bars;
+    for (const Numeric& n : group) {
+        categories.push_back(truncate_label(n.item->name, 12));
+        bars.values.push_back(n.value);
+    }
+    const std::string& unit = group.front().item->unit;
+    const std::string y_title = unit.empty() || unit == "1" ? "Value" : "Value (" + unit + ")";
+
+    FigurePart part;
+    part.body = draw_bars(categories, std::span(&bars, 1), {}, "", y_title, context.title);
+    std::string subject;
+    if (group.size() == 1) {
+        part.title = computed_phrase(
+            strip_paren_suffix(series_label(context.outputs, SeriesRef{group.front().item->name, std::nullopt})));
+        subject = "The answer";
+    } else {
+        part.title = "The computed values side by side";
+        subject = "Every answer of one unit";
+    }
+    part.caption = subject + " for your inputs: ";
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const OutputItem& o = *group[i].item;
+        if (i > 0) part.caption += "; ";
+        part.caption += o.name + " (" + (o.meaning.empty() ? o.name : o.meaning) + ") = " +
+                        format_significant(4, group[i].value);
+    }
+    part.caption += ".";
+    return part;
+}
+
+}  // namespace vorn

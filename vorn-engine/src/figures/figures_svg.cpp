@@ -1,0 +1,93 @@
+// The SVG document around a builder's body, the escaping of placed texts and the number texts of
+// drawings.
+#include <charconv>
+
+#include "figures/figures.h"
+#include "runtime/num.h"
+
+namespace vorn {
+
+std::string xml_escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void append_coord(std::string& out, double v) {
+    char buf[400];  // %.1f of the largest double has 309 digits before the point
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+    out.append(buf, r.ptr);
+}
+
+std::string coord_text(double v) {
+    std::string out;
+    append_coord(out, v);
+    return out;
+}
+
+std::string shortest_number_text(double v) { return complex_part_repr(v); }
+
+namespace {
+
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (std::size_t hit; (hit = text.find(from, at)) != std::string_view::npos; at = hit + from.size()) {
+        out.append(text, at, hit - at);
+        out += to;
+    }
+    out.append(text, at);
+    return out;
+}
+
+}  // namespace
+
+void push_figure_svg(std::string_view caption_suffix, std::string_view slug_base, std::vector<Figure>& figures,
+                     std::optional<FigurePart> part) {
+    if (!part || figures.size() >= kMaxFigures) return;
+    std::string caption = std::move(part->caption);
+    caption += caption_suffix;
+    const std::string n = std::to_string(figures.size() + 1);
+    std::string id = "vornr-";
+    id += slug_base;
+    id += '-';
+    id += n;
+    std::string slug(slug_base);
+    slug += "-live-";
+    slug += n;
+
+    const std::string body = replace_all(part->body, "CLIPID", id + "-k");
+    std::string svg;
+    svg.reserve(body.size() + FIGURE_CSS.size() + 512);
+    svg += R"(<svg class="vornp" viewBox="0 0 520 340" role="img" aria-labelledby=")";
+    svg += id;
+    svg += R"(-t" aria-describedby=")";
+    svg += id;
+    svg += R"(-d" xmlns="http://www.w3.org/2000/svg" font-family="system-ui, sans-serif" font-size="12")"
+           R"( width="520" height="340"><style>)";
+    svg += FIGURE_CSS;
+    svg += R"(</style><title id=")";
+    svg += id;
+    svg += R"(-t">)";
+    svg += xml_escape(part->title);
+    svg += R"(</title><desc id=")";
+    svg += id;
+    svg += R"(-d">)";
+    svg += xml_escape(caption);
+    svg += "</desc>";
+    svg += body;
+    svg += "</svg>";
+    figures.push_back({std::move(slug), std::move(part->title), std::move(svg), std::move(caption)});
+}
+
+}  // namespace vorn

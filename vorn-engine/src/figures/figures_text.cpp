@@ -1,0 +1,214 @@
+// The short texts of figures: numbers read from JSON values and input texts, "name = value" labels,
+// series labels, and texts cut to a width or with the case of their first letter adjusted.
+#include <cmath>
+
+#include <unicode/uchar.h>
+
+#include "engine/units.h"
+#include "engine/units_chars.h"
+#include "figures/figures.h"
+#include "runtime/num.h"
+#include "runtime/py.h"
+#include "runtime/py_methods.h"
+#include "runtime/text_case.h"
+#include "runtime/utf8.h"
+
+namespace vorn {
+
+namespace {
+
+// A unit that is empty or "1" (a pure number) is not shown.
+bool unit_present(std::string_view unit) { return !unit.empty() && unit != "1"; }
+
+std::optional<double> finite_number(const Json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const auto v = j.number_as_double();
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
+
+std::string fs4(double v) { return format_significant(4, v); }
+
+const OutputItem* find_output(std::span<const OutputItem> outputs, std::string_view name) {
+    for (const OutputItem& o : outputs)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> numbers_of_list(std::span<const Json> items) {
+    std::vector<double> out;
+    out.reserve(items.size());
+    for (const Json& j : items) {
+        const auto v = finite_number(j);
+        if (!v) return std::nullopt;
+        out.push_back(*v);
+    }
+    return out;
+}
+
+std::optional<std::string> short_text_value(const Json& value) {
+    constexpr std::size_t kMaxShortText = 48;
+    if (value.is_bool()) return value.as_bool() ? "yes" : "no";
+    if (value.is_string()) {
+        const std::size_t n = utf8_length(value.text());
+        if (n >= 1 && n <= kMaxShortText) return value.text();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> output_label(const OutputItem& item) {
+    constexpr std::size_t kMaxListItems = 400, kShownItems = 4;
+    const std::string unit_part = unit_present(item.unit) ? " " + item.unit : std::string();
+    if (const auto v = finite_number(item.value)) return item.name + " = " + fs4(*v) + unit_part;
+    if (const auto c = complex_value(item.value)) return item.name + " = " + complex_text(c->re, c->im);
+    if (item.value.is_array() && !item.value.items().empty() && item.value.items().size() <= kMaxListItems) {
+        if (const auto xs = numbers_of_list(item.value.items())) {
+            std::string out = item.name + " = [";
+            for (std::size_t i = 0; i < xs->size() && i < kShownItems; ++i) {
+                if (i > 0) out += ", ";
+                out += fs4((*xs)[i]);
+            }
+            if (xs->size() > kShownItems) out += ", ...";
+            return out + "]" + unit_part;
+        }
+    }
+    if (const auto t = short_text_value(item.value)) return item.name + " = " + *t;
+    return std::nullopt;
+}
+
+std::string output_display_name(std::span<const OutputItem> outputs, std::string_view name) {
+    const OutputItem* o = find_output(outputs, name);
+    if (o && !o->meaning.empty()) return o->meaning;
+    return std::string(name);
+}
+
+std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series) {
+    const OutputItem* o = find_output(outputs, series.name);
+    const std::string& display = o && !o->meaning.empty() ? o->meaning : series.name;
+    std::string out = truncate_label(capitalize_first(display), 48);
+    if (series.entry) out += ", entry " + std::to_string(*series.entry + 1);
+    if (o && unit_present(o->unit)) out += " (" + o->unit + ")";
+    return out;
+}
+
+std::optional<std::string> figures::input_value_text(const InputValue& value) {
+    struct Visit {
+        std::optional<std::string> operator()(const InputValue::Text& s) const { return s; }
+        std::optional<std::string> operator()(InputValue::Int i) const { return std::to_string(i); }
+        std::optional<std::string> operator()(InputValue::Float x) const { return float_repr(x); }
+        std::optional<std::string> operator()(const InputValue::JsonValue& j) const {
+            if (j.is_bool()) return j.as_bool() ? "true" : "false";
+            if (j.is_string()) return j.text();
+            return std::nullopt;
+        }
+    };
+    return std::visit(Visit{}, value.v);
+}
+
+std::optional<NumberText> parse_number_text(std::string_view text) {
+    std::string normal;
+    normal.reserve(text.size());
+    constexpr std::string_view kMinusSign = "\u2212";
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.substr(i).starts_with(kMinusSign)) {
+            normal += '-';
+            i += kMinusSign.size();
+        } else {
+            normal += text[i++];
+        }
+    }
+    const std::string_view t = trim_white_space(normal);
+    auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t digits = 0, points = 0;
+    for (; i < t.size() && (is_digit(t[i]) || t[i] == '.'); ++i) (t[i] == '.' ? points : digits) += 1;
+    if (digits == 0) return std::nullopt;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+        if (j < t.size() && is_digit(t[j])) {
+            while (j < t.size() && is_digit(t[j])) ++j;
+            i = j;
+        }
+    }
+    // The decimal reader takes "5.", ".5" and a sign; "1.2.3" is no number.
+    if (points > 1) return std::nullopt;
+    const std::size_t plus = t[0] == '+' ? 1 : 0;
+    const double value = decimal_text_to_double(t.substr(plus, i - plus));
+    if (!std::isfinite(value)) return std::nullopt;
+    const std::string_view unit = trim_white_space(t.substr(i));
+    if (!unit.empty() && std::string_view("(*+-/^").find(unit[0]) != std::string_view::npos) return std::nullopt;
+    return NumberText{value, std::string(unit)};
+}
+
+std::optional<ComplexParts> complex_value(const Json& value) {
+    if (const auto v = finite_number(value)) return ComplexParts{*v, 0.0};
+    if (!value.is_object()) return std::nullopt;
+    const Json* re = value.find("re");
+    const Json* im = value.find("im");
+    if (!re || !im) return std::nullopt;
+    const auto r = finite_number(*re), i = finite_number(*im);
+    if (!r || !i) return std::nullopt;
+    return ComplexParts{*r, *i};
+}
+
+std::string complex_text(double re, double im) {
+    if (im == 0) return fs4(re);
+    return fs4(re) + (im < 0 ? " - " : " + ") + fs4(std::fabs(im)) + "i";
+}
+
+std::string truncate_label(std::string_view text, std::size_t n) {
+    if (utf8_length(text) <= n) return std::string(text);
+    const std::size_t keep = n >= 3 ? n - 3 : 0;
+    std::string out(trim_white_space_end(text.substr(0, utf8_offset(text, keep))));
+    out += "...";
+    return out;
+}
+
+std::string left_truncate(std::string_view text, std::size_t n) {
+    const std::size_t count = utf8_length(text);
+    if (count <= n) return std::string(text);
+    const std::size_t keep = n >= 2 ? n - 2 : 0;
+    return ".." + std::string(text.substr(utf8_offset(text, count - keep)));
+}
+
+std::string strip_paren_suffix(std::string_view text) {
+    if (!text.ends_with(')')) return std::string(text);
+    const std::size_t at = text.rfind(" (");
+    return std::string(at == std::string_view::npos ? text : text.substr(0, at));
+}
+
+std::string capitalize_first(std::string_view text) {
+    if (text.empty()) return {};
+    const std::size_t first = utf8_char_end(text, 0);
+    return text_upper(text.substr(0, first)) + std::string(text.substr(first));
+}
+
+std::string lower_initial(std::string_view text) {
+    // The first word: the first run of characters that are not white space.
+    const std::string_view rest = trim_white_space(text);
+    std::size_t count = 0;
+    bool shape = true;
+    for (std::size_t i = 0; i < rest.size();) {
+        const char32_t c = units_chars::next_char(rest, i);
+        if (units_chars::is_white_space(c)) break;
+        const auto u = static_cast<UChar32>(c);
+        shape = shape && (count == 0 ? u_isUUppercase(u) : u_isULowercase(u));
+        ++count;
+    }
+    if (count < 2 || !shape) return std::string(text);
+    // Only the text's first character changes; with leading white space that is a blank, left as it is.
+    const std::size_t first = utf8_char_end(text, 0);
+    return text_lower(text.substr(0, first)) + std::string(text.substr(first));
+}
+
+std::string computed_phrase(std::string_view text) {
+    const std::string t = truncate_label(text, 70);
+    if (text_lower(t).starts_with("the ")) return capitalize_first(t) + ", as computed";
+    return "The computed " + lower_initial(t);
+}
+
+}  // namespace vorn

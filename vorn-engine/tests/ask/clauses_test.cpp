@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_forms.h"
+
+using namespace vorn;
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// The raw texts of tokens[from, to) joined by blanks.
+std::string span_text(const std::vector<QuestionToken>& tokens, std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t k = from; k < to; ++k) out += (k > from ? " " : "") + tokens[k].raw;
+    return out;
+}
+
+TEST(AskedClause, FromTheLastQuestionVerbToTheEndOfItsSentence) {
+    struct Row {
+        const char* question;
+        std::size_t start, end;
+        const char* why;
+    } rows[] = {
+        {"What is the energy? Find the wavelength.", 5, 8, "the last verb wins"},
+        {"A 3 kg object moves at 4 m/s. What is its kinetic energy?", 11, 16, "a full stop before the verb plays no part"},
+        {"Compute the energy. Then find the wavelength.", 5, 8, "find after a sentence"},
+        {"What is x, y and z", 0, 7, "a comma does not end the clause"},
+        {"What is x; and y", 0, 3, "a semicolon does"},
+        {"What is x! y", 0, 3, "an exclamation mark does"},
+        {"energy of a photon", 0, 4, "no verb: from the first token"},
+        {"energy. find", 2, 3, "a verb as the last token"},
+        {"WHAT IS THE ENERGY", 0, 4, "capitals"},
+        {"What's the energy?", 0, 3, "a contraction is no verb"},
+        {"Give the state of the qubit.", 2, 6, "state is a question verb"},
+        {"", 0, 0, "no tokens"},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.question);
+        const auto [start, end] = asked_quantity_clause(tokens);
+        EXPECT_EQ(start, r.start) << r.question << ": " << r.why;
+        EXPECT_EQ(end, r.end) << r.question << ": " << r.why;
+    }
+}
+
+TEST(NounPhrase, HeadWordsAndOfComplement) {
+    struct Row {
+        const char* text;
+        Words head, complement;
+        const char* why;
+    } rows[] = {
+        {"the de Broglie wavelength of an electron moving at 2e6 m/s",
+         {"de", "broglie", "wavelength"}, {"electron", "moving"}, "a filler inside the complement, a break ends it"},
+        {"is its kinetic energy", {"kinetic", "energy"}, {}, "fillers before the head"},
+        {"much energy does the photon carry", {"energy"}, {}, "does is a break, not a connector"},
+        {"the value of x", {"of", "x"}, {}, "breaks are not consulted before the first head word"},
+        {"3 50 % ' mass", {"mass"}, {}, "numbers, % and ' before the head are passed over"},
+        {"[1, 2] mass", {}, {}, "a group before the head ends the phrase"},
+        {"mass, speed", {"mass"}, {}, "a symbol after the head ends it"},
+        {"a b c d e f g h i j", {"b", "c", "d", "e", "f", "g", "h", "i"}, {}, "eight head words at most"},
+        {"a b c d e f g h i of j", {"b", "c", "d", "e", "f", "g", "h", "i"}, {"j"},
+         "after the eighth word a connector still opens a complement"},
+        {"a b c d e f g h of j", {"b", "c", "d", "e", "f", "g", "h"}, {"j"}, "seven words, then a complement"},
+        {"energy of aa bb cc dd ee ff gg", {"energy"}, {"aa", "bb", "cc", "dd", "ee", "ff"}, "six complement words"},
+        {"energy for the photons in a box", {"energy"}, {"photons"}, "in ends the complement"},
+        {"energy of a photon for each mode", {"energy"}, {"photon", "mode"}, "for and each are fillers there"},
+        {"energy OF the electron's spin", {"energy"}, {"electrons", "spin"}, "capitals and an apostrophe"},
+        {"energy of 3 photons", {"energy"}, {}, "a number ends the complement"},
+        {"it's energy", {"energy"}, {}, "it's without its apostrophe is a filler"},
+        {"", {}, {}, "nothing"},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.text);
+        const NounPhrase p = noun_phrase_words(tokens, 0, tokens.size());
+        EXPECT_EQ(p.head_words, r.head) << r.text << ": " << r.why;
+        EXPECT_EQ(p.complement_words, r.complement) << r.text << ": " << r.why;
+    }
+}
+
+TEST(NounPhrase, RangeIsCutAtTheEndOfTheTokens) {
+    const auto tokens = normalize_and_tokenize("find the energy of a photon. Then more");
+    EXPECT_EQ(noun_phrase_words(tokens, 1, 100).head_words, Words{"energy"});
+    EXPECT_EQ(noun_phrase_words(tokens, 1, 100).complement_words, Words{"photon"});
+    EXPECT_EQ(noun_phrase_words(tokens, 1, 3).complement_words, Words{});  // the range ends before "of"
+    EXPECT_EQ(noun_phrase_words(tokens, 2, 6).complement_words, Words{"photon"});
+    const NounPhrase past = noun_phrase_words(tokens, 50, 100);
+    EXPECT_TRUE(past.head_words.empty() && past.complement_words.empty());
+    const NounPhrase reversed = noun_phrase_words(tokens, 3, 1);
+    EXPECT_TRUE(reversed.head_words.empty() && reversed.complement_words.empty());
+}
+
+TEST(AskedWords, HeadOfThePhraseTheQuestionAsks) {
+    struct Row {
+        const char* question;
+        Words want;
+        const char* why;
+    } rows[] = {
+        {"A 3 kg object moves at 4 m/s. What is its kinetic energy?", {"kinetic", "energy"}, "after the verb"},
+        {"What is the energy? Find the wavelength.", {"wavelength"}, "the last verb"},
+        {"Give the state of the qubit.", {"of", "the", "qubit"}, "state is the last verb"},
+        {"What is the energy of the ground state?", {}, "state is the last verb and ends the question"},
+        {"What's the energy?", {"whats", "the", "energy"}, "no verb, no statement opener"},
+        {"Is the photon energy 2 eV?", {}, "a statement opener"},
+        {"Suppose an electron moves at 2e6 m/s.", {}, "a statement opener"},
+        {"Kinetic energy of a 3 kg ball at 4 m/s?", {"kinetic", "energy"}, "no verb: from the first word"},
+        {"3 kg mass moves", {}, "no verb and a number first"},
+        {"what 50 % of the energy", {"of", "the", "energy"}, "a number and % before the head"},
+        {"WHAT IS THE ENERGY", {"energy"}, "capitals"},
+        {"How much energy does the photon carry?", {"energy"}, "much is a filler"},
+        {"What is [1, 2] times 3?", {}, "a group right after the verb"},
+        {"", {}, "no tokens"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(asked_quantity_words(normalize_and_tokenize(r.question)), r.want) << r.question << ": " << r.why;
+}
+
+TEST(QuestionCore, RequestPhrasesAndClosingMarksAreCut) {
+    struct Row {
+        const char* question;
+        const char* core;
+        const char* why;
+    } rows[] = {
+        {"Please calculate the energy of a photon?", "energy of a photon", "three phrases and the question mark"},
+        {"What is the energy?", "energy", "a two-word phrase"},
+        {"the", "the", "a phrase needs a token after it"},
+        {"the the", "the", "and is tried again after each skip"},
+        {"Find me the wavelength.", "wavelength", "me is a phrase of its own"},
+        {"Can you tell me the energy?!", "energy", "several closing marks"},
+        {"What's the energy", "energy", "a contraction"},
+        {"what are you", "you", "what are"},
+        {"Barrier transmission: E = 1 eV.", "Barrier transmission : E = 1 eV", "no phrase at the start"},
+        {"Energy, please.", "Energy , please", "phrases only at the start"},
+        {"the energy .!", "energy", "a full stop after a blank"},
+        {"Compute.", ".", "a closing mark at the start is kept"},
+        {"", "", "no tokens"},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.question);
+        const auto [first, end] = question_core_range(tokens);
+        ASSERT_LE(first, end) << r.question;
+        ASSERT_LE(end, tokens.size()) << r.question;
+        EXPECT_EQ(span_text(tokens, first, end), r.core) << r.question << ": " << r.why;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "ask/ask_numbers.h"
+
+using namespace vorn;
+
+namespace {
+
+// The first Number token of the text.
+std::size_t first_number(const std::vector<QuestionToken>& tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+        if (tokens[k].kind == TokenKind::Number) return k;
+    ADD_FAILURE() << "no number";
+    return 0;
+}
+
+TEST(UnitAfterNumber, LongestAcceptedRunWithoutBlanks) {
+    struct Row {
+        const char* question;
+        const char* unit;  // nullptr: no reading
+        std::size_t tokens;
+        const char* why;
+    } rows[] = {
+        {"5 kg", "kg", 1, "one word"},
+        {"5kg", "kg", 1, "the first unit token may follow without a blank"},
+        {"4 m/s", "m/s", 3, "a quotient written without blanks"},
+        {"4 m / s", "m", 1, "a blank after the first unit token ends the unit"},
+        {"4 m per s", "m", 1, "words after a blank are not taken"},
+        {"20 \u00B0C", "\u00B0C", 2, "degree sign first, then the letter"},
+        {"90 \u00B0", "\u00B0", 1, "the degree sign alone"},
+        {"50 %", "%", 1, "percent"},
+        {"3 m^2", "m^2", 3, "a number inside the unit"},
+        {"3 m^", "m", 1, "a text ending in ^ is never parsed"},
+        {"2 m^-3", "m^-3", 4, "incomplete texts are passed over until the number completes them"},
+        {"1 m/(s)", "m/(s)", 5, "a text that fails in the middle does not stop the reading"},
+        {"2 N*m-", "N*m", 3, "a text that ends incomplete leaves the last accepted one"},
+        {"1 eV, 2 nm", "eV", 1, "a comma is no unit character"},
+        {"1 m*m*m*m*m", "m*m*m*m", 7, "seven tokens at most"},
+        {"3 kgm", nullptr, 0, "a word that is no unit"},
+        {"2 N-m", nullptr, 0, "a hyphenated word is one token, and no unit"},
+        {"3 4 m", nullptr, 0, "a number first stops the reading"},
+        {"5 /s", nullptr, 0, "only % and \u00B0 may come first among the symbols"},
+        {"5 (kg)", nullptr, 0, "a parenthesis may not come first"},
+        {"5 [1, 2]", nullptr, 0, "a group stops the reading"},
+        {"mass 3", nullptr, 0, "nothing after the number"},
+        {"3.", nullptr, 0, "a full stop is no unit"},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.question);
+        const auto got = read_unit_after_number(tokens, first_number(tokens));
+        if (!r.unit) {
+            EXPECT_FALSE(got) << r.question << ": " << r.why << "; read " << got->text;
+            continue;
+        }
+        ASSERT_TRUE(got) << r.question << ": " << r.why;
+        EXPECT_EQ(got->text, r.unit) << r.question << ": " << r.why;
+        EXPECT_EQ(got->token_count, r.tokens) << r.question << ": " << r.why;
+    }
+}
+
+TEST(UnitAfterNumber, CarriesTheParsedUnitAndReadsOnlyAfterTheNumber) {
+    const auto tokens = normalize_and_tokenize("kg 3 in 20 \u00B0C and 500 nm");
+    const auto c = read_unit_after_number(tokens, 3);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->unit.offset, 273.15);
+    EXPECT_TRUE(dimensions_equal(c->unit.dim, parse_unit("K")->dim));
+    const auto nm = read_unit_after_number(tokens, 7);
+    ASSERT_TRUE(nm);
+    EXPECT_EQ(nm->unit.scale, 1e-9);
+    EXPECT_FALSE(is_dimensionless(nm->unit.dim));
+    EXPECT_TRUE(is_dimensionless(read_unit_after_number(normalize_and_tokenize("50 %"), 0)->unit.dim));
+    // Positions at or past the end read nothing.
+    EXPECT_FALSE(read_unit_after_number(tokens, tokens.size() - 1));
+    EXPECT_FALSE(read_unit_after_number(tokens, tokens.size()));
+    EXPECT_FALSE(read_unit_after_number({}, 0));
+}
+
+TEST(ListValue, ArraysOfNumbersAtMostThreeDeep) {
+    struct Row {
+        std::string text;
+        const char* want;  // compact JSON, nullptr: none
+        const char* why;
+    } rows[] = {
+        {"[1, 2, 3]", "[1,2,3]", "JSON keeps the numbers' texts"},
+        {"(1,2)", "[1,2]", "a tuple is read as a list"},
+        {"  (0.6, 0.8) ", "[0.6,0.8]", "white space is trimmed first"},
+        {"[]", "[]", "the empty list"},
+        {"()", "[]", "empty parentheses"},
+        {"[1, [2, [3]]]", "[1,[2,[3]]]", "three levels"},
+        {"[[1, 0], [0, 1]]", "[[1,0],[0,1]]", "a matrix"},
+        {"[1e400]", "[1e400]", "JSON keeps a number beyond the double range as written"},
+        {"[.5, -1e3]", "[0.5,-1000.0]", "the loose reader takes numbers JSON does not"},
+        {"[+1, 2,]", "[1.0,2.0]", "a sign and a comma before the bracket"},
+        {"[ [1] , ]", "[[1.0]]", "loose nesting with blanks"},
+        {"[\u30001,\u20032]", "[1.0,2.0]", "Unicode blanks between items"},
+        {"[5., 1E2]", "[5.0,100.0]", "loose number forms"},
+        {"[[[[1]]]]", nullptr, "a fourth level"},
+        {"[[[[.1]]]]", nullptr, "a fourth level read loosely"},
+        {"[1, \"a\"]", nullptr, "a string item"},
+        {"[1, {}]", nullptr, "an object item"},
+        {"[true]", nullptr, "a boolean item"},
+        {"5", nullptr, "a bare number"},
+        {"\"[1]\"", nullptr, "a string"},
+        {"1, 2", nullptr, "no brackets"},
+        {"[1 2]", nullptr, "no comma"},
+        {"[1, a]", nullptr, "a word"},
+        {"[1,,2]", nullptr, "an empty item"},
+        {"[,]", nullptr, "a comma alone"},
+        {"[1e999, +1]", nullptr, "a loose number beyond the double range"},
+        {"[1-2, +1]", nullptr, "a run that is no number"},
+        {"[1, 2] x", nullptr, "characters after the list"},
+        {"[1, 2", nullptr, "unclosed"},
+        {"(1, 2", nullptr, "a parenthesis not closed"},
+    };
+    for (const auto& r : rows) {
+        const auto got = read_list_value(r.text);
+        if (!r.want) {
+            EXPECT_FALSE(got) << r.text << ": " << r.why << "; read " << write_json(*got);
+        } else {
+            ASSERT_TRUE(got) << r.text << ": " << r.why;
+            EXPECT_EQ(write_json(*got), r.want) << r.text << ": " << r.why;
+        }
+    }
+}
+
+std::string numbers_list(std::size_t n, std::string_view last) {
+    std::string s = "[";
+    for (std::size_t k = 0; k < n; ++k) s += "1, ";
+    return s + std::string(last) + "]";
+}
+
+TEST(ListValue, AtMost2000ItemsAnArray) {
+    EXPECT_TRUE(read_list_value(numbers_list(1999, "2")));
+    EXPECT_FALSE(read_list_value(numbers_list(2000, "2")));
+    EXPECT_TRUE(read_list_value(numbers_list(1999, ".2")));  // loose
+    EXPECT_FALSE(read_list_value(numbers_list(2000, ".2")));
+    EXPECT_FALSE(read_list_value("[" + numbers_list(2000, "2") + "]"));  // an inner array too
+}
+
+TEST(ListValue, DeepNestingGivesNoListAndNoDeepRecursion) {
+    for (std::size_t depth : {5u, 127u, 128u, 129u, 1000u, 100000u}) {
+        const std::string json = std::string(depth, '[') + "1" + std::string(depth, ']');
+        EXPECT_FALSE(read_list_value(json)) << depth;
+        const std::string loose = std::string(depth, '[') + ".1" + std::string(depth, ']');
+        EXPECT_FALSE(read_list_value(loose)) << depth;
+    }
+    // The longest group a question can hold nests 999 deep.
+    const auto tokens = normalize_and_tokenize(std::string(999, '[') + "1" + std::string(999, ']'));
+    ASSERT_EQ(tokens.size(), 1u);
+    ASSERT_EQ(tokens[0].kind, TokenKind::Group);
+    EXPECT_FALSE(read_list_value(tokens[0].raw));
+}
+
+TEST(ValuesEqual, NumbersAgreeWithinOneBillionth) {
+    struct Row {
+        const char* a;
+        const char* b;
+        bool want;
+    } rows[] = {
+        {"1", "1.0000000005", true},
+        {"1", "1.000000002", false},
+        {"0", "1e-310", true},
+        {"0", "1e-290", false},
+        {"-5", "-5.000000004", true},
+        {"-5", "5", false},
+        {"1e400", "1e400", false},
+        {"\"x\"", "\"x\"", false},
+        {"null", "null", false},
+        {"true", "true", false},
+        {"{}", "{}", false},
+        {"1", "\"1\"", false},
+        {"[]", "[]", true},
+        {"[1, [2, 3]]", "[1.0, [2, 3.0000000001]]", true},
+        {"[1, [2, 3]]", "[1, [2, 3.1]]", false},
+        {"[1, 2]", "[1, 2, 3]", false},
+        {"[1, \"a\"]", "[1, \"a\"]", false},
+    };
+    for (const auto& r : rows) {
+        const Json a = *parse_json(r.a), b = *parse_json(r.b);
+        EXPECT_EQ(values_equal(a, b), r.want) << r.a << " vs " << r.b;
+        EXPECT_EQ(values_equal(b, a), r.want) << r.b << " vs " << r.a;
+    }
+}
+
+TEST(ValuesAgree, ToleranceAndNonFiniteNumbers) {
+    EXPECT_TRUE(values_agree(2.0, 2.0000015, 1e-6));
+    EXPECT_FALSE(values_agree(2.0, 2.0000015));
+    EXPECT_FALSE(values_agree(std::nan(""), std::nan("")));
+    EXPECT_FALSE(values_agree(HUGE_VAL, HUGE_VAL));
+    EXPECT_TRUE(values_agree(-0.0, 0.0));
+}
+
+}  // namespace

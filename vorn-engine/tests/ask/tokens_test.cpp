@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../runtime/oracle_codec.h"
+#include "ask/ask_tokens.h"
+
+using namespace vorn;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct Tok {
+    TokenKind kind;
+    std::string text;
+    std::string raw;  // empty: the same as text
+    double value;     // NaN for every kind but Number
+    bool after_space;
+};
+
+Tok W(std::string text, bool sp, std::string raw = "") { return {TokenKind::Word, std::move(text), std::move(raw), kNaN, sp}; }
+Tok S(std::string text, bool sp) { return {TokenKind::Symbol, std::move(text), "", kNaN, sp}; }
+Tok G(std::string text, bool sp) { return {TokenKind::Group, std::move(text), "", kNaN, sp}; }
+Tok N(std::string text, double v, bool sp, std::string raw = "") {
+    return {TokenKind::Number, std::move(text), std::move(raw), v, sp};
+}
+
+const char* kind_name(TokenKind k) {
+    switch (k) {
+    case TokenKind::Word: return "Word";
+    case TokenKind::Number: return "Number";
+    case TokenKind::Group: return "Group";
+    case TokenKind::Symbol: return "Symbol";
+    }
+    return "?";
+}
+
+std::string describe(const std::vector<QuestionToken>& tokens) {
+    std::string out;
+    for (const auto& t : tokens) out += std::string(kind_name(t.kind)) + "[" + t.raw + "|" + t.text + "] ";
+    return out;
+}
+
+void expect_tokens(std::string_view input, const std::vector<Tok>& want, std::string_view why) {
+    const auto got = normalize_and_tokenize(input);
+    ASSERT_EQ(got.size(), want.size()) << why << ": " << describe(got);
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        const auto& g = got[k];
+        const auto& w = want[k];
+        SCOPED_TRACE(std::string(why) + ", token " + std::to_string(k));
+        EXPECT_EQ(g.kind, w.kind) << kind_name(g.kind);
+        EXPECT_EQ(g.text, w.text);
+        EXPECT_EQ(g.raw, w.raw.empty() ? w.text : w.raw);
+        if (std::isnan(w.value)) {
+            EXPECT_TRUE(std::isnan(g.value)) << g.value;
+        } else {
+            EXPECT_EQ(g.value, w.value);
+            EXPECT_EQ(std::signbit(g.value), std::signbit(w.value));
+        }
+        EXPECT_EQ(g.after_space, w.after_space);
+    }
+}
+
+struct Case {
+    const char* why;
+    const char* input;
+    std::vector<Tok> tokens;
+};
+
+TEST(QuestionTokens, TokenTable) {
+    const Case cases[] = {
+        {"a sentence: units glued to their numbers by / have no space before them",
+         "A 3 kg object moves at 4 m/s.",
+         {W("a", true, "A"), N("3", 3, true), W("kg", true), W("object", true), W("moves", true), W("at", true),
+          N("4", 4, true), W("m", true), S("/", false), W("s", false), S(".", false)}},
+        {"an upper-case exponent is lower-cased in text, kept in raw",
+         "E = 2.5E-3 J",
+         {W("e", true, "E"), S("=", true), N("2.5e-3", 2.5e-3, true, "2.5E-3"), W("j", true, "J")}},
+        {"a sign after = belongs to the number", "x=-5", {W("x", true), S("=", false), N("-5", -5, false)}},
+        {"a sign after a letter does not", "x-5", {W("x", true), S("-", false), N("5", 5, false)}},
+        {"a sign after a digit does not", "3-5", {N("3", 3, true), S("-", false), N("5", 5, false)}},
+        {"a sign after a plus sign does not", "a+5", {W("a", true), S("+", false), N("5", 5, false)}},
+        {"a sign after ( [ { , : ; < > belongs", "(-1 [+2 {-3 ,-4 :-5 ;-6 <-7 >-8",
+         {S("(", true), N("-1", -1, false), S("[", true), N("+2", 2, false), S("{", true), N("-3", -3, false),
+          S(",", true), N("-4", -4, false), S(":", true), N("-5", -5, false), S(";", true), N("-6", -6, false),
+          S("<", true), N("-7", -7, false), S(">", true), N("-8", -8, false)}},
+        {"the minus sign U+2212 is a hyphen-minus", "\u22124", {N("-4", -4, true)}},
+        {"a sign before a point and a digit", "-.5 +.5e+2", {N("-.5", -0.5, true), N("+.5e+2", 50, true)}},
+        {"the multiplication sign is *", "10 \u00D7 3", {N("10", 10, true), S("*", true), N("3", 3, true)}},
+        {"the middle dot and the dot operator are * too", "a\u00B7b\u22C5c",
+         {W("a", true), S("*", false), W("b", false), S("*", false), W("c", false)}},
+        {"no exponent before a letter", "3e8m", {N("3", 3, true), W("e8m", false)}},
+        {"an exponent before a blank", "3e8 m", {N("3e8", 3e8, true), W("m", true)}},
+        {"an exponent without digits is a word", "2e", {N("2", 2, true), W("e", false)}},
+        {"a point without a digit after it ends the number", "12.", {N("12", 12, true), S(".", false)}},
+        {"a second point starts a number of its own", "1.2.3", {N("1.2", 1.2, true), N(".3", 0.3, false)}},
+        {"beyond the double range: an infinity and a zero", "1e400 -1e-400",
+         {N("1e400", kInf, true), N("-1e-400", -0.0, true)}},
+        {"a tuple of numbers is one group", "(1, 2)", {G("(1, 2)", true)}},
+        {"a tuple is rewritten with single blanks and keeps its case", "( 1,2 , 3.5E1 )", {G("(1, 2, 3.5E1)", true)}},
+        {"a part such as 5. is accepted", "(5., -1e-3)", {G("(5., -1e-3)", true)}},
+        {"one number in parentheses is no tuple", "(1)", {S("(", true), N("1", 1, false), S(")", false)}},
+        {"words in parentheses are no tuple", "(a, b)",
+         {S("(", true), W("a", false), S(",", false), W("b", true), S(")", false)}},
+        {"only the next parenthesis is looked at", "((1, 2))", {S("(", true), G("(1, 2)", false), S(")", false)}},
+        {"one malformed part spoils the tuple", "(1.2.3, 4)",
+         {S("(", true), N("1.2", 1.2, false), N(".3", 0.3, false), S(",", false), N("4", 4, true), S(")", false)}},
+        {"an empty part spoils the tuple", "(1,,2)",
+         {S("(", true), N("1", 1, false), S(",", false), S(",", false), N("2", 2, false), S(")", false)}},
+        {"a bracketed list is one group, nested brackets included", "[1, [2, 3]]", {G("[1, [2, 3]]", true)}},
+        {"a group is lower-cased in text", "[A, B]", {{TokenKind::Group, "[a, b]", "[A, B]", kNaN, true}}},
+        {"an unmatched bracket is a symbol and its contents are read", "[1, 2",
+         {S("[", true), N("1", 1, false), S(",", false), N("2", 2, true)}},
+        {"≤ becomes two characters", "n\u22643", {W("n", true), S("<", false), S("=", false), N("3", 3, false)}},
+        {"≥ too", "n \u2265 3", {W("n", true), S(">", true), S("=", false), N("3", 3, true)}},
+        {"a Greek capital is lower-cased", "\u03A8", {W("\u03C8", true, "\u03A8")}},
+        {"a final sigma", "\u039F\u03A3", {W("\u03BF\u03C2", true, "\u039F\u03A3")}},
+        {"İ lower-cases to two characters", "\u0130", {W("i\u0307", true, "\u0130")}},
+        {"hyphen and apostrophe inside a word", "spin-orbit planck's k-1",
+         {W("spin-orbit", true), W("planck's", true), W("k", true), S("-", false), N("1", 1, false)}},
+        {"a trailing apostrophe ends the word", "photons' h2o m\u00B2",
+         {W("photons", true), S("'", false), W("h2o", true), W("m\u00B2", true)}},
+        {"an underscore starts a word, digits never do", "_x1 2x",
+         {W("_x1", true), N("2", 2, true), W("x", false)}},
+        {"typographic quotes and dashes", "\u201Cx\u201D \u2018y\u2019 a\u2013b",
+         {S("\"", true), W("x", false), S("\"", false), S("'", true), W("y", false), S("'", false),
+          W("a-b", true)}},
+        {"Unicode white space separates; a no-break space becomes a blank", "a\u3000b\u00A0c\u2003d",
+         {W("a", true), W("b", true), W("c", true), W("d", true)}},
+        {"other dashes stay as they are", "a\u2015b", {W("a", true), S("\u2015", false), W("b", false)}},
+        {"empty text", "", {}},
+        {"white space only", " \t\n\u3000", {}},
+    };
+    for (const auto& c : cases) expect_tokens(c.input, c.tokens, c.why);
+}
+
+TEST(QuestionTokens, ReadsAtMost2000CharactersAndMakesAtMost400Tokens) {
+    std::string letters;
+    for (int k = 0; k < 2500; ++k) letters += "a ";
+    const auto spaced = normalize_and_tokenize(letters);
+    EXPECT_EQ(spaced.size(), 400u);
+
+    const auto word = normalize_and_tokenize(std::string(2500, 'a'));
+    ASSERT_EQ(word.size(), 1u);
+    EXPECT_EQ(word[0].kind, TokenKind::Word);
+    EXPECT_EQ(word[0].raw, std::string(2000, 'a'));
+
+    // The count is over input characters: the 2000th is ≤, which still gives both of its characters.
+    const auto le = normalize_and_tokenize(std::string(1999, 'b') + "\u22643");
+    ASSERT_EQ(le.size(), 3u);
+    EXPECT_EQ(le[1].raw, "<");
+    EXPECT_EQ(le[2].raw, "=");
+
+    // A character is counted once however many bytes it takes.
+    std::string greek;
+    for (int k = 0; k < 2100; ++k) greek += "\u03B1";
+    const auto g = normalize_and_tokenize(greek);
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].raw.size(), 4000u);
+}
+
+struct MendRow {
+    std::string why, input, want;
+};
+
+std::string from_hex(const std::string& hex) {
+    std::string out;
+    for (std::size_t k = 0; k + 1 < hex.size(); k += 2) out += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+    return out;
+}
+
+// Rows "mend" or "lower" of the table that CPython wrote (tools/gen_question_text_table.py).
+std::vector<MendRow> table_rows(const std::string& kind) {
+    std::ifstream in(std::string(VORN_TEST_DATA) + "/question_text.tsv");
+    EXPECT_TRUE(in) << "missing question_text.tsv";
+    std::vector<MendRow> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string k, why, input, want;
+        std::getline(fields, k, '\t');
+        std::getline(fields, why, '\t');
+        std::getline(fields, input, '\t');
+        std::getline(fields, want);
+        if (k != kind) continue;
+        if (kind == "mend") rows.push_back({why, from_hex(input), from_hex(want)});
+        else rows.push_back({why, input, want});
+    }
+    return rows;
+}
+
+// The text in a buffer of exactly its size, so AddressSanitizer sees any read past its end.
+std::string_view exact_copy(const std::string& s, std::unique_ptr<char[]>& buffer) {
+    buffer = std::make_unique<char[]>(s.size() + (s.empty() ? 1 : 0));
+    std::copy(s.begin(), s.end(), buffer.get());
+    return {buffer.get(), s.size()};
+}
+
+TEST(QuestionTokens, BadUtf8ReadsAsOneReplacementCharacterPerBadSequence) {
+    const auto rows = table_rows("mend");
+    ASSERT_GT(rows.size(), 200u);
+    for (const auto& r : rows) {
+        std::unique_ptr<char[]> buffer;
+        const std::string_view input = exact_copy(r.input, buffer);
+        EXPECT_EQ(truncate_to_chars(input, 1000), r.want) << r.why;
+        // The tokens are those of the text CPython decoded.
+        const auto got = normalize_and_tokenize(input);
+        const auto want = normalize_and_tokenize(r.want);
+        ASSERT_EQ(got.size(), want.size()) << r.why;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].kind, want[k].kind) << r.why;
+            EXPECT_EQ(got[k].raw, want[k].raw) << r.why;
+            EXPECT_EQ(got[k].text, want[k].text) << r.why;
+            EXPECT_EQ(got[k].after_space, want[k].after_space) << r.why;
+        }
+    }
+    // A bad sequence is a symbol between the words around it.
+    expect_tokens("a\xFF" "b", {W("a", true), S("\uFFFD", false), W("b", false)}, "bad byte");
+    expect_tokens("\xE2\x82(", {S("\uFFFD", true), S("(", false)}, "cut sequence");
+}
+
+TEST(QuestionTokens, WordsAreLowerCasedByTheFullUnicodeMapping) {
+    const auto rows = table_rows("lower");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& r : rows) {
+        const auto t = normalize_and_tokenize(r.input);
+        ASSERT_EQ(t.size(), 1u) << r.why;
+        EXPECT_EQ(t[0].kind, TokenKind::Word) << r.why;
+        EXPECT_EQ(t[0].raw, r.input) << r.why;
+        EXPECT_EQ(t[0].text, r.want) << r.why;
+    }
+}
+
+TEST(TruncateToChars, CutsAtWholeCharacters) {
+    struct Row {
+        const char* text;
+        std::size_t n;
+        const char* want;
+    } rows[] = {
+        {"abc", 2, "ab"},
+        {"\u03B1\u03B2\u03B3", 2, "\u03B1\u03B2"},
+        {"ab", 5, "ab"},
+        {"ab", 2, "ab"},
+        {"abc", 0, ""},
+        {"", 3, ""},
+        {"\U0001F600x", 1, "\U0001F600"},
+        {"a\xE2\x82" "b", 2, "a\uFFFD"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(truncate_to_chars(r.text, r.n), r.want) << r.text << " " << r.n;
+}
+
+TEST(ReadDecimalText, TakesOnlyTheDecimalForm) {
+    struct Row {
+        const char* text;
+        std::optional<double> want;
+    } rows[] = {
+        {"5.5", 5.5}, {"5.", 5.0}, {".5", 0.5}, {"+1e5", 1e5}, {"-2.5E-3", -2.5e-3}, {"007", 7.0},
+        {"1e400", kInf}, {"-1e400", -kInf}, {"1e-400", 0.0},
+        {".", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt}, {"1e", std::nullopt},
+        {"e5", std::nullopt}, {"1-2", std::nullopt}, {"1.2.3", std::nullopt}, {" 1", std::nullopt},
+        {"1 ", std::nullopt}, {"1e+", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
+        {"0x10", std::nullopt}, {"1_000", std::nullopt}, {"--1", std::nullopt},
+        // Around the limits of the short exact path (15 digits, powers of ten up to 1e22); the
+        // compiler reads the literals.
+        {"123456789012345e22", 123456789012345e22}, {"123456789012345e23", 123456789012345e23},
+        {"1234567890123456e-22", 1234567890123456e-22}, {"12345678901234.5e-22", 12345678901234.5e-22},
+        {"9.99999999999999e-23", 9.99999999999999e-23}, {"0.000000000000000000000001", 1e-24},
+        {"-0", -0.0}, {"-0.0e5", -0.0}, {"9007199254740993", 9007199254740993.0},
+        {"1e99999999999999999999", kInf}, {"1e-99999999999999999999", 0.0},
+    };
+    for (const auto& r : rows) {
+        const auto got = read_decimal_text(r.text);
+        EXPECT_EQ(got.has_value(), r.want.has_value()) << r.text;
+        if (got && r.want) {
+            EXPECT_TRUE(oracle::same_double(*got, *r.want)) << r.text << ": " << *got;
+        }
+    }
+}
+
+// Every text of CPython's float() corpus that the decimal reader takes reads as float() reads it.
+TEST(ReadDecimalText, AgreesWithCPythonOnTheFloatCorpus) {
+    const auto rows = oracle::read_table("float_text_corpus.tsv");
+    ASSERT_GT(rows.size(), 5000u);
+    int read = 0;
+    for (const auto& row : rows) {
+        std::string_view cell = row[0];
+        const std::string text = oracle::take_json_string(cell);
+        const auto got = read_decimal_text(text);
+        if (!got) continue;
+        ++read;
+        ASSERT_NE(row[1], "none") << text;
+        EXPECT_TRUE(oracle::same_double(*got, std::strtod(row[1].c_str() + 1, nullptr))) << text << ": " << *got;
+    }
+    EXPECT_GT(read, 1500);  // the short texts take the exact path, the long ones the full reader
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "engine/json.h"
+#include "figure_test_support.h"
+#include "figures/figures.h"
+#include "runtime/num.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+AxisSpec x_axis(double lo, double hi, bool log = false) { return {lo, hi, 96, 504, log}; }
+AxisSpec y_axis(double lo, double hi, bool log = false) { return {lo, hi, 278, 44, log}; }
+
+std::vector<std::string> labels_of(const std::vector<double>& ticks) {
+    std::vector<std::string> out;
+    for (double t : ticks) out.push_back(format_significant(4, t));
+    return out;
+}
+
+// Ticks and labels against the reference of tools/gen_figure_ticks.py (exact nice-number steps and
+// CPython's '%.4g'); the x labels that draw_axes writes are the same list.
+TEST(AxisTicks, MatchTheReferenceTable) {
+    std::ifstream in(VORN_TEST_DATA "/figure_ticks.json", std::ios::binary);
+    ASSERT_TRUE(in) << "missing figure_ticks.json";
+    std::stringstream buf;
+    buf << in.rdbuf();
+    const auto rows = parse_json(buf.str());
+    ASSERT_TRUE(rows) << rows.error();
+    ASSERT_GT(rows->items().size(), 400u);
+    for (const Json& row : rows->items()) {
+        const auto& r = row.items();
+        const std::string& why = r[0].text();
+        const double lo = decimal_text_to_double(r[1].text()), hi = decimal_text_to_double(r[2].text());
+        const AxisSpec axis = x_axis(lo, hi, r[3].as_bool());
+        const std::vector<double> ticks = axis_ticks(axis);
+        std::vector<double> want;
+        std::vector<std::string> want_labels;
+        for (const Json& t : r[4].items()) want.push_back(decimal_text_to_double(t.text()));
+        for (const Json& t : r[5].items()) want_labels.push_back(t.text());
+        ASSERT_EQ(ticks.size(), want.size()) << why << " " << lo << ".." << hi;
+        const double step = want.size() > 1 ? want[1] - want[0] : 1;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            // Repeated addition gathers a few units in the last place of the tick.
+            const double tol = axis.log ? 1e-12 * std::fabs(want[i]) : std::max(1e-9 * std::fabs(step), 1e-14 * std::fabs(want[i]));
+            EXPECT_NEAR(ticks[i], want[i], tol) << why << " tick " << i;
+        }
+        EXPECT_EQ(labels_of(ticks), want_labels) << why;
+        if (hi > lo) {  // a degenerate axis maps nothing to a finite coordinate
+            std::string body;
+            draw_axes(body, axis, std::nullopt, "", "", "");
+            EXPECT_EQ(x_tick_labels(body), want_labels) << why;
+        }
+    }
+}
+
+TEST(AxisTicks, RepeatedAdditionAndTheSnapToZero) {
+    const auto unit = axis_ticks(x_axis(0, 1));
+    ASSERT_EQ(unit.size(), 6u);
+    EXPECT_EQ(unit[3], 0.6000000000000001) << "the third sum of 0.2 is not 0.6";
+    EXPECT_EQ(labels_of(unit), (std::vector<std::string>{"0", "0.2", "0.4", "0.6", "0.8", "1"}));
+
+    const auto across = axis_ticks(x_axis(-0.7, 0.5));
+    ASSERT_EQ(across.size(), 6u);
+    EXPECT_EQ(across[0], -0.6000000000000001);
+    EXPECT_EQ(across[3], 0.0);
+    EXPECT_FALSE(std::signbit(across[3])) << "a snapped tick is +0, never labelled -0";
+    EXPECT_EQ(labels_of(across), (std::vector<std::string>{"-0.6", "-0.4", "-0.2", "0", "0.2", "0.4"}));
+}
+
+TEST(AxisTicks, LogarithmicAxes) {
+    EXPECT_EQ(labels_of(axis_ticks(x_axis(1, 1e12, true))),
+              (std::vector<std::string>{"1", "1000", "1e+06", "1e+09", "1e+12"}));
+    EXPECT_EQ(axis_ticks(x_axis(2, 8, true)), (std::vector<double>{4}));
+}
+
+TEST(AxisTicks, NeverMoreThanTwelve) {
+    // A step far below the spacing of doubles near lo cannot advance: the count still stops at 12.
+    for (const AxisSpec& a : {x_axis(1e20, 1e20 + 65536), x_axis(0, 1), x_axis(-1e300, 1e300), x_axis(3, 3.0000000000000004)})
+        EXPECT_LE(axis_ticks(a).size(), 12u) << a.lo << ".." << a.hi;
+}
+
+// Ends beyond the double range once made the tick walk run about 2^31 multiplications and wrote "nan"
+// coordinates: exponents are clamped and a tick without a finite coordinate is left out.
+TEST(AxisTicks, EndsBeyondTheDoubleRangeStayBounded) {
+    const struct {
+        AxisSpec axis;
+        const char* why;
+    } cases[] = {
+        {y_axis(1 / 1.3, 1.3 * 1.5e308, true), "hi is infinite (1.3 x 1.5e308)"},
+        {y_axis(0, 1e10, true), "lo 0 on a logarithmic axis"},
+        {y_axis(-5, 10, true), "negative lo on a logarithmic axis"},
+        {y_axis(1e-320, 1e300, true), "a subnormal lo"},
+        {y_axis(std::nan(""), 1, true), "NaN end"},
+        {y_axis(-kInf, kInf), "infinite linear ends"},
+        {y_axis(0, kInf), "infinite linear span"},
+        {y_axis(std::nan(""), std::nan("")), "NaN linear ends"},
+    };
+    DocumentBatch documents;
+    for (const auto& c : cases) {
+        EXPECT_LE(axis_ticks(c.axis).size(), 12u) << c.why;
+        std::string body;
+        draw_axes(body, x_axis(0, 1), c.axis, "x", "y", "");
+        for (const auto& e : elements_of(body, "line", "vornp-g")) {
+            EXPECT_TRUE(std::isfinite(e.num("y1"))) << c.why;
+            EXPECT_TRUE(std::isfinite(e.num("x1"))) << c.why;
+        }
+        documents.add_body(body);
+    }
+}
+
+TEST(DrawAxes, ElementsAttributesAndOrder) {
+    std::string body;
+    draw_axes(body, x_axis(0, 1), y_axis(0, 10), "Energy <E>", "T", "Head & line");
+    const std::string expected =
+        R"(<line class="vornp-g" x1="96.0" y1="44" x2="96.0" y2="278"/><text class="vornp-t" x="96.0" y="298" text-anchor="middle">0</text>)"
+        R"(<line class="vornp-g" x1="177.6" y1="44" x2="177.6" y2="278"/><text class="vornp-t" x="177.6" y="298" text-anchor="middle">0.2</text>)";
+    EXPECT_TRUE(body.starts_with(expected)) << body;
+    const auto ylines = elements_of(body, "line");
+    ASSERT_EQ(ylines.size(), 6u + 6u);  // x: 0, 0.2, ..., 1; y: 0, 2, ..., 10
+    EXPECT_EQ(ylines[6].attrs, (decltype(ylines[6].attrs){{"class", "vornp-g"}, {"x1", "96"}, {"y1", "278.0"}, {"x2", "504"}, {"y2", "278.0"}}));
+    const std::string tail =
+        R"(<rect class="vornp-f" x="96" y="44" width="408" height="234"/>)"
+        R"(<text class="vornp-l" x="300.0" y="326" text-anchor="middle">Energy &lt;E&gt;</text>)"
+        R"~(<text class="vornp-l" transform="translate(16,161.0) rotate(-90)" text-anchor="middle">T</text>)~"
+        R"(<text class="vornp-mt" x="96" y="20">Head &amp; line</text>)";
+    EXPECT_TRUE(body.ends_with(tail)) << body;
+    const auto ytext = elements_of(body, "text", "vornp-t").at(6);
+    EXPECT_EQ(ytext.attrs, (decltype(ytext.attrs){{"class", "vornp-t"}, {"x", "90"}, {"y", "283.0"}, {"text-anchor", "end"}}));
+    EXPECT_EQ(ytext.text, "0");
+    expect_valid_body(body);
+}
+
+TEST(DrawAxes, TitlesAreCutAndEmptyPartsLeftOut) {
+    std::string body;
+    draw_axes(body, std::nullopt, std::nullopt, std::string(70, 'x'), std::string(40, 'y'), "");
+    EXPECT_EQ(texts_of(body, "vornp-l"), (std::vector<std::string>{std::string(59, 'x') + "...", std::string(31, 'y') + "..."}));
+    EXPECT_TRUE(elements_of(body, "line").empty());
+    EXPECT_TRUE(elements_of(body, "text", "vornp-mt").empty());
+
+    std::string head;
+    draw_headline(head, "");
+    EXPECT_EQ(head, "");
+    draw_headline(head, std::string(100, 'h'));
+    EXPECT_EQ(texts_of(head, "vornp-mt"), (std::vector<std::string>{std::string(100, 'h')})) << "no cut in the headline";
+}
+
+TEST(DrawLegend, LastFourPackedLeftwardsFromTheRight) {
+    const std::vector<LegendEntry> entries = {
+        {"first", "vornp-b"}, {"second", "vornp-b2"}, {"", "vornp-b3"}, {"fourth", "vornp-b4"},
+        {"a very long series label that is cut", "vornp-b"}, {"<six>", "vornp-b2"},
+    };
+    std::string body;
+    draw_legend(body, entries);
+    const auto rects = elements_of(body, "rect");
+    const auto texts = elements_of(body, "text", "vornp-lt");
+    ASSERT_EQ(rects.size(), 4u);
+    // Walked from the last entry: "<six>" (5 characters), the cut label (21), "fourth" (6), "second" (6);
+    // the empty label takes no place, so "first" is the fifth and is left out.
+    EXPECT_EQ(texts[0].text, "&lt;six&gt;");
+    EXPECT_EQ(rects[0].attr("x"), "447.0");  // 504 - (7 * 5 + 22)
+    EXPECT_EQ(texts[0].attr("x"), "463.0");
+    EXPECT_EQ(texts[1].text, "a very long series...") << "cut to 22, the blank before the cut dropped";
+    EXPECT_EQ(rects[1].attr("x"), "278.0");  // 447 - (7 * 21 + 22)
+    EXPECT_EQ(texts[2].text, "fourth");
+    EXPECT_EQ(texts[3].text, "second");
+    EXPECT_EQ(rects[3].attr("class"), "vornp-b2");
+    EXPECT_EQ(rects[0].attrs, (decltype(rects[0].attrs){{"class", "vornp-b2"}, {"x", "447.0"}, {"y", "28"}, {"width", "12"}, {"height", "10"}}));
+    EXPECT_EQ(texts[0].attr_names(), (std::vector<std::string>{"class", "x", "y"}));
+    EXPECT_EQ(texts[0].attr("y"), "37");
+    expect_valid_body(body);
+}
+
+TEST(PolylinePath, CommandsGapsAndBreaks) {
+    const AxisSpec x = x_axis(0, 4), y = y_axis(-1000, 1000);
+    const AxisSpec ylog = y_axis(1, 100, true), xlog = x_axis(1, 100, true);
+    const struct {
+        std::vector<SeriesPoint> points;
+        AxisSpec x, y;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {{{true, 1, 1}, {false, 0, 0}, {true, 2, 2}}, x, y, "M198.0,160.9 M300.0,160.8", "an absent point lifts the pen"},
+        {{{true, 0, 0}, {true, 1, 500}, {true, 2, 1000}}, x, y, "M96.0,161.0 L198.0,102.5 L300.0,44.0", "a connected run"},
+        {{{true, 1, 1000}, {true, 2, -1000}}, x, y, "M198.0,44.0 M300.0,278.0", "a sign change with a jump of 234 breaks"},
+        {{{true, 1, 100}, {true, 2, -100}}, x, y, "M198.0,149.3 L300.0,172.7", "a sign change with a small jump continues"},
+        {{{true, 1, 1000}, {true, 1.5, 0}, {true, 2, -1000}}, x, y, "M198.0,44.0 L249.0,161.0 L300.0,278.0",
+         "a zero between the signs is no sign change"},
+        {{{true, 1, 10}, {true, 2, 0}, {true, 3, 100}}, x_axis(0, 4), ylog, "M198.0,161.0 M402.0,44.0",
+         "a value that is not positive is a gap on a logarithmic y axis"},
+        {{{true, 0, 1}, {true, 10, 1}}, xlog, y, "M300.0,160.9", "x not positive on a logarithmic x axis"},
+        {{{true, 1, std::nan("")}, {true, 2, kInf}, {true, 3, 1}}, x, y, "M402.0,160.9", "non-finite coordinates are gaps"},
+        {{{false, 1, 1}}, x, y, "", "no drawable point: the empty text"},
+        {{}, x, y, "", "no point at all"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(polyline_path(c.points, c.x, c.y), c.expected) << c.why;
+}
+
+}  // namespace

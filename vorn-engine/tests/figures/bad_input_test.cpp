@@ -1,0 +1,173 @@
+// Values at and beyond the ends of the double range, NaN, empty lists and texts with markup characters
+// give smaller or empty drawings: never a crash, never a coordinate that is not finite, always a valid
+// document.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "figure_test_support.h"
+#include "figures/figures.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Every number of a coordinate attribute, and of a path, is finite.
+void expect_finite_coordinates(const std::string& body) {
+    for (const auto& e : parse_elements(body)) {
+        for (const auto& [key, value] : e.attrs) {
+            if (key == "d") {
+                std::string numbers = value;
+                for (char& c : numbers)
+                    if (c == 'M' || c == 'L' || c == ',') c = ' ';
+                std::istringstream in(numbers);
+                for (std::string t; in >> t;) EXPECT_TRUE(std::isfinite(std::stod(t))) << t << " in " << value;
+            } else if (key == "x" || key == "y" || key == "cx" || key == "cy" || key == "width" || key == "height" ||
+                       key.starts_with("x") || key.starts_with("y")) {
+                EXPECT_NE(value.find_first_of("0123456789"), std::string::npos) << key << "=" << value;
+                EXPECT_TRUE(std::isfinite(std::stod(value))) << key << "=" << value;
+            }
+        }
+    }
+}
+
+// Bars of 1 and 1.5e308 ask for an axis end of 1.3 x 1.5e308, which is infinite: the tick walk used
+// to run about 2^31 multiplications and the document carried "nan".
+TEST(NearTheTopOfTheDoubleRange, BarsReturnAtOnceWithFiniteCoordinates) {
+    BarSeries s{"s", {1.0, 1.5e308}};
+    const std::string body = draw_bars(std::vector<std::string>{"small", "huge"}, std::span(&s, 1), {}, "x", "y", "h");
+    ASSERT_FALSE(body.empty());
+    EXPECT_LE(y_tick_labels(body).size(), 12u);
+    expect_finite_coordinates(body);
+    expect_valid_body(body);
+
+    BarSeries wide{"s", {-1.5e308, 1.5e308}};
+    const std::string both = draw_bars(std::vector<std::string>{"low", "high"}, std::span(&wide, 1), {}, "x", "y", "h");
+    expect_finite_coordinates(both);
+    expect_valid_body(both);
+}
+
+TEST(NearTheTopOfTheDoubleRange, PlotsReachingTheLimit) {
+    const struct {
+        std::vector<double> ys;
+        const char* why;
+    } cases[] = {
+        {{1, 1e100, 1e308}, "a logarithmic axis up to 1.3e308"},
+        {{1, 1.7e308}, "1.3 x 1.7e308 is infinite"},
+        {{-1e308, 1e308}, "a linear span beyond the double range"},
+        {{0, 1e308, 1.7976931348623157e308}, "the largest double"},
+    };
+    DocumentBatch documents;
+    for (const auto& c : cases) {
+        PlotSeries s{"s", {}};
+        for (std::size_t k = 0; k < c.ys.size(); ++k) s.points.push_back({true, double(k), c.ys[k]});
+        const PlotMarker marker{true, 1, c.ys[1]};
+        const std::string body =
+            series_plot_figure(std::span(&s, 1), {}, "x", 0, double(c.ys.size() - 1), "y", marker, "mark", "h", false, false);
+        expect_finite_coordinates(body);
+        documents.add_body(body);
+    }
+    PlotSeries s{"s", {{true, 1e300, 1}, {true, 1e308, 2}}};
+    const std::string body = series_plot_figure(std::span(&s, 1), {}, "x", 1e300, 1e308, "y", {}, "", "", true, true);
+    expect_finite_coordinates(body);
+    expect_valid_body(body);
+}
+
+TEST(BadInput, ValuesThatAreNotFinite) {
+    PlotSeries s{"s", {{true, 0, 1}, {true, 1, std::nan("")}, {true, 2, kInf}, {true, 3, -kInf}, {true, 4, 2}}};
+    const std::vector<BandPoint> bands = {{std::nan(""), "A"}, {1, "A"}, {kInf, "B"}};
+    const std::string body = series_plot_figure(std::span(&s, 1), bands, "x", 0, 4, "y", {true, std::nan(""), 1}, "m", "", false, false);
+    EXPECT_EQ(elements_of(body, "path").at(0).attr("d"), "M96.0,265.5 M504.0,56.5") << "the three values are gaps";
+    EXPECT_TRUE(elements_of(body, "circle", "vornp-m").empty()) << "a marker without a finite place is not drawn";
+    expect_finite_coordinates(body);
+    expect_valid_body(body);
+
+    const std::string no_range = series_plot_figure(std::span(&s, 1), {}, "x", std::nan(""), kInf, "y", {}, "", "", true, true);
+    expect_finite_coordinates(no_range);
+    expect_valid_body(no_range);
+
+    const Matrix m = {{std::nan(""), kInf}, {-kInf, std::nan("")}};
+    const std::string map = matrix_heatmap_figure(m, {}, {}, "");
+    EXPECT_EQ(elements_of(map, "rect", "vornp-f").size(), 4u);
+    expect_valid_body(map);
+}
+
+TEST(BadInput, EmptyListsDrawLittleOrNothing) {
+    EXPECT_EQ(draw_bars({}, {}, {}, "x", "y", "h"), "");
+    const std::string axes_only = series_plot_figure({}, {}, "x", 0, 1, "y", {}, "", "h", false, false);
+    EXPECT_TRUE(y_tick_labels(axes_only).empty());
+    EXPECT_EQ(axes_only.find("<path"), std::string::npos);
+    expect_valid_body(axes_only);
+    const std::vector<PlotSeries> absent = {{"s", {{false, 0, 1}, {false, 1, 2}}}};
+    expect_valid_body(series_plot_figure(absent, {}, "x", 0, 1, "y", {}, "", "", false, false));
+    expect_valid_body(matrix_heatmap_figure({}, {}, {}, ""));
+    std::string legend;
+    draw_legend(legend, {});
+    EXPECT_EQ(legend, "");
+}
+
+TEST(BadInput, MarkupCharactersInEveryPlacedText) {
+    const std::string nasty = R"(<b> & "q" 'a' ]]>)";
+    BarSeries one{nasty, {1.0, -2.0}}, two{nasty + "2", {3.0, std::nullopt}};
+    const std::vector<BarSeries> both = {one, two};
+    const std::vector<std::string> cats = {nasty, "&"};
+    const std::string bars = draw_bars(cats, both, {}, nasty, nasty, nasty);
+    PlotSeries s{nasty, {{true, 0, 1}, {true, 1, 2}}};
+    const std::vector<PlotSeries> two_series = {s, s};
+    const std::vector<BandPoint> bands = {{0, nasty}, {1, "&&"}};
+    const std::string plot = series_plot_figure(two_series, bands, nasty, 0, 1, nasty, {true, 0.5, 1.5}, nasty, nasty, false, false);
+    const std::string map = matrix_heatmap_figure({{1, 2}}, std::vector<std::string>{nasty}, std::vector<std::string>{nasty, "<"}, nasty);
+    DocumentBatch documents;
+    for (const std::string* body : {&bars, &plot, &map}) {
+        EXPECT_EQ(body->find("<b>"), std::string::npos);
+        EXPECT_EQ(body->find("\"q\""), std::string::npos);
+        documents.add(document_of(*body, nasty));
+    }
+}
+
+// Random drawings from a pool of awkward values and texts: every document is valid and finite.
+TEST(BadInput, RandomDrawingsStayValid) {
+    std::mt19937 rng(40);
+    const double pool[] = {0, -0.0, 1, -1, 1e-308, 5e-324, 1e308, -1e308, 1.7976931348623157e308, 3.5, -2e-5,
+                           std::nan(""), kInf, -kInf, 42, 1e15};
+    const std::string texts[] = {"", "a", "<&>", "\"quoted\"", "αβγ ∑ ≤", std::string(80, 'x'), "  "};
+    auto value = [&] { return pool[rng() % std::size(pool)]; };
+    auto text = [&] { return texts[rng() % std::size(texts)]; };
+    DocumentBatch documents;
+    for (int round = 0; round < 24; ++round) {
+        const std::size_t n = rng() % 6, m = 1 + rng() % 5;
+        std::vector<std::string> cats;
+        for (std::size_t k = 0; k < n; ++k) cats.push_back(text());
+        std::vector<BarSeries> bars(m);
+        std::vector<PlotSeries> curves(m);
+        for (std::size_t j = 0; j < m; ++j) {
+            bars[j].name = curves[j].name = text();
+            for (std::size_t k = 0; k < n; ++k) {
+                bars[j].values.push_back(rng() % 5 ? std::optional<double>(value()) : std::nullopt);
+                curves[j].points.push_back({rng() % 5 != 0, double(k) * value(), value()});
+            }
+        }
+        std::vector<BandPoint> bands;
+        for (std::size_t k = 0; k < n; ++k) bands.push_back({value(), rng() % 3 ? std::optional<std::string>(text()) : std::nullopt});
+        Matrix matrix(n % 4, std::vector<double>(m));
+        for (auto& row : matrix)
+            for (double& v : row) v = value();
+        const std::string drawn[] = {
+            draw_bars(cats, bars, {}, text(), text(), text()),
+            series_plot_figure(curves, bands, text(), value(), value(), text(), {rng() % 2 == 0, value(), value()}, text(),
+                               text(), rng() % 2 == 0, rng() % 2 == 0),
+            matrix_heatmap_figure(matrix, cats, cats, text()),
+        };
+        for (const std::string& body : drawn) {
+            expect_finite_coordinates(body);
+            documents.add_body(body);
+        }
+    }
+}
+
+}  // namespace

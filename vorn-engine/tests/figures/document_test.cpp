@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "figure_test_support.h"
+#include "figures/figures.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+TEST(FigureStyleSheet, IsTheRuleTableOnOneLine) {
+    // selector, declarations: every rule in table order, declarations joined by ";".
+    const std::pair<const char*, std::vector<const char*>> rules[] = {
+        {".vornp-g", {"stroke:#8a879455", "stroke-width:1"}},
+        {".vornp-f", {"fill:none", "stroke:#8a8794"}},
+        {".vornp-t", {"fill:#85828f", "font-family:ui-monospace,Menlo,Consolas,monospace", "font-size:14px"}},
+        {".vornp-l", {"fill:#7f7c8a", "font-size:15px", "font-weight:600"}},
+        {".vornp-c", {"fill:none", "stroke:#e0306f", "stroke-width:2.6", "stroke-linejoin:round", "stroke-linecap:round"}},
+        {".vornp-c2,.vornp-c3,.vornp-c4", {"fill:none", "stroke-width:2.4", "stroke-linejoin:round", "stroke-linecap:round"}},
+        {".vornp-c2", {"stroke:#18a874"}},
+        {".vornp-c3", {"stroke:#7a5cf0"}},
+        {".vornp-c4", {"stroke:#8a8794", "stroke-width:1.8"}},
+        {".vornp-m", {"fill:#18a874", "stroke:#8a8794", "stroke-width:1"}},
+        {".vornp-mt", {"fill:#18a874", "font-family:ui-monospace,Menlo,Consolas,monospace", "font-size:15px", "font-weight:600"}},
+        {".vornp-d", {"fill:#e0306f"}},
+        {".vornp-d2", {"fill:#18a874"}},
+        {".vornp-d3", {"fill:#7a5cf0"}},
+        {".vornp-d4", {"fill:#8a8794"}},
+        {".vornp-b", {"fill:#e0306f99"}},
+        {".vornp-b2", {"fill:#18a87499"}},
+        {".vornp-b3", {"fill:#7a5cf099"}},
+        {".vornp-b4", {"fill:#8a879473"}},
+        {".vornp-s", {"fill:#e0306f40"}},
+        {".vornp-s2", {"fill:#18a87440"}},
+        {".vornp-s3", {"fill:#7a5cf040"}},
+        {".vornp-s4", {"fill:#8a879440"}},
+        {".vornp-bt", {"fill:#7f7c8a", "font-size:13px", "font-weight:600"}},
+        {".vornp-lt", {"fill:#7f7c8a", "font-size:13px"}},
+        {".vornp-k", {"fill:none", "stroke:#8a8794", "stroke-width:2"}},
+        {".vornp-vt", {"fill:#18a874", "font-family:ui-monospace,Menlo,Consolas,monospace", "font-size:13px"}},
+        {".vornp-hp", {"fill:#e0306f"}},
+        {".vornp-hn", {"fill:#7a5cf0"}},
+        {".vornp-ht", {"fill:#7f7c8a", "font-family:ui-monospace,Menlo,Consolas,monospace"}},
+    };
+    std::string expected;
+    for (const auto& [selector, declarations] : rules) {
+        expected += selector;
+        expected += '{';
+        for (std::size_t i = 0; i < declarations.size(); ++i) expected += (i ? ";" : "") + std::string(declarations[i]);
+        expected += '}';
+    }
+    EXPECT_EQ(FIGURE_CSS, expected);
+    EXPECT_EQ(FIGURE_CSS.find_first_of(" \n\t"), std::string_view::npos);
+}
+
+TEST(FigureDocument, TemplateAroundTheBody) {
+    std::vector<Figure> list;
+    push_figure_svg(" Your inputs: E = 1 eV.", "barrier-transmission", list,
+                    FigurePart{"T as E varies", "<rect x=\"1\"/>", "The transmission."});
+    ASSERT_EQ(list.size(), 1u);
+    const std::string expected =
+        std::string(R"(<svg class="vornp" viewBox="0 0 520 340" role="img" aria-labelledby="vornr-barrier-transmission-1-t")"
+                    R"( aria-describedby="vornr-barrier-transmission-1-d" xmlns="http://www.w3.org/2000/svg")"
+                    R"( font-family="system-ui, sans-serif" font-size="12" width="520" height="340"><style>)") +
+        std::string(FIGURE_CSS) +
+        R"(</style><title id="vornr-barrier-transmission-1-t">T as E varies</title>)"
+        R"(<desc id="vornr-barrier-transmission-1-d">The transmission. Your inputs: E = 1 eV.</desc>)"
+        R"(<rect x="1"/></svg>)";
+    EXPECT_EQ(list[0].svg, expected);
+    EXPECT_EQ(list[0].slug, "barrier-transmission-live-1");
+    EXPECT_EQ(list[0].caption, "The transmission. Your inputs: E = 1 eV.");
+    expect_valid_document(list[0].svg);
+}
+
+TEST(FigureDocument, PositionsIdsClipIdsAndTheLimitOfFour) {
+    std::vector<Figure> list;
+    const std::string clipped = R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
+                                R"~(<g clip-path="url(#CLIPID)"><circle cx="100" cy="100" r="3"/></g>)~";
+    push_figure_svg("", "barrier-transmission", list, std::nullopt);  // an absent part takes no place
+    for (int i = 0; i < 5; ++i)
+        push_figure_svg("", "barrier-transmission", list, FigurePart{"Figure " + std::to_string(i + 1), clipped, "c"});
+    ASSERT_EQ(list.size(), 4u) << "the fifth part is dropped";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].title, "Figure " + std::to_string(i + 1));
+        EXPECT_EQ(list[i].slug, "barrier-transmission-live-" + std::to_string(i + 1));
+    }
+    const Figure& second = list[1];
+    EXPECT_NE(second.svg.find(R"(aria-labelledby="vornr-barrier-transmission-2-t")"), std::string::npos);
+    EXPECT_NE(second.svg.find(R"(<clipPath id="vornr-barrier-transmission-2-k">)"), std::string::npos);
+    EXPECT_NE(second.svg.find(R"~(clip-path="url(#vornr-barrier-transmission-2-k)")~"), std::string::npos);
+    EXPECT_EQ(second.svg.find("CLIPID"), std::string::npos) << "both placeholders are replaced";
+    DocumentBatch documents;
+    for (const Figure& f : list) documents.add(f.svg);
+}
+
+TEST(FigureDocument, TitleAndCaptionAreEscapedOnlyInTheDocument) {
+    std::vector<Figure> list;
+    push_figure_svg(" Your inputs: s = 'a<b'.", "k", list, FigurePart{R"(Ratio <a & "b">)", "", "It's 1 & 2."});
+    const Figure& f = list.at(0);
+    EXPECT_EQ(f.title, R"(Ratio <a & "b">)");
+    EXPECT_EQ(f.caption, "It's 1 & 2. Your inputs: s = 'a<b'.");
+    EXPECT_NE(f.svg.find(R"(<title id="vornr-k-1-t">Ratio &lt;a &amp; &quot;b&quot;&gt;</title>)"), std::string::npos);
+    EXPECT_NE(f.svg.find(R"(<desc id="vornr-k-1-d">It's 1 &amp; 2. Your inputs: s = 'a&lt;b'.</desc>)"),
+              std::string::npos);
+    expect_valid_document(f.svg);
+}
+
+TEST(XmlEscape, EntitiesInOrderApostropheKept) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"&lt;", "&amp;lt;"},  // the ampersand first: an entity already written is escaped again
+        {R"(<a href="x">'q'</a>)", "&lt;a href=&quot;x&quot;&gt;'q'&lt;/a&gt;"},
+        {"αβ & γ", "αβ &amp; γ"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(xml_escape(c.in), c.out) << c.in;
+}
+
+TEST(NumberTexts, CoordinatesAndShortestForms) {
+    const struct {
+        double v;
+        const char* coord;
+        const char* shortest;
+    } cases[] = {
+        {96, "96.0", "96"},
+        {153.36, "153.4", "153.36"},
+        {-12, "-12.0", "-12"},
+        {9.6, "9.6", "9.6"},
+        {254.0 / 6 * 0.32, "13.5", "13.546666666666667"},
+        {0.05, "0.1", "0.05"},  // 0.05 is a little above one twentieth in binary
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(coord_text(c.v), c.coord) << c.v;
+        EXPECT_EQ(shortest_number_text(c.v), c.shortest) << c.v;
+    }
+}
+
+}  // namespace

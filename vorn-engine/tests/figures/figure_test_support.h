@@ -1,0 +1,202 @@
+// Shared pieces of the figure tests: reading drawn elements back out of a body, wrapping a body into a
+// document, and checking that a document is well-formed XML, renders, and writes no NaN or infinity.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "figures/figures.h"
+
+namespace vorn::test {
+
+// One element of a body as written: its name, its attributes in order and, for a text, its content.
+struct Element {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attrs;
+    std::string text;
+
+    const std::string& attr(const std::string& key) const {
+        for (const auto& [k, v] : attrs)
+            if (k == key) return v;
+        static const std::string none = "<absent>";
+        return none;
+    }
+    double num(const std::string& key) const { return std::stod(attr(key)); }
+    std::vector<std::string> attr_names() const {
+        std::vector<std::string> out;
+        for (const auto& a : attrs) out.push_back(a.first);
+        return out;
+    }
+};
+
+// The opening or self-closing tags of a body in document order (closing tags are skipped).
+inline std::vector<Element> parse_elements(const std::string& body) {
+    std::vector<Element> out;
+    std::size_t i = 0;
+    while ((i = body.find('<', i)) != std::string::npos) {
+        const std::size_t end = body.find('>', i);
+        if (end == std::string::npos) break;
+        if (body[i + 1] == '/') {
+            i = end + 1;
+            continue;
+        }
+        std::string tag = body.substr(i + 1, end - i - 1);
+        if (!tag.empty() && tag.back() == '/') tag.pop_back();
+        Element e;
+        std::size_t p = tag.find(' ');
+        e.name = tag.substr(0, p);
+        while (p != std::string::npos && p < tag.size()) {
+            const std::size_t eq = tag.find("=\"", p);
+            if (eq == std::string::npos) break;
+            const std::size_t close = tag.find('"', eq + 2);
+            e.attrs.emplace_back(tag.substr(p + 1, eq - p - 1), tag.substr(eq + 2, close - eq - 2));
+            p = close + 1;
+        }
+        if (e.name == "text" || e.name == "title" || e.name == "desc" || e.name == "style") {
+            const std::size_t stop = body.find('<', end);
+            e.text = body.substr(end + 1, stop - end - 1);
+        }
+        out.push_back(std::move(e));
+        i = end + 1;
+    }
+    return out;
+}
+
+// The elements of one name, optionally of one class.
+inline std::vector<Element> elements_of(const std::string& body, const std::string& name, const std::string& cls = "") {
+    std::vector<Element> out;
+    for (auto& e : parse_elements(body))
+        if (e.name == name && (cls.empty() || e.attr("class") == cls)) out.push_back(std::move(e));
+    return out;
+}
+
+inline std::vector<std::string> texts_of(const std::string& body, const std::string& cls) {
+    std::vector<std::string> out;
+    for (const auto& e : elements_of(body, "text", cls)) out.push_back(e.text);
+    return out;
+}
+
+// The y tick labels of a plot (texts anchored at x 90) and the x tick labels (at y 298).
+inline std::vector<std::string> y_tick_labels(const std::string& body) {
+    std::vector<std::string> out;
+    for (const auto& e : elements_of(body, "text", "vornp-t"))
+        if (e.attr("x") == "90") out.push_back(e.text);
+    return out;
+}
+inline std::vector<std::string> x_tick_labels(const std::string& body) {
+    std::vector<std::string> out;
+    for (const auto& e : elements_of(body, "text", "vornp-t"))
+        if (e.attr("y") == "298") out.push_back(e.text);
+    return out;
+}
+
+// A context of these outputs with a figure title, as the builders receive it.
+inline FigureContext context_of(std::vector<OutputItem> outputs, std::string title = "A figure title") {
+    FigureContext c;
+    c.outputs = std::move(outputs);
+    c.title = std::move(title);
+    return c;
+}
+
+// A body in a whole figure document.
+inline std::string document_of(const std::string& body, const std::string& title = "A figure") {
+    std::vector<Figure> list;
+    push_figure_svg(" Your inputs: x = 1.", "test-figure", list, FigurePart{title, body, "A caption."});
+    return list.front().svg;
+}
+
+inline bool program_available(const char* name) {
+    const std::string probe = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(probe.c_str()) == 0;
+}
+
+// Width and height from the header of a PNG file; zeros when it is not one.
+inline std::pair<unsigned, unsigned> png_size(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (in.gcount() != 24 || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+    auto be32 = [&](int at) { return unsigned(h[at]) << 24 | unsigned(h[at + 1]) << 16 | unsigned(h[at + 2]) << 8 | h[at + 3]; };
+    return {be32(16), be32(20)};
+}
+
+// No coordinate or label of a document may be NaN or infinite: "nan" makes it unrenderable. Looks for
+// "nan" and "inf" as whole words, in any case.
+inline void expect_no_non_finite(const std::string& svg) {
+    auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    for (std::size_t i = 0; i + 3 <= svg.size(); ++i) {
+        std::string word = svg.substr(i, 3);
+        for (char& c : word) c = static_cast<char>(c | 0x20);
+        if (word != "nan" && word != "inf") continue;
+        const bool alone = (i == 0 || !letter(svg[i - 1])) && (i + 3 == svg.size() || !letter(svg[i + 3]));
+        EXPECT_FALSE(alone) << "\"" << svg.substr(i, 3) << "\" at " << i << " in " << svg;
+    }
+}
+
+// Well-formed for xmllint and rendered by rsvg-convert at scale 2 to 1040 x 680, when the programs are
+// installed (scripts/setup installs both). A batch is checked by one xmllint run and renderings four at
+// a time: the renderer spends most of its time starting up.
+inline void expect_valid_documents(const std::vector<std::string>& svgs) {
+    for (const std::string& svg : svgs) expect_no_non_finite(svg);
+    static const bool have_xmllint = program_available("xmllint");
+    static const bool have_rsvg = program_available("rsvg-convert");
+    if ((!have_xmllint && !have_rsvg) || svgs.empty()) return;
+    char dir_template[] = "/tmp/vorn-figures-XXXXXX";
+    const char* dir = mkdtemp(dir_template);
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> paths;
+    std::string list;
+    for (std::size_t i = 0; i < svgs.size(); ++i) {
+        paths.push_back(std::string(dir) + "/figure-" + std::to_string(i) + ".svg");
+        std::ofstream(paths.back(), std::ios::binary) << svgs[i];
+        list += " " + paths.back();
+    }
+    if (have_xmllint) {
+        for (std::size_t i = 0; i < svgs.size(); ++i) {
+            if (i % 64 != 0) continue;  // one run per 64 files keeps the command line short
+            std::string some;
+            for (std::size_t j = i; j < std::min(i + 64, svgs.size()); ++j) some += " " + paths[j];
+            const std::string cmd = "xmllint --noout" + some + " 2>&1";
+            EXPECT_EQ(std::system(cmd.c_str()), 0) << "xmllint refused one of the documents";
+        }
+    }
+    if (have_rsvg) {
+        const std::string cmd = "cd " + std::string(dir) +
+                                " && ls *.svg | xargs -P 4 -I{} rsvg-convert -z 2 -o {}.png {} 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << "rsvg-convert refused one of the documents";
+        for (std::size_t i = 0; i < svgs.size(); ++i)
+            EXPECT_EQ(png_size(paths[i] + ".png"), (std::pair<unsigned, unsigned>{1040, 680})) << svgs[i];
+    }
+    const std::string clean = "rm -rf " + std::string(dir);
+    EXPECT_EQ(std::system(clean.c_str()), 0);
+}
+
+inline void expect_valid_document(const std::string& svg) { expect_valid_documents({svg}); }
+
+inline void expect_valid_body(const std::string& body) { expect_valid_document(document_of(body)); }
+
+// Documents gathered through a test and checked together when it ends.
+class DocumentBatch {
+public:
+    DocumentBatch() = default;
+    DocumentBatch(const DocumentBatch&) = delete;
+    DocumentBatch& operator=(const DocumentBatch&) = delete;
+    ~DocumentBatch() { expect_valid_documents(documents_); }
+    void add(std::string svg) { documents_.push_back(std::move(svg)); }
+    void add_body(const std::string& body) { documents_.push_back(document_of(body)); }
+
+private:
+    std::vector<std::string> documents_;
+};
+
+}  // namespace vorn::test

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "figure_test_support.h"
+#include "figures/figures.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+PlotSeries series_of(std::string name, const std::vector<std::pair<double, double>>& points) {
+    PlotSeries s{std::move(name), {}};
+    for (auto [x, y] : points) s.points.push_back({true, x, y});
+    return s;
+}
+
+// One series y_k at x = k.
+PlotSeries line_of(const std::vector<double>& ys, std::string name = "s") {
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t k = 0; k < ys.size(); ++k) points.emplace_back(double(k), ys[k]);
+    return series_of(std::move(name), points);
+}
+
+struct Plot {
+    std::vector<PlotSeries> series;
+    std::vector<BandPoint> bands;
+    double xmin = 0, xmax = 1;
+    PlotMarker marker;
+    std::string marker_text;
+    bool discrete = false, log_x = false;
+
+    std::string draw() const {
+        return series_plot_figure(series, bands, "x title", xmin, xmax, "y title", marker, marker_text, "Headline",
+                                  discrete, log_x);
+    }
+};
+
+double log_y(double v, double lo, double hi) {
+    return 278 - (std::log10(v) - std::log10(lo)) / (std::log10(hi) - std::log10(lo)) * 234;
+}
+
+TEST(SeriesPlot, YRangeFromTheValues) {
+    const struct {
+        std::vector<double> ys;
+        PlotMarker marker;
+        std::vector<std::string> ticks;
+        const char* why;
+    } cases[] = {
+        {{1, 10, 100, 1000, 5000}, {}, {"1", "10", "100", "1000"}, "more than three decades: logarithmic 1/1.3 .. 6500"},
+        {{0, 10, 100, 1000, 5000}, {}, {"0", "1000", "2000", "3000", "4000", "5000"}, "a zero keeps the axis linear"},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 1000}, {}, {"0", "200", "400", "600", "800", "1000"},
+         "a = 1, b = 1000: 1000 is not more than 8 x 999, no cut"},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 1e6}, {true, 3, 4}, {"0", "5", "10", "15"},
+         "a = 1, b = 8 with the marker's 4 counted: cut to 0 .. 15 before the margin"},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 1e6}, {true, 3, -50}, {"-50", "-40", "-30", "-20", "-10", "0", "10"},
+         "a = 0, b = 8: cut to -8 .. 16, and the marker's -50 brought back in"},
+        {{3, 3}, {}, {"2.7", "2.8", "2.9", "3", "3.1", "3.2", "3.3"}, "equal values: widened by a tenth, then the margin"},
+    };
+    DocumentBatch documents;
+    for (const auto& c : cases) {
+        Plot p;
+        p.series = {line_of(c.ys)};
+        p.xmax = double(c.ys.size() - 1);
+        p.marker = c.marker;
+        p.marker_text = "mark";
+        const std::string body = p.draw();
+        EXPECT_EQ(y_tick_labels(body), c.ticks) << c.why;
+        documents.add_body(body);
+    }
+
+    Plot p;
+    p.series = {line_of({1, 10, 100, 1000, 5000})};
+    p.xmax = 4;
+    const auto dots = elements_of(p.draw(), "circle", "vornp-d");
+    ASSERT_EQ(dots.size(), 5u);
+    EXPECT_NEAR(dots[0].num("cy"), log_y(1, 1 / 1.3, 6500), 0.05);
+    EXPECT_NEAR(dots[4].num("cy"), log_y(5000, 1 / 1.3, 6500), 0.05);
+}
+
+TEST(SeriesPlot, XRangeFromTheCaller) {
+    const struct {
+        double xmin, xmax;
+        bool discrete, log_x;
+        double x;           // a point's x
+        double expected_X;  // its document x
+        const char* why;
+    } cases[] = {
+        {0, 0, false, false, 1, 96 + (1 + 1.12) / 2.24 * 408, "equal ends at 0: -1 .. 1, then the margin: -1.12 .. 1.12"},
+        {5, 5, false, false, 5, 300, "equal ends at 5: 4.5 .. 5.5, then 4.44 .. 5.56"},
+        {5, 5, false, false, 4.44, 96, "the left end of 4.44 .. 5.56"},
+        {2, 7, false, false, 7, 504, "a continuous range is used unchanged"},
+        {0, 10, true, false, 0, 96 + 0.6 / 11.2 * 408, "a discrete range gets the 6 % margin"},
+        {1, 100, true, true, 1, 96 + std::log10(1.3) / std::log10(130 * 1.3) * 408, "discrete logarithmic 1/1.3 .. 130"},
+        {1, 100, false, true, 10, 300, "logarithmic without margin"},
+        {0, 100, false, true, 50, 300, "xmin 0 cannot be logarithmic"},
+    };
+    DocumentBatch documents;
+    for (const auto& c : cases) {
+        Plot p;
+        p.series = {series_of("s", {{c.x, 1}, {c.x, 2}})};
+        p.xmin = c.xmin;
+        p.xmax = c.xmax;
+        p.discrete = c.discrete;
+        p.log_x = c.log_x;
+        const std::string body = p.draw();
+        const auto dots = elements_of(body, "circle", "vornp-d");
+        ASSERT_EQ(dots.size(), 2u) << c.why;
+        EXPECT_NEAR(dots[0].num("cx"), c.expected_X, 0.051) << c.why;
+        documents.add_body(body);
+    }
+}
+
+TEST(SeriesPlot, BandsAreRunsOfEqualLabels) {
+    Plot p;
+    p.xmax = 4;
+    p.series = {line_of({1, 2, 3, 4, 5})};
+    for (auto [x, label] : std::vector<std::pair<double, const char*>>{{0, "A"}, {1, "A"}, {2, "B"}, {3, nullptr}, {4, "B"}})
+        p.bands.push_back({x, label ? std::optional<std::string>(label) : std::nullopt});
+    const std::string body = p.draw();
+    std::vector<Element> rects;
+    for (const auto& e : elements_of(body, "rect"))
+        if (e.attr("class").starts_with("vornp-s")) rects.push_back(e);
+    ASSERT_EQ(rects.size(), 5u) << "three bands and two legend swatches";
+    // x maps to 96 + 102 x: A from 0 to the midpoint 1.5, B from 1.5 to 2.5, B again from 3.5 to 4.
+    const std::vector<std::vector<std::pair<std::string, std::string>>> expected = {
+        {{"class", "vornp-s"}, {"x", "96.0"}, {"y", "44"}, {"width", "153.0"}, {"height", "234"}},
+        {{"class", "vornp-s2"}, {"x", "249.0"}, {"y", "44"}, {"width", "102.0"}, {"height", "234"}},
+        {{"class", "vornp-s2"}, {"x", "453.0"}, {"y", "44"}, {"width", "51.0"}, {"height", "234"}},
+        {{"class", "vornp-s"}, {"x", "104"}, {"y", "245"}, {"width", "12"}, {"height", "10"}},
+        {{"class", "vornp-s2"}, {"x", "104"}, {"y", "261"}, {"width", "12"}, {"height", "10"}},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rects[i].attrs, expected[i]) << i;
+    const auto legend = elements_of(body, "text", "vornp-lt");
+    ASSERT_EQ(legend.size(), 2u);
+    EXPECT_EQ(legend[0].attrs, (decltype(legend[0].attrs){{"class", "vornp-lt"}, {"x", "120"}, {"y", "254"}}));
+    EXPECT_EQ(legend[1].text, "B");
+    EXPECT_LT(body.find("vornp-s"), body.find("vornp-f")) << "bands lie behind the axes";
+    expect_valid_body(body);
+}
+
+TEST(SeriesPlot, BandLegendShowsFourLabelsAndBandsWithoutValues) {
+    Plot p;
+    p.xmax = 5;
+    for (int i = 0; i < 6; ++i) p.bands.push_back({double(i), "<label " + std::to_string(i) + ">"});
+    const std::string body = p.draw();
+    const auto legend = elements_of(body, "text", "vornp-lt");
+    ASSERT_EQ(legend.size(), 4u);
+    EXPECT_EQ(legend[0].attr("y"), "222");  // 270 - 16 x 3
+    EXPECT_EQ(legend[0].text, "&lt;label 0&gt;");
+    EXPECT_EQ(elements_of(body, "rect", "vornp-s").size(), 3u) << "the colour of the fifth label repeats the first";
+    // No values: the bands, an x axis without y ticks and the headline, but no clip group and no curve.
+    EXPECT_TRUE(y_tick_labels(body).empty());
+    EXPECT_FALSE(x_tick_labels(body).empty());
+    EXPECT_EQ(body.find("clipPath"), std::string::npos);
+    EXPECT_EQ(texts_of(body, "vornp-mt"), (std::vector<std::string>{"Headline"}));
+    expect_valid_body(body);
+}
+
+TEST(SeriesPlot, CurvesDotsLegendAndClip) {
+    auto count_dots = [](const Plot& p) { return elements_of(p.draw(), "circle").size(); };
+    Plot p;
+    p.xmax = 100;
+    p.series = {line_of(std::vector<double>(13, 1.0))};
+    p.series[0].points[0].y = 0;
+    EXPECT_EQ(count_dots(p), 0u) << "13 present points on a continuous axis: no dots";
+    p.series[0].points[5].present = false;
+    EXPECT_EQ(count_dots(p), 12u) << "12 present points get dots";
+    p.series = {line_of(std::vector<double>(70, 1.0))};
+    p.discrete = true;
+    EXPECT_EQ(count_dots(p), 64u) << "a discrete series: dots, at most 64";
+
+    Plot five;
+    five.xmax = 3;
+    for (int k = 0; k < 5; ++k) five.series.push_back(line_of({1.0 + k, 2.0 + k, 3.0 + k, 4.0 + k}, "series " + std::to_string(k + 1)));
+    const std::string body = five.draw();
+    const auto paths = elements_of(body, "path");
+    ASSERT_EQ(paths.size(), 5u);
+    EXPECT_EQ(paths[4].attr("class"), "vornp-c") << "the fifth curve takes the first colour";
+    EXPECT_EQ(paths[0].attr_names(), (std::vector<std::string>{"class", "d"}));
+    EXPECT_EQ(texts_of(body, "vornp-lt"), (std::vector<std::string>{"series 5", "series 4", "series 3", "series 2"}));
+    // Series 2 starts at (0, 2); the values 1 .. 8 give the axis 0.58 .. 8.42: 278 - 1.42 / 7.84 x 234.
+    const auto dots = elements_of(body, "circle");
+    EXPECT_EQ(dots[4].attrs, (decltype(dots[4].attrs){{"class", "vornp-d2"}, {"cx", "96.0"}, {"cy", "235.6"}, {"r", "3"}}));
+    const std::string clip = R"~(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath><g clip-path="url(#CLIPID)"><path class="vornp-c" d="M96.0)~";
+    EXPECT_NE(body.find(clip), std::string::npos);
+    EXPECT_LT(body.find("</g>"), body.find("series 5")) << "the legend follows the clipped group";
+    Plot single;
+    single.series = {line_of({1, 2})};
+    EXPECT_TRUE(texts_of(single.draw(), "vornp-lt").empty()) << "a single series has no legend";
+    expect_valid_body(body);
+}
+
+TEST(SeriesPlot, MarkerPlacement) {
+    const struct {
+        double x, y;
+        std::string text;
+        const char* anchor;
+        const char* tx;
+        const char* ty;
+        const char* why;
+    } cases[] = {
+        {384, 5, "ten chars!", "end", "470.0", "151.0", "X 480: 480 + 10 + 90 > 504, so the text ends at 470"},
+        {4, 5, "ten chars!", "start", "110.0", "151.0", "room on the right: it starts at X + 10"},
+        {54, 5, std::string(40, 'w'), "middle", "300.0", "151.0", "X 150 with 360 units: centred at 300"},
+        {54, 5, std::string(50, 'w'), "middle", "300.0", "151.0", "cut to 40 characters first"},
+        {200, 10, "top", "start", "306.0", "78.5", "Y below 74: the text goes 22 under the marker"},
+    };
+    DocumentBatch documents;
+    for (const auto& c : cases) {
+        Plot p;
+        p.series = {series_of("s", {{0, 0}, {408, 10}})};
+        p.xmax = 408;
+        p.marker = {true, c.x, c.y};
+        p.marker_text = c.text;
+        const std::string body = p.draw();
+        const auto marks = elements_of(body, "circle", "vornp-m");
+        ASSERT_EQ(marks.size(), 1u) << c.why;
+        EXPECT_EQ(marks[0].attr("r"), "6");
+        const auto texts = elements_of(body, "text", "vornp-mt");
+        ASSERT_EQ(texts.size(), 2u) << c.why;  // the headline, then the marker text
+        EXPECT_EQ(texts[1].attr_names(), (std::vector<std::string>{"class", "x", "y", "text-anchor"}));
+        EXPECT_EQ(texts[1].attr("text-anchor"), c.anchor) << c.why;
+        EXPECT_EQ(texts[1].attr("x"), c.tx) << c.why;
+        EXPECT_EQ(texts[1].attr("y"), c.ty) << c.why;
+        EXPECT_TRUE(body.ends_with("</text>")) << "the marker closes the body";
+        documents.add_body(body);
+    }
+}
+
+}  // namespace

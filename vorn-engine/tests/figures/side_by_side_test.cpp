@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "../engine/json_test_support.h"
+#include "figure_test_support.h"
+#include "figures/figures.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+OutputItem number(std::string name, std::string unit, std::string value, std::string meaning = "") {
+    return {std::move(name), std::move(unit), std::move(meaning), parse(value)};
+}
+
+TEST(ValuesSideBySide, OneUnitGroupAsBars) {
+    const auto part = values_side_by_side_figure(
+        context_of({number("a", "eV", "1", "first energy"), number("b", "eV", "2"), number("c", "m", "3")},
+                   "a = 1 eV;  b = 2 eV"),
+        2);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->title, "The computed values side by side");
+    EXPECT_EQ(part->caption, "Every answer of one unit for your inputs: a (first energy) = 1; b (b) = 2.");
+    EXPECT_EQ(x_tick_labels(part->body), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(texts_of(part->body, "vornp-l"), (std::vector<std::string>{"Value (eV)"}));
+    EXPECT_EQ(texts_of(part->body, "vornp-mt"), (std::vector<std::string>{"a = 1 eV;  b = 2 eV"}));
+    EXPECT_EQ(elements_of(part->body, "rect", "vornp-b").size(), 2u);
+    expect_valid_body(part->body);
+}
+
+TEST(ValuesSideBySide, TheLargestGroupFirstInTheAnswerWins) {
+    const struct {
+        std::vector<OutputItem> outputs;
+        std::vector<std::string> bars;
+        const char* why;
+    } cases[] = {
+        {{number("p", "eV", "1"), number("q", "m", "2"), number("r", "eV", "3"), number("s", "m", "4")}, {"p", "r"},
+         "equal groups: eV comes first"},
+        {{number("q", "m", "2"), number("p", "eV", "1"), number("r", "eV", "3"), number("s", "m", "4")}, {"q", "s"},
+         "equal groups: m comes first"},
+        {{number("p", "eV", "1"), number("q", "m", "2"), number("r", "m", "3")}, {"q", "r"}, "the larger group"},
+        {{number("t", "1", "0.5"), number("u", "", "2"), number("v", "", "3")}, {"u", "v"}, "\"1\" and no unit are different texts"},
+        {{number("big", "J", "1e400"), number("s", "J", "\"text\""), number("k", "J", "4"), number("l", "J", "5")}, {"k", "l"},
+         "a number beyond the double range and a text take no part"},
+    };
+    DocumentBatch documents;
+    for (const auto& c : cases) {
+        const auto part = values_side_by_side_figure(context_of(c.outputs), 2);
+        ASSERT_TRUE(part) << c.why;
+        EXPECT_EQ(x_tick_labels(part->body), c.bars) << c.why;
+        documents.add_body(part->body);
+    }
+}
+
+TEST(ValuesSideBySide, AtMostTwelveBars) {
+    std::vector<OutputItem> outputs;
+    for (int i = 1; i <= 13; ++i) outputs.push_back(number("v" + std::to_string(i), "s", std::to_string(i)));
+    const auto part = values_side_by_side_figure(context_of(outputs), 2);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(elements_of(part->body, "rect", "vornp-b").size(), 12u);
+    EXPECT_TRUE(part->caption.ends_with("v12 (v12) = 12.")) << part->caption;
+    EXPECT_EQ(part->caption.find("v13"), std::string::npos);
+    expect_valid_body(part->body);
+}
+
+TEST(ValuesSideBySide, SingleNumberOnlyAtMinimumOne) {
+    const FigureContext ctx = context_of({number("T", "1", "0.25", "Transmission probability"), number("E", "eV", "3"),
+                                          number("regime", "", "\"tunnelling\"")});
+    EXPECT_FALSE(values_side_by_side_figure(ctx, 2)) << "no unit group of two";
+    const auto part = values_side_by_side_figure(ctx, 1);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->title, "The computed transmission probability");
+    EXPECT_EQ(part->caption, "The answer for your inputs: T (Transmission probability) = 0.25.");
+    EXPECT_EQ(texts_of(part->body, "vornp-l"), (std::vector<std::string>{"Value"})) << "unit \"1\"";
+    expect_valid_body(part->body);
+
+    EXPECT_FALSE(values_side_by_side_figure(context_of({number("s", "", "\"text\"")}), 1)) << "no number";
+    EXPECT_FALSE(values_side_by_side_figure(context_of({}), 1)) << "no output";
+}
+
+}  // namespace
