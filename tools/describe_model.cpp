@@ -22,6 +22,8 @@
 
 #include "data_files.h"
 #include "engine/json.h"
+#include "engine/units.h"
+#include "runtime/num.h"
 
 namespace fs = std::filesystem;
 using vorn::Json;
@@ -58,22 +60,31 @@ Json pair(std::string value, std::string unit) {
     return Json::array({Json::string(std::move(value)), Json::string(std::move(unit))});
 }
 
-// One worked-example value as the form shows it in the kind's unit: a number as written, a text
-// "<number> <kind unit>" as its number, and a text of an input without a unit (a choice, a gate) as
-// it is. Anything else needs an explicit display.example.
-std::string example_text(const Json& value, const std::string& kind_unit, const std::string& where) {
+// The kind's record, or nullptr for a plain number.
+const Json* kind_spec(const Json& kinds, const std::string& kind) { return member_of(kinds, kind.c_str()); }
+
+// One worked-example value as the form shows it, in the kind's unit: a number as written; a text
+// "<number> <unit>" converted from its unit into the kind's ("1 eV" for an energy in J gives
+// "1.602176634e-19"); a text of an input without a unit (a choice, a gate) as it is.
+std::string example_text(const Json& value, const Json* kind, const std::string& kind_unit, const std::string& where) {
     if (value.is_number()) return value.text();
-    if (value.is_string()) {
-        const std::string& s = value.text();
-        if (kind_unit.empty()) return s;
-        const std::size_t blank = s.find(' ');
-        if (blank != std::string::npos && s.substr(blank + 1) == kind_unit &&
-            vorn::is_json_number_text(s.substr(0, blank)))
-            return s.substr(0, blank);
-        if (vorn::is_json_number_text(s)) return s;
-    }
-    die(where + ": the value " + vorn::write_json(value) + " is not in the kind's unit \"" + kind_unit +
-        "\"; give display.example");
+    if (!value.is_string())
+        die(where + ": the value " + vorn::write_json(value) + " is neither a number nor a text; give display.example");
+    const std::string& s = value.text();
+    if (kind_unit.empty() || vorn::is_json_number_text(s)) return s;
+    const std::size_t blank = s.find(' ');
+    const std::string number = s.substr(0, blank);
+    const std::string unit_text = blank == std::string::npos ? "" : std::string(vorn::trim_white_space(s.substr(blank + 1)));
+    if (!vorn::is_json_number_text(number)) die(where + ": \"" + s + "\" is not a number and a unit");
+    if (unit_text == kind_unit) return number;
+    const auto unit = vorn::parse_unit(unit_text);
+    const auto target = vorn::parse_unit(kind_unit);
+    if (!unit || !target || unit->dim != target->dim || target->offset != 0.0)
+        die(where + ": \"" + s + "\" cannot be written in the kind's unit " + kind_unit);
+    const Json* difference = member_of(*kind, "difference");
+    const bool drop_offset = difference != nullptr && difference->is_bool() && difference->as_bool();
+    const double si = vorn::decimal_text_to_double(number) * unit->scale + (drop_offset ? 0.0 : unit->offset);
+    return vorn::float_repr(si / target->scale);
 }
 
 // The inputs of the first documented question, which must have been answered (SOLVED).
@@ -95,8 +106,9 @@ Json derived_example(const Json& cap, const Json& package, const Json& kinds, co
         symbols.insert(symbol);
         const Json* value = inputs->find_last(symbol);
         if (value == nullptr) continue;  // an optional input the question leaves out
-        const std::string unit = display_unit(kinds, text_of(input, "kind"));
-        example.push_member(symbol, pair(example_text(*value, unit, where + " example." + symbol), ""));
+        const std::string kind = text_of(input, "kind");
+        const std::string unit = display_unit(kinds, kind);
+        example.push_member(symbol, pair(example_text(*value, kind_spec(kinds, kind), unit, where + " example." + symbol), ""));
     }
     for (const auto& m : inputs->members())
         if (!symbols.contains(m.key)) die(where + ": the worked example names " + m.key + ", which is no input");

@@ -102,17 +102,28 @@ TEST(CapabilityForm, AKeyNoListHoldsGivesNothing) {
     }
 }
 
-// The embedded model: the Bohr level's form comes from the package and its worked example.
-TEST(CapabilityForm, BuildsTheBohrLevelOfTheEmbeddedModel) {
-    const auto form = build_capability_form("bohr_energy_level");
-    ASSERT_TRUE(form);
-    std::vector<std::string> got;
-    for (const InputField& f : form->inputs) got.push_back(line(f));
-    EXPECT_EQ(got, (std::vector<std::string>{
-                       "Z | atomic number (nuclear charge; 1 for hydrogen, 2 for He+ ...) |  | integer |  | 1 |  | required",
-                       "n | principal quantum number |  | integer |  | 1 |  | required"}));
-    EXPECT_FALSE(form->target);
-    EXPECT_FALSE(form->target_choice);
+// The embedded model: forms from the package and the worked examples the data gives, converted into
+// the kinds' units ("1 eV" of a documented question becomes 1.602176634e-19 J).
+TEST(CapabilityForm, BuildsFormsOfTheEmbeddedModel) {
+    const struct {
+        const char* key;
+        std::vector<std::string> inputs;
+    } cases[] = {
+        {"bohr_energy_level",
+         {"Z | atomic number (nuclear charge; 1 for hydrogen, 2 for He+ ...) |  | integer |  | 1 |  | required",
+          "n | principal quantum number |  | integer |  | 1 |  | required"}},
+        {"barrier_transmission", kCases[0].inputs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto form = build_capability_form(c.key);
+        ASSERT_TRUE(form);
+        std::vector<std::string> got;
+        for (const InputField& f : form->inputs) got.push_back(line(f));
+        EXPECT_EQ(got, c.inputs);
+        EXPECT_FALSE(form->target);
+        EXPECT_FALSE(form->target_choice);
+    }
 }
 
 }  // namespace
