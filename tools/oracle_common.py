@@ -1,7 +1,9 @@
 """Pieces the oracle-table generators in tools/ share: where the committed tables live, the program's
-repr of a text, the model's rounding of an output, the text forms of big floats and doubles in the
-numeric tables with their header, and the writers of line files and JSON row lists."""
+repr of a text, the model's rounding of an output, a compute request with its expected answer as a
+table row, the text forms of big floats and doubles in the numeric tables with their header, and the
+writers of line files and JSON row lists."""
 import json
+import math
 import os
 import sys
 
@@ -38,6 +40,28 @@ def runtime_str_repr(text):
 def round12(x):
     """An output as the model rounds it: float(format(x, '.12g')) + 0.0, any zero as 0.0."""
     return float(format(x, ".12g")) + 0.0
+
+
+class Refusal(Exception):
+    """A capability's refusal of its inputs; the message is the procedure's own, without the full stop."""
+
+
+WITHHELD = "I computed a value but it did not pass the checks, so I am not showing it."
+
+
+def request_row(why, key, name, fn, inputs, si):
+    """A compute request for capability `key` (display name `name`) with `inputs` as sent, and the answer
+    that fn(*si) gives, `si` being the values the procedure receives. fn returns [(output, value), ...]
+    with numbers or texts, or raises Refusal. An output beyond the double range is withheld by the check.
+    The row: request <why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]>."""
+    request = json.dumps({"key": key, "inputs": inputs})
+    try:
+        values = [[n, v if isinstance(v, str) else float(v)] for n, v in fn(*si)]
+    except Refusal as r:
+        return "\t".join(["request", why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
+    if any(isinstance(v, float) and math.isinf(v) for _, v in values):
+        return "\t".join(["request", why, request, "INTERNAL_ERROR", WITHHELD, "[]"])
+    return "\t".join(["request", why, request, "SOLVED", "", json.dumps(values)])
 
 
 def mpf_text(x):

@@ -100,8 +100,8 @@ inline vorn::Json output(const vorn::Json& reply, const std::string& name) {
 inline double number(const vorn::Json& v) { return v.is_number() ? v.number_as_double().value_or(NAN) : NAN; }
 
 // One output value against the expected one: texts equal, numbers within `relative` (0: bit for bit),
-// lists item by item. An expected 0 is always met exactly: the procedures snap and round their zeros
-// to 0.0.
+// lists item by item. An expected 0 is always met exactly, sign included: the procedures snap and
+// round their zeros to 0.0.
 inline ::testing::AssertionResult output_agrees(const vorn::Json& got, const vorn::Json& want, double relative) {
     if (want.is_array()) {
         if (!got.is_array() || got.items().size() != want.items().size())
@@ -115,7 +115,8 @@ inline ::testing::AssertionResult output_agrees(const vorn::Json& got, const vor
         return ::testing::AssertionFailure() << vorn::write_json(got) << " vs " << vorn::write_json(want);
     }
     const double x = number(got), y = number(want);
-    if (relative == 0 || y == 0 ? x == y : std::abs(x - y) <= relative * std::abs(y))
+    if (relative == 0 || y == 0 ? x == y && std::signbit(x) == std::signbit(y)
+                                : std::abs(x - y) <= relative * std::abs(y))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << x << " vs " << y;
 }
@@ -148,6 +149,18 @@ inline void expect_answer(const std::string& request, const std::string& outcome
     const vorn::Json* got = reply.find("values");
     ASSERT_NE(got, nullptr) << vorn::write_json(reply);
     expect_outputs(*got, *vorn::parse_json(values), relative);
+}
+
+// Every row of kind `kind` of a committed table of answers, each "<kind> <why> <request> <outcome>
+// <message> <values>", through expect_answer; a table with fewer than `min_rows` such rows fails.
+inline void expect_table_answers(const std::string& file, const std::string& kind, std::size_t min_rows,
+                                 double relative) {
+    const auto rows = read_tsv_rows(file, kind);
+    ASSERT_GE(rows.size(), min_rows) << "missing oracle table " << file;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.at(1));
+        expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), relative);
+    }
 }
 
 }  // namespace model_test
