@@ -65,11 +65,20 @@ const Json* kind_spec(const Json& kinds, const std::string& kind) { return membe
 
 // One worked-example value as the form shows it, in the kind's unit: a number as written; a text
 // "<number> <unit>" converted from its unit into the kind's ("1 eV" for an energy in J gives
-// "1.602176634e-19"); a text of an input without a unit (a choice, a gate) as it is.
+// "1.602176634e-19"); a vector as its numbers; a text of an input without a unit (a choice, a gate)
+// as it is.
 std::string example_text(const Json& value, const Json* kind, const std::string& kind_unit, const std::string& where) {
     if (value.is_number()) return value.text();
+    if (value.is_array()) {  // a vector, written as the questions write it: "30, 0, 40"
+        std::string out;
+        for (const Json& item : value.items()) {
+            if (!item.is_number()) die(where + ": the vector " + vorn::write_json(value) + " holds a non-number");
+            out += (out.empty() ? "" : ", ") + item.text();
+        }
+        return out;
+    }
     if (!value.is_string())
-        die(where + ": the value " + vorn::write_json(value) + " is neither a number nor a text; give display.example");
+        die(where + ": the value " + vorn::write_json(value) + " is neither a number, a vector nor a text; give display.example");
     const std::string& s = value.text();
     if (kind_unit.empty() || vorn::is_json_number_text(s)) return s;
     const std::size_t blank = s.find(' ');
