@@ -1,13 +1,17 @@
 // Helpers the model's test folders share: short value makers, the committed tables read as rows of
 // fields, the twelve-digit comparison, a result as one line of text, a fresh work budget, and compute
-// requests through the JSON entry with the model's own registry and the parts of the reply tests read.
+// requests through the JSON entry with the model's own registry and the parts of the reply tests read,
+// the rows of the committed answer tables, and the outcomes of the documented questions.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,6 +152,60 @@ inline void expect_answer(const std::string& request, const std::string& outcome
     const vorn::Json* got = reply.find("values");
     ASSERT_NE(got, nullptr) << vorn::write_json(reply);
     expect_outputs(*got, *vorn::parse_json(values), relative);
+}
+
+// One row of a committed answer table: why, request, outcome, message, values and mode. A row of mode
+// "documented" names only some outputs, with the digits the documentation states, and each must come
+// back exactly; any other row is expect_answer's, to `relative`.
+inline void expect_answer_row(const std::vector<std::string>& row, double relative) {
+    SCOPED_TRACE(row.at(0));
+    const std::string &request = row.at(1), &outcome = row.at(2), &message = row.at(3), &values = row.at(4);
+    if (row.at(5) != "documented") {
+        expect_answer(request, outcome, message, values, relative);
+        return;
+    }
+    SCOPED_TRACE(request);
+    const vorn::Json reply = reply_to(request);
+    ASSERT_EQ(text_of(reply, "outcome"), outcome) << vorn::write_json(reply);
+    const auto stated = vorn::parse_json(values);
+    ASSERT_TRUE(stated) << values;
+    for (const vorn::Json& pair : stated->items()) {
+        const std::string name = pair.items()[0].text();
+        EXPECT_TRUE(output_agrees(output(reply, name), pair.items()[1], 0.0)) << name;
+    }
+}
+
+// Every documented question of the capabilities `keys` gives the outcome its form names: an answered
+// one with its own inputs and with those of each of its checks, the others with the inputs (a JSON
+// object text) that `unanswered` holds for the question. Returns the number of questions asked.
+inline int expect_documented_outcomes(const std::set<std::string>& keys,
+                                      const std::map<std::string, std::string>& unanswered) {
+    const vorn::ModelRegistry& registry = quantum_physics::model_registry();
+    int seen = 0;
+    for (const vorn::ProcedureSpec& p : registry.procedures) {
+        if (!keys.contains(p.key)) continue;
+        for (const vorn::Json& form : registry.forms) {
+            const std::string q = form.find("q")->text();
+            if (std::find(p.questions.begin(), p.questions.end(), q) == p.questions.end()) continue;
+            SCOPED_TRACE(q);
+            ++seen;
+            std::vector<std::string> inputs;
+            if (const vorn::Json* given = form.find("inputs")) {
+                inputs.push_back(vorn::write_json(*given));
+                for (const vorn::Json& check : form.find("checks")->items())
+                    inputs.push_back(vorn::write_json(*check.find("inputs")));
+            } else if (unanswered.contains(q)) {
+                inputs.push_back(unanswered.at(q));
+            } else {
+                ADD_FAILURE() << "no inputs for this question";
+            }
+            for (const std::string& in : inputs) {
+                const vorn::Json reply = reply_to(R"j({"key":")j" + p.key + R"j(","inputs":)j" + in + "}");
+                EXPECT_EQ(text_of(reply, "outcome"), form.find("outcome")->text()) << in << "\n" << vorn::write_json(reply);
+            }
+        }
+    }
+    return seen;
 }
 
 }  // namespace model_test

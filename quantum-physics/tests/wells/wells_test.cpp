@@ -27,24 +27,7 @@ constexpr double kAgreement = 1e-11;  // twelve rounded digits and the double ar
 TEST(WellsAnswers, AgreeWithTheIndependentComputation) {
     const auto rows = model_test::read_tsv("wells_answers.tsv");
     ASSERT_GT(rows.size(), 150u) << "missing oracle table";
-    for (const auto& row : rows) {
-        const std::string &why = row.at(0), &request = row.at(1), &outcome = row.at(2), &message = row.at(3),
-                          &values = row.at(4), &mode = row.at(5);
-        SCOPED_TRACE(why);
-        if (mode != "documented") {
-            model_test::expect_answer(request, outcome, message, values, kAgreement);
-            continue;
-        }
-        // The outputs the documentation states, each to the last of its twelve digits.
-        SCOPED_TRACE(request);
-        const Json reply = reply_to(request);
-        ASSERT_EQ(text_of(reply, "outcome"), outcome) << write_json(reply);
-        const Json stated = *parse_json(values);
-        for (const Json& pair : stated.items()) {
-            const std::string name = pair.items()[0].text();
-            EXPECT_TRUE(model_test::output_agrees(output(reply, name), pair.items()[1], 0.0)) << name;
-        }
-    }
+    for (const auto& row : rows) model_test::expect_answer_row(row, kAgreement);
 }
 
 // What the engine settles before a procedure runs, and what runtime errors inside one become.
