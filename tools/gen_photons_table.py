@@ -27,7 +27,7 @@ import sys
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, write_lines
+from oracle_common import MODEL_DATA, Refusal, quantity, si, write_lines
 
 mp.dps = 30
 
@@ -41,9 +41,6 @@ M_E_D = 9.1093837139e-31
 M_E = mpf(M_E_D)
 M_P = mpf(1.67262192595e-27)
 
-SCALES = {"m": 1.0, "nm": 1e-9, "pm": 1e-12, "J": 1.0, "eV": E_CHARGE_D, "kg": 1.0, "m/s": 1.0, "V": 1.0,
-          "kV": 1000.0, "rad": 1.0, "deg": 0.017453292519943295}
-
 NAMES = {
     "photon_energy": "Photon energy from wavelength",
     "photoelectric_effect": "Photoelectric effect",
@@ -53,21 +50,6 @@ NAMES = {
     "heisenberg_minimum_uncertainty": "Minimum momentum uncertainty (Heisenberg)",
     "compton_scattering": "Compton scattering",
 }
-
-
-def si(text):
-    """A value with its unit, as the program binds it: number * scale in doubles."""
-    number, unit = text.split(" ", 1)
-    return float(number) * SCALES[unit]
-
-
-def quantity(x, unit):
-    """A double as a value text in a unit whose scale is 1, so the program binds exactly x."""
-    return "%r %s" % (x, unit)
-
-
-class Refusal(Exception):
-    pass
 
 
 # ---- Photons ----------------------------------------------------------------------------------------------
@@ -190,7 +172,7 @@ def request(key, args):
 
 def evaluate(key, args, **options):
     fn, _ = FUNCS[key]
-    return fn(*[si(v) if isinstance(v, str) and " " in v else v for v in args], **options)
+    return fn(*[si(v) if isinstance(v, str) and " " in v else v for v in args], **options)  # a particle stays a text
 
 
 def row(why, key, *args, **options):

@@ -27,7 +27,7 @@ import mpmath
 import sympy
 from mpmath import mp, mpf, mpc
 
-from oracle_common import MODEL_DATA, write_lines
+from oracle_common import MODEL_DATA, Refusal, quantity, si, write_lines
 
 mp.dps = 30
 
@@ -42,7 +42,6 @@ M_E_D = 9.1093837139e-31
 M_E = mpf(M_E_D)
 M_P_D = 1.67262192595e-27
 
-SCALES = {"J": 1.0, "eV": E_CHARGE_D, "m": 1.0, "nm": 1e-9, "kg": 1.0, "V/m": 1.0, "N/C": 1.0, "rad/s": 1.0}
 
 NAMES = {
     "barrier_transmission": "Transmission through a rectangular barrier",
@@ -55,23 +54,6 @@ NAMES = {
     "infinite_well_uncertainty": "Position and momentum spread in a box",
     "harmonic_oscillator_levels": "Quantum harmonic oscillator levels",
 }
-
-
-def si(text):
-    """A value with its unit, as the program binds it: number * scale in doubles."""
-    if isinstance(text, (int, float)):
-        return float(text)
-    number, unit = text.split(" ", 1)
-    return float(number) * SCALES[unit]
-
-
-def quantity(x, unit):
-    """A double as a value text in a unit whose scale is 1, so the program binds exactly x."""
-    return "%r %s" % (x, unit)
-
-
-class Refusal(Exception):
-    pass
 
 
 # ---- The rectangular barrier and the step: plane waves matched at the edges ---------------------------

@@ -1,6 +1,7 @@
 """Pieces the oracle-table generators in tools/ share: where the committed tables live, the program's
-repr of a text, the model's rounding of an output, the text forms of big floats and doubles in the
-numeric tables with their header, and the writers of line files and JSON row lists."""
+repr of a text, the model's rounding of an output, input values with units as the program binds them,
+the text forms of big floats and doubles in the numeric tables with their header, and the writers of
+line files and JSON row lists."""
 import json
 import os
 import sys
@@ -38,6 +39,30 @@ def runtime_str_repr(text):
 def round12(x):
     """An output as the model rounds it: float(format(x, '.12g')) + 0.0, any zero as 0.0."""
     return float(format(x, ".12g")) + 0.0
+
+
+# The scales of the units the model tables write their inputs in, as the program's unit table holds
+# them (a prefix times its unit's scale).
+UNIT_SCALES = {"J": 1.0, "eV": 1.602176634e-19, "m": 1.0, "nm": 1e-9, "pm": 1e-12, "kg": 1.0, "m/s": 1.0,
+               "V": 1.0, "V/m": 1.0, "N/C": 1.0, "rad": 1.0, "rad/s": 1.0, "deg": 0.017453292519943295}
+
+
+def si(text):
+    """A value with its unit, as the program binds it: number * scale in doubles; a bare number as
+    itself."""
+    if isinstance(text, (int, float)):
+        return float(text)
+    number, unit = text.split(" ", 1)
+    return float(number) * UNIT_SCALES[unit]
+
+
+def quantity(x, unit):
+    """A double as a value text in a unit whose scale is 1, so the program binds exactly x."""
+    return "%r %s" % (x, unit)
+
+
+class Refusal(Exception):
+    """A capability's refusal of its inputs; the message is the procedure's own."""
 
 
 def mpf_text(x):
