@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,27 @@ inline void expect_answer(const std::string& request, const std::string& outcome
     const vorn::Json* got = reply.find("values");
     ASSERT_NE(got, nullptr) << vorn::write_json(reply);
     expect_outputs(*got, *vorn::parse_json(values), relative);
+}
+
+// The engine's messages for a failure of the program and for an answer its check withholds.
+inline constexpr const char* kDefect =
+    "Internal error: this is a defect in the engine, not a property of your question. Please report it with the question.";
+inline constexpr const char* kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
+
+// A request and the outcome and message its reply must carry; `why` says what the case shows.
+struct ExpectedReply {
+    const char* request;
+    const char* outcome;
+    std::string message;
+    const char* why;
+};
+
+inline void expect_replies(std::span<const ExpectedReply> cases) {
+    for (const ExpectedReply& c : cases) {
+        const vorn::Json reply = reply_to(c.request);
+        EXPECT_EQ(text_of(reply, "outcome"), c.outcome) << c.why << "\n" << vorn::write_json(reply);
+        EXPECT_EQ(text_of(reply, "message"), c.message) << c.why;
+    }
 }
 
 // One row of a committed answer table: why, request, outcome, message, values and mode. A row of mode

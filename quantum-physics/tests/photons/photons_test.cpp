@@ -58,19 +58,12 @@ TEST(PhotonsAnswers, DocumentedQuestionsGiveTheirOutcomes) {
 
 // What the engine settles before a procedure runs, and what runtime errors inside one become.
 TEST(PhotonsAnswers, OutcomesOfTheEngineAndTheRuntime) {
-    const std::string defect =
-        "Internal error: this is a defect in the engine, not a property of your question. Please report it with the question.";
-    const std::string withheld = "I computed a value but it did not pass the checks, so I am not showing it.";
-    struct Case {
-        const char* request;
-        const char* outcome;
-        std::string message;
-        const char* why;
-    } cases[] = {
+    using model_test::kDefect, model_test::kWithheld;
+    const model_test::ExpectedReply cases[] = {
         {R"({"key":"photon_energy","inputs":{}})", "NEEDS_INPUT",
          "photon_energy needs lam (vacuum wavelength (nm, m ...)). Example: solve('photon_energy', lam='5e-07 m').",
          "the documented question without a wavelength"},
-        {R"({"key":"photon_energy","inputs":{"lam":"1e-320 m"}})", "INTERNAL_ERROR", withheld,
+        {R"({"key":"photon_energy","inputs":{"lam":"1e-320 m"}})", "INTERNAL_ERROR", kWithheld,
          "c/lambda overflows: an infinite frequency is never shown"},
         {R"({"key":"photon_energy","inputs":{"lam":"1e999 m"}})", "INVALID_INPUT", "lam: '1e999 m' is not a finite number.",
          "an infinite wavelength never reaches the procedure"},
@@ -88,36 +81,32 @@ TEST(PhotonsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "n: must be at least 0, got -1.", "a negative count never reaches the procedure"},
         {R"({"key":"coherent_state_photon_statistics","inputs":{"alpha":2,"n":1.5}})", "INVALID_INPUT",
          "n: expected a whole number written exactly, got 1.5.", "a count must be whole"},
-        {R"({"key":"coherent_state_photon_statistics","inputs":{"alpha":1e155,"n":3}})", "INTERNAL_ERROR", withheld,
+        {R"({"key":"coherent_state_photon_statistics","inputs":{"alpha":1e155,"n":3}})", "INTERNAL_ERROR", kWithheld,
          "|alpha|^2 overflows: an infinite mean is never shown"},
         {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"9.1e-31 kg"}})", "NEEDS_INPUT",
          "de_broglie_wavelength_mv needs v (speed (may be written as a fraction of c)). Example: "
          "solve('de_broglie_wavelength_mv', m='9.10938e-31 kg', v='1e+06 m/s').",
          "the documented question without a speed"},
-        {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"1e-200 kg","v":"1e-200 m/s"}})", "INTERNAL_ERROR", defect,
+        {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"1e-200 kg","v":"1e-200 m/s"}})", "INTERNAL_ERROR", kDefect,
          "m v underflows: h/0"},
         {R"({"key":"de_broglie_accelerated","inputs":{"V":"100 V"}})", "NEEDS_INPUT",
          "de_broglie_accelerated needs particle (the accelerated particle (charge e)). Example: "
          "solve('de_broglie_accelerated', V='100 V', particle='electron').",
          "the documented question without a particle"},
         {R"({"key":"de_broglie_accelerated","inputs":{"V":"1e-276 V","particle":"electron"}})", "INTERNAL_ERROR",
-         defect, "2 m K underflows: h/0 at the non-relativistic wavelength"},
+         kDefect, "2 m K underflows: h/0 at the non-relativistic wavelength"},
         {R"({"key":"heisenberg_minimum_uncertainty","inputs":{"dx":"0.1 nm"}})", "NEEDS_INPUT",
          "heisenberg_minimum_uncertainty needs m (mass of the particle). Example: "
          "solve('heisenberg_minimum_uncertainty', dx='1e-10 m', m='9.10938e-31 kg').",
          "the documented question without a mass"},
         {R"({"key":"heisenberg_minimum_uncertainty","inputs":{"dx":"1e-300 m","m":"1e-300 kg"}})", "INTERNAL_ERROR",
-         withheld, "dp/m overflows: an infinite velocity spread is never shown"},
+         kWithheld, "dp/m overflows: an infinite velocity spread is never shown"},
         {R"({"key":"compton_scattering","inputs":{"theta":"90 deg"}})", "NEEDS_INPUT",
          "compton_scattering needs lam (incident wavelength (pm, nm, m)). Example: "
          "solve('compton_scattering', lam='7.1e-11 m', theta='1.5708 rad').",
          "the documented question without a wavelength"},
     };
-    for (const auto& c : cases) {
-        const Json reply = reply_to(c.request);
-        EXPECT_EQ(text_of(reply, "outcome"), c.outcome) << c.why << "\n" << write_json(reply);
-        EXPECT_EQ(text_of(reply, "message"), c.message) << c.why;
-    }
+    model_test::expect_replies(cases);
 }
 
 // Values the engine's bounds and checks never let through, straight into the procedures; the first
