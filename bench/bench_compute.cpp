@@ -64,6 +64,36 @@ BENCHMARK_CAPTURE(BM_Compute, decay_chain_series,
                   R"({"key":"decay_chain_parent_daughter",)"
                   R"("inputs":{"T_half_P":"2 s","T_half_D":"2 s","N0":1,"t":"2 s"}})")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, lorentz_factor, R"({"key":"lorentz_factor","inputs":{"v":"0.8 c"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, time_dilation, R"({"key":"time_dilation","inputs":{"t0":"2.2 us","v":"0.99 c"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, length_contraction,
+                  R"({"key":"length_contraction","inputs":{"L0":"100 m","v":"0.6 c"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, spacetime_interval,
+                  R"({"key":"spacetime_interval","inputs":{"dt":"5 s","dx":"9e8 m"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, rest_energy, R"({"key":"rest_energy","inputs":{"m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, relativistic_momentum_energy,
+                  R"({"key":"relativistic_momentum_energy","inputs":{"m":"9.109e-31 kg","v":"0.6 c"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, relativistic_energy_from_momentum,
+                  R"({"key":"relativistic_energy_from_momentum","inputs":{"m":"1.673e-27 kg","p":"5.0e-19 kg*m/s"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, relativistic_speed_from_kinetic_energy,
+                  R"({"key":"relativistic_speed_from_kinetic_energy","inputs":{"m":"9.109e-31 kg","K":"1 MeV"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, relativistic_velocity_addition,
+                  R"({"key":"relativistic_velocity_addition","inputs":{"u_prime":"0.5 c","v":"0.5 c"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, relativistic_doppler,
+                  R"({"key":"relativistic_doppler","inputs":{"f":"5e14 Hz","v":"0.6 c","motion":"receding"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, relativistic_aberration,
+                  R"({"key":"relativistic_aberration","inputs":{"theta":"90 deg","v":"0.6 c"}})")
+    ->Unit(benchmark::kMicrosecond);
 
 // Wells and tunnelling. The finite well at z0 near 200 is the heavy one: 128 states, each bisected to
 // the last bit through Function values, in both runs.

@@ -35,7 +35,7 @@ import sys
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, round12, write_lines
+from oracle_common import MODEL_DATA, Refusal, request_row, round12, write_lines
 
 mp.dps = 50
 
@@ -53,10 +53,6 @@ SEMF = {"aV": mpf("15.75"), "aS": mpf("17.8"), "aC": mpf("0.711"), "aA": mpf("23
 FIXED_TARGET = "Centre-of-mass energy of a fixed-target collision"
 COULOMB = "Coulomb barrier between two nuclei"
 CHAIN = "Parent-daughter decay chain (Bateman)"
-
-
-class Refusal(Exception):
-    pass
 
 
 def num(x):
@@ -104,16 +100,6 @@ def beta_rows(rng):
 
 
 # ---- Requests ------------------------------------------------------------------------------------------
-
-def request_row(why, key, name, fn, inputs, si):
-    """A compute request with `inputs` as sent, and `si` the SI values the procedure receives."""
-    request = json.dumps({"key": key, "inputs": inputs})
-    try:
-        values = [[n, float(v)] for n, v in fn(*si)]
-        return "\t".join(["request", why, request, "SOLVED", "", json.dumps(values)])
-    except Refusal as r:
-        return "\t".join(["request", why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
-
 
 def fixed_target(m1, E1, m2):
     if not (m1 >= 0 and m2 > 0 and E1 >= m1 and E1 > 0):

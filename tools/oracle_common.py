@@ -1,8 +1,9 @@
 """Pieces the oracle-table generators in tools/ share: where the committed tables live, the program's
 repr of a text, the model's rounding of an output, input values with units as the program binds them,
-the text forms of big floats and doubles in the numeric tables with their header, and the writers of
-line files and JSON row lists."""
+a compute request with its expected answer as a table row, the text forms of big floats and doubles in
+the numeric tables with their header, and the writers of line files and JSON row lists."""
 import json
+import math
 import os
 import sys
 
@@ -41,19 +42,23 @@ def round12(x):
     return float(format(x, ".12g")) + 0.0
 
 
-# The scales of the units the model tables write their inputs in, as the program's unit table holds
-# them (a prefix times its unit's scale).
-UNIT_SCALES = {"J": 1.0, "eV": 1.602176634e-19, "m": 1.0, "nm": 1e-9, "pm": 1e-12, "kg": 1.0, "m/s": 1.0,
-               "V": 1.0, "V/m": 1.0, "N/C": 1.0, "rad": 1.0, "rad/s": 1.0, "deg": 0.017453292519943295}
+# The engine's scale of each unit the model tables write their inputs in, as a double (a prefix times
+# its unit's scale).
+UNIT_SCALES = {
+    "": 1.0, "c": 299792458.0, "m/s": 1.0, "s": 1.0, "us": 1e-6, "ns": 1e-9, "m": 1.0, "km": 1000.0, "nm": 1e-9,
+    "pm": 1e-12, "kg": 1.0, "g": 0.001, "J": 1.0, "eV": 1.602176634e-19, "MeV": 1e6 * 1.602176634e-19,
+    "kg*m/s": 1.0, "Hz": 1.0, "V": 1.0, "V/m": 1.0, "N/C": 1.0, "rad": 1.0, "rad/s": 1.0,
+    "deg": 0.017453292519943295,
+}
 
 
 def si(text):
-    """A value with its unit, as the program binds it: number * scale in doubles; a bare number as
-    itself."""
-    if isinstance(text, (int, float)):
+    """A value text as the engine converts it: the number read as a double, times the unit's scale; a
+    bare number as itself."""
+    if not isinstance(text, str):
         return float(text)
-    number, unit = text.split(" ", 1)
-    return float(number) * UNIT_SCALES[unit]
+    number, _, unit = text.strip().partition(" ")
+    return float(number) * UNIT_SCALES[unit.strip()]
 
 
 def quantity(x, unit):
@@ -62,7 +67,25 @@ def quantity(x, unit):
 
 
 class Refusal(Exception):
-    """A capability's refusal of its inputs; the message is the procedure's own."""
+    """A capability's refusal of its inputs; the message is the procedure's own, without the full stop."""
+
+
+WITHHELD = "I computed a value but it did not pass the checks, so I am not showing it."
+
+
+def request_row(why, key, name, fn, inputs, si):
+    """A compute request for capability `key` (display name `name`) with `inputs` as sent, and the answer
+    that fn(*si) gives, `si` being the values the procedure receives. fn returns [(output, value), ...]
+    with numbers or texts, or raises Refusal. An output beyond the double range is withheld by the check.
+    The row: request <why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]>."""
+    request = json.dumps({"key": key, "inputs": inputs})
+    try:
+        values = [[n, v if isinstance(v, str) else float(v)] for n, v in fn(*si)]
+    except Refusal as r:
+        return "\t".join(["request", why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
+    if any(isinstance(v, float) and math.isinf(v) for _, v in values):
+        return "\t".join(["request", why, request, "INTERNAL_ERROR", WITHHELD, "[]"])
+    return "\t".join(["request", why, request, "SOLVED", "", json.dumps(values)])
 
 
 def mpf_text(x):

@@ -199,6 +199,9 @@ Result<PyValue> round_output(const PyValue& v);
 // None when x >= 1, else a Value error "<name> must be a positive whole number".
 Result<PyValue> require_positive_whole(const PyValue& x, const PyValue& name);
 
+// math.isfinite(x) as a test: false for NaN and the infinities; a value that is no number is its error.
+Result<bool> is_finite(const PyValue& x);
+
 // Float 0.0 when abs(x) <= 1e-12 * scale, else x itself, of its own kind.
 Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale);
 // The same at the scale 1.0, which most callers use.

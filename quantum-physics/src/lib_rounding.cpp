@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib.h"
+#include "numeric/pymath.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_methods.h"
 #include "runtime/pyfmt.h"
@@ -98,6 +99,8 @@ Result<PyValue> require_positive_whole(const PyValue& x, const PyValue& name) {
     if (TRY(op_lt(x, PyValue::integer(1)))) return value_error(value_str(name) + " must be a positive whole number");
     return PyValue::none();
 }
+
+Result<bool> is_finite(const PyValue& x) { return value_truthy(TRY(call_math_function("isfinite", x))); }
 
 Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale) {
     const PyValue magnitude = TRY(builtin_abs(x));

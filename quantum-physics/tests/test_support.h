@@ -155,24 +155,15 @@ inline void expect_answer(const std::string& request, const std::string& outcome
     expect_outputs(*got, *vorn::parse_json(values), relative);
 }
 
-// The engine's messages for a failure of the program and for an answer its check withholds.
-inline constexpr const char* kDefect =
-    "Internal error: this is a defect in the engine, not a property of your question. Please report it with the question.";
-inline constexpr const char* kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
-
-// A request and the outcome and message its reply must carry; `why` says what the case shows.
-struct ExpectedReply {
-    const char* request;
-    const char* outcome;
-    std::string message;
-    const char* why;
-};
-
-inline void expect_replies(std::span<const ExpectedReply> cases) {
-    for (const ExpectedReply& c : cases) {
-        const vorn::Json reply = reply_to(c.request);
-        EXPECT_EQ(text_of(reply, "outcome"), c.outcome) << c.why << "\n" << vorn::write_json(reply);
-        EXPECT_EQ(text_of(reply, "message"), c.message) << c.why;
+// Every row of kind `kind` of a committed table of answers, each "<kind> <why> <request> <outcome>
+// <message> <values>", through expect_answer; a table with fewer than `min_rows` such rows fails.
+inline void expect_table_answers(const std::string& file, const std::string& kind, std::size_t min_rows,
+                                 double relative) {
+    const auto rows = read_tsv_rows(file, kind);
+    ASSERT_GE(rows.size(), min_rows) << "missing oracle table " << file;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.at(1));
+        expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), relative);
     }
 }
 
@@ -194,6 +185,27 @@ inline void expect_answer_row(const std::vector<std::string>& row, double relati
     for (const vorn::Json& pair : stated->items()) {
         const std::string name = pair.items()[0].text();
         EXPECT_TRUE(output_agrees(output(reply, name), pair.items()[1], 0.0)) << name;
+    }
+}
+
+// The engine's messages for a failure of the program and for an answer its check withholds.
+inline constexpr const char* kDefect =
+    "Internal error: this is a defect in the engine, not a property of your question. Please report it with the question.";
+inline constexpr const char* kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
+
+// A request and the outcome and message its reply must carry; `why` says what the case shows.
+struct ExpectedReply {
+    const char* request;
+    const char* outcome;
+    std::string message;
+    const char* why;
+};
+
+inline void expect_replies(std::span<const ExpectedReply> cases) {
+    for (const ExpectedReply& c : cases) {
+        const vorn::Json reply = reply_to(c.request);
+        EXPECT_EQ(text_of(reply, "outcome"), c.outcome) << c.why << "\n" << vorn::write_json(reply);
+        EXPECT_EQ(text_of(reply, "message"), c.message) << c.why;
     }
 }
 

@@ -144,7 +144,7 @@ std::string fraction_text(const mpq_class& q) {
 
 Result<PyValue> require_half_integer(const PyValue& value, const PyValue& name) {
     const PyValue t = TRY(op_mul(PyValue::integer(2), value));
-    bool ok = value_truthy(TRY(call_math_function("isfinite", t)));
+    bool ok = TRY(is_finite(t));
     PyValue n;
     if (ok) {
         n = TRY(round_to_int(t));

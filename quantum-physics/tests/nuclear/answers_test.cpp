@@ -19,22 +19,12 @@ std::vector<std::vector<std::string>> rows_of(const char* kind) {
 }
 
 TEST(NuclearAnswers, AgreeWithMpmath) {
-    const auto rows = rows_of("request");
-    ASSERT_GE(rows.size(), 50u) << "missing oracle table";
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.at(1));
-        model_test::expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), kAgreement);
-    }
+    model_test::expect_table_answers("nuclear_answers.tsv", "request", 50, kAgreement);
 }
 
 // Where the grouping of the program's double arithmetic shows in the rounded digits.
 TEST(NuclearAnswers, AgreeWithCPythonToTheLastBit) {
-    const auto rows = rows_of("request_exact");
-    ASSERT_FALSE(rows.empty()) << "missing oracle table";
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.at(1));
-        model_test::expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), 0.0);
-    }
+    model_test::expect_table_answers("nuclear_answers.tsv", "request_exact", 1, 0.0);
 }
 
 // A result Dict as the reply lists its values, [[name, value], ...].

@@ -99,12 +99,7 @@ TEST(LorentzHelpers, BetasOutsideTheOpenIntervalFailInTheRuntime) {
 }
 
 TEST(FixedTargetEnergy, AnswersAgreeWithTheInvariantMass) {
-    const auto rows = rows_of("request");
-    ASSERT_GE(rows.size(), 30u) << "missing oracle table";
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.at(1));
-        model_test::expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), 1e-11);
-    }
+    model_test::expect_table_answers("relativity_answers.tsv", "request", 30, 1e-11);
 }
 
 // What the compute entry never passes: the guard is plain comparisons, so NaN goes through.

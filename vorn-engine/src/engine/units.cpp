@@ -34,6 +34,9 @@ constexpr BaseUnit kUnitTable[] = {
     {"h", {0, 0, 1, 0, 0, 0, 0, 0}, 3600.0, false},
     {"m", {0, 1, 0, 0, 0, 0, 0, 0}, 1.0, true},
     {"t", {1, 0, 0, 0, 0, 0, 0, 0}, 1000.0, false},
+    // The speed of light, so a speed reads as a fraction of c ("0.8 c"). Only the whole name: "cm" is
+    // still the centimetre, "cd" the candela, and c takes no prefix ("mc" is no unit).
+    {"c", {0, 1, -1, 0, 0, 0, 0, 0}, 299792458.0, false},
     {"kg", {1, 0, 0, 0, 0, 0, 0, 0}, 1.0, false},
     {"cd", {0, 0, 0, 0, 0, 0, 1, 0}, 1.0, false},
     {"hr", {0, 0, 1, 0, 0, 0, 0, 0}, 3600.0, false},

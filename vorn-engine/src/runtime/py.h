@@ -292,6 +292,12 @@ PyValue bigint_normalize(mpz_class n);
 Result<PyValue> bigint_result(mpz_class n);
 // Bit length of |n|, 0 for zero.
 std::size_t bigint_bit_length(const mpz_class& n) noexcept;
+// Whether base**e would pass the integer cap, judged before computing: such a power has at least
+// (bit length - 1) * e bits.
+inline bool power_beyond_integer_cap(const mpz_class& base, std::uint64_t e) noexcept {
+    const std::size_t bits = bigint_bit_length(base);
+    return bits > 1 && static_cast<unsigned __int128>(bits - 1) * e > kMaxIntegerBits;
+}
 
 // ---- Work budget -----------------------------------------------------------------------------------------
 

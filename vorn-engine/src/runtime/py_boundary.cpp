@@ -38,18 +38,9 @@ PyValue typed_input_to_value(const TypedInput& input) {
 
 namespace {
 
-// Whether an expression names any symbol. Expressions are short trees made by the symbolic algebra.
-bool has_free_symbol(const SymExpr& e) {
-    if (!e) return false;
-    if (e->tag == SymNode::Tag::Symbol) return true;
-    for (const auto& a : e->args)
-        if (has_free_symbol(a)) return true;
-    return false;
-}
-
 Json expr_to_json(const SymExpr& e) {
     const auto x = sym_eval_f64(e, [](std::string_view) -> std::optional<double> { return std::nullopt; });
-    if (!x || has_free_symbol(e)) return Json::string(symexpr_display(e));
+    if (!x || !sym_is_constant(e)) return Json::string(symexpr_display(e));
     return Json::number(*x);
 }
 

@@ -100,7 +100,7 @@ Result<PyValue> builtin_int(const PyValue& v) {
     case Kind::Str: return builtin_int_base(v, 10);
     case Kind::Expr: {
         const SymExpr& e = v.payload<ExprCell>().e;
-        if (e->tag == SymNode::Tag::Num) return trunc_rational(e->num);
+        if (e.is(SymTag::Num)) return trunc_rational(e.num());
         return int_of_double(TRY(value_to_f64(v)));
     }
     case Kind::Mpf: return int_of_double(TRY(value_to_f64(v)));

@@ -58,7 +58,7 @@ Result<std::vector<SubsBinding>> subs_bindings(Args args) {
         ReadBorrow g(d.flag);
         return collect_subs_pairs(d.items);
     }
-    SymVarName var = TRY(value_to_variable(args[0]));
+    SymName var = TRY(value_to_variable(args[0]));
     SymExpr replacement = TRY(value_to_sym(args[1]));
     std::vector<SubsBinding> out;
     out.push_back({std::move(var), std::move(replacement)});
@@ -108,24 +108,17 @@ constexpr detail::NameTable<PolyMethod, 8> kPolyMethods{
     {"sqf_part", PolyMethod::SqfPart},
 };
 
-SymExpr symbol_node(const std::string& name) {
-    auto n = std::make_shared<SymNode>();
-    n->tag = SymNode::Tag::Symbol;
-    n->name = name;
-    return n;
-}
-
 // A polynomial whose coefficients are expressions knows only its degree and its expression.
 Result<PyValue> symbolic_poly_method(const Poly& p, std::string_view name) {
     const auto id = kPolyMethods.find(name);
     const auto& cs = *p.sym_coeffs;
     if (id == PolyMethod::Degree) return PyValue::integer(static_cast<std::int64_t>(cs.size()) - 1);
     if (id == PolyMethod::AsExpr) {
-        const SymExpr g = symbol_node(p.gen ? *p.gen : std::string());
+        const SymExpr g = sym_symbol(p.gen);
         std::vector<SymExpr> terms;
         terms.reserve(cs.size());
         for (std::size_t k = 0; k < cs.size(); ++k)
-            terms.push_back(sym_mul(sym_clone(cs[k]), sym_pow(g, sym_number(mpq_class(static_cast<unsigned long>(k))))));
+            terms.push_back(sym_mul2(sym_clone(cs[k]), sym_pow(g, sym_integer(static_cast<long>(k)))));
         return sym_value(sym_add(std::move(terms)));
     }
     return fail(unknown_method("method .", name, " of a polynomial with irrational coefficients"));
@@ -167,7 +160,7 @@ Result<PyValue> poly_method(const PyValue& v, std::string_view name, Args args) 
         // double) evaluates in doubles.
         if (!x.is(Kind::Float)) {
             auto s = value_as_sym(x);
-            if (s && (*s)->tag == SymNode::Tag::Num) return sym_value(poly_eval_rational(p.coeffs, *s));
+            if (s && s->is(SymTag::Num)) return sym_value(poly_eval_rational(p.coeffs, *s));
         }
         const double xd = TRY(value_to_f64(x));
         return PyValue::floating(poly_eval_f64(p.coeffs, xd));

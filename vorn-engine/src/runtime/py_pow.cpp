@@ -98,9 +98,8 @@ Result<std::int64_t> exponent_to_i64(const mpz_class& n) {
 }
 
 Result<PyValue> bigint_pow(mpz_class a, std::uint64_t e) {
+    if (power_beyond_integer_cap(a, e)) return beyond_64_bits();
     const std::size_t bits = bigint_bit_length(a);
-    // A lower bound of the result's size, taken before any multiplication.
-    if (bits > 1 && static_cast<unsigned __int128>(bits - 1) * e > kMaxIntegerBits) return beyond_64_bits();
     if (e == 0) return PyValue::integer(1);
     const bool negative = a < 0 && (e & 1);
     if (bits <= 1) return PyValue::integer(bits == 0 ? 0 : (negative ? -1 : 1));
@@ -126,11 +125,8 @@ Result<mpq_class> fraction_pow(const mpq_class& r, std::int64_t n) {
     const unsigned long e = static_cast<unsigned long>(n);
     // Numerator and denominator grow by the same size estimate as an integer power; beyond the
     // integer cap the result could not be held.
-    for (const mpz_class* part : {&num, &den}) {
-        const std::size_t bits = bigint_bit_length(*part);
-        if (bits > 1 && static_cast<unsigned __int128>(bits - 1) * e > kMaxIntegerBits)
-            return unsupported("a fraction power beyond 4194304 bits");
-    }
+    if (power_beyond_integer_cap(num, e) || power_beyond_integer_cap(den, e))
+        return unsupported("a fraction power beyond 4194304 bits");
     mpq_class out;
     mpz_pow_ui(out.get_num_mpz_t(), num.get_mpz_t(), e);
     mpz_pow_ui(out.get_den_mpz_t(), den.get_mpz_t(), e);

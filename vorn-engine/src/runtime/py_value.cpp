@@ -173,8 +173,7 @@ bool value_truthy(const PyValue& v) {
     }
     case Kind::Function: case Kind::Pattern: case Kind::Match: return true;
     case Kind::Expr: {
-        const SymExpr& e = v.payload<ExprCell>().e;
-        return !(e->tag == SymNode::Tag::Num && e->num == 0);
+        return !v.payload<ExprCell>().e.is_num_zero();
     }
     case Kind::Poly: return !v.payload<PolyCell>().p.coeffs.empty();
     case Kind::Mpf: return !mpfr_zero_p(v.payload<MpfCell>().v.get());

@@ -1,13 +1,18 @@
-// Symbolic expressions (SymExpr) and univariate polynomials (Poly): the payloads of the Expr and Poly
-// kinds and the operations the value runtime hands such values to.
+// Symbolic expressions (SymExpr) in canonical form and univariate polynomials (Poly): the payloads of
+// the Expr and Poly kinds, their canonical constructors, order, display, and the operations the value
+// runtime hands such values to.
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <expected>
 #include <functional>
-#include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gmpxx.h>
@@ -16,24 +21,219 @@
 
 namespace vorn {
 
+// The function kinds; their numbers order Func nodes.
 enum class FuncKind : std::uint8_t { Sin, Cos, Tan, Sec, Csc, Cot, Asin, Acos, Atan, Sinh, Cosh, Tanh, Exp, Log, Abs };
+inline constexpr int kFuncKindCount = 15;
+// The name the display writes ("sin", ..., "Abs").
+std::string_view func_name(FuncKind k);
 
-struct SymNode;
-using SymExpr = std::shared_ptr<const SymNode>;
+// The ten variants, in the order that ranks them first.
+enum class SymTag : std::uint8_t { Num, Pi, E, Symbol, Add, Mul, Pow, Func, ComplexInfinity, NaN };
 
-struct SymNode {
-    enum class Tag : std::uint8_t { Num, Pi, E, Symbol, Add, Mul, Pow, Func, ComplexInfinity, NaN };
-    Tag tag = Tag::Num;
-    mpq_class num;              // Num
-    std::string name;           // Symbol
-    std::vector<SymExpr> args;  // Add terms, Mul factors, Pow base and exponent, Func argument
-    FuncKind func = FuncKind::Sin;
+class SymExpr;
+using SymList = std::vector<SymExpr>;
+
+namespace sym_detail {
+// Shared parts carry plain counts: an expression never leaves the thread that made it.
+struct NameRep {
+    std::uint64_t refs;
+    std::string text;
 };
+struct ListRep;
+struct BoxRep;
+void destroy(ListRep* r) noexcept;
+void destroy(BoxRep* r) noexcept;
+}  // namespace sym_detail
+
+// A symbol's name: shared, immutable UTF-8 text. Copies share the text.
+class SymName {
+public:
+    explicit SymName(std::string_view text) : rep_(new sym_detail::NameRep{1, std::string(text)}) {}
+    SymName(const SymName& o) noexcept : rep_(o.rep_) { ++rep_->refs; }
+    SymName(SymName&& o) noexcept : rep_(std::exchange(o.rep_, nullptr)) {}
+    SymName& operator=(SymName o) noexcept {
+        std::swap(rep_, o.rep_);
+        return *this;
+    }
+    ~SymName() {
+        if (rep_ && --rep_->refs == 0) delete rep_;
+    }
+    const std::string& operator*() const noexcept { return rep_->text; }
+    const std::string* operator->() const noexcept { return &rep_->text; }
+    std::string_view view() const noexcept { return rep_->text; }
+    // Whether both hold the one shared text (equal without reading it).
+    bool shares_text(const SymName& o) const noexcept { return rep_ == o.rep_; }
+    friend bool operator==(const SymName& a, const SymName& b) noexcept {
+        return a.rep_ == b.rep_ || a.rep_->text == b.rep_->text;
+    }
+
+private:
+    sym_detail::NameRep* rep_;
+};
+
+// An immutable expression. A Num holds its digits; every other child (a name, the list of an Add or
+// a Mul, a base, an exponent, an argument) is shared by reference count, so a copy costs a few count
+// increments (plus the digits of a Num). A moved-from expression is NaN.
+class SymExpr {
+public:
+    SymExpr(const SymExpr& o);
+    SymExpr(SymExpr&& o) noexcept;
+    SymExpr& operator=(const SymExpr& o);
+    SymExpr& operator=(SymExpr&& o) noexcept;
+    ~SymExpr() { release(); }
+
+    SymTag tag() const noexcept { return tag_; }
+    bool is(SymTag t) const noexcept { return tag_ == t; }
+
+    // Num: the exact value, in lowest terms with a positive denominator.
+    const mpq_class& num() const noexcept { return u_.num; }
+    // Num tests that are false for every other variant.
+    bool is_num_zero() const noexcept { return tag_ == SymTag::Num && mpq_sgn(u_.num.get_mpq_t()) == 0; }
+    bool is_num_one() const noexcept { return tag_ == SymTag::Num && mpq_cmp_ui(u_.num.get_mpq_t(), 1, 1) == 0; }
+    bool is_integer() const noexcept { return tag_ == SymTag::Num && mpz_cmp_ui(u_.num.get_den_mpz_t(), 1) == 0; }
+    bool is_num(long n) const noexcept { return tag_ == SymTag::Num && mpq_cmp_si(u_.num.get_mpq_t(), n, 1) == 0; }
+
+    // Symbol: the name.
+    const SymName& name() const noexcept { return u_.name; }
+    // Add: the terms; Mul: the factors.
+    std::span<const SymExpr> items() const noexcept;
+    // Pow: the base and the exponent.
+    const SymExpr& base() const noexcept;
+    const SymExpr& exponent() const noexcept;
+    // Func: the kind and the argument.
+    FuncKind func() const noexcept { return func_; }
+    const SymExpr& arg() const noexcept;
+
+    // The nodes as given: no rule is applied. Leaves are always canonical; an Add, Mul, Pow or Func
+    // made here is canonical only when the caller already holds the canonical shape.
+    friend SymExpr sym_number(mpq_class q);
+    friend SymExpr sym_constant(SymTag t);
+    friend SymExpr sym_symbol(SymName name);
+    friend SymExpr sym_add_node(SymList terms);
+    friend SymExpr sym_mul_node(SymList factors);
+    friend SymExpr sym_pow_node(SymExpr base, SymExpr exponent);
+    friend SymExpr sym_func_node(FuncKind kind, SymExpr arg);
+
+    friend std::strong_ordering symexpr_cmp(const SymExpr& a, const SymExpr& b);
+    friend bool symexpr_eq(const SymExpr& a, const SymExpr& b);
+
+private:
+    explicit SymExpr(SymTag t) noexcept : tag_(t) {}
+    void release() noexcept;
+    void take(SymExpr&& o) noexcept;
+    void copy_from(const SymExpr& o);
+
+    SymTag tag_;
+    FuncKind func_ = FuncKind::Sin;
+    union U {
+        U() noexcept {}
+        ~U() {}
+        mpq_class num;
+        SymName name;
+        sym_detail::ListRep* list;
+        struct {
+            sym_detail::BoxRep* base;
+            sym_detail::BoxRep* exponent;
+        } pow;
+        sym_detail::BoxRep* arg;
+    } u_;
+};
+
+namespace sym_detail {
+struct ListRep {
+    std::uint64_t refs;
+    SymList items;
+};
+struct BoxRep {
+    std::uint64_t refs;
+    SymExpr e;
+};
+}  // namespace sym_detail
+
+inline std::span<const SymExpr> SymExpr::items() const noexcept { return u_.list->items; }
+inline const SymExpr& SymExpr::base() const noexcept { return u_.pow.base->e; }
+inline const SymExpr& SymExpr::exponent() const noexcept { return u_.pow.exponent->e; }
+inline const SymExpr& SymExpr::arg() const noexcept { return u_.arg->e; }
+
+// ---- Leaves and nodes --------------------------------------------------------------------------------
+
+// A number; q is in lowest terms (every mpq_class result is, and a hand-made one must be canonicalised).
+SymExpr sym_number(mpq_class q);
+SymExpr sym_integer(long n);
+// Pi, E, ComplexInfinity or NaN (any other tag gives NaN).
+SymExpr sym_constant(SymTag t);
+inline SymExpr sym_pi() { return sym_constant(SymTag::Pi); }
+inline SymExpr sym_e() { return sym_constant(SymTag::E); }
+inline SymExpr sym_zoo() { return sym_constant(SymTag::ComplexInfinity); }
+inline SymExpr sym_nan() { return sym_constant(SymTag::NaN); }
+SymExpr sym_symbol(SymName name);
+inline SymExpr sym_symbol(std::string_view name) { return sym_symbol(SymName(name)); }
+SymExpr sym_add_node(SymList terms);
+SymExpr sym_mul_node(SymList factors);
+SymExpr sym_pow_node(SymExpr base, SymExpr exponent);
+SymExpr sym_func_node(FuncKind kind, SymExpr arg);
+
+// ---- Order, equality, terms -------------------------------------------------------------------------
+
+inline SymExpr sym_clone(const SymExpr& e) { return e; }
+// The total order of every canonical list: the variant first, then the variant's own contents.
+std::strong_ordering symexpr_cmp(const SymExpr& a, const SymExpr& b);
+bool symexpr_eq(const SymExpr& a, const SymExpr& b);
+// Two lists of terms or factors in that order: element by element, a prefix first.
+std::strong_ordering symexpr_list_cmp(std::span<const SymExpr> a, std::span<const SymExpr> b);
+
+// The items with every Add (tag Add) or every Mul (tag Mul) among them replaced by its own items, in
+// order: one level, as the items of a canonical sum or product are never of its own variant.
+SymList sym_flatten(SymList items, SymTag tag);
+// Sorts a list of terms or factors into the total order, keeping equal items in their order.
+void sym_sort(SymList& items);
+
+// A term as an exact coefficient times a monomial without one.
+struct TermSplit {
+    mpq_class coeff;
+    SymExpr monomial;
+};
+TermSplit sym_split_term(const SymExpr& t);
+
+// ---- Canonical constructors ------------------------------------------------------------------------------
+
+SymExpr sym_add(SymList terms);
+// coeff times a monomial as sym_split_term gives one, as a single term (a sum when the monomial is one).
+SymExpr sym_scale_term(mpq_class coeff, SymExpr monomial);
+SymExpr sym_mul(SymList factors);
+SymExpr sym_mul2(SymExpr a, SymExpr b);
+SymExpr sym_pow(SymExpr base, SymExpr exponent);
+// The exact value of a numeric power, or none when the rules of sym_pow go on (the exponent is neither
+// 0 nor 1 and the base is not 1).
+std::optional<SymExpr> rational_pow(const mpq_class& base, const mpq_class& exponent);
+// x = outside**k * inside, outside as large as trial division and an exact root find it (x >= 1,
+// 2 <= k < 2**32).
+std::pair<mpz_class, mpz_class> split_perfect_power(const mpz_class& x, std::uint64_t k);
+SymExpr sym_func(FuncKind kind, SymExpr arg);
+// sin(k*pi) for k a multiple of 1/6 or 1/4.
+std::optional<SymExpr> sin_pi_multiple(const mpq_class& k);
+bool has_minus_sign(const SymExpr& x);
+std::optional<SymExpr> extract_minus_sign(const SymExpr& x);
+
+// ---- Utilities ----------------------------------------------------------------------------------------
+
+// Appends each symbol name of e that names does not hold yet, in order of first appearance.
+void sym_free_symbols(const SymExpr& e, std::vector<SymName>& names);
+bool sym_is_constant(const SymExpr& e);
+SymExpr sym_neg(SymExpr x);
+SymExpr sym_div(SymExpr a, SymExpr b);
+SymExpr sym_sqrt(SymExpr x);
+mpq_class rational_from_ints(std::int64_t a, std::uint64_t b);
+
+// The text of str() and repr() of an expression value.
+std::string symexpr_display(const SymExpr& e);
+
+// ---- Values ---------------------------------------------------------------------------------------------
 
 struct Poly {
     std::vector<mpq_class> coeffs;  // index = degree, no trailing zero
-    std::shared_ptr<const std::string> gen;
-    std::shared_ptr<const std::vector<SymExpr>> sym_coeffs;  // present for symbolic coefficients
+    SymName gen;
+    std::shared_ptr<const SymList> sym_coeffs;  // present for symbolic coefficients
 };
 
 struct ExprCell : Cell {
@@ -46,22 +246,18 @@ struct PolyCell : Cell {
     explicit PolyCell(Poly x) : p(std::move(x)) {}
 };
 
-SymExpr sym_number(mpq_class q);
-inline SymExpr sym_clone(const SymExpr& e) { return e; }
-bool symexpr_eq(const SymExpr& a, const SymExpr& b);
-
 // Symbolic form of a number or expression value; none for other kinds.
 std::optional<SymExpr> value_as_sym(const PyValue& v);
+PyValue sym_value(SymExpr e);
+PyValue poly_value(Poly p);
 
 // A name-to-double binding for numeric evaluation.
 using SymBinding = std::function<std::optional<double>(std::string_view)>;
 std::optional<double> sym_eval_f64(const SymExpr& e, const SymBinding& binding);
-std::string symexpr_display(const SymExpr& e);
 SymExpr poly_to_expr(const Poly& p);
 
 // Declines (no value) unless a or b is an Expr or a Poly.
 std::optional<Result<PyValue>> sym_binary_op(const PyValue& a, const PyValue& b, std::string_view op);
-SymExpr sym_neg(const SymExpr& e);
 Poly poly_neg(const Poly& p);
 
 }  // namespace vorn
@@ -70,29 +266,22 @@ Poly poly_neg(const Poly& p);
 
 namespace vorn {
 
-using SymVarName = std::shared_ptr<const std::string>;
 struct SubsBinding {
-    SymVarName name;
+    SymName name;
     SymExpr value;
 };
 using SqfFactors = std::vector<std::pair<Poly, std::uint64_t>>;  // (factor, multiplicity)
 
 bool sym_has(const SymExpr& e, const SymExpr& f);
-Result<SymVarName> value_to_variable(const PyValue& v);
+Result<SymName> value_to_variable(const PyValue& v);
 Result<SymExpr> value_to_sym(const PyValue& v);
 // Reads the pairs of a Dict (under the caller's reader borrow) as (variable, replacement) bindings.
 Result<std::vector<SubsBinding>> collect_subs_pairs(std::span<const ValuePair> pairs);
 SymExpr sym_subs(const SymExpr& e, const std::vector<SubsBinding>& bindings);
 SymExpr sym_expand(const SymExpr& e);
 Result<PyValue> sym_integrate(const SymExpr& e, std::span<const PyValue> args);
-SymExpr sym_add(std::vector<SymExpr> terms);
-SymExpr sym_mul(std::vector<SymExpr> factors);
-SymExpr sym_mul(SymExpr a, SymExpr b);
-SymExpr sym_pow(SymExpr base, SymExpr exponent);
-PyValue sym_value(SymExpr e);
 Result<PyValue> call_sym_function(std::string_view name, std::span<const PyValue> args);
 
-PyValue poly_value(Poly p);
 Poly poly_derivative(const Poly& p);
 Poly poly_integral(const Poly& p);
 Poly poly_monic(const Poly& p);
@@ -114,7 +303,7 @@ enum class EvalFailure : std::uint8_t { ZeroDivisionError, OverflowError, ValueE
 // The expression and the variable names (in order) a Function value was made from.
 struct ExprFunctionParts {
     SymExpr expr;
-    std::vector<SymVarName> names;
+    std::vector<SymName> names;
 };
 
 // A symbol's value and slope along the jet's parameter; none for a symbol without a seed.
@@ -123,12 +312,12 @@ using JetSeed = std::function<std::optional<std::pair<double, double>>(std::stri
 // The parts of a Function made by sym_to_function; none for every other value.
 std::optional<ExprFunctionParts> expr_of_function(const PyValue& f);
 // A Function of the named variables that evaluates e at the working precision.
-Result<PyValue> sym_to_function(const SymExpr& e, std::span<const SymVarName> names);
+Result<PyValue> sym_to_function(const SymExpr& e, std::span<const SymName> names);
 // The derivative of e with respect to the named symbol, in canonical form.
 SymExpr sym_diff(const SymExpr& e, std::string_view name);
 // The mixed partial derivative of the given orders at the point (one coordinate and one order per
 // name), by jet arithmetic in doubles.
-Result<double> sym_derivatives_at(const SymExpr& e, std::span<const SymVarName> names, std::span<const double> point,
+Result<double> sym_derivatives_at(const SymExpr& e, std::span<const SymName> names, std::span<const double> point,
                                   std::span<const std::uint64_t> orders);
 // The Taylor coefficients of degrees 0 to n of e along the seeds.
 std::expected<std::vector<double>, EvalFailure> sym_eval_jet(const SymExpr& e, const JetSeed& seed, std::uint64_t n);

@@ -131,6 +131,9 @@ const UnitCase kUnits[] = {
     {"min", "T", 60.0, 0.0, "the minute, not a milli-in"},
     {"mi", "L", 1609.344, 0.0, "the mile"},
     {"cd", "J", 1.0, 0.0, "the candela, not a centi-day"},
+    {"c", "L T^-1", 299792458.0, 0.0, "the speed of light, a whole name"},
+    {"cm", "L", 0.01, 0.0, "c before a prefixable name is still the centi prefix"},
+    {"cm/c", "T", 0.01 / 299792458.0, 0.0, "the centimetre and the speed of light side by side"},
     {"Pa", "M L^-1 T^-2", 1.0, 0.0, "the pascal"},
     {"ms", "T", 0.001, 0.0, "the millisecond"},
     {"Mm", "L", 1e6, 0.0, "the megametre"},
@@ -185,7 +188,7 @@ TEST(ParseUnit, ReadsTheTableAndTheGrammar) {
 
 TEST(ParseUnit, EveryTableNameReadsAsItsRow) {
     for (const char* name : {"%", "A", "C", "s", "F", "H", "J", "K", "L", "N", "S", "T", "V", "W", "g", "h", "m",
-                             "t", "kg", "cd", "hr", "Pa", "Hz", "\u03A9", "Wb", "eV", "Wh", "Nm", "ft", "mi", "yd",
+                             "t", "c", "kg", "cd", "hr", "Pa", "Hz", "\u03A9", "Wb", "eV", "Wh", "Nm", "ft", "mi", "yd",
                              "hp", "yr", "VA", "mol", "rad", "min", "day", "atm", "bar", "ohm", "mph", "cal", "Cal",
                              "rpm", "var", "VAr", "mho", "mmHg"}) {
         const BaseUnit* row = unit_by_name(name);
@@ -245,6 +248,8 @@ const Refusal kRefusals[] = {
     {"kt", "unknown unit: kt", "the tonne takes no prefix"},
     {"kkg", "unknown unit: kkg", "kg takes no prefix"},
     {"mcd", "unknown unit: mcd", "the candela takes no prefix"},
+    {"mc", "unknown unit: mc", "the speed of light takes no prefix"},
+    {"kc", "unknown unit: kc", "nor a kilo"},
     {"kNm", "unknown unit: kNm", "Nm takes no prefix"},
     {"mmi", "unknown unit: mmi", "the mile takes no prefix"},
     {"x", "unknown unit: x", "not a name at all"},

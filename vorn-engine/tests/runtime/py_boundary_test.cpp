@@ -98,8 +98,7 @@ TEST(ValueToJson, ExpressionWithASymbolIsItsDisplayText) {
 }
 
 TEST(ValueToJson, ConstantExpressionIsANumber) {
-    auto pi = std::make_shared<SymNode>();
-    pi->tag = SymNode::Tag::Pi;
+    const SymExpr pi = sym_pi();
     if (!sym_eval_f64(pi, [](std::string_view) { return std::optional<double>(); }))
         GTEST_SKIP() << "numeric evaluation of expressions arrives with the symbolic algebra";
     EXPECT_EQ(json_of(PyValue::from_cell(Kind::Expr, new ExprCell(pi))), "3.141592653589793");

@@ -51,19 +51,10 @@ inline PyValue Mpf(const char* text, mpfr_prec_t prec = 100) {
 
 // Symbolic values, which only the symbolic algebra makes in the program.
 inline PyValue Ex(SymExpr e) { return PyValue::from_cell(Kind::Expr, new ExprCell(std::move(e))); }
-inline SymExpr Sym(const char* name) {
-    auto n = std::make_shared<SymNode>();
-    n->tag = SymNode::Tag::Symbol;
-    n->name = name;
-    return n;
-}
+inline SymExpr Sym(const char* name) { return sym_symbol(name); }
 inline PyValue Pl(const char* gen, std::vector<mpq_class> coeffs,
-                  std::shared_ptr<const std::vector<SymExpr>> sym = nullptr) {
-    Poly p;
-    p.coeffs = std::move(coeffs);
-    p.gen = std::make_shared<const std::string>(gen);
-    p.sym_coeffs = std::move(sym);
-    return PyValue::from_cell(Kind::Poly, new PolyCell(std::move(p)));
+                  std::shared_ptr<const SymList> sym = nullptr) {
+    return PyValue::from_cell(Kind::Poly, new PolyCell(Poly{std::move(coeffs), SymName(gen), std::move(sym)}));
 }
 
 inline std::string_view kind_label(Kind k) {

@@ -1,0 +1,141 @@
+// Canonical construction and display of expressions: long sums and products, copies, powers, the
+// display text, and the perfect-power split at its most expensive. tools/bench_sym_peer.py times
+// sympy on the same inputs.
+#include <benchmark/benchmark.h>
+
+#include "sym/sym.h"
+
+using namespace vorn;
+
+namespace {
+
+SymExpr x_to(long k) { return sym_pow(sym_symbol("x"), sym_integer(k)); }
+
+// (k mod 7 + 1) * x**k for k = 0 .. 999: a thousand distinct terms.
+SymList thousand_terms() {
+    SymList terms;
+    for (long k = 0; k < 1000; ++k) terms.push_back(sym_mul2(sym_integer(k % 7 + 1), x_to(k)));
+    return terms;
+}
+
+// (k mod 7 - 3) * x**(k mod 50) * y**(k mod 3) for k = 0 .. 999: collects to 150 terms.
+SymList like_terms() {
+    SymList terms;
+    const SymExpr y = sym_symbol("y");
+    for (long k = 0; k < 1000; ++k)
+        terms.push_back(sym_mul({sym_integer(k % 7 - 3), x_to(k % 50), sym_pow(y, sym_integer(k % 3))}));
+    return terms;
+}
+
+// x{k mod 20} ** (k mod 5 - 2) times (k mod 3 + 1) for k = 0 .. 199.
+SymList two_hundred_factors() {
+    SymList factors;
+    for (long k = 0; k < 200; ++k) {
+        std::string name = "x";
+        name += std::to_string(k % 20);
+        factors.push_back(sym_pow(sym_symbol(name), sym_integer(k % 5 - 2)));
+        factors.push_back(sym_integer(k % 3 + 1));
+    }
+    return factors;
+}
+
+void BM_SymAddThousandTerms(benchmark::State& state) {
+    const SymList terms = thousand_terms();
+    for (auto _ : state) {
+        SymExpr s = sym_add(terms);  // the list is taken over: each round gets a copy
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_SymAddThousandTerms)->Unit(benchmark::kMicrosecond);
+
+void BM_SymAddLikeTerms(benchmark::State& state) {
+    const SymList terms = like_terms();
+    for (auto _ : state) {
+        SymExpr s = sym_add(terms);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_SymAddLikeTerms)->Unit(benchmark::kMicrosecond);
+
+void BM_SymCopyThousandTermSum(benchmark::State& state) {
+    const SymExpr sum = sym_add(thousand_terms());
+    for (auto _ : state) {
+        SymExpr c = sym_clone(sum);
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_SymCopyThousandTermSum);
+
+void BM_SymMulTwoHundredFactors(benchmark::State& state) {
+    const SymList factors = two_hundred_factors();
+    for (auto _ : state) {
+        SymExpr p = sym_mul(factors);
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_SymMulTwoHundredFactors)->Unit(benchmark::kMicrosecond);
+
+// A mix of numeric, root and symbolic powers.
+void BM_SymPowMix(benchmark::State& state) {
+    const SymExpr x = sym_symbol("x"), y = sym_symbol("y");
+    auto q = [](long p, long d) { return sym_number(mpq_class(p, d)); };
+    const std::vector<std::pair<SymExpr, SymExpr>> cases = {
+        {sym_integer(12), q(1, 2)},
+        {q(9, 2), q(3, 2)},
+        {sym_integer(72), q(1, 3)},
+        {sym_integer(2), sym_integer(1000)},
+        {sym_pow(x, sym_integer(6)), q(1, 2)},
+        {sym_mul({sym_integer(2), x, y}), sym_integer(5)},
+        {sym_add({x, sym_integer(1)}), sym_integer(-1)},
+        {x, y},
+    };
+    for (auto _ : state) {
+        for (const auto& [b, e] : cases) {
+            SymExpr p = sym_pow(b, e);
+            benchmark::DoNotOptimize(p);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(cases.size()));
+}
+BENCHMARK(BM_SymPowMix);
+
+void BM_SymDisplayThousandTermSum(benchmark::State& state) {
+    const SymExpr sum = sym_add(thousand_terms());
+    for (auto _ : state) {
+        std::string text = symexpr_display(sum);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_SymDisplayThousandTermSum)->Unit(benchmark::kMicrosecond);
+
+// The split tries every prime up to 99999 when nothing small divides and the number is at least
+// 99999**2: the most expensive inputs. Arguments: which number, and the root index.
+mpz_class split_input(int which) {
+    mpz_class n;
+    switch (which) {
+    case 0: n = (mpz_class(1) << 127) - 1; break;              // a prime of 2 limbs
+    case 1: n = (mpz_class(1) << 607) - 1; break;              // a prime of 10 limbs
+    case 2: n = (mpz_class(1) << 4423) - 1; break;             // a prime of 70 limbs: the gcd road
+    case 3: mpz_ui_pow_ui(n.get_mpz_t(), 10, 30); break;      // with the root index 2**32 - 1
+    default: break;
+    }
+    return n;
+}
+
+void BM_SplitPerfectPower(benchmark::State& state) {
+    const mpz_class n = split_input(static_cast<int>(state.range(0)));
+    const auto k = static_cast<std::uint64_t>(state.range(1));
+    for (auto _ : state) {
+        auto r = split_perfect_power(n, k);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_SplitPerfectPower)
+    ->Args({0, 2})
+    ->Args({0, 3})
+    ->Args({1, 2})
+    ->Args({2, 2})
+    ->Args({3, 4294967295})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

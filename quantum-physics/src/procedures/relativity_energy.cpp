@@ -1,0 +1,88 @@
+// Energies and momenta of a body of given rest mass: its rest energy, and its energy and momentum from
+// its speed, from its momentum or, the other way round, its speed from its kinetic energy.
+
+#include "lib.h"
+#include "numeric/pymath.h"
+#include "procedures/relativity.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+namespace {
+
+constexpr const char* kMassMessage = "the mass must be positive";
+
+// m c^2 as (m c) c.
+Result<PyValue> rest_energy_of(const PyValue& m) { return op_mul(TRY(op_mul(m, TRY(const_c()))), TRY(const_c())); }
+
+// m <= 0, the only test of the mass where a speed or a momentum comes with it: a NaN passes.
+Result<bool> not_positive(const PyValue& x) { return op_le(x, PyValue::integer(0)); }
+
+}  // namespace
+
+Result<PyValue> compute_rest_energy(PyValue m) {
+    bool positive = TRY(op_lt(PyValue::integer(0), m));
+    if (positive) positive = TRY(is_finite(m));
+    if (!positive) return value_error(kMassMessage);
+    const PyValue E = TRY(rest_energy_of(m));
+    return finish_outputs(make_dict({{str("E"), E},
+                                     {str("E_MeV"), TRY(op_div(E, TRY(const_mev())))},
+                                     {str("E_kWh"), TRY(op_div(E, PyValue::floating(3600000.0)))}}));
+}
+
+Result<PyValue> compute_relativistic_momentum_energy(PyValue m, PyValue v) {
+    if (TRY(not_positive(m))) return value_error(kMassMessage);
+    const PyValue beta = TRY(beta_from_magnitude(v));
+    const PyValue gamma = TRY(gamma_from_beta(beta));
+    const PyValue E0 = TRY(rest_energy_of(m));
+    // K from gamma - 1 without cancellation: 1 kg at 1 m/s has K = 0.5 J although gamma rounds to 1.
+    const auto kinetic = [&]() -> Result<PyValue> { return op_mul(TRY(gamma_minus_one_from_beta(beta)), E0); };
+    const auto momentum = [&]() -> Result<PyValue> { return op_mul(TRY(op_mul(gamma, m)), v); };
+    const PyValue MeV = TRY(const_mev());
+    return finish_outputs(make_dict({{str("p"), TRY(momentum())},
+                                     {str("E"), TRY(op_mul(gamma, E0))},
+                                     {str("K"), TRY(kinetic())},
+                                     {str("E0"), E0},
+                                     {str("gamma"), gamma},
+                                     {str("E_MeV"), TRY(op_div(TRY(op_mul(gamma, E0)), MeV))},
+                                     {str("K_MeV"), TRY(op_div(TRY(kinetic()), MeV))},
+                                     {str("pc_MeV"), TRY(op_div(TRY(op_mul(TRY(momentum()), TRY(const_c()))), MeV))}}));
+}
+
+Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) {
+    if (TRY(not_positive(m))) return value_error(kMassMessage);
+    if (TRY(op_lt(p, PyValue::integer(0)))) return value_error("give the momentum as a magnitude (p >= 0)");
+    const PyValue mc2 = TRY(rest_energy_of(m));
+    const PyValue pc = TRY(op_mul(p, TRY(const_c())));
+    // hypot stays finite where (pc)^2 + (mc^2)^2 would overflow; K = (pc)^2/(E + mc^2) is E - mc^2
+    // without the cancellation.
+    const PyValue E = TRY(math_hypot(pc, mc2));
+    const PyValue K = TRY(op_div(TRY(op_mul(pc, pc)), TRY(op_add(E, mc2))));
+    const PyValue MeV = TRY(const_mev());
+    return finish_outputs(make_dict({{str("E"), E},
+                                     {str("K"), K},
+                                     {str("v"), TRY(op_mul(TRY(op_div(pc, E)), TRY(const_c())))},
+                                     {str("beta"), TRY(op_div(pc, E))},
+                                     {str("gamma"), TRY(op_div(E, mc2))},
+                                     {str("E_MeV"), TRY(op_div(E, MeV))},
+                                     {str("K_MeV"), TRY(op_div(K, MeV))}}));
+}
+
+Result<PyValue> compute_relativistic_speed_from_kinetic_energy(PyValue m, PyValue K) {
+    if (TRY(not_positive(m)) || TRY(op_lt(K, PyValue::integer(0))))
+        return value_error("the mass must be positive and the kinetic energy non-negative");
+    const PyValue mc2 = TRY(rest_energy_of(m));
+    const PyValue gamma = TRY(op_add(PyValue::integer(1), TRY(op_div(K, mc2))));
+    const PyValue pc = TRY(call_math_function(
+        "sqrt", TRY(op_mul(K, TRY(op_add(K, TRY(op_mul(PyValue::integer(2), mc2))))))));
+    // beta from the momentum, not as sqrt(1 - 1/gamma^2): where gamma rounds to 1 the speed survives.
+    const PyValue beta = TRY(op_div(pc, TRY(op_add(K, mc2))));
+    return finish_outputs(make_dict({{str("v"), TRY(op_mul(beta, TRY(const_c())))},
+                                     {str("beta"), beta},
+                                     {str("gamma"), gamma},
+                                     {str("p"), TRY(op_div(pc, TRY(const_c())))},
+                                     {str("pc_MeV"), TRY(op_div(pc, TRY(const_mev())))}}));
+}
+
+}  // namespace quantum_physics

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""The workloads of bench/bench_sym.cpp run by sympy 1.14 (Add, Mul, Pow and str on the same inputs),
+for comparing the figures. Each is timed with sympy's cache cleared before every call (uncached) and
+with the cache left warm (cached).
+
+Run: python3 tools/bench_sym_peer.py
+"""
+import timeit
+
+from sympy import Add, Integer, Mul, Pow, Rational, Symbol
+from sympy.core.cache import clear_cache
+
+x, y = Symbol("x"), Symbol("y")
+xs = [Symbol("x%d" % k) for k in range(20)]
+
+
+def thousand_terms():
+    return [(k % 7 + 1) * x**k for k in range(1000)]
+
+
+def like_terms():
+    return [Mul(k % 7 - 3, x**(k % 50), y**(k % 3)) for k in range(1000)]
+
+
+def two_hundred_factors():
+    out = []
+    for k in range(200):
+        out.append(xs[k % 20]**(k % 5 - 2))
+        out.append(Integer(k % 3 + 1))
+    return out
+
+
+POW_CASES = [
+    (Integer(12), Rational(1, 2)),
+    (Rational(9, 2), Rational(3, 2)),
+    (Integer(72), Rational(1, 3)),
+    (Integer(2), Integer(1000)),
+    (x**6, Rational(1, 2)),
+    (Mul(2, x, y), Integer(5)),
+    (x + 1, Integer(-1)),
+    (x, y),
+]
+
+SPLITS = [
+    ("SplitPerfectPower/0/2", Integer(2**127 - 1), Rational(1, 2)),
+    ("SplitPerfectPower/0/3", Integer(2**127 - 1), Rational(1, 3)),
+    ("SplitPerfectPower/1/2", Integer(2**607 - 1), Rational(1, 2)),
+    ("SplitPerfectPower/2/2", Integer(2**4423 - 1), Rational(1, 2)),
+    ("SplitPerfectPower/3/4294967295", Integer(10**30), Rational(1, 4294967295)),
+]
+
+
+def timed(fn, number):
+    """Seconds per call: uncached (cache cleared before each call) and cached."""
+    def uncached():
+        clear_cache()
+        fn()
+    cold = min(timeit.repeat(uncached, number=number, repeat=3)) / number
+    fn()
+    warm = min(timeit.repeat(fn, number=number, repeat=3)) / number
+    return cold, warm
+
+
+def report(name, fn, number=20):
+    cold, warm = timed(fn, number)
+    print("%-34s uncached %10.1f us   cached %10.1f us" % (name, cold * 1e6, warm * 1e6))
+
+
+def main():
+    terms, like, factors = thousand_terms(), like_terms(), two_hundred_factors()
+    total = Add(*terms)
+    report("SymAddThousandTerms", lambda: Add(*terms))
+    report("SymAddLikeTerms", lambda: Add(*like))
+    report("SymMulTwoHundredFactors", lambda: Mul(*factors))
+    report("SymPowMix (8 powers)", lambda: [Pow(b, e) for b, e in POW_CASES], number=200)
+    report("SymDisplayThousandTermSum", lambda: str(total), number=5)
+    for name, n, e in SPLITS:
+        report(name, lambda: Pow(n, e), number=5)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""Writes the symbolic-algebra tables under vorn-engine/tests/data/sym/ from sympy (run with python3
+3.11 and sympy 1.14):
+
+    python3 tools/gen_sym_tables.py
+
+expressions.tsv: one expression a row, written in a prefix form that the test builds through the
+program's own constructors and that this script builds through sympy's (real symbols x, y, z):
+
+    atoms   integers (-2), rationals (3/2), pi, E, zoo, nan, names
+    lists   (add a b ...) (mul a b ...) (pow b e) (neg a) (div a b) (sqrt a) and (f a) for the
+            functions sin cos tan sec csc cot asin acos atan sinh cosh tanh exp log Abs
+
+Columns, tab-separated: why, prefix form, exact, text, then the value at each of three points.
+- exact: sympy's result when it is a rational number (p or p/q), "zoo" or "nan"; "-" otherwise.
+- text: sympy's str of the result, given only for the hand-picked rows whose canonical form is the
+  program's as well; "-" otherwise.
+- a value: "<re> <im>" with 17 significant digits, or "undefined" where sympy's value is not finite.
+
+The hand-picked rows are those where the program's rules agree with sympy's value (cases where they
+deliberately differ, such as 1**zoo, are tested without an oracle). The generated rows are random
+trees kept only when sympy's value is real and finite at all three points, so branch cuts never
+decide a comparison.
+"""
+import os
+import random
+
+import sympy
+from sympy import Abs, Add, E, Integer, Mul, Pow, Rational, S, Symbol, pi
+
+from oracle_common import ENGINE_DATA
+
+OUT = os.path.join(ENGINE_DATA, "sym")
+X, Y, Z = (Symbol(n, real=True) for n in "xyz")
+NAMES = {"x": X, "y": Y, "z": Z}
+POINTS = [
+    {X: Rational(3, 4), Y: Rational(5, 4), Z: Rational(5, 2)},
+    {X: Rational(13, 8), Y: Rational(3, 8), Z: Rational(7, 4)},
+    {X: Rational(-5, 2), Y: Rational(9, 4), Z: Rational(5, 8)},
+]
+FUNCS = ["sin", "cos", "tan", "sec", "csc", "cot", "asin", "acos", "atan", "sinh", "cosh", "tanh",
+         "exp", "log", "Abs"]
+
+# (prefix form, whether sympy's text is the program's as well)
+HAND = [
+    # sums
+    ("(add 3 x (mul 2 x) (pow y 2) -2 (add 1 y))", False),
+    ("(add x (neg x))", True),
+    ("(add x x)", True),
+    ("(add 1/2 1/3)", True),
+    ("(add zoo 1)", True),
+    ("(add zoo zoo)", True),
+    ("(add nan zoo)", True),
+    ("(add (add 1 x) (add 2 y))", True),
+    ("(add (add x 1) (neg x))", True),
+    ("(add (mul 2 x) (mul -5 x))", True),
+    ("(add (mul x y) (mul 3 x y))", True),
+    ("(add x (pow x 2))", True),
+    ("(add x (mul (sqrt 2) x))", False),
+    ("(add 1 (neg x))", False),
+    ("(add (neg x) (neg y))", True),
+    ("(add (sin x) 2)", True),
+    ("(add -1/2 x)", True),
+    ("(add (mul 2 y) (mul 3 x))", False),
+    ("(add (pow x 2) (mul 2 x) 1)", True),
+    ("(add (mul 1/2 x) (mul 1/3 x) (mul 1/6 x))", True),
+    # products
+    ("(mul x 3 (pow x 2) 2)", True),
+    ("(mul (pow x 2) y)", False),
+    ("(mul (exp x) E (exp (neg x)))", True),
+    ("(mul 2 (add x 1))", True),
+    ("(mul -1 (add x 1))", True),
+    ("(mul x (add x 1))", True),
+    ("(mul (add x 1) (add x 1))", True),
+    ("(mul 0 y)", True),
+    ("(mul 0 zoo)", True),
+    ("(mul 2 (sqrt 2))", True),
+    ("(mul x (pow x -1))", True),
+    ("(mul (sqrt x) (sqrt x))", True),
+    ("(mul x x)", True),
+    ("(mul -2 x y)", True),
+    ("(mul 2 x (add x 1))", True),
+    ("(mul (exp x) (exp y))", False),
+    ("(mul (sqrt 2) (sqrt 3))", False),
+    ("(mul (sqrt 6) (sqrt 3))", False),
+    ("(mul 2/3 (sqrt 3) (pow 3 -1/2))", True),
+    # display
+    ("(pow x -2)", True),
+    ("(pow x -1/2)", True),
+    ("(pow 1/2 x)", True),
+    ("(pow (pow x y) z)", True),
+    ("(mul -3/2 x y)", True),
+    ("(div 1 (mul 3 x))", True),
+    ("(mul 3/4 x (pow y -1))", True),
+    ("(pow (mul x y) -1)", True),
+    ("(neg (pow x -2))", True),
+    ("(pow x 1/3)", True),
+    ("(pow x 3/2)", True),
+    ("(pow (add x 1) 1/2)", True),
+    ("(pow (add x 1) -1)", True),
+    ("(pow x (add y 1))", True),
+    ("(pow x (sin y))", False),
+    ("(pow 2 x)", True),
+    ("(pow -2 x)", True),
+    ("(mul x (pow y -1/2))", True),
+    ("(mul 2 x (add y 1))", True),
+    ("(mul 1/2 x)", True),
+    ("(mul 2 (pow x -1))", True),
+    ("(div (sin x) (add x 1))", True),
+    # powers
+    ("(pow 8 2/3)", True),
+    ("(pow 12 1/2)", True),
+    ("(pow 9/2 3/2)", False),
+    ("(pow 3/2 1/2)", False),
+    ("(pow 2/3 1/2)", False),
+    ("(pow 8/27 1/2)", False),
+    ("(pow 4 1/2)", True),
+    ("(pow 1/4 1/2)", True),
+    ("(pow 4 -1/2)", True),
+    ("(pow 2 -1/2)", True),
+    ("(pow 2 7/2)", True),
+    ("(pow 72 1/3)", False),
+    ("(pow 1000000 1/6)", True),
+    ("(pow 2 100)", True),
+    ("(pow -2/3 -3)", True),
+    ("(pow (pow x 6) 1/2)", False),
+    ("(pow (pow x 2) 1/2)", True),
+    ("(pow (pow x 4) 1/2)", True),
+    ("(pow (pow x 3) 1/2)", True),
+    ("(pow (pow x -2) 1/2)", False),
+    ("(pow (pow pi 2) 1/2)", False),
+    ("(pow -8 1/3)", False),
+    ("(pow -1 1/2)", False),
+    ("(pow E 1)", True),
+    ("(pow E 2)", True),
+    ("(pow E x)", True),
+    ("(pow (Abs x) 2)", True),
+    ("(pow (Abs x) -2)", True),
+    ("(pow (Abs x) 3)", False),
+    ("(pow (exp x) 3)", True),
+    ("(pow (mul 2 x) 2)", True),
+    ("(pow (sqrt x) 2)", True),
+    ("(pow (pow x y) 2)", True),
+    ("(pow 0 -1)", True),
+    ("(pow 0 1/2)", True),
+    ("(pow 0 -1/2)", True),
+    ("(pow zoo -2)", True),
+    ("(pow zoo 1/2)", True),
+    ("(pow x 0)", True),
+    ("(pow 0 0)", True),
+    ("(pow zoo 0)", True),
+    ("(pow 0 nan)", True),
+    # functions
+    ("(sin 0)", True), ("(cos 0)", True), ("(tan 0)", True), ("(sec 0)", True),
+    ("(csc 0)", True), ("(cot 0)", True),
+    ("(sin pi)", True), ("(cos pi)", True), ("(sin (mul 2 pi))", True), ("(cos (mul 2 pi))", True),
+    ("(tan (div pi 2))", True), ("(sec (div pi 2))", True),
+    ("(sin (div pi 6))", True), ("(sin (mul 7/6 pi))", True), ("(cos (div pi 3))", True),
+    ("(sin (div pi 4))", True), ("(cos (div pi 4))", True), ("(sin (div pi 3))", True),
+    ("(sin (mul -1/6 pi))", True), ("(sin (neg pi))", True), ("(tan (div pi 6))", True),
+    ("(cot (div pi 3))", True), ("(csc (div pi 4))", True), ("(sec (mul 5/6 pi))", True),
+    ("(cos (mul 3/4 pi))", True), ("(tan (mul -5/4 pi))", True), ("(sin (mul 1001/3 pi))", True),
+    ("(sin (div pi 5))", False), ("(sin (mul -1/5 pi))", False), ("(cos (mul -1/5 pi))", False),
+    ("(cos (div pi 12))", False),
+    ("(sin (neg x))", True), ("(cos (neg x))", True), ("(tan (mul -2 x))", True), ("(sec (neg x))", True),
+    ("(cot (neg x))", True), ("(csc (neg x))", True),
+    ("(asin 1)", True), ("(asin -1)", True), ("(atan 1)", True), ("(atan -1)", True),
+    ("(asin 0)", True), ("(atan 0)", True), ("(sinh 0)", True), ("(tanh 0)", True),
+    ("(asin -1/2)", False), ("(atan (neg x))", True), ("(tanh (neg x))", True),
+    ("(acos 0)", True), ("(acos 1)", True), ("(acos -1)", True),
+    ("(cosh 0)", True), ("(cosh (neg x))", True), ("(sinh (neg x))", True),
+    ("(exp 0)", True), ("(exp 1)", True), ("(exp (log x))", True), ("(exp (neg x))", True),
+    ("(log 1)", True), ("(log 0)", True), ("(log E)", True), ("(log (exp x))", True),
+    ("(log -1)", False), ("(log 2)", True),
+    ("(Abs -3/2)", True), ("(Abs (neg x))", True), ("(Abs (pow x 2))", True), ("(Abs (pow x -2))", True),
+    ("(Abs (pow x 3))", False), ("(Abs (Abs x))", True), ("(Abs (mul -2 x))", False),
+    ("(sin zoo)", True), ("(exp zoo)", True), ("(log zoo)", True), ("(sin nan)", True),
+    ("(sin (add (neg x) -1))", True), ("(sin (mul 2 pi x))", True), ("(sin (add pi 1))", False),
+    ("(cos (add (neg x) (neg y)))", True),
+    # utilities
+    ("(neg 0)", True), ("(neg zoo)", True), ("(div 0 0)", True), ("(div x 1)", True),
+    ("(div x 0)", False), ("(sqrt 4)", True), ("(sqrt 8)", True), ("(sqrt (pow x 2))", True),
+    ("(neg (neg x))", True),
+]
+
+
+# ---- the prefix form ---------------------------------------------------------------------------------
+
+def tokens(text):
+    return text.replace("(", " ( ").replace(")", " ) ").split()
+
+
+def read(text):
+    toks = tokens(text)
+    pos = 0
+
+    def node():
+        nonlocal pos
+        t = toks[pos]
+        pos += 1
+        if t != "(":
+            return t
+        items = []
+        while toks[pos] != ")":
+            items.append(node())
+        pos += 1
+        return items
+
+    tree = node()
+    assert pos == len(toks), text
+    return tree
+
+
+def atom(t):
+    if t == "pi":
+        return pi
+    if t == "E":
+        return E
+    if t == "zoo":
+        return S.ComplexInfinity
+    if t == "nan":
+        return S.NaN
+    if t in NAMES:
+        return NAMES[t]
+    if "/" in t:
+        p, q = t.split("/")
+        return Rational(int(p), int(q))
+    return Integer(int(t))
+
+
+def build(tree):
+    if isinstance(tree, str):
+        return atom(tree)
+    head, args = tree[0], [build(a) for a in tree[1:]]
+    if head == "add":
+        return Add(*args)
+    if head == "mul":
+        return Mul(*args)
+    if head == "pow":
+        return Pow(args[0], args[1])
+    if head == "neg":
+        return Mul(S.NegativeOne, args[0])
+    if head == "div":
+        return Mul(args[0], Pow(args[1], S.NegativeOne))
+    if head == "sqrt":
+        return Pow(args[0], S.Half)
+    if head == "Abs":
+        return Abs(args[0])
+    return getattr(sympy, head)(args[0])
+
+
+# ---- the table -----------------------------------------------------------------------------------------
+
+def exact_text(e):
+    if e is S.ComplexInfinity:
+        return "zoo"
+    if e is S.NaN:
+        return "nan"
+    if e.is_Rational:
+        return str(e)
+    return "-"
+
+
+def value_at(e, point):
+    v = e.evalf(40, subs=point)
+    if v.has(S.NaN, S.ComplexInfinity, S.Infinity, S.NegativeInfinity) or not v.is_number:
+        return None
+    re, im = v.as_real_imag()
+    re, im = sympy.N(re, 40), sympy.N(im, 40)
+    if not (re.is_finite and im.is_finite):
+        return None
+    return complex(float(re), float(im)), "%s %s" % (sympy.Float(re, 17), sympy.Float(im, 17))
+
+
+def row(why, prefix, with_text):
+    e = build(read(prefix))
+    values = [value_at(e, p) for p in POINTS]
+    cells = ["undefined" if v is None else v[1] for v in values]
+    text = str(e) if with_text else "-"
+    return [why, prefix, exact_text(e), text] + cells, values
+
+
+# ---- generated trees ------------------------------------------------------------------------------------
+
+SMALL = ["-3", "-2", "-1", "1", "2", "3", "4", "1/2", "-1/2", "2/3", "3/2", "pi", "E"]
+EXPONENTS = ["2", "3", "-1", "-2", "1/2", "-1/2", "3/2", "1/3", "-2/3", "x", "y", "(add x 1)"]
+
+
+def random_tree(rng, depth):
+    if depth == 0 or rng.random() < 0.25:
+        return rng.choice(["x", "y", "z", "x", "y"] + SMALL)
+    kind = rng.random()
+    if kind < 0.3:
+        return "(add %s)" % " ".join(random_tree(rng, depth - 1) for _ in range(rng.randint(2, 4)))
+    if kind < 0.55:
+        return "(mul %s)" % " ".join(random_tree(rng, depth - 1) for _ in range(rng.randint(2, 3)))
+    if kind < 0.75:
+        return "(pow %s %s)" % (random_tree(rng, depth - 1), rng.choice(EXPONENTS))
+    if kind < 0.8:
+        return "(div %s %s)" % (random_tree(rng, depth - 1), random_tree(rng, depth - 1))
+    if kind < 0.85:
+        return "(neg %s)" % random_tree(rng, depth - 1)
+    return "(%s %s)" % (rng.choice(FUNCS), random_tree(rng, depth - 1))
+
+
+def generated_rows(count):
+    rng = random.Random(20240829)
+    rows, seen = [], set()
+    while len(rows) < count:
+        prefix = random_tree(rng, 3)
+        if prefix in seen or not prefix.startswith("("):
+            continue
+        seen.add(prefix)
+        r, values = row("random %d" % len(rows), prefix, False)
+        if any(v is None or abs(v[0].imag) > 1e-30 * max(1.0, abs(v[0])) for v in values):
+            continue
+        if any(abs(v[0]) > 1e12 for v in values):
+            continue
+        rows.append(r)
+    return rows
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    rows = [row("hand-picked", prefix, with_text)[0] for prefix, with_text in HAND]
+    rows += generated_rows(400)
+    with open(os.path.join(OUT, "expressions.tsv"), "w", encoding="utf-8") as f:
+        f.write("# Canonical expressions against sympy %s; made by tools/gen_sym_tables.py, do not edit.\n"
+                % sympy.__version__)
+        f.write("# why\tprefix\texact\ttext\tvalue at (3/4, 5/4, 5/2)\tat (13/8, 3/8, 7/4)\tat (-5/2, 9/4, 5/8)\n")
+        for r in rows:
+            f.write("\t".join(r) + "\n")
+
+
+if __name__ == "__main__":
+    main()
