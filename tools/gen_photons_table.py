@@ -2,32 +2,31 @@
 """Expected answers of the photon and matter-wave capabilities, from the physics itself at 30 digits.
 
 Writes quantum-physics/tests/data/photons_answers.tsv, one compute request a line:
-"<why>\t<request JSON>\t<outcome>\t<message>\t<values JSON>\t<mode>". The values are [name, value] pairs.
+"<kind>\t<why>\t<request JSON>\t<outcome>\t<message>\t<values JSON>". The values are [name, value] pairs.
 
-- mode "oracle": every output, in output order, computed with mpmath at 30 digits by forms other than
+- kind "request": every output, in output order, computed with mpmath at 30 digits by forms other than
   the program's: the Compton shift by the full-angle form lambda_C (1 - cos theta) and the recoil
   energy as the difference E_in - E_out; the relativistic de Broglie wavelengths as h sqrt(1 - beta^2)/(m v)
   and hc/sqrt(K (K + 2 m c^2)); the Poisson probability exp(-|alpha|^2) |alpha|^(2n)/n! exactly, without
   logarithms; hbar as h/(2 pi). The program must agree to 1e-11 relative; a value that underflows the
   doubles is 0.0 and must be 0.0.
-- mode "documented": the outputs named, with the twelve digits the capabilities' documentation states.
+- kind "documented": the outputs named, with the twelve digits the capabilities' documentation states.
   Each is checked here against the 30-digit value first (1e-11 relative; a difference such as the
   photoelectron's kinetic energy relative to the photon energy it is taken from); the program must give
   them exactly.
-- outcome INVALID_INPUT: the capability's refusal, "<name>: <reason>.".
+- outcome INVALID_INPUT: the capability's refusal, "<name>: <reason>."; INTERNAL_ERROR: an output beyond
+  the doubles, which the check withholds.
 
 The physical constants are the doubles the program holds, taken exactly; an input written with a unit
 is converted as the program converts it, number times the unit's scale in double arithmetic.
 """
-import json
 import math
 import random
-import sys
 
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, quantity, si, write_lines
+from oracle_common import MODEL_DATA, Refusal, documented_row, quantity, request_row, si, write_lines
 
 mp.dps = 30
 
@@ -154,44 +153,22 @@ FUNCS = {
 
 # ---- Rows ------------------------------------------------------------------------------------------------------
 
-def agree(program, exact_value, scale=None):
-    """The program's double against the 30-digit value: 1e-11 relative to the value, or to `scale` for
-    a difference of two larger quantities; an exact value that underflows the doubles must be 0.0."""
-    if isinstance(program, str) or isinstance(exact_value, str):
-        return program == exact_value
-    if scale is None:
-        if float(exact_value) == 0.0:
-            return program == 0.0
-        scale = exact_value
-    return abs(mpf(program) - exact_value) <= mpf("1e-11") * abs(scale)
-
-
-def request(key, args):
-    return json.dumps({"key": key, "inputs": dict(zip(FUNCS[key][1], args))}, ensure_ascii=False)
-
-
-def evaluate(key, args, **options):
-    fn, _ = FUNCS[key]
-    return fn(*[si(v) if isinstance(v, str) and " " in v else v for v in args], **options)  # a particle stays a text
+def inputs_and_values(key, args):
+    """The inputs of a request as sent, and the values the procedure receives: a value with a unit in
+    SI, a bare number or a particle's name as it is."""
+    return dict(zip(FUNCS[key][1], args)), [si(v) if isinstance(v, str) and " " in v else v for v in args]
 
 
 def row(why, key, *args, **options):
     """An answer from the independent computation, or the refusal its rules give."""
-    try:
-        values = [[name, v if isinstance(v, str) else float(v)] for name, v in evaluate(key, args, **options)]
-    except Refusal as r:
-        return "\t".join([why, request(key, args), "INVALID_INPUT", f"{NAMES[key]}: {r}.", "[]", "oracle"])
-    return "\t".join([why, request(key, args), "SOLVED", "", json.dumps(values), "oracle"])
+    inputs, values = inputs_and_values(key, args)
+    return request_row(why, key, NAMES[key], lambda *a: FUNCS[key][0](*a, **options), inputs, values)
 
 
 def documented(why, key, args, stated, scales=None):
     """The stated twelve digits, confirmed against the independent computation first."""
-    exact_values = dict(evaluate(key, args))
-    for name, v in stated:
-        scale = exact_values[scales[name]] if scales and name in scales else None
-        if not agree(v, exact_values[name], scale):
-            sys.exit(f"{why}: the stated {name} {v!r} disagrees with {exact_values[name]}")
-    return "\t".join([why, request(key, args), "SOLVED", "", json.dumps(stated), "documented"])
+    inputs, values = inputs_and_values(key, args)
+    return documented_row(why, key, FUNCS[key][0], inputs, values, stated, scales)
 
 
 def photon_rows(rng):
@@ -322,7 +299,7 @@ def de_broglie_rows(rng):
     for _ in range(10):
         rows.append(row("random mass and speed", key, quantity(10 ** rng.uniform(-31, 2), "kg"),
                         quantity(C_D * 10 ** rng.uniform(-9, math.log10(0.99)), "m/s")))
-    for args, why in ((["9.1e-31 kg", quantity(1.2 * C_D, "m/s")], "the documented 1.2 c"),
+    for args, why in ((["9.1e-31 kg", "1.2 c"], "the documented 1.2 c"),
                       (["9.1e-31 kg", "299792458 m/s"], "exactly c"),
                       (["9.1e-31 kg", "0 m/s"], "at rest"), (["9.1e-31 kg", "-1e6 m/s"], "a negative speed"),
                       (["0 kg", "1e6 m/s"], "no mass"), (["-9.1e-31 kg", "1e6 m/s"], "a negative mass"),

@@ -80,12 +80,51 @@ def request_row(why, key, name, fn, inputs, si):
     The row: request <why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]>."""
     request = json.dumps({"key": key, "inputs": inputs})
     try:
-        values = [[n, v if isinstance(v, str) else float(v)] for n, v in fn(*si)]
+        values = [[n, as_doubles(v)] for n, v in fn(*si)]
     except Refusal as r:
         return "\t".join(["request", why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
     if any(isinstance(v, float) and math.isinf(v) for _, v in values):
         return "\t".join(["request", why, request, "INTERNAL_ERROR", WITHHELD, "[]"])
     return "\t".join(["request", why, request, "SOLVED", "", json.dumps(values)])
+
+
+def as_doubles(v):
+    """An output value as the program gives it: a number as a double, a list item by item, a text as is."""
+    if isinstance(v, str):
+        return v
+    if isinstance(v, list):
+        return [as_doubles(x) for x in v]
+    return float(v)
+
+
+def agrees(program, exact, scale=None):
+    """A stated double against the exact value: within 1e-11 of it, or of `scale` for a difference of two
+    larger quantities; texts and lists alike item by item; an exact value that underflows the doubles
+    must be stated as 0.0."""
+    import mpmath
+
+    if isinstance(program, str) or isinstance(exact, str):
+        return program == exact
+    if isinstance(program, list):
+        return len(program) == len(exact) and all(agrees(p, e) for p, e in zip(program, exact))
+    if scale is None:
+        if float(exact) == 0.0:
+            return program == 0.0
+        scale = exact
+    return abs(mpmath.mpf(program) - exact) <= mpmath.mpf("1e-11") * abs(scale)
+
+
+def documented_row(why, key, fn, inputs, si, stated, scales=None):
+    """The outputs a capability's documentation states for a request, confirmed against fn(*si) first
+    (see agrees; `scales` names, for an output, the output whose size measures its error); the program
+    must give them exactly. The row: documented <why> <request JSON> SOLVED <empty> <stated>."""
+    exact = dict(fn(*si))
+    for name, v in stated:
+        scale = exact[scales[name]] if scales and name in scales else None
+        if not agrees(v, exact[name], scale):
+            sys.exit(f"{why}: the stated {name} {v!r} disagrees with {exact[name]}")
+    request = json.dumps({"key": key, "inputs": inputs})
+    return "\t".join(["documented", why, request, "SOLVED", "", json.dumps(stated)])
 
 
 def mpf_text(x):

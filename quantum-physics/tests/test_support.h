@@ -167,24 +167,22 @@ inline void expect_table_answers(const std::string& file, const std::string& kin
     }
 }
 
-// One row of a committed answer table: why, request, outcome, message, values and mode. A row of mode
-// "documented" names only some outputs, with the digits the documentation states, and each must come
-// back exactly; any other row is expect_answer's, to `relative`.
-inline void expect_answer_row(const std::vector<std::string>& row, double relative) {
-    SCOPED_TRACE(row.at(0));
-    const std::string &request = row.at(1), &outcome = row.at(2), &message = row.at(3), &values = row.at(4);
-    if (row.at(5) != "documented") {
-        expect_answer(request, outcome, message, values, relative);
-        return;
-    }
-    SCOPED_TRACE(request);
-    const vorn::Json reply = reply_to(request);
-    ASSERT_EQ(text_of(reply, "outcome"), outcome) << vorn::write_json(reply);
-    const auto stated = vorn::parse_json(values);
-    ASSERT_TRUE(stated) << values;
-    for (const vorn::Json& pair : stated->items()) {
-        const std::string name = pair.items()[0].text();
-        EXPECT_TRUE(output_agrees(output(reply, name), pair.items()[1], 0.0)) << name;
+// Every row of kind "documented" of a committed table of answers, each "documented <why> <request>
+// <outcome> <message> <values>": the outputs it names, with the digits the capabilities'
+// documentation states, must come back exactly. A table with fewer than `min_rows` such rows fails.
+inline void expect_documented_answers(const std::string& file, std::size_t min_rows) {
+    const auto rows = read_tsv_rows(file, "documented");
+    ASSERT_GE(rows.size(), min_rows) << "missing documented answers in " << file;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.at(1) + "\n" + r.at(2));
+        const vorn::Json reply = reply_to(r.at(2));
+        ASSERT_EQ(text_of(reply, "outcome"), r.at(3)) << vorn::write_json(reply);
+        const auto stated = vorn::parse_json(r.at(5));
+        ASSERT_TRUE(stated) << r.at(5);
+        for (const vorn::Json& pair : stated->items()) {
+            const std::string name = pair.items()[0].text();
+            EXPECT_TRUE(output_agrees(output(reply, name), pair.items()[1], 0.0)) << name;
+        }
     }
 }
 

@@ -23,10 +23,10 @@ namespace {
 constexpr double kAgreement = 1e-11;  // twelve rounded digits and the double arithmetic before them
 
 TEST(PhotonsAnswers, AgreeWithTheIndependentComputation) {
-    const auto rows = model_test::read_tsv("photons_answers.tsv");
-    ASSERT_GT(rows.size(), 130u) << "missing oracle table";
-    for (const auto& row : rows) model_test::expect_answer_row(row, kAgreement);
+    model_test::expect_table_answers("photons_answers.tsv", "request", 110, kAgreement);
 }
+
+TEST(PhotonsAnswers, DocumentedDigitsToTheLast) { model_test::expect_documented_answers("photons_answers.tsv", 25); }
 
 // The inputs of the documented questions that are not answered; the answered ones carry theirs.
 const std::map<std::string, std::string> kUnansweredInputs = {
@@ -36,9 +36,7 @@ const std::map<std::string, std::string> kUnansweredInputs = {
     {"Photoelectric effect: lambda = 250 nm", R"({"lam":"250 nm"})"},
     {"Coherent state: alpha = -2, n = 3", R"({"alpha":-2,"n":3})"},
     {"Coherent state: alpha = 2", R"({"alpha":2})"},
-    // 1.2 c, as the question reader writes a speed given as a fraction of c.
-    {"de Broglie wavelength of a moving particle: m = 9.1e-31 kg, v = 1.2 c",
-     R"({"m":"9.1e-31 kg","v":"359750949.59999996 m/s"})"},
+    {"de Broglie wavelength of a moving particle: m = 9.1e-31 kg, v = 1.2 c", R"({"m":"9.1e-31 kg","v":"1.2 c"})"},
     {"de Broglie wavelength of a moving particle: m = 9.1e-31 kg", R"({"m":"9.1e-31 kg"})"},
     {"de Broglie wavelength: V = -5 V, particle = electron", R"({"V":"-5 V","particle":"electron"})"},
     {"de Broglie wavelength: V = 100 V", R"({"V":"100 V"})"},

@@ -25,10 +25,10 @@ namespace {
 constexpr double kAgreement = 1e-11;  // twelve rounded digits and the double arithmetic before them
 
 TEST(WellsAnswers, AgreeWithTheIndependentComputation) {
-    const auto rows = model_test::read_tsv("wells_answers.tsv");
-    ASSERT_GT(rows.size(), 150u) << "missing oracle table";
-    for (const auto& row : rows) model_test::expect_answer_row(row, kAgreement);
+    model_test::expect_table_answers("wells_answers.tsv", "request", 120, kAgreement);
 }
+
+TEST(WellsAnswers, DocumentedDigitsToTheLast) { model_test::expect_documented_answers("wells_answers.tsv", 30); }
 
 // What the engine settles before a procedure runs, and what runtime errors inside one become.
 TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
