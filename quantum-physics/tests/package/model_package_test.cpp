@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/units.h"
 #include "model_package.h"
@@ -139,6 +141,29 @@ TEST(EmbeddedPackage, EveryFormStatesTheCapabilitysInputs) {
 
 // A value written twice ("Z = 1, n = 1") can be no slot, so it gets no check; each value written once
 // gets one check that changes it in the question and in the inputs.
+// The documented questions of a capability are its templates and its questions, each once: the reader
+// and the self-test find every phrasing the capability documents.
+TEST(EmbeddedPackage, EveryTemplateAndQuestionIsAForm) {
+    for (const ProcedureSpec& p : package().procedures) {
+        SCOPED_TRACE(p.key);
+        std::vector<std::string> want;
+        for (const auto* list : {&p.templates, &p.questions})
+            for (const std::string& q : *list)
+                if (std::find(want.begin(), want.end(), q) == want.end()) want.push_back(q);
+        std::vector<std::string> got;
+        for (const Json& form : package().forms) {
+            const Json* key = form.find("key");
+            const Json* q = form.find("q");
+            if (q && q->is_string() && std::find(want.begin(), want.end(), q->text()) != want.end() &&
+                (!key || key->text() == p.key))
+                got.push_back(q->text());
+        }
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST(EmbeddedPackage, ChecksAreGeneratedForValuesWrittenOnce) {
     std::string once, twice;
     for (const Json& form : package().forms) {
