@@ -393,8 +393,6 @@ const PrescribedDefect* prescribed(const ModelRegistry& registry, const Procedur
 
 // ---- Answers withheld for an output that is not finite ------------------------------------------------
 
-constexpr std::string_view kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
-
 // Whether v is or holds a number that is infinite or NaN: a Float, a part of a Complex, an Mpf, or
 // one inside a List or Tuple.
 bool not_finite(const PyValue& v) {
@@ -446,7 +444,7 @@ bool withheld_by_rule(const std::string& reply) {
     if (!first_run_not_finite.value_or(false)) return false;
     const auto parsed = parse_json(reply);
     const Json* message = parsed ? parsed->find("message") : nullptr;
-    return message && message->is_string() && message->text() == kWithheld;
+    return message && message->is_string() && message->text() == model_test::kWithheld;
 }
 
 class CapabilityProperty : public model_test::FreshBudget {};
