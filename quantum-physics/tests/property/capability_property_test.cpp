@@ -313,9 +313,12 @@ std::string reply_fault(const std::string& text) {
 
 // ---- Internal failures a capability is built to give ---------------------------------------------------
 
-// The inputs of a request in SI units (whole numbers as doubles), as the engine binds them; inputs it
-// refuses are left out.
-using SiInputs = std::map<std::string, double>;
+// The inputs of a request as the engine binds them: numbers in SI units (whole numbers as doubles) and
+// the texts of choices; inputs it refuses are left out.
+struct SiInputs {
+    std::map<std::string, double> numbers;
+    std::map<std::string, std::string> choices;
+};
 
 SiInputs si_inputs(const ModelRegistry& registry, const ProcedureSpec& p, const Json& request) {
     SiInputs si;
@@ -327,9 +330,12 @@ SiInputs si_inputs(const ModelRegistry& registry, const ProcedureSpec& p, const 
         const InputValue value = input_value_from_json(m.value);
         if (spec->type == "integer") {
             if (auto typed = coerce_input(*spec, value))
-                si[m.key] = static_cast<double>(std::get<TypedInput::Integer>(typed->v));
+                si.numbers[m.key] = static_cast<double>(std::get<TypedInput::Integer>(typed->v));
+        } else if (spec->type == "choice") {
+            if (auto typed = coerce_input(*spec, value)) si.choices[m.key] = std::get<TypedInput::Text>(typed->v);
         } else if (spec->type.empty() || spec->type == "number") {
-            if (auto q = read_quantity_input(ComputeInput{m.key, value}, registry.find_kind(spec->kind))) si[m.key] = q->si;
+            if (auto q = read_quantity_input(ComputeInput{m.key, value}, registry.find_kind(spec->kind)))
+                si.numbers[m.key] = q->si;
         }
     }
     return si;
@@ -345,10 +351,11 @@ struct PrescribedDefect {
 };
 
 constexpr double kHbar = 1.054571817e-34, kCharge = 1.602176634e-19, kPi = 3.141592653589793;
+constexpr double kElectronMass = 9.1093837139e-31, kProtonMass = 1.67262192595e-27;
 
 double at(const SiInputs& si, const char* name) {
-    const auto it = si.find(name);
-    return it == si.end() ? NAN : it->second;
+    const auto it = si.numbers.find(name);
+    return it == si.numbers.end() ? NAN : it->second;
 }
 
 const PrescribedDefect kPrescribedDefects[] = {
@@ -374,6 +381,15 @@ const PrescribedDefect kPrescribedDefects[] = {
      }},
     {"barrier_transmission", "V0^2 underflowing to 0 in the thick-barrier form: ZeroDivision",
      [](const SiInputs& si) { return at(si, "V0") * at(si, "V0") == 0.0; }},
+    {"de_broglie_wavelength_mv", "m v underflowing to 0: h/p fails with ZeroDivision",
+     [](const SiInputs& si) { return at(si, "m") * at(si, "v") == 0.0; }},
+    {"de_broglie_accelerated", "(2 m) e V underflowing to 0: h/p fails with ZeroDivision",
+     [](const SiInputs& si) {
+         const auto particle = si.choices.find("particle");
+         if (particle == si.choices.end()) return false;
+         const double m = particle->second == "electron" ? kElectronMass : kProtonMass;
+         return (2 * m) * (kCharge * at(si, "V")) == 0.0;
+     }},
     {"qubit_state_bloch", "|alpha|^2 or |beta|^2 beyond the largest double: the power fails with Overflow",
      [](const SiInputs& si) {
          const double a = std::hypot(at(si, "a_re"), at(si, "a_im")), b = std::hypot(at(si, "b_re"), at(si, "b_im"));
