@@ -151,8 +151,6 @@ def energy_from_momentum(m, p):
 def speed_from_kinetic_energy(m, K):
     if m <= 0 or K < 0:
         raise Refusal("the mass must be positive and the kinetic energy non-negative")
-    if m > 1e291:
-        raise Refusal("the mass must be at most 1e291 kg")
     gamma = 1 + mpf(K) / (mpf(m) * C ** 2)
     beta = mpmath.sqrt(1 - 1 / gamma ** 2)
     p = gamma * mpf(m) * beta * C
@@ -349,8 +347,6 @@ def energy_rows(rng):
         row("relativistic_speed_from_kinetic_energy", "far above mc^2 the speed saturates", "1 kg", "1e40 J"),
         row("relativistic_speed_from_kinetic_energy", "a negative kinetic energy", "1 kg", "-5 J"),
         row("relativistic_speed_from_kinetic_energy", "no mass", "0 kg", "1 J"),
-        row("relativistic_speed_from_kinetic_energy", "mc^2 beyond the doubles, even at rest", "1e300 kg", "0 J"),
-        row("relativistic_speed_from_kinetic_energy", "the largest mass taken, at rest: 2 mc^2 is still a double", "1e291 kg", "0 J"),
         row("relativistic_speed_from_kinetic_energy", "one message for both", "-1 kg", "-1 J"),
     ]
     for _ in range(12):

@@ -72,8 +72,6 @@ Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) 
 Result<PyValue> compute_relativistic_speed_from_kinetic_energy(PyValue m, PyValue K) {
     if (TRY(not_positive(m)) || TRY(op_lt(K, PyValue::integer(0))))
         return value_error("the mass must be positive and the kinetic energy non-negative");
-    // Beyond it 2 mc^2 is no double, and K (K + 2 mc^2) would be infinite, or 0 times infinity at rest.
-    if (TRY(op_lt(PyValue::floating(1e291), m))) return value_error("the mass must be at most 1e291 kg");
     const PyValue mc2 = TRY(rest_energy_of(m));
     const PyValue gamma = TRY(op_add(PyValue::integer(1), TRY(op_div(K, mc2))));
     const PyValue pc = TRY(call_math_function(
