@@ -352,6 +352,7 @@ struct PrescribedDefect {
 
 constexpr double kHbar = 1.054571817e-34, kCharge = 1.602176634e-19, kPi = 3.141592653589793;
 constexpr double kElectronMass = 9.1093837139e-31, kProtonMass = 1.67262192595e-27;
+constexpr double kBoltzmann = 1.380649e-23;
 
 double at(const SiInputs& si, const char* name) {
     const auto it = si.numbers.find(name);
@@ -390,6 +391,15 @@ const PrescribedDefect kPrescribedDefects[] = {
          const double m = particle->second == "electron" ? kElectronMass : kProtonMass;
          return (2 * m) * (kCharge * at(si, "V")) == 0.0;
      }},
+    {"einstein_oscillator", "(e^x - 1)^2 underflowing to 0, x = theta_E/T far below 1: C/k fails with ZeroDivision",
+     [](const SiInputs& si) {
+         const double x = at(si, "theta_E") / at(si, "T");
+         return x * x == 0.0;
+     }},
+    {"debye_heat_capacity", "(T/theta_D)^3 beyond the largest double: the power fails with Overflow",
+     [](const SiInputs& si) { return std::isinf(std::pow(at(si, "T") / at(si, "theta_D"), 3)); }},
+    {"two_level_thermodynamics", "k_B T underflowing to 0: dE/(k_B T) fails with ZeroDivision",
+     [](const SiInputs& si) { return kBoltzmann * at(si, "T") == 0.0; }},
     {"qubit_state_bloch", "|alpha|^2 or |beta|^2 beyond the largest double: the power fails with Overflow",
      [](const SiInputs& si) {
          const double a = std::hypot(at(si, "a_re"), at(si, "a_im")), b = std::hypot(at(si, "b_re"), at(si, "b_im"));
