@@ -52,6 +52,16 @@ def extra_digits(x):
     return 60 + int(min(x, 800))
 
 
+def row_maker(key, name, fn, symbols):
+    """The table rows of one capability: row(why, *inputs, *si) sends one value per symbol, as given; the
+    procedure receives the SI values that follow them in place of the first inputs, and the rest as
+    they are (a bare number is its own SI value)."""
+    def row(why, *values):
+        inputs, si = values[:len(symbols)], values[len(symbols):]
+        return request_row(why, key, name, fn, dict(zip(symbols, inputs)), tuple(si) + tuple(inputs[len(si):]))
+    return row
+
+
 # ---- Einstein oscillator -------------------------------------------------------------------------
 
 def einstein(theta, T):
@@ -72,9 +82,7 @@ def einstein(theta, T):
 
 
 def einstein_rows(rng):
-    def row(why, theta, T, theta_si=None, T_si=None):
-        return request_row(why, "einstein_oscillator", EINSTEIN, einstein, {"theta_E": theta, "T": T},
-                           (theta if theta_si is None else theta_si, T if T_si is None else T_si))
+    row = row_maker("einstein_oscillator", EINSTEIN, einstein, ["theta_E", "T"])
 
     rows = [
         row("the worked example, x = 1: C/k is e/(e - 1)^2", "300 K", "300 K", 300.0, 300.0),
@@ -144,9 +152,7 @@ def debye(T, theta):
 
 
 def debye_rows(rng):
-    def row(why, T, theta, T_si=None, theta_si=None):
-        return request_row(why, "debye_heat_capacity", DEBYE, debye, {"T": T, "theta_D": theta},
-                           (T if T_si is None else T_si, theta if theta_si is None else theta_si))
+    row = row_maker("debye_heat_capacity", DEBYE, debye, ["T", "theta_D"])
 
     rows = [
         row("the documented template", "300 K", "343 K", 300.0, 343.0),
@@ -192,10 +198,7 @@ def two_level(dE, T, g0, g1):
 
 
 def two_level_rows(rng):
-    def row(why, dE, T, g0, g1, dE_si=None, T_si=None):
-        return request_row(why, "two_level_thermodynamics", TWO_LEVEL, two_level,
-                           {"dE": dE, "T": T, "g0": g0, "g1": g1},
-                           (dE if dE_si is None else dE_si, T if T_si is None else T_si, g0, g1))
+    row = row_maker("two_level_thermodynamics", TWO_LEVEL, two_level, ["dE", "T", "g0", "g1"])
 
     ev = lambda v: v * E_CHARGE_D  # a value in eV as the program converts it
     rows = [

@@ -1,6 +1,7 @@
 // Helpers the model's test folders share: short value makers, the committed tables read as rows of
-// fields, the twelve-digit comparison, a result as one line of text, a fresh work budget, and compute
-// requests through the JSON entry with the model's own registry, the parts of the reply tests read, the
+// fields, the twelve-digit comparison, a result as one line of text and tables of results against their
+// lines, a fresh work budget and a saved working precision, a sweep run on several threads at once, and
+// compute requests through the JSON entry with the model's own registry, the parts of the reply tests read, the
 // check of a refusal the engine makes before any procedure runs, the rows of the committed answer
 // tables, and the outcomes of the documented questions.
 #pragma once
@@ -15,11 +16,13 @@
 #include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/json.h"
 #include "engine/lib.h"
 #include "lib.h"
+#include "numeric/pympf.h"
 #include "runtime/error.h"
 #include "runtime/py.h"
 
@@ -68,6 +71,17 @@ inline std::string outcome_text(const vorn::Result<vorn::PyValue>& r) {
     return std::string(vorn::error_kind_name(r.error().kind)) + ": " + r.error().message;
 }
 
+// A procedure's result and the line outcome_text must give for it; `why` says what the case shows.
+struct ResultCase {
+    vorn::Result<vorn::PyValue> got;
+    const char* want;
+    const char* why;
+};
+
+inline void expect_results(std::span<const ResultCase> cases) {
+    for (const ResultCase& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
+}
+
 // No operation limit, and no limit hit: the state a test that sets a limit leaves behind it.
 inline void reset_budget() {
     vorn::set_budget_limit(UINT64_MAX);
@@ -80,6 +94,32 @@ protected:
     void SetUp() override { reset_budget(); }
     void TearDown() override { reset_budget(); }
 };
+
+// FreshBudget, and the thread's working precision put back after the test, whatever it set.
+class SavedPrecision : public FreshBudget {
+protected:
+    void SetUp() override {
+        saved_ = vorn::working_precision();
+        FreshBudget::SetUp();
+    }
+    void TearDown() override {
+        vorn::working_precision() = saved_;
+        FreshBudget::TearDown();
+    }
+    std::uint64_t saved_ = 53;
+};
+
+// A sweep of computations run on four threads at once gives, on each, what it gives on this thread:
+// the per-thread cells, tables and precisions keep the threads apart.
+template <class Sweep>
+void expect_same_on_threads(const Sweep& sweep) {
+    std::string results[4];
+    std::vector<std::thread> threads;
+    for (auto& r : results) threads.emplace_back([&r, &sweep] { r = sweep(); });
+    for (auto& t : threads) t.join();
+    for (const auto& r : results) EXPECT_EQ(r, results[0]);
+    EXPECT_EQ(results[0], sweep());
+}
 
 // The parsed reply to a request text.
 inline vorn::Json reply_to(const std::string& request) {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <span>
-#include <thread>
 
 #include "../test_support.h"
 #include "numeric/pympf.h"
@@ -22,20 +21,10 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Case {
-    Result<PyValue> got;
-    const char* want;
-    const char* why;
-};
-
-void expect_cases(std::span<const Case> cases) {
-    for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
-}
-
 TEST(SolidProcedures, RefusalsAndErrorsInTheirOrder) {
     const char* const kEinstein = "Value: the Einstein temperature and the temperature must be positive";
     const char* const kDebye = "Value: the temperature and the Debye temperature must be positive";
-    const Case cases[] = {
+    const model_test::ResultCase cases[] = {
         {compute_einstein_oscillator(f(0.0), f(kNaN)), kEinstein, "theta_E first"},
         {compute_einstein_oscillator(f(300.0), f(-300.0)), kEinstein, ""},
         {compute_einstein_oscillator(f(kNaN), f(1.0)),
@@ -49,12 +38,12 @@ TEST(SolidProcedures, RefusalsAndErrorsInTheirOrder) {
          "Value: T is below theta_D/600: use the T^3 law (the integral equals 4 pi^4/15 to double precision)", ""},
         {compute_debye_heat_capacity(f(1e300), f(343.0)), "Overflow: ", "(T/theta_D)^3 beyond the largest double"},
     };
-    expect_cases(cases);
+    model_test::expect_results(cases);
 }
 
 TEST(TwoLevelProcedure, RefusesInItsOrder) {
     const char* const kRefusal = "Value: the gap and temperature must be positive and the degeneracies at least 1";
-    const Case cases[] = {
+    const model_test::ResultCase cases[] = {
         {compute_two_level_thermodynamics(f(4e-21), f(300.0), i(0), i(1)), kRefusal,
          "a degeneracy the engine's minimum would have refused"},
         {compute_two_level_thermodynamics(f(4e-21), f(300.0), i(1), i(-3)), kRefusal, ""},
@@ -66,7 +55,7 @@ TEST(TwoLevelProcedure, RefusesInItsOrder) {
         {compute_two_level_thermodynamics(f(4e-21), f(1e-310), i(1), i(1)), "ZeroDivision: ",
          "k_B T underflows to 0: the division by it fails"},
     };
-    expect_cases(cases);
+    model_test::expect_results(cases);
 }
 
 std::uint64_t einstein_cost(double x) {
@@ -83,18 +72,7 @@ TEST(EinsteinHeatCapacity, TakesTheDecayingFormFromXEquals300) {
     EXPECT_EQ(einstein_cost(300.0), einstein_cost(450.0));
 }
 
-class DebyePrecision : public model_test::FreshBudget {
-protected:
-    void SetUp() override {
-        saved_ = working_precision();
-        FreshBudget::SetUp();
-    }
-    void TearDown() override {
-        working_precision() = saved_;
-        FreshBudget::TearDown();
-    }
-    std::uint64_t saved_ = 53;
-};
+class DebyePrecision : public model_test::SavedPrecision {};
 
 // The integrand runs at 25 digits (86 bits) and gives big floats there; the caller's precision is back
 // afterwards, and the answer is the same Float whatever that precision was.
@@ -156,12 +134,7 @@ TEST(DebyeThreads, ComputingAtOnceAgree) {
         out += std::to_string(working_precision());
         return out;
     };
-    std::string results[4];
-    std::vector<std::thread> threads;
-    for (auto& r : results) threads.emplace_back([&r, &sweep] { r = sweep(); });
-    for (auto& t : threads) t.join();
-    for (const auto& r : results) EXPECT_EQ(r, results[0]);
-    EXPECT_EQ(results[0], sweep());
+    model_test::expect_same_on_threads(sweep);
 }
 
 // What the engine refuses before any of these procedures runs.
