@@ -389,6 +389,15 @@ std::string polyline_path(std::span<const SeriesPoint> points, const AxisSpec& x
 // ---- Texts and labels ----------------------------------------------------------------------------------
 // Counts are Unicode characters, white space is Unicode White_Space; nothing here escapes for SVG.
 
+// A unit counts as shown when it is neither empty nor "1", the unit of a pure number.
+bool unit_present(std::string_view unit);
+// A JSON number whose text reads as a finite double.
+std::optional<double> finite_number(const Json& value);
+// A number as labels and captions write it: 4 significant digits.
+std::string fs4(double v);
+// The first output of that name, or nullptr.
+const OutputItem* find_output(std::span<const OutputItem> outputs, std::string_view name);
+
 // Every item a JSON number with a finite value, else nothing; an empty list gives an empty list.
 std::optional<std::vector<double>> numbers_of_list(std::span<const Json> items);
 

@@ -19,19 +19,6 @@ constexpr std::size_t kMaxTitleChars = 64;
 constexpr std::size_t kMaxCaptionInputs = 8;
 constexpr std::size_t kMaxCaptionValueChars = 28;
 
-std::optional<double> finite_number(const Json& j) {
-    if (!j.is_number()) return std::nullopt;
-    const auto v = j.number_as_double();
-    if (!v || !std::isfinite(*v)) return std::nullopt;
-    return v;
-}
-
-const OutputItem* find_output(std::span<const OutputItem> outputs, std::string_view name) {
-    for (const OutputItem& o : outputs)
-        if (o.name == name) return &o;
-    return nullptr;
-}
-
 InputDesc desc_of_input(const ModelRegistry& registry, const InputSpec& spec) {
     InputDesc d;
     if (spec.min) {

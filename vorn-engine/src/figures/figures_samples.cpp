@@ -15,8 +15,6 @@ namespace {
 constexpr std::size_t kMaxCandidates = 64;
 constexpr std::size_t kMaxAxisTitleChars = 52;
 
-bool unit_present(std::string_view unit) { return !unit.empty() && unit != "1"; }
-
 // Whether the list holds the user's value within a relative 1e-12.
 bool holds_value(std::span<const double> xs, double v) {
     const double tol = std::max(std::fabs(v), 1e-300) * 1e-12;

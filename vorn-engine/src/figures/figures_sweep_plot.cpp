@@ -27,15 +27,6 @@ struct SweepSample {
     }
 };
 
-std::string fs4(double v) { return format_significant(4, v); }
-bool unit_present(std::string_view unit) { return !unit.empty() && unit != "1"; }
-
-const OutputItem* find_output(std::span<const OutputItem> outputs, std::string_view name) {
-    for (const OutputItem& o : outputs)
-        if (o.name == name) return &o;
-    return nullptr;
-}
-
 class Sweep {
 public:
     Sweep(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis)
