@@ -94,6 +94,34 @@ BENCHMARK_CAPTURE(BM_Compute, relativistic_doppler,
 BENCHMARK_CAPTURE(BM_Compute, relativistic_aberration,
                   R"({"key":"relativistic_aberration","inputs":{"theta":"90 deg","v":"0.6 c"}})")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, particle_decay_length,
+                  R"({"key":"particle_decay_length","inputs":{"particle":"K_S0","p":10}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, two_body_decay,
+                  R"({"key":"two_body_decay","inputs":{"M":139.57039,"m1":105.6583755,"m2":0}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, two_body_decay_u,
+                  R"({"key":"two_body_decay",)"
+                  R"("inputs":{"M":8.0053051,"m1":4.00260325413,"m2":4.00260325413,"unit":"u"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, invariant_mass,
+                  R"({"key":"invariant_mass","inputs":{"E1":50,"p1":[30,0,40],"E2":50,"p2":[-30,0,-40]}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, radioactive_decay_law,
+                  R"({"key":"radioactive_decay_law","inputs":{"T_half":"5730 yr","N0":1e20,"t":"11460 yr"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, radioactive_dating_age,
+                  R"({"key":"radioactive_dating_age","inputs":{"fraction":0.25,"T_half":"5730 yr"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, nuclide_decay, R"({"key":"nuclide_decay","inputs":{"nuclide":"Cl-36","t":"1000 yr"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, nuclear_reaction_threshold,
+                  R"({"key":"nuclear_reaction_threshold",)"
+                  R"("inputs":{"m_a":4.002603,"m_X":14.003074,"m_Y":16.999131,"m_b":1.007825}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, semi_empirical_mass_formula,
+                  R"({"key":"semi_empirical_mass_formula","inputs":{"Z":26,"A":56}})")
+    ->Unit(benchmark::kMicrosecond);
 
 // Wells and tunnelling. The finite well at z0 near 200 is the heavy one: 128 states, each bisected to
 // the last bit through Function values, in both runs.
@@ -146,6 +174,36 @@ BENCHMARK_CAPTURE(BM_Compute, grover_search, R"({"key":"grover_search","inputs":
 BENCHMARK_CAPTURE(BM_Compute, larmor_precession,
                   R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"1 us"}})")
     ->Unit(benchmark::kMicrosecond);
+
+// Spin, qubit states and circuits. The two-qubit text of 500 gates, one- and two-qubit ones mixed, is
+// read and run twice (the procedure and its check).
+BENCHMARK_CAPTURE(BM_Compute, spin_half_measurement,
+                  R"({"key":"spin_half_measurement",)"
+                  R"("inputs":{"theta":"60 deg","phi":"0 deg","theta_n":"0 deg","phi_n":"0 deg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, qubit_state_bloch,
+                  R"({"key":"qubit_state_bloch","inputs":{"a_re":0.6,"a_im":0,"b_re":0,"b_im":0.8}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, qubit_fidelity,
+                  R"({"key":"qubit_fidelity","inputs":{"r":"0.3, 0.4, 0","s":"0, 0, 0.5"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, qubit_entropy_purity, R"({"key":"qubit_entropy_purity","inputs":{"r":"0.6, 0, 0"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, rabi_oscillation,
+                  R"({"key":"rabi_oscillation","inputs":{"Omega":"1e6 rad/s","Delta":"1e6 rad/s","t":"1 us"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, single_qubit_circuit,
+                  R"({"key":"single_qubit_circuit","inputs":{"start":"0","gates":"H T Rz(pi/2) X"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, two_qubit_circuit,
+                  R"({"key":"two_qubit_circuit","inputs":{"start":"00","gates":"H0 CNOT01"}})")
+    ->Unit(benchmark::kMicrosecond);
+const std::string kTwoQubit500Request = [] {
+    std::string gates;
+    for (int k = 0; k < 50; ++k) gates += "H0 CNOT01 Rz1(pi/2) X0 CZ Ry0(0.3) S1 SWAP Tdg0 P1(2pi/3) ";
+    return R"({"key":"two_qubit_circuit","inputs":{"start":"00","gates":")" + gates + R"("}})";
+}();
+BENCHMARK_CAPTURE(BM_Compute, two_qubit_circuit_500, kTwoQubit500Request.c_str())->Unit(benchmark::kMicrosecond);
 
 // A refusal ends before the runner: the cost of parsing, binding and the reply alone.
 void BM_ComputeRefusal(benchmark::State& state) {

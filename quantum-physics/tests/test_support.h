@@ -1,6 +1,7 @@
 // Helpers the model's test folders share: short value makers, the committed tables read as rows of
 // fields, the twelve-digit comparison, a result as one line of text, a fresh work budget, and compute
-// requests through the JSON entry with the model's own registry and the parts of the reply tests read.
+// requests through the JSON entry with the model's own registry, the parts of the reply tests read, and
+// the check of a refusal the engine makes before any procedure runs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -100,8 +101,8 @@ inline vorn::Json output(const vorn::Json& reply, const std::string& name) {
 inline double number(const vorn::Json& v) { return v.is_number() ? v.number_as_double().value_or(NAN) : NAN; }
 
 // One output value against the expected one: texts equal, numbers within `relative` (0: bit for bit),
-// lists item by item. An expected 0 is always met exactly: the procedures snap and round their zeros
-// to 0.0.
+// lists item by item. An expected 0 is always met exactly, sign included: the procedures snap and
+// round their zeros to 0.0.
 inline ::testing::AssertionResult output_agrees(const vorn::Json& got, const vorn::Json& want, double relative) {
     if (want.is_array()) {
         if (!got.is_array() || got.items().size() != want.items().size())
@@ -115,7 +116,8 @@ inline ::testing::AssertionResult output_agrees(const vorn::Json& got, const vor
         return ::testing::AssertionFailure() << vorn::write_json(got) << " vs " << vorn::write_json(want);
     }
     const double x = number(got), y = number(want);
-    if (relative == 0 || y == 0 ? x == y : std::abs(x - y) <= relative * std::abs(y))
+    if (relative == 0 || y == 0 ? x == y && std::signbit(x) == std::signbit(y)
+                                : std::abs(x - y) <= relative * std::abs(y))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << x << " vs " << y;
 }
@@ -160,6 +162,22 @@ inline void expect_table_answers(const std::string& file, const std::string& kin
         SCOPED_TRACE(r.at(1));
         expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), relative);
     }
+}
+
+// A request that the engine refuses before any procedure runs: INVALID_INPUT with a message that names
+// `names` (the input at fault) and is not the capability's own refusal ("<name>: ...").
+inline void expect_engine_refusal(const std::string& request, const char* names) {
+    SCOPED_TRACE(request.substr(0, 100));
+    const auto parsed = vorn::parse_json(request);
+    ASSERT_TRUE(parsed) << "request is no JSON";
+    const vorn::ProcedureSpec* p =
+        vorn::find_record_by_key(quantum_physics::model_registry().procedures, parsed->find("key")->text());
+    ASSERT_NE(p, nullptr);
+    const vorn::Json reply = reply_to(request);
+    EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT");
+    const std::string message = text_of(reply, "message");
+    EXPECT_NE(message.find(names), std::string::npos) << message;
+    EXPECT_FALSE(message.starts_with(p->name + ":")) << "the procedure's refusal: " << message;
 }
 
 }  // namespace model_test

@@ -98,6 +98,45 @@ TEST(DocumentedForms, UnansweredFormsGiveTheirOutcome) {
          R"({"key":"relativistic_aberration","inputs":{"theta":"200 deg","v":"0.6 c"}})",
          "Relativistic aberration of light: the angle must lie between 0 and 180 degrees."},
         {"Aberration of light: theta = 90 deg", R"({"key":"relativistic_aberration","inputs":{"theta":"90 deg"}})", ""},
+        {"Decay length: particle = quark, p = 10",
+         R"({"key":"particle_decay_length","inputs":{"particle":"quark","p":10}})",
+         "particle: one of pi+, K+, K_S0, K_L0, mu-, tau-, n, Lambda, Sigma+, Xi-, Omega-, D+, D0, B+, B0; got "
+         "'quark'."},
+        {"Decay length: particle = K_S0", R"({"key":"particle_decay_length","inputs":{"particle":"K_S0"}})", ""},
+        {"Two-body decay: M = 10, m1 = 6, m2 = 5", R"({"key":"two_body_decay","inputs":{"M":10,"m1":6,"m2":5}})",
+         "Kinematics of a two-body decay: the decay is forbidden: the parent is not heavier than the products."},
+        {"Two-body decay: M = 10, m1 = 6", R"({"key":"two_body_decay","inputs":{"M":10,"m1":6}})", ""},
+        {"Invariant mass: E1 = 1; p1 = 3, 0, 4; E2 = 50; p2 = 0, 0, 0",
+         R"({"key":"invariant_mass","inputs":{"E1":1,"p1":[3,0,4],"E2":50,"p2":[0,0,0]}})",
+         "Invariant mass of two particles: particle 1 needs E >= |p| (a real, non-negative mass)."},
+        {"Invariant mass: E1 = 50; p1 = 30, 0, 40",
+         R"({"key":"invariant_mass","inputs":{"E1":50,"p1":[30,0,40]}})", ""},
+        {"Decay law: T_half = 0 s, N0 = 1e20, t = 5 s",
+         R"({"key":"radioactive_decay_law","inputs":{"T_half":"0 s","N0":1e20,"t":"5 s"}})",
+         "Radioactive decay law: the half-life and N0 must be positive and the time non-negative."},
+        {"Decay law: T_half = 5730 yr, N0 = 1e20",
+         R"({"key":"radioactive_decay_law","inputs":{"T_half":"5730 yr","N0":1e20}})", ""},
+        {"Radioactive dating: fraction = 1.5, T_half = 5730 yr",
+         R"({"key":"radioactive_dating_age","inputs":{"fraction":1.5,"T_half":"5730 yr"}})",
+         "Age from the remaining fraction (radioactive dating): the remaining fraction must lie in (0, 1] and the "
+         "half-life must be positive."},
+        {"Radioactive dating: fraction = 0.25", R"({"key":"radioactive_dating_age","inputs":{"fraction":0.25}})", ""},
+        {"Nuclide decay: nuclide = Xx-999, t = 1 s",
+         R"({"key":"nuclide_decay","inputs":{"nuclide":"Xx-999","t":"1 s"}})",
+         "nuclide: one of C-14, H-3, Co-60, Cs-137, Sr-90, I-131, Rn-222, Ra-226, U-238, U-235, Pu-239, K-40, Am-241, "
+         "Tc-99m, F-18, P-32, Po-210, Th-232, Na-22, Ir-192, Kr-85, Xe-133, Tl-201, Ga-67, In-111, Pb-210, Be-7, "
+         "Ni-63, Fe-55, Cl-36; got 'Xx-999'."},
+        {"Nuclide decay: nuclide = C-14", R"({"key":"nuclide_decay","inputs":{"nuclide":"C-14"}})", ""},
+        {"Reaction threshold: m_a = 4, m_X = 0, m_Y = 3, m_b = 1",
+         R"({"key":"nuclear_reaction_threshold","inputs":{"m_a":4,"m_X":0,"m_Y":3,"m_b":1}})",
+         "Q value and threshold energy of a nuclear reaction: masses must be non-negative and the target mass "
+         "positive."},
+        {"Reaction threshold: m_a = 4, m_X = 14",
+         R"({"key":"nuclear_reaction_threshold","inputs":{"m_a":4,"m_X":14}})", ""},
+        {"Semi-empirical mass formula: Z = 30, A = 20",
+         R"({"key":"semi_empirical_mass_formula","inputs":{"Z":30,"A":20}})",
+         "Semi-empirical mass formula (liquid-drop binding energy): give 1 <= Z <= A and A >= 2."},
+        {"Semi-empirical mass formula: Z = 26", R"({"key":"semi_empirical_mass_formula","inputs":{"Z":26}})", ""},
     };
     const ModelRegistry& registry = quantum_physics::model_registry();
     for (const auto& c : cases) {

@@ -1,0 +1,83 @@
+// Radioactive decay in its half-life form: the nuclei left after a time (for any half-life, or for a
+// tabulated radionuclide) and the age from the fraction left. The fraction is 2^(-t/T), never
+// exp(-lambda t); ln 2 enters only the decay constant.
+
+#include "numeric/pymath.h"
+#include "procedures/nuclear.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+namespace {
+
+// 2.0 ** ((-t) / T): the time negated first, then divided by the half-life.
+Result<PyValue> surviving_fraction(const PyValue& t, const PyValue& T) {
+    return op_pow(PyValue::floating(2.0), TRY(op_div(TRY(op_neg(t)), T)));
+}
+
+// ln 2 / T, with the logarithm taken of the integer 2 at every call.
+Result<PyValue> decay_constant(const PyValue& T) {
+    return op_div(TRY(call_math_function("log", PyValue::integer(2))), T);
+}
+
+}  // namespace
+
+Result<PyValue> compute_radioactive_decay_law(PyValue T_half, PyValue N0, PyValue t) {
+    const PyValue zero = PyValue::integer(0);
+    if (TRY(op_le(T_half, zero)) || TRY(op_le(N0, zero)) || TRY(op_lt(t, zero)))
+        return value_error("the half-life and N0 must be positive and the time non-negative");
+
+    const PyValue lam = TRY(decay_constant(T_half));
+    const PyValue frac = TRY(surviving_fraction(t, T_half));
+    const PyValue N = TRY(op_mul(N0, frac));
+    const PyValue mean_life = TRY(op_div(PyValue::integer(1), lam));
+    const PyValue A0 = TRY(op_mul(lam, N0));
+    // The initial activity times the fraction, not lam N.
+    const PyValue A = TRY(op_mul(TRY(op_mul(lam, N0)), frac));
+    const PyValue half_lives = TRY(op_div(t, T_half));
+    return finish_outputs(make_dict({{str("N"), N},
+                                     {str("fraction"), frac},
+                                     {str("decay_constant"), lam},
+                                     {str("mean_life"), mean_life},
+                                     {str("A0"), A0},
+                                     {str("A"), A},
+                                     {str("half_lives"), half_lives}}));
+}
+
+Result<PyValue> compute_radioactive_dating_age(PyValue fraction, PyValue T_half) {
+    // The half-life first; 0 < fraction <= 1 as a chained comparison, so a NaN fraction is refused.
+    if (TRY(op_le(T_half, PyValue::integer(0))) || !TRY(op_lt(PyValue::integer(0), fraction)) ||
+        !TRY(op_le(fraction, PyValue::integer(1))))
+        return value_error("the remaining fraction must lie in (0, 1] and the half-life must be positive");
+
+    // A fraction of 1 gives -0.0 here, and a fraction a rounding below 1 a few picoseconds: both snap.
+    const PyValue t = TRY(op_mul(TRY(op_neg(T_half)), TRY(call_math_function("log2", fraction))));
+    const PyValue age = TRY(snap_to_zero(t, T_half));
+    const PyValue half_lives = TRY(snap_to_zero(TRY(op_div(t, T_half)), PyValue::floating(1.0)));
+    return finish_outputs(make_dict({{str("t"), age},
+                                     {str("half_lives"), half_lives},
+                                     {str("decay_constant"), TRY(decay_constant(T_half))}}));
+}
+
+Result<PyValue> compute_nuclide_decay(PyValue nuclide, PyValue t) {
+    if (TRY(op_lt(t, PyValue::integer(0)))) return value_error("the elapsed time must be non-negative");
+
+    const PyValue T = TRY(get_item(TRY(get_nuclide_half_lives()), nuclide));
+    const PyValue lam = TRY(decay_constant(T));
+    const PyValue fraction = TRY(surviving_fraction(t, T));
+    // The table's years are ICRP-107 years, shorter than this Julian one: C-14 shows a little under 5700.
+    const PyValue years = TRY(op_div(T, PyValue::floating(31557600.0)));
+    const PyValue mean_life = TRY(op_div(PyValue::integer(1), lam));
+    // The power is evaluated again for the activity, as the fraction was.
+    const PyValue activity = TRY(op_mul(lam, TRY(surviving_fraction(t, T))));
+    return finish_outputs(make_dict({{str("fraction"), fraction},
+                                     {str("half_life"), T},
+                                     {str("half_life_years"), years},
+                                     {str("decay_constant"), lam},
+                                     {str("mean_life"), mean_life},
+                                     {str("specific_activity_per_atom"), activity}}));
+}
+
+}  // namespace quantum_physics

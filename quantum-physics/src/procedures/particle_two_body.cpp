@@ -1,0 +1,45 @@
+// A particle at rest that decays into two: the Q value, the products' common momentum and their total
+// and kinetic energies, in MeV, with the masses given in MeV/c^2 or in atomic mass units.
+
+#include "numeric/pymath.h"
+#include "procedures/nuclear.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+Result<PyValue> compute_two_body_decay(PyValue M, PyValue m1, PyValue m2, PyValue unit) {
+    // Masses in u become MeV before anything is tested, so every test and output is in MeV.
+    const PyValue scale = value_eq(unit, str("u")) ? TRY(const_u_mev()) : PyValue::floating(1.0);
+    M = TRY(op_mul(M, scale));
+    m1 = TRY(op_mul(m1, scale));
+    m2 = TRY(op_mul(m2, scale));
+
+    const PyValue zero = PyValue::integer(0);
+    if (TRY(op_lt(m1, zero)) || TRY(op_lt(m2, zero))) return value_error("the product masses must be non-negative");
+    // A parent of zero or negative mass fails here too, since the products are not negative.
+    const PyValue Q = TRY(op_sub(TRY(op_sub(M, m1)), m2));
+    if (TRY(op_le(Q, zero))) return value_error("the decay is forbidden: the parent is not heavier than the products");
+
+    // p = sqrt[(M^2 - (m1 + m2)^2)(M^2 - (m1 - m2)^2)]/(2M) with both differences of squares factored,
+    // Q (M + m1 + m2) and (M - m1 + m2)(M + m1 - m2): no mass is squared, so a small Q keeps its digits.
+    PyValue product = TRY(op_mul(Q, TRY(op_add(TRY(op_add(M, m1)), m2))));
+    product = TRY(op_mul(product, TRY(op_add(TRY(op_sub(M, m1)), m2))));
+    product = TRY(op_mul(product, TRY(op_sub(TRY(op_add(M, m1)), m2))));
+    const PyValue p = TRY(op_div(TRY(call_math_function("sqrt", product)), TRY(op_mul(PyValue::integer(2), M))));
+
+    const PyValue E1 = TRY(math_hypot(p, m1));
+    const PyValue E2 = TRY(math_hypot(p, m2));
+    // K = p^2/(E + m) in place of E - m, which loses the digits of a slow heavy product.
+    const PyValue K1 = TRY(op_div(TRY(op_mul(p, p)), TRY(op_add(E1, m1))));
+    const PyValue K2 = TRY(op_div(TRY(op_mul(p, p)), TRY(op_add(E2, m2))));
+
+    return finish_outputs(make_dict({{str("Q_MeV"), Q},
+                                     {str("p_MeV"), p},
+                                     {str("E1_MeV"), E1},
+                                     {str("E2_MeV"), E2},
+                                     {str("K1_MeV"), K1},
+                                     {str("K2_MeV"), K2}}));
+}
+
+}  // namespace quantum_physics
