@@ -88,16 +88,19 @@ ProcedureOutcome zero_cost_runner(std::string_view, const ProcedureInputs& in) {
         {{"y", Json::number(x + z * z + w * w * w)}, {"regime", Json::string(x > z ? "x longer" : "z longer")}}, 0.0}};
 }
 
-void BM_FiguresZeroCostRunner(benchmark::State& state) {
+ModelRegistry cheap_registry() {
     auto loaded = load_model_package(kCheapPackage);
-    if (!loaded) {
-        state.SkipWithError("the package does not load");
-        return;
-    }
-    ModelRegistry registry = std::move(*loaded);
+    ModelRegistry registry = loaded ? std::move(*loaded) : ModelRegistry{};
     registry.runner = &zero_cost_runner;
-    const std::vector<ComputeInput> inputs{{"x", InputValue::text("2 m")}, {"z", InputValue::text("1.5 m")},
-                                           {"w", InputValue::text("3 m")}};
+    return registry;
+}
+
+const std::vector<ComputeInput> kCheapInputs{{"x", InputValue::text("2 m")}, {"z", InputValue::text("1.5 m")},
+                                             {"w", InputValue::text("3 m")}};
+
+void BM_FiguresZeroCostRunner(benchmark::State& state) {
+    const ModelRegistry registry = cheap_registry();
+    const std::vector<ComputeInput>& inputs = kCheapInputs;
     Answer known = compute_capability(registry, "cheap", inputs, std::nullopt);
     std::uint64_t calls = 0;
     double seconds = 0;
@@ -114,5 +117,15 @@ void BM_FiguresZeroCostRunner(benchmark::State& state) {
     state.counters["us/sample"] = calls ? seconds * 1e6 / static_cast<double>(calls) : 0;
 }
 BENCHMARK(BM_FiguresZeroCostRunner)->Unit(benchmark::kMillisecond);
+
+// One computation of the same capability as a sweep point makes it (a value written as text): the
+// engine's share of a sample above.
+void BM_FiguresZeroCostComputation(benchmark::State& state) {
+    const ModelRegistry registry = cheap_registry();
+    std::vector<ComputeInput> inputs = kCheapInputs;
+    inputs[0].value = InputValue::text("2.375 m");
+    for (auto _ : state) benchmark::DoNotOptimize(compute_capability(registry, "cheap", inputs, std::nullopt));
+}
+BENCHMARK(BM_FiguresZeroCostComputation)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

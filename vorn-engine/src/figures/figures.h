@@ -217,8 +217,10 @@ std::uint64_t remaining_evaluations(const SweepBudget& budget);
 std::optional<Answer> starting_answer(SweepBudget& budget, std::span<const ComputeInput> inputs,
                                       std::optional<KnownAnswer> known);
 
-// The answer's outputs with the meanings the model gives them.
+// The answer's outputs with the meanings the model gives them; a recomputed answer that is not needed
+// afterwards hands its values over instead of copying them.
 std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::string_view key, const Answer& answer);
+std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::string_view key, Answer&& answer);
 
 // At most four figures of one solved computation; never fails, every problem ends in fewer figures.
 std::vector<Figure> figures_for_answer(const ModelRegistry& registry, std::string_view key,

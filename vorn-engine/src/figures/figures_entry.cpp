@@ -158,17 +158,26 @@ std::optional<Answer> starting_answer(SweepBudget& budget, std::span<const Compu
 }
 
 std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::string_view key, const Answer& answer) {
+    Answer outputs_only;
+    outputs_only.values = answer.values;
+    outputs_only.value = answer.value;
+    outputs_only.unit = answer.unit;
+    outputs_only.solved_for = answer.solved_for;
+    return answer_outputs(registry, key, std::move(outputs_only));
+}
+
+std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::string_view key, Answer&& answer) {
     std::vector<OutputItem> items;
     if (const ProcedureSpec* procedure = find_record_by_key(registry.procedures, key)) {
         items.reserve(answer.values.size());
-        for (const AnswerValue& v : answer.values) {
+        for (AnswerValue& v : answer.values) {
             std::string meaning;
             for (const OutputSpec& o : procedure->outputs)
                 if (o.symbol == v.name) {
                     meaning = o.meaning;
                     break;
                 }
-            items.push_back({v.name, v.unit, std::move(meaning), v.value});
+            items.push_back({std::move(v.name), std::move(v.unit), std::move(meaning), std::move(v.value)});
         }
         return items;
     }

@@ -172,7 +172,7 @@ std::optional<std::pair<double, SweepAxis>> probe_axis(SweepBudget& budget, cons
             const std::uint64_t before = budget.count;
             auto answer = compute_within_budget(budget, axis_value_inputs(context.given, axis, p));
             started += budget.count - before;
-            if (answer) answers.push_back(answer_outputs(*budget.registry, budget.key, *answer));
+            if (answer) answers.push_back(answer_outputs(*budget.registry, budget.key, std::move(*answer)));
         }
 
         std::vector<double> changes;

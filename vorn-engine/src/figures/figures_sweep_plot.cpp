@@ -38,7 +38,7 @@ public:
     void evaluate(double x) {
         auto answer = compute_within_budget(budget_, axis_value_inputs(context_.given, axis_, x));
         if (answer) {
-            samples.push_back(sample_of(x, answer_outputs(*budget_.registry, budget_.key, *answer)));
+            samples.push_back(sample_of(x, answer_outputs(*budget_.registry, budget_.key, std::move(*answer))));
         } else if (budget_.hit) {
             too_long.push_back(x);
         } else {
@@ -241,9 +241,12 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
                    std::to_string(samples.size()) + ") are left out.";
     const auto too_long =
         std::ranges::count_if(sweep.too_long, [&](double x) { return xlo <= x && x <= xhi; });
-    if (too_long > 0)
-        caption += " " + std::to_string(too_long) + (too_long == 1 ? " value" : " values") +
-                   " that would take too long to compute here " + (too_long == 1 ? "is" : "are") + " left out.";
+    if (too_long > 0) {
+        caption += ' ';
+        caption += std::to_string(too_long);
+        caption += too_long == 1 ? " value that would take too long to compute here is left out."
+                                 : " values that would take too long to compute here are left out.";
+    }
     if (marker.present)
         caption += " Marked: your " + name + " = " + fs4(v) + unit_part + " gives " +
                    series_ref_text(axis.series.front()) + " = " + fs4(*y0) + ".";
