@@ -144,9 +144,8 @@ std::vector<std::string> short_text_outputs(std::span<const OutputItem> outputs)
 }
 
 std::optional<std::string> short_text_of(std::span<const OutputItem> outputs, std::string_view name) {
-    for (const OutputItem& o : outputs)
-        if (o.name == name) return short_text_value(o.value);
-    return std::nullopt;
+    const OutputItem* o = find_output(outputs, name);
+    return o ? short_text_value(o->value) : std::nullopt;
 }
 
 // Tries the axis's probe sets in order until one moves a series or a short text output; the axis with
