@@ -9,18 +9,16 @@ values spaced evenly in the logarithm from a twentieth to twenty times the worke
 sweep of one input can take lies within. T comes from the plane waves matched at the barrier's edges at
 30 digits (the oracle of the wells table).
 """
-from mpmath import mpf
-
-from gen_wells_table import SCALES, barrier
-from oracle_common import MODEL_DATA, write_lines
+from gen_wells_table import barrier
+from oracle_common import MODEL_DATA, si, write_lines
 
 EXAMPLE = {"E": (1.0, "eV"), "V0": (2.0, "eV"), "a": (0.5, "nm"), "m": (9.1093837139e-31, "kg")}
 POINTS = 2001
 
 
 def transmission(values):
-    si = {name: v * SCALES[EXAMPLE[name][1]] for name, v in values.items()}
-    return dict(barrier(si["E"], si["V0"], si["a"], si["m"]))["T"]
+    bound = {name: si("%r %s" % (v, EXAMPLE[name][1])) for name, v in values.items()}
+    return dict(barrier(bound["E"], bound["V0"], bound["a"], bound["m"]))["T"]
 
 
 def main():
