@@ -172,8 +172,8 @@ def photon_gas(T):
 
 def total_rows(rng):
     def sb_row(why, T, emissivity, A):
-        return request_row(why, "stefan_boltzmann", STEFAN, stefan_boltzmann, {"T": T, "emissivity": emissivity, "A": A},
-                           (si(T), si(emissivity), si(A)))
+        inputs = {"T": T, "emissivity": emissivity, "A": A}
+        return request_row(why, "stefan_boltzmann", STEFAN, stefan_boltzmann, inputs, (si(T), si(emissivity), si(A)))
 
     def gas_row(why, T):
         return request_row(why, "photon_gas", PHOTON_GAS, photon_gas, {"T": T}, (si(T),))
@@ -210,22 +210,27 @@ def total_rows(rng):
 
 # ---- Band fraction ---------------------------------------------------------------------------------
 
+def tail_by_quad(x):
+    return mpmath.quad(lambda t: t ** 3 / mpmath.expm1(t), [x, x + 1, x + 10, mpmath.inf])
+
+
+def tail_by_series(x):
+    def term(k):
+        return mpmath.exp(-k * x) * (x ** 3 / k + 3 * x ** 2 / k ** 2 + 6 * x / k ** 3 + 6 / k ** 4)
+
+    return mpmath.nsum(term, [1, mpmath.inf])
+
+
 def planck_tail(x):
     """I(x) at 30 digits: quadrature below x = 30, the exponential series by nsum above."""
     x = mpf(x)
-    if x < 30:
-        return mpmath.quad(lambda t: t ** 3 / mpmath.expm1(t), [x, x + 1, x + 10, mpmath.inf])
-    return mpmath.nsum(lambda k: mpmath.exp(-k * x) * (x ** 3 / k + 3 * x ** 2 / k ** 2 + 6 * x / k ** 3 + 6 / k ** 4),
-                       [1, mpmath.inf])
+    return tail_by_quad(x) if x < 30 else tail_by_series(x)
 
 
 def check_tail_methods():
     """Both methods agree where they meet, and the quadrature gives the whole integral at 0."""
     for x in (mpf(20), mpf(29.5)):
-        quad = mpmath.quad(lambda t: t ** 3 / mpmath.expm1(t), [x, x + 1, x + 10, mpmath.inf])
-        series = mpmath.nsum(
-            lambda k: mpmath.exp(-k * x) * (x ** 3 / k + 3 * x ** 2 / k ** 2 + 6 * x / k ** 3 + 6 / k ** 4), [1, mpmath.inf])
-        assert abs(quad / series - 1) < mpf(10) ** -25, x
+        assert abs(tail_by_quad(x) / tail_by_series(x) - 1) < mpf(10) ** -25, x
     assert abs(planck_tail(mpf(10) ** -20) / PI4_OVER_15 - 1) < mpf(10) ** -25
 
 

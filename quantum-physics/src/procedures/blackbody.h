@@ -21,6 +21,12 @@ Result<PyValue> init_const_sigma();
 Result<PyValue> init_const_zeta_3();
 Result<PyValue> init_const_pi4_over_15();
 
+// ---- Planck's exponent ---------------------------------------------------------------------------
+
+// x = hc/(lambda k_B T), formed as (h c)/((lam k_B) T) with the constants read from their cells each
+// time: a Float, or ZeroDivision where lam k_B T underflows to 0.0.
+Result<PyValue> planck_exponent(const PyValue& lam, const PyValue& T);
+
 // ---- Bernoulli numbers ----------------------------------------------------------------------------
 
 // B_0 ... B_60 of t/(e^t - 1) = sum B_n t^n/n! (so B_1 = -1/2), a List of 61 exact Fractions, B_0 and
@@ -33,9 +39,9 @@ Result<PyValue> init_bernoulli_numbers();
 
 // ---- Planck tail ----------------------------------------------------------------------------------
 
-// I(x) = integral from x to infinity of t^3/(e^t - 1) dt, a Float: for x >= 1 the exponential series
-// sum_k e^(-kx) (x^3/k + 3x^2/k^2 + 6x/k^3 + 6/k^4), stopped once a term falls below 1e-18 of the total
-// or after 2001 terms; below 1 (and for NaN) pi^4/15 minus the Bernoulli series
+// I(x) = integral from x to infinity of t^3/(e^t - 1) dt, a Float. For x >= 1 the exponential series
+// sum_k e^(-kx) (x^3/k + 3x^2/k^2 + 6x/k^3 + 6/k^4) over float(x), stopped once a term falls below
+// 1e-18 of the total or after 2001 terms; below 1 (and for NaN) pi^4/15 minus the Bernoulli series
 // sum_n B_n x^(n+3)/(n! (n + 3)) over all 61 entries.
 Result<PyValue> planck_tail_integral(PyValue x);
 

@@ -69,12 +69,6 @@ Result<PyValue> bernoulli_tail(const PyValue& x) {
     return op_sub(TRY(const_pi4_over_15()), total);
 }
 
-// x = hc/((lambda k_B) T), the constants read afresh for each wavelength.
-Result<PyValue> planck_exponent(const PyValue& lam, const PyValue& T) {
-    const PyValue hc = TRY(op_mul(TRY(const_h()), TRY(const_c())));
-    return op_div(hc, TRY(op_mul(TRY(op_mul(lam, TRY(const_k_b()))), T)));
-}
-
 }  // namespace
 
 // One unit in the last place below the double nearest to pi^4/15: the fractions are defined with it.
@@ -135,7 +129,8 @@ Result<PyValue> compute_blackbody_band_fraction(PyValue lam1, PyValue lam2, PyVa
     const PyValue F_band = TRY(op_div(TRY(op_sub(I2, I1)), TRY(const_pi4_over_15())));
     const PyValue F_below_lam1 = TRY(op_div(I1, TRY(const_pi4_over_15())));
     const PyValue F_below_lam2 = TRY(op_div(I2, TRY(const_pi4_over_15())));
-    const PyValue M_band = TRY(op_mul(TRY(op_mul(F_band, TRY(const_sigma()))), TRY(op_pow(T, integer(4)))));
+    const PyValue F_sigma = TRY(op_mul(F_band, TRY(const_sigma())));
+    const PyValue M_band = TRY(op_mul(F_sigma, TRY(op_pow(T, integer(4)))));
     return finish_outputs(make_dict({{str("F_band"), F_band},
                                      {str("F_below_lam1"), F_below_lam1},
                                      {str("F_below_lam2"), F_below_lam2},

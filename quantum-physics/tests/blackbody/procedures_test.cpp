@@ -71,15 +71,18 @@ TEST_F(BlackbodyProcedures, NaNPassesTheLessOrEqualGuards) {
         {compute_planck_spectral_radiance(f(0.0), f(kNaN)), kPlanck, "T is not looked at"},
         {compute_stefan_boltzmann(f(kNaN), f(1.0), f(1.0)), "{'sigma': 5.67037441918e-08, 'M': nan, 'P': nan}",
          "a NaN temperature passes"},
-        {compute_stefan_boltzmann(f(1.0), f(1.0), f(kNaN)), "{'sigma': 5.67037441918e-08, 'M': 5.67037441918e-08, 'P': nan}",
-         "a NaN area passes"},
+        {compute_stefan_boltzmann(f(1.0), f(1.0), f(kNaN)),
+         "{'sigma': 5.67037441918e-08, 'M': 5.67037441918e-08, 'P': nan}", "a NaN area passes"},
         {compute_stefan_boltzmann(f(1.0), f(kNaN), f(1.0)),
-         "Value: T and A must be positive and the emissivity between 0 and 1", "the chained test refuses a NaN emissivity"},
-        {compute_photon_gas(f(kNaN)), "{'u': nan, 'n': nan, 'mean_E_eV': nan, 'mean_E_over_kT': nan, 'pressure': nan}", ""},
+         "Value: T and A must be positive and the emissivity between 0 and 1",
+         "the chained test refuses a NaN emissivity"},
+        {compute_photon_gas(f(kNaN)),
+         "{'u': nan, 'n': nan, 'mean_E_eV': nan, 'mean_E_over_kT': nan, 'pressure': nan}", ""},
         {compute_blackbody_band_fraction(f(kNaN), f(1e-6), f(300.0)), kBand, "0 < NaN is false"},
         {compute_blackbody_band_fraction(f(1e-6), f(kNaN), f(300.0)), kBand, "lam1 < NaN is false"},
         {compute_blackbody_band_fraction(f(1e-6), f(1e-5), f(kNaN)),
-         "{'F_band': nan, 'F_below_lam1': nan, 'F_below_lam2': nan, 'M_band': nan}", "a NaN x takes the Bernoulli series"},
+         "{'F_band': nan, 'F_below_lam1': nan, 'F_below_lam2': nan, 'M_band': nan}",
+         "a NaN x takes the Bernoulli series"},
         {compute_blackbody_band_fraction(f(-1.0), f(kNaN), f(-1.0)), kBand, "lam2 and T are not looked at"},
     };
     expect_cases(cases);
@@ -148,14 +151,16 @@ TEST_F(BlackbodyProcedures, PhotonGasIdentities) {
 // Bernoulli series of x2 near 2.5e-6 gives pi^4/15 itself, and the band radiates sigma T^4, the
 // Stefan-Boltzmann exitance of the same temperature.
 TEST_F(BlackbodyProcedures, BandFractionOfTheWholeSpectrum) {
-    const std::string band = R"({"key":"blackbody_band_fraction","inputs":{"lam1":"1e-12 m","lam2":"1 m","T":"5778 K"}})";
+    const std::string band =
+        R"({"key":"blackbody_band_fraction","inputs":{"lam1":"1e-12 m","lam2":"1 m","T":"5778 K"}})";
     EXPECT_EQ(output_of(band, "F_band"), 1.0);
     EXPECT_EQ(output_of(band, "F_below_lam1"), 0.0);
     EXPECT_EQ(output_of(band, "F_below_lam2"), 1.0);
     EXPECT_EQ(output_of(band, "M_band"),
               output_of(R"({"key":"stefan_boltzmann","inputs":{"T":"5778 K","emissivity":1,"A":"1 m^2"}})", "M"));
 
-    const std::string visible = R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"700 nm","T":"5778 K"}})";
+    const std::string visible =
+        R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"700 nm","T":"5778 K"}})";
     EXPECT_NEAR(output_of(visible, "F_below_lam2") - output_of(visible, "F_below_lam1"), output_of(visible, "F_band"),
                 1e-12);
 }
@@ -197,7 +202,8 @@ TEST(PlanckTailSwitch, ExponentialFromOneOnBernoulliBelow) {
 // next Bernoulli-branch computation on the same thread builds the table and answers.
 TEST(BernoulliNumbers, AFailedBuildIsNotKept) {
     on_fresh_thread([] {
-        const std::string request = R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"1 m","T":"300 K"}})";
+        const std::string request =
+            R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"1 m","T":"300 K"}})";
         set_budget_limit(budget_counter() + 1000);
         const Json stopped = model_test::reply_to(request);
         EXPECT_EQ(model_test::text_of(stopped, "outcome"), "INTERNAL_ERROR") << write_json(stopped);
