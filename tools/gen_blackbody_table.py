@@ -34,7 +34,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, request_row, write_lines
+from oracle_common import MODEL_DATA, Refusal, request_row, si_value, write_lines
 
 mp.dps = 30
 
@@ -57,11 +57,7 @@ BAND = "Fraction of blackbody radiation in a wavelength band"
 
 
 def si(text):
-    """A value text as the engine converts it: the number read as a double, times the unit's scale."""
-    if not isinstance(text, str):
-        return float(text)
-    number, _, unit = text.strip().partition(" ")
-    return float(number) * SCALES[unit.strip()]
+    return si_value(text, SCALES)
 
 
 def wien_roots():

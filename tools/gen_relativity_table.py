@@ -31,7 +31,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, request_row, round12, write_lines
+from oracle_common import MODEL_DATA, Refusal, request_row, round12, si_value, write_lines
 
 mp.dps = 50
 
@@ -53,11 +53,7 @@ MASS = "the mass must be positive"
 
 
 def si(text):
-    """A value text as the engine converts it: the number read as a double, times the unit's scale."""
-    if not isinstance(text, str):
-        return float(text)
-    number, _, unit = text.strip().partition(" ")
-    return float(number) * SCALES[unit.strip()]
+    return si_value(text, SCALES)
 
 
 def finite(x):

@@ -27,7 +27,7 @@ import mpmath
 import sympy
 from mpmath import mp, mpf, mpc
 
-from oracle_common import MODEL_DATA, write_lines
+from oracle_common import MODEL_DATA, si_value, write_lines
 
 mp.dps = 30
 
@@ -58,11 +58,7 @@ NAMES = {
 
 
 def si(text):
-    """A value with its unit, as the program binds it: number * scale in doubles."""
-    if isinstance(text, (int, float)):
-        return float(text)
-    number, unit = text.split(" ", 1)
-    return float(number) * SCALES[unit]
+    return si_value(text, SCALES)
 
 
 def quantity(x, unit):

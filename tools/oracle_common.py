@@ -42,6 +42,15 @@ def round12(x):
     return float(format(x, ".12g")) + 0.0
 
 
+def si_value(text, scales):
+    """A value as the engine binds it: a text "<number> <unit>" is the number read as a double times the
+    unit's scale in `scales` (a double), in double arithmetic; a plain number is itself as a double."""
+    if not isinstance(text, str):
+        return float(text)
+    number, _, unit = text.strip().partition(" ")
+    return float(number) * scales[unit.strip()]
+
+
 class Refusal(Exception):
     """A capability's refusal of its inputs; the message is the procedure's own, without the full stop."""
 

@@ -4,7 +4,6 @@
 // build fails).
 #include <cmath>
 #include <limits>
-#include <span>
 #include <string>
 #include <thread>
 
@@ -22,15 +21,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Case {
-    Result<PyValue> got;
-    const char* want;
-    const char* why;
-};
-
-void expect_cases(std::span<const Case> cases) {
-    for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
-}
+using Case = model_test::CallCase;
+using model_test::expect_call_cases;
 
 // Runs fn on a thread of its own, whose cells start empty.
 template <class F>
@@ -85,7 +77,7 @@ TEST_F(BlackbodyProcedures, NaNPassesTheLessOrEqualGuards) {
          "a NaN x takes the Bernoulli series"},
         {compute_blackbody_band_fraction(f(-1.0), f(kNaN), f(-1.0)), kBand, "lam2 and T are not looked at"},
     };
-    expect_cases(cases);
+    expect_call_cases(cases);
 }
 
 // Beyond the double range the first failing operation ends the procedure: errors the engine reports as
@@ -100,7 +92,7 @@ TEST_F(BlackbodyProcedures, ErrorsAtTheEndsOfTheDoubleRange) {
         {compute_blackbody_band_fraction(f(1e-160), f(1e-150), f(1e-145)), "ZeroDivision: ", "lam1 k_B T underflows"},
         {compute_blackbody_band_fraction(f(1e-110), f(1e-100), f(1.0)), "Overflow: ", "x^3 of x near 1.4e108"},
     };
-    expect_cases(cases);
+    expect_call_cases(cases);
     for (const char* request : {R"({"key":"planck_spectral_radiance","inputs":{"lam":"1e-66 m","T":"300 K"}})",
                                 R"({"key":"photon_gas","inputs":{"T":"1e-111 K"}})",
                                 R"({"key":"blackbody_band_fraction","inputs":{"lam1":1e-110,"lam2":1e-100,"T":1}})"})
@@ -219,18 +211,12 @@ TEST(BernoulliNumbers, AFailedBuildIsNotKept) {
 
 // Each thread builds its own table; threads computing at once agree with each other and this thread.
 TEST(BernoulliNumbers, ThreadsComputingAtOnceAgree) {
-    auto sweep = [] {
+    model_test::expect_threads_agree([] {
         std::string out;
         for (int k = 1; k <= 40; ++k)
             out += outcome_text(compute_blackbody_band_fraction(f(1e-7 * k), f(2e-5 * k), f(300.0 * k)));
         return out;
-    };
-    std::string results[4];
-    std::vector<std::thread> threads;
-    for (auto& r : results) threads.emplace_back([&r, &sweep] { r = sweep(); });
-    for (auto& t : threads) t.join();
-    for (const auto& r : results) EXPECT_EQ(r, results[0]);
-    EXPECT_EQ(results[0], sweep());
+    });
 }
 
 }  // namespace
