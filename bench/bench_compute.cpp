@@ -178,6 +178,36 @@ BENCHMARK_CAPTURE(BM_Compute, larmor_precession,
                   R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"1 us"}})")
     ->Unit(benchmark::kMicrosecond);
 
+// Spin, qubit states and circuits. The two-qubit text of 500 gates, one- and two-qubit ones mixed, is
+// read and run twice (the procedure and its check).
+BENCHMARK_CAPTURE(BM_Compute, spin_half_measurement,
+                  R"({"key":"spin_half_measurement",)"
+                  R"("inputs":{"theta":"60 deg","phi":"0 deg","theta_n":"0 deg","phi_n":"0 deg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, qubit_state_bloch,
+                  R"({"key":"qubit_state_bloch","inputs":{"a_re":0.6,"a_im":0,"b_re":0,"b_im":0.8}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, qubit_fidelity,
+                  R"({"key":"qubit_fidelity","inputs":{"r":"0.3, 0.4, 0","s":"0, 0, 0.5"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, qubit_entropy_purity, R"({"key":"qubit_entropy_purity","inputs":{"r":"0.6, 0, 0"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, rabi_oscillation,
+                  R"({"key":"rabi_oscillation","inputs":{"Omega":"1e6 rad/s","Delta":"1e6 rad/s","t":"1 us"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, single_qubit_circuit,
+                  R"({"key":"single_qubit_circuit","inputs":{"start":"0","gates":"H T Rz(pi/2) X"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, two_qubit_circuit,
+                  R"({"key":"two_qubit_circuit","inputs":{"start":"00","gates":"H0 CNOT01"}})")
+    ->Unit(benchmark::kMicrosecond);
+const std::string kTwoQubit500Request = [] {
+    std::string gates;
+    for (int k = 0; k < 50; ++k) gates += "H0 CNOT01 Rz1(pi/2) X0 CZ Ry0(0.3) S1 SWAP Tdg0 P1(2pi/3) ";
+    return R"({"key":"two_qubit_circuit","inputs":{"start":"00","gates":")" + gates + R"("}})";
+}();
+BENCHMARK_CAPTURE(BM_Compute, two_qubit_circuit_500, kTwoQubit500Request.c_str())->Unit(benchmark::kMicrosecond);
+
 // Blackbody radiation. The band fraction's worked example runs the exponential series to its cap of
 // 2001 terms for lam1 = 1e-12 m and the Bernoulli series for lam2 = 1 m, in both runs; the visible band
 // needs a few terms of the exponential series each.

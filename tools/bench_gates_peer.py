@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""gate_rotation_axis transcribed to CPython, timed on the 500-gate text of bench/bench_compute.cpp
-(BM_Compute/gate_rotation_axis_500): the reader, the product of the matrices, the rotation, the
-rounding of the outputs, and the check's second run with its comparison, as one compute request does.
+"""gate_rotation_axis and two_qubit_circuit transcribed to CPython, timed on the 500-gate texts of
+bench/bench_compute.cpp (BM_Compute/gate_rotation_axis_500 and BM_Compute/two_qubit_circuit_500): the
+reader, the gates applied one by one, the outputs and their rounding, and the check's second run with
+its comparison, as one compute request does.
 
 Run: python3 tools/bench_gates_peer.py
 """
@@ -9,7 +10,7 @@ import cmath
 import math
 import timeit
 
-from gen_gates_table import parse_single_qubit_gates
+from gen_gates_table import parse_single_qubit_gates, parse_two_qubit_gates
 from oracle_common import round12
 
 
@@ -46,29 +47,84 @@ def compute_gate_rotation_axis(gates):
     return {k: round12(v) for k, v in out.items()}
 
 
+def apply_two_qubit_gate(op, state):
+    s = list(state)
+    if op[0] == "CNOT":
+        _, c, t = op
+        out = list(s)
+        for i in range(4):
+            b = [(i >> 1) & 1, i & 1]
+            if b[c] == 1:
+                b[t] ^= 1
+                out[2 * b[0] + b[1]] = s[i]
+            else:
+                out[i] = s[i]
+        return out
+    if op[0] == "CZ":
+        return [s[0], s[1], s[2], -s[3]]
+    if op[0] == "SWAP":
+        return [s[0], s[2], s[1], s[3]]
+    _, q, _, m = op
+    out = [0j] * 4
+    for i in range(4):
+        bits = [(i >> 1) & 1, i & 1]
+        lo, hi = list(bits), list(bits)
+        lo[q], hi[q] = 0, 1
+        row = m[bits[q]]
+        out[i] = out[i] + row[0] * s[2 * lo[0] + lo[1]]
+        out[i] = out[i] + row[1] * s[2 * hi[0] + hi[1]]
+    return out
+
+
+def compute_two_qubit_circuit(start, gates, reverse=False):
+    ops = parse_two_qubit_gates(gates)
+    state = [0j] * 4
+    state[int(start, 2)] = 1.0
+    for op in ops:
+        state = apply_two_qubit_gate(op, state)
+    probs = [abs(a) ** 2 for a in state]
+    concurrence = 2 * abs(state[0] * state[3] - state[1] * state[2])
+    out = {"p00": probs[0], "p01": probs[1], "p10": probs[2], "p11": probs[3], "concurrence": concurrence,
+           "p_q0_is_1": probs[2] + probs[3], "p_q1_is_1": probs[1] + probs[3]}
+    return {k: round12(snap(v)) for k, v in out.items()}
+
+
 def deviation(a, b):
     d = abs(a - b)
     return 0.0 if d == 0 else d / max(abs(a), abs(b))
 
 
-def compute_request(gates):
-    first = compute_gate_rotation_axis(gates)
-    again = compute_gate_rotation_axis({"gates": gates}["gates"])
+def checked(compute, inputs):
+    """The first run, then the check's second run from the inputs and the largest deviation."""
+    first = compute(**inputs)
+    again = compute(**dict(inputs))
     worst = 0.0
     for k, v in again.items():
         worst = max(worst, deviation(first[k], v))
     return first, worst
 
 
+ROTATION_500 = "H T Rz(pi/2) X S Ry(0.3) Sdg Rx(-pi/4) Tdg P(2pi/3) " * 50
+TWO_QUBIT_500 = "H0 CNOT01 Rz1(pi/2) X0 CZ Ry0(0.3) S1 SWAP Tdg0 P1(2pi/3) " * 50
+
+
+def time_it(name, fn):
+    n = 200
+    t = min(timeit.repeat(fn, number=n, repeat=5)) / n
+    print("%-36s %8.1f us" % (name, t * 1e6))
+
+
 def main():
-    gates = "H T Rz(pi/2) X S Ry(0.3) Sdg Rx(-pi/4) Tdg P(2pi/3) " * 50
-    assert len(parse_single_qubit_gates(gates)) == 500
-    print(compute_request(gates)[0])
-    for name, fn in (("one run", lambda: compute_gate_rotation_axis(gates)),
-                     ("run and check", lambda: compute_request(gates))):
-        n = 200
-        t = min(timeit.repeat(fn, number=n, repeat=5)) / n
-        print("%-16s %8.1f us" % (name, t * 1e6))
+    assert len(parse_single_qubit_gates(ROTATION_500)) == 500
+    assert len(parse_two_qubit_gates(TWO_QUBIT_500)) == 500
+    rotation = {"gates": ROTATION_500}
+    circuit = {"start": "00", "gates": TWO_QUBIT_500}
+    print(checked(compute_gate_rotation_axis, rotation)[0])
+    print(checked(compute_two_qubit_circuit, circuit)[0])
+    time_it("gate_rotation_axis one run", lambda: compute_gate_rotation_axis(**rotation))
+    time_it("gate_rotation_axis run and check", lambda: checked(compute_gate_rotation_axis, rotation))
+    time_it("two_qubit_circuit one run", lambda: compute_two_qubit_circuit(**circuit))
+    time_it("two_qubit_circuit run and check", lambda: checked(compute_two_qubit_circuit, circuit))
 
 
 if __name__ == "__main__":

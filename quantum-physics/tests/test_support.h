@@ -1,6 +1,7 @@
 // Helpers the model's test folders share: short value makers, the committed tables read as rows of
 // fields, the twelve-digit comparison, a result as one line of text, a fresh work budget, and compute
-// requests through the JSON entry with the model's own registry and the parts of the reply tests read.
+// requests through the JSON entry with the model's own registry, the parts of the reply tests read, and
+// the check of a refusal the engine makes before any procedure runs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -186,6 +187,22 @@ inline void expect_table_answers(const std::string& file, const std::string& kin
         SCOPED_TRACE(r.at(1));
         expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), relative);
     }
+}
+
+// A request that the engine refuses before any procedure runs: INVALID_INPUT with a message that names
+// `names` (the input at fault) and is not the capability's own refusal ("<name>: ...").
+inline void expect_engine_refusal(const std::string& request, const char* names) {
+    SCOPED_TRACE(request.substr(0, 100));
+    const auto parsed = vorn::parse_json(request);
+    ASSERT_TRUE(parsed) << "request is no JSON";
+    const vorn::ProcedureSpec* p =
+        vorn::find_record_by_key(quantum_physics::model_registry().procedures, parsed->find("key")->text());
+    ASSERT_NE(p, nullptr);
+    const vorn::Json reply = reply_to(request);
+    EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT");
+    const std::string message = text_of(reply, "message");
+    EXPECT_NE(message.find(names), std::string::npos) << message;
+    EXPECT_FALSE(message.starts_with(p->name + ":")) << "the procedure's refusal: " << message;
 }
 
 }  // namespace model_test

@@ -1,7 +1,7 @@
 // What the qubit procedures share: the readers of single- and two-qubit gate texts with the angle
 // reader and the gate matrices, the application of one gate to a two-qubit state, the named start
-// states and the read-out of a single-qubit state, the unit vector of two polar angles and the
-// entropy term of one eigenvalue.
+// states and the read-out of a single-qubit state, the unit vector of two polar angles, the entropy
+// term of one eigenvalue and the dot product of two Bloch vectors.
 #pragma once
 
 #include "lib.h"
@@ -56,5 +56,12 @@ Result<PyValue> polar_unit_vector(const PyValue& theta, const PyValue& phi);
 
 // -p log2 p in bits, 0.0 for p <= 0.
 Result<PyValue> entropy_term_bits(const PyValue& p);
+
+// abs(z) ** 2: the modulus (a hypotenuse for a Complex) squared by the power, whose overflow is an
+// error.
+Result<PyValue> abs_squared(const PyValue& z);
+
+// sum([x * y for x, y in zip(a, b)]): the products in order, added by the compensated sum.
+Result<PyValue> dot_product(const PyValue& a, const PyValue& b);
 
 }  // namespace quantum_physics

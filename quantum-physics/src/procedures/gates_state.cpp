@@ -1,5 +1,5 @@
 // Qubit states: the named single-qubit start states, one operation applied to a two-qubit state, the
-// read-out of a single-qubit state, the polar unit vector and the entropy term.
+// read-out of a single-qubit state, the polar unit vector, the entropy term and the dot product.
 
 #include "procedures/gates.h"
 
@@ -28,69 +28,70 @@ Result<PyValue> init_start_states() {
     });
 }
 
-// [(i >> 1) & 1, i & 1]: the bit of qubit 0, then of qubit 1, of basis index i.
-Result<PyValue> bits(const PyValue& i) {
-    const PyValue one = PyValue::integer(1);
-    return make_list({TRY(op_and(TRY(op_rshift(i, one)), one)), TRY(op_and(i, one))});
+// The place of a qubit's bit in a basis index: qubit 0 is the high bit, qubit 1 the low one. The
+// qubit subscripts the pair [bit of qubit 0, bit of qubit 1], so -1 and -2 count from its end as in
+// Python; any other value fails as that subscript would.
+Result<int> bit_shift(const PyValue& qubit) {
+    if (qubit.is_small_int()) {
+        const std::int64_t k = qubit.as_int() < 0 ? qubit.as_int() + 2 : qubit.as_int();
+        if (k == 0 || k == 1) return static_cast<int>(1 - k);
+    }
+    return std::unexpected(get_item(make_list({PyValue::integer(0), PyValue::integer(0)}), qubit).error());
 }
 
-// 2 b[0] + b[1].
-Result<PyValue> basis_index(const PyValue& b) {
-    return op_add(TRY(op_mul(PyValue::integer(2), TRY(get_item(b, PyValue::integer(0))))),
-                  TRY(get_item(b, PyValue::integer(1))));
+// v[k]; the Tuples of parsed gates and their matrices are read in place.
+Result<PyValue> item(const PyValue& v, std::int64_t k) {
+    if (v.is(Kind::Tuple)) {
+        const ValueVec& items = v.payload<TupleCell>().items;
+        if (k >= 0 && static_cast<std::size_t>(k) < items.size()) return items[static_cast<std::size_t>(k)];
+    }
+    return get_item(v, PyValue::integer(k));
 }
-
-Result<PyValue> item(const PyValue& v, std::int64_t k) { return get_item(v, PyValue::integer(k)); }
-
-Result<PyValue> abs_squared(const PyValue& z) { return op_pow(TRY(builtin_abs(z)), PyValue::integer(2)); }
 
 }  // namespace
+
+Result<PyValue> abs_squared(const PyValue& z) { return op_pow(TRY(builtin_abs(z)), PyValue::integer(2)); }
 
 QUANTUM_PHYSICS_CONSTANT_CELL(get_start_states, init_start_states)
 
 Result<PyValue> apply_two_qubit_gate(const PyValue& op, const PyValue& state) {
-    const PyValue s = make_list(TRY(value_iterate(state)));
+    // The bookkeeping of indices is plain integer work; only the amplitudes go through the runtime's
+    // arithmetic, so a gate costs exactly its multiply-adds against the work budget. The given list is
+    // only read: every write goes to a list of this call's own.
+    ValueVec copied;
+    if (!state.is(Kind::List)) copied = TRY(value_iterate(state));
+    const ValueVec& s = state.is(Kind::List) ? state.payload<ListCell>().items : copied;
+    if (s.size() < 4) return std::unexpected(get_item(make_list(ValueVec(s)), PyValue::integer(4)).error());
     const PyValue gate = TRY(item(op, 0));
-    const PyValue one = PyValue::integer(1);
+    auto named = [&](std::string_view name) { return gate.is(Kind::Str) && gate.as_str() == name; };
 
-    if (value_eq(gate, str("CNOT"))) {
-        const PyValue c = TRY(item(op, 1)), t = TRY(item(op, 2));
-        const PyValue out = make_list(TRY(value_iterate(s)));
-        for (std::int64_t k = 0; k < 4; ++k) {
-            const PyValue i = PyValue::integer(k);
-            const PyValue b = TRY(bits(i));
-            if (value_eq(TRY(get_item(b, c)), one)) {
-                TRY(set_item(b, t, TRY(op_xor(TRY(get_item(b, t)), one))));
-                TRY(set_item(out, TRY(basis_index(b)), TRY(get_item(s, i))));
-            } else {
-                TRY(set_item(out, i, TRY(get_item(s, i))));
-            }
-        }
-        return out;
+    if (named("CNOT")) {
+        // The amplitude of i moves to i with the target bit flipped when the control bit is 1.
+        const int c = TRY(bit_shift(TRY(item(op, 1)))), t = TRY(bit_shift(TRY(item(op, 2))));
+        ValueVec out(s);
+        for (int i = 0; i < 4; ++i) out[(i >> c) & 1 ? i ^ (1 << t) : i] = s[i];
+        return make_list(std::move(out));
     }
-    if (value_eq(gate, str("CZ")))
-        return make_list({TRY(item(s, 0)), TRY(item(s, 1)), TRY(item(s, 2)), TRY(op_neg(TRY(item(s, 3))))});
-    if (value_eq(gate, str("SWAP")))
-        return make_list({TRY(item(s, 0)), TRY(item(s, 2)), TRY(item(s, 1)), TRY(item(s, 3))});
+    if (named("CZ")) return make_list({s[0], s[1], s[2], TRY(op_neg(s[3]))});
+    if (named("SWAP")) return make_list({s[0], s[2], s[1], s[3]});
 
     // A single-qubit gate m on qubit q: the new amplitude with qubit q at r gathers m[r][old] times
     // each old amplitude, onto a complex zero, the other qubit unchanged.
-    const PyValue q = TRY(item(op, 1)), m = TRY(item(op, 3));
+    const int q = TRY(bit_shift(TRY(item(op, 1))));
+    const PyValue m = TRY(item(op, 3));
+    const PyValue row0 = TRY(item(m, 0)), row1 = TRY(item(m, 1));
+    const PyValue entry[2][2] = {{TRY(item(row0, 0)), TRY(item(row0, 1))},
+                                 {TRY(item(row1, 0)), TRY(item(row1, 1))}};
     const PyValue zero = PyValue::complex(0.0, 0.0);
-    const PyValue out = make_list({zero, zero, zero, zero});
-    for (std::int64_t k = 0; k < 4; ++k) {
-        const PyValue i = PyValue::integer(k);
-        for (std::int64_t r = 0; r < 2; ++r) {
-            const PyValue b = TRY(bits(i));
-            const PyValue old = TRY(get_item(b, q));
-            const PyValue moved = make_list(TRY(value_iterate(b)));
-            TRY(set_item(moved, q, PyValue::integer(r)));
-            const PyValue at = TRY(basis_index(moved));
-            const PyValue term = TRY(op_mul(TRY(get_item(TRY(item(m, r)), old)), TRY(get_item(s, i))));
-            TRY(set_item(out, at, TRY(op_add(TRY(get_item(out, at)), term))));
+    ValueVec out{zero, zero, zero, zero};
+    for (int i = 0; i < 4; ++i) {
+        const int old = (i >> q) & 1;
+        for (int r = 0; r < 2; ++r) {
+            const int at = (i & ~(1 << q)) | (r << q);
+            out[at] = TRY(op_add(out[at], TRY(op_mul(entry[r][old], s[i]))));
         }
     }
-    return out;
+    return make_list(std::move(out));
 }
 
 Result<PyValue> single_qubit_outputs(const PyValue& alpha, const PyValue& beta) {
@@ -144,6 +145,15 @@ Result<PyValue> polar_unit_vector(const PyValue& theta, const PyValue& phi) {
 Result<PyValue> entropy_term_bits(const PyValue& p) {
     if (TRY(op_le(p, PyValue::integer(0)))) return PyValue::floating(0.0);
     return op_mul(TRY(op_neg(p)), TRY(call_math_function("log2", p)));
+}
+
+Result<PyValue> dot_product(const PyValue& a, const PyValue& b) {
+    ValueVec products;
+    for (const PyValue& pair : TRY(value_iterate(TRY(builtin_zip(a, b))))) {
+        const ValueVec& xy = pair.payload<TupleCell>().items;
+        products.push_back(TRY(op_mul(xy[0], xy[1])));
+    }
+    return builtin_sum(make_list(std::move(products)));
 }
 
 }  // namespace quantum_physics

@@ -155,16 +155,7 @@ TEST(QubitAnswers, PackageBoundsAreTheEngines) {
         {R"j({"key":"larmor_precession","inputs":{"particle":"proton","B":"inf T","t":"0 s"}})j", "B"},
         {R"j({"key":"chsh_bell_test","inputs":{"a":"1e400 rad","a2":"0 rad","b":"0 rad","b2":"0 rad"}})j", "a"},
     };
-    for (const Case& c : cases) {
-        const Json request = *parse_json(c.request);
-        const ProcedureSpec* p = find_record_by_key(model_registry().procedures, request.find("key")->text());
-        ASSERT_NE(p, nullptr);
-        const Json reply = reply_to(c.request);
-        EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT") << c.request.substr(0, 80);
-        const std::string message = text_of(reply, "message");
-        EXPECT_NE(message.find(c.names), std::string::npos) << message;
-        EXPECT_FALSE(message.starts_with(p->name + ":")) << "the procedure's refusal: " << message;
-    }
+    for (const Case& c : cases) expect_engine_refusal(c.request, c.names);
 }
 
 TEST(QubitProcedures, RefuseInTheirOrder) {

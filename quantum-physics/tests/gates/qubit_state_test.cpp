@@ -80,6 +80,38 @@ TEST(TwoQubitGates, PermutationGatesMoveAmplitudesUnchanged) {
     EXPECT_EQ(outcome_text(apply_two_qubit_gate(swapped, make_list({i(1), i(2), i(3), i(4)}))), "[1, 4, 3, 2]");
 }
 
+// A qubit number a caller builds subscripts the pair of bits as in Python: -1 is qubit 1, 2 is out of
+// range; a state of fewer than four amplitudes has no amplitude 3.
+TEST(TwoQubitGates, CallerBuiltOperationsFailAsPythonWould) {
+    const PyValue state = make_list({i(1), i(2), i(3), i(4)});
+    const PyValue x1 = *get_item(*parse_two_qubit_gates(str("X1")), i(0));
+    const PyValue x_last = make_tuple({str("X"), i(-1), PyValue::none(), *get_item(x1, i(3))});
+    EXPECT_EQ(outcome_text(apply_two_qubit_gate(x_last, state)), "[(2+0j), (1+0j), (4+0j), (3+0j)]");
+    struct Case {
+        PyValue op;
+        const char* want;
+    } cases[] = {
+        {make_tuple({str("X"), i(2), PyValue::none(), *get_item(x1, i(3))}), "Index: "},
+        {make_tuple({str("CNOT"), f(0.0), i(1)}), "Type: an integer is required"},
+        {make_tuple({str("CNOT"), i(0), i(-3)}), "Index: "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(outcome_text(apply_two_qubit_gate(c.op, state)), c.want) << value_repr(c.op);
+    EXPECT_EQ(outcome_text(apply_two_qubit_gate(x1, make_list({i(1), i(2), i(3)}))), "Index: ");
+}
+
+// Moving amplitudes is free; a single-qubit gate costs its eight products and eight sums.
+class TwoQubitBudget : public model_test::FreshBudget {};
+
+TEST_F(TwoQubitBudget, SixteenStepsForASingleQubitGate) {
+    const PyValue ops = *parse_two_qubit_gates(str("H0 CNOT01 CNOT10 SWAP"));
+    const PyValue state = make_list({f(1.0), f(0.0), f(0.0), f(0.0)});
+    for (std::int64_t k = 0; k < 4; ++k) {
+        const std::uint64_t before = budget_counter();
+        ASSERT_TRUE(apply_two_qubit_gate(*get_item(ops, i(k)), state));
+        EXPECT_EQ(budget_counter() - before, k == 0 ? 16u : 0u) << k;
+    }
+}
+
 TEST(SingleQubitReadout, AgreesWithTheDensityMatrix) {
     const auto rows = model_test::read_tsv("readout.tsv");
     ASSERT_GT(rows.size(), 20u) << "missing oracle table";

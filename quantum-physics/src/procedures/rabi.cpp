@@ -1,0 +1,34 @@
+// Rabi oscillation of a driven two-level system in the rotating-wave approximation, from the ground
+// state: the excited-state probability after a time t, with the generalised Rabi frequency, the
+// largest excitation and the period.
+
+#include <numbers>
+
+#include "lib.h"
+#include "numeric/pymath.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+Result<PyValue> compute_rabi_oscillation(PyValue Omega, PyValue Delta, PyValue t) {
+    const PyValue zero = PyValue::integer(0), two = PyValue::integer(2);
+    // The detuning may have either sign: only its square enters.
+    if (TRY(op_le(Omega, zero)) || TRY(op_lt(t, zero)))
+        return value_error("the Rabi frequency must be positive and the time non-negative");
+
+    const PyValue W = TRY(math_hypot(Omega, Delta));
+    const PyValue P_max = TRY(op_pow(TRY(op_div(Omega, W)), two));
+    const PyValue half_turn = TRY(op_div(TRY(op_mul(W, t)), two));
+    const PyValue P_excited =
+        TRY(op_mul(P_max, TRY(op_pow(TRY(call_math_function("sin", half_turn)), two))));
+    const PyValue period = TRY(op_div(TRY(op_mul(two, PyValue::floating(std::numbers::pi))), W));
+
+    return finish_outputs(make_dict({{str("P_excited"), TRY(snap_to_zero(P_excited))},
+                                     {str("W"), W},
+                                     {str("P_max"), P_max},
+                                     {str("period"), period}}));
+}
+
+}  // namespace quantum_physics
