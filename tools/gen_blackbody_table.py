@@ -34,7 +34,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, request_row, si_value, write_lines
+from oracle_common import MODEL_DATA, Refusal, request_row, si, write_lines
 
 mp.dps = 30
 
@@ -46,18 +46,11 @@ HBAR = H / (2 * mpmath.pi)
 SIGMA = 2 * mpmath.pi ** 5 * K_B ** 4 / (15 * H ** 3 * C ** 2)
 PI4_OVER_15 = mpmath.pi ** 4 / 15
 
-# The engine's scale of each unit used here, as a double.
-SCALES = {"": 1.0, "m": 1.0, "nm": 1e-9, "um": 1e-6, "mm": 1e-3, "K": 1.0, "m^2": 1.0}
-
 WIEN = "Peak of blackbody radiation (Wien's displacement law)"
 PLANCK = "Spectral radiance of a blackbody (Planck's law)"
 STEFAN = "Radiated power (Stefan-Boltzmann law)"
 PHOTON_GAS = "Energy and photon density of blackbody radiation"
 BAND = "Fraction of blackbody radiation in a wavelength band"
-
-
-def si(text):
-    return si_value(text, SCALES)
 
 
 def wien_roots():
