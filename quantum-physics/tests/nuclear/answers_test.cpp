@@ -1,8 +1,8 @@
 // The Coulomb barrier, the decay chain and the liquid-drop core against mpmath at 50 digits (forms of
 // their own: Coulomb's law with exact cube roots, the direct Bateman difference, the root of dB/dZ).
 #include "../test_support.h"
+#include "engine/engine_boundary.h"
 #include "procedures/nuclear.h"
-#include "runtime/py_boundary.h"
 
 using namespace vorn;
 using namespace quantum_physics;
