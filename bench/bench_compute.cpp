@@ -4,8 +4,11 @@
 // probability at n = 30, whose sums run at 40 digits.
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 #include "engine/lib.h"
 #include "lib.h"
+#include "procedures/blackbody.h"
 
 namespace {
 
@@ -226,6 +229,49 @@ const std::string kTwoQubit500Request = [] {
     return R"({"key":"two_qubit_circuit","inputs":{"start":"00","gates":")" + gates + R"("}})";
 }();
 BENCHMARK_CAPTURE(BM_Compute, two_qubit_circuit_500, kTwoQubit500Request.c_str())->Unit(benchmark::kMicrosecond);
+
+// Blackbody radiation. The band fraction's worked example runs the exponential series to its cap of
+// 2001 terms for lam1 = 1e-12 m and the Bernoulli series for lam2 = 1 m, in both runs; the visible band
+// needs a few terms of the exponential series each.
+BENCHMARK_CAPTURE(BM_Compute, wien_peak, R"({"key":"wien_peak","inputs":{"T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, planck_spectral_radiance,
+                  R"({"key":"planck_spectral_radiance","inputs":{"lam":"500 nm","T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, stefan_boltzmann,
+                  R"({"key":"stefan_boltzmann","inputs":{"T":"1000 K","emissivity":1,"A":"1 m^2"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, photon_gas, R"({"key":"photon_gas","inputs":{"T":"2.725 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, band_fraction_visible,
+                  R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"700 nm","T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, band_fraction_2001_terms,
+                  R"({"key":"blackbody_band_fraction","inputs":{"lam1":"1e-12 m","lam2":"1 m","T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+
+// The table of Bernoulli numbers as a thread builds it on its first Bernoulli-branch evaluation: each
+// iteration starts a thread, whose cells are empty, and reads the table there.
+void BM_BernoulliBuildOnFreshThread(benchmark::State& state) {
+    for (auto _ : state) {
+        bool built = false;
+        std::thread t([&built] { built = get_bernoulli_numbers().has_value(); });
+        t.join();
+        if (!built) state.SkipWithError("the build failed");
+    }
+}
+BENCHMARK(BM_BernoulliBuildOnFreshThread)->Unit(benchmark::kMicrosecond);
+
+// A thread that starts and reads a constant, for the share of the figure above that is the thread.
+void BM_FreshThreadAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        bool read = false;
+        std::thread t([&read] { read = const_pi4_over_15().has_value(); });
+        t.join();
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_FreshThreadAlone)->Unit(benchmark::kMicrosecond);
 
 // A refusal ends before the runner: the cost of parsing, binding and the reply alone.
 void BM_ComputeRefusal(benchmark::State& state) {
