@@ -23,17 +23,33 @@ Result<PyValue> fermi_energy_from_density(PyValue n) {
     return make_tuple({k_F, E_F});
 }
 
+namespace {
+
+// The Fermi energy in eV, the Fermi temperature E_F/k_B and the Fermi speed hbar k_F/m_e, which both
+// capabilities report, each computed before its Dict is built.
+struct FermiScales {
+    PyValue E_F_eV, T_F, v_F;
+};
+
+Result<FermiScales> fermi_scales(const PyValue& k_F, const PyValue& E_F) {
+    FermiScales s;
+    s.E_F_eV = TRY(op_div(E_F, TRY(const_e())));
+    s.T_F = TRY(op_div(E_F, TRY(const_k_b())));
+    s.v_F = TRY(op_div(TRY(op_mul(TRY(const_hbar()), k_F)), TRY(const_m_e())));
+    return s;
+}
+
+}  // namespace
+
 Result<PyValue> compute_fermi_energy_free_electrons(PyValue n) {
     if (TRY(op_le(n, PyValue::integer(0)))) return value_error("the electron density must be positive");
 
     const ValueVec pair = TRY(value_iterate(TRY(fermi_energy_from_density(n))));
     const PyValue& k_F = pair[0];
     const PyValue& E_F = pair[1];
-    const PyValue E_F_eV = TRY(op_div(E_F, TRY(const_e())));
-    const PyValue T_F = TRY(op_div(E_F, TRY(const_k_b())));
-    const PyValue v_F = TRY(op_div(TRY(op_mul(TRY(const_hbar()), k_F)), TRY(const_m_e())));
+    const FermiScales s = TRY(fermi_scales(k_F, E_F));
     return finish_outputs(make_dict(
-        {{str("E_F_eV"), E_F_eV}, {str("E_F"), E_F}, {str("T_F"), T_F}, {str("k_F"), k_F}, {str("v_F"), v_F}}));
+        {{str("E_F_eV"), s.E_F_eV}, {str("E_F"), E_F}, {str("T_F"), s.T_F}, {str("k_F"), k_F}, {str("v_F"), s.v_F}}));
 }
 
 Result<PyValue> compute_fermi_energy_metal(PyValue rho, PyValue M, PyValue z) {
@@ -46,11 +62,9 @@ Result<PyValue> compute_fermi_energy_metal(PyValue rho, PyValue M, PyValue z) {
     const ValueVec pair = TRY(value_iterate(TRY(fermi_energy_from_density(n))));
     const PyValue& k_F = pair[0];
     const PyValue& E_F = pair[1];
-    const PyValue E_F_eV = TRY(op_div(E_F, TRY(const_e())));
-    const PyValue T_F = TRY(op_div(E_F, TRY(const_k_b())));
-    const PyValue v_F = TRY(op_div(TRY(op_mul(TRY(const_hbar()), k_F)), TRY(const_m_e())));
+    const FermiScales s = TRY(fermi_scales(k_F, E_F));
     return finish_outputs(
-        make_dict({{str("n"), n}, {str("E_F_eV"), E_F_eV}, {str("T_F"), T_F}, {str("v_F"), v_F}}));
+        make_dict({{str("n"), n}, {str("E_F_eV"), s.E_F_eV}, {str("T_F"), s.T_F}, {str("v_F"), s.v_F}}));
 }
 
 }  // namespace quantum_physics

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "../test_support.h"
@@ -27,15 +28,27 @@ std::string request(const char* key, const std::string& inputs) {
     return std::string(R"({"key":")") + key + R"(","inputs":)" + inputs + "}";
 }
 
+struct Reply {
+    const char* why;
+    std::string request;
+    std::string message;
+};
+
+// Each request's reply has the outcome and its case's message.
+void expect_replies(std::span<const Reply> cases, const char* outcome) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Json reply = reply_to(c.request);
+        EXPECT_EQ(text_of(reply, "outcome"), outcome) << write_json(reply);
+        EXPECT_EQ(text_of(reply, "message"), c.message);
+    }
+}
+
 // Every refusal of the procedures, through the compute entry: the capability's name, a colon, the
 // procedure's own text and a full stop.
 TEST(QuantumGasRefusals, EachNamesTheCapabilityAndSaysWhy) {
     const std::string fermi_gas = "Chemical potential of an ideal Fermi gas: ";
-    struct Case {
-        const char* why;
-        std::string request;
-        std::string message;
-    } cases[] = {
+    const Reply cases[] = {
         {"no density", request("fermi_gas_chemical_potential", R"({"n":"0 m^-3","T":"300 K","m":"9.1e-31 kg"})"),
          fermi_gas + "density, temperature and mass must be positive."},
         {"a negative mass", request("fermi_gas_chemical_potential", R"({"n":"1e28 m^-3","T":"300 K","m":"-1 kg"})"),
@@ -86,12 +99,7 @@ TEST(QuantumGasRefusals, EachNamesTheCapabilityAndSaysWhy) {
          request("bose_einstein_occupation", R"({"E":"5e-324 J","mu":"0 J","T":"1e30 K"})"),
          "Bose-Einstein occupation of a mode: a Bose-Einstein occupation needs E > mu."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        const Json reply = reply_to(c.request);
-        EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT") << write_json(reply);
-        EXPECT_EQ(text_of(reply, "message"), c.message);
-    }
+    expect_replies(cases, "INVALID_INPUT");
 }
 
 // What the engine refuses before any procedure runs: a valence outside 1 to 8, numbers that are not
@@ -115,11 +123,7 @@ TEST(QuantumGasRefusals, DoubleRangeEndsAreNoAnswer) {
         "Internal error: this is a defect in the engine, not a property of your question. Please report it with "
         "the question.";
     const char* const kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
-    struct Case {
-        const char* why;
-        std::string request;
-        const char* message;
-    } cases[] = {
+    const Reply cases[] = {
         {"k_B T underflows to 0: the division by it",
          request("fermi_dirac_occupation", R"({"E":"5 eV","mu":"5 eV","T":"1e-305 K"})"), kDefect},
         {"the same for bosons", request("bose_einstein_occupation", R"({"E":"1 eV","mu":"0 eV","T":"1e-305 K"})"),
@@ -136,12 +140,7 @@ TEST(QuantumGasRefusals, DoubleRangeEndsAreNoAnswer) {
         {"1/expm1(x) beyond the doubles",
          request("bose_einstein_occupation", R"({"E":"5e-324 J","mu":"0 J","T":"1e8 K"})"), kWithheld},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        const Json reply = reply_to(c.request);
-        EXPECT_EQ(text_of(reply, "outcome"), "INTERNAL_ERROR") << write_json(reply);
-        EXPECT_EQ(text_of(reply, "message"), c.message);
-    }
+    expect_replies(cases, "INTERNAL_ERROR");
 }
 
 // Called directly, with values the engine never lets through: NaN passes the <= guards, and each
