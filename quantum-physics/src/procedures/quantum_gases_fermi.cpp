@@ -4,6 +4,9 @@
 
 #include "procedures/quantum_gases.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "numeric/pymath.h"
 #include "runtime/py_builtins.h"
 
@@ -25,6 +28,11 @@ Result<PyValue> max_of(const PyValue& a, const PyValue& b) {
     return builtin_min_max(args, true);
 }
 
+// The counted operations of the sum: the product k h and its comparison with t_max before each node;
+// in a node t, t t, the difference, the sign test, the two sums 1 + e with their quotients, for S and D
+// each three products and the addition, and k + 1. exp, the negation and the power count none.
+constexpr std::uint64_t kNodeTestSteps = 2, kNodeSteps = 17;
+
 }  // namespace
 
 Result<PyValue> fermi_dirac_half_integral(PyValue eta) {
@@ -38,24 +46,55 @@ Result<PyValue> fermi_dirac_half_integral(PyValue eta) {
 
     // x = t^2 turns sqrt(x) dx into 2 t^2 dt: a smooth integrand that vanishes at t = 0, so equal
     // weights from the first node on, without end corrections, are exact to double precision.
-    PyValue S = PyValue::floating(0.0), D = PyValue::floating(0.0), k = one;
-    while (TRY(op_le(TRY(op_mul(k, h)), t_max))) {
-        const PyValue t = TRY(op_mul(k, h));
-        const PyValue u = TRY(op_sub(TRY(op_mul(t, t)), eta));
-        // Both forms take exp of -|u|, so nothing overflows deep in the Fermi sea or far above it.
-        PyValue f, f_prime;
-        if (TRY(op_lt(zero, u))) {
-            const PyValue e = TRY(call_math_function("exp", TRY(op_neg(u))));
-            f = TRY(op_div(e, TRY(op_add(one, e))));
-            f_prime = TRY(op_div(e, TRY(op_pow(TRY(op_add(one, e)), two))));
-        } else {
-            const PyValue e = TRY(call_math_function("exp", u));
-            f = TRY(op_div(one, TRY(op_add(one, e))));
-            f_prime = TRY(op_div(e, TRY(op_pow(TRY(op_add(one, e)), two))));
+    PyValue S = PyValue::floating(0.0), D = PyValue::floating(0.0);
+    if (eta.is(Kind::Float) && h.is(Kind::Float) && t_max.is(Kind::Float)) {
+        // The Newton iteration asks for up to 398 nodes two hundred times. For a Float eta every step
+        // is an IEEE operation on doubles, so it is done directly, with the library exp behind math.exp
+        // and the runtime's own float power: the sums are the very Floats the runtime's operators give,
+        // and each node still counts its operations against the work budget.
+        const double eta_d = eta.as_float(), h_d = h.as_float(), t_max_d = t_max.as_float();
+        double S_d = 0.0, D_d = 0.0;
+        for (std::int64_t k = 1;; ++k) {
+            TRY(budget_steps(kNodeTestSteps));
+            if (!(static_cast<double>(k) * h_d <= t_max_d)) break;
+            TRY(budget_steps(kNodeSteps));
+            const double t = static_cast<double>(k) * h_d;
+            const double u = t * t - eta_d;
+            double f, f_prime;
+            if (0.0 < u) {
+                const double e = std::exp(-u);
+                f = e / (1.0 + e);
+                f_prime = e / TRY(float_pow(1.0 + e, 2.0)).as_float();
+            } else {
+                const double e = std::exp(u);
+                f = 1.0 / (1.0 + e);
+                f_prime = e / TRY(float_pow(1.0 + e, 2.0)).as_float();
+            }
+            S_d += ((2.0 * t) * t) * f;
+            D_d += ((2.0 * t) * t) * f_prime;
         }
-        S = TRY(op_iadd(S, TRY(op_mul(TRY(op_mul(TRY(op_mul(two, t)), t)), f))));
-        D = TRY(op_iadd(D, TRY(op_mul(TRY(op_mul(TRY(op_mul(two, t)), t)), f_prime))));
-        k = TRY(op_iadd(k, one));
+        S = PyValue::floating(S_d);
+        D = PyValue::floating(D_d);
+    } else {
+        PyValue k = one;
+        while (TRY(op_le(TRY(op_mul(k, h)), t_max))) {
+            const PyValue t = TRY(op_mul(k, h));
+            const PyValue u = TRY(op_sub(TRY(op_mul(t, t)), eta));
+            // Both forms take exp of -|u|, so nothing overflows deep in the Fermi sea or far above it.
+            PyValue f, f_prime;
+            if (TRY(op_lt(zero, u))) {
+                const PyValue e = TRY(call_math_function("exp", TRY(op_neg(u))));
+                f = TRY(op_div(e, TRY(op_add(one, e))));
+                f_prime = TRY(op_div(e, TRY(op_pow(TRY(op_add(one, e)), two))));
+            } else {
+                const PyValue e = TRY(call_math_function("exp", u));
+                f = TRY(op_div(one, TRY(op_add(one, e))));
+                f_prime = TRY(op_div(e, TRY(op_pow(TRY(op_add(one, e)), two))));
+            }
+            S = TRY(op_iadd(S, TRY(op_mul(TRY(op_mul(TRY(op_mul(two, t)), t)), f))));
+            D = TRY(op_iadd(D, TRY(op_mul(TRY(op_mul(TRY(op_mul(two, t)), t)), f_prime))));
+            k = TRY(op_iadd(k, one));
+        }
     }
     const PyValue integral = TRY(op_mul(S, h));
     const PyValue derivative = TRY(op_mul(D, h));

@@ -1,5 +1,6 @@
 // The quantum-gas capabilities' refusals and failures, the cost of the Fermi-Dirac sum, and the
 // relations between answers that the oracle tables cannot show one row at a time.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -224,6 +225,41 @@ TEST(FermiDiracIntegral, VisitsItsNodes) {
         std::uint64_t nodes;
     } cases[] = {{-59.0, 33}, {-5.0, 33}, {0.0, 33}, {1.0, 34}, {4.0, 70}, {50.0, 346}, {59.0, 393}};
     for (const auto& c : cases) EXPECT_EQ(steps(c.eta) - overhead, c.nodes * per_node) << "eta " << c.eta;
+}
+
+// A Float eta is summed in doubles, any other number through the runtime's operators: the two give the
+// same Floats to the bit and count the same operations. (An Int eta is the same number to every step.)
+TEST(FermiDiracIntegral, DoublesAndRuntimeValuesAgree) {
+    for (std::int64_t eta : {-59, -5, 0, 1, 4, 50, 59, 60}) {
+        model_test::reset_budget();
+        std::uint64_t start = budget_counter();
+        const auto by_doubles = fermi_dirac_half_integral(f(static_cast<double>(eta)));
+        const std::uint64_t double_steps = budget_counter() - start;
+        start = budget_counter();
+        const auto by_values = fermi_dirac_half_integral(i(eta));
+        const std::uint64_t value_steps = budget_counter() - start;
+        ASSERT_TRUE(by_doubles && by_values);
+        const ValueVec a = *value_iterate(*by_doubles), b = *value_iterate(*by_values);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a[0].as_float()), std::bit_cast<std::uint64_t>(b[0].as_float()))
+            << eta;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a[1].as_float()), std::bit_cast<std::uint64_t>(b[1].as_float()))
+            << eta;
+        EXPECT_EQ(double_steps, value_steps) << eta;
+    }
+    // A limit that falls inside a node stops both with the same error and leaves the same count.
+    for (std::uint64_t allowance : {3u, 500u, 1007u}) {
+        std::uint64_t counts[2];
+        for (int run = 0; run < 2; ++run) {
+            model_test::reset_budget();
+            const std::uint64_t start = budget_counter();
+            set_budget_limit(start + allowance);
+            const auto r = fermi_dirac_half_integral(run == 0 ? f(50.0) : i(50));
+            EXPECT_EQ(outcome_text(r), "Unsupported: work limit") << allowance;
+            counts[run] = budget_counter() - start;
+        }
+        EXPECT_EQ(counts[0], counts[1]) << allowance;
+    }
+    model_test::reset_budget();
 }
 
 // A work limit stops the sum with its own error, which the Fermi gas passes on.
