@@ -1,11 +1,15 @@
 // The question reader tokenizes every question typed into the ask box and reads the unit after each
-// stated number; a question of the longest accepted length is the worst case.
+// stated number; a question of the longest accepted length is the worst case. The documented
+// questions of the package are built into templates once per index and matched against every question.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
+#include "ask/ask_forms.h"
 #include "ask/ask_numbers.h"
 #include "ask/ask_tokens.h"
+#include "lib.h"
 
 namespace {
 
@@ -43,5 +47,54 @@ void BM_TokenizeQuestionAndReadUnits(benchmark::State& state) {
     state.counters["numbers"] = static_cast<double>(numbers);
 }
 BENCHMARK(BM_TokenizeQuestionAndReadUnits)->Unit(benchmark::kMicrosecond);
+
+// All documented questions of the package with their checks; "per_form" is the time of one entry, so
+// the package's final 275 entries take about 275 times as long.
+void BM_BuildDocumentedQuestions(benchmark::State& state) {
+    const auto& registry = quantum_physics::model_registry();
+    std::size_t checks = 0;
+    for (const auto& form : registry.forms)
+        if (const auto* c = form.find("checks"); c && c->is_array()) checks += c->items().size();
+    for (auto _ : state) {
+        std::vector<vorn::DocumentedQuestion> built;
+        built.reserve(registry.forms.size());
+        for (const auto& form : registry.forms)
+            if (auto dq = vorn::build_documented_questions(form, registry)) built.push_back(std::move(*dq));
+        benchmark::DoNotOptimize(built);
+    }
+    const auto forms = static_cast<double>(registry.forms.size());
+    state.counters["forms"] = forms;
+    state.counters["checks"] = static_cast<double>(checks);
+    state.counters["per_form"] =
+        benchmark::Counter(forms, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildDocumentedQuestions)->Unit(benchmark::kMicrosecond);
+
+// One question with other values against every template, as the ask entry tries them.
+void BM_MatchDocumentedQuestions(benchmark::State& state) {
+    const auto& registry = quantum_physics::model_registry();
+    std::vector<vorn::DocumentedQuestion> templates;
+    for (const auto& form : registry.forms)
+        if (auto dq = vorn::build_documented_questions(form, registry)) templates.push_back(std::move(*dq));
+    const auto tokens =
+        vorn::normalize_and_tokenize("Barrier transmission: E = 3 eV, V0 = 2 eV, a = 0.5 nm, m = 9.109e-31 kg");
+    const auto [first, end] = vorn::question_core_range(tokens);
+    const std::span<const vorn::QuestionToken> core(tokens.data() + first, end - first);
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        matches = 0;
+        for (const auto& dq : templates) {
+            auto read = vorn::match_documented_question(dq, core);
+            matches += read.has_value();
+            benchmark::DoNotOptimize(read);
+        }
+    }
+    state.counters["templates"] = static_cast<double>(templates.size());
+    state.counters["matches"] = static_cast<double>(matches);
+    state.counters["per_template"] = benchmark::Counter(static_cast<double>(templates.size()),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MatchDocumentedQuestions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Canonical construction and display of expressions: long sums and products, copies, powers, the
-// display text, and the perfect-power split at its most expensive. tools/bench_sym_peer.py times
-// sympy on the same inputs.
+// display text, and the perfect-power split at its most expensive; expansion, polynomial powers and
+// evaluation in doubles. tools/bench_sym_peer.py times sympy on the same inputs.
 #include <benchmark/benchmark.h>
 
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 using namespace vorn;
 
@@ -137,5 +137,71 @@ BENCHMARK(BM_SplitPerfectPower)
     ->Args({2, 2})
     ->Args({3, 4294967295})
     ->Unit(benchmark::kMicrosecond);
+
+// expand((x + y + z + 1)**10): 286 monomials, built by ten products with the four-term sum.
+void BM_SymExpandPowerOfFourTermSum(benchmark::State& state) {
+    const SymExpr e = sym_pow(sym_add({sym_symbol("x"), sym_symbol("y"), sym_symbol("z"), sym_integer(1)}),
+                              sym_integer(10));
+    for (auto _ : state) {
+        auto r = sym_expand(e);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_SymExpandPowerOfFourTermSum)->Unit(benchmark::kMillisecond);
+
+// Poly(x**2 + 1, x)**512 through the operator, as the runtime calls it.
+void BM_PolyPow512(benchmark::State& state) {
+    const PyValue p = poly_value(poly_new(SymName("x"), {1, 0, 1}));
+    const PyValue n = PyValue::integer(512);
+    for (auto _ : state) {
+        auto r = sym_binary_op(p, n, "**");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_PolyPow512)->Unit(benchmark::kMillisecond);
+
+// A 50-node expression in x and y: a sum of five terms, each a product of a number, a function of a
+// linear argument and a symbol or a power of one.
+SymExpr fifty_nodes() {
+    const SymExpr x = sym_symbol("x"), y = sym_symbol("y");
+    auto q = [](long p, long d) { return sym_number(mpq_class(p, d)); };
+    auto lin = [&](long a, const SymExpr& v, long b) { return sym_add({sym_mul2(sym_integer(a), v), sym_integer(b)}); };
+    SymList terms = {
+        sym_mul({q(3, 2), sym_func(FuncKind::Sin, lin(2, x, 1)), y}),
+        sym_mul({q(-5, 7), sym_func(FuncKind::Cos, lin(3, y, -2)), sym_pow(x, q(1, 2))}),
+        sym_mul({sym_pi(), sym_func(FuncKind::Exp, sym_mul2(q(-1, 3), x)), sym_pow(y, sym_integer(-1))}),
+        sym_mul({sym_integer(7), sym_func(FuncKind::Log, lin(5, x, 3)), x}),
+        sym_mul({q(2, 9), sym_func(FuncKind::Atan, lin(4, y, 1)), sym_pow(x, q(3, 2))}),
+    };
+    return sym_add(std::move(terms));
+}
+
+std::size_t node_count(const SymExpr& e) {
+    switch (e.tag()) {
+    case SymTag::Add: case SymTag::Mul: {
+        std::size_t n = 1;
+        for (const SymExpr& t : e.items()) n += node_count(t);
+        return n;
+    }
+    case SymTag::Pow: return 1 + node_count(e.base()) + node_count(e.exponent());
+    case SymTag::Func: return 1 + node_count(e.arg());
+    default: return 1;
+    }
+}
+
+void BM_SymEvalF64FiftyNodes(benchmark::State& state) {
+    const SymExpr e = fifty_nodes();
+    const SymBinding at = [](std::string_view name) -> std::optional<double> {
+        if (name == "x") return 0.7;
+        if (name == "y") return 1.3;
+        return std::nullopt;
+    };
+    for (auto _ : state) {
+        auto v = sym_eval_f64(e, at);
+        benchmark::DoNotOptimize(v);
+    }
+    state.counters["nodes"] = static_cast<double>(node_count(e));
+}
+BENCHMARK(BM_SymEvalF64FiftyNodes)->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
-"""The workloads of bench/bench_sym.cpp run by sympy 1.14 (Add, Mul, Pow and str on the same inputs),
-for comparing the figures. Each is timed with sympy's cache cleared before every call (uncached) and
-with the cache left warm (cached).
+"""The workloads of bench/bench_sym.cpp run by sympy 1.14 (Add, Mul, Pow, str, expand, Poly powers and
+numeric evaluation on the same inputs), for comparing the figures. Each is timed with sympy's cache
+cleared before every call (uncached) and with the cache left warm (cached).
 
 Run: python3 tools/bench_sym_peer.py
 """
 import timeit
 
-from sympy import Add, Integer, Mul, Pow, Rational, Symbol
+from sympy import Add, Integer, Mul, Poly, Pow, Rational, Symbol, atan, cos, exp, expand, lambdify, log, pi, sin
 from sympy.core.cache import clear_cache
 
-x, y = Symbol("x"), Symbol("y")
+x, y, z = Symbol("x"), Symbol("y"), Symbol("z")
 xs = [Symbol("x%d" % k) for k in range(20)]
 
 
@@ -66,6 +66,17 @@ def report(name, fn, number=20):
     print("%-34s uncached %10.1f us   cached %10.1f us" % (name, cold * 1e6, warm * 1e6))
 
 
+def fifty_nodes():
+    """The 50-node expression of BM_SymEvalF64FiftyNodes."""
+    def lin(a, v, b):
+        return a * v + b
+    return (Rational(3, 2) * sin(lin(2, x, 1)) * y
+            + Rational(-5, 7) * cos(lin(3, y, -2)) * x**Rational(1, 2)
+            + pi * exp(Rational(-1, 3) * x) / y
+            + 7 * log(lin(5, x, 3)) * x
+            + Rational(2, 9) * atan(lin(4, y, 1)) * x**Rational(3, 2))
+
+
 def main():
     terms, like, factors = thousand_terms(), like_terms(), two_hundred_factors()
     total = Add(*terms)
@@ -76,6 +87,19 @@ def main():
     report("SymDisplayThousandTermSum", lambda: str(total), number=5)
     for name, n, e in SPLITS:
         report(name, lambda: Pow(n, e), number=5)
+
+    four = (x + y + z + 1)**10
+    assert len(expand(four).args) == 286
+    report("SymExpandPowerOfFourTermSum", lambda: expand(four), number=3)
+    p = Poly(x**2 + 1, x)
+    assert (p**512).degree() == 1024
+    report("PolyPow512", lambda: p**512, number=3)
+    e = fifty_nodes()
+    at = {x: 0.7, y: 1.3}
+    f = lambdify((x, y), e, "math")
+    assert abs(float(e.evalf(subs=at)) - f(0.7, 1.3)) < 1e-12
+    report("SymEvalF64FiftyNodes (evalf)", lambda: e.evalf(subs=at), number=20)
+    report("SymEvalF64FiftyNodes (lambdify)", lambda: f(0.7, 1.3), number=20000)
 
 
 if __name__ == "__main__":

@@ -21,12 +21,28 @@ The hand-picked rows are those where the program's rules agree with sympy's valu
 deliberately differ, such as 1**zoo, are tested without an oracle). The generated rows are random
 trees kept only when sympy's value is real and finite at all three points, so branch cuts never
 decide a comparison.
+
+poly_ops.tsv: operations of sympy's Poly over QQ in x. A coefficient list is written lowest degree first
+as [c0,c1,...] with integers p and rationals p/q; [] is the zero polynomial. Columns: why, operation,
+first operand, second operand ("-" when there is none; the exponent for pow), result:
+    mul a b -> a*b            pow a n -> a**n           divmod a b -> quotient;remainder
+    gcd a b -> monic gcd      sqf_part a -> monic square-free part
+    sqf_list a -> content;factor:multiplicity;...     integrate a -> antiderivative, constant 0
+
+expansions.tsv: sympy's expand of polynomial expressions in the prefix form above, as the list of their
+monomials: "i,j,k:c" for c*x**i*y**j*z**k, blank-separated in sympy's order; "0" when the expansion is
+0. Columns: why, prefix form, monomials.
+
+derivatives.tsv: sympy's derivative of an expression in the prefix form with respect to a variable, as
+values at the three points of expressions.tsv. Columns: why, prefix form, variable, then the three
+values as in expressions.tsv ("undefined" where the derivative is not real and finite there; the
+generated rows are kept only where it is real and finite at all three points).
 """
 import os
 import random
 
 import sympy
-from sympy import Abs, Add, E, Integer, Mul, Pow, Rational, S, Symbol, pi
+from sympy import Abs, Add, E, Integer, Mul, Poly, Pow, QQ, Rational, S, Symbol, pi
 
 from oracle_common import ENGINE_DATA
 
@@ -320,6 +336,213 @@ def generated_rows(count):
     return rows
 
 
+# ---- polynomials over QQ ---------------------------------------------------------------------------------
+
+def coeff_text(q):
+    q = Rational(q)
+    return str(q.p) if q.q == 1 else "%d/%d" % (q.p, q.q)
+
+
+def list_text(p):
+    """A Poly's coefficients, lowest degree first; [] for zero."""
+    if p.is_zero:
+        return "[]"
+    return "[" + ",".join(coeff_text(c) for c in reversed(p.all_coeffs())) + "]"
+
+
+def poly_of(coeffs):
+    return Poly(list(reversed([Rational(c) for c in coeffs])) or [0], X, domain=QQ)
+
+
+def random_coeffs(rng, degree, rational=True):
+    pool = [-3, -2, -1, 0, 1, 2, 3, 5]
+    if rational:
+        pool += [Rational(1, 2), Rational(-2, 3), Rational(3, 4), Rational(-5, 7)]
+    c = [rng.choice(pool) for _ in range(degree)]
+    c.append(rng.choice([v for v in pool if v != 0]))
+    return c
+
+
+def poly_rows():
+    rng = random.Random(20240930)
+    rows = []
+
+    def add(why, op, a, b):
+        pa = poly_of(a)
+        if op == "mul":
+            result = list_text(pa * poly_of(b))
+        elif op == "pow":
+            result = list_text(pa ** b)
+        elif op == "divmod":
+            q, r = pa.div(poly_of(b))
+            result = list_text(q) + ";" + list_text(r)
+        elif op == "gcd":
+            result = list_text(pa.gcd(poly_of(b)))
+        elif op == "sqf_part":
+            result = list_text(pa.sqf_part())
+        elif op == "sqf_list":
+            content, factors = pa.sqf_list()
+            result = ";".join([coeff_text(content)] + ["%s:%d" % (list_text(f), m) for f, m in factors])
+        elif op == "integrate":
+            result = list_text(pa.integrate())
+        else:
+            raise ValueError(op)
+        second = "-" if b is None else (str(b) if op == "pow" else list_text(poly_of(b)))
+        rows.append([why, op, list_text(pa), second, result])
+
+    # hand-picked
+    add("zero times anything", "mul", [], [1, 2])
+    add("constant times a line", "mul", [Rational(1, 2)], [1, 3])
+    add("(x-1)(x+1)", "mul", [-1, 1], [1, 1])
+    add("zero to the 0th", "pow", [], 0)
+    add("zero to the 3rd", "pow", [], 3)
+    add("any to the 0th", "pow", [2, 1], 0)
+    add("(x**2+1)**10", "pow", [1, 0, 1], 10)
+    add("(x/2-1/3)**7", "pow", [Rational(-1, 3), Rational(1, 2)], 7)
+    add("lower degree by higher", "divmod", [1, 2], [1, 0, 1])
+    add("exact division", "divmod", [-1, 0, 1], [-1, 1])
+    add("by a constant", "divmod", [3, 0, 5], [Rational(2, 3)])
+    add("monic gcd of 2x**2-2 and 4x-4", "gcd", [-2, 0, 2], [-4, 4])
+    add("gcd with zero", "gcd", [2, 4], [])
+    add("gcd of coprime", "gcd", [1, 1], [-1, 1])
+    add("sqf of zero", "sqf_list", [], None)
+    add("sqf of a constant", "sqf_list", [Rational(-3, 2)], None)
+    add("(x-1)**2 (x+2)", "sqf_list", [2, -3, 0, 1], None)
+    add("2x**2", "sqf_list", [0, 0, 2], None)
+    add("x**3 (x+1)**2 (x-2)/3", "sqf_list", [0, 0, 0, Rational(-2, 3), -1, 0, Rational(1, 3)], None)
+    add("sqf part of (x-1)**2 (x+2)", "sqf_part", [2, -3, 0, 1], None)
+    add("sqf part of a constant", "sqf_part", [5], None)
+    add("sqf part of zero", "sqf_part", [], None)
+    add("integral of zero", "integrate", [], None)
+    add("integral of a constant", "integrate", [Rational(7, 3)], None)
+    add("integral of a cubic", "integrate", [1, -2, Rational(1, 2), 4], None)
+
+    for k in range(40):
+        add("random %d" % k, "mul", random_coeffs(rng, rng.randint(0, 6)), random_coeffs(rng, rng.randint(0, 6)))
+    for k in range(20):
+        add("random %d" % k, "pow", random_coeffs(rng, rng.randint(1, 3)), rng.randint(2, 12))
+    for k in range(40):
+        add("random %d" % k, "divmod", random_coeffs(rng, rng.randint(0, 8)), random_coeffs(rng, rng.randint(0, 4)))
+    for k in range(40):
+        common = poly_of(random_coeffs(rng, rng.randint(1, 3), rational=False))
+        a = common * poly_of(random_coeffs(rng, rng.randint(0, 3)))
+        b = common * poly_of(random_coeffs(rng, rng.randint(0, 3)))
+        add("random %d" % k, "gcd", list(reversed(a.all_coeffs())), list(reversed(b.all_coeffs())))
+    for k in range(40):
+        p = Poly(rng.choice([1, 2, Rational(-1, 3), Rational(5, 2)]), X, domain=QQ)
+        for _ in range(rng.randint(1, 3)):
+            p *= poly_of(random_coeffs(rng, rng.randint(1, 2), rational=False)) ** rng.randint(1, 4)
+        coeffs = list(reversed(p.all_coeffs()))
+        add("random %d" % k, "sqf_list", coeffs, None)
+        add("random %d" % k, "sqf_part", coeffs, None)
+    for k in range(20):
+        add("random %d" % k, "integrate", random_coeffs(rng, rng.randint(0, 7)), None)
+    return rows
+
+
+# ---- expansions ----------------------------------------------------------------------------------------------
+
+EXPAND_HAND = [
+    "(pow (add x 1) 2)",
+    "(mul (add x 1) (add x -1))",
+    "(mul 2 (add x 1))",
+    "(pow (add x y z 1) 3)",
+    "(pow (add x (neg y)) 5)",
+    "(mul (add x y) (add x (neg y)) (add (pow x 2) (pow y 2)))",
+    "(add (pow (add x 1) 2) (neg (pow x 2)))",
+    "(pow (add (mul 1/2 x) -2/3) 4)",
+    "(mul (pow (add x 1) 3) (pow (add y -1) 2))",
+    "(pow (add x y z 1) 10)",
+    "(pow (mul (add x 1) (add y 1)) 3)",
+    "(add (mul x (add y z)) (mul y (add x z)))",
+    "(pow (add x 1) 64)",
+    "(mul (add x 1) (add x 1) (add x 1))",
+]
+
+
+def random_polynomial(rng, depth):
+    if depth == 0 or rng.random() < 0.3:
+        return rng.choice(["x", "y", "z", "x", "1", "-1", "2", "1/2", "-3/4"])
+    kind = rng.random()
+    if kind < 0.35:
+        return "(add %s)" % " ".join(random_polynomial(rng, depth - 1) for _ in range(rng.randint(2, 3)))
+    if kind < 0.75:
+        return "(mul %s)" % " ".join(random_polynomial(rng, depth - 1) for _ in range(rng.randint(2, 3)))
+    if kind < 0.9:
+        return "(pow %s %d)" % (random_polynomial(rng, depth - 1), rng.randint(2, 4))
+    return "(neg %s)" % random_polynomial(rng, depth - 1)
+
+
+def monomials_text(e):
+    p = Poly(sympy.expand(e), X, Y, Z, domain=QQ)
+    if p.is_zero:
+        return "0"
+    return " ".join("%d,%d,%d:%s" % (m + (coeff_text(c),)) for m, c in p.terms())
+
+
+def expansion_rows():
+    rows = [["hand-picked", prefix, monomials_text(build(read(prefix)))] for prefix in EXPAND_HAND]
+    rng = random.Random(20240931)
+    seen = set(EXPAND_HAND)
+    while len(rows) < len(EXPAND_HAND) + 120:
+        prefix = random_polynomial(rng, 4)
+        if prefix in seen or not prefix.startswith("("):
+            continue
+        seen.add(prefix)
+        rows.append(["random %d" % len(rows), prefix, monomials_text(build(read(prefix)))])
+    return rows
+
+
+# ---- derivatives ----------------------------------------------------------------------------------------------
+
+DIFF_HAND = [
+    ("(sin (pow x 2))", "x"), ("(pow x x)", "x"), ("(pow 2 x)", "x"), ("(log x)", "x"), ("(Abs x)", "x"),
+    ("(asin x)", "x"), ("(acos x)", "x"), ("(atan x)", "x"), ("(tan x)", "x"), ("(sec x)", "x"),
+    ("(csc x)", "x"), ("(cot x)", "x"), ("(sinh x)", "x"), ("(cosh x)", "x"), ("(tanh x)", "x"),
+    ("(exp (mul 2 x))", "x"), ("(mul x y z)", "y"), ("(pow (add x y) 1/2)", "y"), ("(pow x y)", "y"),
+    ("(div (sin x) (add x 2))", "x"), ("(log (add (pow x 2) 1))", "x"), ("(pow (cos x) 3)", "x"),
+    ("(mul (exp x) (sin (mul x y)))", "x"), ("(pow (log x) -1)", "x"), ("(atan (div x y))", "y"),
+]
+
+
+def derivative_rows():
+    rows = []
+
+    def real(v):
+        return v is not None and abs(v[0].imag) <= 1e-30 * max(1.0, abs(v[0])) and abs(v[0]) <= 1e12
+
+    def add(why, prefix, var, every_point):
+        e = sympy.diff(build(read(prefix)), NAMES[var])
+        values = [value_at(e, p) for p in POINTS]
+        if every_point and not all(real(v) for v in values):
+            return False
+        rows.append([why, prefix, var] + [v[1] if real(v) else "undefined" for v in values])
+        return True
+
+    for prefix, var in DIFF_HAND:
+        add("hand-picked", prefix, var, False)
+    rng = random.Random(20240932)
+    seen = set()
+    count = 0
+    while count < 200:
+        prefix = random_tree(rng, 3)
+        var = rng.choice(["x", "y", "x"])
+        if (prefix, var) in seen or not prefix.startswith("("):
+            continue
+        seen.add((prefix, var))
+        if add("random %d" % count, prefix, var, True):
+            count += 1
+    return rows
+
+
+def write_table(name, title, header, rows):
+    with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
+        f.write("# %s against sympy %s; made by tools/gen_sym_tables.py, do not edit.\n" % (title, sympy.__version__))
+        f.write("# " + "\t".join(header) + "\n")
+        for r in rows:
+            f.write("\t".join(r) + "\n")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     rows = [row("hand-picked", prefix, with_text)[0] for prefix, with_text in HAND]
@@ -330,6 +553,10 @@ def main():
         f.write("# why\tprefix\texact\ttext\tvalue at (3/4, 5/4, 5/2)\tat (13/8, 3/8, 7/4)\tat (-5/2, 9/4, 5/8)\n")
         for r in rows:
             f.write("\t".join(r) + "\n")
+    write_table("poly_ops.tsv", "Polynomials over QQ", ["why", "operation", "a", "b", "result"], poly_rows())
+    write_table("expansions.tsv", "Expansions", ["why", "prefix", "monomials i,j,k:c"], expansion_rows())
+    write_table("derivatives.tsv", "Derivatives", ["why", "prefix", "variable", "value at (3/4, 5/4, 5/2)",
+                                                  "at (13/8, 3/8, 7/4)", "at (-5/2, 9/4, 5/8)"], derivative_rows())
 
 
 if __name__ == "__main__":

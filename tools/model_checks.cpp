@@ -120,27 +120,47 @@ std::optional<StatedNumber> stated_number(const Json& v) {
     unit.erase(0, unit.find_first_not_of(" \t") == std::string::npos ? unit.size() : unit.find_first_not_of(" \t"));
     while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t')) unit.pop_back();
     if (unit.empty()) return std::nullopt;  // a bare number in a text is never a slot
+    // A unit starts with a letter, "%" or "°" (non-ASCII); "1/2" is a fraction, not 1 in units of /2.
+    const unsigned char lead = static_cast<unsigned char>(unit[0]);
+    if (!is_ascii_letter(unit[0]) && unit[0] != '_' && unit[0] != '%' && lead < 0x80) return std::nullopt;
     const std::string number = s.substr(first, len);
     return StatedNumber{number, unit, vorn::decimal_text_to_double(number)};
 }
 
-// A different number text for a check: whole numbers count up, others are doubled, tripled, ...;
-// a text the question already holds is skipped so the check changes exactly one place.
+// A different number text for a check: small whole numbers count up, others are doubled, tripled,
+// ... (a zero becomes 1, 2, ...); a text the question already holds is skipped so the check changes
+// exactly one place. The new value always differs from the old by far more than the reader's
+// tolerance, which would take 22468879468420442 for 22468879468420441.
 std::string changed_number(const std::string& text, const std::set<std::string>& taken) {
-    // Whole numbers that fit in 64 bits count up; longer ones are handled as decimals.
-    const bool whole = text.find_first_of(".eE") == std::string::npos && text.size() <= 18;
+    const double value = vorn::decimal_text_to_double(text);
+    const bool count_up = text.find_first_of(".eE") == std::string::npos && std::fabs(value) < 1e5;
     for (long long k = 1;; ++k) {
         std::string candidate;
-        if (whole) {
+        if (count_up) {
             candidate = std::to_string(std::stoll(text) + k);
         } else {
-            candidate = vorn::float_repr(vorn::decimal_text_to_double(text) * static_cast<double>(k + 1));
+            candidate = vorn::float_repr(value == 0.0 ? static_cast<double>(k) : value * static_cast<double>(k + 1));
         }
         if (candidate != text && !taken.contains(candidate)) return candidate;
     }
 }
 
-Json replaced_value(const Json& original, const StatedNumber& stated, const std::string& number) {
+// A number written before "%" (blanks allowed between) states a hundredth of itself.
+bool before_percent(const std::string& q, const NumberToken& n) {
+    std::size_t k = n.end;
+    while (k < q.size() && (q[k] == ' ' || q[k] == '\t')) ++k;
+    return k < q.size() && q[k] == '%';
+}
+
+// Whether a number of the question states the value: as written or, for a plain number, as a
+// percentage.
+bool states_value(const std::string& q, const NumberToken& n, const StatedNumber& stated) {
+    return agree(n.value, stated.value) || (stated.unit.empty() && before_percent(q, n) && agree(n.value / 100.0, stated.value));
+}
+
+Json replaced_value(const Json& original, const StatedNumber& stated, const std::string& number, bool percent) {
+    if (original.is_number() && percent)
+        return Json::number_text(vorn::float_repr(vorn::decimal_text_to_double(number) / 100.0));
     if (original.is_number()) return Json::number_text(number);
     std::string s = original.text();
     s.replace(s.find(stated.number), stated.number.size(), number);
@@ -163,7 +183,7 @@ Json generated_checks(const std::string& q, const Json& inputs) {
         const NumberToken* slot = nullptr;
         int matches = 0;
         for (const auto& n : numbers) {
-            if (n.after_caret || !agree(n.value, stated->value)) continue;
+            if (n.after_caret || !states_value(q, n, *stated)) continue;
             ++matches;
             slot = &n;
         }
@@ -177,7 +197,7 @@ Json generated_checks(const std::string& q, const Json& inputs) {
         for (const auto& other : inputs.members()) {
             if (&other == &m) continue;
             const auto o = stated_number(other.value);
-            if (o && agree(o->value, slot->value)) shared = true;
+            if (o && states_value(q, *slot, *o)) shared = true;
         }
         if (shared) continue;
         if (!stated->unit.empty()) {
@@ -186,12 +206,13 @@ Json generated_checks(const std::string& q, const Json& inputs) {
             if (q.compare(k, stated->unit.size(), stated->unit) != 0) continue;
         }
 
+        const bool percent = !agree(slot->value, stated->value);
         const std::string number = changed_number(raw, taken);
         std::string changed_q = q;
         changed_q.replace(slot->begin, raw.size(), number);
         Json changed_inputs = Json::object();
         for (const auto& other : inputs.members())
-            changed_inputs.push_member(other.key, &other == &m ? replaced_value(other.value, *stated, number) : other.value);
+            changed_inputs.push_member(other.key, &other == &m ? replaced_value(other.value, *stated, number, percent) : other.value);
         Json check = Json::object();
         check.push_member("q", Json::string(changed_q));
         check.push_member("inputs", std::move(changed_inputs));

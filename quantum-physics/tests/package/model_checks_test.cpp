@@ -40,6 +40,23 @@ const ChecksCase kCases[] = {
     {"Count 123456789012345678901 atoms", R"({"N": 123456789012345678901})",
      R"([{"q":"Count 2.4691357802469137e+20 atoms","inputs":{"N":2.4691357802469137e+20}}])",
      "a whole number beyond 64 bits is doubled"},
+    {"Speed: K = 22468879468420441 J", R"({"K": "22468879468420441 J"})",
+     R"([{"q":"Speed: K = 4.493775893684088e+16 J","inputs":{"K":"4.493775893684088e+16 J"}}])",
+     "a large whole number is doubled: one more would be the same value to the reader"},
+    {"Count: n = 99999", R"({"n": 99999})", R"([{"q":"Count: n = 100000","inputs":{"n":100000}}])",
+     "a whole number below 1e5 counts up"},
+    {"Level: n = 0.0", R"({"n": 0.0})", R"([{"q":"Level: n = 1.0","inputs":{"n":1.0}}])",
+     "a zero written as a decimal becomes 1.0, not 0.0 again"},
+    {"Dating: fraction = 12.5%, T = 5730 yr", R"({"fraction": 0.125, "T": "5730 yr"})",
+     R"([{"q":"Dating: fraction = 25.0%, T = 5730 yr","inputs":{"fraction":0.25,"T":"5730 yr"}},)"
+     R"({"q":"Dating: fraction = 12.5%, T = 5731 yr","inputs":{"fraction":0.125,"T":"5731 yr"}}])",
+     "a number before % states a hundredth of itself"},
+    {"Yield: eta = 50 %, x = 0.5", R"({"eta": 0.5})", "[]", "a value stated both as a percentage and plainly"},
+    {"Spin: S = 1/2, J = 3/2", R"({"S": "1/2", "J": "3/2"})", "[]", "a fraction is no number with a unit"},
+    {"Angle: theta = 90 \u00B0, eta = 50 %", R"({"theta": "90 °", "eta": "50 %"})",
+     R"([{"q":"Angle: theta = 91 °, eta = 50 %","inputs":{"theta":"91 °","eta":"50 %"}},)"
+     R"({"q":"Angle: theta = 90 °, eta = 51 %","inputs":{"theta":"90 °","eta":"51 %"}}])",
+     "a unit may start with a degree or percent sign"},
 };
 
 TEST(GeneratedChecks, OnePerValueWrittenOnce) {

@@ -1,6 +1,7 @@
 // Documented question templates: the package's example questions as core tokens whose value tokens are
-// slots with the rule that reads them; and the cut of any question to its core tokens, so a user's
-// question and a documented one compare on the same footing.
+// slots with the rule that reads them, built once from the package's "forms" entries and pruned by
+// their checks; the matching of a question against a template; and the cut of any question to its
+// core tokens, so a user's question and a documented one compare on the same footing.
 #pragma once
 
 #include <array>
@@ -14,7 +15,10 @@
 #include <vector>
 
 #include "ask/ask_tokens.h"
+#include "engine/engine.h"
+#include "engine/given.h"
 #include "engine/json.h"
+#include "engine/pack.h"
 
 namespace vorn {
 
@@ -83,5 +87,71 @@ inline constexpr std::array<std::array<std::string_view, 2>, 19> request_phrases
 // them, and the closing ". ? !" dropped that stand after that start ("Please calculate the energy of
 // a photon?" keeps "energy of a photon").
 std::pair<std::size_t, std::size_t> question_core_range(std::span<const QuestionToken> tokens);
+
+// ---- Building a template ----------------------------------------------------------------------------
+
+// A value token of a documented question that reads one input (the builder's slot table, in the order
+// of the entry's "inputs").
+struct DocumentedSlot {
+    std::string name;
+    std::size_t position = 0;
+    ValueForm form;
+};
+
+// The slots of an entry's values: every Number or Group core token (not an exponent after "^") that
+// states exactly one input in exactly one way, where that input is stated nowhere else and the token's
+// text is written nowhere else. `relation` is the entry's formula capability, or nullptr for a
+// procedure.
+std::vector<DocumentedSlot> choose_documented_slots(std::span<const QuestionToken> core, const Json& inputs,
+                                                    const RelationSpec* relation, const ModelPackage& package);
+
+// What an entry's checks said of its slots; each name once, in the order first said.
+struct CheckVerdicts {
+    std::vector<std::string> confirmed;
+    std::vector<std::string> refuted;
+
+    // A slot stands when some check confirmed it and none refuted it.
+    bool keeps(std::string_view name) const;
+};
+
+// Runs the first 32 checks of an entry: each changes the question at one slot token, and its inputs
+// must change in exactly the slot's input and be read back from the changed question by the slot's
+// form. A check that cannot be read (another token count, not one changed token, no slot there) says
+// nothing.
+CheckVerdicts run_documented_checks(std::span<const DocumentedSlot> slots, std::span<const QuestionToken> core,
+                                    std::string_view key, const Json& inputs, const Json& checks,
+                                    const RelationSpec* relation, const ModelPackage& package);
+
+// The template of one "forms" entry, or none when the entry is left out: no string "q", or a "SOLVED"
+// entry without a key or an "inputs" object, or a formula entry whose fixed input has no finite "si".
+// Other outcomes keep only their tokens and outcome.
+std::optional<DocumentedQuestion> build_documented_questions(const Json& entry, const ModelPackage& package);
+
+// A documented value against a check's value: numbers within a relative 1e-6; texts as lists when both
+// read as lists, else token by token (numbers within 1e-9, other tokens lower-cased); a text and an
+// array as lists. With `compare_si`, the "si" numbers of two objects within 1e-6.
+bool documented_values_equal(const Json& a, const Json& b, bool compare_si);
+
+// The quantity kind of a formula variable, or nullptr when the relation has no such variable or the
+// package no such kind.
+const KindSpec* formula_variable_kind(const RelationSpec& relation, std::string_view name, const ModelPackage& package);
+
+// ---- Matching a question --------------------------------------------------------------------------
+
+// The inputs a question reads through a template, in the template's order; none when the question is
+// not the template with other values in its slots. Slot tokens must be of the template's kind; unit
+// tokens and symbol-like words compare with their case, other words lower-cased.
+std::optional<std::vector<ComputeInput>> match_documented_question(const DocumentedQuestion& question,
+                                                                   std::span<const QuestionToken> core);
+
+// Text a string, Int its decimal, Float its shortest text (null when not finite), JSON a copy.
+Json input_value_to_json(const InputValue& v);
+
+// Whether two read values are written alike as JSON: the Int 2 and the Float 2.0 are not.
+bool read_values_alike(const InputValue& a, const InputValue& b);
+
+// A Word that is no stop word and is shorter than 3 characters or has a capital after its first
+// character ("E", "V0", "kT", "MeV"): such words compare with their case.
+bool is_symbol_like_word(const QuestionToken& t);
 
 }  // namespace vorn

@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/text_hash.h"
+
 namespace vorn {
 
 // In its stored order. "what's" never matches a term (apostrophes are removed first): "whats" does.
@@ -50,12 +52,6 @@ std::string normalize_word(std::string_view word);
 // The terms of the Word tokens of a text, in order with repeats, without stop words; a hyphenated
 // word also gives its pieces ("spin-orbit" spin-orbit, spin, orbit).
 std::vector<std::string> text_terms(std::string_view text);
-
-// Hashes texts and views alike, so a set of owned texts is searched without building one.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
 
 // A set of distinct texts; inserting a text already present changes nothing.
 using WordSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;

@@ -14,18 +14,11 @@
 
 #include "engine/expr.h"
 #include "engine/json.h"
+#include "engine/text_hash.h"
 #include "engine/typed_input.h"
 #include "engine/units.h"
 
 namespace vorn {
-
-// Hash maps keyed by text that can be searched with a string_view without allocating.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
-template <class V>
-using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
 // An inclusive bound of an integer input, with the text that messages quote ("137", "1000.0").
 struct InputBound {

@@ -10,7 +10,7 @@
 
 #include "numeric/pympf_calc.h"
 #include "numeric/pympf_module.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn {
 

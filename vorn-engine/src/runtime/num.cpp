@@ -116,7 +116,29 @@ double bigint_to_double(const mpz_class& n) noexcept {
     return mpz_sgn(n.get_mpz_t()) < 0 ? -d : d;
 }
 
+namespace {
+
+// An integer of at most 53 bits as its exact double; false for a longer one.
+bool small_integer(mpz_srcptr z, double& out) noexcept {
+    const int size = z->_mp_size;
+    if (size == 0) {
+        out = 0.0;
+        return true;
+    }
+    if (size != 1 && size != -1) return false;
+    const mp_limb_t limb = z->_mp_d[0];
+    if (static_cast<std::uint64_t>(limb) >> 53) return false;
+    out = size < 0 ? -static_cast<double>(limb) : static_cast<double>(limb);
+    return true;
+}
+
+}  // namespace
+
 double rational_to_double(const mpq_class& q) noexcept {
+    // Numerator and denominator both exact doubles: one IEEE division rounds the quotient correctly,
+    // and it cannot be subnormal (it is at least 2**-53 in size).
+    double num, den;
+    if (small_integer(q.get_num_mpz_t(), num) && small_integer(q.get_den_mpz_t(), den)) return num / den;
     // MPFR rounds once to 53 bits; with the double's exponent range and subnormalize the subnormal
     // results are rounded once too, not twice.
     const mpfr_exp_t old_emin = mpfr_get_emin(), old_emax = mpfr_get_emax();

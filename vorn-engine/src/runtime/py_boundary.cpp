@@ -5,7 +5,7 @@
 
 #include "numeric/pympf.h"
 #include "runtime/num.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn {
 

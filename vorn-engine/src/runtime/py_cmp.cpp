@@ -3,7 +3,7 @@
 
 #include "numeric/pympf.h"
 #include "runtime/py.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn {
 
@@ -162,7 +162,7 @@ bool value_eq(const PyValue& a, const PyValue& b) {
         const Poly& q = b.payload<PolyCell>().p;
         if (*p.gen != *q.gen || p.coeffs != q.coeffs) return false;
         if (!p.sym_coeffs || !q.sym_coeffs) return !p.sym_coeffs && !q.sym_coeffs;
-        if (p.sym_coeffs == q.sym_coeffs) return true;
+        if (p.sym_coeffs.shares(q.sym_coeffs)) return true;
         if (p.sym_coeffs->size() != q.sym_coeffs->size()) return false;
         for (std::size_t i = 0; i < p.sym_coeffs->size(); ++i)
             if (!symexpr_eq((*p.sym_coeffs)[i], (*q.sym_coeffs)[i])) return false;

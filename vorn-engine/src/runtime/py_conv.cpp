@@ -7,7 +7,7 @@
 #include "numeric/pympf.h"
 #include "runtime/py_builtins.h"
 #include "runtime/pyfrac.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn {
 

@@ -6,7 +6,7 @@
 
 #include "runtime/num.h"
 #include "runtime/pyre.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn {
 
@@ -87,7 +87,7 @@ Result<PyValue> expr_method(const PyValue& v, std::string_view name, Args args) 
         return call_sym_function("diff", call);
     }
     case ExprMethod::Evalf: return call_sym_function("N", std::span<const PyValue>(&v, 1));
-    case ExprMethod::Expand: return sym_value(sym_expand(e));
+    case ExprMethod::Expand: return sym_value(TRY(sym_expand(e)));
     case ExprMethod::AsExpr: return v;
     case ExprMethod::Integrate: return sym_integrate(e, args);
     }
@@ -113,14 +113,7 @@ Result<PyValue> symbolic_poly_method(const Poly& p, std::string_view name) {
     const auto id = kPolyMethods.find(name);
     const auto& cs = *p.sym_coeffs;
     if (id == PolyMethod::Degree) return PyValue::integer(static_cast<std::int64_t>(cs.size()) - 1);
-    if (id == PolyMethod::AsExpr) {
-        const SymExpr g = sym_symbol(p.gen);
-        std::vector<SymExpr> terms;
-        terms.reserve(cs.size());
-        for (std::size_t k = 0; k < cs.size(); ++k)
-            terms.push_back(sym_mul2(sym_clone(cs[k]), sym_pow(g, sym_integer(static_cast<long>(k)))));
-        return sym_value(sym_add(std::move(terms)));
-    }
+    if (id == PolyMethod::AsExpr) return sym_value(poly_to_expr(p));
     return fail(unknown_method("method .", name, " of a polynomial with irrational coefficients"));
 }
 
@@ -149,7 +142,7 @@ Result<PyValue> poly_method(const PyValue& v, std::string_view name, Args args) 
         auto [content, factors] = poly_sqf_list(p);
         ValueVec pair;
         pair.reserve(2);
-        pair.push_back(sym_value(std::move(content)));
+        pair.push_back(sym_value(sym_number(std::move(content))));
         pair.push_back(make_list(sqf_list_value(factors)));
         return make_tuple(std::move(pair));
     }
@@ -160,7 +153,7 @@ Result<PyValue> poly_method(const PyValue& v, std::string_view name, Args args) 
         // double) evaluates in doubles.
         if (!x.is(Kind::Float)) {
             auto s = value_as_sym(x);
-            if (s && s->is(SymTag::Num)) return sym_value(poly_eval_rational(p.coeffs, *s));
+            if (s && s->is(SymTag::Num)) return sym_value(sym_number(poly_eval_rational(p.coeffs, s->num())));
         }
         const double xd = TRY(value_to_f64(x));
         return PyValue::floating(poly_eval_f64(p.coeffs, xd));

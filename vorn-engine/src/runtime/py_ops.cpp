@@ -6,7 +6,7 @@
 #include "runtime/num.h"
 #include "runtime/py.h"
 #include "runtime/utf8.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn {
 

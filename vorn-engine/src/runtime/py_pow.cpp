@@ -4,7 +4,7 @@
 
 #include "numeric/pympf.h"
 #include "runtime/py_builtins.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn {
 

@@ -6,7 +6,7 @@
 #include "runtime/num.h"
 #include "runtime/pyre.h"
 #include "runtime/py.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn {
 

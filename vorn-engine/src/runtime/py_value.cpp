@@ -8,7 +8,7 @@
 #include "runtime/num.h"
 #include "runtime/py.h"
 #include "runtime/utf8.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn {
 
@@ -175,7 +175,7 @@ bool value_truthy(const PyValue& v) {
     case Kind::Expr: {
         return !v.payload<ExprCell>().e.is_num_zero();
     }
-    case Kind::Poly: return !v.payload<PolyCell>().p.coeffs.empty();
+    case Kind::Poly: return !poly_is_zero(v.payload<PolyCell>().p);
     case Kind::Mpf: return !mpfr_zero_p(v.payload<MpfCell>().v.get());
     }
     return false;

@@ -1,6 +1,6 @@
-// Symbolic expressions (SymExpr) in canonical form and univariate polynomials (Poly): the payloads of
-// the Expr and Poly kinds, their canonical constructors, order, display, and the operations the value
-// runtime hands such values to.
+// Symbolic expressions (SymExpr) in canonical form and univariate polynomials (Poly): the canonical
+// constructors, order and display, polynomial arithmetic and square-free factorisation, the coefficient
+// view of expressions, calculus, and evaluation in doubles. Values of these kinds live in pysym.
 #pragma once
 
 #include <compare>
@@ -228,74 +228,111 @@ mpq_class rational_from_ints(std::int64_t a, std::uint64_t b);
 // The text of str() and repr() of an expression value.
 std::string symexpr_display(const SymExpr& e);
 
-// ---- Values ---------------------------------------------------------------------------------------------
+// ---- Polynomials ----------------------------------------------------------------------------------------
 
+// A shared, immutable list of expressions with a plain count, as the lists of sums and products are;
+// empty (false) when absent.
+class SharedSymList {
+public:
+    SharedSymList() noexcept = default;
+    explicit SharedSymList(SymList items) : rep_(new sym_detail::ListRep{1, std::move(items)}) {}
+    SharedSymList(const SharedSymList& o) noexcept : rep_(o.rep_) {
+        if (rep_) ++rep_->refs;
+    }
+    SharedSymList(SharedSymList&& o) noexcept : rep_(std::exchange(o.rep_, nullptr)) {}
+    SharedSymList& operator=(SharedSymList o) noexcept {
+        std::swap(rep_, o.rep_);
+        return *this;
+    }
+    ~SharedSymList() {
+        if (rep_) sym_detail::destroy(rep_);
+    }
+    explicit operator bool() const noexcept { return rep_ != nullptr; }
+    const SymList& operator*() const noexcept { return rep_->items; }
+    const SymList* operator->() const noexcept { return &rep_->items; }
+    bool shares(const SharedSymList& o) const noexcept { return rep_ == o.rep_; }
+
+private:
+    sym_detail::ListRep* rep_ = nullptr;
+};
+
+// A polynomial in one named variable. Operations that compute coefficients trim zeros from the high
+// end and set no symbolic coefficients.
 struct Poly {
-    std::vector<mpq_class> coeffs;  // index = degree, no trailing zero
+    std::vector<mpq_class> coeffs;  // index = degree, no trailing zero; empty for zero
     SymName gen;
-    std::shared_ptr<const SymList> sym_coeffs;  // present for symbolic coefficients
+    // Present only when some coefficient is not a rational number: then these are the coefficients
+    // (index = degree) and coeffs is empty.
+    SharedSymList sym_coeffs;
 };
 
-struct ExprCell : Cell {
-    SymExpr e;
-    explicit ExprCell(SymExpr x) : e(std::move(x)) {}
-};
+using SqfFactors = std::vector<std::pair<Poly, std::uint32_t>>;  // (factor, multiplicity)
 
-struct PolyCell : Cell {
-    Poly p;
-    explicit PolyCell(Poly x) : p(std::move(x)) {}
-};
-
-// Symbolic form of a number or expression value; none for other kinds.
-std::optional<SymExpr> value_as_sym(const PyValue& v);
-PyValue sym_value(SymExpr e);
-PyValue poly_value(Poly p);
-
-// A name-to-double binding for numeric evaluation.
-using SymBinding = std::function<std::optional<double>(std::string_view)>;
-std::optional<double> sym_eval_f64(const SymExpr& e, const SymBinding& binding);
+Poly poly_new(SymName gen, std::vector<mpq_class> coeffs);
+// The zero polynomial; one with symbolic coefficients never is.
+inline bool poly_is_zero(const Poly& p) noexcept { return p.coeffs.empty() && !p.sym_coeffs; }
+Poly poly_add(const Poly& a, std::span<const mpq_class> b);
+// Negates the symbolic coefficients too, so -p keeps p's kind.
+Poly poly_neg(const Poly& p);
+Poly poly_mul(const Poly& a, std::span<const mpq_class> b);
+Poly poly_pow(const Poly& p, std::uint32_t n);
+// (quotient, remainder) of a by a nonzero b; a itself is the remainder when its degree is lower.
+std::pair<Poly, Poly> poly_divmod(const Poly& a, std::span<const mpq_class> b);
+Poly poly_gcd(const Poly& a, const Poly& b);
+Poly poly_monic(const Poly& p);
+Poly poly_derivative(const Poly& p);
+Poly poly_integral(const Poly& p);
+// Yun's square-free factorisation: p = content * product of f**m, the f monic and coprime, by m.
+std::pair<mpq_class, SqfFactors> poly_sqf_list(const Poly& p);
+Poly poly_sqf_part(const Poly& p);
+mpq_class poly_eval_rational(std::span<const mpq_class> coeffs, const mpq_class& x);
+// The sum of c_k * gen**k, over the symbolic coefficients when there are any.
 SymExpr poly_to_expr(const Poly& p);
 
-// Declines (no value) unless a or b is an Expr or a Poly.
-std::optional<Result<PyValue>> sym_binary_op(const PyValue& a, const PyValue& b, std::string_view op);
-Poly poly_neg(const Poly& p);
+// ---- Expressions as polynomials and substitution ----------------------------------------------------------
 
-}  // namespace vorn
+SymExpr sym_add2(SymExpr a, SymExpr b);
+SymExpr sym_sub(SymExpr a, SymExpr b);
+bool sym_contains_symbol(const SymExpr& e, std::string_view name);
+// The coefficients of e in the named variable, lowest degree first (never empty), each free of it; none
+// when e is no polynomial in it (or has a power above the 512th of something that mentions it).
+std::optional<SymList> sym_poly_coeffs(const SymExpr& e, std::string_view name);
+SymList coeffs_mul(std::span<const SymExpr> a, std::span<const SymExpr> b);
 
-// ---- Operations behind the methods of Expr and Poly values ---------------------------------------
-
-namespace vorn {
+enum class PolyFailure : std::uint8_t { NotAPolynomial, InexactCoefficient };
+std::expected<Poly, PolyFailure> sym_to_poly(const SymExpr& e, const SymName& gen);
 
 struct SubsBinding {
     SymName name;
     SymExpr value;
 };
-using SqfFactors = std::vector<std::pair<Poly, std::uint64_t>>;  // (factor, multiplicity)
+// Every binding at once (a replacement is not substituted again), rebuilt through the canonical
+// constructors.
+SymExpr sym_subs(const SymExpr& e, std::span<const SubsBinding> bindings);
 
-bool sym_has(const SymExpr& e, const SymExpr& f);
-Result<SymName> value_to_variable(const PyValue& v);
-Result<SymExpr> value_to_sym(const PyValue& v);
-// Reads the pairs of a Dict (under the caller's reader borrow) as (variable, replacement) bindings.
-Result<std::vector<SubsBinding>> collect_subs_pairs(std::span<const ValuePair> pairs);
-SymExpr sym_subs(const SymExpr& e, const std::vector<SubsBinding>& bindings);
-SymExpr sym_expand(const SymExpr& e);
-Result<PyValue> sym_integrate(const SymExpr& e, std::span<const PyValue> args);
-Result<PyValue> call_sym_function(std::string_view name, std::span<const PyValue> args);
+// ---- Calculus ------------------------------------------------------------------------------------------------
 
-Poly poly_derivative(const Poly& p);
-Poly poly_integral(const Poly& p);
-Poly poly_monic(const Poly& p);
-Poly poly_sqf_part(const Poly& p);
-std::pair<SymExpr, SqfFactors> poly_sqf_list(const Poly& p);  // (content, square-free factors)
-ValueVec sqf_list_value(const SqfFactors& factors);
-SymExpr poly_eval_rational(const std::vector<mpq_class>& coeffs, const SymExpr& x);
-PyError eval_point_error();
+// The derivative of e with respect to the named symbol, in canonical form.
+SymExpr sym_diff(const SymExpr& e, std::string_view name);
+// Products and integer powers (1 to 64) of sums multiplied out. Refused with Unsupported when a step
+// would make more than kMaxExpandTerms terms by its estimate.
+inline constexpr std::uint64_t kMaxExpandTerms = 100000;
+Result<SymExpr> sym_expand(const SymExpr& e);
+Result<SymExpr> expand_mul2(const SymExpr& a, const SymExpr& b);
+// An antiderivative in the variable: polynomial terms, and single factors sin, cos and exp of a linear
+// argument; Unsupported "integrate of a non-polynomial" for anything else.
+Result<SymExpr> poly_antiderivative(const SymExpr& e, const SymName& var);
+SymExpr integrate_coeffs(std::span<const SymExpr> coeffs, const SymName& var);
 
-}  // namespace vorn
+// ---- Numeric evaluation -----------------------------------------------------------------------------------
+
+// A name-to-double binding for numeric evaluation.
+using SymBinding = std::function<std::optional<double>(std::string_view)>;
+// e in doubles: none for an unbound symbol, zoo or nan, a domain failure, or a value that is not finite
+// at any node but an integer power.
+std::optional<double> sym_eval_f64(const SymExpr& e, const SymBinding& binding);
 
 // ---- Functions made from expressions, as numerical differentiation reaches them -------------------
-
-namespace vorn {
 
 // The class of a failed numeric evaluation of an expression.
 enum class EvalFailure : std::uint8_t { ZeroDivisionError, OverflowError, ValueError, NotReal };
@@ -309,12 +346,6 @@ struct ExprFunctionParts {
 // A symbol's value and slope along the jet's parameter; none for a symbol without a seed.
 using JetSeed = std::function<std::optional<std::pair<double, double>>(std::string_view)>;
 
-// The parts of a Function made by sym_to_function; none for every other value.
-std::optional<ExprFunctionParts> expr_of_function(const PyValue& f);
-// A Function of the named variables that evaluates e at the working precision.
-Result<PyValue> sym_to_function(const SymExpr& e, std::span<const SymName> names);
-// The derivative of e with respect to the named symbol, in canonical form.
-SymExpr sym_diff(const SymExpr& e, std::string_view name);
 // The mixed partial derivative of the given orders at the point (one coordinate and one order per
 // name), by jet arithmetic in doubles.
 Result<double> sym_derivatives_at(const SymExpr& e, std::span<const SymName> names, std::span<const double> point,

@@ -127,3 +127,17 @@ SymExpr sym_scale_term(mpq_class coeff, SymExpr monomial) {
 }
 
 }  // namespace vorn
+
+namespace vorn {
+
+SymExpr sym_add2(SymExpr a, SymExpr b) {
+    SymList terms;
+    terms.reserve(2);
+    terms.push_back(std::move(a));
+    terms.push_back(std::move(b));
+    return sym_add(std::move(terms));
+}
+
+SymExpr sym_sub(SymExpr a, SymExpr b) { return sym_add2(std::move(a), sym_neg(std::move(b))); }
+
+}  // namespace vorn

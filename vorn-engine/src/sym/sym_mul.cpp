@@ -9,16 +9,40 @@ namespace vorn {
 
 namespace {
 
-// A factor as a base raised to an exponent: exp(a) has the base E.
+// A factor read as a base raised to an exponent, in place: exp(a) has the base E, and a factor that is
+// no power is its own base (no base here) with the exponent 1 (no exponent here).
 struct Power {
-    SymExpr base;
-    SymExpr exponent;
+    SymExpr factor;
+    const SymExpr* base;
+    const SymExpr* exponent;
+
+    const SymExpr& base_expr() const { return base ? *base : factor; }
+    SymExpr exponent_expr() const { return exponent ? *exponent : sym_integer(1); }
 };
 
+const SymExpr& constant_e() {
+    static const SymExpr e = sym_e();  // a constant has no shared parts: safe in every thread
+    return e;
+}
+
 Power power_of(SymExpr f) {
-    if (f.is(SymTag::Pow)) return {f.base(), f.exponent()};
-    if (f.is(SymTag::Func) && f.func() == FuncKind::Exp) return {sym_e(), f.arg()};
-    return {std::move(f), sym_integer(1)};
+    Power p{std::move(f), nullptr, nullptr};
+    if (p.factor.is(SymTag::Pow)) {
+        p.base = &p.factor.base();
+        p.exponent = &p.factor.exponent();
+    } else if (p.factor.is(SymTag::Func) && p.factor.func() == FuncKind::Exp) {
+        p.base = &constant_e();
+        p.exponent = &p.factor.arg();
+    }
+    return p;
+}
+
+// Whether a factor alone with its base is its own canonical power: a symbol (its power 1), or a symbol
+// to a number other than 0 and 1, which the power rules leave as it is.
+bool own_power(const Power& p) {
+    if (!p.exponent) return p.factor.is(SymTag::Symbol);
+    return p.base->is(SymTag::Symbol) && p.exponent->is(SymTag::Num) && !p.exponent->is_num_zero() &&
+           !p.exponent->is_num_one();
 }
 
 }  // namespace
@@ -50,7 +74,7 @@ SymExpr sym_mul(SymList factors) {
     std::vector<std::uint32_t> order(powers.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return symexpr_cmp(powers[a].base, powers[b].base) < 0;
+        return symexpr_cmp(powers[a].base_expr(), powers[b].base_expr()) < 0;
     });
 
     SymList out;
@@ -58,17 +82,20 @@ SymExpr sym_mul(SymList factors) {
     for (std::size_t i = 0; i < order.size();) {
         Power& head = powers[order[i]];
         std::size_t j = i + 1;
-        while (j < order.size() && symexpr_eq(powers[order[j]].base, head.base)) ++j;
-        SymExpr sum = sym_integer(0);
-        if (j == i + 1) {
-            sum = std::move(head.exponent);  // the sum of one canonical term is that term
-        } else {
+        while (j < order.size() && symexpr_eq(powers[order[j]].base_expr(), head.base_expr())) ++j;
+        if (j == i + 1 && own_power(head)) {
+            out.push_back(std::move(head.factor));
+            i = j;
+            continue;
+        }
+        auto exponent_sum = [&] {
+            if (j == i + 1) return head.exponent_expr();  // the sum of one canonical term is that term
             SymList exponents;
             exponents.reserve(j - i);
-            for (std::size_t k = i; k < j; ++k) exponents.push_back(std::move(powers[order[k]].exponent));
-            sum = sym_add(std::move(exponents));
-        }
-        SymExpr p = sym_pow(std::move(head.base), std::move(sum));
+            for (std::size_t k = i; k < j; ++k) exponents.push_back(powers[order[k]].exponent_expr());
+            return sym_add(std::move(exponents));
+        };
+        SymExpr p = sym_pow(head.base_expr(), exponent_sum());
         switch (p.tag()) {
         case SymTag::Num: coeff *= p.num(); break;
         case SymTag::Mul:

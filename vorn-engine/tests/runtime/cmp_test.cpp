@@ -72,8 +72,8 @@ TEST(ValueEq, FollowsTheRulesInOrder) {
 
 TEST(ValueEq, SymbolicValuesCompareStructurally) {
     const SymExpr sx = Sym("x");
-    const auto list_a = std::make_shared<const std::vector<SymExpr>>(std::vector<SymExpr>{sx});
-    const auto list_b = std::make_shared<const std::vector<SymExpr>>(std::vector<SymExpr>{sym_number(2)});
+    const SharedSymList list_a(SymList{sx});
+    const SharedSymList list_b(SymList{sym_number(2)});
     const PyValue p = Pl("x", {mpq_class(1), mpq_class(2)});
     const EqCase cases[] = {
         {"an exact number against a Fraction", Ex(sym_number(mpq_class(1, 2))), Q(1, 2), true},
@@ -86,7 +86,7 @@ TEST(ValueEq, SymbolicValuesCompareStructurally) {
         {"another generator", p, Pl("y", {mpq_class(1), mpq_class(2)}), false},
         {"other coefficients", p, Pl("x", {mpq_class(1)}), false},
         {"one with symbolic coefficients", p, Pl("x", {mpq_class(1), mpq_class(2)}, list_a), false},
-        {"equal symbolic coefficients", Pl("x", {}, list_a), Pl("x", {}, std::make_shared<const std::vector<SymExpr>>(*list_a)), true},
+        {"equal symbolic coefficients", Pl("x", {}, list_a), Pl("x", {}, SharedSymList(*list_a)), true},
         {"other symbolic coefficients", Pl("x", {}, list_a), Pl("x", {}, list_b), false},
     };
     for (const auto& c : cases) EXPECT_EQ(value_eq(c.a, c.b), c.equal) << c.why;

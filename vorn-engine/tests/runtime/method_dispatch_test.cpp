@@ -6,7 +6,7 @@
 
 #include "method_test_support.h"
 #include "runtime/pyre.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -16,7 +16,7 @@ namespace {
 PyValue poly_of(std::vector<mpq_class> coeffs) { return Pl("x", std::move(coeffs)); }
 
 PyValue symbolic_poly(std::size_t n) {
-    return Pl("x", {}, std::make_shared<const std::vector<SymExpr>>(n, Sym("a")));
+    return Pl("x", {}, SharedSymList(SymList(n, Sym("a"))));
 }
 
 PyValue pattern_value() { return PyValue::from_cell(Kind::Pattern, new RePattern()); }

@@ -6,7 +6,7 @@
 #include "numeric/pympf.h"
 #include "runtime/py_boundary.h"
 #include "runtime/pyre.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 #include "value_builders.h"
 
 using namespace vorn;
@@ -99,8 +99,6 @@ TEST(ValueToJson, ExpressionWithASymbolIsItsDisplayText) {
 
 TEST(ValueToJson, ConstantExpressionIsANumber) {
     const SymExpr pi = sym_pi();
-    if (!sym_eval_f64(pi, [](std::string_view) { return std::optional<double>(); }))
-        GTEST_SKIP() << "numeric evaluation of expressions arrives with the symbolic algebra";
     EXPECT_EQ(json_of(PyValue::from_cell(Kind::Expr, new ExprCell(pi))), "3.141592653589793");
 }
 

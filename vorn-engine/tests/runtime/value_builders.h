@@ -15,7 +15,7 @@
 
 #include "numeric/pympf.h"
 #include "runtime/py.h"
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn::test {
 
@@ -53,7 +53,7 @@ inline PyValue Mpf(const char* text, mpfr_prec_t prec = 100) {
 inline PyValue Ex(SymExpr e) { return PyValue::from_cell(Kind::Expr, new ExprCell(std::move(e))); }
 inline SymExpr Sym(const char* name) { return sym_symbol(name); }
 inline PyValue Pl(const char* gen, std::vector<mpq_class> coeffs,
-                  std::shared_ptr<const SymList> sym = nullptr) {
+                  SharedSymList sym = {}) {
     return PyValue::from_cell(Kind::Poly, new PolyCell(Poly{std::move(coeffs), SymName(gen), std::move(sym)}));
 }
 

@@ -9,20 +9,6 @@
 namespace vorn {
 namespace {
 
-using symtest::Complex;
-
-const symtest::Point kPoints[] = {
-    {{"x", 0.75L}, {"y", 1.25L}, {"z", 2.5L}},
-    {{"x", 1.625L}, {"y", 0.375L}, {"z", 1.75L}},
-    {{"x", -2.5L}, {"y", 2.25L}, {"z", 0.625L}},
-};
-
-std::optional<Complex> parse_value(const std::string& cell) {
-    if (cell == "undefined") return std::nullopt;
-    const auto blank = cell.find(' ');
-    return Complex(std::stold(cell.substr(0, blank)), std::stold(cell.substr(blank + 1)));
-}
-
 TEST(SymOracle, ExpressionsMatchSympy) {
     const auto rows = test::table_rows("sym/expressions.tsv");
     ASSERT_GT(rows.size(), 500u);
@@ -48,14 +34,7 @@ TEST(SymOracle, ExpressionsMatchSympy) {
             EXPECT_EQ(text, r[3]);
         }
 
-        for (std::size_t p = 0; p < 3; ++p) {
-            const auto want = parse_value(r[4 + p]);
-            if (!want) continue;
-            const Complex got = symtest::evaluate(e, kPoints[p]);
-            const long double scale = std::max(1.0L, std::abs(*want));
-            EXPECT_LE(std::abs(got - *want), 1e-12L * scale) << text << " at point " << p << ": got " << got.real()
-                                                             << " " << got.imag();
-        }
+        symtest::expect_table_values(e, std::span(r).subspan(4, 3));
     }
 }
 

@@ -2,12 +2,15 @@
 //   atoms   integers (-2), rationals (3/2), pi, E, zoo, nan, names
 //   lists   (add a b ...) (mul a b ...) (pow b e) (neg a) (div a b) (sqrt a), (f a) for each function
 //           name (sin ... Abs); and (Add ...) (Mul ...) (Pow b e) for nodes taken as written
-// plus a complex evaluator that checks results against values computed elsewhere.
+// plus a complex evaluator that checks results against values computed elsewhere, and the value cells
+// of the sympy tables.
 #pragma once
 
 #include <complex>
 #include <limits>
 #include <map>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,7 +19,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include "sym/sym.h"
+#include "sym/pysym.h"
 
 namespace vorn::symtest {
 
@@ -182,6 +185,33 @@ inline Complex evaluate(const SymExpr& e, const Point& at) {
     case SymTag::ComplexInfinity: case SymTag::NaN: break;
     }
     return Complex(nan, nan);
+}
+
+// The three points of the sympy tables (tools/gen_sym_tables.py).
+inline const Point kTablePoints[3] = {
+    {{"x", 0.75L}, {"y", 1.25L}, {"z", 2.5L}},
+    {{"x", 1.625L}, {"y", 0.375L}, {"z", 1.75L}},
+    {{"x", -2.5L}, {"y", 2.25L}, {"z", 0.625L}},
+};
+
+// A value cell of the tables: "<re> <im>", or "undefined" (none).
+inline std::optional<Complex> parse_table_value(const std::string& cell) {
+    if (cell == "undefined") return std::nullopt;
+    const auto blank = cell.find(' ');
+    return Complex(std::stold(cell.substr(0, blank)), std::stold(cell.substr(blank + 1)));
+}
+
+// e has the three cells' values at the table points, within 1e-12 relative (cells that are undefined
+// are skipped).
+inline void expect_table_values(const SymExpr& e, std::span<const std::string> cells) {
+    for (std::size_t p = 0; p < 3; ++p) {
+        const auto want = parse_table_value(cells[p]);
+        if (!want) continue;
+        const Complex got = evaluate(e, kTablePoints[p]);
+        const long double scale = std::max(1.0L, std::abs(*want));
+        EXPECT_LE(std::abs(got - *want), 1e-12L * scale)
+            << symexpr_display(e) << " at point " << p << ": got " << got.real() << " " << got.imag();
+    }
 }
 
 }  // namespace vorn::symtest

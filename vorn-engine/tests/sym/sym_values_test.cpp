@@ -41,9 +41,9 @@ TEST(SymValues, RuntimeReadersSeeTheCanonicalExpression) {
     EXPECT_EQ(value_str(*neg), "-x - 1");
     EXPECT_EQ(value_repr(ex("(mul 3/4 x (pow y -1))")), "3*x/(4*y)");
 
-    const PyValue poly = poly_value(Poly{{mpq_class(1), mpq_class(0), mpq_class(-3, 2)}, SymName("t"), nullptr});
+    const PyValue poly = poly_value(Poly{{mpq_class(1), mpq_class(0), mpq_class(-3, 2)}, SymName("t"), {}});
     EXPECT_EQ(value_repr(poly), "Poly(-3*t**2/2 + 1, t, domain='QQ')");
-    EXPECT_EQ(value_repr(poly_value(Poly{{}, SymName("t"), nullptr})), "Poly(0, t, domain='QQ')");
+    EXPECT_EQ(value_repr(poly_value(Poly{{}, SymName("t"), {}})), "Poly(0, t, domain='QQ')");
 }
 
 TEST(SymValues, JsonWritesAnExpressionWithSymbolsAsItsText) {
@@ -54,7 +54,7 @@ TEST(SymValues, JsonWritesAnExpressionWithSymbolsAsItsText) {
 TEST(SymValues, PolynomialWithSymbolicCoefficientsBuildsItsExpression) {
     // a + a*t: the generator's name is shared with the symbol of the result.
     const SymName gen("t");
-    auto coeffs = std::make_shared<const SymList>(SymList{build("a"), build("a")});
+    const SharedSymList coeffs(SymList{build("a"), build("a")});
     const PyValue p = poly_value(Poly{{}, gen, coeffs});
     auto e = call_method(p, "as_expr", {});
     ASSERT_TRUE(e);

@@ -1,0 +1,56 @@
+// Expressions and polynomials as runtime values: their cells, the conversions between values and
+// expressions, the five operators on them, and the operations behind their methods and the sympy-like
+// functions.
+#pragma once
+
+#include "sym/sym.h"
+
+namespace vorn {
+
+struct ExprCell : Cell {
+    SymExpr e;
+    explicit ExprCell(SymExpr x) : e(std::move(x)) {}
+};
+
+struct PolyCell : Cell {
+    Poly p;
+    explicit PolyCell(Poly x) : p(std::move(x)) {}
+};
+
+// Symbolic form of a number or expression value; none for other kinds.
+std::optional<SymExpr> value_as_sym(const PyValue& v);
+PyValue sym_value(SymExpr e);
+PyValue poly_value(Poly p);
+
+// A value as an expression (a Poly through its expression); Type "cannot use {} as an expression"
+// for a value without one.
+Result<SymExpr> value_to_sym(const PyValue& v);
+// A Str, or an Expr that is a symbol, as a variable name.
+Result<SymName> value_to_variable(const PyValue& v);
+// v as a polynomial in gen: a Poly in gen with rational coefficients as it is, a number or an expression
+// when it is a polynomial in gen with rational coefficients; none otherwise.
+std::optional<Poly> poly_operand(const PyValue& v, const SymName& gen);
+
+// + - * / ** when a or b is an Expr or a Poly; declines (no value) otherwise.
+std::optional<Result<PyValue>> sym_binary_op(const PyValue& a, const PyValue& b, std::string_view op);
+
+// The method integrate of an expression: each argument a variable or a (variable, lower, upper) tuple.
+Result<PyValue> sym_integrate(const SymExpr& e, std::span<const PyValue> args);
+
+// ---- Operations behind the sympy-like functions and the methods ------------------------------------
+
+bool sym_has(const SymExpr& e, const SymExpr& f);
+// Reads the pairs of a Dict (under the caller's reader borrow) as (variable, replacement) bindings.
+Result<std::vector<SubsBinding>> collect_subs_pairs(std::span<const ValuePair> pairs);
+Result<PyValue> call_sym_function(std::string_view name, std::span<const PyValue> args);
+ValueVec sqf_list_value(const SqfFactors& factors);
+PyError eval_point_error();
+
+// ---- Functions made from expressions ---------------------------------------------------------------
+
+// The parts of a Function made by sym_to_function; none for every other value.
+std::optional<ExprFunctionParts> expr_of_function(const PyValue& f);
+// A Function of the named variables that evaluates e at the working precision.
+Result<PyValue> sym_to_function(const SymExpr& e, std::span<const SymName> names);
+
+}  // namespace vorn

@@ -1,0 +1,219 @@
+// Calculus on expressions: derivatives (texts, and values against sympy's derivatives), expansion
+// (texts, sympy's monomials, and the refusal past the term estimate) and integration through the
+// method's arguments.
+#include <array>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "../runtime/value_builders.h"
+#include "runtime/py_methods.h"
+#include "sym_test_support.h"
+
+namespace vorn {
+namespace {
+
+using symtest::build;
+using test::I;
+using test::S;
+using test::show;
+using test::T;
+
+PyValue ex(const char* prefix) { return sym_value(build(prefix)); }
+
+TEST(SymDiff, DerivativeTexts) {
+    struct Case {
+        const char* expr;
+        const char* var;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"(sin (pow x 2))", "x", "2*x*cos(x**2)"},
+        {"(pow x x)", "x", "(log(x) + 1)*x**x"},
+        {"(pow 2 x)", "x", "2**x*log(2)"},
+        {"(log x)", "x", "1/x"},
+        {"(Abs x)", "x", "x/Abs(x)"},
+        {"(asin x)", "x", "1/sqrt(-x**2 + 1)"},
+        {"(acos x)", "x", "-1/sqrt(-x**2 + 1)"},
+        {"(tan x)", "x", "tan(x)**2 + 1"},
+        {"(cot x)", "x", "-cot(x)**2 - 1"},
+        {"(atan x)", "x", "1/(x**2 + 1)"},
+        {"(exp (mul 3 x))", "x", "3*exp(3*x)"},
+        {"(pow x 5)", "x", "5*x**4"},
+        {"(mul x y z)", "y", "x*z"},
+        {"pi", "x", "0"},
+        {"y", "x", "0"},
+        {"zoo", "x", "0"},
+        {"(sin y)", "x", "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(symexpr_display(sym_diff(build(c.expr), c.var)), c.text) << c.expr;
+}
+
+TEST(SymDiff, DerivativesMatchSympyAtThreePoints) {
+    const auto rows = test::table_rows("sym/derivatives.tsv");
+    ASSERT_GT(rows.size(), 200u);
+    for (const auto& r : rows) {
+        ASSERT_EQ(r.size(), 6u) << r[0];
+        SCOPED_TRACE(r[0] + ": d/d" + r[2] + " " + r[1]);
+        symtest::expect_table_values(sym_diff(build(r[1]), r[2]), std::span(r).subspan(3, 3));
+    }
+}
+
+TEST(SymExpand, ExpansionTexts) {
+    const symtest::TextCase cases[] = {
+        {"(pow (add x 1) 2)", "x**2 + 2*x + 1"},
+        {"(mul (add x 1) (add x -1))", "x**2 - 1"},
+        {"(mul 2 (add x 1))", "2*x + 2"},
+        {"(sin (pow (add x 1) 2))", "sin(x**2 + 2*x + 1)"},
+        {"(pow (add x 1) 65)", "(x + 1)**65"},
+        {"(pow (add x 1) -2)", "(x + 1)**(-2)"},
+        {"(pow (add x 1) 1/2)", "sqrt(x + 1)"},
+        {"(pow x (mul 2 (add y 1)))", "x**(2*y + 2)"},
+        {"(pow (add x 1) y)", "(x + 1)**y"},
+        {"(mul (add x y) (pow (add x 1) -1))", "x/(x + 1) + y/(x + 1)"},
+    };
+    for (const auto& c : cases) {
+        const auto e = sym_expand(build(c.expr));
+        ASSERT_TRUE(e) << c.expr;
+        EXPECT_EQ(symexpr_display(*e), c.text) << c.expr;
+    }
+}
+
+using Monomials = std::map<std::array<long, 3>, mpq_class>;
+
+// "i,j,k:c ..." or "0".
+Monomials read_monomials(const std::string& text) {
+    Monomials out;
+    if (text == "0") return out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find(' ', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string item = text.substr(pos, end - pos);
+        std::array<long, 3> e{};
+        const auto colon = item.find(':');
+        std::sscanf(item.c_str(), "%ld,%ld,%ld", &e[0], &e[1], &e[2]);
+        mpq_class c(item.substr(colon + 1), 10);
+        c.canonicalize();
+        out[e] = c;
+        pos = end + 1;
+    }
+    return out;
+}
+
+// The monomials of an expanded polynomial in x, y, z; none when some term is not a number times powers
+// of the three symbols.
+std::optional<Monomials> monomials_of(const SymExpr& e) {
+    Monomials out;
+    if (e.is_num_zero()) return out;
+    const std::span<const SymExpr> terms = e.is(SymTag::Add) ? e.items() : std::span<const SymExpr>(&e, 1);
+    for (const SymExpr& t : terms) {
+        const TermSplit s = sym_split_term(t);
+        std::array<long, 3> exps{};
+        const std::span<const SymExpr> factors =
+            s.monomial.is(SymTag::Mul) ? s.monomial.items() : std::span<const SymExpr>(&s.monomial, 1);
+        for (const SymExpr& f : factors) {
+            if (f.is_num_one()) continue;
+            const SymExpr& b = f.is(SymTag::Pow) ? f.base() : f;
+            long k = 1;
+            if (f.is(SymTag::Pow)) {
+                if (!f.exponent().is_integer() || sgn(f.exponent().num()) <= 0) return std::nullopt;
+                k = f.exponent().num().get_num().get_si();
+            }
+            if (!b.is(SymTag::Symbol) || b.name()->size() != 1 || (*b.name())[0] < 'x') return std::nullopt;
+            exps[(*b.name())[0] - 'x'] += k;
+        }
+        if (out.contains(exps)) return std::nullopt;  // like terms left uncollected
+        out[exps] = s.coeff;
+    }
+    return out;
+}
+
+TEST(SymExpand, ExpansionsMatchSympysMonomials) {
+    const auto rows = test::table_rows("sym/expansions.tsv");
+    ASSERT_GT(rows.size(), 100u);
+    for (const auto& r : rows) {
+        ASSERT_EQ(r.size(), 3u) << r[0];
+        const auto e = sym_expand(build(r[1]));
+        ASSERT_TRUE(e) << r[0] << ": " << r[1];
+        const auto got = monomials_of(*e);
+        ASSERT_TRUE(got) << r[0] << ": " << r[1] << " expands to " << symexpr_display(*e);
+        EXPECT_EQ(*got, read_monomials(r[2])) << r[0] << ": " << r[1] << " expands to " << symexpr_display(*e);
+    }
+}
+
+// A sum of n distinct terms in the named symbol.
+SymExpr long_sum(const char* name, long n) {
+    SymList terms;
+    for (long k = 0; k < n; ++k) terms.push_back(sym_pow(sym_symbol(name), sym_integer(k)));
+    return sym_add(std::move(terms));
+}
+
+TEST(SymExpand, RefusedBeyondTheTermEstimate) {
+    const std::string refused = "Unsupported(\"expand beyond 100000 terms\")";
+    auto outcome = [](const Result<SymExpr>& r) {
+        return r ? std::string("ok") : error_text(r.error());
+    };
+    // The multinomial count of a power: C(68, 4) = 814385 monomials, while (x+y+z+t+1)**6 has 210.
+    EXPECT_EQ(outcome(sym_expand(build("(pow (add x y z t 1) 64)"))), refused);
+    EXPECT_EQ(outcome(sym_expand(build("(pow (add x y z t 1) 6)"))), "ok");
+    // C(448, 2) = 100128 for a square of a 447-term sum; C(447, 2) = 99681 for one of 446 terms.
+    EXPECT_EQ(outcome(sym_expand(sym_pow(long_sum("x", 447), sym_integer(2)))), refused);
+    // The product of the term counts of a product: 317 * 316 = 100172.
+    EXPECT_EQ(outcome(expand_mul2(long_sum("x", 317), long_sum("y", 316))), refused);
+    const auto product = expand_mul2(long_sum("x", 40), long_sum("y", 30));
+    ASSERT_TRUE(product);
+    EXPECT_EQ(product->items().size(), 1200u);
+    // Nested: each factor within the limit (455 terms), their product past it.
+    EXPECT_EQ(outcome(sym_expand(sym_mul2(sym_pow(build("(add x y z 1)"), sym_integer(12)),
+                                          sym_pow(build("(add x y t 1)"), sym_integer(12))))),
+              refused);
+    // The method passes the refusal on.
+    EXPECT_EQ(show(call_method(ex("(pow (add x y z t 1) 64)"), "expand", {})), refused);
+}
+
+TEST(SymIntegrate, AntiderivativesAndDefiniteIntegrals) {
+    struct Case {
+        const char* why;
+        const char* expr;
+        ValueVec args;
+        std::string want;  // show()
+    };
+    const Case cases[] = {
+        {"a power", "(pow x 2)", {S("x")}, "Expr:x**3/3"},
+        {"expanded first", "(pow (add x 1) 2)", {S("x")}, "Expr:x**3/3 + x**2 + x"},
+        {"a symbolic coefficient", "(mul a x)", {S("x")}, "Expr:a*x**2/2"},
+        {"sin of a linear argument", "(sin (mul 2 x))", {S("x")}, "Expr:-cos(2*x)/2"},
+        {"a constant factor of exp", "(mul 3 (exp (add (mul 2 x) 1)))", {S("x")}, "Expr:3*exp(2*x + 1)/2"},
+        {"a symbolic slope", "(sin (mul a x))", {S("x")}, "Expr:-cos(a*x)/a"},
+        {"a function term beside a polynomial", "(add (sin x) x)", {S("x")}, "Expr:x**2/2 - cos(x)"},
+        {"cos", "(cos x)", {S("x")}, "Expr:sin(x)"},
+        {"E**x is exp(x)", "(pow E x)", {S("x")}, "Expr:exp(x)"},
+        {"the variable as a symbol", "(mul 2 x)", {ex("x")}, "Expr:x**2"},
+        {"a constant", "y", {S("x")}, "Expr:x*y"},
+        {"between bounds", "x", {T({S("x"), I(0), I(1)})}, "Expr:1/2"},
+        {"symbolic bounds", "(pow x 2)", {T({S("x"), I(0), ex("y")})}, "Expr:y**3/3"},
+        {"one variable after the other", "(mul x y)", {S("x"), S("y")}, "Expr:x**2*y**2/4"},
+        {"a product of two functions of x", "(mul x (sin x))", {S("x")},
+         "Unsupported(\"integrate of a non-polynomial\")"},
+        {"an argument that is not linear", "(sin (pow x 2))", {S("x")},
+         "Unsupported(\"integrate of a non-polynomial\")"},
+        {"tan", "(tan x)", {S("x")}, "Unsupported(\"integrate of a non-polynomial\")"},
+        {"1/x", "(pow x -1)", {S("x")}, "Unsupported(\"integrate of a non-polynomial\")"},
+        {"sqrt(x)", "(sqrt x)", {S("x")}, "Unsupported(\"integrate of a non-polynomial\")"},
+        {"no variable", "x", {}, "Unsupported(\"integrate without a variable\")"},
+        {"a pair is no variable", "x", {T({S("x"), I(0)})}, "Type(\"a variable is expected\")"},
+        {"a number is no variable", "x", {I(2)}, "Type(\"a variable is expected\")"},
+        {"a bound without expression form", "x", {T({S("x"), S("a"), I(1)})},
+         "Type(\"cannot use str as an expression\")"},
+        {"the expansion's refusal", "(pow (add x y z t 1) 64)", {S("x")},
+         "Unsupported(\"expand beyond 100000 terms\")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(show(sym_integrate(build(c.expr), c.args)), c.want) << c.why;
+        EXPECT_EQ(show(call_method(ex(c.expr), "integrate", c.args)), c.want) << c.why << " (method)";
+    }
+}
+
+}  // namespace
+}  // namespace vorn
