@@ -206,7 +206,7 @@ const std::string kTwoQubit500Request = [] {
 BENCHMARK_CAPTURE(BM_Compute, two_qubit_circuit_500, kTwoQubit500Request.c_str())->Unit(benchmark::kMicrosecond);
 
 // Quantum gases. The Fermi gas sums its own Fermi-Dirac integral at every Newton step: the dilute gas
-// takes 65 steps of 33 nodes, the degenerate one 33 steps of up to 300 (tools/bench_fermi_peer.py
+// takes 65 steps of 33 nodes, the degenerate one 33 steps of up to 179 (tools/bench_fermi_peer.py
 // times the same two in CPython).
 BENCHMARK_CAPTURE(BM_Compute, fermi_gas_dilute,
                   R"({"key":"fermi_gas_chemical_potential","inputs":{"n":"1 m^-3","T":"300 K","m":"9.1093837139e-31 kg"}})")

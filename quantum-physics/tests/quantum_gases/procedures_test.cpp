@@ -104,7 +104,7 @@ TEST(QuantumGasRefusals, EachNamesTheCapabilityAndSaysWhy) {
 }
 
 // What the engine refuses before any procedure runs: a valence outside 1 to 8, numbers that are not
-// finite; and a missing input asks for it.
+// finite or not numbers at all; and a missing input asks for it.
 TEST(QuantumGasRefusals, TheEnginesOwnComeFirst) {
     for (const char* z : {"0", "9"})
         model_test::expect_engine_refusal(
@@ -114,6 +114,8 @@ TEST(QuantumGasRefusals, TheEnginesOwnComeFirst) {
         request("fermi_gas_chemical_potential", R"({"n":"nan m^-3","T":"300 K","m":"9.1e-31 kg"})"), "n");
     model_test::expect_engine_refusal(request("fermi_dirac_occupation", R"({"E":"5 eV","mu":"5 eV","T":"1e999 K"})"),
                                       "T");
+    model_test::expect_engine_refusal(request("thermal_de_broglie_wavelength", R"({"m":"heavy kg","T":"300 K"})"),
+                                      "m");
     EXPECT_EQ(text_of(reply_to(request("bose_einstein_occupation", R"({"E":"0.01 eV","T":"300 K"})")), "outcome"),
               "NEEDS_INPUT");
 }
