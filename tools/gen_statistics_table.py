@@ -31,7 +31,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, request_row, round12, write_lines
+from oracle_common import MODEL_DATA, Refusal, request_row, round12, si, write_lines
 
 mp.dps = 50
 
@@ -53,19 +53,6 @@ NAMES = {
     "thermal_de_broglie_wavelength": "Thermal de Broglie wavelength",
     "bec_critical_temperature": "Bose-Einstein condensation temperature",
 }
-
-# The SI scale of each unit the requests use; the program binds number * scale in doubles.
-SCALES = {"J": 1.0, "eV": E_CHARGE_D, "K": 1.0, "kg": 1.0, "m^-3": 1.0, "1/m^3": 1.0, "kg/m^3": 1.0,
-          "g/mol": 0.001, "kg/mol": 1.0, "u": None}
-
-
-def si(value):
-    """A value with its unit as the program binds it: number * scale in doubles."""
-    if isinstance(value, (int, float)):
-        return float(value)
-    number, unit = value.split(" ", 1)
-    return float(number) * SCALES[unit]
-
 
 def row(why, key, inputs, fn, kind="request"):
     """The request row of capability `key` with `inputs` as sent (name -> value or text)."""
