@@ -54,6 +54,7 @@ NAMES = {
     "bec_critical_temperature": "Bose-Einstein condensation temperature",
 }
 
+
 def row(why, key, inputs, fn, kind="request"):
     """The request row of capability `key` with `inputs` as sent (name -> value or text)."""
     line = request_row(why, key, NAMES[key], fn, inputs, tuple(si(v) for v in inputs.values()))
