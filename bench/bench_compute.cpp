@@ -273,6 +273,37 @@ void BM_FreshThreadAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_FreshThreadAlone)->Unit(benchmark::kMicrosecond);
 
+// Quantum gases. The Fermi gas sums its own Fermi-Dirac integral at every Newton step: the dilute gas
+// takes 65 steps of 33 nodes, the degenerate one 33 steps of up to 179 (tools/bench_fermi_peer.py
+// times the same two in CPython).
+BENCHMARK_CAPTURE(BM_Compute, fermi_gas_dilute,
+                  R"({"key":"fermi_gas_chemical_potential","inputs":{"n":"1 m^-3","T":"300 K","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_gas_degenerate,
+                  R"({"key":"fermi_gas_chemical_potential","inputs":{"n":"1e28 m^-3","T":"1000 K","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_gas,
+                  R"({"key":"fermi_gas_chemical_potential","inputs":{"n":"1e28 m^-3","T":"100000 K","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_energy_free_electrons,
+                  R"({"key":"fermi_energy_free_electrons","inputs":{"n":"8.47e28 m^-3"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_energy_metal,
+                  R"({"key":"fermi_energy_metal","inputs":{"rho":"8960 kg/m^3","M":"63.546 g/mol","z":1}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_dirac_occupation,
+                  R"({"key":"fermi_dirac_occupation","inputs":{"E":"5.1 eV","mu":"5.0 eV","T":"300 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, bose_einstein_occupation,
+                  R"({"key":"bose_einstein_occupation","inputs":{"E":"0.01 eV","mu":"0 eV","T":"300 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, thermal_de_broglie_wavelength,
+                  R"({"key":"thermal_de_broglie_wavelength","inputs":{"m":"6.646e-27 kg","T":"300 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, bec_critical_temperature,
+                  R"({"key":"bec_critical_temperature","inputs":{"n":"1e20 m^-3","m":"1.443e-25 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+
 // A refusal ends before the runner: the cost of parsing, binding and the reply alone.
 void BM_ComputeRefusal(benchmark::State& state) {
     const ModelRegistry& registry = model_registry();
