@@ -31,7 +31,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, documented_row, request_row, write_lines
+from oracle_common import MODEL_DATA, Refusal, documented_row, request_row, si, write_lines
 
 mp.dps = 50
 
@@ -53,12 +53,11 @@ def extra_digits(x):
 
 
 def row_maker(key, name, fn, symbols):
-    """The table rows of one capability: row(why, *inputs, *si) sends one value per symbol, as given; the
-    procedure receives the SI values that follow them in place of the first inputs, and the rest as
-    they are (a bare number is its own SI value)."""
-    def row(why, *values):
-        inputs, si = values[:len(symbols)], values[len(symbols):]
-        return request_row(why, key, name, fn, dict(zip(symbols, inputs)), tuple(si) + tuple(inputs[len(si):]))
+    """The table rows of one capability: row(why, *inputs) sends one value per symbol, as given; the
+    procedure receives each as the engine binds it (a whole number as itself)."""
+    def row(why, *inputs):
+        values = tuple(v if isinstance(v, int) else si(v) for v in inputs)
+        return request_row(why, key, name, fn, dict(zip(symbols, inputs)), values)
     return row
 
 
@@ -85,11 +84,11 @@ def einstein_rows(rng):
     row = row_maker("einstein_oscillator", EINSTEIN, einstein, ["theta_E", "T"])
 
     rows = [
-        row("the worked example, x = 1: C/k is e/(e - 1)^2", "300 K", "300 K", 300.0, 300.0),
-        row("the documented template", "240 K", "300 K", 240.0, 300.0),
-        row("a negative temperature", "300 K", "-300 K", 300.0, -300.0),
-        row("no Einstein temperature", "0 K", "300 K", 0.0, 300.0),
-        row("a negative Einstein temperature before the temperature", "-1 K", "0 K", -1.0, 0.0),
+        row("the worked example, x = 1: C/k is e/(e - 1)^2", "300 K", "300 K"),
+        row("the documented template", "240 K", "300 K"),
+        row("a negative temperature", "300 K", "-300 K"),
+        row("no Einstein temperature", "0 K", "300 K"),
+        row("a negative Einstein temperature before the temperature", "-1 K", "0 K"),
         row("x exactly 300 takes x^2 e^-x", 300.0, 1.0),
         row("x just below 300", math.nextafter(300.0, 0.0), 1.0),
         row("x = 400, where (e^x - 1)^2 would overflow", 400.0, 1.0),
@@ -100,16 +99,16 @@ def einstein_rows(rng):
         row("x just above ln 2 takes log1p", math.nextafter(math.log(2), 1.0), 1.0),
         row("x at the largest expm1 that stays finite", 709.782712893384, 1.0),
         row("x just above it: e^-x in place of 1/(e^x - 1)", math.nextafter(709.782712893384, 800.0), 1.0),
-        row("T = 0.4 K at 300 K: x = 750, every quantum frozen out", "300 K", "0.4 K", 300.0, 0.4),
-        row("x = 1e-150: e^x - 1 is x, and C/k is 1", "1e-150 K", "1 K", 1e-150, 1.0),
-        row("both temperatures tiny", "1e-200 K", "3e-200 K", 1e-200, 3e-200),
+        row("T = 0.4 K at 300 K: x = 750, every quantum frozen out", "300 K", "0.4 K"),
+        row("x = 1e-150: e^x - 1 is x, and C/k is 1", "1e-150 K", "1 K"),
+        row("both temperatures tiny", "1e-200 K", "3e-200 K"),
         row("T far above theta_E: the classical limit", 1.0, 1e12),
         row("T far below theta_E", 100.0, 1.0),
     ]
     for _ in range(30):
         T = 10 ** rng.uniform(0, 3.5)
         theta = T * 10 ** rng.uniform(-3, math.log10(700))
-        rows.append(row("random", f"{theta!r} K", f"{T!r} K", theta, T))
+        rows.append(row("random", f"{theta!r} K", f"{T!r} K"))
     return rows
 
 
@@ -155,19 +154,19 @@ def debye_rows(rng):
     row = row_maker("debye_heat_capacity", DEBYE, debye, ["T", "theta_D"])
 
     rows = [
-        row("the documented template", "300 K", "343 K", 300.0, 343.0),
-        row("the worked example, deep in the T^3 region", "1 K", "500 K", 1.0, 500.0),
-        row("no Debye temperature", "300 K", "0 K", 300.0, 0.0),
-        row("a negative temperature before the Debye temperature", "-1 K", "0 K", -1.0, 0.0),
-        row("theta_D/T exactly 600 is computed", "1 K", "600 K", 1.0, 600.0),
+        row("the documented template", "300 K", "343 K"),
+        row("the worked example, deep in the T^3 region", "1 K", "500 K"),
+        row("no Debye temperature", "300 K", "0 K"),
+        row("a negative temperature before the Debye temperature", "-1 K", "0 K"),
+        row("theta_D/T exactly 600 is computed", "1 K", "600 K"),
         row("theta_D/T just above 600", 1.0, math.nextafter(600.0, 700.0)),
-        row("theta_D/T = 1: the interval [0, 1]", "343 K", "343 K", 343.0, 343.0),
-        row("theta_D/T below 1: the interval [0, x] alone", "500 K", "343 K", 500.0, 343.0),
+        row("theta_D/T = 1: the interval [0, 1]", "343 K", "343 K"),
+        row("theta_D/T below 1: the interval [0, x] alone", "500 K", "343 K"),
         row("theta_D/T just above 1: split at 1", 1.0, math.nextafter(1.0, 2.0)),
-        row("high temperature: C_V tends to 3R", "1e6 K", "343 K", 1e6, 343.0),
-        row("theta_D/T = 1e-7", "1e7 K", "1 K", 1e7, 1.0),
-        row("both temperatures enormous", "1e300 K", "1e300 K", 1e300, 1e300),
-        row("both temperatures tiny", "1e-300 K", "3e-300 K", 1e-300, 3e-300),
+        row("high temperature: C_V tends to 3R", "1e6 K", "343 K"),
+        row("theta_D/T = 1e-7", "1e7 K", "1 K"),
+        row("both temperatures enormous", "1e300 K", "1e300 K"),
+        row("both temperatures tiny", "1e-300 K", "3e-300 K"),
     ]
     for _ in range(20):
         x = 10 ** rng.uniform(-6.5, math.log10(600))
@@ -200,24 +199,23 @@ def two_level(dE, T, g0, g1):
 def two_level_rows(rng):
     row = row_maker("two_level_thermodynamics", TWO_LEVEL, two_level, ["dE", "T", "g0", "g1"])
 
-    ev = lambda v: v * E_CHARGE_D  # a value in eV as the program converts it
     rows = [
-        row("the documented question", "0.025 eV", "300 K", 1, 1, ev(0.025), 300.0),
-        row("a larger gap", "0.1343 eV", "300 K", 1, 1, ev(0.1343), 300.0),
-        row("a doubly degenerate lower level: ratio (1/2) e^-x", "0.025 eV", "300 K", 2, 1, ev(0.025), 300.0),
-        row("a triply degenerate upper level", "0.025 eV", "300 K", 1, 3, ev(0.025), 300.0),
-        row("the worked example in joules", "2.870978885078724e-21 J", "300 K", 1, 1, 2.870978885078724e-21, 300.0),
+        row("the documented question", "0.025 eV", "300 K", 1, 1),
+        row("a larger gap", "0.1343 eV", "300 K", 1, 1),
+        row("a doubly degenerate lower level: ratio (1/2) e^-x", "0.025 eV", "300 K", 2, 1),
+        row("a triply degenerate upper level", "0.025 eV", "300 K", 1, 3),
+        row("the worked example in joules", "2.870978885078724e-21 J", "300 K", 1, 1),
         row("x = 40 with g0 = 1: ln Z keeps e^-x", 40 * K_B_D * 300.0, 300.0, 1, 1),
         row("x = 400 with g0 = 1", 400 * K_B_D * 300.0, 300.0, 1, 1),
-        row("a huge gap: the ground level alone, S = ln g0", "1 eV", "1 K", 3, 2, ev(1.0), 1.0),
-        row("a huge gap with g0 = 1: S = 0", "1 eV", "1 K", 1, 1, ev(1.0), 1.0),
-        row("a tiny gap: p1 = g1/(g0 + g1), S = ln(g0 + g1)", "1e-300 J", "300 K", 1, 3, 1e-300, 300.0),
-        row("a huge temperature", "0.025 eV", "1e300 K", 2, 5, ev(0.025), 1e300),
-        row("large degeneracies", "0.025 eV", "300 K", 9223372036854775807, 1000000007, ev(0.025), 300.0),
-        row("no gap", "0 eV", "300 K", 1, 1, 0.0, 300.0),
-        row("a negative gap", "-0.025 eV", "300 K", 1, 1, ev(-0.025), 300.0),
-        row("no temperature", "0.025 eV", "0 K", 1, 1, ev(0.025), 0.0),
-        row("a negative temperature", "0.025 eV", "-300 K", 1, 1, ev(0.025), -300.0),
+        row("a huge gap: the ground level alone, S = ln g0", "1 eV", "1 K", 3, 2),
+        row("a huge gap with g0 = 1: S = 0", "1 eV", "1 K", 1, 1),
+        row("a tiny gap: p1 = g1/(g0 + g1), S = ln(g0 + g1)", "1e-300 J", "300 K", 1, 3),
+        row("a huge temperature", "0.025 eV", "1e300 K", 2, 5),
+        row("large degeneracies", "0.025 eV", "300 K", 9223372036854775807, 1000000007),
+        row("no gap", "0 eV", "300 K", 1, 1),
+        row("a negative gap", "-0.025 eV", "300 K", 1, 1),
+        row("no temperature", "0.025 eV", "0 K", 1, 1),
+        row("a negative temperature", "0.025 eV", "-300 K", 1, 1),
     ]
     for _ in range(25):
         x = 10 ** rng.uniform(-3, 2.5)
@@ -241,23 +239,26 @@ def two_level_entropy_rows():
 
 def documented_rows():
     """The digits the capabilities' documentation states."""
+    def documented(why, key, fn, inputs, stated):
+        values = tuple(v if isinstance(v, int) else si(v) for v in inputs.values())
+        return documented_row(why, key, fn, inputs, values, stated)
+
     return [
-        documented_row("x = 1: C/k is e/(e - 1)^2", "einstein_oscillator", einstein,
-                       {"theta_E": "300 K", "T": "300 K"}, (300.0, 300.0), [["C_over_k", 0.920673594208]]),
-        documented_row("x = 750: every quantum frozen out", "einstein_oscillator", einstein,
-                       {"theta_E": "300 K", "T": "0.4 K"}, (300.0, 0.4),
-                       [["n_mean", 0.0], ["C_over_k", 0.0], ["S_over_k", 0.0]]),
-        documented_row("a huge gap: the ground level alone", "two_level_thermodynamics", two_level,
-                       {"dE": "1 eV", "T": "1 K", "g0": 3, "g1": 2}, (1.602176634e-19, 1.0, 3, 2),
-                       [["Z", 3.0], ["p0", 1.0], ["p1", 0.0], ["ratio", 0.0], ["U_eV", 0.0], ["C_over_k", 0.0],
-                        ["S_over_k", 1.09861228867]]),
+        documented("x = 1: C/k is e/(e - 1)^2", "einstein_oscillator", einstein, {"theta_E": "300 K", "T": "300 K"},
+                   [["C_over_k", 0.920673594208]]),
+        documented("x = 750: every quantum frozen out", "einstein_oscillator", einstein,
+                   {"theta_E": "300 K", "T": "0.4 K"}, [["n_mean", 0.0], ["C_over_k", 0.0], ["S_over_k", 0.0]]),
+        documented("a huge gap: the ground level alone", "two_level_thermodynamics", two_level,
+                   {"dE": "1 eV", "T": "1 K", "g0": 3, "g1": 2},
+                   [["Z", 3.0], ["p0", 1.0], ["p1", 0.0], ["ratio", 0.0], ["U_eV", 0.0], ["C_over_k", 0.0],
+                    ["S_over_k", 1.09861228867]]),
     ]
 
 
 def main():
     rng = random.Random(9107)
-    # The programs's ev conversion is the product of two doubles; so is the one above.
-    assert 0.025 * E_CHARGE_D == 4.005441585e-21
+    # The program converts 0.025 eV as the product of two doubles, as si() does.
+    assert si("0.025 eV") == 4.005441585e-21
     write_lines(os.path.join(MODEL_DATA, "solids_answers.tsv"),
                 einstein_rows(rng) + debye_rows(rng) + two_level_rows(rng) + einstein_entropy_rows()
                 + two_level_entropy_rows() + debye_integral_rows() + documented_rows())

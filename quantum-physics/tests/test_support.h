@@ -1,9 +1,8 @@
 // Helpers the model's test folders share: short value makers, the committed tables read as rows of
-// fields, the twelve-digit comparison, a result as one line of text and tables of results against their
-// lines, a fresh work budget and a saved working precision, a sweep run on several threads at once, and
-// compute requests through the JSON entry with the model's own registry, the parts of the reply tests read, the
-// check of a refusal the engine makes before any procedure runs, the rows of the committed answer
-// tables, and the outcomes of the documented questions.
+// fields, the twelve-digit comparison, a result as one line of text, a fresh work budget and a saved
+// working precision, and compute requests through the JSON entry with the model's own registry, the
+// parts of the reply tests read, the check of a refusal the engine makes before any procedure runs, the
+// rows of the committed answer tables, and the outcomes of the documented questions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -71,15 +71,26 @@ inline std::string outcome_text(const vorn::Result<vorn::PyValue>& r) {
     return std::string(vorn::error_kind_name(r.error().kind)) + ": " + r.error().message;
 }
 
-// A procedure's result and the line outcome_text must give for it; `why` says what the case shows.
-struct ResultCase {
+// One direct call of a procedure: its result, the outcome_text it must give, and why the row is there.
+struct CallCase {
     vorn::Result<vorn::PyValue> got;
     const char* want;
     const char* why;
 };
 
-inline void expect_results(std::span<const ResultCase> cases) {
-    for (const ResultCase& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
+inline void expect_call_cases(std::span<const CallCase> cases) {
+    for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
+}
+
+// The text of a sweep of computations on four threads at once and then on this one: all the same, as
+// every thread builds its own constants and tables.
+inline void expect_threads_agree(const std::function<std::string()>& sweep) {
+    std::string results[4];
+    std::vector<std::thread> threads;
+    for (auto& r : results) threads.emplace_back([&r, &sweep] { r = sweep(); });
+    for (auto& t : threads) t.join();
+    for (const auto& r : results) EXPECT_EQ(r, results[0]);
+    EXPECT_EQ(results[0], sweep());
 }
 
 // No operation limit, and no limit hit: the state a test that sets a limit leaves behind it.
@@ -108,18 +119,6 @@ protected:
     }
     std::uint64_t saved_ = 53;
 };
-
-// A sweep of computations run on four threads at once gives, on each, what it gives on this thread:
-// the per-thread cells, tables and precisions keep the threads apart.
-template <class Sweep>
-void expect_same_on_threads(const Sweep& sweep) {
-    std::string results[4];
-    std::vector<std::thread> threads;
-    for (auto& r : results) threads.emplace_back([&r, &sweep] { r = sweep(); });
-    for (auto& t : threads) t.join();
-    for (const auto& r : results) EXPECT_EQ(r, results[0]);
-    EXPECT_EQ(results[0], sweep());
-}
 
 // The parsed reply to a request text.
 inline vorn::Json reply_to(const std::string& request) {

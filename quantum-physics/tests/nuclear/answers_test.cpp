@@ -72,13 +72,12 @@ TEST(LiquidDropCore, TheMostStableZDependsOnAAlone) {
 }
 
 TEST(LiquidDropCore, ThreadsComputingAtOnceAgree) {
-    auto sweep = [] {
+    model_test::expect_threads_agree([] {
         std::string out;
         for (int A = 2; A <= 400; A += 7)
             out += model_test::outcome_text(semi_empirical_mass(i(A / 2), i(A), PyValue::boolean(true)));
         return out;
-    };
-    model_test::expect_same_on_threads(sweep);
+    });
 }
 
 }  // namespace

@@ -20,8 +20,11 @@ constexpr double kC = 299792458.0;
 const char* const kBelowC = "Value: the speed must be smaller than the speed of light (|v| < c)";
 const char* const kMagnitude = "Value: give the speed as a magnitude (v >= 0)";
 
+using Case = model_test::CallCase;
+using model_test::expect_call_cases;
+
 TEST(DilationProcedures, NonFiniteInputs) {
-    const model_test::ResultCase cases[] = {
+    const Case cases[] = {
         {compute_lorentz_factor(f(kNaN)), kBelowC, "NaN passes v < 0 and is no speed below c"},
         {compute_lorentz_factor(f(kInf)), kBelowC, ""},
         {compute_lorentz_factor(f(-kInf)), kMagnitude, "minus infinity is negative first"},
@@ -34,13 +37,13 @@ TEST(DilationProcedures, NonFiniteInputs) {
         {compute_length_contraction(f(-kInf), f(-kInf)), "Value: the proper length must be positive", ""},
         {compute_length_contraction(f(1.0), f(-kInf)), kMagnitude, ""},
     };
-    model_test::expect_results(cases);
+    expect_call_cases(cases);
 }
 
 TEST(IntervalProcedure, NonFiniteAndOverflowingInputs) {
     const char* const kDistinct = "Value: the two events must be distinct";
     const char* const kFar = "Value: the events are too far apart to compute the interval";
-    const model_test::ResultCase cases[] = {
+    const Case cases[] = {
         {compute_spacetime_interval(f(kNaN), f(1.0)), kDistinct, "a NaN time"},
         {compute_spacetime_interval(f(1.0), f(kInf)), kDistinct, "an infinite distance"},
         {compute_spacetime_interval(f(-kInf), f(0.0)), kDistinct, "dx is not looked at"},
@@ -50,12 +53,12 @@ TEST(IntervalProcedure, NonFiniteAndOverflowingInputs) {
         {compute_spacetime_interval(f(1e200), f(0.0)), kFar, "s2 overflows: no infinite tau"},
         {compute_spacetime_interval(f(0.0), f(1e200)), kFar, "-dx^2 overflows"},
     };
-    model_test::expect_results(cases);
+    expect_call_cases(cases);
 }
 
 TEST(EnergyProcedures, NonFiniteInputs) {
     const char* const kMass = "Value: the mass must be positive";
-    const model_test::ResultCase cases[] = {
+    const Case cases[] = {
         {compute_rest_energy(f(kNaN)), kMass, "the rest energy tests isfinite as well"},
         {compute_rest_energy(f(kInf)), kMass, ""},
         {compute_relativistic_momentum_energy(f(kNaN), f(0.6 * kC)),
@@ -69,13 +72,13 @@ TEST(EnergyProcedures, NonFiniteInputs) {
         {compute_relativistic_speed_from_kinetic_energy(f(kNaN), f(-kInf)),
          "Value: the mass must be positive and the kinetic energy non-negative", "NaN passes m <= 0, -inf fails K < 0"},
     };
-    model_test::expect_results(cases);
+    expect_call_cases(cases);
 }
 
 TEST(FrameProcedures, NonFiniteInputs) {
     const char* const kObject = "Value: the object's speed in the moving frame cannot exceed c";
     const char* const kAngle = "Value: the angle must lie between 0 and 180 degrees";
-    const model_test::ResultCase cases[] = {
+    const Case cases[] = {
         {compute_relativistic_velocity_addition(f(kNaN), f(0.0)), kObject, "isfinite refuses NaN"},
         {compute_relativistic_velocity_addition(f(-kInf), f(kNaN)), kObject, "the object before the frame"},
         {compute_relativistic_velocity_addition(f(0.0), f(kNaN)), kBelowC, ""},
@@ -87,7 +90,7 @@ TEST(FrameProcedures, NonFiniteInputs) {
         {compute_relativistic_aberration(f(kInf), f(0.0)), kAngle, ""},
         {compute_relativistic_aberration(f(0.0), f(-kInf)), kBelowC, "a signed speed: no magnitude test"},
     };
-    model_test::expect_results(cases);
+    expect_call_cases(cases);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 TEST(SolidProcedures, RefusalsAndErrorsInTheirOrder) {
     const char* const kEinstein = "Value: the Einstein temperature and the temperature must be positive";
     const char* const kDebye = "Value: the temperature and the Debye temperature must be positive";
-    const model_test::ResultCase cases[] = {
+    const model_test::CallCase cases[] = {
         {compute_einstein_oscillator(f(0.0), f(kNaN)), kEinstein, "theta_E first"},
         {compute_einstein_oscillator(f(300.0), f(-300.0)), kEinstein, ""},
         {compute_einstein_oscillator(f(kNaN), f(1.0)),
@@ -38,12 +38,12 @@ TEST(SolidProcedures, RefusalsAndErrorsInTheirOrder) {
          "Value: T is below theta_D/600: use the T^3 law (the integral equals 4 pi^4/15 to double precision)", ""},
         {compute_debye_heat_capacity(f(1e300), f(343.0)), "Overflow: ", "(T/theta_D)^3 beyond the largest double"},
     };
-    model_test::expect_results(cases);
+    model_test::expect_call_cases(cases);
 }
 
 TEST(TwoLevelProcedure, RefusesInItsOrder) {
     const char* const kRefusal = "Value: the gap and temperature must be positive and the degeneracies at least 1";
-    const model_test::ResultCase cases[] = {
+    const model_test::CallCase cases[] = {
         {compute_two_level_thermodynamics(f(4e-21), f(300.0), i(0), i(1)), kRefusal,
          "a degeneracy the engine's minimum would have refused"},
         {compute_two_level_thermodynamics(f(4e-21), f(300.0), i(1), i(-3)), kRefusal, ""},
@@ -55,7 +55,7 @@ TEST(TwoLevelProcedure, RefusesInItsOrder) {
         {compute_two_level_thermodynamics(f(4e-21), f(1e-310), i(1), i(1)), "ZeroDivision: ",
          "k_B T underflows to 0: the division by it fails"},
     };
-    model_test::expect_results(cases);
+    model_test::expect_call_cases(cases);
 }
 
 std::uint64_t einstein_cost(double x) {
@@ -134,7 +134,7 @@ TEST(DebyeThreads, ComputingAtOnceAgree) {
         out += std::to_string(working_precision());
         return out;
     };
-    model_test::expect_same_on_threads(sweep);
+    model_test::expect_threads_agree(sweep);
 }
 
 // What the engine refuses before any of these procedures runs.
