@@ -24,6 +24,7 @@
 #include "engine/json.h"
 #include "engine/units.h"
 #include "runtime/num.h"
+#include "runtime/utf8.h"
 
 namespace fs = std::filesystem;
 using vorn::Json;

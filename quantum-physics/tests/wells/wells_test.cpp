@@ -39,6 +39,14 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "above the top, x overflows and sin(inf) is a Value error"},
         {R"({"key":"barrier_transmission","inputs":{"E":"5e-164 J","V0":"1e-163 J","a":"1e20 m","m":"1e60 kg"}})",
          "INTERNAL_ERROR", kDefect, "a thick barrier whose V0*V0 underflows divides by zero"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"1 J","V0":"1e151 J","a":"1 nm","m":"9.1e-31 kg"}})",
+         "INVALID_INPUT", "Transmission through a rectangular barrier: the barrier height must be at most 1e150 J.",
+         "V0^2 would be beyond the largest double in either form"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"2 eV","V0":"1 eV","a":"1e200 m","m":"9.1e-31 kg"}})",
+         "INVALID_INPUT",
+         "Transmission through a rectangular barrier: the barrier is too wide or the particle too heavy for these "
+         "numbers: 2 m a^2/hbar^2 must stay below 1.8e308.",
+         "above the top with x finite, 2 m a^2/hbar^2 overflows and times a vanishing s^2 would be NaN"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm"}})", "NEEDS_INPUT",
          "barrier_transmission needs m (particle mass). Example: solve('barrier_transmission', "
          "E='1.60218e-19 J', V0='3.20435e-19 J', a='5e-10 m', m='9.10938e-31 kg').",
@@ -65,6 +73,14 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "Bound states of a finite square well: the well holds more than 127 bound states; give a shallower or "
          "narrower well.",
          "an infinite z0 is past the size limit too"},
+        {R"({"key":"finite_square_well","inputs":{"V0":"10 eV","a":"1e-300 m","m":"9.109e-31 kg"}})", "INVALID_INPUT",
+         "Bound states of a finite square well: the well is too narrow for these numbers: m a^2 must be at least "
+         "2.3e-308 kg m^2.",
+         "m a^2 underflows to 0: the energy would divide by zero"},
+        {R"({"key":"finite_square_well","inputs":{"V0":"1e-300 J","a":"1e-100 m","m":"1 kg"}})", "INVALID_INPUT",
+         "Bound states of a finite square well: the well is too weak for these numbers: its strength z0 must be at "
+         "least 1e-119.",
+         "2 hbar^2 z^2 underflows: every energy would come out as 0"},
         {R"({"key":"finite_square_well","inputs":{"V0":"10 eV","a":"0.5 nm"}})", "NEEDS_INPUT",
          "finite_square_well needs m (particle mass). Example: solve('finite_square_well', "
          "V0='1.60218e-18 J', a='5e-10 m', m='9.10938e-31 kg').",
@@ -111,6 +127,17 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "the documented question without a frequency"},
     };
     model_test::expect_replies(cases);
+}
+
+// A thin barrier whose g = V0^2 (2 m a^2/hbar^2) s^2/(4E) passes the largest double: nothing gets
+// through, and R takes its limit 1 rather than infinity over infinity.
+TEST(WellsAnswers, ABarrierBeyondTheDoublesReflectsEverything) {
+    const Json reply =
+        reply_to(R"({"key":"barrier_transmission","inputs":{"E":"1e-160 J","V0":"1e150 J","a":"1 m","m":"1e-216 kg"}})");
+    ASSERT_EQ(text_of(reply, "outcome"), "SOLVED") << write_json(reply);
+    EXPECT_EQ(number(output(reply, "T")), 0.0);
+    EXPECT_EQ(number(output(reply, "R")), 1.0);
+    EXPECT_LT(number(output(reply, "kappa_a")), 30.0) << "the thin-barrier form";
 }
 
 TEST(WellsAnswers, AnOscillatorSoStiffThatItsLengthVanishes) {
