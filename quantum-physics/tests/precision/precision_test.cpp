@@ -24,7 +24,6 @@ using model_test::outcome_text;
 namespace {
 
 constexpr const char* kTable = "precision_answers.tsv";
-constexpr double kHalfPi = 1.5707963267948966;
 
 // ---- The oscillator's forbidden region -------------------------------------------------------------------
 
@@ -148,18 +147,7 @@ TEST(PrecisionAnswers, DocumentedQuestionsGiveTheirOutcomes) {
 // The caller's working precision, whatever it is, comes back after an answer, after a refusal (made
 // before the precision is raised) and after the work budget stops the computation at any of its steps,
 // those inside the raised stretch included.
-class PrecisionScope : public model_test::FreshBudget {
-protected:
-    void SetUp() override {
-        saved_ = working_precision();
-        FreshBudget::SetUp();
-    }
-    void TearDown() override {
-        working_precision() = saved_;
-        FreshBudget::TearDown();
-    }
-    std::uint64_t saved_ = 53;
-};
+class PrecisionScope : public model_test::KeptPrecision {};
 
 TEST_F(PrecisionScope, IsPutBackOnEveryWayOut) {
     struct Case {
