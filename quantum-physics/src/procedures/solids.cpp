@@ -3,6 +3,7 @@
 
 #include "procedures/solids.h"
 
+#include <array>
 #include <numbers>
 
 #include "numeric/pymath.h"
@@ -20,12 +21,6 @@ QUANTUM_PHYSICS_CONSTANT_CELL(const_gas_r, init_const_gas_r)
 
 namespace {
 
-Result<PyValue> mpmath(std::string_view name, const PyValue& arg) {
-    return call_mpmath_function(name, std::span<const PyValue>(&arg, 1));
-}
-
-Result<PyValue> math(std::string_view name, const PyValue& arg) { return call_math_function(name, arg); }
-
 // Above this x, e^x - 1 overflows the doubles; there e^-x equals 1/(e^x - 1) to double precision.
 constexpr double kExpm1Limit = 709.782712893384;
 
@@ -41,9 +36,9 @@ Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
     // its e^-x form there as well).
     PyValue em1, n;
     if (TRY(op_lt(PyValue::floating(kExpm1Limit), x))) {
-        n = TRY(math("exp", TRY(op_neg(x))));
+        n = TRY(call_math_function("exp", TRY(op_neg(x))));
     } else {
-        em1 = TRY(math("expm1", x));
+        em1 = TRY(call_math_function("expm1", x));
         n = TRY(op_div(PyValue::integer(1), em1));
     }
 
@@ -51,12 +46,12 @@ Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
     // e^x would leave the doubles.
     PyValue C;
     if (TRY(op_lt(x, PyValue::integer(300)))) {
-        const PyValue top = TRY(op_mul(TRY(op_mul(x, x)), TRY(math("exp", x))));
+        const PyValue top = TRY(op_mul(TRY(op_mul(x, x)), TRY(call_math_function("exp", x))));
         const PyValue bottom = TRY(op_mul(em1, em1));
         C = TRY(op_div(top, bottom));
     } else {
         const PyValue square = TRY(op_mul(x, x));
-        C = TRY(op_mul(square, TRY(math("exp", TRY(op_neg(x))))));
+        C = TRY(op_mul(square, TRY(call_math_function("exp", TRY(op_neg(x))))));
     }
 
     // U = k_B theta_E (n + 1/2), the zero-point energy included, in eV.
@@ -70,9 +65,9 @@ Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
     const PyValue x_n = TRY(op_mul(x, n));
     PyValue log_term;
     if (TRY(op_lt(PyValue::floating(std::numbers::ln2), x)))
-        log_term = TRY(math("log1p", TRY(op_neg(TRY(math("exp", TRY(op_neg(x))))))));
+        log_term = TRY(call_math_function("log1p", TRY(op_neg(TRY(call_math_function("exp", TRY(op_neg(x))))))));
     else
-        log_term = TRY(math("log", TRY(op_neg(TRY(math("expm1", TRY(op_neg(x))))))));
+        log_term = TRY(call_math_function("log", TRY(op_neg(TRY(call_math_function("expm1", TRY(op_neg(x))))))));
     const PyValue S = TRY(op_sub(x_n, log_term));
 
     return finish_outputs(make_dict({{str("n_mean"), n},
@@ -84,9 +79,9 @@ Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
 
 Result<PyValue> debye_integrand(std::span<const PyValue> args) {
     const PyValue& x = args[0];
-    if (value_eq(x, PyValue::integer(0))) return mpmath("mpf", PyValue::integer(0));
-    const PyValue top = TRY(op_mul(TRY(op_pow(x, PyValue::integer(4))), TRY(mpmath("exp", x))));
-    const PyValue bottom = TRY(op_pow(TRY(mpmath("expm1", x)), PyValue::integer(2)));
+    if (value_eq(x, PyValue::integer(0))) return call_mpmath_function("mpf", {PyValue::integer(0)});
+    const PyValue top = TRY(op_mul(TRY(op_pow(x, PyValue::integer(4))), TRY(call_mpmath_function("exp", {x}))));
+    const PyValue bottom = TRY(op_pow(TRY(call_mpmath_function("expm1", {x})), PyValue::integer(2)));
     return op_div(top, bottom);
 }
 
@@ -94,7 +89,7 @@ Result<PyValue> debye_quadrature(const PyValue& x, const PyValue& integrand) {
     const WorkPrecisionScope precision = TRY(enter_work_precision("workdps", PyValue::integer(25)));
     const PyValue middle = TRY(builtin_min_max(std::array{x, PyValue::integer(1)}, false));
     const PyValue points = make_list({PyValue::integer(0), middle, x});
-    const PyValue q = TRY(call_mpmath_function("quad", std::array{integrand, points}));
+    const PyValue q = TRY(call_mpmath_function("quad", {integrand, points}));
     return builtin_float(q);
 }
 

@@ -115,7 +115,7 @@ TEST(RadialProbability, Refusals) {
               "n - 1.");
 }
 
-class RadialPrecision : public model_test::SavedPrecision {};
+class RadialPrecision : public model_test::KeptPrecision {};
 
 Result<PyValue> n30(double R_a0) {
     return compute_hydrogen_radial_probability(PyValue::integer(30), PyValue::integer(0), PyValue::integer(1),

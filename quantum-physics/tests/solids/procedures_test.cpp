@@ -72,7 +72,7 @@ TEST(EinsteinHeatCapacity, TakesTheDecayingFormFromXEquals300) {
     EXPECT_EQ(einstein_cost(300.0), einstein_cost(450.0));
 }
 
-class DebyePrecision : public model_test::SavedPrecision {};
+class DebyePrecision : public model_test::KeptPrecision {};
 
 // The integrand runs at 25 digits (86 bits) and gives big floats there; the caller's precision is back
 // afterwards, and the answer is the same Float whatever that precision was.
