@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ask/ask_search.h"
 #include "runtime/text_case.h"
 
 namespace vorn {
@@ -131,6 +132,8 @@ SearchIndex build_search_index(const ModelRegistry& registry) {
 }
 
 void add_search_lookups(SearchIndex& index) {
+    index.vocabulary_shapes.clear();
+    for (const std::string& term : index.vocabulary) index.vocabulary_shapes.push_back(term_shape(term));
     index.postings.clear();
     for (std::size_t k = 0; k < index.documents.size(); ++k) {
         SearchDocument& d = index.documents[k];
@@ -148,7 +151,12 @@ void add_search_lookups(SearchIndex& index) {
         d.lower_key = text_lower(d.key);
         d.lower_name = text_lower(d.name);
         d.snippet_terms.clear();
-        for (const std::string& s : d.snippets) d.snippet_terms.push_back(text_terms(s));
+        d.shown_snippets.clear();
+        for (const std::string& s : d.snippets) {
+            d.snippet_terms.push_back(text_terms(s));
+            d.shown_snippets.push_back(shown_snippet(s));
+        }
+        d.shown_default_snippet = shown_snippet(d.default_snippet);
     }
 }
 

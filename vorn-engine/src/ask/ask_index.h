@@ -42,10 +42,13 @@ struct SearchDocument {
     std::string kind;  // "procedure" or "formula"
 
     // Worked out once from the texts above, so a search only reads them: the key and the name
-    // lower-cased, and the terms of each snippet in its order.
+    // lower-cased; the terms of each snippet, and each snippet and the default one as a hit shows
+    // them (cut at 160 characters, "…" after a longer text).
     std::string lower_key;
     std::string lower_name;
     std::vector<std::vector<std::string>> snippet_terms;
+    std::vector<std::string> shown_snippets;
+    std::string shown_default_snippet;
 };
 
 // The distinct terms of a document's title, ascending by bytes, and the sum of their IDF.
@@ -61,6 +64,13 @@ using InputSignature = std::vector<std::pair<std::string, std::string>>;
 struct TermPosting {
     std::uint32_t document = 0;
     float weight = 0.0f;
+};
+
+// What fuzzy matching compares before it works out an edit distance: a term's number of characters,
+// counted up to 40, and the set of its characters folded into 64 buckets.
+struct TermShape {
+    std::uint32_t chars = 0;
+    std::uint64_t buckets = 0;
 };
 
 struct SearchIndex {
@@ -79,6 +89,8 @@ struct SearchIndex {
     // Per term, the documents holding it: scoring goes through these instead of testing every field
     // of every document for every alternative of every query word.
     TextMap<std::vector<TermPosting>> postings;
+    // One per vocabulary term, in its order.
+    std::vector<TermShape> vocabulary_shapes;
 };
 
 // Field weights. 0.7 is the single-precision number nearest to it.
@@ -100,8 +112,9 @@ void add_index_field(std::vector<IndexField>& fields, std::span<const std::strin
 // The signature of all inputs, or of the required ones only; an empty type counts as "number".
 InputSignature input_signature(std::span<const InputSpec> inputs, bool required_only);
 
-// Fills what the index derives for its searches (postings, each document's lower-cased key and name
-// and the terms of its snippets) from the documents, fields and IDF already in it.
+// Fills what the index derives for its searches (postings, the shapes of the vocabulary's terms, each
+// document's lower-cased key and name and the terms of its snippets) from the documents, fields,
+// vocabulary and IDF already in it.
 void add_search_lookups(SearchIndex& index);
 
 // ---- The cache ---------------------------------------------------------------------------------------

@@ -40,10 +40,10 @@ std::vector<std::vector<TermMatch>> query_term_lists(const SearchIndex& index, s
         const std::string& w = words[k];
         const bool last = unfinished && k + 1 == words.size();
         if (!last && is_stop_word(w)) continue;
-        lists.push_back(fuzzy_term_matches(index.vocabulary, normalize_word(w), last));
+        lists.push_back(fuzzy_term_matches(index.vocabulary, index.vocabulary_shapes, normalize_word(w), last));
         if (w.find('-') == std::string::npos) continue;
         for (std::string_view piece : hyphen_pieces(w))
-            if (piece.size() >= 2) lists.push_back(fuzzy_term_matches(index.vocabulary, normalize_word(piece), false));
+            if (piece.size() >= 2) lists.push_back(fuzzy_term_matches(index.vocabulary, index.vocabulary_shapes, normalize_word(piece), false));
     }
     return lists;
 }
@@ -80,24 +80,25 @@ void add_bonuses(const SearchIndex& index, std::span<const std::vector<TermMatch
     }
 }
 
-// The first snippet text that holds a matched term, else the default one; cut at 160 characters.
-std::string snippet_of(const SearchDocument& d, const std::unordered_set<std::string_view>& matched) {
-    const std::string* text = &d.default_snippet;
+// The first snippet text that holds a matched term, else the default one.
+const std::string& snippet_of(const SearchDocument& d, const std::unordered_set<std::string_view>& matched) {
     if (!matched.empty()) {
         for (std::size_t k = 0; k < d.snippets.size(); ++k) {
             const auto& terms = d.snippet_terms[k];
-            if (std::ranges::any_of(terms, [&](const std::string& t) { return matched.contains(t); })) {
-                text = &d.snippets[k];
-                break;
-            }
+            if (std::ranges::any_of(terms, [&](const std::string& t) { return matched.contains(t); }))
+                return d.shown_snippets[k];
         }
     }
-    std::string out = truncate_to_chars(*text, kMaxSnippetChars);
-    if (utf8_length(*text) > kMaxSnippetChars) out += "\u2026";
-    return out;
+    return d.shown_default_snippet;
 }
 
 }  // namespace
+
+std::string shown_snippet(std::string_view text) {
+    std::string out = truncate_to_chars(text, kMaxSnippetChars);
+    if (utf8_length(text) > kMaxSnippetChars) out += "\u2026";
+    return out;
+}
 
 std::string search_capabilities(const ModelRegistry& registry, std::string_view query, std::size_t limit) {
     const std::shared_ptr<const SearchIndex> index = search_index_for_model(registry);

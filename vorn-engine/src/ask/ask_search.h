@@ -30,6 +30,12 @@ inline constexpr std::size_t kMaxTermMatches = 40;
 // most 40. `unfinished`: the word is the last of a query still being typed, so a prefix is likelier.
 std::vector<TermMatch> fuzzy_term_matches(std::span<const std::string> vocabulary, std::string_view term,
                                           bool unfinished);
+// The same with the shape of every vocabulary term at hand (the index keeps them), so most terms are
+// passed over without being decoded.
+std::vector<TermMatch> fuzzy_term_matches(std::span<const std::string> vocabulary, std::span<const TermShape> shapes,
+                                          std::string_view term, bool unfinished);
+
+TermShape term_shape(std::string_view term);
 
 struct ScoredDocument {
     std::size_t document = 0;  // position in the index's documents
@@ -44,6 +50,9 @@ std::vector<ScoredDocument> score_documents(const SearchIndex& index, std::span<
 inline constexpr std::size_t kMaxQueryChars = 200;
 inline constexpr std::size_t kMaxQueryWords = 12;
 inline constexpr std::size_t kMaxSnippetChars = 160;
+
+// A snippet text as a hit shows it: its first 160 characters, and "…" when it has more.
+std::string shown_snippet(std::string_view text);
 
 // The reply to a typed query: a compact JSON array of at most `limit` hits, best first, each
 // {"key","name","kind","topic","score","snippet"}; "[]" when nothing matches. Never fails. The index

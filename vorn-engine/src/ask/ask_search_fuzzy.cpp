@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "ask/ask_search.h"
 #include "engine/units_chars.h"
 #include "runtime/py.h"
-#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -18,14 +19,15 @@ using EditChars = std::array<char32_t, kMaxEditChars>;
 // The first characters of text, at most 40, into chars; returns how many.
 std::size_t leading_chars(std::string_view text, EditChars& chars) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size() && count < kMaxEditChars;) chars[count++] = units_chars::next_char(text, i);
-    return count;
-}
-
-// The number of characters of text, counting no further than 40.
-std::size_t leading_char_count(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size() && count < kMaxEditChars; i = utf8_char_end(text, i)) ++count;
+    for (std::size_t i = 0; i < text.size() && count < kMaxEditChars;) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            chars[count++] = byte;
+            ++i;
+        } else {
+            chars[count++] = units_chars::next_char(text, i);
+        }
+    }
     return count;
 }
 
@@ -35,7 +37,11 @@ std::size_t leading_char_count(std::string_view text) {
 // changes neither a distance within d_max nor the row on which the search gives up.
 int bounded_edit_distance(const char32_t* a, std::size_t la, const char32_t* b, std::size_t lb, int d_max) {
     const int cap = d_max + 1;
-    std::array<int, kMaxEditChars + 2> prev{}, cur{};
+    // Every entry a row reads was written by the row before (its band and one past it), so the rows
+    // need no clearing.
+    std::array<int, kMaxEditChars + 2> row_a, row_b;
+    int* prev = row_a.data();
+    int* cur = row_b.data();
     for (std::size_t j = 0; j <= lb; ++j) prev[j] = std::min(static_cast<int>(j), cap);
     const auto band = static_cast<std::size_t>(d_max);
     for (std::size_t i = 1; i <= la; ++i) {
@@ -56,10 +62,33 @@ int bounded_edit_distance(const char32_t* a, std::size_t la, const char32_t* b, 
     return prev[lb];
 }
 
+// The set of characters of a text, folded into 64 buckets. One edit adds or removes at most one
+// character, so it changes at most two buckets: texts whose sets differ in more than 2 d buckets are
+// more than d edits apart, and the edit distance need not be worked out.
+std::uint64_t char_buckets(const char32_t* chars, std::size_t len) {
+    std::uint64_t set = 0;
+    for (std::size_t k = 0; k < len; ++k) set |= std::uint64_t{1} << (chars[k] & 63);
+    return set;
+}
+
 }  // namespace
+
+TermShape term_shape(std::string_view term) {
+    EditChars chars;
+    const std::size_t len = leading_chars(term, chars);
+    return {static_cast<std::uint32_t>(len), char_buckets(chars.data(), len)};
+}
 
 std::vector<TermMatch> fuzzy_term_matches(std::span<const std::string> vocabulary, std::string_view term,
                                           bool unfinished) {
+    std::vector<TermShape> shapes;
+    shapes.reserve(vocabulary.size());
+    for (const std::string& v : vocabulary) shapes.push_back(term_shape(v));
+    return fuzzy_term_matches(vocabulary, shapes, term, unfinished);
+}
+
+std::vector<TermMatch> fuzzy_term_matches(std::span<const std::string> vocabulary, std::span<const TermShape> shapes,
+                                          std::string_view term, bool unfinished) {
     const std::size_t n = utf8_length(term);
     const float prefix_weight = unfinished ? kUnfinishedPrefixMatch : kPrefixMatch;
     // A finished two-letter word is taken as written; shorter ones always are.
@@ -68,20 +97,27 @@ std::vector<TermMatch> fuzzy_term_matches(std::span<const std::string> vocabular
     const int d_max = n < 7 ? 1 : 2;
     EditChars term_chars{}, v_chars{};
     const std::size_t term_len = leading_chars(term, term_chars);
+    const std::uint64_t term_buckets = char_buckets(term_chars.data(), term_len);
+
+    const auto too_far = [&](std::size_t len) {
+        return (len > term_len ? len - term_len : term_len - len) > static_cast<std::size_t>(d_max);
+    };
 
     std::vector<TermMatch> out;
-    for (const std::string& v : vocabulary) {
-        if (v == term) {
+    for (std::size_t k = 0; k < vocabulary.size(); ++k) {
+        const std::string& v = vocabulary[k];
+        // Most terms differ from the query term in their first byte: no equality or prefix test then.
+        const bool may_begin_with = v.size() >= term.size() && (term.empty() || v.front() == term.front());
+        if (may_begin_with && v.size() == term.size() && v == term) {
             out.push_back({v, kExactMatch});
         } else if (n < 2) {
             continue;
-        } else if (prefixes && v.starts_with(term)) {
+        } else if (prefixes && may_begin_with && v.starts_with(term)) {
             out.push_back({v, prefix_weight});
         } else if (misspellings) {
-            const std::size_t v_len = leading_char_count(v);
-            const std::size_t gap = v_len > term_len ? v_len - term_len : term_len - v_len;
-            if (gap > static_cast<std::size_t>(d_max)) continue;
-            leading_chars(v, v_chars);
+            if (too_far(shapes[k].chars)) continue;
+            if (std::popcount(term_buckets ^ shapes[k].buckets) > 2 * d_max) continue;
+            const std::size_t v_len = leading_chars(v, v_chars);
             const int d = bounded_edit_distance(term_chars.data(), term_len, v_chars.data(), v_len, d_max);
             if (d <= d_max) out.push_back({v, d < 2 ? kNearMatch : kFarMatch});
         }

@@ -157,6 +157,8 @@ TEST(SearchIndexCache, OnceBrokenEveryCallBuildsAndNothingIsStored) {
 // stored its own, and from then on every call gets the one stored first.
 TEST(SearchIndexCache, EightFirstCallersAtOnce) {
     constexpr int kThreads = 8;
+    const ModelPackage& package = search_package();
+    const std::string want = search_in_index(search_index(), "barrier transm", 60);
     SearchIndexCache cache;
     std::latch start(kThreads);
     std::vector<std::shared_ptr<const SearchIndex>> got(kThreads);
@@ -166,12 +168,11 @@ TEST(SearchIndexCache, EightFirstCallersAtOnce) {
         for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([&, t] {
                 start.arrive_and_wait();
-                got[t] = cache.index_for(search_package());
+                got[t] = cache.index_for(package);
                 replies[t] = search_in_index(*got[t], "barrier transm", 60);
             });
         }
     }
-    const std::string want = search_in_index(search_index(), "barrier transm", 60);
     std::set<const SearchIndex*> distinct;
     for (int t = 0; t < kThreads; ++t) {
         ASSERT_NE(got[t], nullptr);
@@ -181,7 +182,7 @@ TEST(SearchIndexCache, EightFirstCallersAtOnce) {
     }
     const auto stored = cache.stored();
     EXPECT_EQ(stored.size(), distinct.size()) << "each build was stored once";
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(cache.index_for(search_package()).get(), stored.front().get());
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(cache.index_for(package).get(), stored.front().get());
     EXPECT_EQ(cache.stored().size(), stored.size());
 }
 

@@ -51,13 +51,14 @@ inline const vorn::Json& oracle() {
 }
 
 // One document of a hand-built index: its key, its fields (weight and terms), its title words with
-// their IDF sum, and its snippets.
+// their IDF sum, its snippets and its default snippet.
 struct HandDocument {
     std::string key;
     std::vector<std::pair<float, std::vector<std::string>>> fields;
     std::vector<std::string> name_words;
     float idf_sum = 0.0f;
     std::vector<std::string> snippets = {};
+    std::string default_snippet = {};  // "default of <key>" when empty
 };
 
 // An index of the given documents whose IDF map is exactly `idf`; the vocabulary is its keys.
@@ -77,7 +78,7 @@ inline vorn::SearchIndex hand_index(std::vector<HandDocument> docs,
             d.fields.push_back(std::move(f));
         }
         d.snippets = hd.snippets;
-        d.default_snippet = "default of " + hd.key;
+        d.default_snippet = hd.default_snippet.empty() ? "default of " + hd.key : hd.default_snippet;
         index.documents.push_back(std::move(d));
         index.name_words.push_back({hd.name_words, hd.idf_sum});
     }

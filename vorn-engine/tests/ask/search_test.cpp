@@ -266,12 +266,9 @@ TEST(SearchCapabilities, SnippetsCutAtOneHundredSixtyCharacters) {
     ASSERT_TRUE(reply && reply->items().size() == 2);
     const auto snippet = [&](std::size_t k) { return reply->items()[k].find("snippet")->text(); };
     EXPECT_EQ(snippet(0), "default of exact") << "no snippet text holds t";
-    const SearchIndex direct = hand_index({{"exact", {{1.0f, {"t"}}}, {}, 0.0f, {}},
-                                           {"over", {{1.0f, {"t"}}}, {}, 0.0f, {}}},
-                                          {{"t", 1.0f}});
-    SearchIndex long_defaults = direct;
-    long_defaults.documents[0].default_snippet = exact;
-    long_defaults.documents[1].default_snippet = over;
+    const SearchIndex long_defaults = hand_index({{"exact", {{1.0f, {"t"}}}, {}, 0.0f, {}, exact},
+                                                  {"over", {{1.0f, {"t"}}}, {}, 0.0f, {}, over}},
+                                                 {{"t", 1.0f}});
     const auto cut = parse_json(search_in_index(long_defaults, "t ", 60));
     ASSERT_TRUE(cut && cut->items().size() == 2);
     EXPECT_EQ(cut->items()[0].find("snippet")->text(), exact) << "160 characters stay whole";
