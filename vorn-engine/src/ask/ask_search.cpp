@@ -35,15 +35,18 @@ std::vector<std::string> query_words(std::string_view q) {
 // hyphen piece of two bytes or more.
 std::vector<std::vector<TermMatch>> query_term_lists(const SearchIndex& index, std::span<const std::string> words,
                                                      bool unfinished) {
+    const auto expand = [&](std::string_view word, bool last) {
+        return fuzzy_term_matches(index.vocabulary, index.vocabulary_shapes, normalize_word(word), last);
+    };
     std::vector<std::vector<TermMatch>> lists;
     for (std::size_t k = 0; k < words.size(); ++k) {
         const std::string& w = words[k];
         const bool last = unfinished && k + 1 == words.size();
         if (!last && is_stop_word(w)) continue;
-        lists.push_back(fuzzy_term_matches(index.vocabulary, index.vocabulary_shapes, normalize_word(w), last));
+        lists.push_back(expand(w, last));
         if (w.find('-') == std::string::npos) continue;
         for (std::string_view piece : hyphen_pieces(w))
-            if (piece.size() >= 2) lists.push_back(fuzzy_term_matches(index.vocabulary, index.vocabulary_shapes, normalize_word(piece), false));
+            if (piece.size() >= 2) lists.push_back(expand(piece, false));
     }
     return lists;
 }
