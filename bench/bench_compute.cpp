@@ -156,6 +156,28 @@ BENCHMARK_CAPTURE(BM_Compute, harmonic_oscillator_levels,
                   R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1.67262192595e-27 kg","omega":"1e14 rad/s","n":0}})")
     ->Unit(benchmark::kMicrosecond);
 
+// Photons and matter waves: a few operations each, so the request's reading and the reply dominate.
+BENCHMARK_CAPTURE(BM_Compute, photon_energy, R"({"key":"photon_energy","inputs":{"lam":"500 nm"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, photoelectric_effect,
+                  R"({"key":"photoelectric_effect","inputs":{"lam":"250 nm","W":"4.3 eV"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, coherent_state_photon_statistics,
+                  R"({"key":"coherent_state_photon_statistics","inputs":{"alpha":2,"n":3}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, de_broglie_wavelength_mv,
+                  R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"9.1093837139e-31 kg","v":"1e6 m/s"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, de_broglie_accelerated,
+                  R"({"key":"de_broglie_accelerated","inputs":{"V":"100 V","particle":"electron"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, heisenberg_minimum_uncertainty,
+                  R"({"key":"heisenberg_minimum_uncertainty","inputs":{"dx":"0.1 nm","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, compton_scattering,
+                  R"({"key":"compton_scattering","inputs":{"lam":"71 pm","theta":"90 deg"}})")
+    ->Unit(benchmark::kMicrosecond);
+
 // The longest gate text: 500 gates, fixed and rotations, about 3500 characters, read and multiplied
 // twice (the procedure and its check).
 const std::string kGates500Request = [] {

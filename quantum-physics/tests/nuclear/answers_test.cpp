@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "../test_support.h"
+#include "engine/engine_boundary.h"
 #include "procedures/nuclear.h"
-#include "runtime/py_boundary.h"
 
 using namespace vorn;
 using namespace quantum_physics;

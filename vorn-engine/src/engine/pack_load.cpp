@@ -6,6 +6,7 @@
 
 #include "engine/pack.h"
 #include "runtime/num.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 // Figures of a solved answer: the records the figure builders share, the SVG document with its one
 // style sheet, the plot axes and ticks, the short texts and labels, bars and heat maps, the
-// multi-series plot and the plainest figure, the computed values side by side; and the key text under
-// which a request's answer is remembered for them.
+// multi-series plot and the plainest figure, the computed values side by side. The key text under
+// which a request's answer is remembered for them, figure_cache_key, is the engine's (engine.h).
 #pragma once
 
 #include <array>
@@ -16,11 +16,6 @@
 #include "engine/json.h"
 
 namespace vorn {
-
-// The compact JSON text of [key, inputs, target] as the request gave them (null for a missing member
-// or a request that is no object): two requests share a key text only when these members are written
-// identically, member order and number texts included.
-std::string figure_cache_key(const Json& request);
 
 // ---- What the builders read -------------------------------------------------------------------------
 

@@ -4,8 +4,6 @@
 
 #include <unicode/uchar.h>
 
-#include "engine/units.h"
-#include "engine/units_chars.h"
 #include "figures/figures.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
@@ -193,8 +191,8 @@ std::string lower_initial(std::string_view text) {
     std::size_t count = 0;
     bool shape = true;
     for (std::size_t i = 0; i < rest.size();) {
-        const char32_t c = units_chars::next_char(rest, i);
-        if (units_chars::is_white_space(c)) break;
+        const char32_t c = utf8_next_char(rest, i);
+        if (is_white_space(c)) break;
         const auto u = static_cast<UChar32>(c);
         shape = shape && (count == 0 ? u_isUUppercase(u) : u_isULowercase(u));
         ++count;

@@ -1,5 +1,6 @@
 // The two conversions at the seam between the engine and the procedures: a bound engine input into
-// the value a procedure receives, and a procedure's result value into the JSON of the answer.
+// the value a procedure receives, and a procedure's result value into the JSON of the answer. They
+// belong to the engine, which knows both sides; the runtime below knows nothing of engine types.
 #pragma once
 
 #include "engine/json.h"

@@ -1,26 +1,14 @@
-#include "engine/lib.h"
-
-#include <bit>
+// Python's float() text reader.
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <string>
 
-#include "engine/units.h"
+#include "runtime/num.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
 namespace {
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view lower) {
-    if (a.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -59,7 +47,6 @@ bool is_decimal_literal(std::string_view t, long long& exp10_hint, bool& all_zer
 }
 
 }  // namespace
-
 
 std::optional<double> parse_python_float(std::string_view text) {
     std::string_view t = trim_white_space(text);
@@ -102,34 +89,6 @@ std::optional<double> parse_python_float(std::string_view text) {
         return std::nullopt;
     }
     return negative ? -value : value;
-}
-
-double log10_f64(double x) {
-    if (x == 0.0) return -HUGE_VAL;
-    if (std::isnan(x)) return x + x;
-    if (x < 0.0) return NAN;
-    if (std::isinf(x)) return x + x;
-
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    int k = static_cast<int>((bits >> 52) & 0x7FF);
-    if (k == 0) {
-        // Subnormal: scale into the normal range and count the exponent 54 lower.
-        bits = std::bit_cast<std::uint64_t>(x * 0x1p54);
-        k = static_cast<int>((bits >> 52) & 0x7FF) - 54;
-    }
-    k -= 1023;
-    const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-    double y;
-    int kk;
-    if (k >= 0) {
-        y = std::bit_cast<double>(mantissa | (std::uint64_t{1023} << 52));  // [1, 2)
-        kk = k;
-    } else {
-        y = std::bit_cast<double>(mantissa | (std::uint64_t{1022} << 52));  // [0.5, 1)
-        kk = k + 1;
-    }
-    const double kd = static_cast<double>(kk);
-    return kd * 0.30102999566361177 + (std::log(y) * 0.4342944819032518 + kd * 3.694239077158931e-13);
 }
 
 }  // namespace vorn

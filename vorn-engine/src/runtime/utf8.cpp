@@ -1,15 +1,12 @@
-#include "engine/units_chars.h"
+#include "runtime/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "engine/units.h"
-
 namespace vorn {
-
-namespace units_chars {
 
 namespace {
 
@@ -32,9 +29,9 @@ char32_t decode_next(std::string_view text, std::size_t& i, bool whole_subpart) 
 
 }  // namespace
 
-char32_t next_char(std::string_view text, std::size_t& i) { return decode_next(text, i, false); }
+char32_t utf8_next_char(std::string_view text, std::size_t& i) { return decode_next(text, i, false); }
 
-char32_t next_char_mended(std::string_view text, std::size_t& i) { return decode_next(text, i, true); }
+char32_t utf8_next_char_mended(std::string_view text, std::size_t& i) { return decode_next(text, i, true); }
 
 bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
@@ -45,15 +42,13 @@ bool is_alphanumeric(char32_t c) {
     return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
 }
 
-}  // namespace units_chars
-
 std::string_view trim_white_space_end(std::string_view text) {
     // Walk forward to find where the trailing white space begins: UTF-8 is not decodable backwards
     // with the same forgiving rule for ill-formed bytes.
     std::size_t end = 0, i = 0;
     while (i < text.size()) {
-        const char32_t c = units_chars::next_char(text, i);
-        if (!units_chars::is_white_space(c)) end = i;
+        const char32_t c = utf8_next_char(text, i);
+        if (!is_white_space(c)) end = i;
     }
     return text.substr(0, end);
 }
@@ -62,7 +57,7 @@ std::string_view trim_white_space(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t next = start;
-        if (!units_chars::is_white_space(units_chars::next_char(text, next))) break;
+        if (!is_white_space(utf8_next_char(text, next))) break;
         start = next;
     }
     return trim_white_space_end(text.substr(start));

@@ -1,4 +1,4 @@
-#include "runtime/py_boundary.h"
+#include "engine/engine_boundary.h"
 
 #include <string>
 #include <unordered_map>

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "../runtime/value_builders.h"
+#include "engine/engine_boundary.h"
 #include "engine/json.h"
 #include "numeric/pympf.h"
-#include "runtime/py_boundary.h"
 #include "runtime/pyre.h"
 #include "sym/pysym.h"
-#include "value_builders.h"
 
 using namespace vorn;
 using namespace vorn::test;
