@@ -7,9 +7,9 @@
 
 #include "ask/ask_tokens.h"
 #include "engine/json.h"
-#include "engine/units.h"
 #include "runtime/py.h"
 #include "runtime/text_case.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "ask/ask_search.h"
-#include "engine/units_chars.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -25,7 +25,7 @@ std::size_t leading_chars(std::string_view text, EditChars& chars) {
             chars[count++] = byte;
             ++i;
         } else {
-            chars[count++] = units_chars::next_char(text, i);
+            chars[count++] = utf8_next_char(text, i);
         }
     }
     return count;
