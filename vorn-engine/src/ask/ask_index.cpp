@@ -12,6 +12,23 @@ namespace {
 
 std::vector<std::string> one_text(std::string text) { return {std::move(text)}; }
 
+// The terms of each text. The examples and the method are both a field and the snippets a hit may
+// show, so their terms are worked out once for both.
+std::vector<std::vector<std::string>> terms_of_each(std::span<const std::string> texts) {
+    std::vector<std::vector<std::string>> out;
+    out.reserve(texts.size());
+    for (const std::string& text : texts) out.push_back(text_terms(text));
+    return out;
+}
+
+void add_field_of_terms(std::vector<IndexField>& fields, std::span<const std::vector<std::string>> terms,
+                        float weight) {
+    IndexField field;
+    field.weight = weight;
+    for (const std::vector<std::string>& list : terms) field.terms.insert(list.begin(), list.end());
+    fields.push_back(std::move(field));
+}
+
 SearchDocument formula_document(const RelationSpec& r) {
     SearchDocument d;
     d.key = r.key;
@@ -24,10 +41,13 @@ SearchDocument formula_document(const RelationSpec& r) {
     add_index_field(d.fields, one_text(with_blanks(r.key)), kKeyWeight);
     add_index_field(d.fields, one_text(with_blanks(r.family)), kTopicWeight);
     add_index_field(d.fields, variables, kMeaningsWeight);
-    add_index_field(d.fields, r.examples, kQuestionsWeight);
+    std::vector<std::vector<std::string>> example_terms = terms_of_each(r.examples);
+    add_field_of_terms(d.fields, example_terms, kQuestionsWeight);
     add_index_field(d.fields, r.assumptions, kMethodWeight);
     d.snippets = r.examples;
     d.snippets.push_back(r.equation);
+    d.snippet_terms = std::move(example_terms);
+    d.snippet_terms.push_back(text_terms(r.equation));
     d.default_snippet = r.equation;
     return d;
 }
@@ -48,10 +68,13 @@ SearchDocument procedure_document(const ProcedureSpec& p) {
     add_index_field(d.fields, p.keywords, kKeywordsWeight);
     add_index_field(d.fields, one_text(with_blanks(p.topic)), kTopicWeight);
     add_index_field(d.fields, meanings, kMeaningsWeight);
-    add_index_field(d.fields, examples, kQuestionsWeight);
-    add_index_field(d.fields, one_text(p.method), kMethodWeight);
+    std::vector<std::vector<std::string>> snippet_terms = terms_of_each(examples);
+    add_field_of_terms(d.fields, snippet_terms, kQuestionsWeight);
+    snippet_terms.push_back(text_terms(p.method));
+    add_field_of_terms(d.fields, std::span(snippet_terms).last(1), kMethodWeight);
     d.snippets = std::move(examples);
     d.snippets.push_back(p.method);
+    d.snippet_terms = std::move(snippet_terms);
     d.default_snippet = p.method;
     return d;
 }
@@ -150,12 +173,8 @@ void add_search_lookups(SearchIndex& index) {
             index.postings[term].push_back(TermPosting{static_cast<std::uint32_t>(k), weight});
         d.lower_key = text_lower(d.key);
         d.lower_name = text_lower(d.name);
-        d.snippet_terms.clear();
         d.shown_snippets.clear();
-        for (const std::string& s : d.snippets) {
-            d.snippet_terms.push_back(text_terms(s));
-            d.shown_snippets.push_back(shown_snippet(s));
-        }
+        for (const std::string& s : d.snippets) d.shown_snippets.push_back(shown_snippet(s));
         d.shown_default_snippet = shown_snippet(d.default_snippet);
     }
 }

@@ -41,12 +41,13 @@ struct SearchDocument {
     std::string default_snippet;
     std::string kind;  // "procedure" or "formula"
 
+    // The terms of each snippet text, in the order of `snippets`.
+    std::vector<std::vector<std::string>> snippet_terms;
     // Worked out once from the texts above, so a search only reads them: the key and the name
-    // lower-cased; the terms of each snippet, and each snippet and the default one as a hit shows
-    // them (cut at 160 characters, "…" after a longer text).
+    // lower-cased, and each snippet and the default one as a hit shows them (cut at 160 characters,
+    // "…" after a longer text).
     std::string lower_key;
     std::string lower_name;
-    std::vector<std::vector<std::string>> snippet_terms;
     std::vector<std::string> shown_snippets;
     std::string shown_default_snippet;
 };
@@ -113,7 +114,7 @@ void add_index_field(std::vector<IndexField>& fields, std::span<const std::strin
 InputSignature input_signature(std::span<const InputSpec> inputs, bool required_only);
 
 // Fills what the index derives for its searches (postings, the shapes of the vocabulary's terms, each
-// document's lower-cased key and name and the terms of its snippets) from the documents, fields,
+// document's lower-cased key and name and its snippets as shown) from the documents, fields,
 // vocabulary and IDF already in it.
 void add_search_lookups(SearchIndex& index);
 

@@ -78,6 +78,7 @@ inline vorn::SearchIndex hand_index(std::vector<HandDocument> docs,
             d.fields.push_back(std::move(f));
         }
         d.snippets = hd.snippets;
+        for (const std::string& text : d.snippets) d.snippet_terms.push_back(vorn::text_terms(text));
         d.default_snippet = hd.default_snippet.empty() ? "default of " + hd.key : hd.default_snippet;
         index.documents.push_back(std::move(d));
         index.name_words.push_back({hd.name_words, hd.idf_sum});

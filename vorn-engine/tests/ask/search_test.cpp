@@ -285,6 +285,7 @@ TEST(SearchCapabilities, SnippetIsTheFirstTextWithAMatchedTerm) {
     EXPECT_EQ(snippet_of("electron "), "How likely does an electron tunnel through a barrier?");
     EXPECT_EQ(snippet_of("widt"), "T from the barrier height and width") << "the method is the last text";
     EXPECT_EQ(snippet_of("rectangular "), "T from the barrier height and width") << "none holds it: the method";
+    EXPECT_EQ(snippet_of("runner "), "A runner covers 100 m in 20 s") << "a formula's example";
     EXPECT_EQ(snippet_of("travelled "), "v = d / t") << "a formula's equation";
 }
 
