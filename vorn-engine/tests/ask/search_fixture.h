@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <expected>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -26,13 +27,18 @@ inline std::string read_data_file(const std::string& name) {
     return text.str();
 }
 
+// The value read, or an empty one and a test failure that says why not.
+template <class T>
+T value_or_failure(std::expected<T, std::string> read) {
+    if (read) return std::move(*read);
+    ADD_FAILURE() << read.error();
+    return T{};
+}
+
 // Loaded once; its address stays the same for the whole run, as the cache expects of a registry.
 inline const vorn::ModelPackage& search_package() {
-    static const vorn::ModelPackage package = [] {
-        auto loaded = vorn::load_model_package(read_data_file("search_package.json"));
-        if (!loaded) ADD_FAILURE() << loaded.error();
-        return loaded ? std::move(*loaded) : vorn::ModelPackage{};
-    }();
+    static const vorn::ModelPackage package =
+        value_or_failure(vorn::load_model_package(read_data_file("search_package.json")));
     return package;
 }
 
@@ -42,11 +48,7 @@ inline const vorn::SearchIndex& search_index() {
 }
 
 inline const vorn::Json& oracle() {
-    static const vorn::Json table = [] {
-        auto parsed = vorn::parse_json(read_data_file("search_oracle.json"));
-        if (!parsed) ADD_FAILURE() << parsed.error();
-        return parsed ? std::move(*parsed) : vorn::Json{};
-    }();
+    static const vorn::Json table = value_or_failure(vorn::parse_json(read_data_file("search_oracle.json")));
     return table;
 }
 
