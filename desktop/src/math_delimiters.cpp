@@ -30,6 +30,19 @@ float brace_profile(float u) {
     return 0.45f;
 }
 
+// The content between its delimiters, `gap` from each, side by side on the baseline.
+FormulaBox enclose(FormulaBox&& open, float gap, FormulaBox&& content, FormulaBox&& close) {
+    FormulaBox out;
+    float pen = 0;
+    for (FormulaBox* part : {&open, &content, &close}) {
+        const float w = part->width;
+        append_box(out, std::move(*part), pen, 0);
+        pen += w + (part != &close ? gap : 0.0f);
+    }
+    out.width = pen;
+    return out;
+}
+
 }  // namespace
 
 FormulaBox draw_delimiter(const TextMeasurer& fonts, Rgba ink, std::string_view text, float height, float depth,
@@ -98,21 +111,7 @@ FormulaBox layout_delimited(const LayoutContext& ctx, const FormulaTree& node, c
     const float inner = stretched ? 0.1f * F : 0.04f * F;
     FormulaBox open = delimiter(text_arg(node, 1));
     FormulaBox close = delimiter(text_arg(node, 2));
-
-    FormulaBox out;
-    float pen = 0;
-    auto place = [&](FormulaBox&& part) {
-        const float w = part.width;
-        append_box(out, std::move(part), pen, 0);
-        pen += w;
-    };
-    place(std::move(open));
-    pen += inner;
-    place(std::move(content));
-    pen += inner;
-    place(std::move(close));
-    out.width = pen;
-    return out;
+    return enclose(std::move(open), inner, std::move(content), std::move(close));
 }
 
 FormulaBox layout_accent(const LayoutContext& ctx, const FormulaTree& node, const MathStyle& style) {
@@ -222,21 +221,13 @@ FormulaBox layout_matrix(const LayoutContext& ctx, const FormulaTree& node, cons
     grid.depth = std::max(grid.depth, total - top);
 
     if (open.empty() && close.empty()) return grid;
-    FormulaBox out;
-    float pen = 0;
-    auto place = [&](FormulaBox&& part) {
-        const float w = part.width;
-        append_box(out, std::move(part), pen, 0);
-        pen += w;
-    };
+    // A missing side is an empty box; the gaps stay.
     const float reach_up = grid.height + 0.06f * F, reach_down = grid.depth + 0.06f * F;
-    if (!open.empty()) place(draw_delimiter(ctx.fonts, ctx.math_ink, open, reach_up, reach_down, F));
-    pen += 0.18f * F;
-    place(std::move(grid));
-    pen += 0.18f * F;
-    if (!close.empty()) place(draw_delimiter(ctx.fonts, ctx.math_ink, close, reach_up, reach_down, F));
-    out.width = pen;
-    return out;
+    auto delimiter = [&](std::string_view text) {
+        return text.empty() ? FormulaBox{} : draw_delimiter(ctx.fonts, ctx.math_ink, text, reach_up, reach_down, F);
+    };
+    FormulaBox left = delimiter(open), right = delimiter(close);
+    return enclose(std::move(left), 0.18f * F, std::move(grid), std::move(right));
 }
 
 }  // namespace zemrak
