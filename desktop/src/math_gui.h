@@ -31,7 +31,7 @@ namespace zemrak {
 void install_fonts(ImFontAtlas& fonts);
 
 // The code points every family bakes (the atlas default is Latin-1 only, so ℏ, ∫, ⟨⟩ and ′ would
-// draw as "?"): Latin, Greek, general punctuation with super- and subscripts, letterlike symbols,
+// draw as "?"): Latin, combining marks, Greek, general punctuation with super- and subscripts, letterlike symbols,
 // arrows, mathematical operators and technical signs, mathematical brackets, and the sun and moon
 // of the theme button. Zero-terminated pairs.
 const ImWchar* font_glyph_ranges();

@@ -48,6 +48,7 @@ bool has_name(const ImFont* font, std::string_view name) {
 const ImWchar* font_glyph_ranges() {
     static const ImWchar ranges[] = {
         0x0020, 0x00FF,  // Basic Latin, Latin-1
+        0x0300, 0x036F,  // combining marks (the bar of n̄)
         0x0370, 0x03FF,  // Greek
         0x2000, 0x209F,  // punctuation (′ ″ ‴ •), super- and subscripts
         0x2100, 0x23FF,  // letterlike (ℏ ℓ), arrows, mathematical operators, technical (⌈ ⌋)
