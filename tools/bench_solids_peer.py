@@ -130,6 +130,8 @@ def debye_heat_capacity(T, theta_D):
     x = theta_D / T
     if 600 < x:
         raise ValueError("T is below theta_D/600: use the T^3 law (the integral equals 4 pi^4/15 to double precision)")
+    if x < 1e-7:
+        raise ValueError("T is above 1e7 theta_D: use the Dulong-Petit law (C_V equals 3R to double precision)")
     with mp.workdps(25):
         I = float(quad(debye_integrand, [0, min(x, 1), x]))
     C3 = 3 * (T / theta_D) ** 3 * I
@@ -139,7 +141,12 @@ def debye_heat_capacity(T, theta_D):
 def einstein_oscillator(theta_E, T):
     if theta_E <= 0 or T <= 0:
         raise ValueError("the Einstein temperature and the temperature must be positive")
+    if theta_E < 1e-284:
+        raise ValueError("the Einstein temperature must be at least 1e-284 K")
     x = theta_E / T
+    if x < 1e-150:
+        raise ValueError("T is above 1e150 theta_E: use the classical limit (n = T/theta_E and C/k = 1 to double "
+                         "precision)")
     em1 = None
     if 709.782712893384 < x:
         n = math.exp(-x)

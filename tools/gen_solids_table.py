@@ -66,7 +66,12 @@ def row_maker(key, name, fn, symbols):
 def einstein(theta, T):
     if theta <= 0 or T <= 0:
         raise Refusal("the Einstein temperature and the temperature must be positive")
+    if theta < 1e-284:
+        raise Refusal("the Einstein temperature must be at least 1e-284 K")
     x = mpf(theta / T)
+    if x < mpf(1e-150):
+        raise Refusal("T is above 1e150 theta_E: use the classical limit (n = T/theta_E and C/k = 1 to double "
+                      "precision)")
     with mp.workdps(extra_digits(x)):
         if float(mpmath.exp(-x)) == 0.0:
             # A Boltzmann factor below the smallest double: no quanta, the zero-point energy alone.
@@ -100,7 +105,12 @@ def einstein_rows(rng):
         row("x at the largest expm1 that stays finite", 709.782712893384, 1.0),
         row("x just above it: e^-x in place of 1/(e^x - 1)", math.nextafter(709.782712893384, 800.0), 1.0),
         row("T = 0.4 K at 300 K: x = 750, every quantum frozen out", "300 K", "0.4 K"),
-        row("x = 1e-150: e^x - 1 is x, and C/k is 1", "1e-150 K", "1 K"),
+        row("x = 1e-150, the smallest taken: e^x - 1 is x, and C/k is 1", "1e-150 K", "1 K"),
+        row("x just below 1e-150", math.nextafter(1e-150, 0.0), 1.0),
+        row("theta_E/T underflows to 0", "1e-200 K", "1e200 K"),
+        row("the smallest Einstein temperature taken", "1e-284 K", "3e-284 K"),
+        row("an Einstein temperature just below it", math.nextafter(1e-284, 0.0), 3e-284),
+        row("an Einstein temperature far below it", "1e-300 K", "3e-300 K"),
         row("both temperatures tiny", "1e-200 K", "3e-200 K"),
         row("T far above theta_E: the classical limit", 1.0, 1e12),
         row("T far below theta_E", 100.0, 1.0),
@@ -145,6 +155,8 @@ def debye(T, theta):
     x = theta / T
     if 600 < x:
         raise Refusal("T is below theta_D/600: use the T^3 law (the integral equals 4 pi^4/15 to double precision)")
+    if x < 1e-7:
+        raise Refusal("T is above 1e7 theta_D: use the Dulong-Petit law (C_V equals 3R to double precision)")
     I = debye_integral(x)
     C3 = 3 * (mpf(T) / mpf(theta)) ** 3 * I
     return [("C_molar", 3 * R_GAS * C3), ("C_over_3R", C3), ("debye_integral", I)]
@@ -164,7 +176,9 @@ def debye_rows(rng):
         row("theta_D/T below 1: the interval [0, x] alone", "500 K", "343 K"),
         row("theta_D/T just above 1: split at 1", 1.0, math.nextafter(1.0, 2.0)),
         row("high temperature: C_V tends to 3R", "1e6 K", "343 K"),
-        row("theta_D/T = 1e-7", "1e7 K", "1 K"),
+        row("theta_D/T = 1e-7, the smallest taken", "1e7 K", "1 K"),
+        row("theta_D/T just below 1e-7", math.nextafter(1e7, 1e8), 1.0),
+        row("an enormous temperature", "1e300 K", "343 K"),
         row("both temperatures enormous", "1e300 K", "1e300 K"),
         row("both temperatures tiny", "1e-300 K", "3e-300 K"),
     ]

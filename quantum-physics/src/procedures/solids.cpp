@@ -24,14 +24,31 @@ namespace {
 // Above this x, e^x - 1 overflows the doubles; there e^-x equals 1/(e^x - 1) to double precision.
 constexpr double kExpm1Limit = 709.782712893384;
 
+// Below this theta_E (in K), k_B theta_E leaves the normal doubles and the mean energy loses its digits.
+constexpr double kSmallestEinsteinTemperature = 1e-284;
+
+// Below this x, (e^x - 1)^2 leaves the normal doubles and soon underflows to 0, where C/k would divide
+// by it; n and C/k have long been T/theta_E and 1 to double precision.
+constexpr double kSmallestEinsteinRatio = 1e-150;
+
+// Below this x = theta_D/T, the quadrature's absolute error test stops before the integral x^3/3 has
+// its twelve digits, and far below it x^4 underflows and (T/theta_D)^3 overflows; C_V has long been 3R
+// to double precision.
+constexpr double kSmallestDebyeRatio = 1e-7;
+
 }  // namespace
 
 Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(theta_E, zero)) || TRY(op_le(T, zero)))
         return value_error("the Einstein temperature and the temperature must be positive");
+    if (TRY(op_lt(theta_E, PyValue::floating(kSmallestEinsteinTemperature))))
+        return value_error("the Einstein temperature must be at least 1e-284 K");
 
     const PyValue x = TRY(op_div(theta_E, T));
+    if (TRY(op_lt(x, PyValue::floating(kSmallestEinsteinRatio))))
+        return value_error("T is above 1e150 theta_E: use the classical limit (n = T/theta_E and C/k = 1 to double "
+                           "precision)");
     // n = 1/(e^x - 1); where e^x - 1 would overflow, n is e^-x and e^x - 1 is never formed (C takes
     // its e^-x form there as well).
     PyValue em1, n;
@@ -101,6 +118,8 @@ Result<PyValue> compute_debye_heat_capacity(PyValue T, PyValue theta_D) {
     const PyValue x = TRY(op_div(theta_D, T));
     if (TRY(op_lt(PyValue::integer(600), x)))
         return value_error("T is below theta_D/600: use the T^3 law (the integral equals 4 pi^4/15 to double precision)");
+    if (TRY(op_lt(x, PyValue::floating(kSmallestDebyeRatio))))
+        return value_error("T is above 1e7 theta_D: use the Dulong-Petit law (C_V equals 3R to double precision)");
 
     const PyValue I = TRY(debye_quadrature(x, make_function(debye_integrand)));
 

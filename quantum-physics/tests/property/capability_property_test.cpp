@@ -391,13 +391,6 @@ const PrescribedDefect kPrescribedDefects[] = {
          const double m = particle->second == "electron" ? kElectronMass : kProtonMass;
          return (2 * m) * (kCharge * at(si, "V")) == 0.0;
      }},
-    {"einstein_oscillator", "(e^x - 1)^2 underflowing to 0, x = theta_E/T far below 1: C/k fails with ZeroDivision",
-     [](const SiInputs& si) {
-         const double x = at(si, "theta_E") / at(si, "T");
-         return x * x == 0.0;
-     }},
-    {"debye_heat_capacity", "(T/theta_D)^3 beyond the largest double: the power fails with Overflow",
-     [](const SiInputs& si) { return std::isinf(std::pow(at(si, "T") / at(si, "theta_D"), 3)); }},
     {"two_level_thermodynamics", "k_B T underflowing to 0: dE/(k_B T) fails with ZeroDivision",
      [](const SiInputs& si) { return kBoltzmann * at(si, "T") == 0.0; }},
     {"qubit_state_bloch", "|alpha|^2 or |beta|^2 beyond the largest double: the power fails with Overflow",

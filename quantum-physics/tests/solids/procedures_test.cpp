@@ -30,13 +30,16 @@ TEST(SolidProcedures, RefusalsAndErrorsInTheirOrder) {
         {compute_einstein_oscillator(f(kNaN), f(1.0)),
          "{'n_mean': nan, 'U_eV': nan, 'C_over_k': nan, 'C_molar': nan, 'S_over_k': nan}",
          "NaN passes the <= tests"},
-        {compute_einstein_oscillator(f(1e-300), f(1e300)), "ZeroDivision: ", "x underflows to 0: 1/(e^x - 1) fails"},
-        {compute_einstein_oscillator(f(1e-170), f(1.0)), "ZeroDivision: ", "(e^x - 1)^2 underflows to 0: C/k fails"},
+        {compute_einstein_oscillator(f(1e-300), f(-1.0)), kEinstein, "positive before large enough"},
+        {compute_einstein_oscillator(f(1e-300), f(1e300)), "Value: the Einstein temperature must be at least 1e-284 K",
+         "theta_E before x"},
         {compute_debye_heat_capacity(f(-1.0), f(0.0)), kDebye, "T first"},
         {compute_debye_heat_capacity(f(300.0), f(0.0)), kDebye, ""},
         {compute_debye_heat_capacity(f(1.0), f(1e300)),
          "Value: T is below theta_D/600: use the T^3 law (the integral equals 4 pi^4/15 to double precision)", ""},
-        {compute_debye_heat_capacity(f(1e300), f(343.0)), "Overflow: ", "(T/theta_D)^3 beyond the largest double"},
+        {compute_debye_heat_capacity(f(1e300), f(1e-300)),
+         "Value: T is above 1e7 theta_D: use the Dulong-Petit law (C_V equals 3R to double precision)",
+         "x underflows to 0"},
     };
     model_test::expect_call_cases(cases);
 }
@@ -154,18 +157,17 @@ TEST(SolidRequests, TheEnginesOwnRefusals) {
 }
 
 // What the runtime's doubles make of inputs of absurd magnitude, as the engine answers it: an output
-// that is not finite is withheld, an arithmetic error is the engine's defect message.
+// that is not finite is withheld, the two-level system's division by a k_B T that underflowed to 0 is
+// the engine's defect message.
 TEST(SolidRequests, AbsurdMagnitudes) {
     using model_test::kDefect, model_test::kWithheld;
     const model_test::ExpectedReply cases[] = {
         {R"({"key":"einstein_oscillator","inputs":{"theta_E":"1e300 K","T":"1 K"}})", "INTERNAL_ERROR", kWithheld,
          "x^2 is infinite and e^-x is 0: C/k is NaN"},
-        {R"({"key":"einstein_oscillator","inputs":{"theta_E":"1e-300 K","T":"1 K"}})", "INTERNAL_ERROR", kDefect,
-         "(e^x - 1)^2 underflows to 0: ZeroDivision"},
-        {R"({"key":"debye_heat_capacity","inputs":{"T":"1e300 K","theta_D":"343 K"}})", "INTERNAL_ERROR", kDefect,
-         "(T/theta_D)^3 overflows"},
         {R"({"key":"two_level_thermodynamics","inputs":{"dE":"1e300 J","T":"300 K","g0":1,"g1":1}})",
          "INTERNAL_ERROR", kWithheld, "x is infinite: x^2 p0 p1 is NaN"},
+        {R"({"key":"two_level_thermodynamics","inputs":{"dE":"0.025 eV","T":"1e-310 K","g0":1,"g1":1}})",
+         "INTERNAL_ERROR", kDefect, "k_B T underflows to 0: ZeroDivision"},
     };
     model_test::expect_replies(cases);
 }
