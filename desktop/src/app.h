@@ -546,7 +546,7 @@ public:
     // Waits for input (or a redraw request) unless a frame is due, then draws one frame; false once
     // the window has been asked to close.
     bool step();
-    // Draws one frame without waiting.
+    // Takes what input is waiting and draws one frame, without waiting.
     void frame();
     // Takes what input is waiting and draws one frame, returning its pixels as RGBA rows from the top.
     RgbaImage capture_frame();

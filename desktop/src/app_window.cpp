@@ -145,11 +145,14 @@ bool Window::step() {
     if (should_close()) return false;
     // The toolkit settles hover and layout one frame after the input: every wake draws two.
     frames_due_ = frames_due_ > 0 ? frames_due_ - 1 : 1;
-    frame();
+    draw(nullptr);
     return true;
 }
 
-void Window::frame() { draw(nullptr); }
+void Window::frame() {
+    glfwPollEvents();
+    draw(nullptr);
+}
 
 RgbaImage Window::capture_frame() {
     RgbaImage image;
