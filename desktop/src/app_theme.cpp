@@ -38,6 +38,12 @@ constexpr ImWchar kGlyphRanges[] = {
     0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x2600, 0x2600, 0x263E, 0x263E, 0x27C0, 0x27EF, 0,
 };
 
+// Headings and labels in bold are names and words: text without the symbol blocks, which keeps the
+// six bold sizes from doubling the time the atlas takes to bake.
+constexpr ImWchar kWordRanges[] = {
+    0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2070, 0x209F, 0x2100, 0x214F, 0,
+};
+
 // A face of the family chain; Default is the toolkit's own face, the last fallback of every family.
 enum class Source : std::uint8_t { Sans, Bold, Mono, Serif, SerifItalic, SerifBold, Default };
 
@@ -45,6 +51,7 @@ struct FamilyBake {
     std::string_view family;
     std::vector<Source> chain;
     std::vector<float> sizes;
+    const ImWchar* ranges = kGlyphRanges;
 };
 
 // The families after the proportional list (sans, then the toolkit's face) is put in front of them;
@@ -54,7 +61,7 @@ const std::vector<FamilyBake>& family_bakes() {
     static const auto* const bakes = new std::vector<FamilyBake>{
         {kProportional, {Source::Sans, Source::Default}, {14.5f, 14.0f, 12.0f}},
         {kMonospace, {Source::Mono, Source::Default, Source::Sans}, {14.0f}},
-        {kBold, {Source::Bold, Source::Sans, Source::Default}, {11.5f, 15.0f, 19.0f, 22.0f, 24.0f, 26.0f}},
+        {kBold, {Source::Bold, Source::Sans, Source::Default}, {11.5f, 15.0f, 19.0f, 22.0f, 24.0f, 26.0f}, kWordRanges},
         {kMath, {Source::Serif, Source::Sans, Source::Default}, {32.0f}},
         {kMathItalic, {Source::SerifItalic, Source::Serif, Source::Sans, Source::Default}, {32.0f}},
         {kMathBold, {Source::SerifBold, Source::Serif, Source::Sans, Source::Default}, {32.0f}},
@@ -112,7 +119,7 @@ ImFont* bake(ImFontAtlas& atlas, const FamilyBake& bake, float size, float pixel
         } else {
             const std::span<const unsigned char> bytes = face_bytes(source);
             added = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                                               pixels, &config, kGlyphRanges);
+                                               pixels, &config, bake.ranges);
         }
         if (!font) font = added;
     }

@@ -41,14 +41,28 @@ TEST(Fonts, FamiliesAreFoundBySize) {
 
 TEST(Fonts, TheProgramsCharactersHaveGlyphs) {
     Headless app;
-    // The theme button, keyboard line, separators, and letters of physics.
-    const char32_t characters[] = {U'\u2600', U'\u263E', U'\u2191', U'\u2193', U'\u00B7', U'\u2026', U'\u2014',
-                                   U'\u210F', U'\u03C8', U'\u03A9', U'\u2264', U'\u221A', U'\u27E8', U'\u00E9'};
-    for (ImFont* font : {zemrak::style_font(zemrak::TextStyle::Body), zemrak::style_font(zemrak::TextStyle::Button),
-                         zemrak::family_font(zemrak::kBold, 19.0f), zemrak::family_font(zemrak::kMathItalic, 32.0f)})
-        for (char32_t c : characters)
-            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
-                << font->ConfigData->Name << " U+" << std::hex << static_cast<unsigned>(c);
+    // Letters, separators and signs of names and sentences; then the theme button, the keyboard line
+    // and the symbols of physics, which body text and formulas need and bold headings do not.
+    const std::u32string words = U"\u00B7\u2026\u2014\u210F\u03C8\u03A9\u00E9\u0141\u2070\u2082";
+    const std::u32string symbols = U"\u2600\u263E\u2191\u2193\u2264\u221A\u27E8\u2202\u2300";
+    struct Case {
+        ImFont* font;
+        std::u32string characters;
+    };
+    const Case cases[] = {
+        {zemrak::style_font(zemrak::TextStyle::Body), words + symbols},
+        {zemrak::style_font(zemrak::TextStyle::Button), words + symbols},
+        {zemrak::style_font(zemrak::TextStyle::Monospace), words + symbols},
+        {zemrak::family_font(zemrak::kMathItalic, 32.0f), words + symbols},
+        {zemrak::family_font(zemrak::kBold, 19.0f), words},
+        {zemrak::family_font(zemrak::kBold, 11.5f), words},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.font, nullptr);
+        for (char32_t ch : c.characters)
+            EXPECT_NE(c.font->FindGlyphNoFallback(static_cast<ImWchar>(ch)), nullptr)
+                << c.font->ConfigData->Name << " U+" << std::hex << static_cast<unsigned>(ch);
+    }
 }
 
 // One face read with stb_truetype: whether it has a character, and its advance at a pixel height.
