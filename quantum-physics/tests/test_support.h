@@ -11,10 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/json.h"
@@ -66,6 +68,28 @@ inline ::testing::AssertionResult twelve_digits(double got, double want) {
 inline std::string outcome_text(const vorn::Result<vorn::PyValue>& r) {
     if (r) return vorn::value_repr(*r);
     return std::string(vorn::error_kind_name(r.error().kind)) + ": " + r.error().message;
+}
+
+// One direct call of a procedure: its result, the outcome_text it must give, and why the row is there.
+struct CallCase {
+    vorn::Result<vorn::PyValue> got;
+    const char* want;
+    const char* why;
+};
+
+inline void expect_call_cases(std::span<const CallCase> cases) {
+    for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
+}
+
+// The text of a sweep of computations on four threads at once and then on this one: all the same, as
+// every thread builds its own constants and tables.
+inline void expect_threads_agree(const std::function<std::string()>& sweep) {
+    std::string results[4];
+    std::vector<std::thread> threads;
+    for (auto& r : results) threads.emplace_back([&r, &sweep] { r = sweep(); });
+    for (auto& t : threads) t.join();
+    for (const auto& r : results) EXPECT_EQ(r, results[0]);
+    EXPECT_EQ(results[0], sweep());
 }
 
 // No operation limit, and no limit hit: the state a test that sets a limit leaves behind it.
