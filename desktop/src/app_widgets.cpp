@@ -43,8 +43,10 @@ void probe_item(std::string_view text) {
                               window && window->RootWindow ? window->RootWindow->Name : ""});
 }
 
-void label(std::string_view text, std::string_view family, float size, Rgba colour) {
-    ImFont* font = family_font(family, size);
+namespace {
+
+// Text in `font` (the current one when none) and `colour`.
+void text_in(ImFont* font, std::string_view text, Rgba colour) {
     if (font) ImGui::PushFont(font);
     ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(colour));
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
@@ -53,15 +55,13 @@ void label(std::string_view text, std::string_view family, float size, Rgba colo
     probe_item(text);
 }
 
-void label(std::string_view text, TextStyle style, Rgba colour) {
-    ImFont* font = style_font(style);
-    if (font) ImGui::PushFont(font);
-    ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(colour));
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopStyleColor();
-    if (font) ImGui::PopFont();
-    probe_item(text);
+}  // namespace
+
+void label(std::string_view text, std::string_view family, float size, Rgba colour) {
+    text_in(family_font(family, size), text, colour);
 }
+
+void label(std::string_view text, TextStyle style, Rgba colour) { text_in(style_font(style), text, colour); }
 
 bool button(std::string_view text, bool enabled) {
     ImFont* font = style_font(TextStyle::Button);

@@ -305,6 +305,31 @@ TEST(TopBar, ButtonsStayInsideTheBar) {
     }
 }
 
+TEST(TopBar, TheSidePanelResizesWithinItsRange) {
+    Headless app;
+    app.settle();
+    EXPECT_FLOAT_EQ(app.layout.side_width, 330.0f);
+    ImGuiIO& io = ImGui::GetIO();
+    const float y = app.layout.top_height + 200.0f;
+    // Grab the panel's edge and drag it right, past the widest the panel may be, then far left.
+    io.MousePos = ImVec2(332.0f, y);
+    app.frame();
+    io.MouseDown[0] = true;
+    app.frame();
+    for (auto [x, want] : {std::pair{432.0f, 430.0f}, {900.0f, 560.0f}, {100.0f, 250.0f}}) {
+        io.MousePos = ImVec2(x, y);
+        app.frame();
+        EXPECT_FLOAT_EQ(app.layout.side_width, want) << "dragged to " << x;
+    }
+    io.MouseDown[0] = false;
+    app.frame();
+    // The central column follows the panel.
+    app.settle();
+    const zemrak::ProbeItem* brand = app.probe.find(zemrak::find_index_model(zemrak::bundled_index(), zemrak::kModelId)->display);
+    ASSERT_NE(brand, nullptr);
+    EXPECT_LT(brand->min.x, 330.0f);
+}
+
 TEST(TopBar, TheBrandReturnsHomeAndClearsTheReading) {
     Headless app({"quantum_physics/photon_energy", std::nullopt, std::nullopt});
     app.state->ask_reading.emplace();
