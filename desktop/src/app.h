@@ -402,6 +402,7 @@ struct ProbeItem {
     std::string text;
     ImVec2 min, max;
     std::string window;  // the window's name ("##zemrak", or the About window's title)
+    bool enabled = true;
 };
 
 class UiProbe {
@@ -417,7 +418,7 @@ public:
 };
 
 // Records the last item drawn under `text` when a probe is listening.
-void probe_item(std::string_view text);
+void probe_item(std::string_view text, bool enabled = true);
 
 // Text in a family and size and colour, wrapped at the current wrap position.
 void label(std::string_view text, std::string_view family, float size, Rgba colour);

@@ -36,11 +36,11 @@ const ProbeItem* UiProbe::find(std::string_view text) const {
 
 bool UiProbe::contains(std::string_view text) const { return find(text) != nullptr; }
 
-void probe_item(std::string_view text) {
+void probe_item(std::string_view text, bool enabled) {
     if (!g_probe) return;
     ImGuiWindow* window = ImGui::GetCurrentWindowRead();
     g_probe->items.push_back({std::string(text), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-                              window && window->RootWindow ? window->RootWindow->Name : ""});
+                              window && window->RootWindow ? window->RootWindow->Name : "", enabled});
 }
 
 namespace {
@@ -71,7 +71,7 @@ bool button(std::string_view text, bool enabled) {
     const bool clicked = ImGui::Button(id.c_str(), ImVec2(0.0f, kButtonHeight));
     ImGui::EndDisabled();
     if (font) ImGui::PopFont();
-    probe_item(text);
+    probe_item(text, enabled);
     return clicked && enabled;
 }
 

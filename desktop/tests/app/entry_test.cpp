@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <future>
+#include <pthread.h>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,6 +136,36 @@ TEST(Entry, TheWindowGetsTheOptionsAndItsFailureIsReported) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "ZEMRAK could not open its window: X11: no display\n");
     EXPECT_EQ(r.out, "");
+}
+
+TEST(Window, TheEmbeddedIconDecodesAndABrokenOneIsDropped) {
+    const std::optional<zemrak::RgbaImage> icon = zemrak::decode_icon(zemrak::embedded_icon_png());
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 256u);
+    EXPECT_EQ(icon->height, 256u);
+    EXPECT_EQ(icon->pixels.size(), 256u * 256u * 4u);
+    const std::span<const unsigned char> png = zemrak::embedded_icon_png();
+    const std::vector<unsigned char> cut(png.begin(), png.begin() + 40);
+    EXPECT_FALSE(zemrak::decode_icon(cut));
+    EXPECT_FALSE(zemrak::decode_icon({}));
+}
+
+TEST(Threads, WorkersGetTheirStackAndAFaultEndsOnlyTheirThread) {
+    std::promise<std::size_t> stack;
+    ASSERT_TRUE(zemrak::spawn_thread(zemrak::kWorkerStackSize, [&] {
+        pthread_attr_t attributes;
+        std::size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            pthread_attr_getstacksize(&attributes, &size);
+            pthread_attr_destroy(&attributes);
+        }
+        stack.set_value(size);
+    }));
+    EXPECT_GE(stack.get_future().get(), std::size_t{64} << 20);
+    std::promise<void> after;
+    ASSERT_TRUE(zemrak::spawn_thread(zemrak::kWorkerStackSize, [] { throw std::runtime_error("fault"); }));
+    ASSERT_TRUE(zemrak::spawn_thread(zemrak::kWorkerStackSize, [&] { after.set_value(); }));
+    after.get_future().wait();  // the process lives on
 }
 
 // ---- The built program ----------------------------------------------------------------------------

@@ -343,13 +343,13 @@ TEST(TopBar, TheBrandReturnsHomeAndClearsTheReading) {
 
 TEST(TopBar, TheAskButtonIsForQuestionsOnly) {
     Headless app;
-    app.settle();
-    for (const char* text : {"", "   "}) {
+    const std::pair<const char*, bool> cases[] = {{"", false}, {"   ", false}, {"\u2003\t", false}, {" a ", true}};
+    for (auto [text, enabled] : cases) {
         app.state->ask_text = text;
         app.frame();
-        app.click("Ask");
-        EXPECT_EQ(app.state->ask_text, text) << "a disabled button is no click";
-        EXPECT_TRUE(ImGui::GetCurrentContext() != nullptr);
+        const zemrak::ProbeItem* ask = app.probe.find("Ask");
+        ASSERT_NE(ask, nullptr);
+        EXPECT_EQ(ask->enabled, enabled) << "\"" << text << "\"";
     }
 }
 
