@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 #include <utility>
 
@@ -193,6 +195,12 @@ double decimal_text_to_double(std::string_view s) {
     // strtod in the C locale rounds correctly and gives ±HUGE_VAL on overflow (from_chars would leave
     // the value unset there); the GUI may change the process locale, so never use plain strtod.
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    char small[64];  // the usual number text, terminated without a heap copy
+    if (s.size() < sizeof small) {
+        std::memcpy(small, s.data(), s.size());
+        small[s.size()] = '\0';
+        return strtod_l(small, nullptr, c_locale);
+    }
     std::string buf(s);
     return strtod_l(buf.c_str(), nullptr, c_locale);
 }
@@ -475,11 +483,33 @@ std::expected<Json, std::string> parse_json(std::string_view text, int max_depth
 
 // ---- Writer -----------------------------------------------------------------------------------
 
+namespace {
+
+// Whether one of the eight bytes at p is a control character, a quote or a backslash: the classic
+// tests for a zero byte and for a byte below 0x20, done on the whole word.
+bool escape_in_word(const char* p) {
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const auto zero_byte = [&](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t below_space = (w - ones * 0x20) & ~w & highs;
+    return (below_space | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
+}
+
+}  // namespace
+
 void write_json_string(std::string& out, std::string_view s) {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
-    for (char ch : s) {
-        const unsigned char c = static_cast<unsigned char>(ch);
+    // Runs of characters that need no escape are copied whole, found eight bytes at a time.
+    std::size_t run = 0;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        while (k + 8 <= s.size() && !escape_in_word(s.data() + k)) k += 8;
+        if (k == s.size()) break;
+        const unsigned char c = static_cast<unsigned char>(s[k]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s.data() + run, k - run);
+        run = k + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -489,15 +519,12 @@ void write_json_string(std::string& out, std::string_view s) {
         case '\f': out += "\\f"; break;
         case '\r': out += "\\r"; break;
         default:
-            if (c < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += ch;
-            }
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
         }
     }
+    out.append(s.data() + run, s.size() - run);
     out += '"';
 }
 
