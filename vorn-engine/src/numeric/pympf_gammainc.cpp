@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
@@ -209,21 +210,65 @@ Result<BigFloat> lower_series(const GammaIncContext& c, mpfr_srcptr x) {
     return r;
 }
 
+// The partial sums s_m = sum_{k < m} x^k / k! at w bits, each term from the one before by a product and
+// a division by a small integer, and each sum from the one before by one addition. A radial probability
+// asks for one x at many whole orders in a row: the thread keeps the sums of the last x and w and
+// extends them as larger orders come. Every rounding depends only on x, w and k, so a kept sum is the
+// very number the loop would reach again.
+class FiniteSums {
+public:
+    // s_m (m >= 1); the reference holds until the next call.
+    mpfr_srcptr get(mpfr_srcptr x, mpfr_prec_t w, unsigned long m) {
+        if (!x_ || w_ != w || !mpfr_equal_p(x_->get(), x)) {
+            x_.emplace(x);
+            w_ = w;
+            sums_.clear();
+            term_.emplace(w);
+            mpfr_set_ui(term_->get(), 1, MPFR_RNDN);
+            sums_.emplace_back(w);
+            mpfr_set_ui(sums_.back().get(), 1, MPFR_RNDN);
+        }
+        while (sums_.size() < m) {
+            const unsigned long k = sums_.size();
+            mpfr_mul(term_->get(), term_->get(), x, MPFR_RNDN);
+            mpfr_div_ui(term_->get(), term_->get(), k, MPFR_RNDN);
+            BigFloat next(w);
+            mpfr_add(next.get(), sums_.back().get(), term_->get(), MPFR_RNDN);
+            sums_.push_back(std::move(next));
+        }
+        return sums_[m - 1].get();
+    }
+
+private:
+    std::optional<BigFloat> x_, term_;
+    mpfr_prec_t w_ = 0;
+    std::vector<BigFloat> sums_;
+};
+
+// The orders up to which the thread keeps the sums; beyond, they are summed afresh each time.
+constexpr unsigned long kMaxKeptFiniteSums = 10000;
+
 // The upper integral of a whole order m by its finite sum (m - 1)! e^-x sum_{k < m} x^k / k!: positive
-// terms, each from the one before by a product and a division by a small integer, and no power of x.
+// terms and no power of x.
 BigFloat upper_whole_order(GammaIncContext& c, mpfr_srcptr x, unsigned long m) {
     const mpfr_prec_t w = c.w;
-    TempFloat term(w), sum(w), ex(w);
-    mpfr_set_ui(term.get(), 1, MPFR_RNDN);
-    mpfr_set_ui(sum.get(), 1, MPFR_RNDN);
-    for (unsigned long k = 1; k < m; ++k) {
-        mpfr_mul(term.get(), term.get(), x, MPFR_RNDN);
-        mpfr_div_ui(term.get(), term.get(), k, MPFR_RNDN);
-        mpfr_add(sum.get(), sum.get(), term.get(), MPFR_RNDN);
+    TempFloat ex(w);
+    BigFloat r(w);
+    if (m <= kMaxKeptFiniteSums) {
+        thread_local FiniteSums kept;
+        mpfr_set(r.get(), kept.get(x, w, m), MPFR_RNDN);
+    } else {
+        TempFloat term(w);
+        mpfr_set_ui(term.get(), 1, MPFR_RNDN);
+        mpfr_set_ui(r.get(), 1, MPFR_RNDN);
+        for (unsigned long k = 1; k < m; ++k) {
+            mpfr_mul(term.get(), term.get(), x, MPFR_RNDN);
+            mpfr_div_ui(term.get(), term.get(), k, MPFR_RNDN);
+            mpfr_add(r.get(), r.get(), term.get(), MPFR_RNDN);
+        }
     }
     exp_of_negative(ex.get(), x);
-    BigFloat r(w);
-    mpfr_mul(r.get(), sum.get(), ex.get(), MPFR_RNDN);
+    mpfr_mul(r.get(), r.get(), ex.get(), MPFR_RNDN);
     mpfr_mul(r.get(), r.get(), c.gamma_z(), MPFR_RNDN);
     return r;
 }
@@ -292,6 +337,16 @@ unsigned long finite_sum_order(mpfr_srcptr z, mpfr_srcptr x, mpfr_prec_t w) {
     return static_cast<double>(m) <= 4 * fraction ? m : 0;
 }
 
+// A whole order m (within the kept sums) with x no less than m - 2 sqrt(m) - 2, where the series is the
+// other choice: it would run to about 3x terms, while the finite sum of the upper integral takes m (none
+// when the sums are kept from a smaller order), and Gamma(m) minus it cancels only a few bits, the lower
+// integral being a fair share of Gamma(m).
+bool finite_sum_near_order(mpfr_srcptr z, mpfr_srcptr x) {
+    if (!mpfr_integer_p(z) || mpfr_cmp_ui(z, 1) < 0 || mpfr_cmp_ui(z, kMaxKeptFiniteSums) > 0) return false;
+    const double m = mpf_to_f64(z);
+    return mpf_to_f64(x) >= m - 2 * std::sqrt(m) - 2;
+}
+
 // The upper integral beyond x > z + 1, where the continued fraction converges.
 Result<BigFloat> upper_beyond(GammaIncContext& c, mpfr_srcptr x) {
     if (const unsigned long m = finite_sum_order(c.z, x, c.w)) return upper_whole_order(c, x, m);
@@ -314,8 +369,12 @@ Result<Integral> integral(GammaIncContext& c, mpfr_srcptr x, bool upper) {
     } else {
         TempFloat z1(c.w);
         mpfr_add_ui(z1.get(), c.z, 1, MPFR_RNDN);
-        const bool beyond = mpfr_cmp(x, z1.get()) > 0 && fraction_is_cheaper(x, c.w);
-        BigFloat part = beyond ? TRY(upper_beyond(c, x)) : TRY(lower_series(c, x));
+        const bool far = mpfr_cmp(x, z1.get()) > 0 && fraction_is_cheaper(x, c.w);
+        const bool near = !far && finite_sum_near_order(c.z, x);
+        BigFloat part = far    ? TRY(upper_beyond(c, x))
+                        : near ? upper_whole_order(c, x, mpfr_get_ui(c.z, MPFR_RNDN))
+                               : TRY(lower_series(c, x));
+        const bool beyond = far || near;
         if (beyond == upper)
             r.v = std::move(part);
         else
@@ -389,6 +448,23 @@ Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args, double zd, do
 
 Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
     const std::uint64_t p = working_precision();
+    if (x.is(Kind::Int) && x.as_int() >= 0 && x.as_int() <= 170) {
+        // A whole number as an Int, the usual argument: its exact factorial rounded once, straight into
+        // the result, without a big float of the argument. Up to 20! the factorial is one word.
+        const auto n = static_cast<unsigned long>(x.as_int());
+        mpfr_ptr out;
+        PyValue result = MpfCell::fresh(mpfr_prec_of(p), out);
+        if (n <= 20) {
+            unsigned long f = 1;
+            for (unsigned long k = 2; k <= n; ++k) f *= k;
+            mpfr_set_ui(out, f, MPFR_RNDN);
+        } else {
+            mpz_class f;
+            mpz_fac_ui(f.get_mpz_t(), n);
+            mpfr_set_z(out, f.get_mpz_t(), MPFR_RNDN);
+        }
+        return result;
+    }
     BigFloat r(mpfr_prec_of(p));
     const MpfView view(x);
     if (!view) return type_error("a number is required");
