@@ -4,8 +4,11 @@
 // probability at n = 30, whose sums run at 40 digits.
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 #include "engine/lib.h"
 #include "lib.h"
+#include "procedures/blackbody.h"
 
 namespace {
 
@@ -161,6 +164,16 @@ BENCHMARK_CAPTURE(BM_Compute, harmonic_oscillator_levels,
                   R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1.67262192595e-27 kg","omega":"1e14 rad/s","n":0}})")
     ->Unit(benchmark::kMicrosecond);
 
+// Beyond double precision: the oscillator's top level (exact Hermite coefficients, 61 incomplete gamma
+// integrals at 50 digits) and the Wigner element of j = 20 whose sum has the most terms (21, at 40
+// digits). tools/bench_precision_peer.py times the same two answers in CPython with mpmath.
+BENCHMARK_CAPTURE(BM_Compute, oscillator_forbidden_n60,
+                  R"({"key":"harmonic_oscillator_forbidden_probability","inputs":{"n":60}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, wigner_d_j20,
+                  R"({"key":"spin_rotation_wigner_d","inputs":{"j":20,"mp":0,"m":0,"beta":"90 deg"}})")
+    ->Unit(benchmark::kMicrosecond);
+
 // Photons and matter waves: a few operations each, so the request's reading and the reply dominate.
 BENCHMARK_CAPTURE(BM_Compute, photon_energy, R"({"key":"photon_energy","inputs":{"lam":"500 nm"}})")
     ->Unit(benchmark::kMicrosecond);
@@ -257,6 +270,80 @@ BENCHMARK_CAPTURE(BM_ProcedureRun, clebsch_gordan_j100, "clebsch_gordan",
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ProcedureRun, radial_probability_n30, "hydrogen_radial_probability",
                   {{"n", integer(30)}, {"l", integer(0)}, {"Z", integer(1)}, {"R", number(4.76259489489600e-08)}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Blackbody radiation. The band fraction's worked example runs the exponential series to its cap of
+// 2001 terms for lam1 = 1e-12 m and the Bernoulli series for lam2 = 1 m, in both runs; the visible band
+// needs a few terms of the exponential series each.
+BENCHMARK_CAPTURE(BM_Compute, wien_peak, R"({"key":"wien_peak","inputs":{"T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, planck_spectral_radiance,
+                  R"({"key":"planck_spectral_radiance","inputs":{"lam":"500 nm","T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, stefan_boltzmann,
+                  R"({"key":"stefan_boltzmann","inputs":{"T":"1000 K","emissivity":1,"A":"1 m^2"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, photon_gas, R"({"key":"photon_gas","inputs":{"T":"2.725 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, band_fraction_visible,
+                  R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"700 nm","T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, band_fraction_2001_terms,
+                  R"({"key":"blackbody_band_fraction","inputs":{"lam1":"1e-12 m","lam2":"1 m","T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+
+// The table of Bernoulli numbers as a thread builds it on its first Bernoulli-branch evaluation: each
+// iteration starts a thread, whose cells are empty, and reads the table there.
+void BM_BernoulliBuildOnFreshThread(benchmark::State& state) {
+    for (auto _ : state) {
+        bool built = false;
+        std::thread t([&built] { built = get_bernoulli_numbers().has_value(); });
+        t.join();
+        if (!built) state.SkipWithError("the build failed");
+    }
+}
+BENCHMARK(BM_BernoulliBuildOnFreshThread)->Unit(benchmark::kMicrosecond);
+
+// A thread that starts and reads a constant, for the share of the figure above that is the thread.
+void BM_FreshThreadAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        bool read = false;
+        std::thread t([&read] { read = const_pi4_over_15().has_value(); });
+        t.join();
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_FreshThreadAlone)->Unit(benchmark::kMicrosecond);
+
+// Quantum gases. The Fermi gas sums its own Fermi-Dirac integral at every Newton step: the dilute gas
+// takes 65 steps of 33 nodes, the degenerate one 33 steps of up to 179 (tools/bench_fermi_peer.py
+// times the same two in CPython).
+BENCHMARK_CAPTURE(BM_Compute, fermi_gas_dilute,
+                  R"({"key":"fermi_gas_chemical_potential","inputs":{"n":"1 m^-3","T":"300 K","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_gas_degenerate,
+                  R"({"key":"fermi_gas_chemical_potential","inputs":{"n":"1e28 m^-3","T":"1000 K","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_gas,
+                  R"({"key":"fermi_gas_chemical_potential","inputs":{"n":"1e28 m^-3","T":"100000 K","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_energy_free_electrons,
+                  R"({"key":"fermi_energy_free_electrons","inputs":{"n":"8.47e28 m^-3"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_energy_metal,
+                  R"({"key":"fermi_energy_metal","inputs":{"rho":"8960 kg/m^3","M":"63.546 g/mol","z":1}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_dirac_occupation,
+                  R"({"key":"fermi_dirac_occupation","inputs":{"E":"5.1 eV","mu":"5.0 eV","T":"300 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, bose_einstein_occupation,
+                  R"({"key":"bose_einstein_occupation","inputs":{"E":"0.01 eV","mu":"0 eV","T":"300 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, thermal_de_broglie_wavelength,
+                  R"({"key":"thermal_de_broglie_wavelength","inputs":{"m":"6.646e-27 kg","T":"300 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, bec_critical_temperature,
+                  R"({"key":"bec_critical_temperature","inputs":{"n":"1e20 m^-3","m":"1.443e-25 kg"}})")
     ->Unit(benchmark::kMicrosecond);
 
 // A refusal ends before the runner: the cost of parsing, binding and the reply alone.

@@ -48,7 +48,8 @@ UNIT_SCALES = {
     "": 1.0, "c": 299792458.0, "m/s": 1.0, "s": 1.0, "us": 1e-6, "ns": 1e-9, "m": 1.0, "km": 1000.0, "nm": 1e-9,
     "pm": 1e-12, "kg": 1.0, "g": 0.001, "J": 1.0, "eV": 1.602176634e-19, "MeV": 1e6 * 1.602176634e-19,
     "kg*m/s": 1.0, "Hz": 1.0, "V": 1.0, "V/m": 1.0, "N/C": 1.0, "rad": 1.0, "rad/s": 1.0,
-    "deg": 0.017453292519943295,
+    "deg": 0.017453292519943295, "um": 1e-6, "mm": 1e-3, "K": 1.0, "m^2": 1.0, "m^-3": 1.0, "1/m^3": 1.0,
+    "kg/m^3": 1.0, "g/mol": 0.001, "kg/mol": 1.0,
 }
 
 
@@ -73,19 +74,20 @@ class Refusal(Exception):
 WITHHELD = "I computed a value but it did not pass the checks, so I am not showing it."
 
 
-def request_row(why, key, name, fn, inputs, si):
+def request_row(why, key, name, fn, inputs, si, kind="request"):
     """A compute request for capability `key` (display name `name`) with `inputs` as sent, and the answer
     that fn(*si) gives, `si` being the values the procedure receives. fn returns [(output, value), ...]
     with numbers or texts, or raises Refusal. An output beyond the double range is withheld by the check.
-    The row: request <why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]>."""
+    The row: <kind> <why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]>, the
+    kind "request" unless a table keeps rows of different tolerances apart."""
     request = json.dumps({"key": key, "inputs": inputs})
     try:
         values = [[n, as_doubles(v)] for n, v in fn(*si)]
     except Refusal as r:
-        return "\t".join(["request", why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
+        return "\t".join([kind, why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
     if any(isinstance(v, float) and math.isinf(v) for _, v in values):
-        return "\t".join(["request", why, request, "INTERNAL_ERROR", WITHHELD, "[]"])
-    return "\t".join(["request", why, request, "SOLVED", "", json.dumps(values)])
+        return "\t".join([kind, why, request, "INTERNAL_ERROR", WITHHELD, "[]"])
+    return "\t".join([kind, why, request, "SOLVED", "", json.dumps(values)])
 
 
 def as_doubles(v):

@@ -1,8 +1,8 @@
 // Helpers the model's test folders share: short value makers, the committed tables read as rows of
-// fields, the twelve-digit comparison, a result as one line of text, a fresh work budget, and compute
-// requests through the JSON entry with the model's own registry, the parts of the reply tests read, the
-// check of a refusal the engine makes before any procedure runs, the rows of the committed answer
-// tables, and the outcomes of the documented questions.
+// fields, the twelve-digit comparison, a result as one line of text, a fresh work budget (with the
+// working precision kept), and compute requests through the JSON entry with the model's own registry,
+// the parts of the reply tests read, the check of a refusal the engine makes before any procedure runs,
+// the rows of the committed answer tables, and the outcomes of the documented questions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,15 +11,18 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/json.h"
 #include "engine/lib.h"
 #include "lib.h"
+#include "numeric/pympf.h"
 #include "runtime/error.h"
 #include "runtime/py.h"
 
@@ -68,6 +71,28 @@ inline std::string outcome_text(const vorn::Result<vorn::PyValue>& r) {
     return std::string(vorn::error_kind_name(r.error().kind)) + ": " + r.error().message;
 }
 
+// One direct call of a procedure: its result, the outcome_text it must give, and why the row is there.
+struct CallCase {
+    vorn::Result<vorn::PyValue> got;
+    const char* want;
+    const char* why;
+};
+
+inline void expect_call_cases(std::span<const CallCase> cases) {
+    for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
+}
+
+// The text of a sweep of computations on four threads at once and then on this one: all the same, as
+// every thread builds its own constants and tables.
+inline void expect_threads_agree(const std::function<std::string()>& sweep) {
+    std::string results[4];
+    std::vector<std::thread> threads;
+    for (auto& r : results) threads.emplace_back([&r, &sweep] { r = sweep(); });
+    for (auto& t : threads) t.join();
+    for (const auto& r : results) EXPECT_EQ(r, results[0]);
+    EXPECT_EQ(results[0], sweep());
+}
+
 // No operation limit, and no limit hit: the state a test that sets a limit leaves behind it.
 inline void reset_budget() {
     vorn::set_budget_limit(UINT64_MAX);
@@ -79,6 +104,23 @@ class FreshBudget : public ::testing::Test {
 protected:
     void SetUp() override { reset_budget(); }
     void TearDown() override { reset_budget(); }
+};
+
+// A fresh budget, and the thread's working precision as it was before the test, whatever the test
+// sets it to: for tests of procedures that raise the precision and must put it back.
+class KeptPrecision : public FreshBudget {
+protected:
+    void SetUp() override {
+        saved_ = vorn::working_precision();
+        FreshBudget::SetUp();
+    }
+    void TearDown() override {
+        vorn::working_precision() = saved_;
+        FreshBudget::TearDown();
+    }
+
+private:
+    std::uint64_t saved_ = 53;
 };
 
 // The parsed reply to a request text.

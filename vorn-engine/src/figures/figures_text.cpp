@@ -13,9 +13,6 @@
 
 namespace vorn {
 
-namespace {
-
-// A unit that is empty or "1" (a pure number) is not shown.
 bool unit_present(std::string_view unit) { return !unit.empty() && unit != "1"; }
 
 std::optional<double> finite_number(const Json& j) {
@@ -32,8 +29,6 @@ const OutputItem* find_output(std::span<const OutputItem> outputs, std::string_v
         if (o.name == name) return &o;
     return nullptr;
 }
-
-}  // namespace
 
 std::optional<std::vector<double>> numbers_of_list(std::span<const Json> items) {
     std::vector<double> out;
