@@ -64,6 +64,42 @@ const Malformed kMalformed[] = {
     {"NaN", "expected value at line 1 column 1"},
 };
 
+// The writer copies runs without escapes whole, finding them eight bytes at a time: a character that
+// needs an escape is found at every position of a word, near the end of the text, and next to another.
+TEST(Json, StringEscapesAtEveryPositionOfAWord) {
+    auto reference = [](std::string_view s) {
+        std::string out = "\"";
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            static constexpr char hex[] = "0123456789abcdef";
+            if (c == '"') out += "\\\"";
+            else if (c == '\\') out += "\\\\";
+            else if (c == '\n') out += "\\n";
+            else if (c == '\t') out += "\\t";
+            else if (c == '\r') out += "\\r";
+            else if (c == '\b') out += "\\b";
+            else if (c == '\f') out += "\\f";
+            else if (c < 0x20) out += std::string("\\u00") + hex[c >> 4] + hex[c & 15];
+            else out += ch;
+        }
+        return out + "\"";
+    };
+    const char specials[] = {'"', '\\', '\n', '\x01', '\x1f', '\t'};
+    for (std::size_t len = 0; len <= 26; ++len) {
+        for (std::size_t at = 0; at <= len; ++at) {
+            for (const char special : specials) {
+                std::string s(len, 'a');
+                for (std::size_t k = 0; k < len; ++k) s[k] = static_cast<char>("x\x7f\xc3\xa9 ~"[k % 6]);
+                if (at < len) s[at] = special;
+                if (at + 1 < len && len % 3 == 0) s[at + 1] = '"';
+                std::string out = "prefix";
+                write_json_string(out, s);
+                EXPECT_EQ(out, "prefix" + reference(s)) << len << " " << at;
+            }
+        }
+    }
+}
+
 TEST(Json, RefusesMalformedTextWithPosition) {
     for (const auto& c : kMalformed) {
         auto v = parse_json(c.input);
