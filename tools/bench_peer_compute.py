@@ -3,8 +3,10 @@
 uses it), timed on the same inputs, beside the program's own figures: the ratio table of the
 performance work. Not part of the tests.
 
-The peers transcribe each procedure as the program runs it: the same constants, exact Fractions where
-the program is exact, mpmath at the same working precision, and the outputs rounded to twelve digits.
+The peers run each procedure as the program does: the Bohr level and the Lande factor by the formulas
+of the hydrogen oracle (tools/gen_hydrogen_table.py), Clebsch-Gordan by Racah's formula in exact
+integers and Fractions, the radial probability term by term with mpmath's gammainc at 40 digits; the
+outputs rounded to twelve digits.
 The peer of every row is one run of the procedure, as the issue that set the goals compared them; the
 program's request (BM_Compute) adds reading the request, the second run of the check and the reply.
 
@@ -21,56 +23,33 @@ from fractions import Fraction
 
 import mpmath
 
+from gen_hydrogen_table import bohr, half, lande
 from oracle_common import ROOT, round12
 
-H = 6.62607015e-34
-C = 299792458.0
-E_CHARGE = 1.602176634e-19
-RYDBERG = 10973731.568157
 BOHR_RADIUS = 5.29177210544e-11
-ALPHA = 0.0072973525643
-BOHR_MAGNETON = 9.2740100657e-24
 
 
 def finish(outputs):
-    return {k: v if isinstance(v, str) else round12(v) for k, v in outputs.items()}
+    return {k: v if isinstance(v, str) else round12(v) for k, v in outputs}
 
 
 def bohr_energy_level(Z, n):
-    if Z < 1 or n < 1:
-        raise ValueError("positive whole numbers")
-    E = -Z * Z * RYDBERG * H * C / (n * n)
-    r = n * n * BOHR_RADIUS / Z
-    v = Z * ALPHA * C / n
-    return finish({"E_eV": E / E_CHARGE, "E": E, "ionization_eV": -E / E_CHARGE, "r": r, "r_nm": r * 1e9, "v": v})
-
-
-def half_integer(x):
-    t = 2 * x
-    n = round(t)
-    if not math.isfinite(t) or abs(t - n) > 1e-9:
-        raise ValueError("a whole or half-whole number")
-    return Fraction(n, 2)
+    return finish(bohr(Z, n))
 
 
 def lande_g_zeeman(L, S, J, mJ, B):
-    L, S, J, mJ = (half_integer(x) for x in (L, S, J, mJ))
-    if L < 0 or S < 0 or L.denominator != 1:
-        raise ValueError("L")
-    if J <= 0 or J < abs(L - S) or L + S < J or (L + S - J).denominator != 1:
-        raise ValueError("J")
-    if J < abs(mJ) or (J - mJ).denominator != 1:
-        raise ValueError("mJ")
-    g = 1 + (J * (J + 1) + S * (S + 1) - L * (L + 1)) / (2 * J * (J + 1))
-    dE = float(g * mJ) * BOHR_MAGNETON * B
-    return finish({"g_J": float(g), "dE": dE, "dE_eV": dE / E_CHARGE, "g_J_exact": str(g)})
+    return finish(lande(L, S, J, mJ, B))
+
+
+def half_integer(x):
+    return half(x, "x")
 
 
 def clebsch_gordan(j1, m1, j2, m2, J, M):
     """Racah's formula in exact integers and Fractions."""
     j1, m1, j2, m2, J, M = (half_integer(x) for x in (j1, m1, j2, m2, J, M))
     if m1 + m2 != M or J < abs(j1 - j2) or j1 + j2 < J:
-        return finish({"cg": 0.0, "cg_squared": 0.0, "cg_squared_exact": "0"})
+        return finish([("cg", 0.0), ("cg_squared", 0.0), ("cg_squared_exact", "0")])
     f = math.factorial
     w = lambda q: int(q)  # every argument is whole here
     pref = Fraction(w(2 * J + 1) * f(w(J + j1 - j2)) * f(w(J - j1 + j2)) * f(w(j1 + j2 - J)),
@@ -83,7 +62,7 @@ def clebsch_gordan(j1, m1, j2, m2, J, M):
         s += Fraction((-1) ** k, f(k) * f(A - k) * f(Bk - k) * f(Ck - k) * f(Dk + k) * f(Ek + k))
     square = pref * s * s
     cg = math.copysign(math.sqrt(square), s)
-    return finish({"cg": cg, "cg_squared": float(square), "cg_squared_exact": str(square)})
+    return finish([("cg", cg), ("cg_squared", float(square)), ("cg_squared_exact", str(square))])
 
 
 def radial_probability(n, l, Z, R):
@@ -106,7 +85,7 @@ def radial_probability(n, l, Z, R):
             inside += coef * mpmath.gammainc(s + 1, 0, rho)
             total += coef * mpmath.factorial(s)
         P = inside / total
-    return finish({"P_inside": float(P), "P_outside": float(1 - P), "R_a0": R / BOHR_RADIUS})
+    return finish([("P_inside", float(P)), ("P_outside", float(1 - P)), ("R_a0", R / BOHR_RADIUS)])
 
 
 def mpf_at(bits, fn):
