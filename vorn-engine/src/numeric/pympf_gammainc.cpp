@@ -2,6 +2,7 @@
 // a + 1, continued fraction above), and a big-float path above double precision, where gammainc and
 // factorial answer with Mpf values accurate to the working precision.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -169,19 +170,110 @@ void exp_of_negative(mpfr_ptr out, mpfr_srcptr x) {
     last.value.emplace(static_cast<mpfr_srcptr>(out));
 }
 
-// x^z e^-x at w bits (x > 0): each factor rounded correctly, so the product keeps w - 2 bits even
-// where x and z are large.
+// x^z e^-x at w bits (x > 0): each factor rounded correctly (x^z of a half-whole z within three
+// roundings), so the product keeps w - 3 bits even where x and z are large. A whole or half-whole order,
+// the usual one, takes its power by repeated squaring, and a square root for the half.
 void power_exp_factor(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr z, mpfr_prec_t w) {
     TempFloat pw(w), ex(w);
-    mpfr_pow(pw.get(), x, z, MPFR_RNDN);
+    TempFloat twice(mpfr_get_prec(z) + 1);
+    mpfr_mul_2ui(twice.get(), z, 1, MPFR_RNDN);
+    if (mpfr_integer_p(twice.get()) && mpfr_sgn(z) > 0 && mpfr_cmp_ui(twice.get(), 100000) <= 0) {
+        const unsigned long t = mpfr_get_ui(twice.get(), MPFR_RNDN);
+        mpfr_pow_ui(pw.get(), x, t / 2, MPFR_RNDN);
+        if (t % 2 != 0) {
+            TempFloat root(w);
+            mpfr_sqrt(root.get(), x, MPFR_RNDN);
+            mpfr_mul(pw.get(), pw.get(), root.get(), MPFR_RNDN);
+        }
+    } else {
+        mpfr_pow(pw.get(), x, z, MPFR_RNDN);
+    }
     exp_of_negative(ex.get(), x);
     mpfr_mul(out, pw.get(), ex.get(), MPFR_RNDN);
+}
+
+// v = m 2^e with m an odd word, when v is positive and its mantissa is that short.
+bool short_mantissa(mpfr_srcptr v, unsigned long& m, long& e) {
+    if (!mpfr_regular_p(v) || mpfr_sgn(v) < 0 || mpfr_min_prec(v) > 63) return false;
+    mpz_class z;
+    e = mpfr_get_z_2exp(z.get_mpz_t(), v);
+    const auto zeros = mpz_scan1(z.get_mpz_t(), 0);
+    mpz_tdiv_q_2exp(z.get_mpz_t(), z.get_mpz_t(), zeros);
+    e += static_cast<long>(zeros);
+    m = mpz_get_ui(z.get_mpz_t());
+    return true;
+}
+
+// The sum of the series below on fixed-point integers, S / 2^f, where x = X 2^ex and z = N0 2^-d have
+// word mantissas (as an order and an end written in a few digits have): each term is the one before
+// times the word X, shifted, and divided by the word N0 + k 2^d, where the big-float loop rounds a
+// product and a quotient of big floats. The truncations lose at most a few units in the last of f
+// bits per term, far below the w bits kept. Nothing when the words run out.
+std::optional<BigFloat> lower_series_sum_fixed(const GammaIncContext& c, mpfr_srcptr x) {
+    const mpfr_prec_t w = c.w;
+    unsigned long X, Z;
+    long ex, ez;
+    if (!short_mantissa(x, X, ex) || !short_mantissa(c.z, Z, ez)) return std::nullopt;
+    // z = N0 / 2^d with N0 a word: a whole z is shifted up, a fractional one keeps its 2^-d.
+    unsigned long N0;
+    long d;
+    if (ez >= 0) {
+        if (ez > 62 || (Z >> (62 - ez)) != 0) return std::nullopt;
+        N0 = Z << ez;
+        d = 0;
+    } else {
+        if (-ez > 40) return std::nullopt;
+        N0 = Z;
+        d = -ez;
+    }
+    const long shift = ex + d;  // x / (N / 2^d) = X 2^(ex + d) / N
+    if (shift > 64 || shift < -4096) return std::nullopt;
+    // A right shift of a few bits goes into the divisor: (T X) / (N 2^-shift) in one division.
+    const int divisor_shift = shift < 0 && shift > -8 ? static_cast<int>(-shift) : 0;
+    const double xd = mpf_to_f64(x);
+    // z + k > 2x as a bound on N, with a little to spare.
+    const double beyond = std::ldexp(2.001 * xd, static_cast<int>(d));
+    const unsigned long beyond_n = beyond < 0x1p63 ? static_cast<unsigned long>(beyond) + 1 : ULONG_MAX;
+    const auto f = static_cast<unsigned long>(w) + 64 + static_cast<unsigned long>(mpfr_get_exp(c.z) > 0 ? mpfr_get_exp(c.z) : 0);
+    mpz_class term, sum;
+    mpz_set_ui(term.get_mpz_t(), 1);
+    mpz_mul_2exp(term.get_mpz_t(), term.get_mpz_t(), f + static_cast<unsigned long>(d));
+    mpz_tdiv_q_ui(term.get_mpz_t(), term.get_mpz_t(), N0);
+    sum = term;
+    const unsigned long step = 1ul << d;
+    unsigned long N = N0;
+    for (std::uint64_t k = 1;; ++k) {
+        if (k > kMaxGammaincTerms) return std::nullopt;  // the big-float loop reports it
+        if (N > (ULONG_MAX >> divisor_shift) - step) return std::nullopt;
+        N += step;
+        mpz_mul_ui(term.get_mpz_t(), term.get_mpz_t(), X);
+        if (shift > 0) mpz_mul_2exp(term.get_mpz_t(), term.get_mpz_t(), static_cast<unsigned long>(shift));
+        mpz_tdiv_q_ui(term.get_mpz_t(), term.get_mpz_t(), N << divisor_shift);
+        if (shift < 0 && divisor_shift == 0)
+            mpz_tdiv_q_2exp(term.get_mpz_t(), term.get_mpz_t(), static_cast<unsigned long>(-shift));
+        sum += term;
+        if (mpz_sgn(term.get_mpz_t()) == 0) break;
+        // Past z + k > 2x each term is more than twice the tail after it: one below 2^-(w+2) of the sum
+        // ends the series, as in the big-float loop.
+        if (N > beyond_n &&
+            mpz_sizeinbase(term.get_mpz_t(), 2) + static_cast<std::size_t>(w) + 2 < mpz_sizeinbase(sum.get_mpz_t(), 2))
+            break;
+    }
+    BigFloat r(w);
+    mpfr_set_z_2exp(r.get(), sum.get_mpz_t(), -static_cast<mpfr_exp_t>(f), MPFR_RNDN);
+    return r;
 }
 
 // The lower integral by its series x^z e^-x sum_k x^k / (z (z + 1) ... (z + k)); all terms are
 // positive, so the sum loses no bits.
 Result<BigFloat> lower_series(const GammaIncContext& c, mpfr_srcptr x) {
     const mpfr_prec_t w = c.w;
+    if (std::optional<BigFloat> fixed = lower_series_sum_fixed(c, x)) {
+        BigFloat r(w);
+        power_exp_factor(r.get(), x, c.z, w);
+        mpfr_mul(r.get(), r.get(), fixed->get(), MPFR_RNDN);
+        return r;
+    }
     // z + k exactly, in as few bits as that takes (a short divisor makes each division cheap), as
     // long as those stay below w.
     const mpfr_exp_t ez = mpfr_get_exp(c.z);
