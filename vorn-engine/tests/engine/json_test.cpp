@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -97,6 +98,28 @@ TEST(Json, StringEscapesAtEveryPositionOfAWord) {
                 EXPECT_EQ(out, "prefix" + reference(s)) << len << " " << at;
             }
         }
+    }
+}
+
+// Decimal texts of few digits and small exponents are read by one exact product or quotient; every
+// text must read as the C library's correctly rounded strtod reads it, on both sides of those limits.
+TEST(Json, DecimalTextsReadCorrectlyRounded) {
+    auto libc = [](const std::string& t) { return std::strtod(t.c_str(), nullptr); };
+    const char* edges[] = {"0",     "-0",    "0.000",  "-0.0e5", "9007199254740992", "9007199254740993",
+                           "1e22",  "1e23",  "1e-22",  "1e-23",  "123456789012345e-22", ".5",
+                           "5.",    "+2.5",  "4.9e-324", "1.7976931348623157e308", "0.1", "0.30000000000000004",
+                           "1000000000000000000000", "00012.500", "2.5E+3", "1e400"};
+    for (const char* t : edges) {
+        const double want = libc(t), got = decimal_text_to_double(t);
+        EXPECT_TRUE(got == want && std::signbit(got) == std::signbit(want)) << t << ": " << got << " against " << want;
+    }
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(rng() % 100000000000000000ull);
+        const std::size_t cut = rng() % (digits.size() + 1);
+        std::string t = (rng() % 2 ? "-" : "") + digits.substr(0, cut) + "." + digits.substr(cut);
+        if (rng() % 2) t += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        EXPECT_EQ(decimal_text_to_double(t), libc(t)) << t;
     }
 }
 
