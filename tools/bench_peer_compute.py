@@ -5,7 +5,7 @@ performance work. Not part of the tests.
 
 The peers run each procedure as the program does: the Bohr level and the Lande factor by the formulas
 of the hydrogen oracle (tools/gen_hydrogen_table.py), Clebsch-Gordan by Racah's formula in exact
-integers and Fractions, the radial probability term by term with mpmath's gammainc at 40 digits; the
+integers over one common denominator, the radial probability term by term with mpmath's gammainc at 40 digits; the
 outputs rounded to twelve digits.
 The peer of every row is one run of the procedure, as the issue that set the goals compared them; the
 program's request (BM_Compute) adds reading the request, the second run of the check and the reply.
@@ -57,9 +57,12 @@ def clebsch_gordan(j1, m1, j2, m2, J, M):
     pref *= f(w(J + M)) * f(w(J - M)) * f(w(j1 - m1)) * f(w(j1 + m1)) * f(w(j2 - m2)) * f(w(j2 + m2))
     A, Bk, Ck = w(j1 + j2 - J), w(j1 - m1), w(j2 + m2)
     Dk, Ek = w(J - j2 + m1), w(J - j1 - m2)
-    s = Fraction(0)
-    for k in range(max(0, -Dk, -Ek), min(A, Bk, Ck) + 1):
-        s += Fraction((-1) ** k, f(k) * f(A - k) * f(Bk - k) * f(Ck - k) * f(Dk + k) * f(Ek + k))
+    # The alternating sum over its common denominator, in integers.
+    kmin, kmax = max(0, -Dk, -Ek), min(A, Bk, Ck)
+    den = f(kmax) * f(A - kmin) * f(Bk - kmin) * f(Ck - kmin) * f(Dk + kmax) * f(Ek + kmax)
+    total = sum((-1) ** k * (den // (f(k) * f(A - k) * f(Bk - k) * f(Ck - k) * f(Dk + k) * f(Ek + k)))
+                for k in range(kmin, kmax + 1))
+    s = Fraction(total, den)
     square = pref * s * s
     cg = math.copysign(math.sqrt(square), s)
     return finish([("cg", cg), ("cg_squared", float(square)), ("cg_squared_exact", str(square))])
