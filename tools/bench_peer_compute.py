@@ -50,8 +50,11 @@ def clebsch_gordan(j1, m1, j2, m2, J, M):
     j1, m1, j2, m2, J, M = (half_integer(x) for x in (j1, m1, j2, m2, J, M))
     if m1 + m2 != M or J < abs(j1 - j2) or j1 + j2 < J:
         return finish([("cg", 0.0), ("cg_squared", 0.0), ("cg_squared_exact", "0")])
-    f = math.factorial
     w = lambda q: int(q)  # every argument is whole here
+    table = [1]
+    for i in range(1, w(j1 + j2 + J + 1) + 1):
+        table.append(table[-1] * i)
+    f = table.__getitem__  # every factorial the formula takes, from one running product
     pref = Fraction(w(2 * J + 1) * f(w(J + j1 - j2)) * f(w(J - j1 + j2)) * f(w(j1 + j2 - J)),
                     f(w(j1 + j2 + J + 1)))
     pref *= f(w(J + M)) * f(w(J - M)) * f(w(j1 - m1)) * f(w(j1 + m1)) * f(w(j2 - m2)) * f(w(j2 + m2))
