@@ -331,6 +331,10 @@ using SymBinding = std::function<std::optional<double>(std::string_view)>;
 // e in doubles: none for an unbound symbol, zoo or nan, a domain failure, or a value that is not finite
 // at any node but an integer power.
 std::optional<double> sym_eval_f64(const SymExpr& e, const SymBinding& binding);
+// b**n by squaring over the bits of |n| from the lowest; the reciprocal for n < 0.
+double f64_integer_power(double b, std::int64_t n);
+// Whether e is the number 1/2, the exponent that evaluators take as a square root.
+bool is_num_half(const SymExpr& e);
 
 // ---- Functions made from expressions, as numerical differentiation reaches them -------------------
 
