@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +41,8 @@ struct ExprNode {
     double number = 0.0;             // Float
     mpz_class integer;               // Int
     std::string text;                // Name: the identifier; Call: the function's name
-    std::vector<ExprNode> children;  // BinOp: left, right; UnOp: the operand; Call: positional arguments
+    std::vector<std::unique_ptr<ExprNode>> children;  // BinOp: left, right; UnOp: its operand; Call: its
+                                                      // positional arguments
 };
 
 // A Number token's text as an Int, Float or Constant leaf; none for a malformed literal.
@@ -48,7 +50,7 @@ std::optional<ExprNode> parse_number(std::string_view text);
 
 // The whole token list as one expression, or several joined by commas (an Opaque node); none when
 // the grammar fails or tokens are left before End.
-std::optional<ExprNode> parse_expression_tokens(const std::vector<ExprToken>& tokens);
+std::unique_ptr<ExprNode> parse_expression_tokens(const std::vector<ExprToken>& tokens);
 
 // The size the node limit counts: a leaf 1, a name 2, an operation 2 and a call 3 plus its parts.
 std::uint64_t count_nodes(const ExprNode& node);

@@ -46,7 +46,7 @@ public:
         case ExprNodeKind::Float: return float_value(n.number, typed_);
         case ExprNodeKind::Name: return name_value(n.text);
         case ExprNodeKind::UnOp: {
-            SymExpr a = TRY(convert(n.children[0]));
+            SymExpr a = TRY(convert(*n.children[0]));
             return n.op == '-' ? sym_neg(std::move(a)) : std::move(a);
         }
         case ExprNodeKind::BinOp: return binary(n);
@@ -58,8 +58,8 @@ public:
 
 private:
     Converted binary(const ExprNode& n) {
-        SymExpr a = TRY(convert(n.children[0]));
-        SymExpr b = TRY(convert(n.children[1]));
+        SymExpr a = TRY(convert(*n.children[0]));
+        SymExpr b = TRY(convert(*n.children[1]));
         switch (n.op) {
         case '+': return sym_add2(std::move(a), std::move(b));
         case '-': return sym_sub(std::move(a), std::move(b));
@@ -81,7 +81,7 @@ private:
     Converted call(const ExprNode& n) {
         const ReaderFunction* f = find_reader_function(n.text);
         if (!f || n.children.size() != 1 || n.size != 0) return unsupported_syntax(typed_);
-        SymExpr a = TRY(convert(n.children[0]));
+        SymExpr a = TRY(convert(*n.children[0]));
         if (f->square_root) return sym_sqrt(std::move(a));
         return sym_func(f->kind, std::move(a));
     }

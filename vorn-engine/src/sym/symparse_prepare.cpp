@@ -168,11 +168,16 @@ std::string replace_fixed_pattern(std::string_view pattern, std::string_view rep
 }
 
 std::string prepare_expression_text(std::string_view trimmed) {
+    // Each rewrite runs only where its pattern can match: a power sign for a function power, a digit
+    // (Python's \d takes the digits of every script) or a closing parenthesis for a product. The
+    // results are the same; many texts skip a step.
     std::string text = replace_characters(trimmed);
-    text = rewrite_function_powers(std::move(text));
+    if (text.find("**") != std::string::npos) text = rewrite_function_powers(std::move(text));
     text = split_words(text);
-    text = replace_fixed_pattern(kDigitBeforeFactor, "\\1*\\2", text);
-    return replace_fixed_pattern(kParenBeforeFactor, ")*\\1", text);
+    if (std::ranges::any_of(text, [](char c) { return c >= '0' && c <= '9'; }) || !is_ascii_text(text))
+        text = replace_fixed_pattern(kDigitBeforeFactor, "\\1*\\2", text);
+    if (text.find(')') != std::string::npos) text = replace_fixed_pattern(kParenBeforeFactor, ")*\\1", text);
+    return text;
 }
 
 std::expected<SymExpr, std::string> parse_expression(std::string_view text) {

@@ -83,13 +83,16 @@ constexpr std::array<std::string_view, 19> kTwoCharOps = {"**", "//", "<<", ">>"
                                                           "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "@="};
 constexpr std::string_view kOneCharOps = "+-*/%@&|^~<>()[]{},:.;=";
 
-// The length of the operator at i, 0 when none starts there.
+// The length of the operator at i, 0 when none starts there: the longest of the three lists that
+// matches.
 std::size_t operator_length(std::string_view s, std::size_t i) {
-    const std::string_view rest = s.substr(i);
-    for (std::string_view op : kThreeCharOps)
-        if (rest.starts_with(op)) return 3;
-    for (std::string_view op : kTwoCharOps)
-        if (rest.starts_with(op)) return 2;
+    const std::string_view rest = s.substr(i, 3);
+    if (rest.size() == 3)
+        for (std::string_view op : kThreeCharOps)
+            if (rest == op) return 3;
+    if (rest.size() >= 2)
+        for (std::string_view op : kTwoCharOps)
+            if (rest[0] == op[0] && rest[1] == op[1]) return 2;
     return kOneCharOps.find(s[i]) != std::string_view::npos ? 1 : 0;
 }
 
@@ -161,6 +164,7 @@ std::optional<ExprNode> parse_number(std::string_view text) {
 
 std::optional<std::vector<ExprToken>> tokenize_expression(std::string_view s) {
     std::vector<ExprToken> out;
+    out.reserve(s.size() / 2 + 2);
     long depth = 0;
     std::size_t i = 0;
     const std::size_t n = s.size();

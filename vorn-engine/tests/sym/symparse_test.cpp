@@ -495,8 +495,8 @@ TEST(ExpressionGrammar, CallsKeepTheirNameArgumentsAndKeywordSize) {
     ASSERT_EQ(tree->kind, ExprNodeKind::Call);
     EXPECT_EQ(tree->text, "f");
     ASSERT_EQ(tree->children.size(), 2u);
-    EXPECT_EQ(tree->children[0].kind, ExprNodeKind::Name);
-    EXPECT_EQ(tree->children[1].kind, ExprNodeKind::Int);
+    EXPECT_EQ(tree->children[0]->kind, ExprNodeKind::Name);
+    EXPECT_EQ(tree->children[1]->kind, ExprNodeKind::Int);
     EXPECT_EQ(tree->size, 3u);
 }
 
