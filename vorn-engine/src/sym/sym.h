@@ -3,6 +3,7 @@
 // view of expressions, calculus, and evaluation in doubles. Values of these kinds live in pysym.
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <expected>
@@ -187,6 +188,24 @@ std::strong_ordering symexpr_list_cmp(std::span<const SymExpr> a, std::span<cons
 SymList sym_flatten(SymList items, SymTag tag);
 // Sorts a list of terms or factors into the total order, keeping equal items in their order.
 void sym_sort(SymList& items);
+
+namespace sym_detail {
+// A stable sort for the short lists of sums and products: insertion sort up to 16 items, which needs
+// no buffer (std::stable_sort allocates one on every call), std::stable_sort beyond.
+template <class It, class Less>
+void stable_sort_short(It first, It last, Less less) {
+    if (last - first > 16) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    for (It i = first + (first != last); i < last; ++i) {
+        auto x = std::move(*i);
+        It j = i;
+        for (; j != first && less(x, *(j - 1)); --j) *j = std::move(*(j - 1));
+        *j = std::move(x);
+    }
+}
+}  // namespace sym_detail
 
 // A term as an exact coefficient times a monomial without one.
 struct TermSplit {
