@@ -98,6 +98,10 @@ const FunctionCase kDiff[] = {
      err(ErrKind::Unsupported, "diff of an order above 100")},
     {"a power that outlasts 100 derivatives", "diff", {ex("(pow x 200)"), ex("x"), I(150)},
      err(ErrKind::Unsupported, "diff of an order above 100")},
+    // x**x grows several times over with each derivative: refused once past the node limit (about the
+    // twelfth derivative), long before the hundredth.
+    {"derivatives that outgrow the node limit", "diff", {ex("(pow x x)"), ex("x"), I(100)},
+     err(ErrKind::Unsupported, "diff beyond 100000 nodes")},
 };
 INSTANTIATE_TEST_SUITE_P(Diff, SymFunctions, ::testing::ValuesIn(kDiff));
 
