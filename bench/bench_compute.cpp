@@ -4,8 +4,11 @@
 // probability at n = 30, whose sums run at 40 digits.
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 #include "engine/lib.h"
 #include "lib.h"
+#include "procedures/blackbody.h"
 
 namespace {
 
@@ -156,6 +159,28 @@ BENCHMARK_CAPTURE(BM_Compute, harmonic_oscillator_levels,
                   R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1.67262192595e-27 kg","omega":"1e14 rad/s","n":0}})")
     ->Unit(benchmark::kMicrosecond);
 
+// Photons and matter waves: a few operations each, so the request's reading and the reply dominate.
+BENCHMARK_CAPTURE(BM_Compute, photon_energy, R"({"key":"photon_energy","inputs":{"lam":"500 nm"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, photoelectric_effect,
+                  R"({"key":"photoelectric_effect","inputs":{"lam":"250 nm","W":"4.3 eV"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, coherent_state_photon_statistics,
+                  R"({"key":"coherent_state_photon_statistics","inputs":{"alpha":2,"n":3}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, de_broglie_wavelength_mv,
+                  R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"9.1093837139e-31 kg","v":"1e6 m/s"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, de_broglie_accelerated,
+                  R"({"key":"de_broglie_accelerated","inputs":{"V":"100 V","particle":"electron"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, heisenberg_minimum_uncertainty,
+                  R"({"key":"heisenberg_minimum_uncertainty","inputs":{"dx":"0.1 nm","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, compton_scattering,
+                  R"({"key":"compton_scattering","inputs":{"lam":"71 pm","theta":"90 deg"}})")
+    ->Unit(benchmark::kMicrosecond);
+
 // The longest gate text: 500 gates, fixed and rotations, about 3500 characters, read and multiplied
 // twice (the procedure and its check).
 const std::string kGates500Request = [] {
@@ -204,6 +229,80 @@ const std::string kTwoQubit500Request = [] {
     return R"({"key":"two_qubit_circuit","inputs":{"start":"00","gates":")" + gates + R"("}})";
 }();
 BENCHMARK_CAPTURE(BM_Compute, two_qubit_circuit_500, kTwoQubit500Request.c_str())->Unit(benchmark::kMicrosecond);
+
+// Blackbody radiation. The band fraction's worked example runs the exponential series to its cap of
+// 2001 terms for lam1 = 1e-12 m and the Bernoulli series for lam2 = 1 m, in both runs; the visible band
+// needs a few terms of the exponential series each.
+BENCHMARK_CAPTURE(BM_Compute, wien_peak, R"({"key":"wien_peak","inputs":{"T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, planck_spectral_radiance,
+                  R"({"key":"planck_spectral_radiance","inputs":{"lam":"500 nm","T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, stefan_boltzmann,
+                  R"({"key":"stefan_boltzmann","inputs":{"T":"1000 K","emissivity":1,"A":"1 m^2"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, photon_gas, R"({"key":"photon_gas","inputs":{"T":"2.725 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, band_fraction_visible,
+                  R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"700 nm","T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, band_fraction_2001_terms,
+                  R"({"key":"blackbody_band_fraction","inputs":{"lam1":"1e-12 m","lam2":"1 m","T":"5778 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+
+// The table of Bernoulli numbers as a thread builds it on its first Bernoulli-branch evaluation: each
+// iteration starts a thread, whose cells are empty, and reads the table there.
+void BM_BernoulliBuildOnFreshThread(benchmark::State& state) {
+    for (auto _ : state) {
+        bool built = false;
+        std::thread t([&built] { built = get_bernoulli_numbers().has_value(); });
+        t.join();
+        if (!built) state.SkipWithError("the build failed");
+    }
+}
+BENCHMARK(BM_BernoulliBuildOnFreshThread)->Unit(benchmark::kMicrosecond);
+
+// A thread that starts and reads a constant, for the share of the figure above that is the thread.
+void BM_FreshThreadAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        bool read = false;
+        std::thread t([&read] { read = const_pi4_over_15().has_value(); });
+        t.join();
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_FreshThreadAlone)->Unit(benchmark::kMicrosecond);
+
+// Quantum gases. The Fermi gas sums its own Fermi-Dirac integral at every Newton step: the dilute gas
+// takes 65 steps of 33 nodes, the degenerate one 33 steps of up to 179 (tools/bench_fermi_peer.py
+// times the same two in CPython).
+BENCHMARK_CAPTURE(BM_Compute, fermi_gas_dilute,
+                  R"({"key":"fermi_gas_chemical_potential","inputs":{"n":"1 m^-3","T":"300 K","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_gas_degenerate,
+                  R"({"key":"fermi_gas_chemical_potential","inputs":{"n":"1e28 m^-3","T":"1000 K","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_gas,
+                  R"({"key":"fermi_gas_chemical_potential","inputs":{"n":"1e28 m^-3","T":"100000 K","m":"9.1093837139e-31 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_energy_free_electrons,
+                  R"({"key":"fermi_energy_free_electrons","inputs":{"n":"8.47e28 m^-3"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_energy_metal,
+                  R"({"key":"fermi_energy_metal","inputs":{"rho":"8960 kg/m^3","M":"63.546 g/mol","z":1}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, fermi_dirac_occupation,
+                  R"({"key":"fermi_dirac_occupation","inputs":{"E":"5.1 eV","mu":"5.0 eV","T":"300 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, bose_einstein_occupation,
+                  R"({"key":"bose_einstein_occupation","inputs":{"E":"0.01 eV","mu":"0 eV","T":"300 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, thermal_de_broglie_wavelength,
+                  R"({"key":"thermal_de_broglie_wavelength","inputs":{"m":"6.646e-27 kg","T":"300 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, bec_critical_temperature,
+                  R"({"key":"bec_critical_temperature","inputs":{"n":"1e20 m^-3","m":"1.443e-25 kg"}})")
+    ->Unit(benchmark::kMicrosecond);
 
 // A refusal ends before the runner: the cost of parsing, binding and the reply alone.
 void BM_ComputeRefusal(benchmark::State& state) {

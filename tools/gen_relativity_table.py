@@ -31,7 +31,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, request_row, round12, write_lines
+from oracle_common import MODEL_DATA, Refusal, request_row, round12, si, write_lines
 
 mp.dps = 50
 
@@ -40,24 +40,9 @@ MEV = mpf("1.602176634e-19") * 10 ** 6
 KWH = mpf(3600000)
 MAX_DOUBLE = mpf(1.7976931348623157e308)
 
-# The engine's scale of each unit used here, as a double.
-SCALES = {
-    "": 1.0, "c": 299792458.0, "m/s": 1.0, "s": 1.0, "us": 1e-6, "ns": 1e-9, "m": 1.0, "km": 1000.0,
-    "kg": 1.0, "g": 0.001, "J": 1.0, "MeV": 1e6 * 1.602176634e-19, "kg*m/s": 1.0, "Hz": 1.0,
-    "rad": 1.0, "deg": 0.017453292519943295,
-}
-
 BELOW_C = "the speed must be smaller than the speed of light (|v| < c)"
 MAGNITUDE = "give the speed as a magnitude (v >= 0)"
 MASS = "the mass must be positive"
-
-
-def si(text):
-    """A value text as the engine converts it: the number read as a double, times the unit's scale."""
-    if not isinstance(text, str):
-        return float(text)
-    number, _, unit = text.strip().partition(" ")
-    return float(number) * SCALES[unit.strip()]
 
 
 def finite(x):

@@ -2,15 +2,15 @@
 """Expected answers of the well and tunnelling capabilities, from the physics itself at 30 digits.
 
 Writes quantum-physics/tests/data/wells_answers.tsv, one compute request a line:
-"<why>\t<request JSON>\t<outcome>\t<message>\t<values JSON>\t<mode>". The values are [name, value] pairs.
+"<kind>\t<why>\t<request JSON>\t<outcome>\t<message>\t<values JSON>". The values are [name, value] pairs.
 
-- mode "oracle": every output, in output order, from an independent computation with mpmath at 30
+- kind "request": every output, in output order, from an independent computation with mpmath at 30
   digits (sympy for the box integrals): the rectangular barrier and the step by matching plane waves
   (a transfer matrix), field emission by quadrature of the WKB integral, the finite well by findroot on
   each bracket of the matching conditions, the box by exact integrals of the wavefunction, the oscillator
   by quadrature over the Hermite functions. The program must agree to 1e-11 relative; a value that
   underflows the doubles is 0.0 and must be 0.0.
-- mode "documented": the outputs named, with the twelve digits the capabilities' documentation states.
+- kind "documented": the outputs named, with the twelve digits the capabilities' documentation states.
   Each is checked here against the 30-digit value first (1e-11 relative); the program must give them
   exactly.
 - outcome INVALID_INPUT: the capability's refusal, "<name>: <reason>.".
@@ -18,16 +18,14 @@ Writes quantum-physics/tests/data/wells_answers.tsv, one compute request a line:
 The physical constants are the doubles the program holds, taken exactly; an input written with a unit
 is converted as the program converts it, number times the unit's scale in double arithmetic.
 """
-import json
 import math
 import random
-import sys
 
 import mpmath
 import sympy
 from mpmath import mp, mpf, mpc
 
-from oracle_common import MODEL_DATA, write_lines
+from oracle_common import MODEL_DATA, Refusal, documented_row, quantity, request_row, si, write_lines
 
 mp.dps = 30
 
@@ -42,7 +40,6 @@ M_E_D = 9.1093837139e-31
 M_E = mpf(M_E_D)
 M_P_D = 1.67262192595e-27
 
-SCALES = {"J": 1.0, "eV": E_CHARGE_D, "m": 1.0, "nm": 1e-9, "kg": 1.0, "V/m": 1.0, "N/C": 1.0, "rad/s": 1.0}
 
 NAMES = {
     "barrier_transmission": "Transmission through a rectangular barrier",
@@ -55,23 +52,6 @@ NAMES = {
     "infinite_well_uncertainty": "Position and momentum spread in a box",
     "harmonic_oscillator_levels": "Quantum harmonic oscillator levels",
 }
-
-
-def si(text):
-    """A value with its unit, as the program binds it: number * scale in doubles."""
-    if isinstance(text, (int, float)):
-        return float(text)
-    number, unit = text.split(" ", 1)
-    return float(number) * SCALES[unit]
-
-
-def quantity(x, unit):
-    """A double as a value text in a unit whose scale is 1, so the program binds exactly x."""
-    return "%r %s" % (x, unit)
-
-
-class Refusal(Exception):
-    pass
 
 
 # ---- The rectangular barrier and the step: plane waves matched at the edges ---------------------------
@@ -278,49 +258,21 @@ FUNCS = {
 }
 
 
-def to_double(v):
-    if isinstance(v, str):
-        return v
-    if isinstance(v, list):
-        return [to_double(x) for x in v]
-    return float(v)
-
-
-def agree(program, exact_value):
-    if isinstance(program, str) or isinstance(exact_value, str):
-        return program == exact_value
-    if isinstance(program, list):
-        return len(program) == len(exact_value) and all(agree(p, e) for p, e in zip(program, exact_value))
-    if float(exact_value) == 0.0:
-        return program == 0.0
-    return abs(mpf(program) - exact_value) <= mpf("1e-11") * abs(exact_value)
-
-
-def request(key, args):
-    return json.dumps({"key": key, "inputs": dict(zip(FUNCS[key][1], args))}, ensure_ascii=False)
-
-
-def evaluate(key, args):
-    fn, _ = FUNCS[key]
-    return fn(*[si(v) if isinstance(v, str) else v for v in args])
+def inputs_and_values(key, args):
+    """The inputs of a request as sent, and the values the procedure receives."""
+    return dict(zip(FUNCS[key][1], args)), [si(v) if isinstance(v, str) else v for v in args]
 
 
 def row(why, key, *args):
     """An answer from the independent computation, or the refusal its rules give."""
-    try:
-        values = [[name, to_double(v)] for name, v in evaluate(key, args)]
-    except Refusal as r:
-        return "\t".join([why, request(key, args), "INVALID_INPUT", f"{NAMES[key]}: {r}.", "[]", "oracle"])
-    return "\t".join([why, request(key, args), "SOLVED", "", json.dumps(values), "oracle"])
+    inputs, values = inputs_and_values(key, args)
+    return request_row(why, key, NAMES[key], FUNCS[key][0], inputs, values)
 
 
 def documented(why, key, args, stated):
     """The stated twelve digits, confirmed against the independent computation first."""
-    exact_values = dict(evaluate(key, args))
-    for name, v in stated:
-        if not agree(v, exact_values[name]):
-            sys.exit(f"{why}: the stated {name} {v!r} disagrees with {exact_values[name]}")
-    return "\t".join([why, request(key, args), "SOLVED", "", json.dumps(stated), "documented"])
+    inputs, values = inputs_and_values(key, args)
+    return documented_row(why, key, FUNCS[key][0], inputs, values, stated)
 
 
 def barrier_rows(rng):

@@ -8,12 +8,11 @@
 // other than these two belong to other parts of the program and are not read here.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "data_files.h"
 #include "engine/json.h"
 #include "model_checks.h"
 
@@ -22,26 +21,9 @@ using vorn::Json;
 
 namespace {
 
-[[noreturn]] void die(const std::string& message) {
-    std::fprintf(stderr, "merge_model_data: %s\n", message.c_str());
-    std::exit(1);
-}
-
-Json read_json_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) die("cannot read " + path.string());
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = vorn::parse_json(text.str());
-    if (!doc) die(path.string() + ": " + doc.error());
-    return std::move(*doc);
-}
-
-const Json& need(const Json& obj, const char* name, Json::Type type, const std::string& where) {
-    const Json* v = obj.find(name);
-    if (v == nullptr || v->type() != type) die(where + ": \"" + name + "\" is missing or of the wrong type");
-    return *v;
-}
+using model_tools::die;
+using model_tools::need;
+using model_tools::read_json_file;
 
 // ---- Merging ----
 
@@ -147,21 +129,6 @@ std::string cpp_source(const std::string& text) {
     return out;
 }
 
-void write_if_changed(const fs::path& path, const std::string& content) {
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::stringstream old;
-            old << in.rdbuf();
-            if (old.str() == content) return;
-        }
-    }
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    if (!out) die("cannot write " + path.string());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,7 +137,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string package = vorn::write_json(merge(argv[1]));
-    write_if_changed(argv[2], cpp_source(package));
-    if (argc == 4) write_if_changed(argv[3], package);
+    model_tools::write_if_changed(argv[2], cpp_source(package));
+    if (argc == 4) model_tools::write_if_changed(argv[3], package);
     return 0;
 }

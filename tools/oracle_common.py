@@ -1,7 +1,7 @@
 """Pieces the oracle-table generators in tools/ share: where the committed tables live, the program's
-repr of a text, the model's rounding of an output, a compute request with its expected answer as a
-table row, the text forms of big floats and doubles in the numeric tables with their header, and the
-writers of line files and JSON row lists."""
+repr of a text, the model's rounding of an output, input values with units as the program binds them,
+a compute request with its expected answer as a table row, the text forms of big floats and doubles in
+the numeric tables with their header, and the writers of line files and JSON row lists."""
 import json
 import math
 import os
@@ -42,6 +42,31 @@ def round12(x):
     return float(format(x, ".12g")) + 0.0
 
 
+# The engine's scale of each unit the model tables write their inputs in, as a double (a prefix times
+# its unit's scale).
+UNIT_SCALES = {
+    "": 1.0, "c": 299792458.0, "m/s": 1.0, "s": 1.0, "us": 1e-6, "ns": 1e-9, "m": 1.0, "km": 1000.0, "nm": 1e-9,
+    "pm": 1e-12, "kg": 1.0, "g": 0.001, "J": 1.0, "eV": 1.602176634e-19, "MeV": 1e6 * 1.602176634e-19,
+    "kg*m/s": 1.0, "Hz": 1.0, "V": 1.0, "V/m": 1.0, "N/C": 1.0, "rad": 1.0, "rad/s": 1.0,
+    "deg": 0.017453292519943295, "um": 1e-6, "mm": 1e-3, "K": 1.0, "m^2": 1.0, "m^-3": 1.0, "1/m^3": 1.0,
+    "kg/m^3": 1.0, "g/mol": 0.001, "kg/mol": 1.0,
+}
+
+
+def si(text):
+    """A value text as the engine converts it: the number read as a double, times the unit's scale; a
+    bare number as itself."""
+    if not isinstance(text, str):
+        return float(text)
+    number, _, unit = text.strip().partition(" ")
+    return float(number) * UNIT_SCALES[unit.strip()]
+
+
+def quantity(x, unit):
+    """A double as a value text in a unit whose scale is 1, so the program binds exactly x."""
+    return "%r %s" % (x, unit)
+
+
 class Refusal(Exception):
     """A capability's refusal of its inputs; the message is the procedure's own, without the full stop."""
 
@@ -56,12 +81,51 @@ def request_row(why, key, name, fn, inputs, si):
     The row: request <why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]>."""
     request = json.dumps({"key": key, "inputs": inputs})
     try:
-        values = [[n, v if isinstance(v, str) else float(v)] for n, v in fn(*si)]
+        values = [[n, as_doubles(v)] for n, v in fn(*si)]
     except Refusal as r:
         return "\t".join(["request", why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
     if any(isinstance(v, float) and math.isinf(v) for _, v in values):
         return "\t".join(["request", why, request, "INTERNAL_ERROR", WITHHELD, "[]"])
     return "\t".join(["request", why, request, "SOLVED", "", json.dumps(values)])
+
+
+def as_doubles(v):
+    """An output value as the program gives it: a number as a double, a list item by item, a text as is."""
+    if isinstance(v, str):
+        return v
+    if isinstance(v, list):
+        return [as_doubles(x) for x in v]
+    return float(v)
+
+
+def agrees(program, exact, scale=None):
+    """A stated double against the exact value: within 1e-11 of it, or of `scale` for a difference of two
+    larger quantities; texts and lists alike item by item; an exact value that underflows the doubles
+    must be stated as 0.0."""
+    import mpmath
+
+    if isinstance(program, str) or isinstance(exact, str):
+        return program == exact
+    if isinstance(program, list):
+        return len(program) == len(exact) and all(agrees(p, e) for p, e in zip(program, exact))
+    if scale is None:
+        if float(exact) == 0.0:
+            return program == 0.0
+        scale = exact
+    return abs(mpmath.mpf(program) - exact) <= mpmath.mpf("1e-11") * abs(scale)
+
+
+def documented_row(why, key, fn, inputs, si, stated, scales=None):
+    """The outputs a capability's documentation states for a request, confirmed against fn(*si) first
+    (see agrees; `scales` names, for an output, the output whose size measures its error); the program
+    must give them exactly. The row: documented <why> <request JSON> SOLVED <empty> <stated>."""
+    exact = dict(fn(*si))
+    for name, v in stated:
+        scale = exact[scales[name]] if scales and name in scales else None
+        if not agrees(v, exact[name], scale):
+            sys.exit(f"{why}: the stated {name} {v!r} disagrees with {exact[name]}")
+    request = json.dumps({"key": key, "inputs": inputs})
+    return "\t".join(["documented", why, request, "SOLVED", "", json.dumps(stated)])
 
 
 def mpf_text(x):

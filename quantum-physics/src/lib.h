@@ -40,6 +40,10 @@ ModelRegistry init_model_registry();
 // The model's runner: the procedure of the capability `key` run on the bound inputs, then its check.
 ProcedureOutcome run_procedure(std::string_view key, const ProcedureInputs& inputs);
 
+// The first run alone: the procedure of `key` on the bound inputs, unchecked; nothing for a key the
+// model does not have or a required input that is missing. What the check saw can be looked at with it.
+std::optional<Result<PyValue>> run_procedure_unchecked(std::string_view key, const ProcedureInputs& inputs);
+
 // ---- Procedures and their dispatch ----------------------------------------------------------------
 
 // Where a procedure's parameter comes from.

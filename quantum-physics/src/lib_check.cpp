@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/engine_boundary.h"
 #include "lib.h"
 #include "numeric/pympf.h"
-#include "runtime/py_boundary.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_methods.h"
 

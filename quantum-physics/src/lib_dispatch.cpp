@@ -1,9 +1,11 @@
 // The dispatch from a capability key to its procedure: the model's table, built from
 // procedures/capabilities.def, and the run of one capability on its bound inputs.
 
+#include <optional>
+
+#include "engine/engine_boundary.h"
 #include "lib.h"
 #include "procedures/procedures.h"
-#include "runtime/py_boundary.h"
 
 namespace quantum_physics {
 
@@ -27,9 +29,8 @@ constexpr CapabilityTable<kCapabilityCount> kCapabilities{std::array<Capability,
 }}};
 #undef CAPABILITY
 
-}  // namespace
-
-ProcedureOutcome run_capability(const Capability& capability, const ProcedureInputs& inputs) {
+// The capability's procedure run once on the bound inputs; nothing when a required input is missing.
+std::optional<Result<PyValue>> run_once(const Capability& capability, const ProcedureInputs& inputs) {
     std::array<PyValue, kMaxProcedureParams> args;
     for (std::size_t k = 0; k < capability.params.size(); ++k) {
         const ProcedureParam& p = capability.params[k];
@@ -43,14 +44,27 @@ ProcedureOutcome run_capability(const Capability& capability, const ProcedureInp
         else if (p.source == ParamSource::OptionalText)
             args[k] = make_str(p.default_text);
         else
-            return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
+            return std::nullopt;
     }
-    Result<PyValue> first = capability.call(std::span(args.data(), capability.params.size()));
-    return check_result(std::move(first), inputs, capability);
+    return capability.call(std::span(args.data(), capability.params.size()));
+}
+
+}  // namespace
+
+ProcedureOutcome run_capability(const Capability& capability, const ProcedureInputs& inputs) {
+    auto first = run_once(capability, inputs);
+    if (!first) return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
+    return check_result(std::move(*first), inputs, capability);
 }
 
 ProcedureOutcome run_procedure(std::string_view key, const ProcedureInputs& inputs) {
     return dispatch_procedure(kCapabilities, key, inputs);
+}
+
+std::optional<Result<PyValue>> run_procedure_unchecked(std::string_view key, const ProcedureInputs& inputs) {
+    const Capability* c = kCapabilities.find(key);
+    if (c == nullptr) return std::nullopt;
+    return run_once(*c, inputs);
 }
 
 }  // namespace quantum_physics

@@ -33,14 +33,16 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
+void stop_on_bundled_data(std::string_view claim, std::string_view error) {
+    const std::string line = std::string(claim) + ": " + quoted(error) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
 vorn::ModelPackage load_bundled_model_package(std::string_view text) {
     auto pack = vorn::load_model_package(text);
-    if (!pack) {
-        const std::string line = "the bundled model data is valid: " + quoted(pack.error()) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
-        std::abort();
-    }
+    if (!pack) stop_on_bundled_data("the bundled model data is valid", pack.error());
     return std::move(*pack);
 }
 

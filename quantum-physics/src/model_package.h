@@ -19,4 +19,9 @@ vorn::ModelPackage load_bundled_model_package(std::string_view text);
 // load_bundled_model_package of embedded_model_package().
 vorn::ModelPackage load_embedded_model_package();
 
+// Ends the program over data it carries that does not load: writes "<claim>: " and the loader's
+// error in double quotes (quotes, backslashes and control characters escaped) to standard error, then
+// aborts. Every embedded text fails this way.
+[[noreturn]] void stop_on_bundled_data(std::string_view claim, std::string_view error);
+
 }  // namespace quantum_physics

@@ -1,15 +1,22 @@
 // Helpers the model's test folders share: short value makers, the committed tables read as rows of
 // fields, the twelve-digit comparison, a result as one line of text, a fresh work budget, and compute
-// requests through the JSON entry with the model's own registry, the parts of the reply tests read, and
-// the check of a refusal the engine makes before any procedure runs.
+// requests through the JSON entry with the model's own registry, the parts of the reply tests read, the
+// check of a refusal the engine makes before any procedure runs, the rows of the committed answer
+// tables, and the outcomes of the documented questions.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/json.h"
@@ -61,6 +68,28 @@ inline ::testing::AssertionResult twelve_digits(double got, double want) {
 inline std::string outcome_text(const vorn::Result<vorn::PyValue>& r) {
     if (r) return vorn::value_repr(*r);
     return std::string(vorn::error_kind_name(r.error().kind)) + ": " + r.error().message;
+}
+
+// One direct call of a procedure: its result, the outcome_text it must give, and why the row is there.
+struct CallCase {
+    vorn::Result<vorn::PyValue> got;
+    const char* want;
+    const char* why;
+};
+
+inline void expect_call_cases(std::span<const CallCase> cases) {
+    for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
+}
+
+// The text of a sweep of computations on four threads at once and then on this one: all the same, as
+// every thread builds its own constants and tables.
+inline void expect_threads_agree(const std::function<std::string()>& sweep) {
+    std::string results[4];
+    std::vector<std::thread> threads;
+    for (auto& r : results) threads.emplace_back([&r, &sweep] { r = sweep(); });
+    for (auto& t : threads) t.join();
+    for (const auto& r : results) EXPECT_EQ(r, results[0]);
+    EXPECT_EQ(results[0], sweep());
 }
 
 // No operation limit, and no limit hit: the state a test that sets a limit leaves behind it.
@@ -162,6 +191,79 @@ inline void expect_table_answers(const std::string& file, const std::string& kin
         SCOPED_TRACE(r.at(1));
         expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), relative);
     }
+}
+
+// Every row of kind "documented" of a committed table of answers, each "documented <why> <request>
+// <outcome> <message> <values>": the outputs it names, with the digits the capabilities'
+// documentation states, must come back exactly. A table with fewer than `min_rows` such rows fails.
+inline void expect_documented_answers(const std::string& file, std::size_t min_rows) {
+    const auto rows = read_tsv_rows(file, "documented");
+    ASSERT_GE(rows.size(), min_rows) << "missing documented answers in " << file;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.at(1) + "\n" + r.at(2));
+        const vorn::Json reply = reply_to(r.at(2));
+        ASSERT_EQ(text_of(reply, "outcome"), r.at(3)) << vorn::write_json(reply);
+        const auto stated = vorn::parse_json(r.at(5));
+        ASSERT_TRUE(stated) << r.at(5);
+        for (const vorn::Json& pair : stated->items()) {
+            const std::string name = pair.items()[0].text();
+            EXPECT_TRUE(output_agrees(output(reply, name), pair.items()[1], 0.0)) << name;
+        }
+    }
+}
+
+// The engine's messages for a failure of the program and for an answer its check withholds.
+inline constexpr const char* kDefect =
+    "Internal error: this is a defect in the engine, not a property of your question. Please report it with the question.";
+inline constexpr const char* kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
+
+// A request and the outcome and message its reply must carry; `why` says what the case shows.
+struct ExpectedReply {
+    const char* request;
+    const char* outcome;
+    std::string message;
+    const char* why;
+};
+
+inline void expect_replies(std::span<const ExpectedReply> cases) {
+    for (const ExpectedReply& c : cases) {
+        const vorn::Json reply = reply_to(c.request);
+        EXPECT_EQ(text_of(reply, "outcome"), c.outcome) << c.why << "\n" << vorn::write_json(reply);
+        EXPECT_EQ(text_of(reply, "message"), c.message) << c.why;
+    }
+}
+
+// Every documented question of the capabilities `keys` gives the outcome its form names: an answered
+// one with its own inputs and with those of each of its checks, the others with the inputs (a JSON
+// object text) that `unanswered` holds for the question. Returns the number of questions asked.
+inline int expect_documented_outcomes(const std::set<std::string>& keys,
+                                      const std::map<std::string, std::string>& unanswered) {
+    const vorn::ModelRegistry& registry = quantum_physics::model_registry();
+    int seen = 0;
+    for (const vorn::ProcedureSpec& p : registry.procedures) {
+        if (!keys.contains(p.key)) continue;
+        for (const vorn::Json& form : registry.forms) {
+            const std::string q = form.find("q")->text();
+            if (std::find(p.questions.begin(), p.questions.end(), q) == p.questions.end()) continue;
+            SCOPED_TRACE(q);
+            ++seen;
+            std::vector<std::string> inputs;
+            if (const vorn::Json* given = form.find("inputs")) {
+                inputs.push_back(vorn::write_json(*given));
+                for (const vorn::Json& check : form.find("checks")->items())
+                    inputs.push_back(vorn::write_json(*check.find("inputs")));
+            } else if (unanswered.contains(q)) {
+                inputs.push_back(unanswered.at(q));
+            } else {
+                ADD_FAILURE() << "no inputs for this question";
+            }
+            for (const std::string& in : inputs) {
+                const vorn::Json reply = reply_to(R"j({"key":")j" + p.key + R"j(","inputs":)j" + in + "}");
+                EXPECT_EQ(text_of(reply, "outcome"), form.find("outcome")->text()) << in << "\n" << vorn::write_json(reply);
+            }
+        }
+    }
+    return seen;
 }
 
 // A request that the engine refuses before any procedure runs: INVALID_INPUT with a message that names

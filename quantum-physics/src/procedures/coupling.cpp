@@ -6,8 +6,9 @@
 // directly: the factorials by mpz_fac_ui and the alternating sum over one common denominator, each term
 // from the one before by a small-integer factor. That keeps large j usable (the term-by-term sum of
 // reduced fractions costs about j^3). The runtime's limits still hold where they would: a factorial
-// argument beyond 64 bits or above 200000, an integer product beyond 4,194,304 bits, and every
-// operation the formula stands for counts against the work budget.
+// argument beyond 64 bits or above 200000 and an integer product beyond 4,194,304 bits end the
+// coupling, which refuses such angular momenta as too large, and every operation the formula stands
+// for counts against the work budget.
 
 #include "procedures/coupling.h"
 
@@ -25,6 +26,14 @@ namespace {
 
 constexpr long kMaxFactorialArgument = 200000;
 
+// Angular momenta whose exact coefficient needs integers beyond those limits are refused as input.
+// The largest product the formula forms is (J+M)! (J-M)! (j1-m1)! (j1+m1)! (j2-m2)! (j2+m2)!, at most
+// ((j1 + j2 + J)!)^2, which stays within 4,194,304 bits up to a sum of 134480: up to 134000 every
+// coefficient is computed, whatever the projections.
+std::unexpected<PyError> too_large_for_exact() {
+    return value_error("j1 + j2 + J is too large for exact arithmetic (up to 134000 always works)");
+}
+
 // x! for a whole x as int() and the runtime's factorial take it: beyond 64 bits a Type error, a
 // negative x a Value error, above 200000 refused as too large.
 Result<mpz_class> factorial_of(const mpz_class& x) {
@@ -41,10 +50,17 @@ Result<mpz_class> factorial_of(const mpz_class& x) {
 Result<void> multiply_capped(mpz_class& acc, const mpz_class& f) {
     TRY(budget_step());
     if (acc != 0 && f != 0 && bigint_bit_length(acc) + bigint_bit_length(f) - 1 > kMaxIntegerBits)
-        return beyond_64_bits();
+        return too_large_for_exact();
     acc *= f;
-    if (bigint_bit_length(acc) > kMaxIntegerBits) return beyond_64_bits();
+    if (bigint_bit_length(acc) > kMaxIntegerBits) return too_large_for_exact();
     return {};
+}
+
+// A factorial of the coupling: the runtime factorial's limits, met by angular momenta too large.
+Result<mpz_class> coupling_factorial(const mpz_class& x) {
+    auto f = factorial_of(x);
+    if (!f && f.error().kind != ErrKind::Value) return too_large_for_exact();
+    return f;
 }
 
 // The whole number an exact sum of the coupling stands for; the pair tests and the selection rules
@@ -189,20 +205,20 @@ Result<PyValue> clebsch_gordan_exact(const PyValue& j1_in, const PyValue& m1_in,
     const mpq_class triangle[] = {qJ + qj1 - qj2, qJ - qj1 + qj2, qj1 + qj2 - qJ};
     for (const mpq_class& arg : triangle) {
         TRY(budget_steps(2));
-        TRY(multiply_capped(N, TRY(factorial_of(whole(arg)))));
+        TRY(multiply_capped(N, TRY(coupling_factorial(whole(arg)))));
     }
     TRY(budget_steps(3));
     mpz_class D = 1;
-    TRY(multiply_capped(D, TRY(factorial_of(whole(qj1 + qj2 + qJ + 1)))));
+    TRY(multiply_capped(D, TRY(coupling_factorial(whole(qj1 + qj2 + qJ + 1)))));
     mpq_class pref(N, D);
     pref.canonicalize();
 
     const mpq_class projections[] = {qJ + qM, qJ - qM, qj1 - qm1, qj1 + qm1, qj2 - qm2, qj2 + qm2};
     TRY(budget_steps(1));
-    mpz_class F = TRY(factorial_of(whole(projections[0])));
+    mpz_class F = TRY(coupling_factorial(whole(projections[0])));
     for (std::size_t i = 1; i < 6; ++i) {
         TRY(budget_steps(1));
-        TRY(multiply_capped(F, TRY(factorial_of(whole(projections[i])))));
+        TRY(multiply_capped(F, TRY(coupling_factorial(whole(projections[i])))));
     }
     TRY(budget_steps(1));
     pref *= F;

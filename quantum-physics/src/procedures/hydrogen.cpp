@@ -70,6 +70,9 @@ Result<PyValue> compute_hydrogen_transition(PyValue Z, PyValue n_upper, PyValue 
 
 Result<PyValue> compute_hydrogen_transition_reduced_mass(PyValue Z, PyValue n_upper, PyValue n_lower, PyValue M_u) {
     if (TRY(op_le(M_u, PyValue::integer(0)))) return value_error("the nuclear mass must be positive");
+    // Below this the mass in kilograms is no full-precision double any more (near 1e-300 u it is 0),
+    // and the ratio and the wavelength would lose their digits or divide by zero.
+    if (TRY(op_lt(M_u, PyValue::floating(1e-280)))) return value_error("the nuclear mass must be at least 1e-280 u");
     const PyValue M = TRY(op_mul(M_u, TRY(const_u_kg())));
     // mu/m_e for the reduced mass mu = m_e M / (m_e + M).
     const PyValue mu_ratio = TRY(op_div(M, TRY(op_add(M, TRY(const_m_e())))));

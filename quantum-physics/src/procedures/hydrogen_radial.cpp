@@ -55,6 +55,9 @@ Result<std::vector<mpq_class>> laguerre_square(std::int64_t passes, const PyValu
     return out;
 }
 
+// The largest radius whose R/a0 (and its twelve-digit rounding) is still a finite double.
+constexpr double kMaxRadiusMetres = 9.5e297;
+
 }  // namespace
 
 Result<PyValue> require_hydrogen_numbers(const PyValue& n, const PyValue& l, const PyValue& Z) {
@@ -70,6 +73,9 @@ Result<PyValue> require_hydrogen_numbers(const PyValue& n, const PyValue& l, con
 Result<PyValue> compute_hydrogen_radial_probability(PyValue n, PyValue l, PyValue Z, PyValue R) {
     TRY(require_hydrogen_numbers(n, l, Z));
     if (TRY(op_le(R, PyValue::integer(0)))) return value_error("the radius must be positive");
+    // R/a0 is an output: beyond a0 times the largest double it would be no number at all.
+    if (TRY(op_lt(PyValue::floating(kMaxRadiusMetres), R)))
+        return value_error("the radius must be at most 9.5e297 m");
     const PyValue one = PyValue::integer(1);
     const PyValue k = TRY(op_sub(TRY(op_sub(n, l)), one));
     const std::int64_t passes = TRY(value_to_i64(TRY(op_add(k, one))));

@@ -12,10 +12,16 @@ Result<PyValue> compute_fixed_target_cm_energy(PyValue m1, PyValue E1, PyValue m
     // In this order, each a plain comparison: a NaN passes them all. The last refuses E1 = m1 = 0.
     if (TRY(op_lt(m1, zero)) || TRY(op_le(m2, zero)) || TRY(op_lt(E1, m1)) || TRY(op_le(E1, zero)))
         return value_error("masses must be non-negative (target positive) and the beam energy at least the beam mass");
+    // Below this the beam momentum comes from a product under the smallest full-precision double.
+    if (TRY(op_lt(E1, PyValue::floating(1e-150)))) return value_error("the beam energy must be at least 1e-150 GeV");
 
     // s = m1^2 + m2^2 + 2 E1 m2, the invariant mass squared; the squares are products.
     PyValue s = TRY(op_add(TRY(op_mul(m1, m1)), TRY(op_mul(m2, m2))));
     s = TRY(op_add(s, TRY(op_mul(TRY(op_mul(PyValue::integer(2), E1)), m2))));
+    // gamma_cm divides by sqrt(s): an s that underflowed would divide by zero or lose its digits.
+    if (TRY(op_lt(s, PyValue::floating(2.2250738585072014e-308))))
+        return value_error("the masses and the energy are too small for these numbers: s = m1^2 + m2^2 + 2 E1 m2 "
+                           "must be at least 2.3e-308 GeV^2");
     const PyValue sqrt_s = TRY(call_math_function("sqrt", s));
     // The beam momentum from (E1 - m1)(E1 + m1), exact near E1 = m1.
     const PyValue p1 = TRY(call_math_function("sqrt", TRY(op_mul(TRY(op_sub(E1, m1)), TRY(op_add(E1, m1))))));

@@ -1,6 +1,8 @@
 // Scattering at one-dimensional potentials: the rectangular barrier below, at and above its top, the
 // potential step, and the WKB exponent of field emission through the triangular barrier of a metal.
 
+#include <limits>
+
 #include "lib.h"
 #include "numeric/pymath.h"
 #include "runtime/py_builtins.h"
@@ -13,6 +15,8 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
     const PyValue zero = PyValue::integer(0), one = PyValue::integer(1), two = PyValue::integer(2);
     if (TRY(op_le(E, zero)) || TRY(op_le(V0, zero)) || TRY(op_le(a, zero)) || TRY(op_le(m, zero)))
         return value_error("the energy, barrier height, width and mass must be positive");
+    // Both forms below square V0: beyond about 1.3e154 J the square is no double.
+    if (TRY(op_lt(PyValue::floating(1e150), V0))) return value_error("the barrier height must be at most 1e150 J");
 
     // q2 = 2m(V0 - E)/hbar^2: positive below the top, zero at it, negative above it.
     const PyValue hbar2 = TRY(op_mul(TRY(const_hbar()), TRY(const_hbar())));
@@ -46,6 +50,10 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         // g = V0^2 (2 m a^2/hbar^2) s^2/(4E), multiplied left to right and divided last.
         const PyValue hbar2_again = TRY(op_mul(TRY(const_hbar()), TRY(const_hbar())));
         const PyValue width_term = TRY(op_div(TRY(op_mul(TRY(op_mul(TRY(op_mul(two, m)), a)), a)), hbar2_again));
+        // Beyond the largest double the product with s^2 is no number (infinity times a vanishing s^2).
+        if (TRY(op_lt(PyValue::floating(std::numeric_limits<double>::max()), width_term)))
+            return value_error("the barrier is too wide or the particle too heavy for these numbers: 2 m a^2/hbar^2 "
+                               "must stay below 1.8e308");
         PyValue g = TRY(op_mul(TRY(op_mul(V0, V0)), width_term));
         g = TRY(op_mul(g, s));
         g = TRY(op_mul(g, s));
@@ -53,6 +61,8 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         const PyValue one_plus_g = TRY(op_add(one, g));
         T = TRY(op_div(one, one_plus_g));
         R = TRY(op_div(g, one_plus_g));  // its own formula: 1 - T would lose a small R
+        // g beyond the largest double: T is 0 and R its limit 1, where g/(1 + g) would be inf/inf.
+        if (TRY(op_lt(PyValue::floating(std::numeric_limits<double>::max()), g))) R = PyValue::floating(1.0);
     }
 
     const PyValue kappa_a = below ? x : PyValue::floating(0.0);

@@ -28,6 +28,9 @@ Result<PyValue> outside_root(const PyValue& z0, const PyValue& z) {
 // and the final sum or difference.
 constexpr std::uint64_t kStateEquationSteps = 7;
 
+// The smallest double with all its digits; below it products lose precision on their way to zero.
+constexpr double kSmallestNormal = 2.2250738585072014e-308;
+
 // even: z sin z - sqrt(max(z0^2 - z^2, 0)) cos z; odd: z cos z + sqrt(max(z0^2 - z^2, 0)) sin z.
 // A deep well evaluates them tens of thousands of times per answer. For Float arguments every step is
 // an IEEE operation on doubles, so it is done directly, with the library functions behind math.sin,
@@ -100,6 +103,12 @@ Result<PyValue> compute_finite_square_well(PyValue V0, PyValue a, PyValue m) {
     // The limit is on z0, not on the count: up to z0 = 200 the well is solved, 128 states included.
     if (TRY(op_lt(PyValue::integer(200), z0)))
         return value_error("the well holds more than 127 bound states; give a shallower or narrower well");
+    // E = 2 hbar^2 z^2/(m a^2) below needs both products in the double range: m a^2 underflowing to 0
+    // would divide by zero, and z^2 under a strength below 1e-119 would give every energy as 0.
+    if (TRY(op_lt(TRY(op_mul(TRY(op_mul(m, a)), a)), PyValue::floating(kSmallestNormal))))
+        return value_error("the well is too narrow for these numbers: m a^2 must be at least 2.3e-308 kg m^2");
+    if (TRY(op_lt(z0, PyValue::floating(1e-119))))
+        return value_error("the well is too weak for these numbers: its strength z0 must be at least 1e-119");
 
     // n, the smallest n >= 1 with n pi/2 >= z0: the state i is bound once z0 passes i pi/2.
     PyValue n = one;

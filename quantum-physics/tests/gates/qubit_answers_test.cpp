@@ -112,31 +112,9 @@ const std::map<std::string, std::string> kUnansweredInputs = {
 };
 
 TEST(QubitAnswers, DocumentedQuestionsGiveTheirOutcomes) {
-    const std::set<std::string> keys = {"gate_rotation_axis", "grover_search", "chsh_bell_test", "larmor_precession"};
-    int seen = 0;
-    for (const ProcedureSpec& p : model_registry().procedures) {
-        if (!keys.contains(p.key)) continue;
-        for (const Json& form : model_registry().forms) {
-            const std::string q = form.find("q")->text();
-            if (std::find(p.questions.begin(), p.questions.end(), q) == p.questions.end()) continue;
-            SCOPED_TRACE(q);
-            ++seen;
-            std::vector<std::string> inputs;
-            if (const Json* given = form.find("inputs")) {
-                inputs.push_back(write_json(*given));
-                for (const Json& check : form.find("checks")->items())
-                    inputs.push_back(write_json(*check.find("inputs")));
-            } else {
-                ASSERT_TRUE(kUnansweredInputs.contains(q)) << "no inputs for this question";
-                inputs.push_back(kUnansweredInputs.at(q));
-            }
-            for (const std::string& in : inputs) {
-                const Json reply = reply_to(R"j({"key":")j" + p.key + R"j(","inputs":)j" + in + "}");
-                EXPECT_EQ(text_of(reply, "outcome"), form.find("outcome")->text()) << in << "\n" << write_json(reply);
-            }
-        }
-    }
-    EXPECT_EQ(seen, 11);
+    EXPECT_EQ(expect_documented_outcomes({"gate_rotation_axis", "grover_search", "chsh_bell_test", "larmor_precession"},
+                                         kUnansweredInputs),
+              11);
 }
 
 // The package's bounds (text length, register size, the particles, finite numbers) are the engine's

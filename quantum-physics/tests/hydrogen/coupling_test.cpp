@@ -17,6 +17,9 @@ using model_test::twelve_digits;
 
 namespace {
 
+// Angular momenta whose exact coefficient needs integers beyond the runtime's limits.
+constexpr const char* kTooLarge = "Value: j1 + j2 + J is too large for exact arithmetic (up to 134000 always works)";
+
 // "sign square" of a coupling result, as "1 8/15".
 std::string coupled_text(const Result<PyValue>& r) {
     if (!r) return outcome_text(r);
@@ -97,9 +100,11 @@ TEST_F(Coupling, CoefficientsAsSignAndExactSquare) {
         {1, 0.5, 1, 0, 1, 0.5, "Value: need j1 >= 0, |m1| <= j1 and j1 - m1 a whole number", "j1 - m1 not whole"},
         {1, 2, 1, 0, 2, 2, "Value: need j1 >= 0, |m1| <= j1 and j1 - m1 a whole number", "|m1| above j1"},
         {1, 0, -1, 0, 1, 0, "Value: need j2 >= 0, |m2| <= j2 and j2 - m2 a whole number", "j2 negative"},
-        {1e19, 0, 1e19, 0, 0, 0, "Type: factorial() only accepts integral values", "a factorial argument beyond 64 bits"},
-        {70000, 0, 70000, 0, 70000, 0, "Unsupported: an integer beyond 64 bits", "a factorial above 200000"},
-        {60000, 0, 60000, 0, 60000, 0, "Unsupported: an integer beyond 64 bits", "a product beyond 4,194,304 bits"},
+        {1e19, 0, 1e19, 0, 0, 0, kTooLarge, "a factorial argument beyond 64 bits"},
+        {70000, 0, 70000, 0, 70000, 0, kTooLarge, "a factorial above 200000"},
+        {60000, 0, 60000, 0, 60000, 0, kTooLarge, "a product beyond 4,194,304 bits"},
+        {71422, 0, 71422, 0, 0, 0, kTooLarge, "(j1!)^4 just beyond 4,194,304 bits"},
+        {71421, 0, 71421, 0, 0, 0, "-1 1/142843", "(j1!)^4 just within"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(coupled_text(cg(c.j1, c.m1, c.j2, c.m2, c.J, c.M)), c.want)
@@ -263,10 +268,7 @@ TEST(CouplingCapabilities, Refusals) {
         EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT") << c.request;
         EXPECT_EQ(text_of(reply, "message"), c.message) << c.request;
     }
-    // A coefficient beyond the integer limits is no refusal of the user's numbers: the answer is withheld
-    // as an internal failure.
-    const Json big = reply_to(R"({"key":"clebsch_gordan","inputs":{"j1":70000,"m1":0,"j2":70000,"m2":0,"J":70000,"M":0}})");
-    EXPECT_EQ(text_of(big, "outcome"), "INTERNAL_ERROR");
+
 }
 
 TEST(CouplingCapabilities, WorkedExamplesAndZeros) {

@@ -101,6 +101,9 @@ TEST(RadialProbability, Refusals) {
         {compute_hydrogen_radial_probability(PyValue::integer(2), PyValue::integer(0), PyValue::integer(1),
                                              PyValue::floating(-1e-10)),
          "the radius must be positive", ""},
+        {compute_hydrogen_radial_probability(PyValue::integer(1), PyValue::integer(0), PyValue::integer(1),
+                                             PyValue::floating(1e298)),
+         "the radius must be at most 9.5e297 m", "R/a0 would be beyond the largest double"},
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(c.got) << c.why;

@@ -1,10 +1,8 @@
 // The Coulomb barrier, the decay chain and the liquid-drop core against mpmath at 50 digits (forms of
 // their own: Coulomb's law with exact cube roots, the direct Bateman difference, the root of dB/dZ).
-#include <thread>
-
 #include "../test_support.h"
+#include "engine/engine_boundary.h"
 #include "procedures/nuclear.h"
-#include "runtime/py_boundary.h"
 
 using namespace vorn;
 using namespace quantum_physics;
@@ -74,18 +72,12 @@ TEST(LiquidDropCore, TheMostStableZDependsOnAAlone) {
 }
 
 TEST(LiquidDropCore, ThreadsComputingAtOnceAgree) {
-    auto sweep = [] {
+    model_test::expect_threads_agree([] {
         std::string out;
         for (int A = 2; A <= 400; A += 7)
             out += model_test::outcome_text(semi_empirical_mass(i(A / 2), i(A), PyValue::boolean(true)));
         return out;
-    };
-    std::string results[4];
-    std::vector<std::thread> threads;
-    for (auto& r : results) threads.emplace_back([&r, &sweep] { r = sweep(); });
-    for (auto& t : threads) t.join();
-    for (const auto& r : results) EXPECT_EQ(r, results[0]);
-    EXPECT_EQ(results[0], sweep());
+    });
 }
 
 }  // namespace

@@ -102,6 +102,24 @@ TEST(FixedTargetEnergy, AnswersAgreeWithTheInvariantMass) {
     model_test::expect_table_answers("relativity_answers.tsv", "request", 30, 1e-11);
 }
 
+// Energies so small that the products behind the answer fall below the smallest full-precision double
+// are refused: before, s underflowed to 0 and gamma_cm divided by it.
+TEST(FixedTargetEnergy, RefusesEnergiesBelowTheDoubles) {
+    struct Case {
+        std::array<double, 3> args;  // m1, E1, m2
+        const char* want;
+    } cases[] = {
+        {{0.0, 1.6e-263, 2e-198}, "Value: the beam energy must be at least 1e-150 GeV"},
+        {{2.3e-198, 1.6e-125, 9e-286},
+         "Value: the masses and the energy are too small for these numbers: s = m1^2 + m2^2 + 2 E1 m2 must be at least "
+         "2.3e-308 GeV^2"},
+        {{0.0, 1e-150, 1.0}, "{'sqrt_s': 1.0, 'available': 0.0, 'beta_cm': 1e-150, 'gamma_cm': 1.0}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outcome_text(compute_fixed_target_cm_energy(f(c.args[0]), f(c.args[1]), f(c.args[2]))), c.want)
+            << c.args[0] << " " << c.args[1] << " " << c.args[2];
+}
+
 // What the compute entry never passes: the guard is plain comparisons, so NaN goes through.
 TEST(FixedTargetEnergy, NaNPassesTheGuardAndGivesNaN) {
     const double nan = NAN;

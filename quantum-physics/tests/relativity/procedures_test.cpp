@@ -2,7 +2,6 @@
 // the infinities): which tests refuse them and which let them through, in each procedure's order.
 #include <cmath>
 #include <limits>
-#include <span>
 
 #include "../test_support.h"
 #include "procedures/procedures.h"
@@ -21,15 +20,8 @@ constexpr double kC = 299792458.0;
 const char* const kBelowC = "Value: the speed must be smaller than the speed of light (|v| < c)";
 const char* const kMagnitude = "Value: give the speed as a magnitude (v >= 0)";
 
-struct Case {
-    Result<PyValue> got;
-    const char* want;
-    const char* why;
-};
-
-void expect_cases(std::span<const Case> cases) {
-    for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
-}
+using Case = model_test::CallCase;
+using model_test::expect_call_cases;
 
 TEST(DilationProcedures, NonFiniteInputs) {
     const Case cases[] = {
@@ -45,7 +37,7 @@ TEST(DilationProcedures, NonFiniteInputs) {
         {compute_length_contraction(f(-kInf), f(-kInf)), "Value: the proper length must be positive", ""},
         {compute_length_contraction(f(1.0), f(-kInf)), kMagnitude, ""},
     };
-    expect_cases(cases);
+    expect_call_cases(cases);
 }
 
 TEST(IntervalProcedure, NonFiniteAndOverflowingInputs) {
@@ -61,7 +53,7 @@ TEST(IntervalProcedure, NonFiniteAndOverflowingInputs) {
         {compute_spacetime_interval(f(1e200), f(0.0)), kFar, "s2 overflows: no infinite tau"},
         {compute_spacetime_interval(f(0.0), f(1e200)), kFar, "-dx^2 overflows"},
     };
-    expect_cases(cases);
+    expect_call_cases(cases);
 }
 
 TEST(EnergyProcedures, NonFiniteInputs) {
@@ -80,7 +72,7 @@ TEST(EnergyProcedures, NonFiniteInputs) {
         {compute_relativistic_speed_from_kinetic_energy(f(kNaN), f(-kInf)),
          "Value: the mass must be positive and the kinetic energy non-negative", "NaN passes m <= 0, -inf fails K < 0"},
     };
-    expect_cases(cases);
+    expect_call_cases(cases);
 }
 
 TEST(FrameProcedures, NonFiniteInputs) {
@@ -98,7 +90,7 @@ TEST(FrameProcedures, NonFiniteInputs) {
         {compute_relativistic_aberration(f(kInf), f(0.0)), kAngle, ""},
         {compute_relativistic_aberration(f(0.0), f(-kInf)), kBelowC, "a signed speed: no magnitude test"},
     };
-    expect_cases(cases);
+    expect_call_cases(cases);
 }
 
 }  // namespace

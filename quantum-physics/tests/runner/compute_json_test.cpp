@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/lib.h"
 #include "lib.h"
+#include "../test_support.h"
 #include "test_procedures.h"
 
 using namespace vorn;
@@ -15,9 +16,8 @@ using runner_test::test_registry;
 
 namespace {
 
-const char* const kWithheld = "I computed a value but it did not pass the checks, so I am not showing it.";
-const char* const kDefect =
-    "Internal error: this is a defect in the engine, not a property of your question. Please report it with the question.";
+using model_test::kDefect;
+using model_test::kWithheld;
 
 class ComputeJson : public ::testing::Test {
 protected:

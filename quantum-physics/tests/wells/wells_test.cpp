@@ -25,44 +25,28 @@ namespace {
 constexpr double kAgreement = 1e-11;  // twelve rounded digits and the double arithmetic before them
 
 TEST(WellsAnswers, AgreeWithTheIndependentComputation) {
-    const auto rows = model_test::read_tsv("wells_answers.tsv");
-    ASSERT_GT(rows.size(), 150u) << "missing oracle table";
-    for (const auto& row : rows) {
-        const std::string &why = row.at(0), &request = row.at(1), &outcome = row.at(2), &message = row.at(3),
-                          &values = row.at(4), &mode = row.at(5);
-        SCOPED_TRACE(why);
-        if (mode != "documented") {
-            model_test::expect_answer(request, outcome, message, values, kAgreement);
-            continue;
-        }
-        // The outputs the documentation states, each to the last of its twelve digits.
-        SCOPED_TRACE(request);
-        const Json reply = reply_to(request);
-        ASSERT_EQ(text_of(reply, "outcome"), outcome) << write_json(reply);
-        const Json stated = *parse_json(values);
-        for (const Json& pair : stated.items()) {
-            const std::string name = pair.items()[0].text();
-            EXPECT_TRUE(model_test::output_agrees(output(reply, name), pair.items()[1], 0.0)) << name;
-        }
-    }
+    model_test::expect_table_answers("wells_answers.tsv", "request", 120, kAgreement);
 }
+
+TEST(WellsAnswers, DocumentedDigitsToTheLast) { model_test::expect_documented_answers("wells_answers.tsv", 30); }
 
 // What the engine settles before a procedure runs, and what runtime errors inside one become.
 TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
-    const std::string defect =
-        "Internal error: this is a defect in the engine, not a property of your question. Please report it with the question.";
-    const std::string withheld = "I computed a value but it did not pass the checks, so I am not showing it.";
-    struct Case {
-        const char* request;
-        const char* outcome;
-        std::string message;
-        const char* why;
-    } cases[] = {
+    using model_test::kDefect, model_test::kWithheld;
+    const model_test::ExpectedReply cases[] = {
         {R"({"key":"barrier_transmission","inputs":{"E":"1e300 J","V0":"1 J","a":"1 m","m":"1e300 kg"}})",
          "INVALID_INPUT", "Transmission through a rectangular barrier: math domain error.",
          "above the top, x overflows and sin(inf) is a Value error"},
         {R"({"key":"barrier_transmission","inputs":{"E":"5e-164 J","V0":"1e-163 J","a":"1e20 m","m":"1e60 kg"}})",
-         "INTERNAL_ERROR", defect, "a thick barrier whose V0*V0 underflows divides by zero"},
+         "INTERNAL_ERROR", kDefect, "a thick barrier whose V0*V0 underflows divides by zero"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"1 J","V0":"1e151 J","a":"1 nm","m":"9.1e-31 kg"}})",
+         "INVALID_INPUT", "Transmission through a rectangular barrier: the barrier height must be at most 1e150 J.",
+         "V0^2 would be beyond the largest double in either form"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"2 eV","V0":"1 eV","a":"1e200 m","m":"9.1e-31 kg"}})",
+         "INVALID_INPUT",
+         "Transmission through a rectangular barrier: the barrier is too wide or the particle too heavy for these "
+         "numbers: 2 m a^2/hbar^2 must stay below 1.8e308.",
+         "above the top with x finite, 2 m a^2/hbar^2 overflows and times a vanishing s^2 would be NaN"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm"}})", "NEEDS_INPUT",
          "barrier_transmission needs m (particle mass). Example: solve('barrier_transmission', "
          "E='1.60218e-19 J', V0='3.20435e-19 J', a='5e-10 m', m='9.10938e-31 kg').",
@@ -75,9 +59,9 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "step_potential needs V0 (height of the step). Example: "
          "solve('step_potential', E='6.40871e-19 J', V0='4.80653e-19 J').",
          "the documented question without a step"},
-        {R"({"key":"wkb_field_emission","inputs":{"W":"4.5 eV","F":"1e-280 V/m"}})", "INTERNAL_ERROR", defect,
+        {R"({"key":"wkb_field_emission","inputs":{"W":"4.5 eV","F":"1e-280 V/m"}})", "INTERNAL_ERROR", kDefect,
          "e hbar F underflows: a division by zero"},
-        {R"({"key":"wkb_field_emission","inputs":{"W":"1e210 J","F":"5e9 V/m"}})", "INTERNAL_ERROR", defect,
+        {R"({"key":"wkb_field_emission","inputs":{"W":"1e210 J","F":"5e9 V/m"}})", "INTERNAL_ERROR", kDefect,
          "W**1.5 overflows: an Overflow error"},
         {R"({"key":"wkb_field_emission","inputs":{"W":"4.5 eV","F":"5e9 T"}})", "INVALID_INPUT",
          "F is a electric field: its unit must be like N/C, not 'T'.", "a field in the wrong unit"},
@@ -89,6 +73,14 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "Bound states of a finite square well: the well holds more than 127 bound states; give a shallower or "
          "narrower well.",
          "an infinite z0 is past the size limit too"},
+        {R"({"key":"finite_square_well","inputs":{"V0":"10 eV","a":"1e-300 m","m":"9.109e-31 kg"}})", "INVALID_INPUT",
+         "Bound states of a finite square well: the well is too narrow for these numbers: m a^2 must be at least "
+         "2.3e-308 kg m^2.",
+         "m a^2 underflows to 0: the energy would divide by zero"},
+        {R"({"key":"finite_square_well","inputs":{"V0":"1e-300 J","a":"1e-100 m","m":"1 kg"}})", "INVALID_INPUT",
+         "Bound states of a finite square well: the well is too weak for these numbers: its strength z0 must be at "
+         "least 1e-119.",
+         "2 hbar^2 z^2 underflows: every energy would come out as 0"},
         {R"({"key":"finite_square_well","inputs":{"V0":"10 eV","a":"0.5 nm"}})", "NEEDS_INPUT",
          "finite_square_well needs m (particle mass). Example: solve('finite_square_well', "
          "V0='1.60218e-18 J', a='5e-10 m', m='9.10938e-31 kg').",
@@ -99,7 +91,7 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "n: must be at most 100000, got 100001.", "above the bounds"},
         {R"({"key":"infinite_well_levels","inputs":{"m":"9.1e-31 kg","L":"1 nm","n":1.5}})", "INVALID_INPUT",
          "n: expected a whole number written exactly, got 1.5.", "a level must be whole"},
-        {R"({"key":"infinite_well_levels","inputs":{"m":"9.1e-31 kg","L":"1e-190 m","n":1}})", "INTERNAL_ERROR", defect,
+        {R"({"key":"infinite_well_levels","inputs":{"m":"9.1e-31 kg","L":"1e-190 m","n":1}})", "INTERNAL_ERROR", kDefect,
          "(pi hbar/L)**2 overflows"},
         {R"({"key":"infinite_well_levels","inputs":{"m":"9.1e-31 kg","L":"1 nm"}})", "NEEDS_INPUT",
          "infinite_well_levels needs n (quantum number (1, 2, 3, ...)). Example: "
@@ -108,7 +100,7 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
         {R"({"key":"infinite_well_transition","inputs":{"m":"9.1e-31 kg","L":"1 nm","n_upper":1,"n_lower":2}})",
          "INVALID_INPUT", "n_upper: must be at least 2, got 1.", "the documented upward question: the bounds first"},
         {R"({"key":"infinite_well_transition","inputs":{"m":"1e300 kg","L":"1e150 m","n_upper":2,"n_lower":1}})",
-         "INTERNAL_ERROR", defect, "a photon energy that underflows to 0 divides by zero"},
+         "INTERNAL_ERROR", kDefect, "a photon energy that underflows to 0 divides by zero"},
         {R"({"key":"infinite_well_transition","inputs":{"m":"9.1e-31 kg","L":"1 nm","n_upper":2}})", "NEEDS_INPUT",
          "infinite_well_transition needs n_lower (lower level). Example: "
          "solve('infinite_well_transition', m='9.10938e-31 kg', L='1e-09 m', n_upper=2, n_lower=1).",
@@ -119,14 +111,14 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "the documented question without its right end"},
         {R"({"key":"infinite_well_uncertainty","inputs":{"n":0,"L":"1 nm"}})", "INVALID_INPUT",
          "n: must be at least 1, got 0.", "the documented n = 0"},
-        {R"({"key":"infinite_well_uncertainty","inputs":{"n":1,"L":"1e155 m"}})", "INTERNAL_ERROR", withheld,
+        {R"({"key":"infinite_well_uncertainty","inputs":{"n":1,"L":"1e155 m"}})", "INTERNAL_ERROR", kWithheld,
          "L*L overflows: NaN spreads are never shown"},
         {R"({"key":"infinite_well_uncertainty","inputs":{"n":1}})", "NEEDS_INPUT",
          "infinite_well_uncertainty needs L (width of the box). Example: "
          "solve('infinite_well_uncertainty', n=1, L='1 m').",
          "the documented question without a width"},
         {R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1e-200 kg","omega":"1e-200 rad/s","n":0}})",
-         "INTERNAL_ERROR", defect, "m omega underflows: hbar/0"},
+         "INTERNAL_ERROR", kDefect, "m omega underflows: hbar/0"},
         {R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1e-27 kg","omega":"1e14 rad/s","n":-1}})",
          "INVALID_INPUT", "n: must be at least 0, got -1.", "a negative level never reaches the procedure"},
         {R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1e-27 kg","n":0}})", "NEEDS_INPUT",
@@ -134,11 +126,18 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "solve('harmonic_oscillator_levels', m='1.67262e-27 kg', omega='1e+14 rad/s', n=0).",
          "the documented question without a frequency"},
     };
-    for (const auto& c : cases) {
-        const Json reply = reply_to(c.request);
-        EXPECT_EQ(text_of(reply, "outcome"), c.outcome) << c.why << "\n" << write_json(reply);
-        EXPECT_EQ(text_of(reply, "message"), c.message) << c.why;
-    }
+    model_test::expect_replies(cases);
+}
+
+// A thin barrier whose g = V0^2 (2 m a^2/hbar^2) s^2/(4E) passes the largest double: nothing gets
+// through, and R takes its limit 1 rather than infinity over infinity.
+TEST(WellsAnswers, ABarrierBeyondTheDoublesReflectsEverything) {
+    const Json reply =
+        reply_to(R"({"key":"barrier_transmission","inputs":{"E":"1e-160 J","V0":"1e150 J","a":"1 m","m":"1e-216 kg"}})");
+    ASSERT_EQ(text_of(reply, "outcome"), "SOLVED") << write_json(reply);
+    EXPECT_EQ(number(output(reply, "T")), 0.0);
+    EXPECT_EQ(number(output(reply, "R")), 1.0);
+    EXPECT_LT(number(output(reply, "kappa_a")), 30.0) << "the thin-barrier form";
 }
 
 TEST(WellsAnswers, AnOscillatorSoStiffThatItsLengthVanishes) {

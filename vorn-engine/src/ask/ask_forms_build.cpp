@@ -9,6 +9,7 @@
 #include "ask/ask_forms.h"
 #include "ask/ask_numbers.h"
 #include "engine/units.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

@@ -9,8 +9,8 @@
 #include "ask/ask_numbers.h"
 #include "ask/ask_terms.h"
 #include "engine/units.h"
-#include "engine/units_chars.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -41,16 +41,16 @@ std::string without_white_space(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
-        if (!units_chars::is_white_space(units_chars::next_char(text, i))) out.append(text, start, i - start);
+        if (!is_white_space(utf8_next_char(text, i))) out.append(text, start, i - start);
     }
     return out;
 }
 
 bool has_capital_after_first(std::string_view raw) {
     std::size_t i = 0;
-    units_chars::next_char(raw, i);
+    utf8_next_char(raw, i);
     while (i < raw.size()) {
-        const char32_t c = units_chars::next_char(raw, i);
+        const char32_t c = utf8_next_char(raw, i);
         if ((c >= 'A' && c <= 'Z') || (c >= 0x80 && u_isUUppercase(static_cast<UChar32>(c)))) return true;
     }
     return false;

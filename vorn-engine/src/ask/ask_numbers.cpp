@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/units_chars.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -47,7 +47,7 @@ private:
     void skip_space() {
         while (pos_ < s_.size()) {
             std::size_t next = pos_;
-            if (!units_chars::is_white_space(units_chars::next_char_mended(s_, next))) return;
+            if (!is_white_space(utf8_next_char_mended(s_, next))) return;
             pos_ = next;
         }
     }

@@ -5,7 +5,6 @@
 #include <unicode/uchar.h>
 
 #include "engine/json.h"
-#include "engine/units_chars.h"
 #include "runtime/text_case.h"
 #include "runtime/utf8.h"
 
@@ -22,7 +21,7 @@ bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool is_space(char32_t c) {
     if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
-    return units_chars::is_white_space(c);
+    return is_white_space(c);
 }
 
 bool is_letter(char32_t c) {
@@ -32,7 +31,7 @@ bool is_letter(char32_t c) {
 
 bool is_alphanumeric(char32_t c) {
     if (c < 0x80) return is_letter(c) || is_ascii_digit(c);
-    return units_chars::is_alphanumeric(c);
+    return vorn::is_alphanumeric(c);
 }
 
 bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
@@ -62,7 +61,7 @@ CodePoints normalized_code_points(std::string_view text) {
             out.push_back(byte);
             ++i;
         } else {
-            append_normalized(out, units_chars::next_char_mended(text, i));
+            append_normalized(out, utf8_next_char_mended(text, i));
         }
     }
     return out;
@@ -242,7 +241,7 @@ std::string truncate_to_chars(std::string_view text, std::size_t n) {
     std::string out;
     std::size_t i = 0;
     for (std::size_t chars = 0; i < text.size() && chars < n; ++chars)
-        append_utf8(out, units_chars::next_char_mended(text, i));
+        append_utf8(out, utf8_next_char_mended(text, i));
     return out;
 }
 

@@ -4,10 +4,10 @@
 
 #include "engine/coerce.h"
 #include "engine/units.h"
-#include "engine/units_chars.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
 #include "runtime/py_methods.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -51,7 +51,7 @@ std::string lower_text(std::string_view text) {
 
 std::size_t count_chars(std::string_view text) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) units_chars::next_char(text, i);
+    for (std::size_t i = 0; i < text.size(); ++n) utf8_next_char(text, i);
     return n;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/units.h"
 #include "runtime/py.h"
 #include "runtime/pyre.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "engine/coerce.h"
-#include "engine/lib.h"
-#include "engine/units.h"
-#include "engine/units_chars.h"
+#include "runtime/num.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -18,7 +17,7 @@ bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 // The byte length of the character at text[i] (an ill-formed byte counts as one character).
 std::size_t char_length(std::string_view text, std::size_t i) {
     std::size_t next = i;
-    units_chars::next_char(text, next);
+    utf8_next_char(text, next);
     return next - i;
 }
 
@@ -109,8 +108,8 @@ std::vector<std::string> split_list_text(std::string_view text) {
     };
     while (i < t.size()) {
         const std::size_t at = i;
-        const char32_t c = units_chars::next_char(t, i);
-        if (c == U',' || c == U';' || units_chars::is_white_space(c)) {
+        const char32_t c = utf8_next_char(t, i);
+        if (c == U',' || c == U';' || is_white_space(c)) {
             flush(at);
             start = i;
         }
@@ -171,7 +170,7 @@ std::vector<std::string> split_bracketed_rows(std::string_view text) {
     auto skip_white = [&](std::size_t i) {
         while (i < text.size()) {
             std::size_t next = i;
-            if (!units_chars::is_white_space(units_chars::next_char(text, next))) break;
+            if (!is_white_space(utf8_next_char(text, next))) break;
             i = next;
         }
         return i;

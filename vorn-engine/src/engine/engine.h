@@ -146,6 +146,12 @@ struct LastSolvedAnswer {
     std::string key;
     std::uint64_t cost = 0;
 };
+// The key text under which a request's answer is remembered for its figures: the compact JSON text of
+// [key, inputs, target] as the request gave them (null for a missing member or a request that is no
+// object). Two requests share a key text only when these members are written identically, member
+// order and number texts included. The figure entry computes it of its own request the same way.
+std::string figure_cache_key(const Json& request);
+
 // A clone of the slot's answer and its cost when the slot holds one under exactly this key text.
 std::optional<std::pair<Answer, std::uint64_t>> last_solved_answer(std::string_view key_text);
 // After a computation of the JSON entry: a clone of a SOLVED answer replaces the slot's content, any

@@ -6,8 +6,10 @@
 #include "engine/engine.h"
 #include "engine/formula.h"
 #include "engine/units.h"
+#include "numeric/pymath.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

@@ -3,6 +3,7 @@
 #include "engine/units.h"
 #include "runtime/py_methods.h"
 #include "runtime/text_case.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/expr_eval.h"
 #include "engine/units.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -64,16 +65,6 @@ std::string_view trim_spaces(std::string_view s) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool equals_nocase(std::string_view a, std::string_view lower_word) {
-    if (a.size() != lower_word.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        char c = a[k];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower_word[k]) return false;
-    }
-    return true;
-}
-
 // Length of the number at the start of s: digits with an optional point (".5" and "5." too), then an
 // exponent only when digits follow it. Zero when no number starts there.
 std::size_t scan_decimal(std::string_view s, std::size_t at) {
@@ -103,8 +94,9 @@ std::optional<double> read_double(std::string_view s) {
     std::size_t at = 0;
     if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
     const std::string_view body = s.substr(at);
-    if (equals_nocase(body, "inf") || equals_nocase(body, "infinity") || equals_nocase(body, "nan")) {
-        const double x = equals_nocase(body, "nan") ? NAN : HUGE_VAL;
+    if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity") ||
+        equals_ignoring_ascii_case(body, "nan")) {
+        const double x = equals_ignoring_ascii_case(body, "nan") ? NAN : HUGE_VAL;
         return at > 0 && s[0] == '-' ? -x : x;
     }
     if (body.empty() || scan_decimal(s, at) != body.size()) return std::nullopt;

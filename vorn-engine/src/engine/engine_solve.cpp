@@ -5,6 +5,7 @@
 
 #include "engine/expr_eval.h"
 #include "engine/formula.h"
+#include "numeric/pymath.h"
 
 namespace vorn {
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/expr.h"
-#include "engine/lib.h"  // log10_f64, the decimal exponents of the analysis
 #include "engine/pack.h"
 
 namespace vorn {

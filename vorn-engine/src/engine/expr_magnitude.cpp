@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/expr_eval.h"
+#include "numeric/pymath.h"
 
 namespace vorn {
 

@@ -341,6 +341,15 @@ private:
         ++pos_;  // opening quote
         std::string out;
         while (true) {
+            // A run of plain ASCII characters is copied at once.
+            std::size_t run = pos_;
+            while (run < s_.size()) {
+                const unsigned char r = static_cast<unsigned char>(s_[run]);
+                if (r == '"' || r == '\\' || r < 0x20 || r >= 0x80) break;
+                ++run;
+            }
+            out.append(s_.data() + pos_, run - pos_);
+            pos_ = run;
             if (pos_ >= s_.size()) return error("EOF while parsing a string");
             const unsigned char c = static_cast<unsigned char>(s_[pos_]);
             if (c == '"') {

@@ -2,7 +2,6 @@
 // operations, the thread's last solved answer kept, the reply written.
 
 #include "engine/lib.h"
-#include "figures/figures.h"
 #include "runtime/py.h"
 
 namespace vorn {
@@ -29,6 +28,24 @@ std::vector<ComputeInput> given_inputs(const Json* inputs) {
 }
 
 }  // namespace
+
+std::string figure_cache_key(const Json& request) {
+    std::string out = "[";
+    const char* sep = "";
+    for (std::string_view name : {"key", "inputs", "target"}) {
+        out += sep;
+        sep = ",";
+        const Json* m = request.is_object() ? request.find_last(name) : nullptr;
+        if (!m)
+            out += "null";
+        else if (has_duplicate_members(*m))
+            write_json_to(out, collapse_duplicate_members(*m));
+        else
+            write_json_to(out, *m);
+    }
+    out += ']';
+    return out;
+}
 
 std::string compute_json(const ModelRegistry& registry, std::string_view request_text) {
     auto parsed = parse_json(request_text);

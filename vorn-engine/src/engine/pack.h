@@ -165,6 +165,9 @@ const Record* find_record_by_key(const std::vector<Record>& records, std::string
 std::string text_field(const Json& obj, std::string_view name);
 // The string items of a JSON array (others skipped), else none.
 std::vector<std::string> text_list_field(const Json& obj, std::string_view name);
+// A count: a JSON number written as digits only (one leading "+" allowed) within 64 unsigned bits,
+// else none; "4.0", "4e2" and "-1" are no counts.
+std::optional<std::uint64_t> count_field(const Json& obj, std::string_view name);
 // The nodes of a JSON array, or "expected a list".
 std::expected<std::vector<ExprNode>, std::string> node_list_field(const Json& value, std::string_view where = {});
 

@@ -1,4 +1,6 @@
 // Lenient member readers of package records and the lookups on a loaded package.
+#include <charconv>
+
 #include "engine/pack.h"
 
 namespace vorn {
@@ -15,6 +17,20 @@ std::vector<std::string> text_list_field(const Json& obj, std::string_view name)
     for (const auto& item : v->items())
         if (item.is_string()) out.push_back(item.text());
     return out;
+}
+
+std::optional<std::uint64_t> count_field(const Json& obj, std::string_view name) {
+    const Json* v = obj.is_object() ? obj.find_last(name) : nullptr;
+    if (v == nullptr || !v->is_number()) return std::nullopt;
+    std::string_view t = v->text();
+    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+    if (t.empty()) return std::nullopt;
+    for (char c : t)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t n = 0;
+    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+    if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
+    return n;
 }
 
 std::expected<std::vector<ExprNode>, std::string> node_list_field(const Json& value, std::string_view where) {

@@ -6,6 +6,7 @@
 
 #include "engine/pack.h"
 #include "runtime/num.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -56,21 +57,6 @@ std::optional<InputBound> bound_field(const Json& obj, std::string_view name) {
     const auto x = v->number_as_double();
     if (!x || !std::isfinite(*x)) return std::nullopt;
     return InputBound{*x, float_repr(*x)};
-}
-
-// A count from a JSON number written as an unsigned decimal (an optional "+", then digits).
-std::optional<std::uint64_t> count_field(const Json& obj, std::string_view name) {
-    const Json* v = member(obj, name);
-    if (v == nullptr || !v->is_number()) return std::nullopt;
-    std::string_view t = v->text();
-    if (!t.empty() && t[0] == '+') t.remove_prefix(1);
-    if (t.empty()) return std::nullopt;
-    for (char c : t)
-        if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t n = 0;
-    const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-    if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
-    return n;
 }
 
 // A float written as text, read with the usual rules of a programming language's float parser:

@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "engine/units.h"
-#include "engine/units_chars.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
 namespace {
 
-using units_chars::is_alphanumeric;
-using units_chars::is_white_space;
-using units_chars::next_char;
 
 //                                        M   L   T   I   Θ   N   J  angle
 constexpr BaseUnit kUnitTable[] = {
@@ -107,7 +104,7 @@ std::string normalize(std::string_view text) {
     out.reserve(text.size() + 4);
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
-        switch (next_char(text, i)) {
+        switch (utf8_next_char(text, i)) {
             case U'\u00B2': out += "^2"; break;
             case U'\u00B3': out += "^3"; break;
             case U'\u00B7':
@@ -137,7 +134,7 @@ public:
         const std::string normalized = normalize(original_);
         const std::string_view text = trim_white_space(normalized);
         std::size_t count = 0;
-        for (std::size_t i = 0; i < text.size(); ++count) next_char(text, i);
+        for (std::size_t i = 0; i < text.size(); ++count) utf8_next_char(text, i);
         if (count == 0 || count > kMaxUnitChars) return std::unexpected(std::string("empty or oversized unit"));
         if (!tokenize(text)) return not_a_unit();
         auto unit = expression();
@@ -159,14 +156,14 @@ private:
         std::size_t i = 0;
         while (i < text.size()) {
             const std::size_t start = i;
-            const char32_t c = next_char(text, i);
+            const char32_t c = utf8_next_char(text, i);
             if (is_white_space(c)) continue;
             if (c == '(' || c == ')' || c == '*' || c == '/' || c == '%') {
                 tokens_.push_back(text.substr(start, 1));
             } else if (c == '1') {
                 if (i < text.size()) {
                     std::size_t j = i;
-                    const char32_t d = next_char(text, j);
+                    const char32_t d = utf8_next_char(text, j);
                     if (is_alphanumeric(d) || d == '.' || d == '_') return false;
                 }
                 tokens_.push_back(text.substr(start, 1));
@@ -174,7 +171,7 @@ private:
                 std::size_t end = i;
                 while (end < text.size()) {
                     std::size_t j = end;
-                    if (!is_name_char(next_char(text, j))) break;
+                    if (!is_name_char(utf8_next_char(text, j))) break;
                     end = j;
                 }
                 tokens_.push_back(text.substr(start, end - start));
@@ -200,7 +197,7 @@ private:
         auto blanks = [&](std::size_t k) {
             while (k < t.size()) {
                 std::size_t j = k;
-                if (!is_white_space(next_char(t, j))) break;
+                if (!is_white_space(utf8_next_char(t, j))) break;
                 k = j;
             }
             return k;
@@ -302,7 +299,7 @@ private:
             return u;
         }
         std::size_t after_first = 0;
-        next_char(name, after_first);
+        utf8_next_char(name, after_first);
         if (after_first < name.size()) {
             const std::string_view first = name.substr(0, after_first);
             for (const auto& prefix : kUnitPrefixes) {

@@ -74,9 +74,4 @@ std::expected<Unit, std::string> parse_unit(std::string_view text);
 // The longest unit text accepted, counted in characters after normalisation.
 inline constexpr std::size_t kMaxUnitChars = 60;
 
-// The text without Unicode White_Space at either end (the package and exponent readers trim so).
-std::string_view trim_white_space(std::string_view text);
-// The text without Unicode White_Space at its end.
-std::string_view trim_white_space_end(std::string_view text);
-
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/units.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

@@ -1,11 +1,16 @@
-// Figures of a solved answer: the records the figure builders share, the SVG document with its one
-// style sheet, the plot axes and ticks, the short texts and labels, bars and heat maps, the
-// multi-series plot and the plainest figure, the computed values side by side; and the key text under
-// which a request's answer is remembered for them.
+// Figures of a solved answer: the entry with its sweep budget, the records the figure builders share,
+// the sweep axes with their ranges and samples, the SVG document with its one style sheet, the plot
+// axes and ticks, the short texts and labels, the logic-text readers, bars and heat maps, the
+// multi-series plot, the one-input sweep and the plainest figure, the computed values side by side.
+// The key text under which a request's answer is remembered for them, figure_cache_key, is the
+// engine's (engine.h).
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,11 +21,6 @@
 #include "engine/json.h"
 
 namespace vorn {
-
-// The compact JSON text of [key, inputs, target] as the request gave them (null for a missing member
-// or a request that is no object): two requests share a key text only when these members are written
-// identically, member order and number texts included.
-std::string figure_cache_key(const Json& request);
 
 // ---- What the builders read -------------------------------------------------------------------------
 
@@ -65,7 +65,7 @@ struct FigureContext {
     std::span<const ComputeInput> given;  // the user's inputs, not owned
 };
 
-// ---- The SVG document ---------------------------------------------------------------------------------
+// ---- The SVG document ----------------------------------------------------------------------------------
 
 // What a builder returns: plain title and caption, and the body already escaped, which may hold the
 // token "CLIPID" for the id of its clip path.
@@ -144,7 +144,200 @@ std::string coord_text(double v);
 void append_coord(std::string& out, double v);
 std::string shortest_number_text(double v);
 
-// ---- Plot axes and ticks -----------------------------------------------------------------------------
+// ---- The figure entry and its sweep budget -------------------------------------------------------------
+
+// The monotonic clock the budget reads; tests hand in one they control.
+using SweepClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// The optional limits a figure request may carry beside the computation request: "budget" (the
+// evaluation cap) and "ms" (the duration of one computation in milliseconds).
+struct FigureLimits {
+    std::optional<std::uint64_t> budget;
+    std::optional<double> ms;
+    friend bool operator==(const FigureLimits&, const FigureLimits&) = default;
+};
+// "budget" counts only as a JSON number written in digits alone (one "+" allowed) that fits in 64
+// unsigned bits; "ms" only as a number that is finite and greater than 0. Anything else is absent.
+FigureLimits read_figure_limits(const Json& request);
+
+// The answer the compute entry of this thread gave for the same request, with the work steps it cost.
+struct KnownAnswer {
+    Answer answer;
+    std::uint64_t work_steps = 0;
+};
+
+// The metering of one figure call: every further computation of the capability is counted, and limited
+// by a count, by work steps per computation and in all, and by wall time since the start.
+struct SweepBudget {
+    std::optional<double> ms;
+    std::optional<std::uint64_t> base;  // work steps of one computation, at least 2000; absent until known
+    std::chrono::steady_clock::time_point start;
+    const ModelRegistry* registry = nullptr;
+    std::string key;
+    std::optional<std::string> target;
+    std::uint64_t count = 0;  // computations started
+    std::uint64_t cap = 400;
+    std::uint64_t total = 0;  // steps of the limited computations
+    std::uint64_t runs = 0;   // number of limited computations
+    std::uint64_t spent = 0;  // steps charged against the cost limit
+    bool hit = false;         // the last limited computation ran out of its step allowance
+    SweepClock clock;
+};
+
+inline constexpr std::uint64_t kSweepCap = 400;
+inline constexpr std::uint64_t kSweepWindowMicros = 250'000;
+
+// A budget starting now by its clock (the steady clock when none is given): cap 400, or with "budget"
+// b 1 when b is 0 and else min(b, 400).
+SweepBudget make_sweep_budget(const ModelRegistry& registry, std::string_view key,
+                              std::optional<std::string_view> target, std::optional<std::uint64_t> budget,
+                              std::optional<double> ms, SweepClock clock = {});
+
+// 400 when "ms" is given and one computation costs at least 20000 steps; otherwise the cap.
+std::uint64_t sweep_count_limit(const SweepBudget& budget);
+// The work steps all limited computations may spend; absent while the cost of one is unknown.
+std::optional<std::uint64_t> sweep_cost_limit(const SweepBudget& budget);
+// Whole microseconds since the start; 0 when the clock reads earlier.
+std::uint64_t sweep_elapsed_micros(const SweepBudget& budget);
+// Whether compute_within_budget would start a computation now (count, cost and time allow it).
+bool budget_can_compute(const SweepBudget& budget);
+
+// One computation of the budget's capability with these inputs, when the budget allows it; the answer
+// only when it is SOLVED and stayed within its step allowance.
+std::optional<Answer> compute_within_budget(SweepBudget& budget, std::span<const ComputeInput> inputs);
+// How many more computations the budget allows at the present rate.
+std::uint64_t remaining_evaluations(const SweepBudget& budget);
+
+// The answer the figures are drawn from: a known SOLVED answer as it is (its cost becomes the base),
+// else the user's inputs computed within the budget; nothing when that is refused.
+std::optional<Answer> starting_answer(SweepBudget& budget, std::span<const ComputeInput> inputs,
+                                      std::optional<KnownAnswer> known);
+
+// The answer's outputs with the meanings the model gives them; a recomputed answer that is not needed
+// afterwards hands its values over instead of copying them.
+std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::string_view key, const Answer& answer);
+std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::string_view key, Answer&& answer);
+
+// At most four figures of one solved computation; never fails, every problem ends in fewer figures.
+std::vector<Figure> figures_for_answer(const ModelRegistry& registry, std::string_view key,
+                                       std::span<const ComputeInput> inputs, std::optional<std::string_view> target,
+                                       std::optional<std::uint64_t> budget, std::optional<double> ms,
+                                       std::optional<KnownAnswer> known, SweepClock clock = {});
+
+// The figures as JSON text: an array of {"slug", "title", "svg", "caption"} objects; "[]" for none.
+std::string write_figure_list(std::span<const Figure> figures);
+
+// ---- The figure context --------------------------------------------------------------------------------
+
+// The context with the two texts every figure of the call carries: the caption suffix (" Your inputs:
+// E = 1 eV, a = 0.5 nm.") and the slug base (the key with hyphens for underscores).
+struct FigureSetting {
+    FigureContext context;
+    std::string caption_suffix;
+    std::string slug_base;
+};
+FigureSetting build_figure_context(const ModelRegistry& registry, std::string_view key, const Answer& answer,
+                                   std::vector<OutputItem> outputs, std::span<const ComputeInput> given);
+
+// The finite value of a series among outputs (the given answer's or a recomputed one's).
+std::optional<double> series_value(std::span<const OutputItem> outputs, const SeriesRef& series);
+// "T" for a plain output, "E[2]" for entry 1 of a list.
+std::string series_ref_text(const SeriesRef& series);
+// "name: value" with 4 significant digits, or "name: no answer".
+std::vector<std::string> value_list_texts(std::span<const std::string> names,
+                                          std::span<const std::optional<double>> values);
+// Bars of one unnamed series.
+std::string single_series_bars(std::span<const std::string> categories, std::span<const std::optional<double>> values,
+                               std::span<const std::size_t> highlight, std::string_view x_title,
+                               std::string_view y_title, std::string_view headline);
+
+// ---- Sweep axes ----------------------------------------------------------------------------------------
+
+// One quantity of the user's inputs that a figure may vary.
+struct SweepAxis {
+    enum class Kind : std::uint8_t { Whole, Entry };  // an input's whole value, or one vector/matrix entry
+    Kind kind = Kind::Whole;
+    std::size_t index = 0;  // the entry, row-major for a matrix
+    std::optional<double> min, max;
+    std::optional<double> step;  // set by probing: the range is then the value ± 8 steps
+    std::optional<std::size_t> matrix_columns;
+    std::string input_name;
+    std::string typed_unit;  // what the user wrote after the number
+    std::string label;
+    std::string unit;  // display unit; may be empty or "1"
+    std::vector<double> entries;  // the whole vector, or the matrix row by row
+    std::vector<SeriesRef> series;  // what this axis moves, set by probing
+    std::optional<std::string> text;  // for a number written inside a text: the whole text
+    std::size_t span_start = 0, span_end = 0;  // and the bytes of that number
+    std::optional<std::string> text_output;
+    std::optional<std::vector<double>> candidates;  // explicit samples when evaluations are scarce
+    double value = 0;
+    bool integer = false;
+    bool symmetric = false;
+    bool logarithmic = false;
+    bool wide_integer_steps = false;
+};
+
+// The quantities of the given inputs that can be varied, at most 10, before probing.
+std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<const ComputeInput> given);
+// The axes that move a series or a short text output when probed, best first; the first max(1, r / 10)
+// of the found axes are considered, r being the evaluations left.
+std::vector<SweepAxis> plan_sweep_axes(SweepBudget& budget, const FigureContext& context, std::vector<SweepAxis> axes);
+
+// ---- Sweep ranges and sample points --------------------------------------------------------------------
+
+// x rounded half away from zero into 64 bits: NaN gives 0, beyond the range the nearest limit.
+std::int64_t round_half_away(double x);
+
+// The range around the user's value, cut by the input's bounds.
+std::pair<double, double> sweep_range(const SweepAxis& axis);
+// Sample values of the range (count at least 2), the user's value always among them.
+std::vector<double> sweep_values(const SweepAxis& axis, std::size_t count);
+// 0, n - 1, then midpoints breadth first: every prefix spreads over the whole range.
+std::vector<std::size_t> sample_order(std::size_t n);
+// The inputs with the axis's quantity set to x (always written as a text).
+std::vector<ComputeInput> axis_value_inputs(std::span<const ComputeInput> inputs, const SweepAxis& axis, double x);
+// The inputs with every input of this name given this text.
+std::vector<ComputeInput> inputs_with_text(std::span<const ComputeInput> inputs, std::string_view name,
+                                           std::string_view text);
+// "Barrier width (nm)".
+std::string sweep_axis_title(const SweepAxis& axis);
+// "a", "v[1]", "M[2,3]", "the number in gates".
+std::string sweep_axis_name(const SweepAxis& axis);
+
+// ---- Logic texts ---------------------------------------------------------------------------------------
+
+// One "name = value" of a truth assignment; the value's bytes, so it can be rewritten in its own form.
+struct AssignmentEntry {
+    std::string name;
+    std::size_t value_start = 0;
+    std::size_t value_end = 0;
+    friend bool operator==(const AssignmentEntry&, const AssignmentEntry&) = default;
+};
+using TruthAssignment = std::vector<AssignmentEntry>;
+
+// "p = 1, q = false": 1 to 6 distinct names, each "=" or ":" one of true/false/t/f/1/0 in any case.
+std::optional<TruthAssignment> read_truth_assignment(std::string_view text);
+// "true", "t", "1" in any case are true, "false", "f", "0" false.
+std::optional<bool> truth_of_value_text(std::string_view value);
+
+struct VariableOccurrence {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string name;
+    friend bool operator==(const VariableOccurrence&, const VariableOccurrence&) = default;
+};
+struct LogicFormula {
+    std::vector<std::string> variables;  // 1 to 6 distinct names, byte-wise sorted
+    std::vector<VariableOccurrence> occurrences;
+};
+
+// "(a and not b) -> c": only logic tokens, at least one operator and 1 to 6 variables. The structure
+// (parentheses, where operands stand) is not checked: a formula's value is always computed by the
+// capability itself.
+std::optional<LogicFormula> parse_logic_formula(std::string_view text);
+
+// ---- Plot axes and ticks -------------------------------------------------------------------------------
 
 // The plot area of every plotted figure, in user units of the 520 x 340 document (y grows downwards).
 inline constexpr double kPlotLeft = 96, kPlotRight = 504, kPlotTop = 44, kPlotBottom = 278;
@@ -191,8 +384,17 @@ struct SeriesPoint {
 // lifts the pen, and so does a jump across zero of more than 0.6 of the plot height.
 std::string polyline_path(std::span<const SeriesPoint> points, const AxisSpec& x, const AxisSpec& y);
 
-// ---- Texts and labels -------------------------------------------------------------------------------
+// ---- Texts and labels ----------------------------------------------------------------------------------
 // Counts are Unicode characters, white space is Unicode White_Space; nothing here escapes for SVG.
+
+// A unit counts as shown when it is neither empty nor "1", the unit of a pure number.
+bool unit_present(std::string_view unit);
+// A JSON number whose text reads as a finite double.
+std::optional<double> finite_number(const Json& value);
+// A number as labels and captions write it: 4 significant digits.
+std::string fs4(double v);
+// The first output of that name, or nullptr.
+const OutputItem* find_output(std::span<const OutputItem> outputs, std::string_view name);
 
 // Every item a JSON number with a finite value, else nothing; an empty list gives an empty list.
 std::optional<std::vector<double>> numbers_of_list(std::span<const Json> items);
@@ -253,7 +455,7 @@ std::string lower_initial(std::string_view text);
 // probability".
 std::string computed_phrase(std::string_view text);
 
-// ---- Bars and heat map --------------------------------------------------------------------------------
+// ---- Bars and heat map ---------------------------------------------------------------------------------
 
 // One series of a bar chart: a value per category, absent where no bar stands.
 struct BarSeries {
@@ -308,7 +510,14 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
                                const PlotMarker& marker, std::string_view marker_text, std::string_view headline,
                                bool discrete, bool log_x);
 
-// ---- Values side by side --------------------------------------------------------------------------------
+// ---- One-input sweep -----------------------------------------------------------------------------------
+
+// How the answer changes as the axis's quantity takes n values (or walks outwards by whole steps),
+// every other input as the user gave it; nothing when the sweep shows nothing worth drawing.
+std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
+                                            std::size_t n);
+
+// ---- Values side by side -------------------------------------------------------------------------------
 
 // Bars of the numeric outputs that share the largest unit group (at most 12), when it has at least
 // `min_count` members.

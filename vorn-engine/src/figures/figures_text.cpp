@@ -4,8 +4,6 @@
 
 #include <unicode/uchar.h>
 
-#include "engine/units.h"
-#include "engine/units_chars.h"
 #include "figures/figures.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
@@ -15,9 +13,6 @@
 
 namespace vorn {
 
-namespace {
-
-// A unit that is empty or "1" (a pure number) is not shown.
 bool unit_present(std::string_view unit) { return !unit.empty() && unit != "1"; }
 
 std::optional<double> finite_number(const Json& j) {
@@ -34,8 +29,6 @@ const OutputItem* find_output(std::span<const OutputItem> outputs, std::string_v
         if (o.name == name) return &o;
     return nullptr;
 }
-
-}  // namespace
 
 std::optional<std::vector<double>> numbers_of_list(std::span<const Json> items) {
     std::vector<double> out;
@@ -193,8 +186,8 @@ std::string lower_initial(std::string_view text) {
     std::size_t count = 0;
     bool shape = true;
     for (std::size_t i = 0; i < rest.size();) {
-        const char32_t c = units_chars::next_char(rest, i);
-        if (units_chars::is_white_space(c)) break;
+        const char32_t c = utf8_next_char(rest, i);
+        if (is_white_space(c)) break;
         const auto u = static_cast<UChar32>(c);
         shape = shape && (count == 0 ? u_isUUppercase(u) : u_isULowercase(u));
         ++count;

@@ -1,8 +1,9 @@
 // The math module: dispatch by name, domain checks, exact integer and fraction arguments, hypot and
 // round().
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
-#include "engine/lib.h"
 #include "numeric/pymath.h"
 #include "runtime/num.h"
 #include "runtime/py_builtins.h"
@@ -300,6 +301,34 @@ GammaResult math_lgamma(double x) noexcept {
     r += (a - 0.5) * (std::log(a + kLanczosG - 0.5) - 1);
     if (x < 0.0) r = kLogPi - std::log(std::fabs(sin_pi(a))) - std::log(a) - r;
     return std::isinf(r) ? GammaResult::range() : GammaResult::ok(r);
+}
+
+double log10_f64(double x) {
+    if (x == 0.0) return -HUGE_VAL;
+    if (std::isnan(x)) return x + x;
+    if (x < 0.0) return NAN;
+    if (std::isinf(x)) return x + x;
+
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    int k = static_cast<int>((bits >> 52) & 0x7FF);
+    if (k == 0) {
+        // Subnormal: scale into the normal range and count the exponent 54 lower.
+        bits = std::bit_cast<std::uint64_t>(x * 0x1p54);
+        k = static_cast<int>((bits >> 52) & 0x7FF) - 54;
+    }
+    k -= 1023;
+    const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    double y;
+    int kk;
+    if (k >= 0) {
+        y = std::bit_cast<double>(mantissa | (std::uint64_t{1023} << 52));  // [1, 2)
+        kk = k;
+    } else {
+        y = std::bit_cast<double>(mantissa | (std::uint64_t{1022} << 52));  // [0.5, 1)
+        kk = k + 1;
+    }
+    const double kd = static_cast<double>(kk);
+    return kd * 0.30102999566361177 + (std::log(y) * 0.4342944819032518 + kd * 3.694239077158931e-13);
 }
 
 }  // namespace vorn

@@ -62,6 +62,10 @@ GammaResult math_lgamma(double x) noexcept;
 double lanczos_sum(double x) noexcept;
 double sin_pi(double x) noexcept;
 
+// The base-10 logarithm, the same bits on every machine; zero gives -inf, a negative number NaN, +inf
+// and NaN themselves. The engine's magnitude analysis uses it too.
+double log10_f64(double x);
+
 // "log": ln x, "log10": the base-10 logarithm, any other name: log2 x.
 double math_log_by_name(std::string_view name, double x) noexcept;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "engine/units.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

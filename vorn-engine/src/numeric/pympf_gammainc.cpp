@@ -258,8 +258,12 @@ Result<BigFloat> upper_continued_fraction(const GammaIncContext& c, mpfr_srcptr 
         mpfr_ui_div(d.get(), 1, d.get(), MPFR_RNDN);
         mpfr_mul(del.get(), d.get(), cc.get(), MPFR_RNDN);
         mpfr_mul(h.get(), h.get(), del.get(), MPFR_RNDN);
+        // del holds w bits, so near 1 it is either exactly 1 or at least 2^-w away; demanding less
+        // than that only ever stops at an exact 1. Once x passes 2^w the additions of 2 to b are
+        // lost, del repeats one value next to 1 and would never become 1: within two units of the
+        // last place the fraction has converged to the w bits it carries.
         mpfr_sub_ui(tmp.get(), del.get(), 1, MPFR_RNDN);
-        if (mpfr_zero_p(tmp.get()) || mpfr_get_exp(tmp.get()) < -w - 2) break;
+        if (mpfr_zero_p(tmp.get()) || mpfr_get_exp(tmp.get()) <= 2 - w) break;
     }
     BigFloat r(w);
     power_exp_factor(r.get(), x, c.z, w);

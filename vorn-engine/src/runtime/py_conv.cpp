@@ -1,12 +1,12 @@
 // The number conversions float(), int(), int(text, base), abs() and Fraction().
 #include <cmath>
 
-#include "engine/lib.h"
-#include "engine/units.h"
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
+#include "runtime/num.h"
 #include "runtime/py_builtins.h"
 #include "runtime/pyfrac.h"
+#include "runtime/utf8.h"
 #include "sym/pysym.h"
 
 namespace vorn {

@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/lib.h"
-#include "engine/units.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

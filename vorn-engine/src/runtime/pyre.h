@@ -23,8 +23,13 @@ inline constexpr std::int64_t kReMultiline = 8;
 inline constexpr std::int64_t kReDotAll = 16;
 inline constexpr std::int64_t kReVerbose = 64;
 
-// What the engine may spend on one search before the search is refused.
+// What the engine may spend before a search is refused: steps at one start position, steps of one call
+// of search, match, fullmatch, findall, split or sub over all its start positions and matches (refused
+// with the same error), and memory. A call may take the fixed limit and a modest number of steps for
+// every byte of its text, so a long text is scanned in time linear in its length.
 inline constexpr std::uint32_t kReMatchLimit = 10'000'000;        // backtracking steps per start position
+inline constexpr std::uint64_t kReCallWorkLimit = 10'000'000;     // engine steps of one call, and
+inline constexpr std::uint64_t kReCallStepsPerByte = 100;         // these per byte of its text
 inline constexpr std::uint32_t kReHeapLimitKiB = 64 * 1024;       // memory of the backtracking frames
 
 // Byte span of one group, (-1, -1) when the group took no part in the match.
@@ -85,7 +90,15 @@ std::optional<PyValue> regex_cache_insert(std::string_view pattern, std::int64_t
 enum class ReAnchor : std::uint8_t { None, Start, Both };
 
 // One pass of the engine over one text: holds the engine's scratch space for a run of searches, so a
-// loop over successive matches allocates nothing per match. Not copyable; lives within one call.
+// loop over successive matches allocates nothing per match, and the work the call has done. Not
+// copyable; lives within one call.
+//
+// The engine's own limit restarts at every start position, so the scan bounds the call's work itself.
+// While the text is short it gives every start position a share of the call's limit, small enough
+// that all positions a search may try stay within it, and runs the plain program. When a position
+// needs more than its share, or the text is too long for shares worth having, it runs the program
+// compiled with a callout before every item from then on, and counts the steps exactly. Either part
+// stays within the call's limit.
 class ReScan {
 public:
     ReScan(const RePattern& pattern, std::string_view text);
@@ -108,11 +121,17 @@ public:
     std::int64_t last_end = -1;
 
 private:
+    Result<bool> found(int rc);
+
     const RePattern* pattern_;
     std::string_view text_;
     void* match_data_;     // the engine's match data: one of this thread's spares, or a new one
     bool utf_checked_ = false;
     int found_pairs_ = 0;  // group spans the last match set
+    std::uint64_t limit_;        // the engine steps this call may take
+    std::uint64_t shares_left_;  // what the positions' shares may still add up to
+    std::uint64_t counted_ = 0;  // steps counted since counting began
+    bool counting_ = false;
 };
 
 // Character range (start, optional end) as byte offsets: negative positions count as 0, positions

@@ -14,6 +14,7 @@ void ReProgramDeleter::operator()(ReProgram* p) const noexcept {
     pcre2_code_free(p->code);
     pcre2_code_free(p->anchored[0]);
     pcre2_code_free(p->anchored[1]);
+    pcre2_code_free(p->counting);
     delete p;
 }
 
@@ -387,6 +388,17 @@ Result<ReProgramPtr> engine_compile(std::string_view text, bool use_jit) {
     // anchored_program; where it is not available the interpreter answers the same.
     prog->jit = use_jit && pcre2_jit_compile(re, PCRE2_JIT_COMPLETE) == 0;
     return prog;
+}
+
+Result<pcre2_code*> counting_program(ReProgram& program) {
+    if (program.counting == nullptr) {
+        // Callouts change no match, only where the engine stops to report; the JIT runs them too.
+        int code = 0;
+        program.counting = compile_code(program.text, PCRE2_AUTO_CALLOUT, code);
+        if (program.counting == nullptr) return fail(regex_error(engine_message(code)));
+        if (program.jit) pcre2_jit_compile(program.counting, PCRE2_JIT_COMPLETE);
+    }
+    return program.counting;
 }
 
 ReGroupNames regex_group_names(const ReProgram& program) {

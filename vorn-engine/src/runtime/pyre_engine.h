@@ -22,11 +22,17 @@ struct ReProgram {
     std::string text;
     pcre2_code* anchored[2] = {nullptr, nullptr};
     std::uint32_t anchored_uses[2] = {0, 0};
+    // The same program with a callout before every item, which counts the engine's steps; compiled
+    // the first time a call's work must be counted (ReScan), and kept.
+    pcre2_code* counting = nullptr;
 };
 
 // The program that runs an anchored match on the JIT: code's anchored variant, or null when the
 // interpreter must anchor it at match time.
 pcre2_code* anchored_program(ReProgram& program, bool both_ends);
+
+// The counting form of a program, compiled on first use.
+Result<pcre2_code*> counting_program(ReProgram& program);
 
 // The engine's description of an error code.
 inline std::string engine_message(int code) {

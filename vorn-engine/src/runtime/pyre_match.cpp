@@ -11,22 +11,39 @@ namespace {
 // Set when this thread's engine state is gone (thread exit); a plain bool outlives every thread-local.
 thread_local bool engine_torn_down = false;
 
+// The steps a counting program has taken in the call under way, and where the call must stop.
+struct StepCount {
+    std::uint64_t steps = 0;
+    std::uint64_t limit = 0;
+};
+
+// Called before every item of a counting program: one step; past the limit the search ends with an
+// error of its own, which reads as the match limit's.
+int count_step(pcre2_callout_block*, void* data) {
+    auto* count = static_cast<StepCount*>(data);
+    return ++count->steps > count->limit ? PCRE2_ERROR_CALLOUT : 0;
+}
+
 // Match data kept for reuse: a few, so that a scan nested in another (a match read while the text
 // around it is still being scanned) finds one too.
 constexpr std::size_t kSpareMatchData = 4;
 
 // The engine's per-thread matching state: the limits that keep a search from running away, the
-// JIT's stack, and the spare match data that successive scans reuse instead of allocating.
+// counter of the counting programs, the JIT's stack, and the spare match data that successive scans
+// reuse instead of allocating.
 struct EngineThread {
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* jit_stack = nullptr;
     std::vector<pcre2_match_data*> spares;  // free ones, the last taken first
+    StepCount count;
 
     EngineThread() {
         context = pcre2_match_context_create(nullptr);
         if (context == nullptr) throw InternalFault("the regular-expression engine is out of memory");
         pcre2_set_match_limit(context, kReMatchLimit);
         pcre2_set_heap_limit(context, kReHeapLimitKiB);
+        // Only counting programs have callouts; the others never call it.
+        pcre2_set_callout(context, count_step, &count);
         jit_stack = pcre2_jit_stack_create(32 * 1024, 32 * 1024 * 1024, nullptr);
         if (jit_stack != nullptr) pcre2_jit_stack_assign(context, nullptr, jit_stack);
         spares.reserve(kSpareMatchData);
@@ -58,6 +75,7 @@ pcre2_match_data* new_match_data(std::uint32_t pairs) {
 PyError engine_run_error(int rc) {
     switch (rc) {
     case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_CALLOUT:  // the call's steps counted beyond the same limit
         return PyError{ErrKind::Unsupported,
                        "re search beyond the limit of " + std::to_string(kReMatchLimit) + " backtracking steps"};
     case PCRE2_ERROR_HEAPLIMIT:
@@ -77,7 +95,10 @@ std::size_t char_index(const PyValue& subject, std::int64_t byte_offset) {
 }  // namespace
 
 ReScan::ReScan(const RePattern& pattern, std::string_view text)
-    : pattern_(&pattern), text_(text.data() == nullptr ? std::string_view("") : text) {
+    : pattern_(&pattern),
+      text_(text.data() == nullptr ? std::string_view("") : text),
+      limit_(kReCallWorkLimit + kReCallStepsPerByte * text_.size()),
+      shares_left_(limit_) {
     EngineThread& et = engine_thread();
     const auto pairs = static_cast<std::uint32_t>(pattern.group_count + 1);
     pcre2_match_data* md = nullptr;
@@ -104,25 +125,66 @@ ReScan::~ReScan() {
     pcre2_match_data_free(md);
 }
 
+namespace {
+
+// A share below this is not worth a run that may have to be repeated by counting.
+constexpr std::uint64_t kReMinShare = 64;
+
+int engine_match(const pcre2_code* code, std::string_view text, std::size_t from, std::uint32_t options,
+                 pcre2_match_data* md, pcre2_match_context* context) {
+    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    int rc = pcre2_match(code, subject, text.size(), from, options, md, context);
+    // A JIT stack too small for this subject: the interpreter, bounded by the heap limit, goes on.
+    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+        rc = pcre2_match(code, subject, text.size(), from, options | PCRE2_NO_JIT, md, context);
+    return rc;
+}
+
+}  // namespace
+
 Result<bool> ReScan::find(std::size_t from, ReAnchor anchor) {
     auto* md = static_cast<pcre2_match_data*>(match_data_);
-    pcre2_match_context* context = engine_thread().context;
+    EngineThread& et = engine_thread();
     std::uint32_t options = utf_checked_ ? PCRE2_NO_UTF_CHECK : 0;
     const pcre2_code* code = pattern_->program->code;
+    std::uint32_t anchoring = 0;  // for a program anchored only at match time
     if (anchor != ReAnchor::None) {
         // Anchored by compilation the JIT runs it; anchored at match time only the interpreter can.
         if (const pcre2_code* anchored = anchored_program(*pattern_->program, anchor == ReAnchor::Both)) {
             code = anchored;
         } else {
-            options |= PCRE2_ANCHORED;
-            if (anchor == ReAnchor::Both) options |= PCRE2_ENDANCHORED;
+            anchoring = PCRE2_ANCHORED | (anchor == ReAnchor::Both ? PCRE2_ENDANCHORED : 0);
         }
     }
-    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text_.data());
-    int rc = pcre2_match(code, subject, text_.size(), from, options, md, context);
-    // A JIT stack too small for this subject: the interpreter, bounded by the heap limit, goes on.
-    if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
-        rc = pcre2_match(code, subject, text_.size(), from, options | PCRE2_NO_JIT, md, context);
+    // The start positions this search may try, each at least one byte after the one before.
+    const std::uint64_t positions = anchor == ReAnchor::None ? text_.size() - std::min(from, text_.size()) + 1 : 1;
+    if (!counting_) {
+        const std::uint64_t share = std::min<std::uint64_t>(kReMatchLimit, shares_left_ / positions);
+        if (share >= kReMinShare) {
+            pcre2_set_match_limit(et.context, static_cast<std::uint32_t>(share));
+            const int rc = engine_match(code, text_, from, options | anchoring, md, et.context);
+            // At the full limit a position that runs out is refused as before; a smaller share only
+            // says that this position needs its steps counted.
+            if (rc != PCRE2_ERROR_MATCHLIMIT || share == kReMatchLimit) {
+                const std::uint64_t tried = rc >= 0 ? pcre2_get_startchar(md) - from + 1 : positions;
+                shares_left_ -= std::min(shares_left_, tried * share);
+                return found(rc);
+            }
+        }
+        counting_ = true;
+    }
+    // The counting program is anchored at match time, if at all.
+    if (anchor != ReAnchor::None) anchoring = PCRE2_ANCHORED | (anchor == ReAnchor::Both ? PCRE2_ENDANCHORED : 0);
+    const pcre2_code* counting = TRY(counting_program(*pattern_->program));
+    pcre2_set_match_limit(et.context, kReMatchLimit);
+    et.count = StepCount{counted_, limit_};
+    const int rc = engine_match(counting, text_, from, options | anchoring, md, et.context);
+    counted_ = et.count.steps;
+    return found(rc);
+}
+
+Result<bool> ReScan::found(int rc) {
+    auto* md = static_cast<pcre2_match_data*>(match_data_);
     if (rc == PCRE2_ERROR_NOMATCH) {
         utf_checked_ = true;
         found_pairs_ = 0;

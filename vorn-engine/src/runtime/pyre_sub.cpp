@@ -13,10 +13,12 @@ PyError regex_error(std::string_view message) {
 }
 
 // Successive matches keep the older rule for empty matches: an empty match right where the last
-// reported match ended is skipped rather than reported (sub("a*", "-", "baa") gives "-b-").
+// reported match ended is skipped rather than reported (sub("a*", "-", "baa") gives "-b-"). Each
+// search counts one step of the work budget, as the passes of other long loops do.
 Result<bool> regex_next_captures(ReScan& scan) {
     const std::string_view text = scan.text();
     while (scan.next_offset <= text.size()) {
+        TRY(budget_step());
         if (!TRY(scan.find(scan.next_offset, ReAnchor::None))) return false;
         const auto [s, e] = scan.span(0);
         if (e > s) {
@@ -240,7 +242,9 @@ Result<PyValue> regex_findall(const RePattern& pattern, std::string_view text, s
     }
     // From a later position every match is recorded, an empty one right after a non-empty one too.
     std::size_t offset = start;
-    while (TRY(scan.find(offset, ReAnchor::None))) {
+    for (;;) {
+        TRY(budget_step());
+        if (!TRY(scan.find(offset, ReAnchor::None))) break;
         record(scan);
         const auto [s, e] = scan.span(0);
         offset = e > s ? static_cast<std::size_t>(e)

@@ -1,5 +1,6 @@
 // UTF-8 text by characters, shared by every module that builds or walks text: encoding a code point,
-// the character boundaries, decoding one character, and repeating a piece of text.
+// the character boundaries, decoding one character, and repeating a piece of text; the Unicode
+// properties the text readers test (white space, letters and numbers) and trimming by them.
 //
 // A character is a byte that is not a continuation byte together with the continuation bytes after
 // it: the rule StrCell counts by, so positions stay consistent with len() even for text that is not
@@ -77,6 +78,37 @@ inline std::size_t utf8_sequence_length(std::string_view s, std::size_t at) noex
     const auto lead = static_cast<unsigned char>(s[at]);
     const std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     return len < s.size() - at ? len : s.size() - at;
+}
+
+// Decodes the character at text[i] and advances i past it; an ill-formed sequence counts as one
+// U+FFFD character of one byte, so every byte string can be walked. (The readers of units and numbers
+// walk by this rule; utf8_char_end above is the rule of StrCell positions.)
+char32_t utf8_next_char(std::string_view text, std::size_t& i);
+// The same walk for text that a user typed or pasted: an ill-formed sequence is taken whole (its
+// maximal subpart, the longest start of a well-formed sequence, or else one byte), so each bad
+// sequence reads as one U+FFFD, as Unicode recommends.
+char32_t utf8_next_char_mended(std::string_view text, std::size_t& i);
+
+// Unicode White_Space.
+bool is_white_space(char32_t c);
+// Letters and numbers in the Unicode sense (Alphabetic, or a number category).
+bool is_alphanumeric(char32_t c);
+
+// The text without Unicode White_Space at either end.
+std::string_view trim_white_space(std::string_view text);
+// The text without Unicode White_Space at its end.
+std::string_view trim_white_space_end(std::string_view text);
+
+// Whether `a` reads as the lower-case ASCII word `lower` with A to Z taken as a to z: the case-blind
+// words of number texts ("inf", "nan").
+inline bool equals_ignoring_ascii_case(std::string_view a, std::string_view lower) noexcept {
+    if (a.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
 }
 
 // `piece` written `count` times.

@@ -11,7 +11,7 @@
 #include "coerce_test_support.h"
 #include "engine/coerce.h"
 #include "engine/units.h"
-#include "engine/units_chars.h"
+#include "runtime/utf8.h"
 
 using namespace vorn;
 using namespace vorn::coerce_test;
@@ -37,7 +37,7 @@ std::string random_text(std::mt19937_64& rng) {
 bool valid_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         std::size_t next = i;
-        const char32_t c = units_chars::next_char(s, next);
+        const char32_t c = utf8_next_char(s, next);
         if (c == U'\uFFFD' && s.substr(i, 3) != "\xEF\xBF\xBD") return false;
         i = next;
     }

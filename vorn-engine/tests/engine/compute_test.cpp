@@ -7,7 +7,6 @@
 #include "engine/engine.h"
 #include "engine/lib.h"
 #include "engine/json.h"
-#include "figures/figures.h"
 #include "runtime/py.h"
 
 using namespace vorn;

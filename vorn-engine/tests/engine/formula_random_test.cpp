@@ -10,6 +10,7 @@
 
 #include "engine/formula.h"
 #include "engine/lib.h"
+#include "numeric/pymath.h"
 #include "runtime/num.h"
 
 using namespace vorn;

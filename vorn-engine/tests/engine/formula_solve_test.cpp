@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/formula.h"
+#include "numeric/pymath.h"
 
 using namespace vorn;
 

@@ -222,6 +222,31 @@ TEST_F(SpecialFunctions, GammaincAboveDoublePrecisionEdges) {
     EXPECT_TRUE(mpfr_zero_p(sum.get())) << "the ends in the other order negate the integral";
 }
 
+// Beyond x = 2^w (w the working precision and its guard bits) the continued fraction's b + 2 is lost
+// in rounding: it must still end, in a few terms. The upper integral from there lies below every big
+// float (e^-x underflows), so it is 0, and the lower one is all of Gamma(z) = (z - 1)!.
+TEST_F(SpecialFunctions, GammaincFarOutEndsInAFewTerms) {
+    struct Case {
+        long prec;
+        long order;
+        double x;
+    };
+    const Case cases[] = {{136, 49, 7.9e61}, {136, 61, 1e300}, {54, 49, 1e40}, {300, 35, 1e100}};
+    for (const Case& c : cases) {
+        working_precision() = static_cast<std::uint64_t>(c.prec);
+        auto upper = mp_call("gammainc", {I(c.order), F(c.x)});
+        ASSERT_TRUE(upper && upper->is(Kind::Mpf)) << c.order << ", " << c.x << ": " << describe(upper);
+        EXPECT_TRUE(mpfr_zero_p(mpf_big(*upper))) << c.order << ", " << c.x;
+        auto lower = mp_call("gammainc", {I(c.order), I(0), F(c.x)});
+        ASSERT_TRUE(lower && lower->is(Kind::Mpf)) << c.order << ", " << c.x << ": " << describe(lower);
+        mpz_class f;
+        mpz_fac_ui(f.get_mpz_t(), static_cast<unsigned long>(c.order - 1));
+        BigFloat want(c.prec);
+        mpfr_set_z(want.get(), f.get_mpz_t(), MPFR_RNDN);
+        EXPECT_TRUE(mpfr_equal_p(mpf_big(*lower), want.get())) << c.order << ", " << c.x << ": " << big_text(mpf_big(*lower));
+    }
+}
+
 // Ends that agree to 5000 bits cancel more than the path covers at 136 bits: refused, not answered
 // wrongly.
 TEST_F(SpecialFunctions, GammaincRefusesCancellationBeyondItsCap) {

@@ -175,6 +175,76 @@ TEST(RegexLimits, RunawayBacktrackingIsRefused) {
     EXPECT_EQ(sub.error().kind, ErrKind::Unsupported);
 }
 
+// The engine's limit restarts at every start position: here each position stays within it (21 a's
+// before every b), but over 4 KB the positions add up to minutes of work. One call of any kind is
+// bounded as a whole and refused with the same error; before, search ran for seconds and found the c.
+TEST(RegexLimits, OneCallIsBoundedOverAllItsStartPositions) {
+    std::string subject;
+    while (subject.size() < 4096) subject += std::string(21, 'a') + "b";
+    subject += "c";
+    const PyValue text = S(subject);
+    const PyError limit{ErrKind::Unsupported, "re search beyond the limit of 10000000 backtracking steps"};
+    for (const char* method : {"search", "findall", "split"}) {
+        auto r = call("(a|a)*c", method, {text});
+        ASSERT_FALSE(r) << method << ": " << shown(r);
+        EXPECT_EQ(r.error(), limit) << method;
+    }
+    for (const PyValue& repl : {S("-"), make_function([](std::span<const PyValue>) -> Result<PyValue> { return S(""); })}) {
+        auto r = call("(a|a)*c", "sub", {repl, text});
+        ASSERT_FALSE(r) << shown(r);
+        EXPECT_EQ(r.error(), limit);
+    }
+}
+
+// A position that needs more than its share of the call's limit is run again, and the rest of the call
+// too, by the program that counts its steps: the answers are those of any other call. Long texts get
+// a limit that grows with them, and are answered whole.
+TEST(RegexLimits, CountedCallsAnswerAsOthers) {
+    // Fourteen a's before a b cost the first positions thousands of steps each; the 2000 matches after
+    // them are all found by counting.
+    std::string costly_start = std::string(14, 'a') + "b", replaced = costly_start;
+    for (int k = 0; k < 2000; ++k) {
+        costly_start += "xc";
+        replaced += "x-";
+    }
+    EXPECT_EQ(shown(call("(a|a)*c", "findall", {S(costly_start)})), value_repr(make_list(std::vector<PyValue>(2000, S("")))));
+    EXPECT_EQ(shown(call("(a|a)*c", "sub", {S("-"), S(costly_start)})), value_repr(S(replaced)));
+    auto first = call("(a|a)*c", "search", {S(costly_start)});
+    ASSERT_TRUE(first && first->is(Kind::Match)) << shown(first);
+    EXPECT_EQ(shown(match_method(*first, "span", {})), "(16, 17)") << "one search, counted from its first position";
+
+    std::string pairs, expected_sub;
+    std::vector<PyValue> expected_pairs;
+    for (int k = 0; k < 3000; ++k) {
+        const std::string key = "k" + std::to_string(k), value = std::to_string(k * 7);
+        pairs += key + "=" + value + "; ";
+        expected_sub += key + "=#; ";
+        expected_pairs.push_back(make_tuple({S(key), S(value)}));
+    }
+    EXPECT_EQ(shown(call(R"((\w+)=(\d+))", "findall", {S(pairs)})), value_repr(make_list(expected_pairs)));
+    EXPECT_EQ(shown(call(R"(\d+(?=;))", "sub", {S("#"), S(pairs)})), value_repr(S(expected_sub)));
+    auto parts = call(R"(;\s*)", "split", {S(pairs)});
+    ASSERT_TRUE(parts) << shown(parts);
+    EXPECT_EQ(parts->payload<ListCell>().items.size(), 3001u);
+}
+
+TEST(RegexLimits, EverySearchOfALoopCountsAgainstTheWorkBudget) {
+    const std::uint64_t before = budget_counter();
+    EXPECT_EQ(shown(call("a", "findall", {S("banana")})), "['a', 'a', 'a']");
+    EXPECT_EQ(budget_counter() - before, 4u) << "three matches and the search that finds none";
+    EXPECT_EQ(shown(call("a", "findall", {S("banana"), PyValue::integer(2)})), "['a', 'a']");
+    EXPECT_EQ(budget_counter() - before, 7u) << "from a later position too";
+
+    set_budget_limit(budget_counter() + 2);
+    for (const char* method : {"findall", "split"}) {
+        auto r = call("a", method, {S("banana")});
+        ASSERT_FALSE(r) << method << ": " << shown(r);
+        EXPECT_EQ(r.error(), (PyError{ErrKind::Unsupported, "work limit"})) << method;
+    }
+    set_budget_limit(UINT64_MAX);
+    clear_budget_hit();
+}
+
 TEST(RegexLimits, DeepBacktrackingMemoryIsRefused) {
     // Every repetition of the group leaves a backtracking point, so memory grows with the subject.
     const PyValue modest = S(std::string(100'000, 'a'));

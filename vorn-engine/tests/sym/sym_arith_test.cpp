@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../runtime/value_builders.h"
+#include "engine/engine_boundary.h"
 #include "engine/json.h"
-#include "runtime/py_boundary.h"
 #include "runtime/py_builtins.h"
 #include "sym_test_support.h"
 

@@ -2,8 +2,8 @@
 // str()/repr() texts, the JSON form and the polynomial method that builds an expression.
 #include <gtest/gtest.h>
 
+#include "engine/engine_boundary.h"
 #include "engine/json.h"
-#include "runtime/py_boundary.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_methods.h"
 #include "sym_test_support.h"

@@ -1,0 +1,140 @@
+// The fraction of a blackbody's emission between two wavelengths: the fraction below a wavelength is
+// (15/pi^4) times the tail of the Planck integral beyond x = hc/(lambda k T), summed as exponentials for
+// x >= 1 and as a power series over the exact Bernoulli numbers below.
+
+#include <cmath>
+#include <vector>
+
+#include <gmpxx.h>
+
+#include "numeric/pymath.h"
+#include "procedures/blackbody.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+namespace {
+
+constexpr std::int64_t kLastBernoulli = 60;
+
+PyValue integer(std::int64_t n) { return PyValue::integer(n); }
+
+// The tail by sum_k e^(-kx) (x^3/k + 3x^2/k^2 + 6x/k^3 + 6/k^4), from x >= 1 on. Past x of about 745
+// every term is 0.0, so the stop test never holds and all 2001 terms are summed to 0.0.
+//
+// Every operand is a double or a whole k below 2^53 (k^4 too), so each runtime operation of the series
+// is one IEEE operation on doubles and is done as one here, with its budget steps counted in bulk: the
+// sums are those of the runtime, bit for bit, at a fraction of its cost over 2001 terms.
+Result<PyValue> exponential_tail(double x) {
+    // x ** 3 is the same in every term; the first term meets its Overflow after its first product.
+    const Result<PyValue> x_cubed = float_pow(x, 3.0);
+    double total = 0.0;
+    for (std::int64_t k = 1;; ++k) {
+        TRY(budget_steps(1));  // (-k) * x
+        const double decay = std::exp(static_cast<double>(-k) * x);
+        if (!x_cubed) return std::unexpected(x_cubed.error());
+        const double x3 = x_cubed->as_float();
+        const double k1 = static_cast<double>(k), k2 = static_cast<double>(k * k);
+        const double k3 = static_cast<double>(k * k * k), k4 = static_cast<double>(k * k * k * k);
+        // The four quotients and their three sums, the product with the exponential, total +=, and the
+        // product and comparison of the stop test.
+        TRY(budget_steps(14));
+        const double sum = ((x3 / k1 + ((3.0 * x) * x) / k2) + (6.0 * x) / k3) + 6.0 / k4;
+        const double term = decay * sum;
+        total += term;
+        if (term < 1e-18 * total) break;
+        TRY(budget_steps(1));
+        if (2000 < k) break;
+        TRY(budget_steps(1));  // k += 1
+    }
+    return PyValue::floating(total);
+}
+
+// The tail as pi^4/15 minus sum_n B_n x^(n+3)/(n! (n + 3)): every entry of the table is visited, the
+// zero ones skipped; for x < 1 the terms fall off like (x/2 pi)^n, far below a double long before n = 60.
+Result<PyValue> bernoulli_tail(const PyValue& x) {
+    const ValueVec numbers = TRY(value_iterate(TRY(get_bernoulli_numbers())));
+    PyValue total = PyValue::floating(0.0);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const PyValue& B = numbers[i];
+        if (!value_truthy(B)) continue;
+        const PyValue n = integer(static_cast<std::int64_t>(i));
+        // float(B) and the division by the exact n! (n + 3) both round to nearest.
+        const PyValue numerator = TRY(op_mul(TRY(builtin_float(B)), TRY(op_pow(x, TRY(op_add(n, integer(3)))))));
+        const PyValue denominator = TRY(op_mul(TRY(builtin_factorial(n)), TRY(op_add(n, integer(3)))));
+        total = TRY(op_iadd(total, TRY(op_div(numerator, denominator))));
+    }
+    return op_sub(TRY(const_pi4_over_15()), total);
+}
+
+}  // namespace
+
+// One unit in the last place below the double nearest to pi^4/15: the fractions are defined with it.
+Result<PyValue> init_const_pi4_over_15() { return PyValue::floating(6.493939402266828); }
+
+QUANTUM_PHYSICS_CONSTANT_CELL(const_pi4_over_15, init_const_pi4_over_15)
+
+// B_m = -(sum over k < m of comb(m + 1, k) B_k)/(m + 1), exactly. The sum is formed on integers over
+// the common denominator L of B_0 ... B_(m-1) (by von Staudt-Clausen a product of primes below 60, so
+// small), with the binomials of row m + 1 built term by term: the same Fractions as the runtime's
+// Fraction sum at a fraction of its cost. The runtime operations the recurrence stands for are counted:
+// per m, m additions m + 1 and m products inside the sum, m additions of the sum, and the m + 1 and the
+// division at the end.
+Result<PyValue> init_bernoulli_numbers() {
+    std::vector<mpq_class> B{mpq_class(1)};
+    B.reserve(kLastBernoulli + 1);
+    mpz_class L = 1, sum, binomial, scaled;
+    for (std::int64_t m = 1; m <= kLastBernoulli; ++m) {
+        TRY(budget_steps(static_cast<std::uint64_t>(3 * m + 2)));
+        mpz_lcm(L.get_mpz_t(), L.get_mpz_t(), B.back().get_den_mpz_t());
+        sum = 0;
+        binomial = 1;  // comb(m + 1, 0)
+        for (std::int64_t k = 0; k < m; ++k) {
+            mpz_divexact(scaled.get_mpz_t(), L.get_mpz_t(), B[k].get_den_mpz_t());
+            scaled *= B[k].get_num();
+            mpz_addmul(sum.get_mpz_t(), binomial.get_mpz_t(), scaled.get_mpz_t());
+            binomial *= m + 1 - k;
+            mpz_divexact_ui(binomial.get_mpz_t(), binomial.get_mpz_t(), static_cast<unsigned long>(k + 1));
+        }
+        mpq_class next(-sum, L * (m + 1));
+        next.canonicalize();
+        B.push_back(std::move(next));
+    }
+    ValueVec items;
+    items.reserve(B.size());
+    for (mpq_class& b : B) items.push_back(make_fraction(std::move(b)));
+    return make_list(std::move(items));
+}
+
+QUANTUM_PHYSICS_CONSTANT_CELL(get_bernoulli_numbers, init_bernoulli_numbers)
+
+Result<PyValue> planck_tail_integral(PyValue x) {
+    // x = 1 itself takes the exponential series; a NaN x the Bernoulli one.
+    if (TRY(op_le(integer(1), x))) return exponential_tail(TRY(value_to_f64(TRY(builtin_float(x)))));
+    return bernoulli_tail(x);
+}
+
+Result<PyValue> compute_blackbody_band_fraction(PyValue lam1, PyValue lam2, PyValue T) {
+    // not (0 < lam1 < lam2) or T <= 0: lam2 is compared only after 0 < lam1 holds, T only after both.
+    bool ordered = TRY(op_lt(integer(0), lam1));
+    if (ordered) ordered = TRY(op_lt(lam1, lam2));
+    if (!ordered || TRY(op_le(T, integer(0)))) return value_error("need 0 < lambda1 < lambda2 and T > 0");
+    const PyValue x1 = TRY(planck_exponent(lam1, T));
+    const PyValue x2 = TRY(planck_exponent(lam2, T));
+    const PyValue I1 = TRY(planck_tail_integral(x1));
+    const PyValue I2 = TRY(planck_tail_integral(x2));
+    // Nothing is clamped to [0, 1]: the fractions are returned as the series give them.
+    const PyValue F_band = TRY(op_div(TRY(op_sub(I2, I1)), TRY(const_pi4_over_15())));
+    const PyValue F_below_lam1 = TRY(op_div(I1, TRY(const_pi4_over_15())));
+    const PyValue F_below_lam2 = TRY(op_div(I2, TRY(const_pi4_over_15())));
+    const PyValue F_sigma = TRY(op_mul(F_band, TRY(const_sigma())));
+    const PyValue M_band = TRY(op_mul(F_sigma, TRY(op_pow(T, integer(4)))));
+    return finish_outputs(make_dict({{str("F_band"), F_band},
+                                     {str("F_below_lam1"), F_below_lam1},
+                                     {str("F_below_lam2"), F_below_lam2},
+                                     {str("M_band"), M_band}}));
+}
+
+}  // namespace quantum_physics

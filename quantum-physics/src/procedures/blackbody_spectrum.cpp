@@ -1,0 +1,61 @@
+// The spectrum of a blackbody: where it peaks (Wien's displacement law, per wavelength and per
+// frequency) and its spectral radiance at one wavelength (Planck's law).
+
+#include "numeric/pymath.h"
+#include "procedures/blackbody.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+// The roots are stored: solving x = 5(1 - e^-x) at run time would only reproduce these doubles.
+Result<PyValue> init_const_wien_x_wavelength() { return PyValue::floating(4.965114231744276); }
+Result<PyValue> init_const_wien_x_frequency() { return PyValue::floating(2.8214393721220787); }
+
+QUANTUM_PHYSICS_CONSTANT_CELL(const_wien_x_wavelength, init_const_wien_x_wavelength)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_wien_x_frequency, init_const_wien_x_frequency)
+
+Result<PyValue> planck_exponent(const PyValue& lam, const PyValue& T) {
+    const PyValue hc = TRY(op_mul(TRY(const_h()), TRY(const_c())));
+    const PyValue lam_k = TRY(op_mul(lam, TRY(const_k_b())));
+    return op_div(hc, TRY(op_mul(lam_k, T)));
+}
+
+Result<PyValue> compute_wien_peak(PyValue T) {
+    if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
+    const PyValue hc = TRY(op_mul(TRY(const_h()), TRY(const_c())));
+    const PyValue b = TRY(op_div(hc, TRY(op_mul(TRY(const_wien_x_wavelength()), TRY(const_k_b())))));
+    const PyValue lambda_max = TRY(op_div(b, T));
+    const PyValue lambda_max_nm = TRY(op_mul(TRY(op_div(b, T)), PyValue::floating(1e9)));
+    // The frequency peak has its own root: nu_max is not c / lambda_max.
+    const PyValue x_k = TRY(op_mul(TRY(const_wien_x_frequency()), TRY(const_k_b())));
+    const PyValue nu_max = TRY(op_div(TRY(op_mul(x_k, T)), TRY(const_h())));
+    return finish_outputs(make_dict({{str("lambda_max"), lambda_max},
+                                     {str("lambda_max_nm"), lambda_max_nm},
+                                     {str("nu_max"), nu_max},
+                                     {str("b"), b}}));
+}
+
+Result<PyValue> compute_planck_spectral_radiance(PyValue lam, PyValue T) {
+    const PyValue zero = PyValue::integer(0);
+    if (TRY(op_le(lam, zero)) || TRY(op_le(T, zero)))
+        return value_error("the wavelength and the temperature must be positive");
+    const PyValue x = TRY(planck_exponent(lam, T));
+    // 1/(e^x - 1) from expm1 keeps its precision where x is small; above x = 700 it equals e^-x to far
+    // below a double's precision, and e^-x never overflows.
+    PyValue occupation;
+    if (TRY(op_lt(PyValue::integer(700), x)))
+        occupation = TRY(call_math_function("exp", TRY(op_neg(x))));
+    else
+        occupation = TRY(op_div(PyValue::integer(1), TRY(call_math_function("expm1", x))));
+    PyValue B = TRY(op_mul(PyValue::integer(2), TRY(const_h())));
+    B = TRY(op_mul(B, TRY(const_c())));
+    B = TRY(op_mul(B, TRY(const_c())));
+    B = TRY(op_mul(TRY(op_div(B, TRY(op_pow(lam, PyValue::integer(5))))), occupation));
+    const PyValue B_per_nm = TRY(op_mul(B, PyValue::floating(1e-09)));
+    return finish_outputs(make_dict(
+        {{str("B_lambda"), B}, {str("B_lambda_per_nm"), B_per_nm}, {str("occupation"), occupation}, {str("x"), x}}));
+}
+
+}  // namespace quantum_physics

@@ -1,0 +1,65 @@
+// Thermal radiation taken as a whole: the power a surface radiates (Stefan-Boltzmann law) and the
+// energy, photon number, mean photon energy and pressure of the photon gas at a temperature.
+
+#include "procedures/blackbody.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+}  // namespace
+
+// 2 pi^5 k_B^4/(15 h^3 c^2) as doubles give it from the exact SI values of k_B, h and c.
+Result<PyValue> init_const_sigma() { return PyValue::floating(5.6703744191844314e-08); }
+Result<PyValue> init_const_zeta_3() { return PyValue::floating(1.2020569031595942); }
+
+QUANTUM_PHYSICS_CONSTANT_CELL(const_sigma, init_const_sigma)
+QUANTUM_PHYSICS_CONSTANT_CELL(const_zeta_3, init_const_zeta_3)
+
+Result<PyValue> compute_stefan_boltzmann(PyValue T, PyValue emissivity, PyValue A) {
+    const PyValue zero = PyValue::integer(0);
+    // A NaN T or A passes its test; a NaN emissivity fails 0 < e and is refused.
+    bool refused = TRY(op_le(T, zero)) || TRY(op_le(A, zero));
+    if (!refused) refused = !(TRY(op_lt(zero, emissivity)) && TRY(op_le(emissivity, PyValue::integer(1))));
+    if (refused) return value_error("T and A must be positive and the emissivity between 0 and 1");
+    const PyValue e_sigma = TRY(op_mul(emissivity, TRY(const_sigma())));
+    const PyValue M = TRY(op_mul(e_sigma, TRY(op_pow(T, PyValue::integer(4)))));
+    const PyValue sigma = TRY(const_sigma());
+    const PyValue P = TRY(op_mul(M, A));
+    return finish_outputs(make_dict({{str("sigma"), sigma}, {str("M"), M}, {str("P"), P}}));
+}
+
+Result<PyValue> compute_photon_gas(PyValue T) {
+    if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
+    const PyValue pi = PyValue::floating(kPi);
+    const PyValue two = PyValue::integer(2), three = PyValue::integer(3), four = PyValue::integer(4);
+
+    // u = ((pi^2/15) (k_B T)^4)/(hbar c)^3
+    const PyValue pi2_over_15 = TRY(op_div(TRY(op_pow(pi, two)), PyValue::integer(15)));
+    const PyValue kT4 = TRY(op_pow(TRY(op_mul(TRY(const_k_b()), T)), four));
+    const PyValue u_numerator = TRY(op_mul(pi2_over_15, kT4));
+    const PyValue u = TRY(op_div(u_numerator, TRY(op_pow(TRY(op_mul(TRY(const_hbar()), TRY(const_c()))), three))));
+
+    // n = ((2 zeta(3))/pi^2) (k_B T/(hbar c))^3, the constants read again
+    const PyValue n_factor = TRY(op_div(TRY(op_mul(two, TRY(const_zeta_3()))), TRY(op_pow(pi, two))));
+    const PyValue kT = TRY(op_mul(TRY(const_k_b()), T));
+    const PyValue hbar_c = TRY(op_mul(TRY(const_hbar()), TRY(const_c())));
+    const PyValue n = TRY(op_mul(n_factor, TRY(op_pow(TRY(op_div(kT, hbar_c)), three))));
+
+    const PyValue mean_E_eV = TRY(op_div(TRY(op_div(u, n)), TRY(const_e())));
+    // pi^4/(30 zeta(3)) in exact arithmetic; formed from u and n, as the outputs it relates.
+    const PyValue mean_E_over_kT = TRY(op_div(u, TRY(op_mul(TRY(op_mul(n, TRY(const_k_b()))), T))));
+    const PyValue pressure = TRY(op_div(u, three));
+    return finish_outputs(make_dict({{str("u"), u},
+                                     {str("n"), n},
+                                     {str("mean_E_eV"), mean_E_eV},
+                                     {str("mean_E_over_kT"), mean_E_over_kT},
+                                     {str("pressure"), pressure}}));
+}
+
+}  // namespace quantum_physics

@@ -1,0 +1,84 @@
+// Particles as waves: the de Broglie wavelength of a particle of given mass and speed and of an electron
+// or proton accelerated through a voltage, each beside its relativistic value, and the smallest momentum
+// and velocity spread a position spread allows.
+
+#include "lib.h"
+#include "numeric/pymath.h"
+#include "procedures/relativity.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+// Every output is computed before its Dict is built: a TRY that leaves a braced list early would skip
+// the destructors of the pairs already made there.
+
+namespace {
+
+// (h/p) 1e9: a wavelength in nanometres, its quotient formed anew.
+Result<PyValue> wavelength_nm(const PyValue& p) {
+    return op_mul(TRY(op_div(TRY(const_h()), p)), PyValue::floating(1e9));
+}
+
+}  // namespace
+
+Result<PyValue> compute_de_broglie_wavelength_mv(PyValue m, PyValue v) {
+    const PyValue zero = PyValue::integer(0);
+    // 0 < m, then isfinite: an infinite mass would give a wavelength of 0 that means nothing.
+    bool mass_ok = TRY(op_lt(zero, m));
+    if (mass_ok) mass_ok = value_truthy(TRY(call_math_function("isfinite", m)));
+    if (!mass_ok) return value_error("the mass must be positive");
+    if (!TRY(op_lt(zero, v))) return value_error("the speed must be positive");
+    const PyValue beta = TRY(beta_from_speed(v));  // refuses v >= c and +inf
+
+    const PyValue p = TRY(op_mul(m, v));
+    const PyValue p_rel = TRY(op_mul(p, TRY(gamma_from_beta(beta))));
+    const PyValue lam = TRY(op_div(TRY(const_h()), p));  // ZeroDivision when m v underflows
+    const PyValue lambda_nm = TRY(wavelength_nm(p));
+    const PyValue lambda_rel_nm = TRY(wavelength_nm(p_rel));
+    const PyValue inv_lambda = TRY(op_div(p, TRY(const_h())));
+    return finish_outputs(make_dict({{str("p"), p},
+                                     {str("lam"), lam},
+                                     {str("lambda_nm"), lambda_nm},
+                                     {str("lambda_rel_nm"), lambda_rel_nm},
+                                     {str("inv_lambda"), inv_lambda},
+                                     {str("beta"), beta}}));
+}
+
+Result<PyValue> compute_de_broglie_accelerated(PyValue V, PyValue particle) {
+    const PyValue two = PyValue::integer(2);
+    if (TRY(op_le(V, PyValue::integer(0)))) return value_error("the accelerating voltage must be positive");
+    // The engine lets only the package's two choices through; any text but "electron" is the proton.
+    const PyValue m = value_eq(particle, str("electron")) ? TRY(const_m_e()) : TRY(const_m_p());
+
+    const PyValue K = TRY(op_mul(TRY(const_e_alt()), V));
+    const PyValue p_nonrel = TRY(call_math_function("sqrt", TRY(op_mul(TRY(op_mul(two, m)), K))));
+    // p c = sqrt(K (K + 2 m c^2)): exact in special relativity at every voltage.
+    const PyValue rest_twice = TRY(op_mul(TRY(op_mul(TRY(op_mul(two, m)), TRY(const_c()))), TRY(const_c())));
+    const PyValue pc = TRY(call_math_function("sqrt", TRY(op_mul(K, TRY(op_add(K, rest_twice))))));
+    const PyValue p_rel = TRY(op_div(pc, TRY(const_c())));
+    const PyValue lambda_nonrel = TRY(op_div(TRY(const_h()), p_nonrel));  // ZeroDivision when 2 m K underflows
+    const PyValue lambda_nonrel_nm = TRY(wavelength_nm(p_nonrel));
+    const PyValue lambda_rel = TRY(op_div(TRY(const_h()), p_rel));
+    const PyValue lambda_rel_nm = TRY(wavelength_nm(p_rel));
+    return finish_outputs(make_dict({{str("lambda_nonrel"), lambda_nonrel},
+                                     {str("lambda_nonrel_nm"), lambda_nonrel_nm},
+                                     {str("lambda_rel"), lambda_rel},
+                                     {str("lambda_rel_nm"), lambda_rel_nm},
+                                     {str("p"), p_rel},
+                                     {str("K_eV"), V}}));  // a charge e gains V electronvolts
+}
+
+Result<PyValue> compute_heisenberg_minimum_uncertainty(PyValue dx, PyValue m) {
+    const PyValue zero = PyValue::integer(0);
+    if (TRY(op_le(dx, zero)) || TRY(op_le(m, zero)))
+        return value_error("the position uncertainty and the mass must be positive");
+
+    // A Gaussian packet reaches dx dp = hbar/2 exactly.
+    const PyValue dp = TRY(op_div(TRY(const_hbar()), TRY(op_mul(PyValue::integer(2), dx))));
+    const PyValue dp_eV_per_c = TRY(op_div(TRY(op_mul(dp, TRY(const_c()))), TRY(const_e())));
+    const PyValue dv = TRY(op_div(dp, m));
+    return finish_outputs(make_dict({{str("dp"), dp}, {str("dp_eV_per_c"), dp_eV_per_c}, {str("dv"), dv}}));
+}
+
+}  // namespace quantum_physics

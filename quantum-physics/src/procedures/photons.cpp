@@ -1,0 +1,127 @@
+// Light as photons: the energy, frequency and momentum of one photon, the photoelectric effect with its
+// threshold, the photon-number statistics of a coherent state, and Compton scattering by a free electron.
+
+#include "lib.h"
+#include "numeric/pymath.h"
+#include "procedures/wells.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+// Every output is computed before its Dict is built: a TRY that leaves a braced list early would skip
+// the destructors of the pairs already made there.
+
+namespace {
+
+// h c, read from the cells anew at each use, h first.
+Result<PyValue> planck_times_c() { return op_mul(TRY(const_h()), TRY(const_c())); }
+
+// Joules per kiloelectronvolt: 1000.0 e.
+Result<PyValue> joules_per_kev() { return op_mul(PyValue::floating(1000.0), TRY(const_e())); }
+
+}  // namespace
+
+Result<PyValue> compute_photon_energy(PyValue lam) {
+    // 0 < lam, then isfinite: zero, negative, NaN and infinite wavelengths share the one refusal.
+    bool positive = TRY(op_lt(PyValue::integer(0), lam));
+    if (positive) positive = value_truthy(TRY(call_math_function("isfinite", lam)));
+    if (!positive) return value_error("the wavelength must be positive");
+
+    const PyValue E = TRY(op_div(TRY(planck_times_c()), lam));
+    const PyValue E_eV = TRY(op_div(E, TRY(const_e())));
+    const PyValue f = TRY(op_div(TRY(const_c()), lam));
+    const PyValue p = TRY(op_div(TRY(const_h()), lam));
+    return finish_outputs(make_dict({{str("E"), E}, {str("E_eV"), E_eV}, {str("f"), f}, {str("p"), p}}));
+}
+
+Result<PyValue> compute_photoelectric_effect(PyValue lam, PyValue W) {
+    const PyValue zero = PyValue::integer(0);
+    if (TRY(op_le(lam, zero)) || TRY(op_le(W, zero)))
+        return value_error("the wavelength and the work function must be positive");
+
+    const PyValue E_ph = TRY(op_div(TRY(planck_times_c()), lam));
+    PyValue K = TRY(op_sub(E_ph, W));
+    // A photon short of the work function by at most 1e-12 of its energy is at the threshold: the
+    // wavelength hc/W itself, read back from its decimal text, must not be refused.
+    const PyValue tolerance = TRY(op_mul(TRY(op_neg(PyValue::floating(1e-12))), E_ph));
+    if (TRY(op_lt(K, tolerance)))
+        return value_error("no electrons are emitted: the photon energy is below the work function");
+    const PyValue pair[] = {K, PyValue::floating(0.0)};
+    K = TRY(builtin_min_max(pair, true));
+
+    const PyValue lambda0 = TRY(op_div(TRY(planck_times_c()), W));
+    const PyValue E_photon_eV = TRY(op_div(E_ph, TRY(const_e())));
+    const PyValue K_max_eV = TRY(op_div(K, TRY(const_e())));
+    const PyValue V_stop = TRY(op_div(K, TRY(const_e_alt())));
+    const PyValue lambda0_nm = TRY(op_mul(lambda0, PyValue::floating(1000000000.0)));
+    const PyValue f0 = TRY(op_div(W, TRY(const_h())));
+    return finish_outputs(make_dict({{str("E_photon_eV"), E_photon_eV},
+                                     {str("K_max_eV"), K_max_eV},
+                                     {str("V_stop"), V_stop},
+                                     {str("lambda_threshold"), lambda0},
+                                     {str("lambda_threshold_nm"), lambda0_nm},
+                                     {str("f_threshold"), f0}}));
+}
+
+Result<PyValue> compute_coherent_state_photon_statistics(PyValue alpha, PyValue n) {
+    const PyValue zero = PyValue::integer(0);
+    // alpha < 0 rather than alpha >= 0: a NaN amplitude is computed, not refused.
+    if (TRY(op_lt(alpha, zero))) return value_error("give |alpha| (a non-negative number)");
+    if (TRY(op_lt(n, zero))) return value_error("n must be a whole number >= 0");
+
+    const PyValue mean = TRY(op_mul(alpha, alpha));
+    PyValue P;
+    if (value_eq(alpha, zero)) {
+        // The vacuum: log(0) is no number, and the distribution is all at n = 0.
+        P = PyValue::floating(value_eq(n, zero) ? 1.0 : 0.0);
+    } else {
+        // ln P(n) = -|alpha|^2 + 2n ln|alpha| - ln n!: neither |alpha|^(2n) nor n! is ever formed, so a
+        // large n neither overflows nor underflows on the way.
+        const PyValue minus_mean = TRY(op_neg(mean));
+        const PyValue two_n_log = TRY(op_mul(TRY(op_mul(PyValue::integer(2), n)), TRY(call_math_function("log", alpha))));
+        const PyValue log_power = TRY(op_add(minus_mean, two_n_log));
+        const PyValue log_factorial = TRY(call_math_function("lgamma", TRY(op_add(n, PyValue::integer(1)))));
+        P = TRY(call_math_function("exp", TRY(op_sub(log_power, log_factorial))));
+    }
+    const PyValue P_0 = TRY(call_math_function("exp", TRY(op_neg(mean))));
+    return finish_outputs(
+        make_dict({{str("P_n"), P}, {str("mean_n"), mean}, {str("variance"), mean}, {str("P_0"), P_0}}));
+}
+
+Result<PyValue> compute_compton_scattering(PyValue lam, PyValue theta) {
+    const PyValue zero = PyValue::integer(0), two = PyValue::integer(2);
+    if (TRY(op_le(lam, zero))) return value_error("the wavelength must be positive");
+    // 0 <= theta <= pi as a chain: a NaN fails the first link and is refused with the rest.
+    bool in_range = TRY(op_le(zero, theta));
+    if (in_range) in_range = TRY(op_le(theta, float_pi()));
+    if (!in_range) return value_error("the scattering angle must lie between 0 and 180 degrees");
+
+    const PyValue lambda_C = TRY(op_div(TRY(const_h()), TRY(op_mul(TRY(const_m_e()), TRY(const_c())))));
+    // 2 lambda_C sin^2(theta/2) rather than lambda_C (1 - cos theta): no cancellation at small angles.
+    const PyValue twice_lambda_C = TRY(op_mul(two, lambda_C));
+    const PyValue half_sine = TRY(call_math_function("sin", TRY(op_div(theta, two))));
+    const PyValue shift = TRY(op_mul(twice_lambda_C, TRY(op_pow(half_sine, two))));
+    const PyValue lambda_prime = TRY(op_add(lam, shift));
+
+    const PyValue E_in = TRY(op_div(TRY(planck_times_c()), lam));
+    const PyValue E_out = TRY(op_div(TRY(planck_times_c()), lambda_prime));
+    // The recoil energy E_in - E_out as E_in shift/lambda': the same without the difference of two
+    // nearly equal energies.
+    const PyValue recoil = TRY(op_div(TRY(op_mul(E_in, shift)), lambda_prime));
+    const PyValue picometres = PyValue::floating(1e12);
+    const PyValue lambda_prime_pm = TRY(op_mul(lambda_prime, picometres));
+    const PyValue shift_pm = TRY(op_mul(shift, picometres));
+    const PyValue E_in_keV = TRY(op_div(E_in, TRY(joules_per_kev())));
+    const PyValue E_out_keV = TRY(op_div(E_out, TRY(joules_per_kev())));
+    const PyValue K_keV = TRY(op_div(recoil, TRY(joules_per_kev())));
+    return finish_outputs(make_dict({{str("lambda_prime"), lambda_prime},
+                                     {str("lambda_prime_pm"), lambda_prime_pm},
+                                     {str("shift_pm"), shift_pm},
+                                     {str("E_in_keV"), E_in_keV},
+                                     {str("E_out_keV"), E_out_keV},
+                                     {str("K_electron_keV"), K_keV}}));
+}
+
+}  // namespace quantum_physics

@@ -1,0 +1,70 @@
+// The free-electron model of a metal at absolute zero: Fermi energy, temperature, wave number and speed
+// from the conduction-electron density, or from the metal's mass density, molar mass and valence.
+
+#include "procedures/quantum_gases.h"
+
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+Result<PyValue> init_const_avogadro() { return PyValue::floating(6.02214076e+23); }
+
+QUANTUM_PHYSICS_CONSTANT_CELL(const_avogadro, init_const_avogadro)
+
+Result<PyValue> fermi_energy_from_density(PyValue n) {
+    const PyValue two = PyValue::integer(2);
+    const PyValue a = TRY(op_pow(PyValue::floating(3.141592653589793), two));
+    const PyValue c = TRY(op_mul(TRY(op_mul(PyValue::integer(3), a)), n));
+    const PyValue k_F = TRY(op_pow(c, TRY(op_div(PyValue::integer(1), PyValue::integer(3)))));
+    const PyValue numerator = TRY(op_mul(TRY(op_pow(TRY(const_hbar()), two)), TRY(op_pow(k_F, two))));
+    const PyValue E_F = TRY(op_div(numerator, TRY(op_mul(two, TRY(const_m_e())))));
+    return make_tuple({k_F, E_F});
+}
+
+namespace {
+
+// The Fermi energy in eV, the Fermi temperature E_F/k_B and the Fermi speed hbar k_F/m_e, which both
+// capabilities report, each computed before its Dict is built.
+struct FermiScales {
+    PyValue E_F_eV, T_F, v_F;
+};
+
+Result<FermiScales> fermi_scales(const PyValue& k_F, const PyValue& E_F) {
+    FermiScales s;
+    s.E_F_eV = TRY(op_div(E_F, TRY(const_e())));
+    s.T_F = TRY(op_div(E_F, TRY(const_k_b())));
+    s.v_F = TRY(op_div(TRY(op_mul(TRY(const_hbar()), k_F)), TRY(const_m_e())));
+    return s;
+}
+
+}  // namespace
+
+Result<PyValue> compute_fermi_energy_free_electrons(PyValue n) {
+    if (TRY(op_le(n, PyValue::integer(0)))) return value_error("the electron density must be positive");
+
+    const ValueVec pair = TRY(value_iterate(TRY(fermi_energy_from_density(n))));
+    const PyValue& k_F = pair[0];
+    const PyValue& E_F = pair[1];
+    const FermiScales s = TRY(fermi_scales(k_F, E_F));
+    return finish_outputs(make_dict(
+        {{str("E_F_eV"), s.E_F_eV}, {str("E_F"), E_F}, {str("T_F"), s.T_F}, {str("k_F"), k_F}, {str("v_F"), s.v_F}}));
+}
+
+Result<PyValue> compute_fermi_energy_metal(PyValue rho, PyValue M, PyValue z) {
+    const PyValue zero = PyValue::integer(0);
+    if (TRY(op_le(rho, zero)) || TRY(op_le(M, zero)) || TRY(op_lt(z, PyValue::integer(1))))
+        return value_error("density and molar mass must be positive and the valence at least 1");
+
+    // z conduction electrons per atom, rho N_A / M atoms per unit volume.
+    const PyValue n = TRY(op_div(TRY(op_mul(TRY(op_mul(z, rho)), TRY(const_avogadro()))), M));
+    const ValueVec pair = TRY(value_iterate(TRY(fermi_energy_from_density(n))));
+    const PyValue& k_F = pair[0];
+    const PyValue& E_F = pair[1];
+    const FermiScales s = TRY(fermi_scales(k_F, E_F));
+    return finish_outputs(
+        make_dict({{str("n"), n}, {str("E_F_eV"), s.E_F_eV}, {str("T_F"), s.T_F}, {str("v_F"), s.v_F}}));
+}
+
+}  // namespace quantum_physics

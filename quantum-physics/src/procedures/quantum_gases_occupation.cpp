@@ -1,0 +1,50 @@
+// The mean occupation of one single-particle state by fermions and by bosons, x = (E - mu)/kT, each
+// evaluated where e^x alone would overflow or cancel.
+
+#include "lib.h"
+#include "numeric/pymath.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+Result<PyValue> compute_fermi_dirac_occupation(PyValue E, PyValue mu, PyValue T) {
+    if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
+
+    const PyValue x = TRY(op_div(TRY(op_sub(E, mu)), TRY(op_mul(TRY(const_k_b()), T))));
+    // exp only of -|x|: f and 1 - f each from its own quotient, so a vacancy far below the spacing of
+    // floats near 1 keeps its digits, and E and mu trading places swaps the two bit for bit.
+    const PyValue one = PyValue::integer(1);
+    PyValue f, g;
+    if (TRY(op_lt(PyValue::integer(0), x))) {
+        const PyValue e = TRY(call_math_function("exp", TRY(op_neg(x))));
+        f = TRY(op_div(e, TRY(op_add(one, e))));
+        g = TRY(op_div(one, TRY(op_add(one, e))));
+    } else {
+        const PyValue e = TRY(call_math_function("exp", x));
+        f = TRY(op_div(one, TRY(op_add(one, e))));
+        g = TRY(op_div(e, TRY(op_add(one, e))));
+    }
+    return finish_outputs(make_dict({{str("f"), f}, {str("one_minus_f"), g}, {str("x"), x}}));
+}
+
+Result<PyValue> compute_bose_einstein_occupation(PyValue E, PyValue mu, PyValue T) {
+    if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
+
+    const PyValue x = TRY(op_div(TRY(op_sub(E, mu)), TRY(op_mul(TRY(const_k_b()), T))));
+    // On the computed x: a positive E - mu whose quotient underflows to 0 has no occupation either.
+    if (TRY(op_le(x, PyValue::integer(0)))) return value_error("a Bose-Einstein occupation needs E > mu");
+
+    // expm1 keeps n = 1/x - 1/2 + ... for small x; from x = 700 on, e^-x equals 1/(e^x - 1) to double
+    // precision and leaves expm1 well short of its overflow at 709.78.
+    PyValue n;
+    if (TRY(op_lt(x, PyValue::integer(700))))
+        n = TRY(op_div(PyValue::integer(1), TRY(call_math_function("expm1", x))));
+    else
+        n = TRY(call_math_function("exp", TRY(op_neg(x))));
+    const PyValue classical_limit = TRY(call_math_function("exp", TRY(op_neg(x))));
+    return finish_outputs(make_dict({{str("n"), n}, {str("x"), x}, {str("classical_limit"), classical_limit}}));
+}
+
+}  // namespace quantum_physics

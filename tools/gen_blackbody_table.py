@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""Expected answers of the blackbody capabilities: Wien's peak, Planck's spectral radiance, the
+Stefan-Boltzmann law, the photon gas and the band fraction, with the tail of the Planck integral and the
+Bernoulli numbers behind it.
+
+Every number is computed with mpmath at 30 digits from a form other than the one the program uses:
+- the Wien roots as 5 + W(-5 e^-5) and 3 + W(-3 e^-3) with the Lambert W function, where the program
+  stores two doubles;
+- sigma as 2 pi^5 k^4/(15 h^3 c^2) and hbar as h/(2 pi) from the exact SI values, where the program
+  stores doubles;
+- the mean photon energy over kT as pi^4/(30 zeta(3)), where the program divides u by n k T;
+- the Planck tail I(x), the integral of t^3/(e^t - 1) from x to infinity, by quadrature below x = 30
+  and by nsum of sum_k e^(-kx) (x^3/k + 3x^2/k^2 + 6x/k^3 + 6/k^4) above, where the program sums
+  its exponential series in doubles or the Bernoulli series from a table built by a recurrence;
+- the Bernoulli numbers by mpmath's bernfrac (B_1 = -1/2).
+Refusals follow the rules of each capability, in the order it tests them. Inputs go to the program as
+texts with units or as plain SI numbers; `si` converts them as the engine does (the number times the
+unit's double scale), so both sides start from the same doubles.
+
+The random cases keep away from where doubles lose digits by design: occupations and tails that are
+subnormal or underflow, and bands so narrow that F_band is a difference of nearly equal fractions.
+
+Writes quantum-physics/tests/data/blackbody_answers.tsv, tab-separated rows:
+  request    <why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]>
+  tail       <why> <x> <I(x)>                 (x as the program's double, I(x) to 20 digits)
+  bernoulli  <n> <numerator> <denominator>
+  constant   <name> <value to 25 digits>      (the Wien roots, sigma, zeta(3), pi^4/15)
+"""
+import json
+import math
+import os
+import random
+
+import mpmath
+from mpmath import mp, mpf
+
+from oracle_common import MODEL_DATA, Refusal, request_row, si, write_lines
+
+mp.dps = 30
+
+H = mpf("6.62607015e-34")
+C = mpf(299792458)
+K_B = mpf("1.380649e-23")
+E_CHARGE = mpf("1.602176634e-19")
+HBAR = H / (2 * mpmath.pi)
+SIGMA = 2 * mpmath.pi ** 5 * K_B ** 4 / (15 * H ** 3 * C ** 2)
+PI4_OVER_15 = mpmath.pi ** 4 / 15
+
+WIEN = "Peak of blackbody radiation (Wien's displacement law)"
+PLANCK = "Spectral radiance of a blackbody (Planck's law)"
+STEFAN = "Radiated power (Stefan-Boltzmann law)"
+PHOTON_GAS = "Energy and photon density of blackbody radiation"
+BAND = "Fraction of blackbody radiation in a wavelength band"
+
+
+def wien_roots():
+    x = 5 + mpmath.lambertw(-5 * mpmath.exp(-5)).real
+    x_prime = 3 + mpmath.lambertw(-3 * mpmath.exp(-3)).real
+    assert abs(x - 5 * (1 - mpmath.exp(-x))) < mpf(10) ** -25
+    assert abs(x_prime - 3 * (1 - mpmath.exp(-x_prime))) < mpf(10) ** -25
+    return x, x_prime
+
+
+# ---- Wien and Planck -------------------------------------------------------------------------------
+
+def wien(T):
+    if T <= 0:
+        raise Refusal("the temperature must be positive")
+    x, x_prime = wien_roots()
+    b = H * C / (x * K_B)
+    T = mpf(T)
+    return [("lambda_max", b / T), ("lambda_max_nm", b / T * 10 ** 9), ("nu_max", x_prime * K_B * T / H), ("b", b)]
+
+
+def planck(lam, T):
+    if lam <= 0 or T <= 0:
+        raise Refusal("the wavelength and the temperature must be positive")
+    lam, T = mpf(lam), mpf(T)
+    x = H * C / (lam * K_B * T)
+    occupation = 1 / mpmath.expm1(x)
+    B = 2 * H * C ** 2 / lam ** 5 * occupation
+    return [("B_lambda", B), ("B_lambda_per_nm", B / 10 ** 9), ("occupation", occupation), ("x", x)]
+
+
+def lam_near_x(x, T):
+    """A wavelength at which x is about the given value."""
+    return 6.62607015e-34 * 299792458.0 / (x * 1.380649e-23 * T)
+
+
+def lam_for_x(x, T):
+    """A wavelength at which the program's x = (h c)/((lam k_B) T) is exactly the double x."""
+    hc = 6.62607015e-34 * 299792458.0
+    lam = hc / (x * 1.380649e-23 * T)
+    for _ in range(64):
+        got = hc / ((lam * 1.380649e-23) * T)
+        if got == x:
+            return lam
+        lam = math.nextafter(lam, math.inf if got > x else 0.0)
+    raise AssertionError("no wavelength gives x = %r" % x)
+
+
+def spectrum_rows(rng):
+    def wien_row(why, T):
+        return request_row(why, "wien_peak", WIEN, wien, {"T": T}, (si(T),))
+
+    def planck_row(why, lam, T):
+        return request_row(why, "planck_spectral_radiance", PLANCK, planck, {"lam": lam, "T": T}, (si(lam), si(T)))
+
+    rows = [
+        wien_row("the worked example", "5778 K"),
+        wien_row("the documented check variant", "5779 K"),
+        wien_row("T = 1 K: lambda_max is b", "1 K"),
+        wien_row("the cosmic background", "2.725 K"),
+        wien_row("a plain number is kelvin", 3000),
+        wien_row("a very hot body", "1e9 K"),
+        wien_row("a negative temperature", "-5 K"),
+        wien_row("zero temperature", "0 K"),
+        wien_row("T = 1e-310 K: lambda_max_nm leaves the double range", "1e-310 K"),
+        planck_row("the worked example", "500 nm", "5778 K"),
+        planck_row("the documented check variant of lam", "501 nm", "5779 K"),
+        planck_row("long wavelength: occupation near 1/x - 1/2", "1 m", "300 K"),
+        planck_row("x near 1e-11: expm1 keeps the occupation", "1000 m", "1e6 K"),
+        planck_row("x = 700 exactly", lam_for_x(700.0, 1.0), 1.0),
+        planck_row("x just above 700", lam_for_x(math.nextafter(700.0, 800.0), 1.0), 1.0),
+        planck_row("x = 702: the exponential form", lam_near_x(702.0, 1.0), 1.0),
+        planck_row("x beyond 745: the occupation is 0.0", "1e-07 m", "100 K"),
+        planck_row("the infrared at room temperature", "10 um", "300 K"),
+        planck_row("zero temperature", "500 nm", "0 K"),
+        planck_row("zero wavelength", "0 m", "5778 K"),
+        planck_row("a negative wavelength", "-500 nm", "-1 K"),
+        planck_row("a negative temperature", "500 nm", "-1 K"),
+    ]
+    for _ in range(25):
+        T = 10 ** rng.uniform(-1, 7)
+        x = 10 ** rng.uniform(-9, math.log10(600))
+        rows.append(planck_row("random", repr(lam_near_x(x, T)) + " m", repr(T) + " K"))
+    for _ in range(15):
+        rows.append(wien_row("random", repr(10 ** rng.uniform(-3, 9)) + " K"))
+    return rows
+
+
+# ---- Stefan-Boltzmann and the photon gas ------------------------------------------------------------
+
+def stefan_boltzmann(T, emissivity, A):
+    if T <= 0 or A <= 0 or not (0 < emissivity <= 1):
+        raise Refusal("T and A must be positive and the emissivity between 0 and 1")
+    M = mpf(emissivity) * SIGMA * mpf(T) ** 4
+    return [("sigma", SIGMA), ("M", M), ("P", M * mpf(A))]
+
+
+def photon_gas(T):
+    if T <= 0:
+        raise Refusal("the temperature must be positive")
+    kT = K_B * mpf(T)
+    u = mpmath.pi ** 2 / 15 * kT ** 4 / (HBAR * C) ** 3
+    n = 2 * mpmath.zeta(3) / mpmath.pi ** 2 * (kT / (HBAR * C)) ** 3
+    mean_over_kT = mpmath.pi ** 4 / (30 * mpmath.zeta(3))
+    return [("u", u), ("n", n), ("mean_E_eV", mean_over_kT * kT / E_CHARGE), ("mean_E_over_kT", mean_over_kT),
+            ("pressure", u / 3)]
+
+
+def total_rows(rng):
+    def sb_row(why, T, emissivity, A):
+        inputs = {"T": T, "emissivity": emissivity, "A": A}
+        return request_row(why, "stefan_boltzmann", STEFAN, stefan_boltzmann, inputs, (si(T), si(emissivity), si(A)))
+
+    def gas_row(why, T):
+        return request_row(why, "photon_gas", PHOTON_GAS, photon_gas, {"T": T}, (si(T),))
+
+    rows = [
+        sb_row("the worked example: M equals P", "1000 K", 1, "1 m^2"),
+        sb_row("the Sun", "5778 K", 1.0, "6.09e18 m^2"),
+        sb_row("twice the area", "1000 K", 1, "2 m^2"),
+        sb_row("a grey body", "300 K", 0.5, "1.5 m^2"),
+        sb_row("emissivity 1 is accepted", "1 K", 1, "1 m^2"),
+        sb_row("T = 1e-100 K: T^4 underflows to 0.0", "1e-100 K", 1, "1 m^2"),
+        sb_row("an area so large that P leaves the double range", "1000 K", 1, "1e304 m^2"),
+        sb_row("emissivity 1.5", "1000 K", 1.5, "1 m^2"),
+        sb_row("emissivity 2, the documented check variant", "5778 K", 2.0, "6.09e18 m^2"),
+        sb_row("emissivity 0", "1000 K", 0, "1 m^2"),
+        sb_row("a negative emissivity", "1000 K", -0.5, "1 m^2"),
+        sb_row("zero temperature", "0 K", 1, "1 m^2"),
+        sb_row("zero area", "1000 K", 1, "0 m^2"),
+        sb_row("a negative area before the emissivity", "1000 K", 7, "-1 m^2"),
+        gas_row("the cosmic background", "2.725 K"),
+        gas_row("the documented check variant", "3.8333 K"),
+        gas_row("room temperature", "300 K"),
+        gas_row("the solar surface", "5778 K"),
+        gas_row("zero temperature", "0 K"),
+        gas_row("a negative temperature", "-3 K"),
+    ]
+    for _ in range(15):
+        rows.append(sb_row("random", repr(10 ** rng.uniform(-2, 5)) + " K", rng.uniform(0.01, 1.0),
+                           repr(10 ** rng.uniform(-6, 6)) + " m^2"))
+    for _ in range(15):
+        rows.append(gas_row("random", repr(10 ** rng.uniform(-20, 20)) + " K"))
+    return rows
+
+
+# ---- Band fraction ---------------------------------------------------------------------------------
+
+def tail_by_quad(x):
+    return mpmath.quad(lambda t: t ** 3 / mpmath.expm1(t), [x, x + 1, x + 10, mpmath.inf])
+
+
+def tail_by_series(x):
+    def term(k):
+        return mpmath.exp(-k * x) * (x ** 3 / k + 3 * x ** 2 / k ** 2 + 6 * x / k ** 3 + 6 / k ** 4)
+
+    return mpmath.nsum(term, [1, mpmath.inf])
+
+
+def planck_tail(x):
+    """I(x) at 30 digits: quadrature below x = 30, the exponential series by nsum above."""
+    x = mpf(x)
+    return tail_by_quad(x) if x < 30 else tail_by_series(x)
+
+
+def check_tail_methods():
+    """Both methods agree where they meet, and the quadrature gives the whole integral at 0."""
+    for x in (mpf(20), mpf(29.5)):
+        assert abs(tail_by_quad(x) / tail_by_series(x) - 1) < mpf(10) ** -25, x
+    assert abs(planck_tail(mpf(10) ** -20) / PI4_OVER_15 - 1) < mpf(10) ** -25
+
+
+def band_fraction(lam1, lam2, T):
+    if not (0 < lam1 < lam2) or T <= 0:
+        raise Refusal("need 0 < lambda1 < lambda2 and T > 0")
+    lam1, lam2, T = mpf(lam1), mpf(lam2), mpf(T)
+    I1 = planck_tail(H * C / (lam1 * K_B * T))
+    I2 = planck_tail(H * C / (lam2 * K_B * T))
+    F_band = (I2 - I1) / PI4_OVER_15
+    return [("F_band", F_band), ("F_below_lam1", I1 / PI4_OVER_15), ("F_below_lam2", I2 / PI4_OVER_15),
+            ("M_band", F_band * SIGMA * T ** 4)]
+
+
+def band_rows(rng):
+    def row(why, lam1, lam2, T):
+        return request_row(why, "blackbody_band_fraction", BAND, band_fraction, {"lam1": lam1, "lam2": lam2, "T": T},
+                           (si(lam1), si(lam2), si(T)))
+
+    x1 = lam_for_x(1.0, 1.0)
+    rows = [
+        row("the worked example: the whole spectrum", "1e-12 m", "1 m", "5778 K"),
+        row("the documented question: visible sunlight", "400 nm", "700 nm", "5778 K"),
+        row("the documented check variant of lam1", "401 nm", "700 nm", "5778 K"),
+        row("the documented check variant of lam2", "400 nm", "701 nm", "5778 K"),
+        row("the documented check variant of T", "400 nm", "700 nm", "5779 K"),
+        row("both wavelengths take the Bernoulli series", "3 um", "1 m", "5778 K"),
+        row("the band straddles x = 1", "1 um", "10 um", "5778 K"),
+        row("x = 1 exactly at lam2", x1 / 2, x1, 1.0),
+        row("x just below 1 at lam2", x1 / 2, lam_for_x(math.nextafter(1.0, 0.0), 1.0), 1.0),
+        row("both x beyond 745: every term 0.0", "1 nm", "2 nm", "10 K"),
+        row("lam1 beyond x = 745 and lam2 in the visible", "1 nm", "700 nm", "5778 K"),
+        row("the thermal infrared", "8 um", "14 um", "300 K"),
+        row("the documented refusal: lam1 above lam2", "700 nm", "400 nm", "5778 K"),
+        row("equal wavelengths", "500 nm", "500 nm", "5778 K"),
+        row("lam1 zero", "0 m", "700 nm", "5778 K"),
+        row("a negative lam1; lam2 is not compared", "-400 nm", "-700 nm", "5778 K"),
+        row("zero temperature", "400 nm", "700 nm", "0 K"),
+        row("minus zero temperature", "400 nm", "700 nm", "-0.0 K"),
+        row("a negative temperature", "400 nm", "700 nm", "-5778 K"),
+    ]
+    while len(rows) < 50:
+        T = 10 ** rng.uniform(0, 5)
+        xa, xb = sorted(10 ** rng.uniform(-3, math.log10(60)) for _ in range(2))
+        lam1, lam2 = lam_near_x(xb, T), lam_near_x(xa, T)
+        # Below x = 1 both fractions are 1 minus a small power series: a band far below 1e-3 of the
+        # emission is their difference, known to a few 1e-16 absolute only.
+        if xb / xa < 1.05 or float(band_fraction(lam1, lam2, T)[0][1]) < 1e-3:
+            continue
+        rows.append(row("random", repr(lam1) + " m", repr(lam2) + " m", repr(T) + " K"))
+    return rows
+
+
+def tail_rows(rng):
+    def row(why, x):
+        return "\t".join(["tail", why, repr(x), mpmath.nstr(planck_tail(x), 20)])
+
+    rows = [
+        row("x = 1 takes the exponential series", 1.0),
+        row("the largest x below 1 takes the Bernoulli series", math.nextafter(1.0, 0.0)),
+        row("a small x", 1e-3),
+        row("x = 0.5", 0.5),
+        row("x = 2", 2.0),
+        row("x = 30, where the oracle changes method", 30.0),
+        row("x = 100", 100.0),
+        row("x = 700", 700.0),
+    ]
+    for _ in range(20):
+        rows.append(row("random", 10 ** rng.uniform(-4, math.log10(700))))
+    return rows
+
+
+def bernoulli_rows():
+    rows = []
+    for n in range(61):
+        b = mpmath.bernfrac(n)
+        rows.append("\t".join(["bernoulli", str(n), str(b[0]), str(b[1])]))
+    return rows
+
+
+def constant_rows():
+    x, x_prime = wien_roots()
+    values = [("wien_x_wavelength", x), ("wien_x_frequency", x_prime), ("sigma", SIGMA), ("zeta_3", mpmath.zeta(3)),
+              ("pi4_over_15", PI4_OVER_15)]
+    return ["\t".join(["constant", name, mpmath.nstr(v, 25)]) for name, v in values]
+
+
+def main():
+    check_tail_methods()
+    rng = random.Random(9101)
+    write_lines(os.path.join(MODEL_DATA, "blackbody_answers.tsv"),
+                spectrum_rows(rng) + total_rows(rng) + band_rows(rng) + tail_rows(rng) + bernoulli_rows()
+                + constant_rows())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,356 @@
+#!/usr/bin/env python3
+"""Expected answers of the photon and matter-wave capabilities, from the physics itself at 30 digits.
+
+Writes quantum-physics/tests/data/photons_answers.tsv, one compute request a line:
+"<kind>\t<why>\t<request JSON>\t<outcome>\t<message>\t<values JSON>". The values are [name, value] pairs.
+
+- kind "request": every output, in output order, computed with mpmath at 30 digits by forms other than
+  the program's: the Compton shift by the full-angle form lambda_C (1 - cos theta) and the recoil
+  energy as the difference E_in - E_out; the relativistic de Broglie wavelengths as h sqrt(1 - beta^2)/(m v)
+  and hc/sqrt(K (K + 2 m c^2)); the Poisson probability exp(-|alpha|^2) |alpha|^(2n)/n! exactly, without
+  logarithms; hbar as h/(2 pi). The program must agree to 1e-11 relative; a value that underflows the
+  doubles is 0.0 and must be 0.0.
+- kind "documented": the outputs named, with the twelve digits the capabilities' documentation states.
+  Each is checked here against the 30-digit value first (1e-11 relative; a difference such as the
+  photoelectron's kinetic energy relative to the photon energy it is taken from); the program must give
+  them exactly.
+- outcome INVALID_INPUT: the capability's refusal, "<name>: <reason>."; INTERNAL_ERROR: an output beyond
+  the doubles, which the check withholds.
+
+The physical constants are the doubles the program holds, taken exactly; an input written with a unit
+is converted as the program converts it, number times the unit's scale in double arithmetic.
+"""
+import math
+import random
+
+import mpmath
+from mpmath import mp, mpf
+
+from oracle_common import MODEL_DATA, Refusal, documented_row, quantity, request_row, si, write_lines
+
+mp.dps = 30
+
+H = mpf(6.62607015e-34)
+HBAR = H / (2 * mpmath.pi)
+C_D = 299792458.0
+C = mpf(C_D)
+E_CHARGE_D = 1.602176634e-19
+E_CHARGE = mpf(E_CHARGE_D)
+M_E_D = 9.1093837139e-31
+M_E = mpf(M_E_D)
+M_P = mpf(1.67262192595e-27)
+
+NAMES = {
+    "photon_energy": "Photon energy from wavelength",
+    "photoelectric_effect": "Photoelectric effect",
+    "coherent_state_photon_statistics": "Photon-number distribution of a coherent state",
+    "de_broglie_wavelength_mv": "de Broglie wavelength of a moving particle",
+    "de_broglie_accelerated": "de Broglie wavelength of an accelerated particle",
+    "heisenberg_minimum_uncertainty": "Minimum momentum uncertainty (Heisenberg)",
+    "compton_scattering": "Compton scattering",
+}
+
+
+# ---- Photons ----------------------------------------------------------------------------------------------
+
+def photon_energy(lam):
+    if not (0 < lam and math.isfinite(lam)):
+        raise Refusal("the wavelength must be positive")
+    lam = mpf(lam)
+    nu = C / lam
+    E = H * nu
+    return [("E", E), ("E_eV", E / E_CHARGE), ("f", nu), ("p", E / C)]
+
+
+def photoelectric(lam, W):
+    if lam <= 0 or W <= 0:
+        raise Refusal("the wavelength and the work function must be positive")
+    lam, W = mpf(lam), mpf(W)
+    E_ph = H * C / lam
+    K = E_ph - W
+    # Within 1e-12 of the photon energy below the work function counts as the threshold itself.
+    if K < -mpf("1e-12") * E_ph:
+        raise Refusal("no electrons are emitted: the photon energy is below the work function")
+    K = max(K, mpf(0))
+    lambda0 = H * C / W
+    return [("E_photon_eV", E_ph / E_CHARGE), ("K_max_eV", K / E_CHARGE), ("V_stop", K / E_CHARGE),
+            ("lambda_threshold", lambda0), ("lambda_threshold_nm", lambda0 * 10 ** 9), ("f_threshold", W / H)]
+
+
+def coherent(alpha, n):
+    if alpha < 0:
+        raise Refusal("give |alpha| (a non-negative number)")
+    if n < 0:
+        raise Refusal("n must be a whole number >= 0")
+    a2 = mpf(alpha) ** 2
+    P = mpmath.exp(-a2) * a2 ** n / mpmath.factorial(n) if alpha != 0 else mpf(1 if n == 0 else 0)
+    return [("P_n", P), ("mean_n", a2), ("variance", a2), ("P_0", mpmath.exp(-a2))]
+
+
+def compton(lam, theta):
+    if lam <= 0:
+        raise Refusal("the wavelength must be positive")
+    if not (0 <= theta <= math.pi):
+        raise Refusal("the scattering angle must lie between 0 and 180 degrees")
+    lam, theta = mpf(lam), mpf(theta)
+    lambda_C = H / (M_E * C)
+    shift = lambda_C * (1 - mpmath.cos(theta))
+    lam2 = lam + shift
+    keV = 1000 * E_CHARGE
+    E_in, E_out = H * C / lam, H * C / lam2
+    return [("lambda_prime", lam2), ("lambda_prime_pm", lam2 * 10 ** 12), ("shift_pm", shift * 10 ** 12),
+            ("E_in_keV", E_in / keV), ("E_out_keV", E_out / keV), ("K_electron_keV", (E_in - E_out) / keV)]
+
+
+# ---- Matter waves ------------------------------------------------------------------------------------------
+
+def de_broglie_mv(m, v, beta_as_held=False):
+    """beta_as_held: beta is v/c rounded to the double the program holds, where that rounding is
+    all that decides gamma (the largest double below c)."""
+    if not (0 < m and math.isfinite(m)):
+        raise Refusal("the mass must be positive")
+    if not 0 < v:
+        raise Refusal("the speed must be positive")
+    if not (math.isfinite(v) and abs(v) < C_D):
+        raise Refusal("the speed must be smaller than the speed of light (|v| < c)")
+    beta = mpf(v / C_D) if beta_as_held else mpf(v) / C
+    m, v = mpf(m), mpf(v)
+    p = m * v
+    lam = H / p
+    return [("p", p), ("lam", lam), ("lambda_nm", lam * 10 ** 9),
+            ("lambda_rel_nm", H * mpmath.sqrt(1 - beta ** 2) / (m * v) * 10 ** 9), ("inv_lambda", 1 / lam),
+            ("beta", beta)]
+
+
+def de_broglie_accelerated(V, particle):
+    if V <= 0:
+        raise Refusal("the accelerating voltage must be positive")
+    m = M_E if particle == "electron" else M_P
+    K = E_CHARGE * mpf(V)
+    lam_nonrel = H / mpmath.sqrt(2 * m * K)
+    lam_rel = H * C / mpmath.sqrt(K * (K + 2 * m * C ** 2))
+    return [("lambda_nonrel", lam_nonrel), ("lambda_nonrel_nm", lam_nonrel * 10 ** 9), ("lambda_rel", lam_rel),
+            ("lambda_rel_nm", lam_rel * 10 ** 9), ("p", H / lam_rel), ("K_eV", K / E_CHARGE)]
+
+
+def uncertainty(dx, m):
+    if dx <= 0 or m <= 0:
+        raise Refusal("the position uncertainty and the mass must be positive")
+    dp = HBAR / (2 * mpf(dx))
+    return [("dp", dp), ("dp_eV_per_c", dp * C / E_CHARGE), ("dv", dp / mpf(m))]
+
+
+FUNCS = {
+    "photon_energy": (photon_energy, ["lam"]),
+    "photoelectric_effect": (photoelectric, ["lam", "W"]),
+    "coherent_state_photon_statistics": (coherent, ["alpha", "n"]),
+    "compton_scattering": (compton, ["lam", "theta"]),
+    "de_broglie_wavelength_mv": (de_broglie_mv, ["m", "v"]),
+    "de_broglie_accelerated": (de_broglie_accelerated, ["V", "particle"]),
+    "heisenberg_minimum_uncertainty": (uncertainty, ["dx", "m"]),
+}
+
+
+# ---- Rows ------------------------------------------------------------------------------------------------------
+
+def inputs_and_values(key, args):
+    """The inputs of a request as sent, and the values the procedure receives: a value with a unit in
+    SI, a bare number or a particle's name as it is."""
+    return dict(zip(FUNCS[key][1], args)), [si(v) if isinstance(v, str) and " " in v else v for v in args]
+
+
+def row(why, key, *args, **options):
+    """An answer from the independent computation, or the refusal its rules give."""
+    inputs, values = inputs_and_values(key, args)
+    return request_row(why, key, NAMES[key], lambda *a: FUNCS[key][0](*a, **options), inputs, values)
+
+
+def documented(why, key, args, stated, scales=None):
+    """The stated twelve digits, confirmed against the independent computation first."""
+    inputs, values = inputs_and_values(key, args)
+    return documented_row(why, key, FUNCS[key][0], inputs, values, stated, scales)
+
+
+def photon_rows(rng):
+    rows = [
+        documented("the worked example", "photon_energy", ["5e-07 m"],
+                   [["E", 3.9728917143e-19], ["E_eV", 2.47968396866], ["f", 599584916000000.0], ["p", 1.32521403e-27]]),
+        documented("a radio photon", "photon_energy", ["0.1 m"],
+                   [["E", 1.98644585715e-24], ["E_eV", 1.23984198433e-05], ["f", 2997924580.0], ["p", 6.62607015e-33]]),
+        documented("the form's variant", "photon_energy", ["501 nm"], [["E_eV", 2.47473449966]]),
+        row("the form in nm", "photon_energy", "500 nm"),
+        row("a gamma ray", "photon_energy", "1 pm"),
+    ]
+    for _ in range(10):
+        rows.append(row("random wavelength", "photon_energy", quantity(10 ** rng.uniform(-15, 3), "m")))
+    for lam, why in (("0 m", "no wavelength"), ("-5e-07 m", "a negative wavelength"),
+                     ("-500 nm", "the documented negative wavelength")):
+        rows.append(row(why, "photon_energy", lam))
+    return rows
+
+
+def photoelectric_rows(rng):
+    W = si("4.3 eV")
+    at_threshold = 6.62607015e-34 * C_D / W  # hc/W as the program forms it
+    K_scale = {"K_max_eV": "E_photon_eV", "V_stop": "E_photon_eV"}
+    rows = [
+        documented("the worked example: 2 eV below a 6 eV photon", "photoelectric_effect",
+                   ["2.0664033072200046e-07 m", "3.204353268e-19 J"],
+                   [["E_photon_eV", 6.0], ["K_max_eV", 4.0], ["V_stop", 4.0], ["lambda_threshold", 6.19920992166e-07],
+                    ["lambda_threshold_nm", 619.920992166], ["f_threshold", 483597848417000.0]]),
+        documented("the form: 250 nm on 4.3 eV", "photoelectric_effect", ["250 nm", "4.3 eV"],
+                   [["E_photon_eV", 4.95936793733], ["K_max_eV", 0.659367937328], ["V_stop", 0.659367937328],
+                    ["lambda_threshold", 2.88335345193e-07], ["lambda_threshold_nm", 288.335345193],
+                    ["f_threshold", 1039735374100000.0]]),
+        # At hc/W the photon just frees the electron; a wavelength longer by up to 1e-12 is still the
+        # threshold, with nothing left over; longer by 1e-11 it is refused.
+        documented("at the threshold wavelength hc/W", "photoelectric_effect", [quantity(at_threshold, "m"), "4.3 eV"],
+                   [["E_photon_eV", 4.3], ["K_max_eV", 0.0], ["V_stop", 0.0]], K_scale),
+        documented("longer than the threshold by 1e-13: still the threshold", "photoelectric_effect",
+                   [quantity(at_threshold * (1 + 1e-13), "m"), "4.3 eV"],
+                   [["E_photon_eV", 4.3], ["K_max_eV", 0.0], ["V_stop", 0.0]], K_scale),
+        row("longer than the threshold by 1e-11: refused", "photoelectric_effect",
+            quantity(at_threshold * (1 + 1e-11), "m"), "4.3 eV"),
+        row("700 nm on 4.3 eV: below the threshold", "photoelectric_effect", "700 nm", "4.3 eV"),
+        row("the form's variant in the wavelength", "photoelectric_effect", "251 nm", "4.3 eV"),
+        # Doubling the work function, as variants of other forms do, would put this light below the
+        # threshold: the form names its own variant.
+        row("the form's variant in the work function", "photoelectric_effect", "250 nm", "4.4 eV"),
+    ]
+    for _ in range(10):
+        W = rng.uniform(1.5, 6.0)
+        E = W * rng.uniform(1.05, 20.0)
+        rows.append(row("random light on a random metal", "photoelectric_effect",
+                        quantity(1239.841984 / E * 1e-9, "m"), "%r eV" % W))
+    for args, why in ((["0 nm", "4.3 eV"], "no wavelength"), (["-250 nm", "4.3 eV"], "a negative wavelength"),
+                      (["250 nm", "0 eV"], "no work function"), (["250 nm", "-4.3 eV"], "a negative work function"),
+                      (["0 nm", "0 eV"], "neither")):
+        rows.append(row(why, "photoelectric_effect", *args))
+    return rows
+
+
+def coherent_rows(rng):
+    key = "coherent_state_photon_statistics"
+    rows = [
+        documented("the worked example", key, [2, 3],
+                   [["P_n", 0.195366814813], ["mean_n", 4.0], ["variance", 4.0], ["P_0", 0.0183156388887]]),
+        documented("n = 4 equals n = 3 when |alpha|^2 = 4", key, [2, 4], [["P_n", 0.195366814813]]),
+        documented("alpha = 3", key, [3, 3], [["P_n", 0.0149942911965], ["mean_n", 9.0], ["P_0", 0.000123409804087]]),
+        documented("alpha = 1, no photons", key, [1, 0], [["P_n", 0.367879441171], ["P_0", 0.367879441171]]),
+        documented("the vacuum: all at n = 0", key, [0, 0],
+                   [["P_n", 1.0], ["mean_n", 0.0], ["variance", 0.0], ["P_0", 1.0]]),
+        documented("the vacuum has no photons", key, [0, 5], [["P_n", 0.0], ["mean_n", 0.0], ["P_0", 1.0]]),
+        row("the peak of a bright state", key, 10, 100),
+        row("far in the tail", key, 0.5, 60),
+        row("P(n) underflows", key, 0.5, 150),
+    ]
+    for _ in range(12):
+        rows.append(row("random amplitude and count", key, round(rng.uniform(0.01, 15.0), 6), rng.randint(0, 200)))
+    rows.append(row("the documented negative amplitude", key, -2, 3))
+    return rows
+
+
+def compton_rows(rng):
+    key = "compton_scattering"
+    rows = [
+        documented("the form: 71 pm at 90 deg", key, ["71 pm", "90 deg"],
+                   [["lambda_prime", 7.34263102354e-11], ["lambda_prime_pm", 73.4263102354], ["shift_pm", 2.42631023538],
+                    ["E_in_keV", 17.4625631596], ["E_out_keV", 16.8855275494], ["K_electron_keV", 0.577035610183]]),
+        documented("the worked example in radians", key, ["7.1e-11 m", "1.5707963267948966 rad"],
+                   [["lambda_prime_pm", 73.4263102354], ["E_in_keV", 17.4625631596]]),
+        documented("straight on: no shift", key, ["71 pm", "0 deg"],
+                   [["lambda_prime_pm", 71.0], ["shift_pm", 0.0], ["E_in_keV", 17.4625631596],
+                    ["E_out_keV", 17.4625631596], ["K_electron_keV", 0.0]]),
+        documented("backward, 180 deg = pi: twice the Compton wavelength", key, ["71 pm", "180 deg"],
+                   [["lambda_prime_pm", 75.8526204708], ["shift_pm", 4.85262047076], ["E_in_keV", 17.4625631596],
+                    ["E_out_keV", 16.345407405], ["K_electron_keV", 1.1171557546]]),
+        row("the form's variant", key, "72 pm", "90 deg"),
+        row("a small angle", key, "71 pm", "0.001 rad"),
+        row("a hard gamma ray", key, "0.5 pm", "60 deg"),
+    ]
+    for _ in range(10):
+        rows.append(row("random wavelength and angle", key, quantity(10 ** rng.uniform(-14, -9), "m"),
+                        quantity(rng.uniform(0.001, math.pi), "rad")))
+    for args, why in ((["71 pm", "270 deg"], "the documented 270 deg"), (["71 pm", "181 deg"], "just past 180 deg"),
+                      (["71 pm", "-1 deg"], "a negative angle"), (["0 pm", "90 deg"], "no wavelength"),
+                      (["-71 pm", "90 deg"], "a negative wavelength"),
+                      (["0 pm", "270 deg"], "the wavelength is tested before the angle")):
+        rows.append(row(why, key, *args))
+    return rows
+
+
+def de_broglie_rows(rng):
+    key = "de_broglie_wavelength_mv"
+    rows = [
+        documented("the worked example: an electron at 1e6 m/s", key, ["9.1093837139e-31 kg", "1e6 m/s"],
+                   [["p", 9.1093837139e-25], ["lam", 7.27389509335e-10], ["lambda_nm", 0.727389509335],
+                    ["lambda_rel_nm", 0.727385462674], ["inv_lambda", 1374779244.36], ["beta", 0.00333564095198]]),
+        documented("a baseball", key, ["0.145 kg", "40 m/s"],
+                   [["p", 5.8], ["lam", 1.14242588793e-34], ["lambda_nm", 1.14242588793e-25],
+                    ["lambda_rel_nm", 1.14242588793e-25], ["inv_lambda", 8.75330304192e+33], ["beta", 1.33425638079e-07]]),
+        row("the first form", key, "9.109e-31 kg", "2.0e6 m/s"),
+        row("an electron at 0.99 c", key, "9.1093837139e-31 kg", quantity(0.99 * C_D, "m/s")),
+        # The largest double below c: beta = 1 - 2^-52 as a double, gamma about 4.745e7.
+        row("the largest double below c", key, "9.1093837139e-31 kg", quantity(math.nextafter(C_D, 0), "m/s"),
+            beta_as_held=True),
+        documented("the largest double below c: beta reads 1.0", key,
+                   ["9.1093837139e-31 kg", quantity(math.nextafter(C_D, 0), "m/s")], [["beta", 1.0]]),
+    ]
+    for _ in range(10):
+        rows.append(row("random mass and speed", key, quantity(10 ** rng.uniform(-31, 2), "kg"),
+                        quantity(C_D * 10 ** rng.uniform(-9, math.log10(0.99)), "m/s")))
+    for args, why in ((["9.1e-31 kg", "1.2 c"], "the documented 1.2 c"),
+                      (["9.1e-31 kg", "299792458 m/s"], "exactly c"),
+                      (["9.1e-31 kg", "0 m/s"], "at rest"), (["9.1e-31 kg", "-1e6 m/s"], "a negative speed"),
+                      (["0 kg", "1e6 m/s"], "no mass"), (["-9.1e-31 kg", "1e6 m/s"], "a negative mass"),
+                      (["0 kg", "0 m/s"], "the mass is tested before the speed")):
+        rows.append(row(why, key, *args))
+
+    key = "de_broglie_accelerated"
+    rows += [
+        documented("the worked example: an electron through 100 V", key, ["100 V", "electron"],
+                   [["lambda_nonrel", 1.22642596532e-10], ["lambda_nonrel_nm", 0.122642596532],
+                    ["lambda_rel", 1.22636596833e-10], ["lambda_rel_nm", 0.122636596833], ["p", 5.40301208701e-24],
+                    ["K_eV", 100.0]]),
+        documented("a proton through 100 V", key, ["100 V", "proton"],
+                   [["lambda_nonrel_nm", 0.0028621140919], ["lambda_rel_nm", 0.00286211401564]]),
+        documented("an electron through 1 MV: the two wavelengths part", key, ["1e6 V", "electron"],
+                   [["lambda_nonrel_nm", 0.00122642596532], ["lambda_rel_nm", 0.000871918692604]]),
+        row("the form's variant", key, "101 V", "electron"),
+        row("a proton through 1 GV", key, "1e9 V", "proton"),
+    ]
+    for _ in range(10):
+        rows.append(row("random voltage", key, quantity(10 ** rng.uniform(-3, 9), "V"), rng.choice(["electron", "proton"])))
+    for args, why in ((["0 V", "electron"], "no voltage"), (["-5 V", "electron"], "the documented negative voltage")):
+        rows.append(row(why, key, *args))
+    return rows
+
+
+def uncertainty_rows(rng):
+    key = "heisenberg_minimum_uncertainty"
+    rows = [
+        documented("the worked example: an electron within 0.1 nm", key, ["1e-10 m", "9.1093837139e-31 kg"],
+                   [["dp", 5.27285908823e-25], ["dp_eV_per_c", 986.634902297], ["dv", 578838.179819]]),
+        documented("the first form's mass", key, ["0.1 nm", "9.109e-31 kg"],
+                   [["dp", 5.27285908823e-25], ["dp_eV_per_c", 986.634902297], ["dv", 578862.563205]]),
+        documented("one kilogram: dv equals dp", key, ["1e-10 m", "1 kg"], [["dp", 5.27285908823e-25], ["dv", 5.27285908823e-25]]),
+        row("the form's variant", key, "0.2 nm", "9.109e-31 kg"),
+    ]
+    for _ in range(8):
+        rows.append(row("random spread and mass", key, quantity(10 ** rng.uniform(-16, 0), "m"),
+                        quantity(10 ** rng.uniform(-31, 1), "kg")))
+    for args, why in ((["0 nm", "1 kg"], "the documented dx = 0"), (["-1e-10 m", "1 kg"], "a negative spread"),
+                      (["1e-10 m", "0 kg"], "no mass"), (["1e-10 m", "-1 kg"], "a negative mass")):
+        rows.append(row(why, key, *args))
+    return rows
+
+
+def main():
+    rng = random.Random(6105)
+    rows = (photon_rows(rng) + photoelectric_rows(rng) + coherent_rows(rng) + compton_rows(rng) +
+            de_broglie_rows(rng) + uncertainty_rows(rng))
+    write_lines(MODEL_DATA + "/photons_answers.tsv", rows)
+
+
+if __name__ == "__main__":
+    main()

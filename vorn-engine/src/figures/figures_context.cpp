@@ -1,0 +1,223 @@
+// The figure context: what every builder reads of the solved answer (the main output, the series plotted
+// together, the title, the inputs as figures see them), the caption suffix and slug base, and the small
+// operations on series the builders share.
+#include <algorithm>
+#include <cmath>
+
+#include "figures/figures.h"
+#include "runtime/num.h"
+#include "runtime/py.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kMaxSeries = 3;          // the main output and two companions of its unit
+constexpr double kSeriesFactor = 30;           // companions within this factor of the main value
+constexpr std::size_t kMaxListSeries = 4;      // entries of a list output plotted together
+constexpr std::size_t kMaxTitleChars = 64;
+constexpr std::size_t kMaxCaptionInputs = 8;
+constexpr std::size_t kMaxCaptionValueChars = 28;
+
+InputDesc desc_of_input(const ModelRegistry& registry, const InputSpec& spec) {
+    InputDesc d;
+    if (spec.min) {
+        d.min = spec.min->value;
+        d.min_text = spec.min->text;
+    }
+    if (spec.max) {
+        d.max = spec.max->value;
+        d.max_text = spec.max->text;
+    }
+    d.spec = &spec;
+    d.symbol = spec.symbol;
+    d.kind = spec.kind;
+    d.meaning = spec.meaning;
+    d.type = spec.type.empty() ? "number" : spec.type;
+    d.unit = kind_unit_text(registry, spec.kind);
+    if (d.type == "boolean")
+        d.choices = {"true", "false"};
+    else
+        d.choices = spec.choices;
+    d.required = spec.required;
+    d.label = spec.meaning.empty() ? spec.symbol : spec.meaning;
+    return d;
+}
+
+InputDesc desc_of_variable(const ModelRegistry& registry, const SymbolSpec& symbol) {
+    InputDesc d;
+    if (symbol.sign == "nonnegative" || symbol.sign == "positive") d.min = 0.0;
+    d.symbol = symbol.name;
+    d.kind = symbol.kind;
+    d.meaning = symbol.desc;
+    d.type = "number";
+    d.unit = kind_unit_text(registry, symbol.kind);
+    d.label = symbol.desc.empty() ? symbol.name : symbol.desc;
+    return d;
+}
+
+std::vector<SeriesRef> choose_series(std::span<const OutputItem> outputs, std::string_view primary) {
+    struct Numeric {
+        const OutputItem* item;
+        double value;
+    };
+    std::vector<Numeric> numeric;
+    for (const OutputItem& o : outputs)
+        if (const auto v = finite_number(o.value)) numeric.push_back({&o, *v});
+
+    std::vector<SeriesRef> series;
+    if (!numeric.empty()) {
+        auto main = std::ranges::find_if(numeric, [&](const Numeric& n) { return n.item->name == primary; });
+        if (main == numeric.end()) main = numeric.begin();
+        series.push_back({main->item->name, std::nullopt});
+        const std::string& unit = main->item->unit;
+        if (unit.empty() || unit == "1") return series;
+        const double m = std::fabs(main->value);
+        for (auto it = numeric.begin(); it != numeric.end() && series.size() < kMaxSeries; ++it) {
+            if (it == main || it->item->unit != unit) continue;
+            const double o = std::fabs(it->value);
+            if (m > 0 && o > 0 && std::max(m / o, o / m) <= kSeriesFactor) series.push_back({it->item->name, std::nullopt});
+        }
+        return series;
+    }
+
+    // No plain number: the entries of the first short list of numbers, the main output's first.
+    std::vector<const OutputItem*> ordered;
+    for (const OutputItem& o : outputs)
+        if (o.name == primary) ordered.push_back(&o);
+    for (const OutputItem& o : outputs)
+        if (o.name != primary) ordered.push_back(&o);
+    for (const OutputItem* o : ordered) {
+        if (!o->value.is_array()) continue;
+        const auto& items = o->value.items();
+        if (items.empty() || items.size() > 6) continue;
+        if (!numbers_of_list(items)) continue;
+        for (std::size_t k = 0; k < std::min(items.size(), kMaxListSeries); ++k) series.push_back({o->name, k});
+        break;
+    }
+    return series;
+}
+
+std::optional<std::string> choose_text_output(std::span<const OutputItem> outputs) {
+    for (const OutputItem& o : outputs)
+        if (short_text_value(o.value) && !o.name.ends_with("_exact") && o.name.find("form") == std::string::npos)
+            return o.name;
+    return std::nullopt;
+}
+
+std::string join_labels(std::string_view first, std::string_view second) {
+    std::string out(first);
+    out += ";  ";
+    out += second;
+    return out;
+}
+
+std::string figure_title(std::span<const OutputItem> outputs, std::string_view primary,
+                         std::span<const SeriesRef> series) {
+    if (outputs.empty()) return {};
+    const OutputItem* x = nullptr;
+    for (const OutputItem& o : outputs)
+        if (o.name == primary && output_label(o)) {
+            x = &o;
+            break;
+        }
+    if (!x) {
+        if (!series.empty() && !series.front().entry) x = find_output(outputs, series.front().name);
+        if (!x) x = &outputs.front();
+    }
+    const std::string l1 = output_label(*x).value_or("");
+    const std::size_t n1 = utf8_length(l1);
+
+    std::string title = l1;
+    const OutputItem* y = nullptr;
+    if (!finite_number(x->value))
+        for (const OutputItem& o : outputs)
+            if (o.name != x->name && finite_number(o.value)) {
+                y = &o;
+                break;
+            }
+    if (y) {
+        const std::string l2 = output_label(*y).value_or("");
+        title = n1 + utf8_length(l2) < 61 ? join_labels(l1, l2) : join_labels(l2, l1);
+    } else if (n1 <= 34) {
+        for (const OutputItem& o : outputs) {
+            if (o.name == x->name) continue;
+            const auto l2 = output_label(o);
+            if (!l2) continue;
+            if (n1 + utf8_length(*l2) <= 55) title = join_labels(l1, *l2);
+            break;
+        }
+    }
+    return truncate_label(title, kMaxTitleChars);
+}
+
+std::string caption_suffix(std::span<const ComputeInput> given) {
+    if (given.empty()) return {};
+    std::string list;
+    for (std::size_t i = 0; i < std::min(given.size(), kMaxCaptionInputs); ++i) {
+        if (i > 0) list += ", ";
+        list += given[i].name;
+        list += " = ";
+        const auto text = figures::input_value_text(given[i].value);
+        list += text ? truncate_label(*text, kMaxCaptionValueChars) : "(list)";
+    }
+    return " Your inputs: " + list + ".";
+}
+
+}  // namespace
+
+FigureSetting build_figure_context(const ModelRegistry& registry, std::string_view key, const Answer& answer,
+                                   std::vector<OutputItem> outputs, std::span<const ComputeInput> given) {
+    FigureSetting setting;
+    FigureContext& c = setting.context;
+    if (const ProcedureSpec* procedure = find_record_by_key(registry.procedures, key)) {
+        c.primary = procedure->primary;
+        for (const InputSpec& spec : procedure->inputs) c.inputs.push_back(desc_of_input(registry, spec));
+    } else {
+        c.primary = answer.solved_for.value_or("");
+        if (const RelationSpec* relation = find_record_by_key(registry.relations, key))
+            for (const SymbolSpec& s : relation->symbols) c.inputs.push_back(desc_of_variable(registry, s));
+    }
+    c.outputs = std::move(outputs);
+    c.series = choose_series(c.outputs, c.primary);
+    c.title = figure_title(c.outputs, c.primary, c.series);
+    c.text_output = choose_text_output(c.outputs);
+    c.given = given;
+    setting.caption_suffix = caption_suffix(given);
+    setting.slug_base = std::string(key);
+    std::ranges::replace(setting.slug_base, '_', '-');
+    return setting;
+}
+
+std::optional<double> series_value(std::span<const OutputItem> outputs, const SeriesRef& series) {
+    const OutputItem* o = find_output(outputs, series.name);
+    if (!o) return std::nullopt;
+    if (!series.entry) return finite_number(o->value);
+    if (!o->value.is_array() || o->value.items().size() <= *series.entry) return std::nullopt;
+    return finite_number(o->value.items()[*series.entry]);
+}
+
+std::string series_ref_text(const SeriesRef& series) {
+    if (!series.entry) return series.name;
+    return series.name + "[" + std::to_string(*series.entry + 1) + "]";
+}
+
+std::vector<std::string> value_list_texts(std::span<const std::string> names,
+                                          std::span<const std::optional<double>> values) {
+    std::vector<std::string> out;
+    out.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto& v = i < values.size() ? values[i] : std::nullopt;
+        out.push_back(names[i] + ": " + (v ? format_significant(4, *v) : std::string("no answer")));
+    }
+    return out;
+}
+
+std::string single_series_bars(std::span<const std::string> categories, std::span<const std::optional<double>> values,
+                               std::span<const std::size_t> highlight, std::string_view x_title,
+                               std::string_view y_title, std::string_view headline) {
+    const BarSeries series{"", std::vector<std::optional<double>>(values.begin(), values.end())};
+    return draw_bars(categories, std::span(&series, 1), highlight, x_title, y_title, headline);
+}
+
+}  // namespace vorn

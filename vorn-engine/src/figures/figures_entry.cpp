@@ -1,0 +1,280 @@
+// The figure entry: the request's limits, the sweep budget that meters every further computation of the
+// capability, the answer's outputs as figures see them, and the figure stages run in their order.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "figures/figures.h"
+#include "numeric/pympf.h"
+#include "runtime/py.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kMinBase = 2000;
+// With "ms", one computation of this many steps or more counts as costly: the count limit is then 400
+// whatever the request's "budget".
+constexpr std::uint64_t kCostlyBase = 20000;
+
+std::uint64_t add_sat(std::uint64_t a, std::uint64_t b) { return a > kUnlimited - b ? kUnlimited : a + b; }
+std::uint64_t mul_sat(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t r;
+    return __builtin_mul_overflow(a, b, &r) ? kUnlimited : r;
+}
+
+// The thread's work limit for one metered computation; back to unlimited when the scope ends, also
+// when the engine throws, so no code outside the figures ever runs under a figure limit.
+class WorkLimitScope {
+public:
+    explicit WorkLimitScope(std::uint64_t allowance) : start_(budget_counter()) {
+        set_budget_limit(add_sat(start_, allowance));
+        clear_budget_hit();
+    }
+    ~WorkLimitScope() {
+        if (!done_) {
+            set_budget_limit(kUnlimited);
+            clear_budget_hit();
+        }
+    }
+    WorkLimitScope(const WorkLimitScope&) = delete;
+    WorkLimitScope& operator=(const WorkLimitScope&) = delete;
+
+    // The steps counted since the scope began and whether the limit was hit (the flag is cleared).
+    std::pair<std::uint64_t, bool> finish() {
+        set_budget_limit(kUnlimited);
+        done_ = true;
+        const bool hit = budget_hit();
+        clear_budget_hit();
+        return {budget_counter() - start_, hit};
+    }
+
+private:
+    std::uint64_t start_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+FigureLimits read_figure_limits(const Json& request) {
+    FigureLimits limits;
+    if (!request.is_object()) return limits;
+    limits.budget = count_field(request, "budget");
+    if (const Json* m = request.find_last("ms"); m && m->is_number()) {
+        const auto v = m->number_as_double();
+        if (v && std::isfinite(*v) && *v > 0) limits.ms = *v;
+    }
+    return limits;
+}
+
+SweepBudget make_sweep_budget(const ModelRegistry& registry, std::string_view key,
+                              std::optional<std::string_view> target, std::optional<std::uint64_t> budget,
+                              std::optional<double> ms, SweepClock clock) {
+    SweepBudget b;
+    b.clock = clock ? std::move(clock) : SweepClock(&std::chrono::steady_clock::now);
+    b.start = b.clock();
+    b.ms = ms;
+    b.registry = &registry;
+    b.key = std::string(key);
+    if (target) b.target = std::string(*target);
+    if (budget) b.cap = *budget == 0 ? 1 : std::min(*budget, kSweepCap);
+    return b;
+}
+
+std::uint64_t sweep_count_limit(const SweepBudget& b) {
+    if (b.ms && b.base && *b.base >= kCostlyBase) return kSweepCap;
+    return b.cap;
+}
+
+std::optional<std::uint64_t> sweep_cost_limit(const SweepBudget& b) {
+    if (!b.base) return std::nullopt;
+    if (b.ms) return saturate_u64(std::min(450.0 / *b.ms, 400.0) * static_cast<double>(*b.base));
+    return mul_sat(mul_sat(*b.base, b.cap), 3) / 2;
+}
+
+std::uint64_t sweep_elapsed_micros(const SweepBudget& b) {
+    const auto now = b.clock ? b.clock() : std::chrono::steady_clock::now();
+    if (now < b.start) return 0;
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now - b.start).count());
+}
+
+bool budget_can_compute(const SweepBudget& b) {
+    if (b.count >= sweep_count_limit(b)) return false;
+    if (const auto L = sweep_cost_limit(b); L && b.spent >= *L) return false;
+    return sweep_elapsed_micros(b) < kSweepWindowMicros;
+}
+
+std::optional<Answer> compute_within_budget(SweepBudget& b, std::span<const ComputeInput> inputs) {
+    b.hit = false;
+    if (!budget_can_compute(b)) return std::nullopt;
+    ++b.count;
+    const std::optional<std::string_view> target =
+        b.target ? std::optional<std::string_view>(*b.target) : std::nullopt;
+    Answer answer;
+    if (const auto L = sweep_cost_limit(b)) {
+        std::uint64_t allowance = std::max(add_sat(*b.base, *b.base / 2), *L / 8);
+        allowance = std::min(allowance, b.spent > *L ? 0 : *L - b.spent);
+        if (allowance == 0) allowance = 1;
+        WorkLimitScope scope(allowance);
+        answer = compute_capability(*b.registry, b.key, inputs, target);
+        const auto [steps, hit] = scope.finish();
+        b.spent = add_sat(b.spent, steps);
+        b.total = add_sat(b.total, steps);
+        b.runs = add_sat(b.runs, 1);
+        b.hit = hit;
+        if (hit) return std::nullopt;
+    } else {
+        const std::uint64_t c0 = budget_counter();
+        answer = compute_capability(*b.registry, b.key, inputs, target);
+        b.base = std::max(budget_counter() - c0, kMinBase);
+        b.spent = *b.base;
+    }
+    if (answer.outcome != kSolved) return std::nullopt;
+    return answer;
+}
+
+std::uint64_t remaining_evaluations(const SweepBudget& b) {
+    const std::uint64_t limit = sweep_count_limit(b);
+    std::uint64_t r = b.count > limit ? 0 : limit - b.count;
+    if (const auto L = sweep_cost_limit(b)) {
+        const std::uint64_t average = b.runs > 0 ? std::max<std::uint64_t>(b.total / b.runs, 1) : *b.base;
+        r = std::min(r, (*L > b.spent ? *L - b.spent : 0) / average);
+    }
+    const std::uint64_t elapsed = sweep_elapsed_micros(b);
+    if (elapsed >= kSweepWindowMicros) return 0;
+    if (b.count == 0) return r;
+    const std::uint64_t per = std::max<std::uint64_t>(elapsed / b.count, 1);
+    return std::min(r, (kSweepWindowMicros - elapsed) / per);
+}
+
+std::optional<Answer> starting_answer(SweepBudget& budget, std::span<const ComputeInput> inputs,
+                                      std::optional<KnownAnswer> known) {
+    if (known && known->answer.outcome == kSolved) {
+        budget.base = std::max(known->work_steps, kMinBase);
+        return std::move(known->answer);
+    }
+    return compute_within_budget(budget, inputs);
+}
+
+std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::string_view key, const Answer& answer) {
+    Answer outputs_only;
+    outputs_only.values = answer.values;
+    outputs_only.value = answer.value;
+    outputs_only.unit = answer.unit;
+    outputs_only.solved_for = answer.solved_for;
+    return answer_outputs(registry, key, std::move(outputs_only));
+}
+
+std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::string_view key, Answer&& answer) {
+    std::vector<OutputItem> items;
+    if (const ProcedureSpec* procedure = find_record_by_key(registry.procedures, key)) {
+        items.reserve(answer.values.size());
+        for (AnswerValue& v : answer.values) {
+            std::string meaning;
+            for (const OutputSpec& o : procedure->outputs)
+                if (o.symbol == v.name) {
+                    meaning = o.meaning;
+                    break;
+                }
+            items.push_back({std::move(v.name), std::move(v.unit), std::move(meaning), std::move(v.value)});
+        }
+        return items;
+    }
+    if (!answer.value) return items;
+    OutputItem item;
+    item.name = answer.solved_for.value_or("");
+    item.unit = answer.unit.value_or("");
+    if (const RelationSpec* relation = find_record_by_key(registry.relations, key))
+        for (const SymbolSpec& s : relation->symbols)
+            if (s.name == item.name) {
+                item.meaning = s.desc;
+                break;
+            }
+    item.value = Json::number(*answer.value);
+    items.push_back(std::move(item));
+    return items;
+}
+
+namespace {
+
+// The stages that recompute and the fall-backs, in their fixed order: the first sweep, the further
+// sweeps (from the axis after a first sweep that drew, else again from the first), then the plain bars
+// of the computed values when too few figures exist.
+void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::vector<SweepAxis> axes,
+                       std::vector<Figure>& figures) {
+    const FigureContext& context = setting.context;
+    auto push = [&](std::optional<FigurePart> part) {
+        push_figure_svg(setting.caption_suffix, setting.slug_base, figures, std::move(part));
+    };
+
+    std::size_t s = 0;
+    if (!budget_can_compute(budget)) {
+        axes.clear();
+    } else if (!axes.empty()) {
+        const std::uint64_t r = remaining_evaluations(budget);
+        const std::uint64_t points = std::min<std::uint64_t>(41, std::max(std::min<std::uint64_t>(r, 9), r * 2 / 5));
+        auto part = sweep_plot_figure(budget, context, axes.front(), points);
+        if (part) s = 1;
+        push(std::move(part));
+    }
+
+    auto further_points = [&] {
+        const std::uint64_t r = remaining_evaluations(budget);
+        return std::max(std::min<std::uint64_t>(r, 9), r * 3 / 5);
+    };
+    if (s < axes.size() && figures.size() < 3) {
+        const std::uint64_t points = further_points();
+        if (points > 4) {
+            auto part = sweep_plot_figure(budget, context, axes[s], std::min<std::uint64_t>(points, 29));
+            const bool drew = part.has_value();
+            push(std::move(part));
+            if (!drew && s + 1 < axes.size() && figures.size() <= 2) {
+                const std::uint64_t again = further_points();
+                if (again > 4) push(sweep_plot_figure(budget, context, axes[s + 1], std::min<std::uint64_t>(again, 29)));
+            }
+        }
+    }
+
+    if (figures.size() < 2) push(values_side_by_side_figure(context, 2));
+    if (figures.empty()) push(bar_chart_figure(context, 1));
+    if (figures.empty()) push(values_side_by_side_figure(context, 1));
+}
+
+}  // namespace
+
+std::vector<Figure> figures_for_answer(const ModelRegistry& registry, std::string_view key,
+                                       std::span<const ComputeInput> inputs, std::optional<std::string_view> target,
+                                       std::optional<std::uint64_t> budget_cap, std::optional<double> ms,
+                                       std::optional<KnownAnswer> known, SweepClock clock) {
+    SweepBudget budget = make_sweep_budget(registry, key, target, budget_cap, ms, std::move(clock));
+    std::optional<Answer> answer = starting_answer(budget, inputs, std::move(known));
+    if (!answer) return {};
+    std::vector<OutputItem> outputs = answer_outputs(registry, key, *answer);
+    if (outputs.empty()) return {};
+    const FigureSetting setting = build_figure_context(registry, key, *answer, std::move(outputs), inputs);
+    std::vector<SweepAxis> axes = plan_sweep_axes(budget, setting.context, find_sweep_axes(setting.context, inputs));
+    std::vector<Figure> figures;
+    run_figure_stages(budget, setting, std::move(axes), figures);
+    return figures;
+}
+
+std::string write_figure_list(std::span<const Figure> figures) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        if (i > 0) out += ',';
+        out += "{\"slug\":";
+        write_json_string(out, figures[i].slug);
+        out += ",\"title\":";
+        write_json_string(out, figures[i].title);
+        out += ",\"svg\":";
+        write_json_string(out, figures[i].svg);
+        out += ",\"caption\":";
+        write_json_string(out, figures[i].caption);
+        out += '}';
+    }
+    out += ']';
+    return out;
+}
+
+}  // namespace vorn

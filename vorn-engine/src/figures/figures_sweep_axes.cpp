@@ -1,0 +1,358 @@
+// The sweep axes: which quantities of the user's inputs can be varied (whole numbers, entries of
+// vectors and matrices, whole numbers written inside texts), which of them move the answer when probed
+// on a few points, how each is to be swept, and in which order the sweep figures take them.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/coerce.h"
+#include "figures/figures.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kMaxAxes = 10;
+constexpr std::size_t kMaxTextAxes = 8;  // of the vector entries and numbers in texts
+constexpr std::size_t kMaxVectorLength = 64;
+constexpr std::size_t kVectorAxes = 6;
+constexpr std::size_t kMaxMatrixCells = 400;
+constexpr std::size_t kMatrixAxes = 4;
+constexpr std::size_t kMaxTextBytes = 400;
+constexpr std::size_t kNumbersPerText = 2;
+constexpr std::size_t kMaxTextRunDigits = 6;
+constexpr std::size_t kMaxEdgesRead = 200;
+constexpr double kMaxWholeInput = 1e15;
+
+constexpr std::uint64_t kScarce = 10;            // below this, only the first axis is planned
+constexpr std::uint64_t kMinForProbe = 3;        // no probe set starts with fewer evaluations left
+constexpr std::uint64_t kProbeStarts = 14;       // probe computations per axis before kinds 0 to 2 stop
+constexpr std::size_t kWideAnswered = 8;         // answered values that end the wide-integer probe
+constexpr double kChangeFloor = 1e-9;
+constexpr std::size_t kMaxTextOutputs = 4;
+
+bool whole(double v) { return std::isfinite(v) && v == std::floor(v); }
+
+const InputDesc* desc_named(const FigureContext& context, std::string_view name) {
+    for (const InputDesc& d : context.inputs)
+        if (d.symbol == name) return &d;
+    return nullptr;
+}
+
+SweepAxis axis_base(const InputDesc& desc, const ComputeInput& given) {
+    SweepAxis a;
+    a.input_name = given.name;
+    a.label = desc.label;
+    return a;
+}
+
+// Runs of 1 to 6 ASCII digits that are no part of a decimal number, at most two: their values and
+// byte spans.
+struct DigitRun {
+    double value;
+    std::size_t start, end;
+};
+std::vector<DigitRun> whole_numbers_in(std::string_view text) {
+    std::vector<DigitRun> runs;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    while (i < text.size() && runs.size() < kNumbersPerText) {
+        if (!digit(text[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && digit(text[i])) ++i;
+        const bool after_point = start > 0 && text[start - 1] == '.';
+        const bool before_fraction = i + 1 < text.size() && text[i] == '.' && digit(text[i + 1]);
+        if (i - start <= kMaxTextRunDigits && !after_point && !before_fraction)
+            runs.push_back({std::stod(std::string(text.substr(start, i - start))), start, i});
+    }
+    return runs;
+}
+
+// The node names of the edges inputs, read as the engine reads them.
+std::vector<std::string> edge_node_names(const FigureContext& context) {
+    std::vector<std::string> names;
+    for (const InputDesc& d : context.inputs) {
+        if (d.type != "edges" || !d.spec) continue;
+        for (const ComputeInput& g : context.given) {
+            if (g.name != d.symbol) continue;
+            const auto typed = coerce_input(*d.spec, g.value);
+            if (!typed) continue;
+            const auto* edges = std::get_if<TypedInput::Edges>(&typed->v);
+            if (!edges) continue;
+            for (std::size_t k = 0; k < std::min(edges->size(), kMaxEdgesRead); ++k)
+                for (const std::string* name : {&(*edges)[k].first, &(*edges)[k].second})
+                    if (std::ranges::find(names, *name) == names.end()) names.push_back(*name);
+        }
+    }
+    return names;
+}
+
+// ---- Probing -------------------------------------------------------------------------------------------
+
+enum class ProbeKind : std::uint8_t { Near, Symmetric, Logarithmic, WideInteger };
+
+struct ProbeSet {
+    std::optional<double> step;
+    ProbeKind kind;
+    std::vector<double> values;
+};
+
+std::vector<ProbeSet> probe_sets(const SweepAxis& a) {
+    const double v = a.value;
+    std::vector<ProbeSet> sets;
+    if (a.integer) {
+        const double d = static_cast<double>(std::max<std::int64_t>(round_half_away(0.4 * std::fabs(v)), 1));
+        for (double k : {d, 1.0, 2.0, 3.0, 4.0, 6.0}) sets.push_back({std::nullopt, ProbeKind::Near, {v - k, v + k}});
+    } else if (v != 0) {
+        for (double f : {0.4, 0.1, 0.01}) sets.push_back({std::nullopt, ProbeKind::Near, {(1 - f) * v, (1 + f) * v}});
+    } else {
+        sets.push_back({std::nullopt, ProbeKind::Near, {-0.5, 0.5}});
+        sets.push_back({std::nullopt, ProbeKind::Near, {-0.05, 0.05}});
+    }
+    if (!a.integer && std::fabs(v) <= 50 && whole(2 * v) && !a.text && a.kind == SweepAxis::Kind::Whole) {
+        sets.push_back({0.5, ProbeKind::Near, {v - 0.5, v + 0.5}});
+        sets.push_back({1.0, ProbeKind::Near, {v - 1, v + 1}});
+    }
+    if (!a.integer) {
+        const double h = v == 0 ? 3 : 2 * std::fabs(v);
+        sets.push_back({std::nullopt, ProbeKind::Symmetric, {v - h, v + h}});
+        if (v > 0 && !a.text && !a.matrix_columns)
+            sets.push_back({std::nullopt, ProbeKind::Logarithmic, {v / 10, 10 * v, v / 3, 3 * v}});
+    }
+    if (a.integer && std::fabs(v) >= 10 && a.kind == SweepAxis::Kind::Whole && !a.text) {
+        ProbeSet wide{std::nullopt, ProbeKind::WideInteger, {}};
+        for (int k = 1; k <= 40; ++k) {
+            wide.values.push_back(v - k);
+            wide.values.push_back(v + k);
+        }
+        sets.push_back(std::move(wide));
+    }
+    return sets;
+}
+
+// The first up to four outputs of the user's answer with a short text, by name.
+std::vector<std::string> short_text_outputs(std::span<const OutputItem> outputs) {
+    std::vector<std::string> names;
+    for (const OutputItem& o : outputs) {
+        if (names.size() == kMaxTextOutputs) break;
+        if (!short_text_value(o.value) || o.name.ends_with("_exact")) continue;
+        if (std::ranges::find(names, o.name) == names.end()) names.push_back(o.name);
+    }
+    return names;
+}
+
+std::optional<std::string> short_text_of(std::span<const OutputItem> outputs, std::string_view name) {
+    const OutputItem* o = find_output(outputs, name);
+    return o ? short_text_value(o->value) : std::nullopt;
+}
+
+// Tries the axis's probe sets in order until one moves a series or a short text output; the axis with
+// its sweep flags and what it moves, and the size of the change, or nothing.
+std::optional<std::pair<double, SweepAxis>> probe_axis(SweepBudget& budget, const FigureContext& context,
+                                                       SweepAxis axis) {
+    const auto [lo, hi] = sweep_range(axis);
+    const std::vector<std::string> texts = short_text_outputs(context.outputs);
+    std::uint64_t started = 0;
+    for (const ProbeSet& set : probe_sets(axis)) {
+        const bool wide = set.kind == ProbeKind::WideInteger;
+        if (remaining_evaluations(budget) < kMinForProbe) return std::nullopt;
+        if (started >= kProbeStarts && !wide) return std::nullopt;
+
+        std::vector<std::vector<OutputItem>> answers;
+        for (double p : set.values) {
+            if (axis.integer && !wide && !(lo <= p && p <= hi && p != axis.value)) continue;
+            if (wide) {
+                if (answers.size() >= kWideAnswered) break;
+                if (remaining_evaluations(budget) < kMinForProbe) break;
+                if ((axis.min && p < *axis.min) || (axis.max && p > *axis.max)) continue;
+            }
+            const std::uint64_t before = budget.count;
+            auto answer = compute_within_budget(budget, axis_value_inputs(context.given, axis, p));
+            started += budget.count - before;
+            if (answer) answers.push_back(answer_outputs(*budget.registry, budget.key, std::move(*answer)));
+        }
+
+        std::vector<double> changes;
+        for (const SeriesRef& s : context.series) {
+            double c = 0;
+            if (const auto b = series_value(context.outputs, s))
+                for (const auto& outputs : answers)
+                    if (const auto a = series_value(outputs, s))
+                        c = std::max(c, std::fabs(*a - *b) / (std::fabs(*a) + std::fabs(*b) + 1e-300));
+            changes.push_back(c);
+        }
+        double change = changes.empty() ? 0 : std::ranges::max(changes);
+        std::optional<std::string> changed_text;
+        for (const std::string& name : texts) {
+            const auto mine = short_text_of(context.outputs, name);
+            if (std::ranges::any_of(answers, [&](const auto& outputs) { return short_text_of(outputs, name) != mine; })) {
+                changed_text = name;
+                break;
+            }
+        }
+        if (changed_text) change += 1.0;
+        if (!(change > kChangeFloor)) continue;
+
+        axis.symmetric = set.kind == ProbeKind::Symmetric;
+        axis.logarithmic = set.kind == ProbeKind::Logarithmic;
+        axis.wide_integer_steps = wide;
+        axis.step = set.step;
+        axis.series.clear();
+        if (!context.series.empty()) {
+            if (changes.front() > kChangeFloor || context.series.front().entry) {
+                axis.series = context.series;
+            } else {
+                const auto best = std::ranges::max_element(changes);  // the first of equal ones
+                axis.series.push_back(context.series[static_cast<std::size_t>(best - changes.begin())]);
+            }
+        }
+        axis.text_output = changed_text ? changed_text : context.text_output;
+        return std::pair{change, std::move(axis)};
+    }
+    return std::nullopt;
+}
+
+// Explicit samples for the one axis a scarce budget allows: a few fractions of a large whole value, or
+// 30 % either side of a real one.
+void scarce_candidates(SweepAxis& a, std::uint64_t r) {
+    const double v = a.value;
+    if (a.kind == SweepAxis::Kind::Whole && a.integer && v >= 16 && !a.text && r <= 2) {
+        const double floor_value = a.min.value_or(0);
+        std::vector<double> cs;
+        for (double f : {1.0 / 2, 1.0 / 4, 3.0 / 4, 1.0 / 8, 3.0 / 8, 1.0 / 16, 7.0 / 8, 1.0 / 32}) {
+            const double c = static_cast<double>(round_half_away(f * v));
+            if (floor_value <= c && c < v && std::ranges::find(cs, c) == cs.end()) cs.push_back(c);
+        }
+        a.candidates = std::move(cs);
+    } else if (!a.integer && v != 0 && r < 6) {
+        a.candidates = std::vector<double>{0.7 * v, 1.3 * v};
+    }
+}
+
+}  // namespace
+
+std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<const ComputeInput> given) {
+    std::vector<SweepAxis> whole_axes, text_axes, matrix_axes;
+    for (const ComputeInput& g : given) {
+        const InputDesc* desc = desc_named(context, g.name);
+        if (!desc) continue;
+        const auto text = figures::input_value_text(g.value);
+        const std::string& type = desc->type;
+        if (type == "integer" || type == "number") {
+            const auto number = text ? parse_number_text(*text) : std::nullopt;
+            if (!number) continue;
+            SweepAxis a = axis_base(*desc, g);
+            a.value = number->value;
+            a.min = desc->min;
+            a.max = desc->max;
+            if (type == "integer") {
+                if (!number->unit.empty() || !whole(number->value) || std::fabs(number->value) > kMaxWholeInput) continue;
+                a.integer = true;
+            } else {
+                a.typed_unit = number->unit;
+                a.unit = number->unit.empty() ? desc->unit : number->unit;
+            }
+            whole_axes.push_back(std::move(a));
+        } else if (type == "vector" && desc->spec) {
+            const auto typed = coerce_input(*desc->spec, g.value);
+            const auto* entries = typed ? std::get_if<TypedInput::Vector>(&typed->v) : nullptr;
+            if (!entries || entries->empty() || entries->size() > kMaxVectorLength) continue;
+            for (std::size_t k = 0; k < std::min(entries->size(), kVectorAxes); ++k) {
+                SweepAxis a = axis_base(*desc, g);
+                a.kind = SweepAxis::Kind::Entry;
+                a.index = k;
+                a.label = desc->label + ", entry " + std::to_string(k + 1);
+                a.unit = desc->unit;
+                a.entries = *entries;
+                a.value = (*entries)[k];
+                text_axes.push_back(std::move(a));
+            }
+        } else if (type == "matrix" && desc->spec) {
+            const auto typed = coerce_input(*desc->spec, g.value);
+            const auto* rows = typed ? std::get_if<TypedInput::Matrix>(&typed->v) : nullptr;
+            if (!rows || rows->empty()) continue;
+            const std::size_t columns = rows->front().size();
+            if (columns == 0 || rows->size() * columns > kMaxMatrixCells) continue;
+            std::vector<double> flat;
+            for (const auto& row : *rows) flat.insert(flat.end(), row.begin(), row.end());
+            for (std::size_t k = 0; k < std::min(flat.size(), kMatrixAxes); ++k) {
+                SweepAxis a = axis_base(*desc, g);
+                a.kind = SweepAxis::Kind::Entry;
+                a.index = k;
+                a.matrix_columns = columns;
+                a.label = desc->label + ", row " + std::to_string(k / columns + 1) + " column " +
+                          std::to_string(k % columns + 1);
+                a.unit = desc->unit;
+                a.entries = flat;
+                a.value = flat[k];
+                matrix_axes.push_back(std::move(a));
+            }
+        } else if (type == "text" && text) {
+            if (text->size() > kMaxTextBytes || read_truth_assignment(*text) || parse_logic_formula(*text)) continue;
+            for (const DigitRun& run : whole_numbers_in(*text)) {
+                SweepAxis a = axis_base(*desc, g);
+                a.value = run.value;
+                a.integer = true;
+                a.min = 0.0;
+                a.text = *text;
+                a.span_start = run.start;
+                a.span_end = run.end;
+                a.label = "the number " + std::to_string(static_cast<std::int64_t>(run.value)) + " in " + g.name +
+                          " (" + truncate_label(*text, 24) + ")";
+                text_axes.push_back(std::move(a));
+            }
+        }
+    }
+
+    std::vector<SweepAxis> axes = std::move(whole_axes);
+    if (axes.size() < kMaxAxes) {
+        const std::size_t take = std::min({kMaxTextAxes, kMaxAxes - axes.size(), text_axes.size()});
+        std::move(text_axes.begin(), text_axes.begin() + static_cast<std::ptrdiff_t>(take), std::back_inserter(axes));
+    }
+    if (axes.size() > kMaxAxes) axes.resize(kMaxAxes);
+    if (axes.empty()) {
+        axes = std::move(matrix_axes);
+        if (axes.size() > kMaxAxes) axes.resize(kMaxAxes);
+    }
+
+    const std::vector<std::string> nodes = edge_node_names(context);
+    if (!nodes.empty()) {
+        std::erase_if(axes, [&](const SweepAxis& a) {
+            const InputDesc* d = desc_named(context, a.input_name);
+            if (!d || (d->type != "number" && d->type != "vector")) return false;
+            if (!whole(a.value) || std::fabs(a.value) > kMaxWholeInput) return false;
+            return std::ranges::find(nodes, std::to_string(static_cast<std::int64_t>(a.value))) != nodes.end();
+        });
+    }
+    return axes;
+}
+
+std::vector<SweepAxis> plan_sweep_axes(SweepBudget& budget, const FigureContext& context, std::vector<SweepAxis> axes) {
+    const std::uint64_t r = remaining_evaluations(budget);
+    const std::uint64_t affordable = std::max<std::uint64_t>(1, r / 10);
+    if (axes.size() > affordable) axes.resize(affordable);
+    if (axes.empty()) return axes;
+
+    if (r < kScarce) {
+        SweepAxis a = std::move(axes.front());
+        a.series = context.series;
+        a.text_output = context.text_output;
+        scarce_candidates(a, r);
+        return {std::move(a)};
+    }
+
+    std::vector<std::pair<double, SweepAxis>> plan;
+    for (SweepAxis& axis : axes) {
+        if (remaining_evaluations(budget) < kMinForProbe) break;
+        if (auto entry = probe_axis(budget, context, std::move(axis))) plan.push_back(std::move(*entry));
+    }
+    std::ranges::stable_sort(plan, [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<SweepAxis> out;
+    out.reserve(plan.size());
+    for (auto& [score, axis] : plan) out.push_back(std::move(axis));
+    return out;
+}
+
+}  // namespace vorn

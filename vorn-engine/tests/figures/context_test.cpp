@@ -1,0 +1,184 @@
+// The figure context: which outputs are plotted together, which one is the short text output, the
+// figure title, the inputs as figures see them, the caption suffix and the slug base.
+#include <gtest/gtest.h>
+
+#include "figure_engine_support.h"
+#include "figure_test_support.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+OutputItem out(std::string name, std::string unit, Json value, std::string meaning = "") {
+    return OutputItem{std::move(name), std::move(unit), std::move(meaning), std::move(value)};
+}
+Json num(double x) { return Json::number(x); }
+Json numbers(std::initializer_list<double> xs) {
+    std::vector<Json> items;
+    for (double x : xs) items.push_back(Json::number(x));
+    return Json::array(std::move(items));
+}
+
+class Context : public ::testing::Test {
+protected:
+    // The context of track_height (primary y) for these outputs.
+    FigureSetting setting(std::vector<OutputItem> outputs, std::vector<ComputeInput> in = {given("x", "2 m")}) {
+        given_ = std::move(in);
+        return build_figure_context(registry_, "track_height", new_answer(kSolved, ""), std::move(outputs), given_);
+    }
+    ModelRegistry registry_ = figure_registry();
+    std::vector<ComputeInput> given_;
+};
+
+std::vector<std::string> names_of(const std::vector<SeriesRef>& series) {
+    std::vector<std::string> out;
+    for (const SeriesRef& s : series) out.push_back(series_ref_text(s));
+    return out;
+}
+
+TEST_F(Context, SeriesOfTheMainUnit) {
+    struct Case {
+        std::vector<OutputItem> outputs;
+        std::vector<std::string> series;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{out("y", "m", num(2))}, {"y"}, "the main output alone"},
+        {{out("c", "1", num(7)), out("y", "m", num(2))}, {"y"}, "the primary, not the first number"},
+        {{out("y", "m", num(2)), out("y2", "m", num(20)), out("y3", "m", num(0.1))}, {"y", "y2", "y3"},
+         "two more of the main unit within a factor 30"},
+        {{out("y", "m", num(2)), out("y2", "m", num(3)), out("y3", "m", num(4)), out("y4", "m", num(5))},
+         {"y", "y2", "y3"}, "a fourth does not join"},
+        {{out("y", "m", num(2)), out("y2", "m", num(61)), out("y3", "m", num(-60))}, {"y", "y3"},
+         "61 is beyond the factor, -60 within it"},
+        {{out("y", "m", num(2)), out("y2", "cm", num(3))}, {"y"}, "another unit"},
+        {{out("y", "m", num(2)), out("y2", "m", num(0))}, {"y"}, "a zero never joins"},
+        {{out("y", "m", num(0)), out("y2", "m", num(1))}, {"y"}, "nor anything beside a zero main value"},
+        {{out("y", "1", num(2)), out("y2", "1", num(3))}, {"y"}, "the unit 1 has no companions"},
+        {{out("y", "", num(2)), out("y2", "", num(3))}, {"y"}, "nor has an empty unit"},
+        {{out("y", "m", Json::number_text("1e400")), out("y2", "m", num(3))}, {"y2"}, "a number beyond the doubles"},
+        {{out("regime", "", Json::string("a")), out("levels", "eV", numbers({1, 2, 3, 4, 5}))},
+         {"levels[1]", "levels[2]", "levels[3]", "levels[4]"}, "only a list of 5 numbers: its first 4 entries"},
+        {{out("levels", "eV", numbers({1, 2, 3, 4, 5, 6, 7}))}, {}, "a list of 7 numbers is too long"},
+        {{out("a", "", numbers({1, 2})), out("y", "m", numbers({5}))}, {"y[1]"}, "the primary's list first"},
+        {{out("a", "", Json::array({Json::number(1.0), Json::string("x")}))}, {}, "a list with a text in it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(names_of(setting(c.outputs).context.series), c.series);
+    }
+}
+
+TEST_F(Context, TextOutput) {
+    struct Case {
+        std::vector<OutputItem> outputs;
+        std::optional<std::string> text_output;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{out("y", "m", num(1)), out("regime", "", Json::string("tunnelling"))}, "regime", "a short string"},
+        {{out("uniform", "", Json::string("yes")), out("ok", "", Json::boolean(false))}, "ok",
+         "\"form\" anywhere in the name, as in uniform"},
+        {{out("x_exact", "", Json::string("1/3")), out("formula", "", Json::string("a"))}, std::nullopt,
+         "an exact form and a formula"},
+        {{out("long", "", Json::string(std::string(49, 'a'))), out("short", "", Json::string(std::string(48, 'a')))},
+         "short", "49 characters are too many"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(setting(c.outputs).context.text_output, c.text_output);
+    }
+}
+
+TEST_F(Context, Title) {
+    struct Case {
+        std::vector<OutputItem> outputs;
+        std::string title;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{out("y", "m", num(2.5)), out("c", "1", num(3))}, "y = 2.5 m;  c = 3", "the primary and the next label"},
+        {{out("y", "m", num(2.5)), out("name_" + std::string(40, 'n'), "", num(3))}, "y = 2.5 m",
+         "a second label that makes the pair longer than 55"},
+        {{out("ok", "", Json::boolean(true)), out("y", "m", num(1))}, "y = 1 m;  ok = yes",
+         "the primary y is numeric: its label first"},
+        {{out("y", "", Json::boolean(true)), out("c", "1", num(3))}, "y = yes;  c = 3",
+         "a boolean primary with a numeric companion"},
+        {{out("y", "", Json::string(std::string(37, 'b'))), out("companion_value", "1", num(3))},
+         "y = " + std::string(37, 'b') + ";  companion_value = 3", "60 characters together: the primary first"},
+        {{out("y", "", Json::string(std::string(38, 'b'))), out("companion_value", "1", num(3))},
+         "companion_value = 3;  y = " + std::string(38, 'b'), "61 or more: the numeric label first"},
+        {{out("y", "", Json::null()), out("q", "", Json::null())}, "", "no output has a label"},
+        {{out("y", "", Json::string(std::string(40, 'b'))), out("companion_value", "1", num(3))},
+         "companion_value = 3;  y = " + std::string(35, 'b') + "...", "cut to 64 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(setting(c.outputs).context.title, c.title);
+    }
+}
+
+TEST_F(Context, InputsAndTexts) {
+    std::vector<ComputeInput> nine;
+    for (int i = 1; i <= 9; ++i) nine.push_back(given("a" + std::to_string(i), std::to_string(i)));
+    nine[1].value = InputValue::json(*parse_json("[1, 2]"));
+    nine[2].value = InputValue::floating(1e-5);
+    nine[3].value = InputValue::text(std::string(30, 'q'));
+    const FigureSetting s = setting({out("y", "m", num(1))}, nine);
+    EXPECT_EQ(s.caption_suffix,
+              " Your inputs: a1 = 1, a2 = (list), a3 = 1e-05, a4 = " + std::string(25, 'q') +
+                  "..., a5 = 5, a6 = 6, a7 = 7, a8 = 8.")
+        << "the first eight of nine, each value cut to 28 characters";
+    EXPECT_EQ(s.slug_base, "track-height");
+    EXPECT_EQ(setting({out("y", "m", num(1))}, {}).caption_suffix, "");
+
+    const FigureContext& c = s.context;
+    EXPECT_EQ(c.primary, "y");
+    EXPECT_EQ(c.given.size(), 9u);
+    ASSERT_EQ(c.inputs.size(), 7u);
+    EXPECT_EQ(c.inputs[0].symbol, "x");
+    EXPECT_EQ(c.inputs[0].unit, "m");
+    EXPECT_EQ(c.inputs[0].label, "distance along the track");
+    EXPECT_EQ(c.inputs[1].type, "integer");
+    EXPECT_EQ(c.inputs[1].min, 0.0);
+    EXPECT_EQ(c.inputs[1].min_text, "0");
+    EXPECT_EQ(c.inputs[1].unit, "") << "the kind \"number\" has no unit";
+    EXPECT_FALSE(c.inputs[1].required);
+    EXPECT_EQ(c.inputs[6].label, "w") << "no meaning: the symbol";
+    EXPECT_EQ(c.inputs[6].max, 5.0);
+}
+
+TEST(SeriesHelpers, ValuesAndTexts) {
+    const std::vector<OutputItem> outputs{out("T", "", num(0.5)), out("E", "eV", numbers({1, 2})),
+                                          out("s", "", Json::string("x")), out("h", "", Json::number_text("1e999"))};
+    struct Case {
+        SeriesRef ref;
+        std::optional<double> value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"T", std::nullopt}, 0.5, "T"},
+        {{"E", 1}, 2.0, "E[2]"},
+        {{"E", 2}, std::nullopt, "E[3]"},
+        {{"E", std::nullopt}, std::nullopt, "E"},
+        {{"s", std::nullopt}, std::nullopt, "s"},
+        {{"h", std::nullopt}, std::nullopt, "h"},
+        {{"missing", std::nullopt}, std::nullopt, "missing"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(series_value(outputs, c.ref), c.value) << c.text;
+        EXPECT_EQ(series_ref_text(c.ref), c.text);
+    }
+
+    const std::vector<std::string> names{"proton", "electron"};
+    const std::vector<std::optional<double>> values{1.23456, std::nullopt};
+    EXPECT_EQ(value_list_texts(names, values), (std::vector<std::string>{"proton: 1.235", "electron: no answer"}));
+
+    const std::string body = single_series_bars(names, values, std::vector<std::size_t>{0}, "Particle", "Rate", "h");
+    EXPECT_EQ(elements_of(body, "rect", "vornp-b").size(), 1u) << "one bar, highlighted; none where no value is";
+    EXPECT_EQ(x_tick_labels(body), names) << "the categories under the bars";
+    expect_valid_body(body);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The figure entry end to end with a clock that never moves: the first sweep takes up to 41 points, a
+// further sweep of the next axis up to 29, and the plain bars of the values only stand in when fewer
+// than two figures exist.
+#include <gtest/gtest.h>
+
+#include "figure_engine_support.h"
+#include "figure_test_support.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+TEST(FigureEntry, SweepsThenFallBacks) {
+    const ModelRegistry registry = figure_registry();
+    runner_script().answer = [](const ProcedureInputs& in) {
+        const double s = number_input(in, "x") + number_input(in, "k");
+        return solved({{"y", Json::number(s * s)}, {"c", Json::number(7.0)}});
+    };
+    const std::vector<ComputeInput> in{given("x", "2 m"), given("k", "3")};
+    Answer known = compute_capability(registry, "track_height", in, std::nullopt);
+    runner_script().calls.clear();
+
+    const auto figures = figures_for_answer(registry, "track_height", in, std::nullopt, std::nullopt, std::nullopt,
+                                            KnownAnswer{std::move(known), 2000}, frozen_clock());
+    ASSERT_EQ(figures.size(), 2u);
+    EXPECT_EQ(figures[0].title, "Height of the track as number of turns varies")
+        << "k moves y by 22 %, x by 17 %: k is swept first";
+    EXPECT_EQ(figures[0].slug, "track-height-live-1");
+    EXPECT_NE(figures[0].caption.find("k runs from 0 to 7, every other input as you entered it (8 solutions). "
+                                      "Marked: your k = 3 gives y = 25. Your inputs: x = 2 m, k = 3."),
+              std::string::npos)
+        << figures[0].caption;
+    EXPECT_EQ(figures[1].title, "Height of the track as distance along the track varies");
+    EXPECT_NE(figures[1].caption.find("(29 solutions)"), std::string::npos) << "at most 29 points further on";
+    EXPECT_EQ(runner_script().calls.size(), 4u + 7u + 28u) << "two probes an axis, then the two sweeps";
+
+    DocumentBatch documents;
+    for (const Figure& f : figures) documents.add(f.svg);
+
+    // Nothing to vary: the values side by side stand in.
+    runner_script().calls.clear();
+    const std::vector<ComputeInput> only_text{given("x", "2 m"), given("s", "H T H")};
+    runner_script().answer = [](const ProcedureInputs&) {
+        return solved({{"y", Json::number(2.0)}, {"y2", Json::number(3.0)}, {"c", Json::number(7.0)}});
+    };
+    const auto plain = figures_for_answer(registry, "track_height", only_text, std::nullopt, std::nullopt, std::nullopt,
+                                          std::nullopt, frozen_clock());
+    ASSERT_EQ(plain.size(), 1u) << "x moves nothing";
+    EXPECT_EQ(plain[0].title, "The computed values side by side");
+    documents.add(plain[0].svg);
+}
+
+}  // namespace

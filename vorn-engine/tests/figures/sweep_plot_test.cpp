@@ -1,0 +1,304 @@
+// The one-input sweep: grid passes in coarse-to-fine order with a refinement, the walk by whole steps,
+// gaps, values that would take too long, shading by a short text, the marker and the texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "figure_engine_support.h"
+#include "figure_test_support.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+// y and two companions of its unit, too far from it to be plotted with it unless an axis asks.
+ProcedureOutcome heights(double y, double x, std::string regime = "") {
+    std::vector<std::pair<std::string, Json>> out{{"y", Json::number(y)}, {"y2", Json::number(100 * (x + 1))},
+                                                  {"y3", Json::number(1e-3 * (x + 1))}};
+    if (!regime.empty()) out.push_back({"regime", Json::string(regime)});
+    return solved(std::move(out));
+}
+
+class Sweep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registry_ = figure_registry();
+        smooth();
+    }
+    // y = (x + k)^2, shaded low below 2 and high above.
+    static void smooth() {
+        runner_script().answer = [](const ProcedureInputs& in) {
+            const double x = number_input(in, "x") + number_input(in, "k");
+            return heights(x * x, x, x < 2 ? "low" : "high");
+        };
+    }
+
+    // A known answer of these inputs (computed with the present script), a budget and the context.
+    void start(std::vector<ComputeInput> in) {
+        given_ = std::move(in);
+        Answer a = compute_capability(registry_, "track_height", given_, std::nullopt);
+        ASSERT_EQ(a.outcome, kSolved) << a.message;
+        budget_ = make_sweep_budget(registry_, "track_height", std::nullopt, std::nullopt, std::nullopt, frozen_clock());
+        const auto answer = starting_answer(budget_, given_, KnownAnswer{std::move(a), 2000});
+        setting_ = build_figure_context(registry_, "track_height", *answer,
+                                        answer_outputs(registry_, "track_height", *answer), given_);
+        runner_script().calls.clear();
+    }
+    // The found axis of this input, linked as a plan with one axis would link it.
+    SweepAxis axis(std::string_view name) {
+        for (SweepAxis a : find_sweep_axes(setting_.context, given_))
+            if (a.input_name == name) {
+                a.series = setting_.context.series;
+                a.text_output = setting_.context.text_output;
+                return a;
+            }
+        ADD_FAILURE() << "no axis " << name;
+        return {};
+    }
+    // The swept value of each runner call.
+    std::vector<double> computed(std::string_view name) const {
+        std::vector<double> out;
+        for (const auto& in : runner_script().calls) out.push_back(number_input(in, name));
+        return out;
+    }
+
+    ModelRegistry registry_;
+    std::vector<ComputeInput> given_;
+    SweepBudget budget_;
+    FigureSetting setting_;
+    DocumentBatch documents_;
+};
+
+TEST_F(Sweep, NothingToPlotCostsNothing) {
+    start({given("x", "2 m")});
+    SweepAxis a = axis("x");
+    a.series.clear();
+    a.text_output.reset();
+    EXPECT_FALSE(sweep_plot_figure(budget_, setting_.context, a, 9));
+    EXPECT_TRUE(runner_script().calls.empty());
+    EXPECT_EQ(budget_.count, 0u);
+}
+
+// Two answered values (the user's and one more) draw a whole-number quantity, not a real one.
+TEST_F(Sweep, TwoAnsweredValues) {
+    struct Case {
+        std::vector<ComputeInput> inputs;
+        std::string name;
+        double only;
+        bool drawn;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{given("x", "0 m"), given("k", "3")}, "k", 5, true, "an integer quantity"},
+        {{given("x", "2 m")}, "x", 3.5, false, "a real one"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        smooth();
+        start(c.inputs);
+        const SweepAxis a = axis(c.name);
+        runner_script().answer = [&](const ProcedureInputs& in) {
+            const double v = number_input(in, c.name);
+            return v == c.only ? heights(v, v) : refused("no");
+        };
+        const auto part = sweep_plot_figure(budget_, setting_.context, a, 9);
+        ASSERT_EQ(part.has_value(), c.drawn);
+        if (!part) continue;
+        EXPECT_NE(part->caption.find("(2 solutions)."), std::string::npos) << part->caption;
+        EXPECT_NE(part->caption.find(" Values in this range where the inputs admit no answer (1 of 3) are left out."),
+                  std::string::npos)
+            << "3, 4 and 5 are kept, 4 is a gap; the gaps beyond 5 are dropped: " << part->caption;
+        documents_.add_body(part->body);
+    }
+}
+
+TEST_F(Sweep, CurvesMarkerAndTexts) {
+    start({given("x", "2 m")});
+    const auto part = sweep_plot_figure(budget_, setting_.context, axis("x"), 9);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(computed("x"), (std::vector<double>{0.5, 3.5, 1.25, 2.75, 0.875, 1.625, 2.375, 3.125}))
+        << "ends first, then midpoints; the user's value is not recomputed";
+    EXPECT_EQ(part->title, "Height of the track as distance along the track varies");
+    EXPECT_EQ(part->caption,
+              "Height of the track as x runs from 0.5 to 3.5 m, every other input as you entered it (9 solutions). "
+              "Marked: your x = 2 m gives y = 4. Shaded by kind of track: low, high.");
+    EXPECT_EQ(texts_of(part->body, "vornp-l"),
+              (std::vector<std::string>{"Distance along the track (m)", "Height of the track (m)"}));
+    EXPECT_EQ(texts_of(part->body, "vornp-mt").back(), "y = 4 at x = 2");
+    EXPECT_EQ(elements_of(part->body, "circle", "vornp-m").size(), 1u);
+    ASSERT_EQ(elements_of(part->body, "path", "vornp-c").size(), 1u);
+    const auto vertices = path_vertices(elements_of(part->body, "path", "vornp-c")[0].attr("d"));
+    EXPECT_EQ(vertices.size(), 9u);
+    documents_.add_body(part->body);
+
+    SweepAxis three = axis("x");
+    three.series = {{"y", std::nullopt}, {"y2", std::nullopt}, {"y3", std::nullopt}};
+    const auto more = sweep_plot_figure(budget_, setting_.context, three, 5);
+    ASSERT_TRUE(more);
+    EXPECT_EQ(texts_of(more->body, "vornp-l")[1], "Value (m)") << "several series of one unit";
+    EXPECT_EQ(elements_of(more->body, "path").size(), 3u);
+    EXPECT_EQ(texts_of(more->body, "vornp-lt"), (std::vector<std::string>{"low", "high", "y3", "y2", "y"}))
+        << "the shades' legend, then the curves', packed from the right";
+    documents_.add_body(more->body);
+}
+
+TEST_F(Sweep, ShadingOnly) {
+    runner_script().answer = [](const ProcedureInputs& in) {
+        return heights(1.0, 0, number_input(in, "x") < 2 ? "low" : "high");
+    };
+    start({given("x", "2 m")});
+    const auto part = sweep_plot_figure(budget_, setting_.context, axis("x"), 9);
+    ASSERT_TRUE(part) << "a flat curve with a changing text";
+    EXPECT_TRUE(elements_of(part->body, "path").empty());
+    EXPECT_TRUE(elements_of(part->body, "circle").empty());
+    EXPECT_EQ(std::ranges::count_if(elements_of(part->body, "rect"),
+                                    [](const Element& e) { return e.attr("class").starts_with("vornp-s"); }),
+              2 + 2)
+        << "two bands and their swatches";
+    EXPECT_EQ(part->title, "Kind of track as distance along the track varies");
+    EXPECT_EQ(part->caption,
+              "Kind of track as x runs from 0.5 to 3.5 m, every other input as you entered it (9 solutions). "
+              "Shaded by kind of track: low, high.");
+    documents_.add_body(part->body);
+
+    runner_script().answer = [](const ProcedureInputs&) { return heights(1.0, 0, "same"); };
+    start({given("x", "2 m")});
+    EXPECT_FALSE(sweep_plot_figure(budget_, setting_.context, axis("x"), 9)) << "flat, and one text only";
+}
+
+TEST_F(Sweep, FiveTextsGiveNoShading) {
+    runner_script().answer = [](const ProcedureInputs& in) {
+        const double x = number_input(in, "x");
+        return heights(x, x, "band " + std::to_string(static_cast<int>(x)));
+    };
+    start({given("x", "2 m")});
+    const auto part = sweep_plot_figure(budget_, setting_.context, axis("x"), 9);
+    ASSERT_TRUE(part);
+    EXPECT_NE(part->caption.find(" Shaded by kind of track: band 0, band 1, band 2, band 3."), std::string::npos)
+        << "four texts shade: " << part->caption;
+    SweepAxis wide = axis("x");
+    wide.value = 2.5;
+    wide.min = 0.0;
+    wide.max = 4.9;
+    wide.symmetric = true;  // 0 .. 4.9: five bands
+    const auto five = sweep_plot_figure(budget_, setting_.context, wide, 21);
+    ASSERT_TRUE(five);
+    EXPECT_EQ(five->caption.find("Shaded"), std::string::npos);
+    EXPECT_TRUE(std::ranges::none_of(elements_of(five->body, "rect"),
+                                     [](const Element& e) { return e.attr("class").starts_with("vornp-s"); }));
+    EXPECT_EQ(elements_of(five->body, "path", "vornp-c").size(), 1u) << "the curve is still drawn";
+    documents_.add_body(five->body);
+}
+
+// The grid of x = 2 with 9 points is 0.5, 0.875, ..., 3.5; some of them exceed their step allowance.
+TEST_F(Sweep, ValuesThatTakeTooLong) {
+    struct Case {
+        double from, to;
+        std::string sentence;
+        const char* why;
+    };
+    const Case cases[] = {
+        {2.7, 2.8, " 1 value that would take too long to compute here is left out.", "one"},
+        {2.3, 3.2, " 3 values that would take too long to compute here are left out.", "three"},
+        {3.4, 3.6, "", "beyond the plotted range: not counted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        start({given("x", "2 m")});
+        runner_script().steps = [&](const ProcedureInputs& in) {
+            const double x = number_input(in, "x");
+            return c.from < x && x < c.to ? std::uint64_t{200000} : std::uint64_t{0};
+        };
+        const auto part = sweep_plot_figure(budget_, setting_.context, axis("x"), 9);
+        runner_script().steps = {};
+        ASSERT_TRUE(part);
+        const auto at = part->caption.find(" value");
+        if (c.sentence.empty()) {
+            EXPECT_EQ(part->caption.find("too long"), std::string::npos) << part->caption;
+        } else {
+            ASSERT_NE(at, std::string::npos) << part->caption;
+            EXPECT_EQ(part->caption.substr(at - 2, c.sentence.size()), c.sentence);
+        }
+        EXPECT_EQ(part->caption.find("admit no answer"), std::string::npos) << "too long is no gap";
+        EXPECT_EQ(runner_script().calls.size(), 8u) << "never retried";
+        documents_.add_body(part->body);
+    }
+}
+
+TEST_F(Sweep, GapsLiftThePen) {
+    start({given("x", "2 m")});
+    runner_script().answer = [](const ProcedureInputs& in) {
+        const double x = number_input(in, "x");
+        return 2.3 < x && x < 2.9 ? refused("no") : heights(x * x, x);
+    };
+    const auto part = sweep_plot_figure(budget_, setting_.context, axis("x"), 9);
+    ASSERT_TRUE(part);
+    EXPECT_NE(part->caption.find(" Values in this range where the inputs admit no answer (2 of 9) are left out."),
+              std::string::npos)
+        << part->caption;
+    const std::string d = elements_of(part->body, "path", "vornp-c")[0].attr("d");
+    EXPECT_EQ(std::ranges::count(d, 'M'), 2) << d;
+    EXPECT_EQ(path_vertices(d).size(), 7u) << "no vertex stands for a refused point";
+    documents_.add_body(part->body);
+}
+
+// Answers only between 1 and 1.4: the first pass finds two of nine answered, so the evaluations left
+// go between 0.875 and 2.375, the samples around the answered ones.
+TEST_F(Sweep, RefinementInsideTheAnsweredPart) {
+    start({given("x", "2 m")});
+    runner_script().answer = [](const ProcedureInputs& in) {
+        const double x = number_input(in, "x");
+        return 1 <= x && x <= 1.4 ? heights(x * x, x) : refused("no");
+    };
+    const auto part = sweep_plot_figure(budget_, setting_.context, axis("x"), 9);
+    ASSERT_TRUE(part);
+    const auto xs = computed("x");
+    ASSERT_EQ(xs.size(), 8u + 24u) << "the first pass and 24 positions of m = 25";
+    for (std::size_t i = 8; i < xs.size(); ++i) {
+        EXPECT_GT(xs[i], 0.875);
+        EXPECT_LT(xs[i], 2.375);
+    }
+    EXPECT_NE(part->caption.find("runs from 1.055 to 2 m"), std::string::npos) << part->caption;
+    EXPECT_NE(part->caption.find("(8 solutions)"), std::string::npos) << part->caption;
+    documents_.add_body(part->body);
+}
+
+TEST_F(Sweep, WalkByWholeSteps) {
+    runner_script().answer = [](const ProcedureInputs& in) {
+        const double k = number_input(in, "k");
+        return heights(k, k);
+    };
+    start({given("x", "0 m"), given("k", "12")});
+    SweepAxis a = axis("k");
+    a.min = 10.0;
+    a.wide_integer_steps = true;
+    const auto part = sweep_plot_figure(budget_, setting_.context, a, 9);
+    ASSERT_TRUE(part);
+    std::vector<double> want{11, 13, 10, 14};
+    for (int k = 15; k <= 25; ++k) want.push_back(k);
+    EXPECT_EQ(computed("k"), want) << "9 and below are skipped at no cost; 16 answered end the walk";
+    EXPECT_NE(part->caption.find("k runs from 10 to 25, every other input as you entered it (16 solutions)."),
+              std::string::npos)
+        << part->caption;
+    documents_.add_body(part->body);
+}
+
+// A sweep the budget cuts short still spans the range, and stops asking once the budget refuses.
+TEST_F(Sweep, BudgetCutsTheSweepShort) {
+    given_ = {given("x", "2 m")};
+    Answer a = compute_capability(registry_, "track_height", given_, std::nullopt);
+    budget_ = make_sweep_budget(registry_, "track_height", std::nullopt, 3, std::nullopt, frozen_clock());
+    const auto answer = starting_answer(budget_, given_, KnownAnswer{std::move(a), 2000});
+    setting_ = build_figure_context(registry_, "track_height", *answer,
+                                    answer_outputs(registry_, "track_height", *answer), given_);
+    runner_script().calls.clear();
+    const auto part = sweep_plot_figure(budget_, setting_.context, axis("x"), 9);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(computed("x"), (std::vector<double>{0.5, 3.5, 1.25}));
+    EXPECT_NE(part->caption.find("runs from 0.5 to 3.5 m"), std::string::npos) << part->caption;
+    EXPECT_EQ(part->caption.find("admit no answer"), std::string::npos) << "skipped positions are no gaps";
+    documents_.add_body(part->body);
+}
+
+}  // namespace
