@@ -119,8 +119,10 @@ std::string rewrite_function_powers(std::string text) {
 // before a parenthesis multiplied with it: x(y+1) is a product, sin(2) and theta(2) stay calls.
 std::string split_words(const std::string& text) {
     const PyValue pattern = fixed_pattern(kWordPattern);
+    // Each match counts a step of the work budget; with the budget spent the scan fails, and like a
+    // failed substitution it leaves the text as it was.
     auto words = regex_all_captures(pattern.payload<RePattern>(), text);
-    if (!words) throw InternalFault("the word pattern of the expression reader failed");
+    if (!words) return text;
     std::string out;
     out.reserve(text.size() + 8);
     std::size_t copied = 0;

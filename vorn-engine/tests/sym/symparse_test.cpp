@@ -216,6 +216,29 @@ TEST(ExpressionReader, RepeatedPowersOfANumberStayWithinTheIntegerCap) {
     EXPECT_EQ(r->base().num().get_num(), want);
 }
 
+TEST(ExpressionReader, ASpentWorkBudgetLeavesTheRewritingUndoneInsteadOfFaulting) {
+    // The word scan and the substitutions count budget steps; once the budget is spent they fail and
+    // the text goes on as typed, so a text that needs no rewriting still reads.
+    struct SpentBudget {
+        SpentBudget() { set_budget_limit(budget_counter()); }
+        ~SpentBudget() {
+            set_budget_limit(UINT64_MAX);
+            clear_budget_hit();
+        }
+    };
+    const SpentBudget spent;
+    const auto plain = parse_expression("x + 1");
+    const auto run = parse_expression("xy");
+    const auto product = parse_expression("2x");
+    EXPECT_TRUE(budget_hit());
+    ASSERT_TRUE(plain) << plain.error();
+    EXPECT_TRUE(symexpr_eq(*plain, build("(add x 1)")));
+    ASSERT_FALSE(run);
+    EXPECT_EQ(run.error(), "unknown name 'xy' (this capability uses x, y, z, t)");
+    ASSERT_FALSE(product);
+    EXPECT_EQ(product.error(), "cannot read the expression '2x'");
+}
+
 TEST(ExpressionReader, LengthCountsTheUntrimmedTextInScalarValues) {
     const std::string x300 = repeat(" ", 149) + "x" + repeat(" ", 150);
     const auto padded = parse_expression(x300);
