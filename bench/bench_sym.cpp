@@ -185,19 +185,6 @@ SymExpr fifty_nodes() {
     return sym_add(std::move(terms));
 }
 
-std::size_t node_count(const SymExpr& e) {
-    switch (e.tag()) {
-    case SymTag::Add: case SymTag::Mul: {
-        std::size_t n = 1;
-        for (const SymExpr& t : e.items()) n += node_count(t);
-        return n;
-    }
-    case SymTag::Pow: return 1 + node_count(e.base()) + node_count(e.exponent());
-    case SymTag::Func: return 1 + node_count(e.arg());
-    default: return 1;
-    }
-}
-
 void BM_SymEvalF64FiftyNodes(benchmark::State& state) {
     const SymExpr e = fifty_nodes();
     const SymBinding at = [](std::string_view name) -> std::optional<double> {
@@ -209,7 +196,7 @@ void BM_SymEvalF64FiftyNodes(benchmark::State& state) {
         auto v = sym_eval_f64(e, at);
         benchmark::DoNotOptimize(v);
     }
-    state.counters["nodes"] = static_cast<double>(node_count(e));
+    state.counters["nodes"] = static_cast<double>(sym_tree_size(e));
 }
 BENCHMARK(BM_SymEvalF64FiftyNodes)->Unit(benchmark::kNanosecond);
 

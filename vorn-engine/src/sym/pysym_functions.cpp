@@ -54,27 +54,6 @@ constexpr std::uint64_t kMaxDiffOrder = 100;
 // derivative past this many nodes is refused rather than letting the next ones exhaust time and memory.
 constexpr std::uint64_t kMaxDiffNodes = 100000;
 
-// The number of nodes of e as a tree (a shared part counted each time it occurs), counted only up to
-// just past the limit.
-std::uint64_t node_count_beyond(const SymExpr& e, std::uint64_t limit) {
-    std::uint64_t n = 1;
-    auto add = [&](const SymExpr& part) {
-        if (n <= limit) n += node_count_beyond(part, limit - n);
-    };
-    switch (e.tag()) {
-    case SymTag::Add: case SymTag::Mul:
-        for (const SymExpr& x : e.items()) add(x);
-        break;
-    case SymTag::Pow:
-        add(e.base());
-        add(e.exponent());
-        break;
-    case SymTag::Func: add(e.arg()); break;
-    default: break;
-    }
-    return n;
-}
-
 Result<PyValue> first_argument(std::string_view name, std::span<const PyValue> args) {
     if (args.empty()) return type_error("sympy." + std::string(name) + "() missing an argument");
     return value_clone(args[0]);
@@ -118,7 +97,7 @@ Result<PyValue> derivative(std::span<const PyValue> args) {
             if (done == kMaxDiffOrder) return unsupported("diff of an order above 100");
             e = sym_diff(e, var.view());
             ++done;
-            if (node_count_beyond(e, kMaxDiffNodes) > kMaxDiffNodes) return unsupported("diff beyond 100000 nodes");
+            if (sym_tree_size(e, kMaxDiffNodes) > kMaxDiffNodes) return unsupported("diff beyond 100000 nodes");
         }
     }
     return sym_value(std::move(e));

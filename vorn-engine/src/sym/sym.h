@@ -239,6 +239,9 @@ std::optional<SymExpr> extract_minus_sign(const SymExpr& x);
 // Appends each symbol name of e that names does not hold yet, in order of first appearance.
 void sym_free_symbols(const SymExpr& e, std::vector<SymName>& names);
 bool sym_is_constant(const SymExpr& e);
+// The number of nodes of e as a tree, a shared part counted at each place it occurs; a tree larger than
+// limit counts as limit + 1, so a huge tree costs no more than the limit to measure.
+std::uint64_t sym_tree_size(const SymExpr& e, std::uint64_t limit = UINT64_MAX);
 SymExpr sym_neg(SymExpr x);
 SymExpr sym_div(SymExpr a, SymExpr b);
 SymExpr sym_sqrt(SymExpr x);

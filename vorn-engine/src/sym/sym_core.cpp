@@ -296,6 +296,27 @@ bool sym_is_constant(const SymExpr& e) {
     return names.empty();
 }
 
+std::uint64_t sym_tree_size(const SymExpr& e, std::uint64_t limit) {
+    std::uint64_t n = 1;
+    auto add = [&](const SymExpr& part) {
+        if (n <= limit) n += sym_tree_size(part, limit - n);
+    };
+    switch (e.tag()) {
+    case SymTag::Add: case SymTag::Mul:
+        for (const SymExpr& x : e.items()) add(x);
+        break;
+    case SymTag::Pow:
+        add(e.base());
+        add(e.exponent());
+        break;
+    case SymTag::Func: add(e.arg()); break;
+    case SymTag::Num: case SymTag::Pi: case SymTag::E: case SymTag::Symbol: case SymTag::ComplexInfinity:
+    case SymTag::NaN:
+        break;
+    }
+    return n;
+}
+
 SymExpr sym_neg(SymExpr x) { return sym_mul2(sym_integer(-1), std::move(x)); }
 
 SymExpr sym_div(SymExpr a, SymExpr b) { return sym_mul2(std::move(a), sym_pow(std::move(b), sym_integer(-1))); }
