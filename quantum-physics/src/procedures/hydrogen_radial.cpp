@@ -131,9 +131,10 @@ Result<PyValue> compute_hydrogen_radial_probability(PyValue n, PyValue l, PyValu
     }
 
     const PyValue a0 = TRY(const_bohr_radius());
-    return finish_outputs(make_dict({{str("P_inside"), TRY(builtin_float(P))},
-                                     {str("P_outside"), TRY(builtin_float(Q))},
-                                     {str("R_a0"), TRY(op_div(R, a0))}}));
+    return finish_outputs(DictItems(3).add(str("P_inside"), TRY(builtin_float(P)))
+                                      .add(str("P_outside"), TRY(builtin_float(Q)))
+                                      .add(str("R_a0"), TRY(op_div(R, a0)))
+                                      .dict());
 }
 
 Result<PyValue> compute_hydrogen_radial_expectations(PyValue n, PyValue l, PyValue Z) {
