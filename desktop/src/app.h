@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "data.h"
+#include "math_layout.h"
 
 struct GLFWwindow;
 
@@ -345,11 +346,6 @@ std::unique_ptr<AppState> create_app(GuiContext& gui, LaunchOptions options);
 void warm_up();
 
 // ---- Theme and fonts --------------------------------------------------------------------------------
-
-struct Rgba {
-    std::uint8_t r = 0, g = 0, b = 0, a = 255;
-    friend bool operator==(const Rgba&, const Rgba&) = default;
-};
 
 ImU32 to_u32(Rgba c);
 ImVec4 to_vec4(Rgba c);

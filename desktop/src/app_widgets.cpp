@@ -1,6 +1,6 @@
 // The few widgets the pages share over the toolkit's own: labels in a family and size, buttons of one
 // height, links, and cards whose background is drawn once their contents are measured.
-#include <cmath>  // imgui_internal.h uses the C functions unqualified; its <math.h> finds the formula header
+#include <cmath>
 
 #include "app.h"
 

@@ -2,7 +2,7 @@
 // results, the top bar's buttons and the About window.
 #include <gtest/gtest.h>
 
-#include <cmath>  // before imgui_internal.h, whose <math.h> finds the formula header
+#include <cmath>
 
 #include "app_support.h"
 
