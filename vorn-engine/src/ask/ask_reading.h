@@ -6,13 +6,17 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ask/ask_candidate.h"
+#include "ask/ask_capability.h"
+#include "ask/ask_clauses.h"
 #include "ask/ask_index.h"
+#include "ask/ask_targets.h"
 #include "ask/ask_terms.h"
 #include "ask/ask_tokens.h"
 #include "ask/ask_words.h"
@@ -43,23 +47,64 @@ bool is_dimensioned_kind(const ModelPackage& package, std::string_view kind);
 // "K40"; not "42", not "Bose").
 bool is_capitalised_token(const QuestionToken& token);
 
+// A word of the asked clause that names something when the capability's document lacks it: a
+// capitalised, arithmetic or rare word, or an operator sign, which needs no document test.
+struct ClauseMention {
+    std::string word;
+    bool sign = false;
+};
+
+// What the steps read of a question whatever the capability, worked out once per question and index;
+// a question read against many capabilities shares it.
+struct QuestionWords {
+    QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index);
+
+    std::span<const QuestionToken> tokens;
+    WordSet set;  // question_word_set of the tokens
+    AskedTerms asked_terms;
+    // The noun phrase after the asked clause's verb (or the one a question without a verb opens with),
+    // empty when the question asks for nothing; and its content words.
+    NounPhrase asked_phrase;
+    WordSet asked_set;
+    // The question's capitalised words that are index terms, normalised, in order; and the asked
+    // clause's words that name something a document may lack, in order.
+    std::vector<std::string> capitalised_terms;
+    std::vector<ClauseMention> clause_mentions;
+};
+
 struct ProcedureReading {
     // A fresh reading: the capability's key copied into the candidate, no token taken, no value read.
     ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
                      std::span<const QuestionToken> tokens);
+    // The same with the question's words made for this index at hand.
+    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
+                     const QuestionWords& question);
+    ProcedureReading(const ProcedureReading&) = delete;
+    ProcedureReading& operator=(const ProcedureReading&) = delete;
 
     // What the reading reads; all of it outlives the reading and is never changed by it.
     const SearchIndex& index;
     const ModelPackage& package;
     const ProcedureSpec& capability;
     std::span<const QuestionToken> tokens;
-    const WordSet question_set;  // question_word_set of the tokens
-    const float threshold;       // mention_threshold of the index's documents
+    const float threshold;  // mention_threshold of the index's documents
 
     // One flag per token: the token belongs to a value already read.
     std::vector<bool> used_tokens;
     InputsRead inputs_read;
     AskCandidate candidate;
+
+    const QuestionWords& question() const { return *question_; }
+    // The capability's words: the index's own, or made for a record the index was not built from.
+    const CapabilityWords& words() const { return indexed_words_ != nullptr ? *indexed_words_ : *made_words_; }
+
+private:
+    void start();
+
+    std::optional<QuestionWords> own_question_;
+    const QuestionWords* question_ = nullptr;
+    const CapabilityWords* indexed_words_ = nullptr;
+    std::optional<CapabilityWords> made_words_;
 };
 
 // The asked output (`target`) and, when the output is a particular kind of its quantity that the

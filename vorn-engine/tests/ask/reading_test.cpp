@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ask/ask_reading.h"
+#include "runtime/text_case.h"
 #include "search_fixture.h"
 
 using namespace vorn;
@@ -86,7 +88,7 @@ TEST(ProcedureReadingState, AFreshReadingHoldsTheKeyAndNothingRead) {
     EXPECT_EQ(r.state.candidate, fresh);
     EXPECT_EQ(r.state.used_tokens, std::vector<bool>(r.tokens.size(), false));
     EXPECT_TRUE(r.state.inputs_read.empty());
-    EXPECT_EQ(sorted_words(r.state.question_set),
+    EXPECT_EQ(sorted_words(r.state.question().set),
               (Texts{"barrier", "is", "ray", "the", "through", "transmission", "what", "x"}));
     EXPECT_EQ(r.state.threshold, mention_threshold(reading_index().documents.size()));
 }
@@ -171,6 +173,8 @@ TEST(AskedWords, ReadingScoreAndTheDoubtsOfTheAskedNounPhrase) {
          "the first foreign asked word ends the step"},
         {"tunnel_barrier", "Is the photon energy 2 eV?", std::nullopt, 0.0f,
          {"the question does not say which quantity it asks for"}, "a statement asks nothing"},
+        {"tunnel_barrier", "What is the energy of the ground state?", std::nullopt, 0.0f,
+         {"the question does not say which quantity it asks for"}, "'state' is the last question verb"},
         {"tunnel_barrier", "What is the zorblax?", std::nullopt, 0.0f,
          {"the asked 'zorblax' is not a word of this capability"}, "an unknown word"},
         {"tunnel_barrier", "What is the probability?", std::nullopt, 0.0f,
@@ -196,6 +200,17 @@ TEST(AskedWords, ReadingScoreAndTheDoubtsOfTheAskedNounPhrase) {
         EXPECT_EQ(reading.state.candidate.reading_score, r.reading_score) << r.question << ": " << r.why;
         EXPECT_EQ(reading.state.candidate.doubts, r.doubts) << r.question << ": " << r.why;
     }
+}
+
+TEST(OperationWords, ThirtyDistinctLowerCaseWords) {
+    std::set<std::string_view> distinct(operation_words.begin(), operation_words.end());
+    EXPECT_EQ(distinct.size(), 30u);
+    for (std::string_view w : operation_words) {
+        EXPECT_FALSE(w.empty());
+        EXPECT_EQ(w, text_lower(w));
+    }
+    EXPECT_EQ(operation_words.front(), "divided");
+    EXPECT_EQ(operation_words.back(), "combined");
 }
 
 TEST(ForeignWording, WordsTheDocumentLacks) {
@@ -253,6 +268,37 @@ TEST(ForeignWording, ACapabilityOutsideTheIndexIsNotChecked) {
     ProcedureReading state(reading_index(), reading_package(), missing, tokens);
     check_foreign_wording(state);
     EXPECT_TRUE(state.candidate.doubts.empty());
+}
+
+void run_asked_steps(ProcedureReading& r) {
+    read_asked_target(r);
+    check_foreign_wording(r);
+    check_same_input_rivals(r);
+    read_asked_words(r);
+}
+
+// The index keeps every capability's words and a question's words serve every capability; a record
+// the index was not built from, or a question read alone, makes its words on the spot, with the same
+// reading.
+TEST(ProcedureReadingState, KeptAndMadeWordsReadAlike) {
+    const char* questions[] = {
+        "What is the transmission probability of the photon?", "Find the energy", "What is E1 + E2?",
+        "What wavelength has a 2 eV particle?", "Is the shift 2 pm?", "Compute the CHSH ratio / 2",
+        "What is the x-ray wavelength?",
+    };
+    for (const char* q : questions) {
+        const auto tokens = normalize_and_tokenize(q);
+        const QuestionWords shared(tokens, reading_index());
+        for (const ProcedureSpec& p : reading_package().procedures) {
+            const ProcedureSpec copy = p;
+            ProcedureReading kept(reading_index(), reading_package(), p, shared);
+            ProcedureReading made(reading_index(), reading_package(), copy, tokens);
+            ASSERT_NE(&kept.words(), &made.words());
+            run_asked_steps(kept);
+            run_asked_steps(made);
+            EXPECT_EQ(made.candidate, kept.candidate) << p.key << ": " << q;
+        }
+    }
 }
 
 TEST(SameInputRivals, ANameWordTheQuestionDoesNotSay) {
