@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,22 @@ struct Reading {
     std::vector<QuestionToken> tokens;
     ProcedureReading state;
 };
+
+// One step run alone on a fresh reading of the question against the capability: the doubts it adds.
+struct DoubtRow {
+    const char* key;
+    const char* question;
+    Texts doubts;
+    const char* why;
+};
+
+void expect_doubts(std::span<const DoubtRow> rows, void (*step)(ProcedureReading&)) {
+    for (const auto& r : rows) {
+        Reading reading(r.key, r.question);
+        step(reading.state);
+        EXPECT_EQ(reading.state.candidate.doubts, r.doubts) << r.key << ": " << r.question << ": " << r.why;
+    }
+}
 
 // A package of one procedure per name, each taking one energy; keys p0, p1, ...
 ModelPackage package_of_names(const std::vector<std::string>& names) {
@@ -215,12 +232,7 @@ TEST(OperationWords, ThirtyDistinctLowerCaseWords) {
 
 TEST(ForeignWording, WordsTheDocumentLacks) {
     const std::string chsh = "the question asks about 'chsh', which this capability does not mention";
-    struct Row {
-        const char* key;
-        const char* question;
-        Texts doubts;
-        const char* why;
-    } rows[] = {
+    const DoubtRow rows[] = {
         {"tunnel_barrier", "Compute the CHSH value for two qubits", {chsh}, "a capitalised index term"},
         {"chsh_test", "Compute the CHSH value for two qubits", {}, "the document holds it"},
         {"tunnel_barrier", "For CHSH, what is the transmission?", {chsh}, "capitals count anywhere in the question"},
@@ -238,11 +250,7 @@ TEST(ForeignWording, WordsTheDocumentLacks) {
         {"tunnel_barrier", "What is the transmission probability?", {}, "the document's own words"},
         {"tunnel_barrier", "The ratio is 2. What is the transmission?", {}, "only the asked clause is read"},
     };
-    for (const auto& r : rows) {
-        Reading reading(r.key, r.question);
-        check_foreign_wording(reading.state);
-        EXPECT_EQ(reading.state.candidate.doubts, r.doubts) << r.key << ": " << r.question << ": " << r.why;
-    }
+    expect_doubts(rows, check_foreign_wording);
 }
 
 TEST(ForeignWording, ARareWordMeetsTheThresholdInclusively) {
@@ -302,12 +310,7 @@ TEST(ProcedureReadingState, KeptAndMadeWordsReadAlike) {
 }
 
 TEST(SameInputRivals, ANameWordTheQuestionDoesNotSay) {
-    struct Row {
-        const char* key;
-        const char* question;
-        Texts doubts;
-        const char* why;
-    } rows[] = {
+    const DoubtRow rows[] = {
         {"broglie_wavelength", "What wavelength has a 2 eV particle?",
          {"the question does not say 'broglie', which tells this capability from Photon wavelength from energy"},
          "the first rival in package order"},
@@ -323,11 +326,7 @@ TEST(SameInputRivals, ANameWordTheQuestionDoesNotSay) {
         {"chsh_test", "What is the CHSH value?", {}, "no other capability takes the same inputs"},
         {"tunnel_barrier", "What is it?", {}, "alone under its signatures"},
     };
-    for (const auto& r : rows) {
-        Reading reading(r.key, r.question);
-        check_same_input_rivals(reading.state);
-        EXPECT_EQ(reading.state.candidate.doubts, r.doubts) << r.key << ": " << r.question << ": " << r.why;
-    }
+    expect_doubts(rows, check_same_input_rivals);
 }
 
 TEST(SameInputRivals, AtMostSixtyFourRivalsAreExamined) {
