@@ -19,6 +19,7 @@
 
 #include "engine/engine.h"
 #include "engine/json.h"
+#include "engine/typed_input.h"
 
 namespace vorn {
 
@@ -239,6 +240,20 @@ struct FigureSetting {
 FigureSetting build_figure_context(const ModelRegistry& registry, std::string_view key, const Answer& answer,
                                    std::vector<OutputItem> outputs, std::span<const ComputeInput> given);
 
+// The first description of an input of that name, or nullptr.
+const InputDesc* input_desc(const FigureContext& context, std::string_view name);
+// A given input coerced by the declaration of its description; nothing for an input without one, or a
+// value the declaration refuses.
+std::optional<TypedInput> coerced_input(const FigureContext& context, const ComputeInput& given);
+
+// A given input of type "text" with the text it holds.
+struct TextInput {
+    std::string name;
+    std::string text;
+};
+// The given inputs whose description has the type "text" and whose value has a text, in input order.
+std::vector<TextInput> text_inputs(const FigureContext& context);
+
 // The finite value of a series among outputs (the given answer's or a recomputed one's).
 std::optional<double> series_value(std::span<const OutputItem> outputs, const SeriesRef& series);
 // "T" for a plain output, "E[2]" for entry 1 of a list.
@@ -293,6 +308,9 @@ std::int64_t round_half_away(double x);
 std::pair<double, double> sweep_range(const SweepAxis& axis);
 // Sample values of the range (count at least 2), the user's value always among them.
 std::vector<double> sweep_values(const SweepAxis& axis, std::size_t count);
+// Whether a sample stands for the user's own value (within a relative 1e-12): its answer is the given
+// one, never computed again.
+bool at_axis_value(const SweepAxis& axis, double x);
 // 0, n - 1, then midpoints breadth first: every prefix spreads over the whole range.
 std::vector<std::size_t> sample_order(std::size_t n);
 // The inputs with the axis's quantity set to x (always written as a text).
@@ -354,6 +372,27 @@ struct AxisSpec {
 
 // The document coordinate of a data value; values outside lo..hi map outside from..to.
 double axis_map(const AxisSpec& axis, double v);
+
+// A range whose ends meet, or whose length leaves the double range, widened on both sides by a tenth
+// of the lower end's magnitude (by 1 when that end is 0).
+void widen_degenerate(double& lo, double& hi);
+
+// A point of the document, in user units.
+struct DocPoint {
+    double x = 0;
+    double y = 0;
+};
+// Where the data point (vx, vy) is drawn; nothing when a coordinate is not finite.
+std::optional<DocPoint> plot_point(const AxisSpec& x, const AxisSpec& y, double vx, double vy);
+
+// Linear axes over the plot area with one scale on both, so that angles and distances look true: the
+// larger data span fills 1 / 1.16 of the height around the centre of the data. Values that are no
+// numbers take no part; nothing when an axis would leave the double range.
+std::optional<std::pair<AxisSpec, AxisSpec>> equal_scale_axes(std::span<const double> xs, std::span<const double> ys);
+
+// The clip path of the plot area and the group it clips; the builder closes the group with "</g>".
+inline constexpr std::string_view kPlotClipOpen =
+    R"~(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath><g clip-path="url(#CLIPID)">)~";
 
 // The tick values, ascending, at most 12 on a linear axis.
 std::vector<double> axis_ticks(const AxisSpec& axis);
@@ -439,6 +478,9 @@ struct ComplexParts {
 std::optional<ComplexParts> complex_value(const Json& value);
 // "1" when im is 0, else "1 - 2.5i", each part with 4 significant digits.
 std::string complex_text(double re, double im);
+
+// The texts with the separator between them.
+std::string join_texts(std::span<const std::string> items, std::string_view separator);
 
 // At most n characters: a longer text keeps n - 3 of them, trailing white space removed, and "...".
 std::string truncate_label(std::string_view text, std::size_t n);

@@ -10,15 +10,6 @@ namespace vorn {
 
 namespace {
 
-// A range whose ends meet or lie beyond the double range is widened around its lower end.
-void widen_degenerate(double& lo, double& hi) {
-    if (lo >= hi || !std::isfinite(hi - lo)) {
-        const double p = lo == 0 ? 1 : 0.1 * std::fabs(lo);
-        lo -= p;
-        hi += p;
-    }
-}
-
 AxisSpec plot_x_axis(double xmin, double xmax, bool discrete, bool log_x) {
     const bool logx = xmin > 0 && log_x && xmax > xmin;
     const bool pad = discrete || xmin == xmax;
@@ -168,8 +159,7 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
     draw_axes(body, x, y, x_title, y_title, headline);
     if (!y) return body;
 
-    body += R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
-            R"~(<g clip-path="url(#CLIPID)">)~";
+    body += kPlotClipOpen;
     for (std::size_t k = 0; k < series.size(); ++k) {
         const PlotSeries& s = series[k];
         const std::string d = polyline_path(s.points, x, *y);
