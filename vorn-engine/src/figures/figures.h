@@ -565,4 +565,13 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
 // `min_count` members.
 std::optional<FigurePart> values_side_by_side_figure(const FigureContext& context, std::size_t min_count);
 
+// ---- Complex roots and a matrix output -----------------------------------------------------------------
+
+// The complex outputs (at most four) as points of the complex plane, traced while the first planned
+// axis runs through its range, with the unit circle when an output speaks of a radius.
+std::optional<FigurePart> complex_roots_figure(SweepBudget& budget, const FigureContext& context,
+                                               std::span<const SweepAxis> axes);
+// The heat map of the first output that is a matrix of more than one entry (never an edge list).
+std::optional<FigurePart> matrix_output_figure(const FigureContext& context);
+
 }  // namespace vorn
