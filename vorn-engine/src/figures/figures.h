@@ -574,4 +574,43 @@ std::optional<FigurePart> complex_roots_figure(SweepBudget& budget, const Figure
 // The heat map of the first output that is a matrix of more than one entry (never an edge list).
 std::optional<FigurePart> matrix_output_figure(const FigureContext& context);
 
+// ---- Truth table and Karnaugh map ---------------------------------------------------------------------
+
+// One value of a truth-table column: invalid where the computation was refused or gave no number.
+struct TruthCell {
+    bool valid = false;
+    double value = 0;
+    friend bool operator==(const TruthCell&, const TruthCell&) = default;
+};
+// One column of values, a cell per row; row r gives variable i the value of bit n - 1 - i of r.
+struct TruthColumn {
+    std::string name;
+    std::vector<TruthCell> cells;
+};
+
+// The value of one output for every combination of true and false given to the variables of a logic
+// text in a text input, each computed by the capability itself with the text rewritten: a table for up
+// to four variables, a grid in Karnaugh order for five or six.
+std::optional<FigurePart> truth_table_figure(const FigureContext& context, SweepBudget& budget);
+
+std::string draw_truth_table(std::span<const std::string> variables, std::span<const TruthColumn> columns,
+                             std::optional<std::uint64_t> ringed, std::string_view note);
+std::string draw_karnaugh_grid(std::span<const std::string> variables, std::span<const TruthCell> cells,
+                               std::optional<std::uint64_t> ringed, std::string_view note);
+
+// The truth values of the variables in row r of a table of n variables, the first variable the most
+// significant bit.
+std::vector<bool> row_bits(std::uint64_t r, std::size_t n);
+// The assignment text with each entry's value written for these truth values in that value's own form
+// ("1"/"0", "t"/"f", "true"/"false", the case kept: "TRUE" becomes "FALSE", "True" "False").
+std::string rewrite_truth_assignment(std::string_view text, const TruthAssignment& assignment,
+                                     const std::vector<bool>& bits);
+// The formula with every variable occurrence replaced by the constant of its value in the row; a name
+// that is not among the variables counts as false.
+std::string substitute_formula_constants(std::string_view formula, std::span<const VariableOccurrence> occurrences,
+                                         std::span<const std::string> variables, const std::vector<bool>& bits,
+                                         std::string_view true_text, std::string_view false_text);
+// `width` binary digits of value, most significant first.
+std::string gray_code_digits(std::uint64_t value, unsigned width);
+
 }  // namespace vorn
