@@ -613,4 +613,14 @@ std::string substitute_formula_constants(std::string_view formula, std::span<con
 // `width` binary digits of value, most significant first.
 std::string gray_code_digits(std::uint64_t value, unsigned width);
 
+// ---- Genotypes -----------------------------------------------------------------------------------------
+
+// The main value for the three genotypes of each gene of the last genotype input, as bars, and for the
+// genotypes of the first gene of the first two crossed, as a 3 x 3 heat map; none, one or both.
+std::vector<FigurePart> genotype_figure(const FigureContext& context, SweepBudget& budget);
+// "AA", the mixed pair ("aA" as written, else "Aa"), "aa".
+std::array<std::string, 3> genotype_variants(char x, char y);
+// The genotype text of these pairs with the pair of one gene written as `text`.
+std::string replace_gene(std::span<const std::string> pairs, std::size_t gene, std::string_view text);
+
 }  // namespace vorn
