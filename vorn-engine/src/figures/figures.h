@@ -623,4 +623,11 @@ std::array<std::string, 3> genotype_variants(char x, char y);
 // The genotype text of these pairs with the pair of one gene written as `text`.
 std::string replace_gene(std::span<const std::string> pairs, std::size_t gene, std::string_view text);
 
+// ---- Network -------------------------------------------------------------------------------------------
+
+// The edges of an edges input, or the node pairs of an output named like edges, as a graph: nodes on a
+// circle or at coordinates a matrix input gives, nodes the answer names filled, nodes the inputs name
+// ringed, and one value under each node when an output holds one number per node.
+std::optional<FigurePart> network_figure(const FigureContext& context);
+
 }  // namespace vorn
