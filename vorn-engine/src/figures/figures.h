@@ -1,7 +1,9 @@
 // Figures of a solved answer: the entry with its sweep budget, the records the figure builders share,
 // the sweep axes with their ranges and samples, the SVG document with its one style sheet, the plot
 // axes and ticks, the short texts and labels, the logic-text readers, bars and heat maps, the
-// multi-series plot, the one-input sweep and the plainest figure, the computed values side by side.
+// multi-series plot, the one-input sweep, the plainest figure (the computed values side by side), and
+// the figures of particular shapes of inputs and outputs: roots in the complex plane, a matrix output,
+// truth tables and Karnaugh maps, genotypes, networks, and points and vectors in the plane.
 // The key text under which a request's answer is remembered for them, figure_cache_key, is the
 // engine's (engine.h).
 #pragma once
@@ -629,5 +631,12 @@ std::string replace_gene(std::span<const std::string> pairs, std::size_t gene, s
 // circle or at coordinates a matrix input gives, nodes the answer names filled, nodes the inputs name
 // ringed, and one value under each node when an output holds one number per node.
 std::optional<FigurePart> network_figure(const FigureContext& context);
+
+// ---- Points and vectors in the plane ------------------------------------------------------------------
+
+// The rows of a two-column matrix input as points, coloured by a label per point, with square points,
+// star points and a separating line w.x + b = 0; else two-entry vectors from the origin, the computed
+// ones in colour.
+std::optional<FigurePart> plane_points_figure(const FigureContext& context);
 
 }  // namespace vorn
