@@ -37,7 +37,14 @@ std::vector<DocPoint> rows_as_points(const Matrix& rows) {
     return out;
 }
 
-std::string pair_text(double x, double y) { return "(" + fs4(x) + ", " + fs4(y) + ")"; }
+std::string pair_text(double x, double y) {
+    std::string out = "(";
+    out += fs4(x);
+    out += ", ";
+    out += fs4(y);
+    out += ')';
+    return out;
+}
 
 void append_line(std::string& body, std::string_view cls, std::string_view dashes, const DocPoint& a, const DocPoint& b) {
     body += R"(<line class=")";
