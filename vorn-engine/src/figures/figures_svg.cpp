@@ -1,6 +1,8 @@
 // The SVG document around a builder's body, the escaping of placed texts and the number texts of
 // drawings.
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "figures/figures.h"
 #include "runtime/num.h"
@@ -23,6 +25,26 @@ std::string xml_escape(std::string_view text) {
 }
 
 void append_coord(std::string& out, double v) {
+    // Drawings write hundreds of coordinates, and the general decimal conversion costs several times
+    // the integer route. Below 1e14 the tenths are found exactly: t + e is 10 v without rounding, and
+    // only a t that lies on a half can be on the wrong side of it; an exact half goes to the even
+    // neighbour, as the correctly rounded "%.1f" does.
+    constexpr double kIntegerRoute = 1e14;
+    if (std::fabs(v) < kIntegerRoute) {
+        const double t = v * 10;
+        const double e = std::fma(v, 10, -t);
+        double n = std::nearbyint(t);
+        if (t - n == 0.5 && e > 0) n += 1;
+        if (t - n == -0.5 && e < 0) n -= 1;
+        if (n < 0 || (n == 0 && std::signbit(v))) out += '-';
+        const auto tenths = static_cast<std::uint64_t>(std::fabs(n));
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, tenths / 10);
+        out.append(buf, r.ptr);
+        out += '.';
+        out += static_cast<char>('0' + tenths % 10);
+        return;
+    }
     char buf[400];  // %.1f of the largest double has 309 digits before the point
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
     out.append(buf, r.ptr);
