@@ -109,6 +109,15 @@ TEST_F(ComplexRoots, UnitCircleWhenAnOutputSpeaksOfARadius) {
 }
 
 TEST_F(ComplexRoots, AtMostFourRootsAndOnlyObjectsOfBothParts) {
+    roots({{"value", Json::number(1.0)}, {"r1", complex_json(1, 1)}, {"r2", complex_json(2, 1)}, {"r3", complex_json(3, 1)},
+           {"r4", complex_json(4, 1)}, {"r5", complex_json(5, 1)}});
+    solve({});
+    const auto four = complex_roots_figure(budget_, context(), {});
+    ASSERT_TRUE(four);
+    EXPECT_EQ(elements_of(four->body, "circle", "vornp-m").size(), 4u);
+    EXPECT_EQ(four->caption, "Your inputs give r1 = 1 + 1i, r2 = 2 + 1i, r3 = 3 + 1i, r4 = 4 + 1i.");
+    keep(four);
+
     roots({{"value", Json::number(1.0)},
            {"plain", Json::number(7.0)},
            {"half", Json::object({{"re", Json::number(1.0)}})},

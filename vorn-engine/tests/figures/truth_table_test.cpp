@@ -259,7 +259,12 @@ TEST(TruthTableDrawing, KarnaughOrder) {
     few[3] = TruthCell{};
     const std::string six = draw_karnaugh_grid(std::vector<std::string>{"a", "b", "c", "d", "e", "f"}, few, std::nullopt, "");
     EXPECT_EQ(elements_of(six, "rect", "vornp-f").size(), 64u - 9u);
-    EXPECT_EQ(texts_of(six, "vornp-lt").size(), 16u);
+    const auto six_headers = texts_of(six, "vornp-lt");
+    ASSERT_EQ(six_headers.size(), 16u);
+    EXPECT_EQ(std::vector<std::string>(six_headers.begin(), six_headers.begin() + 8),
+              (std::vector<std::string>{"000", "001", "011", "010", "110", "111", "101", "100"}));
+    EXPECT_EQ(elements_of(six, "rect", "vornp-b").at(0).attr("x"), "190.0");
+    EXPECT_EQ(elements_of(six, "rect", "vornp-b").at(0).attr("width"), "28.0");
     EXPECT_EQ(elements_of(six, "text", "vornp-bt").at(0).attr("font-size"), "12");
     expect_valid_body(six);
 
