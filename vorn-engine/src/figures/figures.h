@@ -147,6 +147,24 @@ std::string coord_text(double v);
 void append_coord(std::string& out, double v);
 std::string shortest_number_text(double v);
 
+// A point of the document, in user units.
+struct DocPoint {
+    double x = 0;
+    double y = 0;
+};
+
+// Elements appended to a body, attributes in the order of the arguments; coordinates and sizes with one
+// decimal, a radius or font size as the caller writes it, the content escaped. An empty dash pattern,
+// anchor or font size writes no attribute.
+void append_rect(std::string& body, std::string_view cls, double x, double y, double width, double height);
+void append_line(std::string& body, std::string_view cls, const DocPoint& from, const DocPoint& to,
+                 std::string_view dashes = {});
+void append_circle(std::string& body, std::string_view cls, const DocPoint& centre, std::string_view r,
+                   std::string_view dashes = {});
+void append_text(std::string& body, std::string_view cls, double x, double y, std::string_view anchor,
+                 std::string_view content, std::string_view font_size = {});
+void append_path(std::string& body, std::string_view cls, std::string_view d);
+
 // ---- The figure entry and its sweep budget -------------------------------------------------------------
 
 // The monotonic clock the budget reads; tests hand in one they control.
@@ -379,11 +397,6 @@ double axis_map(const AxisSpec& axis, double v);
 // of the lower end's magnitude (by 1 when that end is 0).
 void widen_degenerate(double& lo, double& hi);
 
-// A point of the document, in user units.
-struct DocPoint {
-    double x = 0;
-    double y = 0;
-};
 // Where the data point (vx, vy) is drawn; nothing when a coordinate is not finite.
 std::optional<DocPoint> plot_point(const AxisSpec& x, const AxisSpec& y, double vx, double vy);
 

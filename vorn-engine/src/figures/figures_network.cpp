@@ -202,30 +202,6 @@ std::optional<std::vector<DocPoint>> coordinate_placement(std::span<const DocPoi
     return at;
 }
 
-void append_circle(std::string& body, std::string_view cls, const DocPoint& c, std::string_view r) {
-    body += R"(<circle class=")";
-    body += cls;
-    body += R"(" cx=")";
-    append_coord(body, c.x);
-    body += R"(" cy=")";
-    append_coord(body, c.y);
-    body += R"(" r=")";
-    body += r;
-    body += R"("/>)";
-}
-
-void append_centred_text(std::string& body, std::string_view cls, double x, double y, std::string_view content) {
-    body += R"(<text class=")";
-    body += cls;
-    body += R"(" x=")";
-    append_coord(body, x);
-    body += R"(" y=")";
-    append_coord(body, y);
-    body += R"(" text-anchor="middle">)";
-    body += xml_escape(content);
-    body += "</text>";
-}
-
 }  // namespace
 
 std::optional<FigurePart> network_figure(const FigureContext& context) {
@@ -257,17 +233,8 @@ std::optional<FigurePart> network_figure(const FigureContext& context) {
     draw_headline(body, context.title);
     for (const Edge& e : edges) {
         const DocPoint a = position(e.first), b = position(e.second);
-        body += R"(<line class="vornp-k" x1=")";
-        append_coord(body, a.x);
-        body += R"(" y1=")";
-        append_coord(body, a.y);
-        body += R"(" x2=")";
-        append_coord(body, b.x);
-        body += R"(" y2=")";
-        append_coord(body, b.y);
-        body += R"("/>)";
-        if (weights && e.weight)
-            append_centred_text(body, "vornp-vt", (a.x + b.x) / 2 + 4, (a.y + b.y) / 2 - 4, fs4(*e.weight));
+        append_line(body, "vornp-k", a, b);
+        if (weights && e.weight) append_text(body, "vornp-vt", (a.x + b.x) / 2 + 4, (a.y + b.y) / 2 - 4, "middle", fs4(*e.weight));
     }
     const bool small = nodes.size() <= kSmallNetwork;
     const double radius = small ? 13 : 9;
@@ -275,8 +242,8 @@ std::optional<FigurePart> network_figure(const FigureContext& context) {
         const DocPoint& c = at[i];
         if (is_node(marks.ringed, nodes[i])) append_circle(body, "vornp-k", c, coord_text(radius + 5));
         append_circle(body, is_node(marks.filled, nodes[i]) ? "vornp-d" : "vornp-d4", c, small ? "13" : "9");
-        append_centred_text(body, "vornp-bt", c.x, c.y + 4.5, truncate_label(nodes[i], kNodeLabelChars));
-        if (marks.values_source) append_centred_text(body, "vornp-vt", c.x, c.y + radius + 15, marks.values[i]);
+        append_text(body, "vornp-bt", c.x, c.y + 4.5, "middle", truncate_label(nodes[i], kNodeLabelChars));
+        if (marks.values_source) append_text(body, "vornp-vt", c.x, c.y + radius + 15, "middle", marks.values[i]);
     }
 
     const std::string edge_count = std::to_string(edges.size());

@@ -46,36 +46,6 @@ std::string pair_text(double x, double y) {
     return out;
 }
 
-void append_line(std::string& body, std::string_view cls, std::string_view dashes, const DocPoint& a, const DocPoint& b) {
-    body += R"(<line class=")";
-    body += cls;
-    if (!dashes.empty()) {
-        body += R"(" stroke-dasharray=")";
-        body += dashes;
-    }
-    body += R"(" x1=")";
-    append_coord(body, a.x);
-    body += R"(" y1=")";
-    append_coord(body, a.y);
-    body += R"(" x2=")";
-    append_coord(body, b.x);
-    body += R"(" y2=")";
-    append_coord(body, b.y);
-    body += R"("/>)";
-}
-
-void append_dot(std::string& body, std::string_view cls, const DocPoint& c, std::string_view r) {
-    body += R"(<circle class=")";
-    body += cls;
-    body += R"(" cx=")";
-    append_coord(body, c.x);
-    body += R"(" cy=")";
-    append_coord(body, c.y);
-    body += R"(" r=")";
-    body += r;
-    body += R"("/>)";
-}
-
 // ---- Vectors from the origin -------------------------------------------------------------------------
 
 std::optional<FigurePart> vectors_figure(const FigureContext& context, std::vector<PlaneVector> vectors) {
@@ -127,15 +97,9 @@ std::optional<FigurePart> vectors_figure(const FigureContext& context, std::vect
         listed.push_back(v.name + " = " + pair_text(v.x, v.y));
         const auto tip = plot_point(ax, ay, v.x, v.y);
         if (!tip) continue;
-        append_line(body, v.answer ? kCurveClasses[i % 3] : kCurveClasses[3], "", *origin, *tip);
-        append_dot(body, v.answer ? kDotClasses[i % 3] : kDotClasses[3], *tip, "4.5");
-        body += R"(<text class="vornp-bt" x=")";
-        append_coord(body, tip->x + 7);
-        body += R"(" y=")";
-        append_coord(body, tip->y - 7);
-        body += R"(">)";
-        body += xml_escape(v.name + " " + pair_text(v.x, v.y));
-        body += "</text>";
+        append_line(body, v.answer ? kCurveClasses[i % 3] : kCurveClasses[3], *origin, *tip);
+        append_circle(body, v.answer ? kDotClasses[i % 3] : kDotClasses[3], *tip, "4.5");
+        append_text(body, "vornp-bt", tip->x + 7, tip->y - 7, "", v.name + " " + pair_text(v.x, v.y));
     }
     part.title = "The vectors in the plane";
     part.caption = "Each vector drawn from the origin: " + join_texts(listed, ", ") + " (answers drawn bold).";
@@ -240,13 +204,13 @@ std::optional<FigurePart> points_figure(const FigureContext& context, const Poin
             to = plot_point(ax, ay, -bv / wv.x, ay.hi);
         }
         if (from && to) {
-            append_line(body, "vornp-c4", "6 4", *from, *to);
+            append_line(body, "vornp-c4", *from, *to, "6 4");
             line_drawn = true;
         }
     }
     for (std::size_t i = 0; i < points.size(); ++i)
         if (const auto at = plot_point(ax, ay, points[i].x, points[i].y))
-            append_dot(body, labels ? palette_class(kDotClasses, class_of[i]) : kDotClasses[0], *at, "5");
+            append_circle(body, labels ? palette_class(kDotClasses, class_of[i]) : kDotClasses[0], *at, "5");
     for (const NamedPoints& set : squares)
         for (const DocPoint& p : set.points)
             if (const auto at = plot_point(ax, ay, p.x, p.y)) {
@@ -260,14 +224,15 @@ std::optional<FigurePart> points_figure(const FigureContext& context, const Poin
         if (const auto at = plot_point(ax, ay, s.x, s.y)) {
             const DocPoint corners[] = {{at->x, at->y - 9}, {at->x + 8, at->y + 6}, {at->x - 8, at->y - 3},
                                         {at->x + 8, at->y - 3}, {at->x - 8, at->y + 6}};
-            body += R"(<path class="vornp-m" d=")";
+            std::string d;
             for (std::size_t k = 0; k < std::size(corners); ++k) {
-                body += k == 0 ? "M" : " L";
-                append_coord(body, corners[k].x);
-                body += ',';
-                append_coord(body, corners[k].y);
+                d += k == 0 ? "M" : " L";
+                append_coord(d, corners[k].x);
+                d += ',';
+                append_coord(d, corners[k].y);
             }
-            body += R"( Z"/>)";
+            d += " Z";
+            append_path(body, "vornp-m", d);
         }
     body += "</g>";
     if (labels && classes.size() <= kMaxLegendClasses) {

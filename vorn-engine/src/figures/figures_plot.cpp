@@ -121,19 +121,8 @@ void draw_marker(std::string& body, double X, double Y, std::string_view text) {
         tx = std::clamp(300.0, kPlotLeft + w / 2, kPlotRight - w / 2);
     }
     const double ty = Y < 74 ? Y + 22 : Y - 10;
-    body += R"(<circle class="vornp-m" cx=")";
-    append_coord(body, X);
-    body += R"(" cy=")";
-    append_coord(body, Y);
-    body += R"(" r="6"/><text class="vornp-mt" x=")";
-    append_coord(body, tx);
-    body += R"(" y=")";
-    append_coord(body, ty);
-    body += R"(" text-anchor=")";
-    body += anchor;
-    body += R"(">)";
-    body += xml_escape(t);
-    body += "</text>";
+    append_circle(body, "vornp-m", {X, Y}, "6");
+    append_text(body, "vornp-mt", tx, ty, anchor, t);
 }
 
 }  // namespace
@@ -163,13 +152,7 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
     for (std::size_t k = 0; k < series.size(); ++k) {
         const PlotSeries& s = series[k];
         const std::string d = polyline_path(s.points, x, *y);
-        if (!d.empty()) {
-            body += R"(<path class=")";
-            body += palette_class(kCurveClasses, k);
-            body += R"(" d=")";
-            body += d;
-            body += R"("/>)";
-        }
+        if (!d.empty()) append_path(body, palette_class(kCurveClasses, k), d);
         const auto present = std::ranges::count_if(s.points, [](const SeriesPoint& p) { return p.present; });
         if (!discrete && static_cast<std::size_t>(present) > kDotsOnContinuous) continue;
         std::size_t visited = 0;
@@ -179,13 +162,7 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
             if (y->log && !(p.y > 0)) continue;
             const double X = axis_map(x, p.x), Y = axis_map(*y, p.y);
             if (!std::isfinite(X) || !std::isfinite(Y)) continue;
-            body += R"(<circle class=")";
-            body += palette_class(kDotClasses, k);
-            body += R"(" cx=")";
-            append_coord(body, X);
-            body += R"(" cy=")";
-            append_coord(body, Y);
-            body += R"(" r="3"/>)";
+            append_circle(body, palette_class(kDotClasses, k), {X, Y}, "3");
         }
     }
     body += "</g>";

@@ -102,27 +102,14 @@ std::optional<FigurePart> complex_roots_figure(SweepBudget& budget, const Figure
     if (unit_circle) {
         const auto origin = plot_point(ax, ay, 0, 0);
         const double radius = std::fabs(axis_map(ax, 1) - axis_map(ax, 0));
-        if (origin && std::isfinite(radius)) {
-            body += R"(<circle class="vornp-c4" stroke-dasharray="5 4" cx=")";
-            append_coord(body, origin->x);
-            body += R"(" cy=")";
-            append_coord(body, origin->y);
-            body += R"(" r=")";
-            append_coord(body, radius);
-            body += R"("/>)";
-        }
+        if (origin && std::isfinite(radius)) append_circle(body, "vornp-c4", *origin, coord_text(radius), "5 4");
     }
     for (std::size_t i = 0; i < traces.size(); ++i) {
         std::vector<SeriesPoint> points;
         points.reserve(traces[i].size());
         for (const TracePoint& p : traces[i]) points.push_back({true, p.z.re, p.z.im});
         const std::string d = polyline_path(points, ax, ay);
-        if (d.empty()) continue;
-        body += R"(<path class=")";
-        body += palette_class(kCurveClasses, i);
-        body += R"(" d=")";
-        body += d;
-        body += R"("/>)";
+        if (!d.empty()) append_path(body, palette_class(kCurveClasses, i), d);
     }
     body += "</g>";
 
@@ -133,18 +120,9 @@ std::optional<FigurePart> complex_roots_figure(SweepBudget& budget, const Figure
         listed += text;
         const auto at = plot_point(ax, ay, roots[i].z.re, roots[i].z.im);
         if (!at) continue;
-        body += R"(<circle class="vornp-m" cx=")";
-        append_coord(body, at->x);
-        body += R"(" cy=")";
-        append_coord(body, at->y);
-        body += R"(" r="6"/><text class="vornp-mt" x=")";
-        append_coord(body, at->x + 9);
-        body += R"(" y=")";
+        append_circle(body, "vornp-m", *at, "6");
         // Each label sits a line lower than the one before, so that roots close together stay legible.
-        append_coord(body, at->y - 8 + 16 * static_cast<double>(i));
-        body += R"(">)";
-        body += xml_escape(text);
-        body += "</text>";
+        append_text(body, "vornp-mt", at->x + 9, at->y - 8 + 16 * static_cast<double>(i), "", text);
     }
 
     part.title = "The roots in the complex plane";

@@ -50,6 +50,91 @@ void append_coord(std::string& out, double v) {
     out.append(buf, r.ptr);
 }
 
+void append_rect(std::string& body, std::string_view cls, double x, double y, double width, double height) {
+    body += R"(<rect class=")";
+    body += cls;
+    body += R"(" x=")";
+    append_coord(body, x);
+    body += R"(" y=")";
+    append_coord(body, y);
+    body += R"(" width=")";
+    append_coord(body, width);
+    body += R"(" height=")";
+    append_coord(body, height);
+    body += R"("/>)";
+}
+
+namespace {
+
+void append_class_and_dashes(std::string& body, std::string_view element, std::string_view cls,
+                             std::string_view dashes) {
+    body += '<';
+    body += element;
+    body += R"( class=")";
+    body += cls;
+    if (!dashes.empty()) {
+        body += R"(" stroke-dasharray=")";
+        body += dashes;
+    }
+}
+
+}  // namespace
+
+void append_line(std::string& body, std::string_view cls, const DocPoint& from, const DocPoint& to,
+                 std::string_view dashes) {
+    append_class_and_dashes(body, "line", cls, dashes);
+    body += R"(" x1=")";
+    append_coord(body, from.x);
+    body += R"(" y1=")";
+    append_coord(body, from.y);
+    body += R"(" x2=")";
+    append_coord(body, to.x);
+    body += R"(" y2=")";
+    append_coord(body, to.y);
+    body += R"("/>)";
+}
+
+void append_circle(std::string& body, std::string_view cls, const DocPoint& centre, std::string_view r,
+                   std::string_view dashes) {
+    append_class_and_dashes(body, "circle", cls, dashes);
+    body += R"(" cx=")";
+    append_coord(body, centre.x);
+    body += R"(" cy=")";
+    append_coord(body, centre.y);
+    body += R"(" r=")";
+    body += r;
+    body += R"("/>)";
+}
+
+void append_text(std::string& body, std::string_view cls, double x, double y, std::string_view anchor,
+                 std::string_view content, std::string_view font_size) {
+    body += R"(<text class=")";
+    body += cls;
+    body += R"(" x=")";
+    append_coord(body, x);
+    body += R"(" y=")";
+    append_coord(body, y);
+    if (!anchor.empty()) {
+        body += R"(" text-anchor=")";
+        body += anchor;
+    }
+    if (!font_size.empty()) {
+        body += R"(" font-size=")";
+        body += font_size;
+    }
+    body += R"(">)";
+    body += xml_escape(content);
+    body += "</text>";
+}
+
+void append_path(std::string& body, std::string_view cls, std::string_view d) {
+    body += R"(<path class=")";
+    body += cls;
+    body += R"(" d=")";
+    body += d;
+    body += R"("/>)";
+}
+
 std::string coord_text(double v) {
     std::string out;
     append_coord(out, v);
