@@ -8,14 +8,7 @@ using namespace vorn::test;
 
 namespace {
 
-class MatrixOutput : public ShapeFigureTest {
-protected:
-    void answer(std::vector<std::pair<std::string, Json>> outputs) {
-        outputs.insert(outputs.begin(), {"value", Json::number(1.0)});
-        runner_script().answer = [outputs = std::move(outputs)](const ProcedureInputs&) { return solved(outputs); };
-        solve({});
-    }
-};
+using MatrixOutput = ShapeFigureTest;
 
 Json matrix(const char* text) { return *parse_json(text); }
 
@@ -40,7 +33,7 @@ TEST_F(MatrixOutput, WhichOutputIsDrawn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        answer(c.outputs);
+        answer_with(c.outputs, {});
         const auto part = matrix_output_figure(context());
         ASSERT_EQ(part.has_value(), c.title.has_value());
         if (!part) continue;
@@ -50,7 +43,7 @@ TEST_F(MatrixOutput, WhichOutputIsDrawn) {
 }
 
 TEST_F(MatrixOutput, LabelsAndCaption) {
-    answer({{"M", matrix("[[1, -2], [0, 4], [3, 3]]")}});
+    answer_with({{"M", matrix("[[1, -2], [0, 4], [3, 3]]")}}, {});
     const auto part = matrix_output_figure(context());
     ASSERT_TRUE(part);
     EXPECT_EQ(part->title, "The computed transfer matrix (3 x 2)");
@@ -65,7 +58,7 @@ TEST_F(MatrixOutput, LabelsAndCaption) {
 TEST_F(MatrixOutput, LongMeaningsAreCut) {
     // An undeclared output with a long name: the display text is cut to 60 characters before the phrase.
     const std::string name(70, 'q');
-    answer({{name, matrix("[[1, 2]]")}});
+    answer_with({{name, matrix("[[1, 2]]")}}, {});
     const auto part = matrix_output_figure(context());
     ASSERT_TRUE(part);
     EXPECT_EQ(part->title, "The computed " + std::string(57, 'q') + "... (1 x 2)");

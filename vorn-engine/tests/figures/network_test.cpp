@@ -14,11 +14,6 @@ using Outputs = std::vector<std::pair<std::string, Json>>;
 
 class Network : public ShapeFigureTest {
 protected:
-    void answer(Outputs outputs, std::vector<ComputeInput> inputs) {
-        outputs.insert(outputs.begin(), {"value", Json::number(1.0)});
-        runner_script().answer = [outputs = std::move(outputs)](const ProcedureInputs&) { return solved(outputs); };
-        solve(std::move(inputs));
-    }
     // Where each node is drawn, by its label.
     static std::map<std::string, std::pair<std::string, std::string>> node_places(const std::string& body) {
         std::map<std::string, std::pair<std::string, std::string>> out;
@@ -52,7 +47,7 @@ std::string chain_of(int nodes, bool weighted = false) {
 }
 
 TEST_F(Network, WeightedEdgesOnACircle) {
-    answer({}, {given("G", "A-B 4, B-C 2")});
+    answer_with({}, {given("G", "A-B 4, B-C 2")});
     const auto part = network_figure(context());
     ASSERT_TRUE(part);
     EXPECT_EQ(part->title, "The network of G (3 nodes, 2 edges)");
@@ -108,7 +103,7 @@ TEST_F(Network, LimitsOnEdgesAndNodes) {
 }
 
 TEST_F(Network, WeightsOnlyOnUpToThirtyEdges) {
-    answer({}, {given("G", chain_of(32, true))});
+    answer_with({}, {given("G", chain_of(32, true))});
     const auto part = network_figure(context());
     ASSERT_TRUE(part);
     EXPECT_TRUE(elements_of(part->body, "text", "vornp-vt").empty()) << "31 weighted edges";
@@ -138,7 +133,7 @@ TEST_F(Network, NodesAtTheGivenCoordinates) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        answer({}, {given("G", c.edges), given("P", c.matrix)});
+        answer_with({}, {given("G", c.edges), given("P", c.matrix)});
         const auto part = network_figure(context());
         ASSERT_TRUE(part);
         const auto places = node_places(part->body);
@@ -148,7 +143,7 @@ TEST_F(Network, NodesAtTheGivenCoordinates) {
         keep(part);
     }
     // A later matrix that fits replaces an earlier one.
-    answer({}, {given("G", "0-1"), given("P", "0 0; 1 0"), given("C", "0 0; 0 1")});
+    answer_with({}, {given("G", "0-1"), given("P", "0 0; 1 0"), given("C", "0 0; 0 1")});
     const auto part = network_figure(context());
     ASSERT_TRUE(part);
     EXPECT_EQ(node_places(part->body).at("1").first, node_places(part->body).at("0").first) << "1 above 0";
@@ -177,7 +172,7 @@ TEST_F(Network, FilledAndRingedNodes) {
         SCOPED_TRACE(c.why);
         std::vector<ComputeInput> inputs = c.inputs;
         inputs.insert(inputs.begin(), given("G", "A-B, B-C, C-D"));
-        answer(c.outputs, inputs);
+        answer_with(c.outputs, inputs);
         const auto part = network_figure(context());
         ASSERT_TRUE(part);
         EXPECT_EQ(filled(part->body), c.filled);
@@ -204,20 +199,20 @@ TEST_F(Network, FilledAndRingedNodes) {
 TEST_F(Network, NumbersNamingNodes) {
     // An integer input of 2 rings node "2" only when there are at least two nodes; the edges input itself
     // is never read for rings.
-    answer({{"best_node", Json::number(std::int64_t{2})}}, {given("G", "1-2"), given("n", "2")});
+    answer_with({{"best_node", Json::number(std::int64_t{2})}}, {given("G", "1-2"), given("n", "2")});
     auto part = network_figure(context());
     ASSERT_TRUE(part);
     EXPECT_EQ(filled(part->body), (std::vector<std::string>{"2"}));
     EXPECT_EQ(elements_of(part->body, "circle", "vornp-k").size(), 1u);
 
-    answer({}, {given("G", "2-2"), given("b", "2")});
+    answer_with({}, {given("G", "2-2"), given("b", "2")});
     part = network_figure(context());
     ASSERT_TRUE(part);
     EXPECT_TRUE(elements_of(part->body, "circle", "vornp-k").empty()) << "one node: a single token names them all";
 }
 
 TEST_F(Network, ValuesUnderTheNodes) {
-    answer({{"distance", *parse_json("[0, 4, 7]")}}, {given("G", "A-B, B-C")});
+    answer_with({{"distance", *parse_json("[0, 4, 7]")}}, {given("G", "A-B, B-C")});
     auto part = network_figure(context());
     ASSERT_TRUE(part);
     const auto values = elements_of(part->body, "text", "vornp-vt");
@@ -228,14 +223,14 @@ TEST_F(Network, ValuesUnderTheNodes) {
     EXPECT_TRUE(part->caption.ends_with(" Under each node: its distance.")) << part->caption;
     keep(part);
 
-    answer({{"distance", *parse_json("[0, 4, 7]")}}, {given("G", "0-4, 4-7")});
+    answer_with({{"distance", *parse_json("[0, 4, 7]")}}, {given("G", "0-4, 4-7")});
     part = network_figure(context());
     ASSERT_TRUE(part);
     EXPECT_TRUE(elements_of(part->body, "text", "vornp-vt").empty()) << "the list names every node";
     EXPECT_TRUE(filled(part->body).empty());
     EXPECT_EQ(part->caption, "The 2 edges as given, drawn with the nodes on a circle.");
 
-    answer({{"share", *parse_json("[0.123456, 2e-7, 12345]")}, {"distance", *parse_json("[1, 2, 3]")}},
+    answer_with({{"share", *parse_json("[0.123456, 2e-7, 12345]")}, {"distance", *parse_json("[1, 2, 3]")}},
            {given("G", "A-B, B-C")});
     part = network_figure(context());
     ASSERT_TRUE(part);
@@ -266,7 +261,7 @@ TEST_F(Network, EdgesFromOutputs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        answer(c.outputs, c.inputs);
+        answer_with(c.outputs, c.inputs);
         const auto part = network_figure(context());
         ASSERT_EQ(part.has_value(), c.title.has_value());
         if (!part) continue;
@@ -278,7 +273,7 @@ TEST_F(Network, EdgesFromOutputs) {
 }
 
 TEST_F(Network, LongAndMarkedUpNames) {
-    answer({{"nearest", Json::string("<&>")}}, {given("G", "Alpha-<&>, <&>-\"q\"")});
+    answer_with({{"nearest", Json::string("<&>")}}, {given("G", "Alpha-<&>, <&>-\"q\"")});
     const auto part = network_figure(context());
     ASSERT_TRUE(part);
     const auto labels = texts_of(part->body, "vornp-bt");

@@ -11,14 +11,7 @@ namespace {
 
 using Outputs = std::vector<std::pair<std::string, Json>>;
 
-class Plane : public ShapeFigureTest {
-protected:
-    void answer(Outputs outputs, std::vector<ComputeInput> inputs) {
-        outputs.insert(outputs.begin(), {"value", Json::number(1.0)});
-        runner_script().answer = [outputs = std::move(outputs)](const ProcedureInputs&) { return solved(outputs); };
-        solve(std::move(inputs));
-    }
-};
+using Plane = ShapeFigureTest;
 
 std::string rows_text(int n) {
     std::string text;
@@ -29,10 +22,10 @@ std::string rows_text(int n) {
 // ---- Vectors -------------------------------------------------------------------------------------------
 
 TEST_F(Plane, VectorsOfTheAnswersUnit) {
-    answer({}, {given("u", "1, 0"), given("v", "0, 2")});
+    answer_with({}, {given("u", "1, 0"), given("v", "0, 2")});
     EXPECT_FALSE(plane_points_figure(context())) << "no vector of the answer";
 
-    answer({{"sum", Json::array({Json::number(1.0), Json::number(2.0)})}}, {given("u", "1, 0"), given("v", "0, 2")});
+    answer_with({{"sum", Json::array({Json::number(1.0), Json::number(2.0)})}}, {given("u", "1, 0"), given("v", "0, 2")});
     const auto part = plane_points_figure(context());
     ASSERT_TRUE(part);
     EXPECT_EQ(part->title, "The vectors in the plane");
@@ -87,7 +80,7 @@ TEST_F(Plane, WhichVectorsAreDrawn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        answer(c.outputs, c.inputs);
+        answer_with(c.outputs, c.inputs);
         const auto part = plane_points_figure(context());
         ASSERT_EQ(part.has_value(), c.caption.has_value());
         if (!part) continue;
@@ -99,7 +92,7 @@ TEST_F(Plane, WhichVectorsAreDrawn) {
 // ---- Points --------------------------------------------------------------------------------------------
 
 TEST_F(Plane, PointsColouredByLabels) {
-    answer({{"cluster", *parse_json("[0, 1, 0, 1, 2]")}}, {given("P", "0 0; 1 0; 0 1; 1 1; 2 2")});
+    answer_with({{"cluster", *parse_json("[0, 1, 0, 1, 2]")}}, {given("P", "0 0; 1 0; 0 1; 1 1; 2 2")});
     const auto part = plane_points_figure(context());
     ASSERT_TRUE(part);
     std::vector<std::string> dots;
@@ -139,7 +132,7 @@ TEST_F(Plane, LabelSources) {
         SCOPED_TRACE(c.why);
         std::vector<ComputeInput> inputs = c.inputs;
         inputs.insert(inputs.begin(), given("P", "0 0; 1 0; 0 1; 1 1; 2 2"));
-        answer(c.outputs, inputs);
+        answer_with(c.outputs, inputs);
         const auto part = plane_points_figure(context());
         ASSERT_TRUE(part);
         std::vector<std::string> dots;
@@ -164,7 +157,7 @@ TEST_F(Plane, WhichMatricesArePoints) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        answer({{"sum", Json::array({Json::number(1.0), Json::number(2.0)})}},
+        answer_with({{"sum", Json::array({Json::number(1.0), Json::number(2.0)})}},
                {given("P", c.matrix), given("u", "1, 1")});
         const auto part = plane_points_figure(context());
         ASSERT_TRUE(part);
@@ -194,7 +187,7 @@ TEST_F(Plane, SeparatingLine) {
         // The points span 0..4 on both axes about (2, 2), the centre of the plot.
         std::vector<ComputeInput> inputs{given("P", "0 0; 4 0; 0 4; 4 4"), given("w", c.w), given("s1", "unused")};
         if (c.b) inputs.push_back(given("b", c.b));
-        answer({}, inputs);
+        answer_with({}, inputs);
         const auto part = plane_points_figure(context());
         ASSERT_TRUE(part);
         const auto lines = elements_of(part->body, "line", "vornp-c4");
@@ -213,7 +206,7 @@ TEST_F(Plane, SeparatingLine) {
 }
 
 TEST_F(Plane, SquaresAndStars) {
-    answer({{"centroids", *parse_json("[[0, 0], [5, 5]]")}},
+    answer_with({{"centroids", *parse_json("[[0, 0], [5, 5]]")}},
            {given("P", "0 0; 1 0; 0 1"), given("C", "2 2"), given("x", "1, 2"), given("u", "3, 1")});
     const auto part = plane_points_figure(context());
     ASSERT_TRUE(part);
@@ -232,7 +225,7 @@ TEST_F(Plane, SquaresAndStars) {
 
     // The five corners of a star about its point (X, Y): (X, Y - 9), (X + 8, Y + 6), (X - 8, Y - 3),
     // (X + 8, Y - 3), (X - 8, Y + 6). Points 0..4 on both axes put (2, 2) at (300, 161).
-    answer({}, {given("P", "0 0; 4 0; 0 4; 4 4"), given("x", "2, 2")});
+    answer_with({}, {given("P", "0 0; 4 0; 0 4; 4 4"), given("x", "2, 2")});
     const auto centred = plane_points_figure(context());
     ASSERT_TRUE(centred);
     EXPECT_EQ(elements_of(centred->body, "path", "vornp-m").at(0).attr("d"),
@@ -242,11 +235,11 @@ TEST_F(Plane, SquaresAndStars) {
 TEST_F(Plane, SquareSetsOfInputsAreSmall) {
     std::string big;
     for (int i = 0; i < 21; ++i) big += (i ? "; " : "") + std::to_string(i) + " 1";
-    answer({}, {given("P", "0 0; 1 0; 0 1"), given("C", big)});
+    answer_with({}, {given("P", "0 0; 1 0; 0 1"), given("C", big)});
     auto part = plane_points_figure(context());
     ASSERT_TRUE(part);
     EXPECT_TRUE(elements_of(part->body, "rect", "vornp-k").empty()) << "21 rows are no square set";
-    answer({}, {given("P", "0 0; 1 0; 0 1"), given("C", "1 1 1")});
+    answer_with({}, {given("P", "0 0; 1 0; 0 1"), given("C", "1 1 1")});
     part = plane_points_figure(context());
     ASSERT_TRUE(part);
     EXPECT_TRUE(elements_of(part->body, "rect", "vornp-k").empty()) << "three columns";

@@ -83,6 +83,12 @@ protected:
                                         given_);
         runner_script().calls.clear();
     }
+    // The same outputs for every computation, after a main value of 1, and the answer of these inputs.
+    void answer_with(std::vector<std::pair<std::string, Json>> outputs, std::vector<ComputeInput> inputs) {
+        outputs.insert(outputs.begin(), {"value", Json::number(1.0)});
+        runner_script().answer = [outputs = std::move(outputs)](const ProcedureInputs&) { return solved(outputs); };
+        solve(std::move(inputs));
+    }
     const FigureContext& context() const { return setting_.context; }
     std::size_t calls() const { return runner_script().calls.size(); }
     // The text of one input in each computation, in order.
