@@ -159,6 +159,16 @@ BENCHMARK_CAPTURE(BM_Compute, harmonic_oscillator_levels,
                   R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1.67262192595e-27 kg","omega":"1e14 rad/s","n":0}})")
     ->Unit(benchmark::kMicrosecond);
 
+// Beyond double precision: the oscillator's top level (exact Hermite coefficients, 61 incomplete gamma
+// integrals at 50 digits) and the Wigner element of j = 20 whose sum has the most terms (21, at 40
+// digits). tools/bench_precision_peer.py times the same two answers in CPython with mpmath.
+BENCHMARK_CAPTURE(BM_Compute, oscillator_forbidden_n60,
+                  R"({"key":"harmonic_oscillator_forbidden_probability","inputs":{"n":60}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, wigner_d_j20,
+                  R"({"key":"spin_rotation_wigner_d","inputs":{"j":20,"mp":0,"m":0,"beta":"90 deg"}})")
+    ->Unit(benchmark::kMicrosecond);
+
 // Photons and matter waves: a few operations each, so the request's reading and the reply dominate.
 BENCHMARK_CAPTURE(BM_Compute, photon_energy, R"({"key":"photon_energy","inputs":{"lam":"500 nm"}})")
     ->Unit(benchmark::kMicrosecond);

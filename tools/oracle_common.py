@@ -74,19 +74,20 @@ class Refusal(Exception):
 WITHHELD = "I computed a value but it did not pass the checks, so I am not showing it."
 
 
-def request_row(why, key, name, fn, inputs, si):
+def request_row(why, key, name, fn, inputs, si, kind="request"):
     """A compute request for capability `key` (display name `name`) with `inputs` as sent, and the answer
     that fn(*si) gives, `si` being the values the procedure receives. fn returns [(output, value), ...]
     with numbers or texts, or raises Refusal. An output beyond the double range is withheld by the check.
-    The row: request <why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]>."""
+    The row: <kind> <why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]>, the
+    kind "request" unless a table keeps rows of different tolerances apart."""
     request = json.dumps({"key": key, "inputs": inputs})
     try:
         values = [[n, as_doubles(v)] for n, v in fn(*si)]
     except Refusal as r:
-        return "\t".join(["request", why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
+        return "\t".join([kind, why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
     if any(isinstance(v, float) and math.isinf(v) for _, v in values):
-        return "\t".join(["request", why, request, "INTERNAL_ERROR", WITHHELD, "[]"])
-    return "\t".join(["request", why, request, "SOLVED", "", json.dumps(values)])
+        return "\t".join([kind, why, request, "INTERNAL_ERROR", WITHHELD, "[]"])
+    return "\t".join([kind, why, request, "SOLVED", "", json.dumps(values)])
 
 
 def as_doubles(v):

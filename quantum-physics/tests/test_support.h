@@ -1,8 +1,8 @@
 // Helpers the model's test folders share: short value makers, the committed tables read as rows of
-// fields, the twelve-digit comparison, a result as one line of text, a fresh work budget, and compute
-// requests through the JSON entry with the model's own registry, the parts of the reply tests read, the
-// check of a refusal the engine makes before any procedure runs, the rows of the committed answer
-// tables, and the outcomes of the documented questions.
+// fields, the twelve-digit comparison, a result as one line of text, a fresh work budget (with the
+// working precision kept), and compute requests through the JSON entry with the model's own registry,
+// the parts of the reply tests read, the check of a refusal the engine makes before any procedure runs,
+// the rows of the committed answer tables, and the outcomes of the documented questions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "engine/json.h"
 #include "engine/lib.h"
 #include "lib.h"
+#include "numeric/pympf.h"
 #include "runtime/error.h"
 #include "runtime/py.h"
 
@@ -103,6 +104,23 @@ class FreshBudget : public ::testing::Test {
 protected:
     void SetUp() override { reset_budget(); }
     void TearDown() override { reset_budget(); }
+};
+
+// A fresh budget, and the thread's working precision as it was before the test, whatever the test
+// sets it to: for tests of procedures that raise the precision and must put it back.
+class KeptPrecision : public FreshBudget {
+protected:
+    void SetUp() override {
+        saved_ = vorn::working_precision();
+        FreshBudget::SetUp();
+    }
+    void TearDown() override {
+        vorn::working_precision() = saved_;
+        FreshBudget::TearDown();
+    }
+
+private:
+    std::uint64_t saved_ = 53;
 };
 
 // The parsed reply to a request text.

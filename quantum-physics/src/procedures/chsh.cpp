@@ -38,13 +38,14 @@ Result<PyValue> compute_chsh_bell_test(PyValue a, PyValue a2, PyValue b, PyValue
     // a violation.
     const bool violates = TRY(op_lt(TRY(op_add(PyValue::integer(2), PyValue::floating(1e-9))), abs_S));
 
-    return finish_outputs(make_dict({{str("S"), TRY(snap_to_zero(S))},
-                                     {str("abs_S"), TRY(snap_to_zero(abs_S))},
-                                     {str("E_ab"), TRY(snap_to_zero(E_ab))},
-                                     {str("E_ab2"), TRY(snap_to_zero(E_ab2))},
-                                     {str("E_a2b"), TRY(snap_to_zero(E_a2b))},
-                                     {str("E_a2b2"), TRY(snap_to_zero(E_a2b2))},
-                                     {str("violates"), str(violates ? "yes" : "no")}}));
+    return finish_outputs(DictItems(7).add(str("S"), TRY(snap_to_zero(S)))
+                                      .add(str("abs_S"), TRY(snap_to_zero(abs_S)))
+                                      .add(str("E_ab"), TRY(snap_to_zero(E_ab)))
+                                      .add(str("E_ab2"), TRY(snap_to_zero(E_ab2)))
+                                      .add(str("E_a2b"), TRY(snap_to_zero(E_a2b)))
+                                      .add(str("E_a2b2"), TRY(snap_to_zero(E_a2b2)))
+                                      .add(str("violates"), str(violates ? "yes" : "no"))
+                                      .dict());
 }
 
 }  // namespace quantum_physics

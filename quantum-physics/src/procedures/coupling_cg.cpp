@@ -19,9 +19,10 @@ Result<PyValue> compute_clebsch_gordan(PyValue j1, PyValue m1, PyValue j2, PyVal
     if (!value_eq(square, PyValue::integer(0)))
         cg = TRY(op_mul(sign, TRY(call_math_function("sqrt", square))));
     const PyValue cg_squared = TRY(builtin_float(square));
-    return make_dict({{str("cg"), TRY(round_output(cg))},
-                      {str("cg_squared"), TRY(round_output(cg_squared))},
-                      {str("cg_squared_exact"), make_str(fraction_text(square.as_fraction()))}});
+    return DictItems(3).add(str("cg"), TRY(round_output(cg)))
+                       .add(str("cg_squared"), TRY(round_output(cg_squared)))
+                       .add(str("cg_squared_exact"), make_str(fraction_text(square.as_fraction())))
+                       .dict();
 }
 
 Result<PyValue> compute_wigner_3j_symbol(PyValue j1, PyValue m1, PyValue j2, PyValue m2, PyValue J, PyValue M) {
@@ -47,7 +48,9 @@ Result<PyValue> compute_wigner_3j_symbol(PyValue j1, PyValue m1, PyValue j2, PyV
     const PyValue signed_phase = TRY(op_mul(phase, sign));
     const PyValue w3j = TRY(op_mul(signed_phase, TRY(call_math_function("sqrt", w2))));
     const PyValue w3j_squared = TRY(builtin_float(w2));
-    return make_dict({{str("w3j"), TRY(round_output(w3j))}, {str("w3j_squared"), TRY(round_output(w3j_squared))}});
+    return DictItems(2).add(str("w3j"), TRY(round_output(w3j)))
+                       .add(str("w3j_squared"), TRY(round_output(w3j_squared)))
+                       .dict();
 }
 
 }  // namespace quantum_physics

@@ -38,19 +38,20 @@ Result<PyValue> compute_two_qubit_circuit(PyValue start, PyValue gates, PyValue 
     for (const PyValue& op : ops.payload<ListCell>().items) state = TRY(apply_two_qubit_gate(op, state));
 
     const ValueVec& a = state.payload<ListCell>().items;
-    const PyValue probs[] = {TRY(abs_squared(a[0])), TRY(abs_squared(a[1])), TRY(abs_squared(a[2])),
-                             TRY(abs_squared(a[3]))};
+    PyValue probs[4];
+    for (int i = 0; i < 4; ++i) probs[i] = TRY(abs_squared(a[i]));
     // 2 |a00 a11 - a01 a10|: 0 for a product state, 1 for a Bell state.
     const PyValue concurrence = TRY(op_mul(
         PyValue::integer(2), TRY(builtin_abs(TRY(op_sub(TRY(op_mul(a[0], a[3])), TRY(op_mul(a[1], a[2]))))))));
 
-    return finish_outputs(make_dict({{str("p00"), TRY(snap_to_zero(probs[0]))},
-                                     {str("p01"), TRY(snap_to_zero(probs[1]))},
-                                     {str("p10"), TRY(snap_to_zero(probs[2]))},
-                                     {str("p11"), TRY(snap_to_zero(probs[3]))},
-                                     {str("concurrence"), TRY(snap_to_zero(concurrence))},
-                                     {str("p_q0_is_1"), TRY(snap_to_zero(TRY(op_add(probs[2], probs[3]))))},
-                                     {str("p_q1_is_1"), TRY(snap_to_zero(TRY(op_add(probs[1], probs[3]))))}}));
+    return finish_outputs(DictItems(7).add(str("p00"), TRY(snap_to_zero(probs[0])))
+                                      .add(str("p01"), TRY(snap_to_zero(probs[1])))
+                                      .add(str("p10"), TRY(snap_to_zero(probs[2])))
+                                      .add(str("p11"), TRY(snap_to_zero(probs[3])))
+                                      .add(str("concurrence"), TRY(snap_to_zero(concurrence)))
+                                      .add(str("p_q0_is_1"), TRY(snap_to_zero(TRY(op_add(probs[2], probs[3])))))
+                                      .add(str("p_q1_is_1"), TRY(snap_to_zero(TRY(op_add(probs[1], probs[3])))))
+                                      .dict());
 }
 
 }  // namespace quantum_physics

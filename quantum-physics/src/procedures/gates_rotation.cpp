@@ -44,12 +44,11 @@ Result<PyValue> compute_gate_rotation_axis(PyValue gates) {
     const PyValue v00 = TRY(op_div(u00, s)), v01 = TRY(op_div(u01, s));
     const PyValue v10 = TRY(op_div(u10, s)), v11 = TRY(op_div(u11, s));
     const PyValue two = PyValue::integer(2);
-    PyValue a[4] = {
-        TRY(real_of_quotient(TRY(op_add(v00, v11)), two)),
-        TRY(real_of_quotient(TRY(op_mul(PyValue::complex(0.0, 1.0), TRY(op_add(v01, v10)))), two)),
-        TRY(real_of_quotient(TRY(op_sub(v10, v01)), two)),
-        TRY(real_of_quotient(TRY(op_sub(v11, v00)), PyValue::complex(0.0, 2.0))),
-    };
+    PyValue a[4];
+    a[0] = TRY(real_of_quotient(TRY(op_add(v00, v11)), two));
+    a[1] = TRY(real_of_quotient(TRY(op_mul(PyValue::complex(0.0, 1.0), TRY(op_add(v01, v10)))), two));
+    a[2] = TRY(real_of_quotient(TRY(op_sub(v10, v01)), two));
+    a[3] = TRY(real_of_quotient(TRY(op_sub(v11, v00)), PyValue::complex(0.0, 2.0)));
 
     // The global phase -1 flips all four; a0 >= 0 picks one of the two.
     if (TRY(op_lt(a[0], PyValue::integer(0))))
@@ -67,7 +66,8 @@ Result<PyValue> compute_gate_rotation_axis(PyValue gates) {
     }
 
     const PyValue angle = TRY(op_mul(two, TRY(math_atan2(norm, a[0]))));
-    PyValue n[3] = {TRY(op_div(a[1], norm)), TRY(op_div(a[2], norm)), TRY(op_div(a[3], norm))};
+    PyValue n[3];
+    for (int i = 0; i < 3; ++i) n[i] = TRY(op_div(a[i + 1], norm));
 
     // At pi both signs of the axis give the same rotation: the first clear component is made positive.
     if (TRY(op_lt(TRY(op_sub(PyValue::floating(std::numbers::pi), angle)), PyValue::floating(1e-9)))) {
@@ -80,11 +80,12 @@ Result<PyValue> compute_gate_rotation_axis(PyValue gates) {
     }
     for (PyValue& c : n) c = TRY(snap_to_zero(c));
 
-    return finish_outputs(make_dict({{str("angle"), angle},
-                                     {str("angle_deg"), TRY(call_math_function("degrees", angle))},
-                                     {str("nx"), n[0]},
-                                     {str("ny"), n[1]},
-                                     {str("nz"), n[2]}}));
+    return finish_outputs(DictItems(5).add(str("angle"), angle)
+                                      .add(str("angle_deg"), TRY(call_math_function("degrees", angle)))
+                                      .add(str("nx"), n[0])
+                                      .add(str("ny"), n[1])
+                                      .add(str("nz"), n[2])
+                                      .dict());
 }
 
 }  // namespace quantum_physics

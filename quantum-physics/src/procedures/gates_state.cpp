@@ -72,7 +72,11 @@ Result<PyValue> apply_two_qubit_gate(const PyValue& op, const PyValue& state) {
         for (int i = 0; i < 4; ++i) out[(i >> c) & 1 ? i ^ (1 << t) : i] = s[i];
         return make_list(std::move(out));
     }
-    if (named("CZ")) return make_list({s[0], s[1], s[2], TRY(op_neg(s[3]))});
+    if (named("CZ")) return ListItems(4).add(s[0])
+                                        .add(s[1])
+                                        .add(s[2])
+                                        .add(TRY(op_neg(s[3])))
+                                        .list();
     if (named("SWAP")) return make_list({s[0], s[2], s[1], s[3]});
 
     // A single-qubit gate m on qubit q: the new amplitude with qubit q at r gathers m[r][old] times
@@ -80,8 +84,11 @@ Result<PyValue> apply_two_qubit_gate(const PyValue& op, const PyValue& state) {
     const int q = TRY(bit_shift(TRY(item(op, 1))));
     const PyValue m = TRY(item(op, 3));
     const PyValue row0 = TRY(item(m, 0)), row1 = TRY(item(m, 1));
-    const PyValue entry[2][2] = {{TRY(item(row0, 0)), TRY(item(row0, 1))},
-                                 {TRY(item(row1, 0)), TRY(item(row1, 1))}};
+    PyValue entry[2][2];
+    for (int c = 0; c < 2; ++c) {
+        entry[0][c] = TRY(item(row0, c));
+        entry[1][c] = TRY(item(row1, c));
+    }
     const PyValue zero = PyValue::complex(0.0, 0.0);
     ValueVec out{zero, zero, zero, zero};
     for (int i = 0; i < 4; ++i) {
@@ -107,7 +114,9 @@ Result<PyValue> single_qubit_outputs(const PyValue& alpha, const PyValue& beta) 
     PyValue fixed[2];
     for (int k = 0; k < 2; ++k) {
         const PyValue z = TRY(op_mul(TRY(vorn::complex(std::span(k == 0 ? &alpha : &beta, 1))), phase));
-        const PyValue parts[] = {TRY(snap_to_zero(TRY(attr_real(z)))), TRY(snap_to_zero(TRY(attr_imag(z))))};
+        const PyValue re = TRY(snap_to_zero(TRY(attr_real(z))));
+        const PyValue im = TRY(snap_to_zero(TRY(attr_imag(z))));
+        const PyValue parts[] = {re, im};
         fixed[k] = TRY(vorn::complex(parts));
     }
     const PyValue& a = fixed[0];

@@ -41,10 +41,11 @@ Result<PyValue> compute_grover_search(PyValue n_qubits, PyValue M, PyValue k) {
     const PyValue P_success = TRY(success_probability(k, theta));
     const PyValue P_at_k_opt = TRY(success_probability(k_opt, theta));
 
-    return finish_outputs(make_dict({{str("P_success"), P_success},
-                                     {str("k_opt"), TRY(builtin_float(k_opt))},
-                                     {str("P_at_k_opt"), P_at_k_opt},
-                                     {str("theta"), theta}}));
+    return finish_outputs(DictItems(4).add(str("P_success"), P_success)
+                                      .add(str("k_opt"), TRY(builtin_float(k_opt)))
+                                      .add(str("P_at_k_opt"), P_at_k_opt)
+                                      .add(str("theta"), theta)
+                                      .dict());
 }
 
 }  // namespace quantum_physics

@@ -13,10 +13,6 @@ using namespace vorn;
 
 namespace {
 
-Result<PyValue> mpmath(std::string_view name, std::initializer_list<PyValue> args) {
-    return call_mpmath_function(name, std::span<const PyValue>(args.begin(), args.size()));
-}
-
 // The coefficients of the square of the associated Laguerre polynomial of degree k = passes - 1 and
 // order 2l + 1, in ascending powers, exact and reduced: the polynomial's are (-1)^i C(n + l, k - i) / i!.
 // Both lists are formed on integers over the common denominator k! (squared for the square), which
@@ -88,11 +84,11 @@ Result<PyValue> compute_hydrogen_radial_probability(PyValue n, PyValue l, PyValu
     {
         const WorkPrecisionScope precision = TRY(enter_work_precision("workdps", PyValue::integer(40)));
         const PyValue a0 = TRY(const_bohr_radius());
-        const PyValue twice_Z = TRY(op_mul(TRY(mpmath("mpf", {PyValue::integer(2)})), Z));
-        const PyValue top = TRY(op_mul(twice_Z, TRY(mpmath("mpf", {R}))));
-        const PyValue rho = TRY(op_div(top, TRY(op_mul(n, TRY(mpmath("mpf", {a0}))))));
-        PyValue inside = TRY(mpmath("mpf", {PyValue::integer(0)}));
-        PyValue total = TRY(mpmath("mpf", {PyValue::integer(0)}));
+        const PyValue twice_Z = TRY(op_mul(TRY(call_mpmath_function("mpf", {PyValue::integer(2)})), Z));
+        const PyValue top = TRY(op_mul(twice_Z, TRY(call_mpmath_function("mpf", {R}))));
+        const PyValue rho = TRY(op_div(top, TRY(op_mul(n, TRY(call_mpmath_function("mpf", {a0}))))));
+        PyValue inside = TRY(call_mpmath_function("mpf", {PyValue::integer(0)}));
+        PyValue total = TRY(call_mpmath_function("mpf", {PyValue::integer(0)}));
         const PyValue base = TRY(op_add(TRY(op_mul(PyValue::integer(2), l)), PyValue::integer(2)));
         std::vector<std::pair<PyValue, PyValue>> terms;  // (s + 1, coef) of each nonzero coefficient
         terms.reserve(squared.size());
@@ -101,11 +97,12 @@ Result<PyValue> compute_hydrogen_radial_probability(PyValue n, PyValue l, PyValu
             if (c == 0) continue;
             const PyValue s = TRY(op_add(base, PyValue::integer(static_cast<std::int64_t>(j))));
             const PyValue numerator = bigint_normalize(c.get_num());
-            const PyValue coef = TRY(op_div(TRY(mpmath("mpf", {numerator})), bigint_normalize(c.get_den())));
+            const PyValue coef =
+                TRY(op_div(TRY(call_mpmath_function("mpf", {numerator})), bigint_normalize(c.get_den())));
             const PyValue order = TRY(op_add(s, one));
-            const PyValue below = TRY(mpmath("gammainc", {order, PyValue::integer(0), rho}));
+            const PyValue below = TRY(call_mpmath_function("gammainc", {order, PyValue::integer(0), rho}));
             inside = TRY(op_add(inside, TRY(op_mul(coef, below))));
-            total = TRY(op_add(total, TRY(op_mul(coef, TRY(mpmath("factorial", {s}))))));
+            total = TRY(op_add(total, TRY(op_mul(coef, TRY(call_mpmath_function("factorial", {s}))))));
             terms.emplace_back(order, coef);
         }
         P = TRY(op_div(inside, total));
@@ -114,9 +111,9 @@ Result<PyValue> compute_hydrogen_radial_probability(PyValue n, PyValue l, PyValu
         } else {
             // Beyond the bulk of the state the probability outside is small, and 1 - P would keep only
             // the digits the sums' cancellation left in P: integrate from R to infinity instead.
-            PyValue outside = TRY(mpmath("mpf", {PyValue::integer(0)}));
+            PyValue outside = TRY(call_mpmath_function("mpf", {PyValue::integer(0)}));
             for (const auto& [order, coef] : terms) {
-                const PyValue beyond = TRY(mpmath("gammainc", {order, rho}));
+                const PyValue beyond = TRY(call_mpmath_function("gammainc", {order, rho}));
                 outside = TRY(op_add(outside, TRY(op_mul(coef, beyond))));
             }
             Q = TRY(op_div(outside, total));
@@ -134,9 +131,10 @@ Result<PyValue> compute_hydrogen_radial_probability(PyValue n, PyValue l, PyValu
     }
 
     const PyValue a0 = TRY(const_bohr_radius());
-    return finish_outputs(make_dict({{str("P_inside"), TRY(builtin_float(P))},
-                                     {str("P_outside"), TRY(builtin_float(Q))},
-                                     {str("R_a0"), TRY(op_div(R, a0))}}));
+    return finish_outputs(DictItems(3).add(str("P_inside"), TRY(builtin_float(P)))
+                                      .add(str("P_outside"), TRY(builtin_float(Q)))
+                                      .add(str("R_a0"), TRY(op_div(R, a0)))
+                                      .dict());
 }
 
 Result<PyValue> compute_hydrogen_radial_expectations(PyValue n, PyValue l, PyValue Z) {

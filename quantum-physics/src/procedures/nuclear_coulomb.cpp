@@ -29,9 +29,10 @@ Result<PyValue> compute_coulomb_barrier(PyValue Z1, PyValue A1, PyValue Z2, PyVa
     V = TRY(op_mul(V, hc));
     V = TRY(op_div(V, R));
 
-    return finish_outputs(make_dict({{str("V_MeV"), TRY(op_div(V, TRY(const_mev())))},
-                                     {str("R"), R},
-                                     {str("R_fm"), TRY(op_mul(R, PyValue::floating(1e15)))}}));
+    return finish_outputs(DictItems(3).add(str("V_MeV"), TRY(op_div(V, TRY(const_mev()))))
+                                      .add(str("R"), R)
+                                      .add(str("R_fm"), TRY(op_mul(R, PyValue::floating(1e15))))
+                                      .dict());
 }
 
 }  // namespace quantum_physics

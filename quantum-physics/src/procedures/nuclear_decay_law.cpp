@@ -56,9 +56,10 @@ Result<PyValue> compute_radioactive_dating_age(PyValue fraction, PyValue T_half)
     const PyValue t = TRY(op_mul(TRY(op_neg(T_half)), TRY(call_math_function("log2", fraction))));
     const PyValue age = TRY(snap_to_zero(t, T_half));
     const PyValue half_lives = TRY(snap_to_zero(TRY(op_div(t, T_half)), PyValue::floating(1.0)));
-    return finish_outputs(make_dict({{str("t"), age},
-                                     {str("half_lives"), half_lives},
-                                     {str("decay_constant"), TRY(decay_constant(T_half))}}));
+    return finish_outputs(DictItems(3).add(str("t"), age)
+                                      .add(str("half_lives"), half_lives)
+                                      .add(str("decay_constant"), TRY(decay_constant(T_half)))
+                                      .dict());
 }
 
 Result<PyValue> compute_nuclide_decay(PyValue nuclide, PyValue t) {

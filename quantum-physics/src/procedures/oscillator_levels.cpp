@@ -25,12 +25,13 @@ Result<PyValue> compute_harmonic_oscillator_levels(PyValue m, PyValue omega, PyV
     // x0 times a root, not one root of the product: the two can differ in the last bit.
     const PyValue amplitude = TRY(op_mul(x0, TRY(call_math_function("sqrt", two_n_plus_1))));
     const PyValue dx = TRY(op_mul(x0, TRY(call_math_function("sqrt", TRY(op_add(n, half))))));
-    return finish_outputs(make_dict({{str("E"), E},
-                                     {str("E_eV"), TRY(op_div(E, TRY(const_e())))},
-                                     {str("E0_eV"), TRY(op_div(E0, TRY(const_e())))},
-                                     {str("spacing_eV"), TRY(op_div(spacing, TRY(const_e())))},
-                                     {str("amplitude"), amplitude},
-                                     {str("dx"), dx}}));
+    return finish_outputs(DictItems(6).add(str("E"), E)
+                                      .add(str("E_eV"), TRY(op_div(E, TRY(const_e()))))
+                                      .add(str("E0_eV"), TRY(op_div(E0, TRY(const_e()))))
+                                      .add(str("spacing_eV"), TRY(op_div(spacing, TRY(const_e()))))
+                                      .add(str("amplitude"), amplitude)
+                                      .add(str("dx"), dx)
+                                      .dict());
 }
 
 }  // namespace quantum_physics

@@ -65,14 +65,15 @@ Result<PyValue> compute_qubit_state_bloch(PyValue a_re, PyValue a_im, PyValue b_
     }
     if (TRY(op_lt(TRY(op_sub(TRY(full_turn()), tiny)), phi))) phi = PyValue::floating(0.0);
 
-    return finish_outputs(make_dict({{str("p0"), TRY(snap_to_zero(p0))},
-                                     {str("p1"), TRY(snap_to_zero(p1))},
-                                     {str("x"), TRY(snap_to_zero(x))},
-                                     {str("y"), TRY(snap_to_zero(y))},
-                                     {str("z"), TRY(snap_to_zero(z))},
-                                     {str("theta"), theta},
-                                     {str("phi"), phi},
-                                     {str("norm"), norm}}));
+    return finish_outputs(DictItems(8).add(str("p0"), TRY(snap_to_zero(p0)))
+                                      .add(str("p1"), TRY(snap_to_zero(p1)))
+                                      .add(str("x"), TRY(snap_to_zero(x)))
+                                      .add(str("y"), TRY(snap_to_zero(y)))
+                                      .add(str("z"), TRY(snap_to_zero(z)))
+                                      .add(str("theta"), theta)
+                                      .add(str("phi"), phi)
+                                      .add(str("norm"), norm)
+                                      .dict());
 }
 
 Result<PyValue> compute_qubit_fidelity(PyValue r, PyValue s) {
@@ -104,9 +105,10 @@ Result<PyValue> compute_qubit_fidelity(PyValue r, PyValue s) {
     // The root fidelity is taken of the unsnapped F: nearly opposite states keep a visible sqrt_F.
     const PyValue root_args[] = {F, zero};
     const PyValue sqrt_F = TRY(call_math_function("sqrt", TRY(builtin_min_max(root_args, true))));
-    return finish_outputs(make_dict({{str("F"), TRY(snap_to_zero(F))},
-                                     {str("sqrt_F"), TRY(snap_to_zero(sqrt_F))},
-                                     {str("trace_distance"), TRY(snap_to_zero(D))}}));
+    return finish_outputs(DictItems(3).add(str("F"), TRY(snap_to_zero(F)))
+                                      .add(str("sqrt_F"), TRY(snap_to_zero(sqrt_F)))
+                                      .add(str("trace_distance"), TRY(snap_to_zero(D)))
+                                      .dict());
 }
 
 Result<PyValue> compute_qubit_entropy_purity(PyValue r) {
@@ -123,11 +125,12 @@ Result<PyValue> compute_qubit_entropy_purity(PyValue r) {
     const PyValue purity = TRY(op_div(TRY(op_add(one, TRY(op_mul(L, L)))), two));
     const PyValue S_bits = TRY(op_add(TRY(entropy_term_bits(lambda_max)), TRY(entropy_term_bits(lambda_min))));
 
-    return finish_outputs(make_dict({{str("length"), L},
-                                     {str("purity"), purity},
-                                     {str("S_bits"), TRY(snap_to_zero(S_bits))},
-                                     {str("lambda_max"), lambda_max},
-                                     {str("lambda_min"), TRY(snap_to_zero(lambda_min))}}));
+    return finish_outputs(DictItems(5).add(str("length"), L)
+                                      .add(str("purity"), purity)
+                                      .add(str("S_bits"), TRY(snap_to_zero(S_bits)))
+                                      .add(str("lambda_max"), lambda_max)
+                                      .add(str("lambda_min"), TRY(snap_to_zero(lambda_min)))
+                                      .dict());
 }
 
 }  // namespace quantum_physics

@@ -25,10 +25,11 @@ Result<PyValue> compute_rabi_oscillation(PyValue Omega, PyValue Delta, PyValue t
         TRY(op_mul(P_max, TRY(op_pow(TRY(call_math_function("sin", half_turn)), two))));
     const PyValue period = TRY(op_div(TRY(op_mul(two, PyValue::floating(std::numbers::pi))), W));
 
-    return finish_outputs(make_dict({{str("P_excited"), TRY(snap_to_zero(P_excited))},
-                                     {str("W"), W},
-                                     {str("P_max"), P_max},
-                                     {str("period"), period}}));
+    return finish_outputs(DictItems(4).add(str("P_excited"), TRY(snap_to_zero(P_excited)))
+                                      .add(str("W"), W)
+                                      .add(str("P_max"), P_max)
+                                      .add(str("period"), period)
+                                      .dict());
 }
 
 }  // namespace quantum_physics

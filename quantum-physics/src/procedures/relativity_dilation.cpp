@@ -11,9 +11,10 @@ using namespace vorn;
 
 Result<PyValue> compute_lorentz_factor(PyValue v) {
     const PyValue beta = TRY(beta_from_magnitude(v));
-    return finish_outputs(make_dict({{str("gamma"), TRY(gamma_from_beta(beta))},
-                                     {str("beta"), beta},
-                                     {str("gamma_minus_1"), TRY(gamma_minus_one_from_beta(beta))}}));
+    return finish_outputs(DictItems(3).add(str("gamma"), TRY(gamma_from_beta(beta)))
+                                      .add(str("beta"), beta)
+                                      .add(str("gamma_minus_1"), TRY(gamma_minus_one_from_beta(beta)))
+                                      .dict());
 }
 
 Result<PyValue> compute_time_dilation(PyValue t0, PyValue v) {
@@ -22,9 +23,10 @@ Result<PyValue> compute_time_dilation(PyValue t0, PyValue v) {
     const PyValue beta = TRY(beta_from_magnitude(v));
     const PyValue gamma = TRY(gamma_from_beta(beta));
     // t - t0 from gamma - 1, not by subtracting: at everyday speeds the difference would vanish.
-    return finish_outputs(make_dict({{str("t"), TRY(op_mul(gamma, t0))},
-                                     {str("gamma"), gamma},
-                                     {str("difference"), TRY(op_mul(TRY(gamma_minus_one_from_beta(beta)), t0))}}));
+    return finish_outputs(DictItems(3).add(str("t"), TRY(op_mul(gamma, t0)))
+                                      .add(str("gamma"), gamma)
+                                      .add(str("difference"), TRY(op_mul(TRY(gamma_minus_one_from_beta(beta)), t0)))
+                                      .dict());
 }
 
 Result<PyValue> compute_length_contraction(PyValue L0, PyValue v) {
@@ -32,10 +34,10 @@ Result<PyValue> compute_length_contraction(PyValue L0, PyValue v) {
     const PyValue beta = TRY(beta_from_magnitude(v));
     const PyValue s = TRY(inverse_gamma_from_beta(beta));
     // L0 - L = L0 (1 - s) = (L0 (gamma - 1)) s, without the cancellation of the difference.
-    return finish_outputs(make_dict(
-        {{str("L"), TRY(op_mul(L0, s))},
-         {str("gamma"), TRY(op_div(PyValue::integer(1), s))},
-         {str("shortening"), TRY(op_mul(TRY(op_mul(L0, TRY(gamma_minus_one_from_beta(beta)))), s))}}));
+    return finish_outputs(DictItems(3).add(str("L"), TRY(op_mul(L0, s)))
+                                      .add(str("gamma"), TRY(op_div(PyValue::integer(1), s)))
+                                      .add(str("shortening"), TRY(op_mul(TRY(op_mul(L0, TRY(gamma_minus_one_from_beta(beta)))), s)))
+                                      .dict());
 }
 
 }  // namespace quantum_physics

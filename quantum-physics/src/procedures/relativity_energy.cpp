@@ -26,9 +26,10 @@ Result<PyValue> compute_rest_energy(PyValue m) {
     if (positive) positive = TRY(is_finite(m));
     if (!positive) return value_error(kMassMessage);
     const PyValue E = TRY(rest_energy_of(m));
-    return finish_outputs(make_dict({{str("E"), E},
-                                     {str("E_MeV"), TRY(op_div(E, TRY(const_mev())))},
-                                     {str("E_kWh"), TRY(op_div(E, PyValue::floating(3600000.0)))}}));
+    return finish_outputs(DictItems(3).add(str("E"), E)
+                                      .add(str("E_MeV"), TRY(op_div(E, TRY(const_mev()))))
+                                      .add(str("E_kWh"), TRY(op_div(E, PyValue::floating(3600000.0))))
+                                      .dict());
 }
 
 Result<PyValue> compute_relativistic_momentum_energy(PyValue m, PyValue v) {
@@ -40,14 +41,15 @@ Result<PyValue> compute_relativistic_momentum_energy(PyValue m, PyValue v) {
     const auto kinetic = [&]() -> Result<PyValue> { return op_mul(TRY(gamma_minus_one_from_beta(beta)), E0); };
     const auto momentum = [&]() -> Result<PyValue> { return op_mul(TRY(op_mul(gamma, m)), v); };
     const PyValue MeV = TRY(const_mev());
-    return finish_outputs(make_dict({{str("p"), TRY(momentum())},
-                                     {str("E"), TRY(op_mul(gamma, E0))},
-                                     {str("K"), TRY(kinetic())},
-                                     {str("E0"), E0},
-                                     {str("gamma"), gamma},
-                                     {str("E_MeV"), TRY(op_div(TRY(op_mul(gamma, E0)), MeV))},
-                                     {str("K_MeV"), TRY(op_div(TRY(kinetic()), MeV))},
-                                     {str("pc_MeV"), TRY(op_div(TRY(op_mul(TRY(momentum()), TRY(const_c()))), MeV))}}));
+    return finish_outputs(DictItems(8).add(str("p"), TRY(momentum()))
+                                      .add(str("E"), TRY(op_mul(gamma, E0)))
+                                      .add(str("K"), TRY(kinetic()))
+                                      .add(str("E0"), E0)
+                                      .add(str("gamma"), gamma)
+                                      .add(str("E_MeV"), TRY(op_div(TRY(op_mul(gamma, E0)), MeV)))
+                                      .add(str("K_MeV"), TRY(op_div(TRY(kinetic()), MeV)))
+                                      .add(str("pc_MeV"), TRY(op_div(TRY(op_mul(TRY(momentum()), TRY(const_c()))), MeV)))
+                                      .dict());
 }
 
 Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) {
@@ -60,13 +62,14 @@ Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) 
     const PyValue E = TRY(math_hypot(pc, mc2));
     const PyValue K = TRY(op_div(TRY(op_mul(pc, pc)), TRY(op_add(E, mc2))));
     const PyValue MeV = TRY(const_mev());
-    return finish_outputs(make_dict({{str("E"), E},
-                                     {str("K"), K},
-                                     {str("v"), TRY(op_mul(TRY(op_div(pc, E)), TRY(const_c())))},
-                                     {str("beta"), TRY(op_div(pc, E))},
-                                     {str("gamma"), TRY(op_div(E, mc2))},
-                                     {str("E_MeV"), TRY(op_div(E, MeV))},
-                                     {str("K_MeV"), TRY(op_div(K, MeV))}}));
+    return finish_outputs(DictItems(7).add(str("E"), E)
+                                      .add(str("K"), K)
+                                      .add(str("v"), TRY(op_mul(TRY(op_div(pc, E)), TRY(const_c()))))
+                                      .add(str("beta"), TRY(op_div(pc, E)))
+                                      .add(str("gamma"), TRY(op_div(E, mc2)))
+                                      .add(str("E_MeV"), TRY(op_div(E, MeV)))
+                                      .add(str("K_MeV"), TRY(op_div(K, MeV)))
+                                      .dict());
 }
 
 Result<PyValue> compute_relativistic_speed_from_kinetic_energy(PyValue m, PyValue K) {
@@ -78,11 +81,12 @@ Result<PyValue> compute_relativistic_speed_from_kinetic_energy(PyValue m, PyValu
         "sqrt", TRY(op_mul(K, TRY(op_add(K, TRY(op_mul(PyValue::integer(2), mc2))))))));
     // beta from the momentum, not as sqrt(1 - 1/gamma^2): where gamma rounds to 1 the speed survives.
     const PyValue beta = TRY(op_div(pc, TRY(op_add(K, mc2))));
-    return finish_outputs(make_dict({{str("v"), TRY(op_mul(beta, TRY(const_c())))},
-                                     {str("beta"), beta},
-                                     {str("gamma"), gamma},
-                                     {str("p"), TRY(op_div(pc, TRY(const_c())))},
-                                     {str("pc_MeV"), TRY(op_div(pc, TRY(const_mev())))}}));
+    return finish_outputs(DictItems(5).add(str("v"), TRY(op_mul(beta, TRY(const_c()))))
+                                      .add(str("beta"), beta)
+                                      .add(str("gamma"), gamma)
+                                      .add(str("p"), TRY(op_div(pc, TRY(const_c()))))
+                                      .add(str("pc_MeV"), TRY(op_div(pc, TRY(const_mev()))))
+                                      .dict());
 }
 
 }  // namespace quantum_physics

@@ -21,7 +21,9 @@ Result<PyValue> compute_relativistic_velocity_addition(PyValue u_prime, PyValue 
     // -c, while b1 = 1 keeps numerator and denominator equal, so light stays at exactly c.
     const PyValue b1 = TRY(op_div(u_prime, TRY(const_c())));
     const PyValue beta = TRY(op_div(TRY(op_add(b1, b2)), TRY(op_add(PyValue::integer(1), TRY(op_mul(b1, b2))))));
-    return finish_outputs(make_dict({{str("u"), TRY(op_mul(beta, TRY(const_c())))}, {str("beta"), beta}}));
+    return finish_outputs(DictItems(2).add(str("u"), TRY(op_mul(beta, TRY(const_c()))))
+                                      .add(str("beta"), beta)
+                                      .dict());
 }
 
 Result<PyValue> compute_relativistic_doppler(PyValue f, PyValue v, PyValue motion) {
@@ -38,9 +40,10 @@ Result<PyValue> compute_relativistic_doppler(PyValue f, PyValue v, PyValue motio
     const PyValue ratio =
         TRY(call_math_function("sqrt", approaching ? TRY(op_div(sum, difference)) : TRY(op_div(difference, sum))));
     // z = f/f_obs - 1: positive for a redshift.
-    return finish_outputs(make_dict({{str("f_obs"), TRY(op_mul(f, ratio))},
-                                     {str("ratio"), ratio},
-                                     {str("z"), TRY(op_sub(TRY(op_div(one, ratio)), one))}}));
+    return finish_outputs(DictItems(3).add(str("f_obs"), TRY(op_mul(f, ratio)))
+                                      .add(str("ratio"), ratio)
+                                      .add(str("z"), TRY(op_sub(TRY(op_div(one, ratio)), one)))
+                                      .dict());
 }
 
 Result<PyValue> compute_relativistic_aberration(PyValue theta, PyValue v) {
@@ -58,9 +61,10 @@ Result<PyValue> compute_relativistic_aberration(PyValue theta, PyValue v) {
     const PyValue kx = TRY(op_mul(gamma, TRY(op_sub(cos_t, beta))));
     const PyValue e = TRY(op_mul(gamma, TRY(op_sub(PyValue::integer(1), TRY(op_mul(beta, cos_t))))));
     const PyValue theta_prime = TRY(math_atan2(sin_t, kx));
-    return finish_outputs(make_dict({{str("theta_prime"), theta_prime},
-                                     {str("theta_prime_deg"), TRY(call_math_function("degrees", theta_prime))},
-                                     {str("doppler_factor"), e}}));
+    return finish_outputs(DictItems(3).add(str("theta_prime"), theta_prime)
+                                      .add(str("theta_prime_deg"), TRY(call_math_function("degrees", theta_prime)))
+                                      .add(str("doppler_factor"), e)
+                                      .dict());
 }
 
 }  // namespace quantum_physics

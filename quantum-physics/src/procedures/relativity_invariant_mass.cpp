@@ -47,10 +47,11 @@ Result<PyValue> compute_invariant_mass(PyValue E1, PyValue p1, PyValue E2, PyVal
     const PyValue M2 = TRY(op_mul(TRY(op_sub(E, Pn)), TRY(op_add(E, Pn))));
     if (TRY(op_le(M2, PyValue::integer(0)))) return value_error("the pair has no rest frame (zero invariant mass)");
 
-    return finish_outputs(make_dict({{str("M"), TRY(call_math_function("sqrt", M2))},
-                                     {str("P"), Pn},
-                                     {str("beta_cm"), TRY(op_div(Pn, E))},
-                                     {str("gamma_cm"), TRY(op_div(E, TRY(call_math_function("sqrt", M2))))}}));
+    return finish_outputs(DictItems(4).add(str("M"), TRY(call_math_function("sqrt", M2)))
+                                      .add(str("P"), Pn)
+                                      .add(str("beta_cm"), TRY(op_div(Pn, E)))
+                                      .add(str("gamma_cm"), TRY(op_div(E, TRY(call_math_function("sqrt", M2)))))
+                                      .dict());
 }
 
 }  // namespace quantum_physics

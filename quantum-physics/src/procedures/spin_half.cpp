@@ -29,15 +29,17 @@ Result<PyValue> compute_spin_half_measurement(PyValue theta, PyValue phi, PyValu
     const PyValue one = PyValue::floating(1.0);
     const PyValue upper[] = {one, c};
     c = TRY(builtin_min_max(upper, false));
-    const PyValue lower[] = {TRY(op_neg(one)), c};
+    const PyValue minus_one = TRY(op_neg(one));
+    const PyValue lower[] = {minus_one, c};
     c = TRY(builtin_min_max(lower, true));
 
     const PyValue two = PyValue::integer(2);
     const PyValue P_up = TRY(op_div(TRY(op_add(PyValue::integer(1), c)), two));
     const PyValue P_down = TRY(op_div(TRY(op_sub(PyValue::integer(1), c)), two));
-    return finish_outputs(make_dict({{str("P_up"), TRY(snap_to_zero(P_up))},
-                                     {str("P_down"), TRY(snap_to_zero(P_down))},
-                                     {str("expectation"), TRY(snap_to_zero(c))}}));
+    return finish_outputs(DictItems(3).add(str("P_up"), TRY(snap_to_zero(P_up)))
+                                      .add(str("P_down"), TRY(snap_to_zero(P_down)))
+                                      .add(str("expectation"), TRY(snap_to_zero(c)))
+                                      .dict());
 }
 
 }  // namespace quantum_physics

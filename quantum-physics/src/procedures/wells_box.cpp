@@ -39,11 +39,12 @@ Result<PyValue> compute_infinite_well_levels(PyValue m, PyValue L, PyValue n) {
 
     const PyValue E = TRY(op_div(TRY(op_pow(TRY(level_momentum(n, L)), two)), TRY(op_mul(two, m))));
     const PyValue E1 = TRY(op_div(TRY(ground_wavenumber_squared(L)), TRY(op_mul(two, m))));
-    return finish_outputs(make_dict({{str("E"), E},
-                                     {str("E_eV"), TRY(op_div(E, TRY(const_e())))},
-                                     {str("E1_eV"), TRY(op_div(E1, TRY(const_e())))},
-                                     {str("p"), TRY(level_momentum(n, L))},
-                                     {str("wavelength"), TRY(op_div(TRY(op_mul(two, L)), n))}}));
+    return finish_outputs(DictItems(5).add(str("E"), E)
+                                      .add(str("E_eV"), TRY(op_div(E, TRY(const_e()))))
+                                      .add(str("E1_eV"), TRY(op_div(E1, TRY(const_e()))))
+                                      .add(str("p"), TRY(level_momentum(n, L)))
+                                      .add(str("wavelength"), TRY(op_div(TRY(op_mul(two, L)), n)))
+                                      .dict());
 }
 
 Result<PyValue> compute_infinite_well_transition(PyValue m, PyValue L, PyValue n_upper, PyValue n_lower) {
@@ -58,10 +59,11 @@ Result<PyValue> compute_infinite_well_transition(PyValue m, PyValue L, PyValue n
 
     const PyValue lam = TRY(op_div(TRY(op_mul(TRY(const_h()), TRY(const_c()))), dE));
     const PyValue lam_again = TRY(op_div(TRY(op_mul(TRY(const_h()), TRY(const_c()))), dE));
-    return finish_outputs(make_dict({{str("E_photon_eV"), TRY(op_div(dE, TRY(const_e())))},
-                                     {str("lam"), lam},
-                                     {str("lambda_nm"), TRY(op_mul(lam_again, PyValue::floating(1000000000.0)))},
-                                     {str("f"), TRY(op_div(dE, TRY(const_h())))}}));
+    return finish_outputs(DictItems(4).add(str("E_photon_eV"), TRY(op_div(dE, TRY(const_e()))))
+                                      .add(str("lam"), lam)
+                                      .add(str("lambda_nm"), TRY(op_mul(lam_again, PyValue::floating(1000000000.0))))
+                                      .add(str("f"), TRY(op_div(dE, TRY(const_h()))))
+                                      .dict());
 }
 
 Result<PyValue> compute_infinite_well_probability(PyValue n, PyValue L, PyValue x1, PyValue x2) {
@@ -90,7 +92,9 @@ Result<PyValue> compute_infinite_well_probability(PyValue n, PyValue L, PyValue 
     const PyValue sin_half_s = TRY(sin_of(TRY(op_div(s, two))));
     const PyValue term = TRY(op_mul(TRY(op_mul(two, TRY(op_pow(sin_half_s, two)))), TRY(sin_of(d))));
     const PyValue P = TRY(op_div(TRY(op_add(D, term)), TRY(op_mul(n, float_pi()))));
-    return finish_outputs(make_dict({{str("P"), P}, {str("classical"), TRY(op_div(TRY(op_sub(x2, x1)), L))}}));
+    return finish_outputs(DictItems(2).add(str("P"), P)
+                                      .add(str("classical"), TRY(op_div(TRY(op_sub(x2, x1)), L)))
+                                      .dict());
 }
 
 Result<PyValue> compute_infinite_well_uncertainty(PyValue n, PyValue L) {
@@ -107,11 +111,12 @@ Result<PyValue> compute_infinite_well_uncertainty(PyValue n, PyValue L) {
     const PyValue dx = TRY(call_math_function("sqrt", TRY(op_sub(x2_mean, centre2))));
     const PyValue dp = TRY(level_momentum(n, L));
 
-    return finish_outputs(make_dict({{str("x_mean"), TRY(op_div(L, two))},
-                                     {str("dx"), dx},
-                                     {str("dx_over_L"), TRY(op_div(dx, L))},
-                                     {str("dp"), dp},
-                                     {str("product_over_hbar"), TRY(op_div(TRY(op_mul(dx, dp)), TRY(const_hbar())))}}));
+    return finish_outputs(DictItems(5).add(str("x_mean"), TRY(op_div(L, two)))
+                                      .add(str("dx"), dx)
+                                      .add(str("dx_over_L"), TRY(op_div(dx, L)))
+                                      .add(str("dp"), dp)
+                                      .add(str("product_over_hbar"), TRY(op_div(TRY(op_mul(dx, dp)), TRY(const_hbar()))))
+                                      .dict());
 }
 
 }  // namespace quantum_physics

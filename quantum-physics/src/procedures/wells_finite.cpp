@@ -127,7 +127,8 @@ Result<PyValue> compute_finite_square_well(PyValue V0, PyValue a, PyValue m) {
     for (std::int64_t k = 0; k < count; ++k) {
         const PyValue i = PyValue::integer(k);
         const PyValue lo = TRY(op_div(TRY(op_mul(i, float_pi())), two));
-        const PyValue upper[] = {TRY(op_div(TRY(op_mul(TRY(op_add(i, one)), float_pi())), two)), z0};
+        const PyValue next = TRY(op_div(TRY(op_mul(TRY(op_add(i, one)), float_pi())), two));
+        const PyValue upper[] = {next, z0};
         const PyValue hi = TRY(builtin_min_max(upper, false));
         const bool even = value_eq(TRY(op_mod(i, two)), zero);
         const PyValue z = TRY(bisect_root(even ? even_state_equation(z0) : odd_state_equation(z0), lo, hi));
@@ -145,10 +146,11 @@ Result<PyValue> compute_finite_square_well(PyValue V0, PyValue a, PyValue m) {
     ValueVec energies_eV;
     for (const PyValue& E : energies) energies_eV.push_back(TRY(op_div(E, TRY(const_e()))));
 
-    return finish_outputs(make_dict({{str("n_bound"), TRY(builtin_float(TRY(value_len(energy_list))))},
-                                     {str("E1_eV"), TRY(op_div(TRY(get_item(energy_list, zero)), TRY(const_e())))},
-                                     {str("energies_eV"), make_list(std::move(energies_eV))},
-                                     {str("z0"), z0}}));
+    return finish_outputs(DictItems(4).add(str("n_bound"), TRY(builtin_float(TRY(value_len(energy_list)))))
+                                      .add(str("E1_eV"), TRY(op_div(TRY(get_item(energy_list, zero)), TRY(const_e()))))
+                                      .add(str("energies_eV"), make_list(std::move(energies_eV)))
+                                      .add(str("z0"), z0)
+                                      .dict());
 }
 
 }  // namespace quantum_physics

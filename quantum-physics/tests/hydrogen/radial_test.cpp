@@ -115,18 +115,7 @@ TEST(RadialProbability, Refusals) {
               "n - 1.");
 }
 
-class RadialPrecision : public model_test::FreshBudget {
-protected:
-    void SetUp() override {
-        saved_ = working_precision();
-        FreshBudget::SetUp();
-    }
-    void TearDown() override {
-        working_precision() = saved_;
-        FreshBudget::TearDown();
-    }
-    std::uint64_t saved_ = 53;
-};
+class RadialPrecision : public model_test::KeptPrecision {};
 
 Result<PyValue> n30(double R_a0) {
     return compute_hydrogen_radial_probability(PyValue::integer(30), PyValue::integer(0), PyValue::integer(1),

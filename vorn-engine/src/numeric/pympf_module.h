@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,11 @@ namespace vorn {
 
 // mpmath.<name>(args...) with positional arguments; the name without the module prefix.
 Result<PyValue> call_mpmath_function(std::string_view name, std::span<const PyValue> args);
+
+// The same with the arguments written in place: call_mpmath_function("gammainc", {z, zero, x}).
+inline Result<PyValue> call_mpmath_function(std::string_view name, std::initializer_list<PyValue> args) {
+    return call_mpmath_function(name, std::span<const PyValue>(args.begin(), args.size()));
+}
 
 // Type "<name>() missing an argument": a call of a module function that stops before an argument it
 // needs.

@@ -71,7 +71,8 @@ Result<PyValue> polyroots_f64(std::span<const PyValue> items) {
         if (item.is(Kind::Complex)) {
             c.push_back(item.as_complex());
         } else {
-            c.push_back({TRY(value_to_f64(item)), 0.0});
+            const double re = TRY(value_to_f64(item));
+            c.push_back({re, 0.0});
         }
     }
     if (c.empty()) return make_list({});

@@ -267,6 +267,37 @@ PyValue make_function(NativeFn fn, std::shared_ptr<const SymFunctionInfo> sym = 
 PyValue make_fraction(mpq_class q);  // stays a Fraction even with denominator 1
 PyValue make_bigint_raw(mpz_class n);  // no normal form: only for values known to be outside 64 bits
 
+// A dict, list or tuple built one item a call, left to right: DictItems(2).add(k, TRY(v)).add(...).dict().
+// g++ 12 leaves the built elements of a braced list undestroyed when a TRY inside the list returns
+// early, and the arguments of one call are evaluated in no set order; chained calls are both safe
+// and in order. The count only reserves room.
+class DictItems {
+public:
+    explicit DictItems(std::size_t count) { pairs_.reserve(count); }
+    DictItems&& add(PyValue key, PyValue value) && {
+        pairs_.emplace_back(std::move(key), std::move(value));
+        return std::move(*this);
+    }
+    PyValue dict() && { return make_dict(std::move(pairs_)); }
+
+private:
+    std::vector<ValuePair> pairs_;
+};
+
+class ListItems {
+public:
+    explicit ListItems(std::size_t count) { items_.reserve(count); }
+    ListItems&& add(PyValue item) && {
+        items_.push_back(std::move(item));
+        return std::move(*this);
+    }
+    PyValue list() && { return make_list(std::move(items_)); }
+    PyValue tuple() && { return make_tuple(std::move(items_)); }
+
+private:
+    ValueVec items_;
+};
+
 // ---- Truth and conversions -------------------------------------------------------------------------
 
 bool value_truthy(const PyValue& v);

@@ -265,3 +265,40 @@ TEST(NanToIntError, IsTheValueErrorOfInt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Builds a dict whose second value fails when `fail` is set: the str key and value already built
+// must be released on that early return (the sanitizer build reports them otherwise).
+Result<PyValue> dict_with_failing_item(bool fail) {
+    const auto item = [fail]() -> Result<PyValue> {
+        if (fail) return value_error("no item");
+        return make_str(std::string(40, 'y'));
+    };
+    return DictItems(2).add(make_str(std::string(40, 'k')), make_str(std::string(40, 'v')))
+                       .add(make_str(std::string_view("second")), TRY(item()))
+                       .dict();
+}
+
+Result<PyValue> list_in_order(int& calls) {
+    const auto next = [&calls]() -> Result<PyValue> { return PyValue::integer(++calls); };
+    return ListItems(3).add(TRY(next())).add(TRY(next())).add(TRY(next())).tuple();
+}
+
+TEST(ItemBuilders, KeepOrderAndReleaseOnEarlyReturn) {
+    const Result<PyValue> built = dict_with_failing_item(false);
+    ASSERT_TRUE(built.has_value());
+    EXPECT_EQ(value_repr(*built), "{'" + std::string(40, 'k') + "': '" + std::string(40, 'v') + "', 'second': '" +
+                                      std::string(40, 'y') + "'}");
+    const Result<PyValue> failed = dict_with_failing_item(true);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().message, "no item");
+
+    int calls = 0;
+    const Result<PyValue> ordered = list_in_order(calls);
+    ASSERT_TRUE(ordered.has_value());
+    EXPECT_EQ(value_repr(*ordered), "(1, 2, 3)");
+    EXPECT_EQ(value_repr(ListItems(0).list()), "[]");
+}
+
+}  // namespace
