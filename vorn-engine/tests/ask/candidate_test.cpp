@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <span>
 #include <string>
@@ -267,6 +268,20 @@ TEST(AssembledInputs, CapabilityOrderNeedsAndMentions) {
         EXPECT_EQ(shown_inputs(c), r.inputs) << r.question;
         EXPECT_EQ(c.needs, r.needs) << r.question;
         EXPECT_EQ(c.doubts, r.doubts) << r.question;
+    }
+}
+
+// A word of an optional input's meaning counts as a mention from the threshold up, not below it.
+TEST(AssembledInputs, AMentionNeedsARareWord) {
+    SearchIndex index = candidate_index();
+    const auto tokens = normalize_and_tokenize("W = 2 eV; what wavelength?");
+    for (const bool rare : {true, false}) {
+        const float threshold = mention_threshold(index.documents.size());
+        index.idf["wavelength"] = rare ? threshold : std::nextafter(threshold, 0.0f);
+        ProcedureReading reading(index, candidate_package(), procedure("photo"), tokens);
+        read_written_assignments(reading);
+        assemble_inputs(reading);
+        EXPECT_EQ(reading.candidate.doubts.size(), rare ? 1u : 0u) << (rare ? "at the threshold" : "just below it");
     }
 }
 
