@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -38,7 +40,8 @@ const ProcedureSpec& procedure(std::string_view key) {
 
 struct Reading {
     Reading(std::string_view key, std::string_view question)
-        : tokens(normalize_and_tokenize(question)), state(candidate_index(), candidate_package(), procedure(key), tokens) {}
+        : tokens(normalize_and_tokenize(question)),
+          state(candidate_index(), candidate_package(), procedure(key), tokens) {}
 
     // The values read so far as "symbol=value", sorted by symbol.
     Texts values() const {
@@ -65,7 +68,8 @@ Texts shown_inputs(const AskCandidate& c) {
     return shown;
 }
 
-// The reading's steps up to the numbers: what they leave for the choices and the assembly.
+// The values, doubts and unread count that the steps leave, and, where a row gives them, the raw texts
+// of the tokens they took.
 struct PlacedRow {
     const char* key;
     const char* question;
@@ -73,65 +77,65 @@ struct PlacedRow {
     Texts doubts;
     std::uint64_t unread;
     const char* why;
+    std::optional<Texts> taken = std::nullopt;
 };
 
-void expect_placed(std::span<const PlacedRow> rows) {
+using Step = void (*)(ProcedureReading&);
+
+void expect_placed(std::span<const PlacedRow> rows, std::initializer_list<Step> steps) {
     for (const auto& r : rows) {
         Reading reading(r.key, r.question);
-        read_written_assignments(reading.state);
-        read_list_values(reading.state);
-        read_stated_numbers(reading.state);
+        for (Step step : steps) step(reading.state);
         SCOPED_TRACE(std::string(r.key) + ": " + r.question + ": " + r.why);
         EXPECT_EQ(reading.values(), r.values);
         EXPECT_EQ(reading.state.candidate.doubts, r.doubts);
         EXPECT_EQ(reading.state.candidate.unread, r.unread);
+        if (r.taken) {
+            EXPECT_EQ(reading.taken(), *r.taken);
+        }
     }
 }
 
+// The reading's steps up to the numbers: what they leave for the choices and the assembly.
+void expect_placed(std::span<const PlacedRow> rows) {
+    expect_placed(rows, {read_written_assignments, read_list_values, read_stated_numbers});
+}
+
 TEST(WrittenAssignments, ValuesAndDoubtsOfInputsWrittenOut) {
-    struct Row {
-        const char* key;
-        const char* question;
-        Texts values;
-        Texts doubts;
-        std::uint64_t unread;
-        Texts taken;
-        const char* why;
-    } rows[] = {
+    const PlacedRow rows[] = {
         {"barrier", "E = 2 eV, V0 = 2 eV, a = 0.5 nm", {"E='2 eV'", "V0='2 eV'", "a='0.5 nm'"}, {}, 0,
-         {"E", "=", "2", "eV", "V0", "=", "2", "eV", "a", "=", "0.5", "nm"}, "names, signs, numbers and units taken"},
-        {"barrier", "e: 3 keV", {"E='3 keV'"}, {}, 0, {"e", ":", "3", "keV"}, "the symbol in any case, after a colon"},
-        {"barrier", "E = 2", {}, {"E needs a unit of its kind"}, 0, {}, "a doubt takes no token"},
-        {"barrier", "E = 5 nm", {}, {"E needs a unit of its kind"}, 0, {}, "a unit of another dimension"},
-        {"efficiency", "eta = 40 %", {"eta=0.4"}, {}, 0, {"eta", "=", "40", "%"}, "a percent of a pure number"},
-        {"efficiency", "eta = 0.25", {"eta=0.25"}, {}, 0, {"eta", "=", "0.25"}, "a pure number"},
-        {"efficiency", "eta = 40 m", {}, {"eta is a pure number, but a unit is written after it"}, 0, {}, "a length"},
+         "names, signs, numbers and units taken",
+         Texts{"E", "=", "2", "eV", "V0", "=", "2", "eV", "a", "=", "0.5", "nm"}},
+        {"barrier", "e: 3 keV", {"E='3 keV'"}, {}, 0, "the symbol in any case, after a colon",
+         Texts{"e", ":", "3", "keV"}},
+        {"barrier", "E = 2", {}, {"E needs a unit of its kind"}, 0, "a doubt takes no token", Texts{}},
+        {"barrier", "E = 5 nm", {}, {"E needs a unit of its kind"}, 0, "a unit of another dimension", Texts{}},
+        {"efficiency", "eta = 40 %", {"eta=0.4"}, {}, 0, "a percent of a pure number", Texts{"eta", "=", "40", "%"}},
+        {"efficiency", "eta = 0.25", {"eta=0.25"}, {}, 0, "a pure number", Texts{"eta", "=", "0.25"}},
+        {"efficiency", "eta = 40 m", {}, {"eta is a pure number, but a unit is written after it"}, 0, "a length",
+         Texts{}},
         {"barrier", "E = 2 eV and then E = 3 eV", {"E='3 eV'"}, {"E is given twice"}, 0,
-         {"E", "=", "2", "eV", "E", "=", "3", "eV"}, "the later value replaces the earlier"},
-        {"doppler", "motion: receding.", {"motion='receding'"}, {}, 0, {"motion", ":", "receding"}, "a word ends at a mark"},
+         "the later value replaces the earlier",
+         Texts{"E", "=", "2", "eV", "E", "=", "3", "eV"}},
+        {"doppler", "motion: receding.", {"motion='receding'"}, {}, 0, "a word ends at a mark",
+         Texts{"motion", ":", "receding"}},
         {"doppler", "motion = approaching and f = 5 Hz", {"f='5 Hz'", "motion='approaching'"}, {}, 0,
-         {"motion", "=", "approaching", "f", "=", "5", "Hz"}, "a word ends before 'and'"},
+         "a word ends before 'and'",
+         Texts{"motion", "=", "approaching", "f", "=", "5", "Hz"}},
         {"doppler", "motion: slowly receding", {}, {"motion is written as an expression this reader does not read"}, 0,
-         {}, "a word followed by another word"},
-        {"barrier", "x = 5", {}, {}, 1, {"5"}, "another capability's input: counted, its number taken"},
-        {"barrier", "x = receding", {}, {}, 0, {}, "another capability's input with a word: nothing"},
-        {"barrier", "zz = 5", {}, {}, 0, {}, "no capability's input"},
-        {"barrier", "E = [1, 2]", {}, {}, 0, {}, "a list for a number input: nothing"},
-        {"direction", "w = [1, 2]", {"w=[1, 2]"}, {}, 0, {"w", "=", "[1, 2]"}, "a list for a list input"},
-        {"direction", "w = [1, x]", {}, {}, 0, {}, "a group that does not read: nothing here"},
-        {"direction", "w = 5", {}, {}, 0, {}, "a number for a list input: nothing"},
-        {"barrier", "E = ?", {}, {}, 0, {}, "a sign after the sign"},
-        {"barrier", "E =", {}, {}, 0, {}, "fewer than 3 tokens"},
+         "a word followed by another word",
+         Texts{}},
+        {"barrier", "x = 5", {}, {}, 1, "another capability's input: counted, its number taken", Texts{"5"}},
+        {"barrier", "x = receding", {}, {}, 0, "another capability's input with a word: nothing", Texts{}},
+        {"barrier", "zz = 5", {}, {}, 0, "no capability's input", Texts{}},
+        {"barrier", "E = [1, 2]", {}, {}, 0, "a list for a number input: nothing", Texts{}},
+        {"direction", "w = [1, 2]", {"w=[1, 2]"}, {}, 0, "a list for a list input", Texts{"w", "=", "[1, 2]"}},
+        {"direction", "w = [1, x]", {}, {}, 0, "a group that does not read: nothing here", Texts{}},
+        {"direction", "w = 5", {}, {}, 0, "a number for a list input: nothing", Texts{}},
+        {"barrier", "E = ?", {}, {}, 0, "a sign after the sign", Texts{}},
+        {"barrier", "E =", {}, {}, 0, "fewer than 3 tokens", Texts{}},
     };
-    for (const auto& r : rows) {
-        Reading reading(r.key, r.question);
-        read_written_assignments(reading.state);
-        SCOPED_TRACE(std::string(r.key) + ": " + r.question + ": " + r.why);
-        EXPECT_EQ(reading.values(), r.values);
-        EXPECT_EQ(reading.state.candidate.doubts, r.doubts);
-        EXPECT_EQ(reading.state.candidate.unread, r.unread);
-        EXPECT_EQ(reading.taken(), r.taken);
-    }
+    expect_placed(rows, {read_written_assignments});
 }
 
 // What the written assignments take, the numbers step does not see again; what a doubt leaves, it does.
@@ -325,8 +329,9 @@ TEST(ProcedureCandidate, SharedWordsAndRepeatedReadingsAgree) {
         const QuestionWords shared(tokens, candidate_index());
         for (const ProcedureSpec& p : candidate_package().procedures) {
             const AskCandidate alone = read_procedure_candidate(candidate_index(), candidate_package(), p, tokens);
-            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, shared), alone) << p.key << ": " << q;
-            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, tokens), alone) << p.key << ": " << q;
+            SCOPED_TRACE(p.key + ": " + q);
+            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, shared), alone);
+            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, tokens), alone);
         }
     }
 }
