@@ -4,9 +4,10 @@
 //   describe_model <data dir> <description .json> <index .json>
 //
 // manifest.json gives the model's display name, field, summary and topics; caps/<key>.json gives,
-// beside its package record and documented questions, the capability's `display` (the members of its
-// description record that the package cannot give: purpose, formula and condition trees, ...) and
-// `explain` (its explanation templates). What the package does give is taken from it, so it cannot
+// beside its package record and documented questions, the capability's `display` (what the package
+// cannot give: the purpose, the formula and the formulas of the conditions as TeX-like source lines,
+// which one translator turns into `eq`, `math` and `cond_math`; and, for the description's checker,
+// what each symbol of those lines stands for) and `explain` (its explanation templates). What the package does give is taken from it, so it cannot
 // drift: the title, the outputs with their display units, the conditions (the package assumptions),
 // the question (the first documented one) and the worked example (that question's inputs, in the
 // kinds' units). A member of `display` replaces the one taken from the package.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "data_files.h"
+#include "formula_source.h"
 #include "engine/json.h"
 #include "engine/units.h"
 #include "runtime/num.h"
@@ -29,6 +31,7 @@
 namespace fs = std::filesystem;
 using vorn::Json;
 using vorn::JsonMember;
+using model_tools::FormulaNode;
 
 namespace {
 
@@ -150,33 +153,44 @@ bool is_text_pair(const Json& v) {
     return v.is_array() && v.items().size() == 2 && v.items()[0].is_string() && v.items()[1].is_string();
 }
 
-bool is_eq(const Json& v) {
-    if (!v.is_array()) return false;
-    for (const Json& piece : v.items()) {
-        if (!piece.is_array() || piece.items().size() != 2 || !piece.items()[0].is_string()) return false;
-        const auto style = piece.items()[1].is_number() ? piece.items()[1].number_as_i64() : std::nullopt;
-        if (!style || *style < 0 || *style > 255) return false;
-    }
-    return true;
+// One TeX-like source line, translated; a malformed line stops the tool, naming where it is.
+FormulaNode parsed_source(const Json& v, const std::string& at) {
+    if (!v.is_string()) die(at + ": a formula must be one source line (a text)");
+    auto parsed = model_tools::parse_formula_source(v.text());
+    if (!parsed) die(at + ": " + parsed.error() + " in \"" + v.text() + "\"");
+    if (parsed->kids.empty()) die(at + ": the formula is empty");
+    return std::move(*parsed);
 }
 
-bool is_tree_list(const Json& v) {
-    if (!v.is_array()) return false;
-    for (const Json& item : v.items())
-        if (!item.is_array() && !item.is_null()) return false;
-    return true;
+// A symbol's meaning for the checker: "in X", "out X" (either with a unit after it when the package
+// gives a plain number in that unit), "const NAME", "unit", "unit TEXT", "index", or "defined" when
+// the line itself defines it ("κ = ..."); with " applied" when it is written as a function of the
+// group that follows it.
+bool is_binding(const Json& v) {
+    if (!v.is_string()) return false;
+    std::string_view s = v.text();
+    if (s.ends_with(" applied")) s.remove_suffix(8);
+    return s == "unit" || s == "index" || s == "defined" || s.starts_with("unit ") || s.starts_with("in ") || s.starts_with("out ") ||
+           s.starts_with("const ");
 }
 
 void check_display_member(const JsonMember& m, const Json& package, const std::string& where) {
     const std::string at = where + " display." + m.key;
     const Json& v = m.value;
     bool ok = false;
-    if (m.key == "purpose" || m.key == "question") ok = v.is_string();
+    if (m.key == "purpose" || m.key == "not_closed_form") ok = v.is_string() && !v.text().empty();
+    else if (m.key == "question") ok = v.is_string();  // empty when the first documented question is refused
     else if (m.key == "target") ok = v.is_string() || v.is_null();
-    else if (m.key == "eq") ok = is_eq(v);
-    else if (m.key == "math") ok = v.is_array() || v.is_null();
-    else if (m.key == "conditions") ok = is_text_list(v);
-    else if (m.key == "cond_math") ok = is_tree_list(v);
+    else if (m.key == "formula") ok = (parsed_source(v, at), true);
+    else if (m.key == "condition_formulas") {
+        ok = v.is_array();
+        for (std::size_t i = 0; ok && i < v.items().size(); ++i)
+            if (!v.items()[i].is_null()) parsed_source(v.items()[i], at + "[" + std::to_string(i) + "]");
+    } else if (m.key == "symbols") {
+        ok = v.is_object();
+        for (const auto& e : v.members())
+            if (!is_binding(e.value)) die(at + "." + e.key + ": not one of in, out, const, unit or index");
+    } else if (m.key == "conditions") ok = is_text_list(v);
     else if (m.key == "example") {
         ok = v.is_object();
         for (const auto& e : v.members()) ok = ok && is_text_pair(e.value);
@@ -210,7 +224,10 @@ Json description_record(const Json& cap, const Json& kinds, const std::string& w
     record.push_member("name", Json::string(need(package, "name", Json::Type::String, where).text()));
     record.push_member("kind", Json::string("procedure"));
     put("purpose", none);
-    put("eq", none);
+    const Json* source = display->find("formula");
+    if (source == nullptr) die(where + " display.formula: every capability needs its formula");
+    const FormulaNode formula = parsed_source(*source, where + " display.formula");
+    record.push_member("eq", model_tools::formula_pieces(formula));
     put("conditions", [&] {
         const Json* assumptions = member_of(package, "assumptions");
         return assumptions != nullptr ? *assumptions : Json::array();
@@ -220,8 +237,15 @@ Json description_record(const Json& cap, const Json& kinds, const std::string& w
         const Json* q = member_of(package, "questions");
         return q != nullptr && q->is_array() && !q->items().empty() ? q->items()[0] : Json();
     });
-    put("math", none);
-    put("cond_math", none);
+    record.push_member("math", model_tools::formula_tree(formula));
+    if (const Json* sources = display->find("condition_formulas")) {
+        Json trees = Json::array();
+        for (std::size_t i = 0; i < sources->items().size(); ++i) {
+            const Json& c = sources->items()[i];
+            trees.push(c.is_null() ? Json() : model_tools::formula_tree(parsed_source(c, where + " display.condition_formulas")));
+        }
+        record.push_member("cond_math", std::move(trees));
+    }
     put("target", none);
     put("example", [&] { return derived_example(cap, package, kinds, where); });
 
@@ -229,7 +253,7 @@ Json description_record(const Json& cap, const Json& kinds, const std::string& w
     if (conditions == nullptr || !is_text_list(*conditions)) die(where + ": the conditions must be texts");
     if (const Json* cond_math = record.find("cond_math");
         cond_math != nullptr && cond_math->items().size() != conditions->items().size())
-        die(where + " display.cond_math: one entry (a tree or null) for each condition");
+        die(where + " display.condition_formulas: one entry (a source line or null) for each condition");
     return record;
 }
 

@@ -1,0 +1,593 @@
+// The authored model description held to the package it describes: keys, names, outputs, conditions,
+// questions and worked examples against the package; every formula tree checked; every formula and
+// condition evaluated on its worked example and compared with what the procedure computed; the text
+// pieces against the trees; the explanation templates filled; the texts quoted for the capabilities
+// against a committed table; and the build's pipeline rerun to the same bytes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "data.h"
+#include "engine/explain.h"
+#include "engine/lib.h"
+#include "engine/units.h"
+#include "formula_source.h"
+#include "lib.h"
+#include "math.h"
+#include "procedures/blackbody.h"
+#include "procedures/hydrogen.h"
+#include "procedures/lande.h"
+#include "procedures/nuclear.h"
+#include "procedures/quantum_gases.h"
+#include "runtime/utf8.h"
+
+using namespace zemrak;
+using model_tools::FormulaNode;
+using vorn::Json;
+
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) ADD_FAILURE() << "cannot read " << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Json parse(std::string_view text) {
+    auto v = vorn::parse_json(text);
+    EXPECT_TRUE(v) << (v ? "" : v.error());
+    return v ? std::move(*v) : Json();
+}
+
+const vorn::ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+// The display member of a capability's data file (what the description was written from).
+const Json& display_source(const std::string& key) {
+    static std::map<std::string, Json> files;
+    auto it = files.find(key);
+    if (it == files.end()) {
+        Json cap = parse(read_file(std::filesystem::path(MODEL_DATA_DIR) / "caps" / (key + ".json")));
+        const Json* display = cap.is_object() ? cap.find("display") : nullptr;
+        it = files.emplace(key, display != nullptr ? *display : Json::object()).first;
+    }
+    return it->second;
+}
+
+std::string text_member(const Json& obj, const char* name) {
+    const Json* v = obj.is_object() ? obj.find(name) : nullptr;
+    return v != nullptr && v->is_string() ? v->text() : "";
+}
+
+std::string kind_unit(const std::string& kind) {
+    const vorn::KindSpec* k = registry().find_kind(kind);
+    return k == nullptr || k->dim.is_dimensionless() ? "" : k->unit;
+}
+
+// A value in the unit `unit` written in SI; an empty unit is a plain number.
+double to_si(double value, const std::string& unit) {
+    if (unit.empty()) return value;
+    const auto u = vorn::parse_unit(unit);
+    EXPECT_TRUE(u) << unit;
+    return u ? value * u->scale + u->offset : NAN;
+}
+
+// The compute reply of a request; a reply that is not JSON fails the test.
+Json compute(const std::string& key, const Json& inputs) {
+    Json request = Json::object();
+    request.push_member("key", Json::string(key));
+    request.push_member("inputs", inputs);
+    return parse(vorn::compute_json(registry(), vorn::write_json(request)));
+}
+
+// The worked example as the form sends it: a number as a number, anything else as its text, with the
+// unit after a blank when the example gives one.
+Json example_inputs(const CapData& cap) {
+    Json inputs = Json::object();
+    for (const auto& [symbol, ex] : cap.example) {
+        const std::string text = ex.unit.empty() ? ex.value : ex.value + " " + ex.unit;
+        inputs.push_member(symbol, vorn::is_json_number_text(text) ? Json::number_text(text) : Json::string(text));
+    }
+    return inputs;
+}
+
+std::string outcome(const Json& reply) { return text_member(reply, "outcome"); }
+
+// The reply's outputs: symbol -> {value, unit}.
+const Json* reply_outputs(const Json& reply) { return reply.is_object() ? reply.find("outputs") : nullptr; }
+
+struct Described {
+    std::string key;
+    const CapData* cap;
+    const vorn::ProcedureSpec* procedure;
+};
+
+std::vector<Described> described() {
+    std::vector<Described> out;
+    const ModelDescription& d = model_description(0);
+    for (const auto& p : registry().procedures) {
+        const auto it = d.caps.find(p.key);
+        out.push_back({p.key, it == d.caps.end() ? nullptr : &it->second, &p});
+    }
+    return out;
+}
+
+// ---- Keys, names, outputs, conditions, questions, explanations, the index ----
+
+// The question's own inputs (its answered form), as the package documents them.
+const Json* question_inputs(const std::string& key, const std::string& question) {
+    for (const Json& form : registry().forms)
+        if (text_member(form, "key") == key && text_member(form, "q") == question &&
+            text_member(form, "outcome") == "SOLVED")
+            return form.find("inputs");
+    return nullptr;
+}
+
+
+TEST(AuthoredDescription, FollowsThePackage) {
+    const ModelDescription& d = model_description(0);
+    EXPECT_EQ(d.caps.size(), registry().procedures.size());
+    for (const auto& [key, cap, p] : described()) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(cap, nullptr) << "no description record";
+        EXPECT_EQ(cap->name, p->name);
+        EXPECT_FALSE(cap->purpose.empty());
+        ASSERT_EQ(cap->outputs.size(), p->outputs.size());
+        for (std::size_t i = 0; i < p->outputs.size(); ++i) {
+            EXPECT_EQ(cap->outputs[i].symbol, p->outputs[i].symbol);
+            EXPECT_EQ(cap->outputs[i].unit, kind_unit(p->outputs[i].kind)) << p->outputs[i].symbol;
+            EXPECT_FALSE(cap->outputs[i].meaning.empty());
+        }
+        // The conditions are the assumptions unless the data gives its own list.
+        if (display_source(key).find("conditions") == nullptr) {
+            ASSERT_EQ(cap->conditions.size(), p->assumptions.size());
+            for (std::size_t i = 0; i < p->assumptions.size(); ++i)
+                EXPECT_EQ(cap->conditions[i], Json::string(p->assumptions[i]));
+        }
+        for (const Json& c : cap->conditions) EXPECT_TRUE(c.is_string() && !c.text().empty());
+        // The question is the first documented one; when that one is refused, there is none and the
+        // worked example stands alone.
+        ASSERT_FALSE(p->questions.empty());
+        const bool answered = question_inputs(key, p->questions.front()) != nullptr;
+        EXPECT_EQ(cap->question, answered ? p->questions.front() : "");
+        EXPECT_FALSE(cap->target);
+    }
+
+    const std::set<std::string> unexplained = {"compton_scattering", "grover_search", "harmonic_oscillator_levels",
+                                               "wien_peak"};
+    for (const auto& [key, cap, p] : described())
+        EXPECT_EQ(d.explain.contains(key), !unexplained.contains(key)) << key;
+    for (const auto& [key, e] : d.explain) EXPECT_TRUE(d.caps.contains(key)) << key;
+}
+
+TEST(AuthoredIndex, HoldsOnlyThisModelWithTheManifestTopics) {
+    const auto& index = bundled_index();
+    ASSERT_EQ(index.size(), 1u);
+    const IndexModel& m = index[0];
+    EXPECT_EQ(m.id, "quantum_physics");
+    const Json manifest = parse(read_file(std::filesystem::path(MODEL_DATA_DIR) / "manifest.json"));
+    EXPECT_EQ(m.display, text_member(manifest, "display"));
+    EXPECT_EQ(m.field, text_member(manifest, "field"));
+    EXPECT_EQ(m.summary, text_member(manifest, "summary"));
+    EXPECT_EQ(m.version, text_member(manifest, "version"));
+    std::vector<std::string> want, got;
+    for (const Json& topic : manifest.find("topics")->items())
+        for (const Json& k : topic.find("caps")->items())
+            if (vorn::find_record_by_key(registry().procedures, k.text()) != nullptr)
+                want.push_back(topic.find("name")->text() + "/" + k.text());
+    std::size_t caps = 0;
+    for (const IndexTopic& t : m.topics)
+        for (const IndexCap& c : t.caps) {
+            got.push_back(t.name + "/" + c.key);
+            EXPECT_EQ(c.kind, "procedure");
+            const auto* p = vorn::find_record_by_key(registry().procedures, c.key);
+            ASSERT_NE(p, nullptr) << c.key;
+            EXPECT_EQ(c.display, p->name);
+            ++caps;
+        }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(caps, registry().procedures.size());
+}
+
+// ---- Worked examples ----
+
+bool same_output(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) {
+        const double x = std::strtod(a.text().c_str(), nullptr), y = std::strtod(b.text().c_str(), nullptr);
+        return std::fabs(x - y) <= 1e-9 * std::max(std::fabs(x), std::fabs(y)) || x == y;
+    }
+    if (a.is_array() && b.is_array() && a.items().size() == b.items().size()) {
+        for (std::size_t i = 0; i < a.items().size(); ++i)
+            if (!same_output(a.items()[i], b.items()[i])) return false;
+        return true;
+    }
+    if (a.is_object() && b.is_object() && a.members().size() == b.members().size()) {
+        for (std::size_t i = 0; i < a.members().size(); ++i)
+            if (a.members()[i].key != b.members()[i].key || !same_output(a.members()[i].value, b.members()[i].value))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
+TEST(AuthoredDescription, EveryWorkedExampleSolvesLikeItsQuestion) {
+    for (const auto& [key, cap, p] : described()) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(cap, nullptr);
+        for (const auto& [symbol, ex] : cap->example) EXPECT_EQ(ex.unit, "") << symbol;
+        const Json reply = compute(key, example_inputs(*cap));
+        ASSERT_EQ(outcome(reply), "SOLVED") << vorn::write_json(reply);
+        if (cap->question.empty()) continue;
+        const Json* asked = question_inputs(key, cap->question);
+        ASSERT_NE(asked, nullptr) << "the question has no answered form";
+        const Json again = compute(key, *asked);
+        ASSERT_EQ(outcome(again), "SOLVED");
+        const Json* a = reply_outputs(reply);
+        const Json* b = reply_outputs(again);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->members().size(), b->members().size());
+        for (std::size_t i = 0; i < a->members().size(); ++i) {
+            EXPECT_EQ(a->members()[i].key, b->members()[i].key);
+            EXPECT_TRUE(same_output(a->members()[i].value, b->members()[i].value))
+                << a->members()[i].key << ": " << vorn::write_json(a->members()[i].value) << " vs "
+                << vorn::write_json(b->members()[i].value);
+        }
+    }
+}
+
+// ---- Trees and text pieces ----
+
+// The letters and digits of a text, in order.
+std::u32string letters_and_digits(std::string_view text) {
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char32_t c = vorn::utf8_next_char(text, i);
+        if (vorn::is_alphanumeric(c) && c != U'∞') out += c;
+    }
+    return out;
+}
+
+void tree_letters(const Json& node, std::u32string& out) {
+    if (!node.is_array() || node.items().empty()) return;
+    const auto& items = node.items();
+    const std::string kind = items[0].is_string() ? items[0].text() : "";
+    if (kind == "i" || kind == "n" || kind == "r" || kind == "t" || kind == "k" || kind == "o" || kind == "p") {
+        out += letters_and_digits(items[1].text());
+        return;
+    }
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        if (kind == "a" && i == 1) continue;  // the accent's name is no text
+        if (items[i].is_array() && (items[i].items().empty() || !items[i].items()[0].is_string()))
+            for (const Json& k : items[i].items()) tree_letters(k, out);  // a row's items
+        else tree_letters(items[i], out);
+    }
+}
+
+TEST(AuthoredDescription, EveryTreeChecksAndSpellsLikeItsTextPieces) {
+    for (const auto& [key, cap, p] : described()) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(cap, nullptr);
+        ASSERT_TRUE(cap->math) << "no formula tree";
+        EXPECT_EQ(check_formula_tree(*cap->math), std::nullopt);
+        EXPECT_EQ(cap->math->items().at(0), Json::string("g"));
+        std::u32string tree, pieces;
+        tree_letters(*cap->math, tree);
+        for (const EquationPiece& piece : cap->eq) pieces += letters_and_digits(piece.text);
+        EXPECT_FALSE(pieces.empty());
+        EXPECT_TRUE(tree == pieces) << "the text pieces and the tree spell different letters";
+        if (!cap->cond_math.empty()) EXPECT_EQ(cap->cond_math.size(), cap->conditions.size());
+        for (const auto& c : cap->cond_math)
+            if (c) EXPECT_EQ(check_formula_tree(*c), std::nullopt);
+    }
+}
+
+// ---- Formulas against procedures ----
+
+double constant(const std::string& name) {
+    using Getter = vorn::Result<vorn::PyValue> (*)();
+    static const std::map<std::string, Getter> cells = {
+        {"hbar", quantum_physics::const_hbar},
+        {"h", quantum_physics::const_h},
+        {"c", quantum_physics::const_c},
+        {"e", quantum_physics::const_e},
+        {"k_b", quantum_physics::const_k_b},
+        {"m_e", quantum_physics::const_m_e},
+        {"m_p", quantum_physics::const_m_p},
+        {"mev", quantum_physics::const_mev},
+        {"rydberg", quantum_physics::const_rydberg},
+        {"bohr_radius", quantum_physics::const_bohr_radius},
+        {"alpha", quantum_physics::const_alpha},
+        {"zeta_3_2", quantum_physics::const_zeta_3_2},
+        {"u_kg", quantum_physics::const_u_kg},
+        {"sigma", quantum_physics::const_sigma},
+        {"zeta_3", quantum_physics::const_zeta_3},
+        {"wien_x_wavelength", quantum_physics::const_wien_x_wavelength},
+        {"wien_x_frequency", quantum_physics::const_wien_x_frequency},
+        {"pi4_over_15", quantum_physics::const_pi4_over_15},
+        {"bohr_magneton", quantum_physics::const_bohr_magneton},
+        {"avogadro", quantum_physics::const_avogadro},
+        {"u_mev", quantum_physics::const_u_mev},
+        {"m_h_u", quantum_physics::const_m_h_u},
+        {"m_n_u", quantum_physics::const_m_n_u},
+    };
+    if (name == "pi") return std::numbers::pi;
+    if (name == "epsilon_0")  // e^2/(4 pi eps0) = alpha hbar c, as the procedures compute it
+        return constant("e") * constant("e") / (4.0 * std::numbers::pi * constant("alpha") * constant("hbar") * constant("c"));
+    if (name == "euler") return std::numbers::e;
+    const auto it = cells.find(name);
+    if (it == cells.end()) return NAN;
+    auto v = it->second();
+    return v ? v->as_float() : NAN;
+}
+
+// The worked example's inputs and the outputs its reply computed, in SI, by symbol.
+struct ExampleValues {
+    std::map<std::string, double> in, out;
+    std::map<std::string, double> defined;  // symbols the line defines ("κ = ..."), once evaluated
+    std::set<std::string> in_names, out_names;
+};
+
+ExampleValues example_values(const Described& d, const Json& reply) {
+    ExampleValues v;
+    for (const auto& input : d.procedure->inputs) {
+        v.in_names.insert(input.symbol);
+        const auto it = d.cap->example.find(input.symbol);
+        if (it == d.cap->example.end() || !vorn::is_json_number_text(it->second.value)) continue;
+        v.in[input.symbol] = to_si(std::strtod(it->second.value.c_str(), nullptr), kind_unit(input.kind));
+    }
+    const Json* outs = reply_outputs(reply);
+    for (const auto& o : d.cap->outputs) {
+        v.out_names.insert(o.symbol);
+        const Json* entry = outs != nullptr ? outs->find(o.symbol) : nullptr;
+        const Json* value = entry != nullptr ? entry->find("value") : nullptr;
+        if (value == nullptr || !value->is_number()) continue;
+        v.out[o.symbol] = to_si(std::strtod(value->text().c_str(), nullptr), text_member(*entry, "unit"));
+    }
+    return v;
+}
+
+// What a symbol of a source line stands for, from the data's symbol table; an error names the fault.
+model_tools::SymbolLookup lookup_in(const Json& symbols, const ExampleValues& values) {
+    return [&symbols, &values](const std::string& key) -> std::expected<model_tools::SymbolValue, std::string> {
+        const Json* b = symbols.is_object() ? symbols.find(key) : nullptr;
+        if (b == nullptr || !b->is_string()) return std::unexpected("the symbol " + key + " is not bound");
+        std::string spec = b->text();
+        model_tools::SymbolValue out;
+        if (spec.ends_with(" applied")) {
+            out.applied = true;
+            spec.resize(spec.size() - 8);
+        }
+        const std::size_t blank = spec.find(' ');
+        const std::string role = spec.substr(0, blank);
+        std::string name = blank == std::string::npos ? "" : spec.substr(blank + 1);
+        if (role == "in" || role == "out") {
+            // "in NAME UNIT": a plain number of the package written in that unit (MeV, u, GeV/c ...).
+            std::string unit;
+            if (const std::size_t b = name.find(' '); b != std::string::npos) {
+                unit = name.substr(b + 1);
+                name.resize(b);
+            }
+            const auto& names = role == "in" ? values.in_names : values.out_names;
+            const auto& map = role == "in" ? values.in : values.out;
+            if (!names.contains(name)) return std::unexpected(key + " names " + spec + ", which the capability lacks");
+            const auto it = map.find(name);
+            if (it == map.end()) return std::unexpected(key + " (" + spec + ") has no number in the worked example");
+            out.value = unit.empty() ? it->second : to_si(it->second, unit);
+        } else if (role == "defined") {
+            const auto it = values.defined.find(key);
+            if (it == values.defined.end()) return std::unexpected(key + " is defined by the line, but not yet evaluated");
+            out.value = it->second;
+        } else if (role == "const") {
+            out.value = constant(name);
+            if (std::isnan(out.value)) return std::unexpected(key + " names no constant: " + spec);
+        } else if (role == "unit") {
+            if (name == "1") {  // a quantity measured in its own unit
+                out.value = 1.0;
+                return out;
+            }
+            const auto u = vorn::parse_unit(name.empty() ? key : name);
+            if (!u) return std::unexpected(key + " is no unit");
+            out.value = u->scale;
+        } else if (role == "index") {
+            return std::unexpected(key + " is a dummy index, which has no value");
+        } else {
+            return std::unexpected(key + ": " + spec + " is no binding");
+        }
+        return out;
+    };
+}
+
+// Every symbol of a line bound, and bound to something the capability has.
+void expect_bound(const FormulaNode& line, const Json& symbols, const ExampleValues& values, const std::string& what) {
+    const auto lookup = lookup_in(symbols, values);
+    for (const std::string& s : model_tools::formula_symbols(line)) {
+        auto v = lookup(s);
+        if (!v && (s.starts_with("√") || s.find('^') != std::string::npos)) {
+            // the whole unbound: its symbol must be
+            const std::string bare = s.starts_with("√") ? s.substr(std::string("√").size()) : s.substr(0, s.find('^'));
+            v = lookup(bare);
+        }
+        if (!v && v.error().find("has no number") == std::string::npos && v.error().find("dummy index") == std::string::npos &&
+            v.error().find("not yet evaluated") == std::string::npos)
+            ADD_FAILURE() << what << ": " << v.error();
+    }
+}
+
+std::string relation_text(const model_tools::EvaluatedRelation& r) {
+    char buf[120];
+    std::snprintf(buf, sizeof buf, "%.12g %s %.12g", r.left, r.op.c_str(), r.right);
+    return buf;
+}
+
+TEST(AuthoredDescription, FormulasAndConditionsAgreeWithTheProcedures) {
+    std::set<std::string> checked;
+    for (const Described& d : described()) {
+        SCOPED_TRACE(d.key);
+        ASSERT_NE(d.cap, nullptr);
+        const Json& display = display_source(d.key);
+        const Json* source = display.find("formula");
+        ASSERT_TRUE(source != nullptr && source->is_string());
+        auto line = model_tools::parse_formula_source(source->text());
+        ASSERT_TRUE(line) << line.error();
+        // The description holds this line's translation.
+        EXPECT_EQ(model_tools::formula_tree(*line), *d.cap->math);
+
+        const Json reply = compute(d.key, example_inputs(*d.cap));
+        ASSERT_EQ(outcome(reply), "SOLVED");
+        ExampleValues values = example_values(d, reply);
+        const Json* symbols = display.find("symbols");
+        const Json none = Json::object();
+        if (symbols == nullptr) symbols = &none;
+        expect_bound(*line, *symbols, values, "formula");
+
+        // The symbols the line defines, in the order they can be evaluated.
+        const auto definitions = model_tools::formula_definitions(*line);
+        for (std::size_t pass = 0; pass < definitions.size(); ++pass)
+            for (const auto& [key, rhs] : definitions) {
+                const Json* b = symbols->find(key);
+                if (b == nullptr || !b->is_string() || b->text() != "defined" || values.defined.contains(key)) continue;
+                if (auto v = model_tools::evaluate_expression(rhs, lookup_in(*symbols, values))) values.defined[key] = *v;
+            }
+        for (const auto& m : symbols->members())
+            if (m.value.is_string() && m.value.text() == "defined")
+                EXPECT_TRUE(values.defined.contains(m.key)) << m.key << " is never defined by the line";
+
+        const Json* mark = display.find("not_closed_form");
+        if (mark != nullptr) {
+            EXPECT_TRUE(mark->is_string() && mark->text().size() > 10) << "a not-closed-form mark needs its reason";
+        } else {
+            EXPECT_FALSE(model_tools::has_open_construct(*line)) << "an integral, sum or circuit must be marked";
+            auto relations = model_tools::evaluate_relations(*line, lookup_in(*symbols, values));
+            ASSERT_TRUE(relations) << relations.error();
+            EXPECT_FALSE(relations->empty()) << "a formula without a relation";
+            for (const auto& r : *relations) EXPECT_TRUE(model_tools::relation_holds(r)) << relation_text(r);
+            checked.insert(d.key);
+        }
+
+        const Json* conditions = display.find("condition_formulas");
+        if (conditions == nullptr) continue;
+        for (const Json& c : conditions->items()) {
+            if (c.is_null()) continue;
+            auto cond = model_tools::parse_formula_source(c.text());
+            ASSERT_TRUE(cond) << cond.error();
+            SCOPED_TRACE(c.text());
+            expect_bound(*cond, *symbols, values, "condition");
+            auto relations = model_tools::evaluate_relations(*cond, lookup_in(*symbols, values));
+            ASSERT_TRUE(relations) << relations.error();
+            EXPECT_FALSE(relations->empty()) << "a condition without a relation";
+            for (const auto& r : *relations) EXPECT_TRUE(model_tools::relation_holds(r)) << relation_text(r);
+        }
+    }
+    for (const char* key : {"bohr_energy_level", "photon_energy", "compton_scattering", "wien_peak"})
+        EXPECT_TRUE(checked.contains(key)) << key << " is not checked against its procedure";
+}
+
+// ---- Explanations ----
+
+TEST(AuthoredDescription, EveryExplanationFillsFromItsWorkedExample) {
+    const ModelDescription& d = model_description(0);
+    for (const Described& c : described()) {
+        const auto it = d.explain.find(c.key);
+        if (it == d.explain.end()) continue;
+        SCOPED_TRACE(c.key);
+        const Json reply = compute(c.key, example_inputs(*c.cap));
+        std::set<std::string> ins, outs;
+        for (const auto& i : c.procedure->inputs) ins.insert(i.symbol);
+        for (const auto& o : c.procedure->outputs) outs.insert(o.symbol);
+        for (const auto* t : {&it->second.standard, &it->second.short_}) {
+            ASSERT_TRUE(t->has_value() && !(*t)->empty());
+            EXPECT_TRUE(vorn::fill_explanation_template(**t, reply)) << **t;
+            const std::string& text = **t;
+            for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+                auto ph = vorn::parse_template_placeholder(std::string_view(text).substr(at + 1));
+                if (!ph) continue;
+                const std::string name(ph->name);
+                const bool own = ph->prefix == vorn::PlaceholderPrefix::In ? ins.contains(name) : outs.contains(name) || ins.contains(name);
+                EXPECT_TRUE(own) << "{" << text.substr(at + 1, ph->length) << " names no symbol of its own";
+            }
+        }
+    }
+}
+
+// ---- Quoted texts ----
+
+// desktop/tests/data/quoted_display.tsv: key, member, text; the member is name, purpose, question,
+// conditions (a JSON list), eq (JSON pieces), example (a JSON object), short or standard.
+TEST(AuthoredDescription, HoldsTheQuotedTextsExactly) {
+    const ModelDescription& d = model_description(0);
+    std::ifstream in(std::string(VORN_TEST_DATA) + "/quoted_display.tsv");
+    ASSERT_TRUE(in);
+    std::string line;
+    std::set<std::string> keys;
+    while (std::getline(in, line)) {
+        const std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
+        ASSERT_NE(b, std::string::npos) << line;
+        const std::string key = line.substr(0, a), member = line.substr(a + 1, b - a - 1), text = line.substr(b + 1);
+        SCOPED_TRACE(key + " " + member);
+        keys.insert(key);
+        const auto cap = d.caps.find(key);
+        ASSERT_NE(cap, d.caps.end());
+        const CapData& c = cap->second;
+        if (member == "name") EXPECT_EQ(c.name, text);
+        else if (member == "purpose") EXPECT_EQ(c.purpose, text);
+        else if (member == "question") EXPECT_EQ(c.question, text);
+        else if (member == "conditions") {
+            Json want = parse(text);
+            EXPECT_EQ(Json::array(c.conditions), want);
+        } else if (member == "eq") {
+            Json got = Json::array();
+            for (const EquationPiece& p : c.eq)
+                got.push(Json::array({Json::string(p.text), Json::number(static_cast<std::int64_t>(p.style))}));
+            EXPECT_EQ(vorn::write_json(got), vorn::write_json(parse(text)));
+        } else if (member == "example") {
+            Json want = parse(text);
+            ASSERT_TRUE(want.is_object());
+            EXPECT_EQ(want.members().size(), c.example.size());
+            for (const auto& m : want.members()) {
+                const auto it = c.example.find(m.key);
+                ASSERT_NE(it, c.example.end()) << m.key;
+                EXPECT_EQ(it->second.value, m.value.text()) << m.key;
+                EXPECT_EQ(it->second.unit, "");
+            }
+        } else if (member == "short" || member == "standard") {
+            const auto e = d.explain.find(key);
+            ASSERT_NE(e, d.explain.end());
+            EXPECT_EQ(member == "short" ? e->second.short_ : e->second.standard, text);
+        } else {
+            ADD_FAILURE() << "unknown member " << member;
+        }
+    }
+    EXPECT_GT(keys.size(), 40u);
+}
+
+// ---- The pipeline ----
+
+TEST(AuthoredDescription, APipelineRerunWritesTheSameBytes) {
+    const auto dir = std::filesystem::temp_directory_path() / ("describe_rerun_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string command = std::string(DESCRIBE_MODEL) + " " + MODEL_DATA_DIR + " " + (dir / "d.json").string() +
+                                " " + (dir / "i.json").string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string description = read_file(dir / "d.json"), index = read_file(dir / "i.json");
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(description == read_file(DESCRIPTION_FILE));
+    EXPECT_TRUE(index == read_file(INDEX_FILE));
+    EXPECT_TRUE(description == embedded_description_text());
+    EXPECT_TRUE(index == embedded_index_text());
+}
+
+}  // namespace
