@@ -289,9 +289,14 @@ TEST(AuthoredDescription, EveryTreeChecksAndSpellsLikeItsTextPieces) {
         for (const EquationPiece& piece : cap->eq) pieces += letters_and_digits(piece.text);
         EXPECT_FALSE(pieces.empty());
         EXPECT_TRUE(tree == pieces) << "the text pieces and the tree spell different letters";
-        if (!cap->cond_math.empty()) EXPECT_EQ(cap->cond_math.size(), cap->conditions.size());
-        for (const auto& c : cap->cond_math)
-            if (c) EXPECT_EQ(check_formula_tree(*c), std::nullopt);
+        if (!cap->cond_math.empty()) {
+            EXPECT_EQ(cap->cond_math.size(), cap->conditions.size());
+        }
+        for (const auto& c : cap->cond_math) {
+            if (c) {
+                EXPECT_EQ(check_formula_tree(*c), std::nullopt);
+            }
+        }
     }
 }
 
@@ -462,9 +467,11 @@ TEST(AuthoredDescription, FormulasAndConditionsAgreeWithTheProcedures) {
                 if (b == nullptr || !b->is_string() || b->text() != "defined" || values.defined.contains(key)) continue;
                 if (auto v = model_tools::evaluate_expression(rhs, lookup_in(*symbols, values))) values.defined[key] = *v;
             }
-        for (const auto& m : symbols->members())
-            if (m.value.is_string() && m.value.text() == "defined")
+        for (const auto& m : symbols->members()) {
+            if (m.value.is_string() && m.value.text() == "defined") {
                 EXPECT_TRUE(values.defined.contains(m.key)) << m.key << " is never defined by the line";
+            }
+        }
 
         const Json* mark = display.find("not_closed_form");
         if (mark != nullptr) {
