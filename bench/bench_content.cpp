@@ -1,7 +1,8 @@
 // The desktop's content: reading a model description of the full model's size (about 150 KB), building
-// a capability's form, and checking every formula tree of a description. The large description repeats
-// the embedded Bohr-level record and explanation under new keys, so its records and trees have the
-// shape of the real ones.
+// a capability's form, checking every formula tree of a description, building the font atlas, and
+// typesetting: the widest embedded formula laid out and painted with line breaks, and every formula
+// and condition through the typesetting check. The large description repeats the embedded Bohr-level
+// record and explanation under new keys, so its records and trees have the shape of the real ones.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "data.h"
 #include "math.h"
+#include "math_gui.h"
 
 namespace {
 
@@ -98,5 +100,115 @@ void BM_CheckEveryTree(benchmark::State& state, bool large) {
 }
 BENCHMARK_CAPTURE(BM_CheckEveryTree, embedded, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CheckEveryTree, large, true)->Unit(benchmark::kMicrosecond);
+
+// ---- Typesetting ---------------------------------------------------------------------------------------
+
+// The program's fonts: the six faces installed as families and the atlas built, as at start-up.
+void BM_BuildFontAtlas(benchmark::State& state) {
+    for (auto _ : state) {
+        ImFontAtlas atlas;
+        install_fonts(atlas);
+        atlas.Build();
+        benchmark::DoNotOptimize(atlas.TexPixelsAlpha8);
+        state.counters["texture_px"] = double(atlas.TexWidth) * atlas.TexHeight;
+    }
+}
+BENCHMARK(BM_BuildFontAtlas)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+HeadlessGui& bench_gui() {
+    static HeadlessGui gui;
+    return gui;
+}
+
+// The embedded formula that is widest at 21 points.
+const CapData* widest_formula(float& width) {
+    const CapData* widest = nullptr;
+    width = 0;
+    for (const auto& [key, cap] : model_description(0).caps) {
+        if (!cap.math) continue;
+        const auto extent = formula_typesets(bench_gui().fonts(), *cap.math, kFormulaSize);
+        if (extent && extent->width > width) width = extent->width, widest = &cap;
+    }
+    return widest;
+}
+
+// One frame's work for a formula in an area narrower than it: layout of the whole, the segments and the
+// lines, and painting into the window's draw list.
+void paint_formula_frames(benchmark::State& state, const CapData& cap, float area) {
+    std::size_t n = 0;
+    for (auto _ : state) {
+        if (++n % 256 == 0) {  // a new frame now and then keeps the draw list from growing without end
+            state.PauseTiming();
+            bench_gui().next_frame();
+            state.ResumeTiming();
+        }
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(area + 16, 600));
+        ImGui::Begin("formula", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        paint_formula(cap, Rgba{232, 230, 239, 255});
+        ImGui::End();
+    }
+    bench_gui().next_frame();
+}
+
+// The widest embedded formula in half its width: broken at its wide spaces where it has them, else
+// shrunk and clipped.
+void BM_PaintWidestFormula(benchmark::State& state) {
+    float width = 0;
+    const CapData* cap = widest_formula(width);
+    if (cap == nullptr) {
+        state.SkipWithError("no embedded formula");
+        return;
+    }
+    const float area = std::max(width / 2, 120.0f);
+    paint_formula_frames(state, *cap, area);
+    state.counters["width_pt"] = width;
+    state.counters["area_pt"] = area;
+}
+BENCHMARK(BM_PaintWidestFormula)->Unit(benchmark::kMicrosecond);
+
+// A long formula of three parts, each the widest embedded formula, between 1-em spaces, in an area of
+// 400 points: three lines.
+void BM_PaintLongFormula(benchmark::State& state) {
+    float width = 0;
+    const CapData* widest = widest_formula(width);
+    if (widest == nullptr || !widest->math->is_array() || widest->math->items().size() < 2) {
+        state.SkipWithError("no embedded formula");
+        return;
+    }
+    std::vector<Json> items;
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0) items.push_back(Json::array({Json::string("s"), Json::number(std::int64_t{1})}));
+        items.push_back(*widest->math);
+    }
+    CapData cap;
+    cap.math = make_row_node(std::move(items));
+    paint_formula_frames(state, cap, 400);
+    const AtlasMeasurer fonts(bench_gui().fonts());
+    state.counters["lines"] = double(layout_formula_lines(fonts, Rgba{}, *cap.math, 400).size());
+}
+BENCHMARK(BM_PaintLongFormula)->Unit(benchmark::kMicrosecond);
+
+// Every formula at 21 points and every condition formula at 15.5 through the typesetting check, as the
+// self-test runs them: the embedded description, and one of the full model's size.
+std::size_t typeset_every_formula(const ImFontAtlas& fonts, const ModelDescription& d) {
+    std::size_t typeset = 0;
+    for (const auto& [key, cap] : d.caps) {
+        if (cap.math && formula_typesets(fonts, *cap.math, kFormulaSize)) ++typeset;
+        for (const auto& tree : cap.cond_math)
+            if (tree && formula_typesets(fonts, *tree, kConditionSize)) ++typeset;
+    }
+    return typeset;
+}
+
+void BM_TypesetEveryFormula(benchmark::State& state, bool large) {
+    static const ModelDescription large_parsed = *parse_model_description(large_description());
+    const ModelDescription& d = large ? large_parsed : model_description(0);
+    const ImFontAtlas& fonts = bench_gui().fonts();
+    for (auto _ : state) benchmark::DoNotOptimize(typeset_every_formula(fonts, d));
+    state.counters["formulas"] = double(typeset_every_formula(fonts, d));
+}
+BENCHMARK_CAPTURE(BM_TypesetEveryFormula, embedded, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TypesetEveryFormula, large, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -39,6 +39,16 @@ std::string normalize_word(std::string_view word) {
     return std::string(word);
 }
 
+std::vector<std::string_view> hyphen_pieces(std::string_view word) {
+    std::vector<std::string_view> pieces;
+    while (true) {
+        const std::size_t dash = word.find('-');
+        pieces.push_back(word.substr(0, dash));
+        if (dash == std::string_view::npos) return pieces;
+        word.remove_prefix(dash + 1);
+    }
+}
+
 std::vector<std::string> text_terms(std::string_view text) {
     std::vector<std::string> terms;
     for (const QuestionToken& t : normalize_and_tokenize(text)) {
@@ -48,14 +58,8 @@ std::vector<std::string> text_terms(std::string_view text) {
         // The whole word and its term are tested; hyphen pieces are tested before they are normalised.
         if (!is_stop_word(w) && !is_stop_word(term)) terms.push_back(std::move(term));
         if (w.find('-') == std::string::npos) continue;
-        std::string_view rest = w;
-        while (true) {
-            const std::size_t dash = rest.find('-');
-            const std::string_view piece = rest.substr(0, dash);
+        for (std::string_view piece : hyphen_pieces(w))
             if (!piece.empty() && !is_stop_word(piece)) terms.push_back(normalize_word(piece));
-            if (dash == std::string_view::npos) break;
-            rest.remove_prefix(dash + 1);
-        }
     }
     return terms;
 }

@@ -49,6 +49,9 @@ std::string without_apostrophes(std::string_view word);
 // Case-sensitive: callers pass lower-cased words, and only a lower-case final "s" is stripped.
 std::string normalize_word(std::string_view word);
 
+// The pieces of a word between its hyphens, in order, empty ones included ("x--ray": x, "", ray).
+std::vector<std::string_view> hyphen_pieces(std::string_view word);
+
 // The terms of the Word tokens of a text, in order with repeats, without stop words; a hyphenated
 // word also gives its pieces ("spin-orbit" spin-orbit, spin, orbit).
 std::vector<std::string> text_terms(std::string_view text);
