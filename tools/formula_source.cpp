@@ -148,6 +148,13 @@ private:
                 pos_ += 6;
                 break;
             }
+            // A prime marks the symbol before it (λ' is its own quantity), as TeX's λ^\prime does.
+            if (c == '\'' && !blank && !out.empty() &&
+                (out.back().kind == Kind::Leaf || out.back().kind == Kind::Script)) {
+                ++pos_;
+                TRY_ROW(attach(out.back(), false, row({leaf('r', "′", "'")})));
+                continue;
+            }
             if (c == '_' || c == '^') {
                 ++pos_;
                 if (out.empty()) return fail(std::string("\"") + c + "\" has no base");
@@ -301,10 +308,24 @@ private:
 // ---- The tree ----
 
 Json tree_of(const FormulaNode& n);
+bool is_prime_row(const FormulaNode& r);
+
+// A primed symbol: the prime follows the symbol and its subscript at text height, as the glyph ′ is
+// already raised.
+bool is_primed(const FormulaNode& n) { return n.kind == Kind::Script && n.has_sup && is_prime_row(n.kids[2]); }
 
 Json row_tree(const FormulaNode& r) {
     Json items = Json::array();
-    for (const FormulaNode& k : r.kids) items.push(tree_of(k));
+    for (const FormulaNode& k : r.kids) {
+        if (!is_primed(k)) {
+            items.push(tree_of(k));
+            continue;
+        }
+        FormulaNode bare = k;
+        bare.has_sup = false;
+        items.push(bare.has_sub ? tree_of(bare) : tree_of(bare.kids[0]));
+        items.push(tree_of(k.kids[2].kids[0]));
+    }
     return Json::array({Json::string("g"), std::move(items)});
 }
 
@@ -405,7 +426,7 @@ void pieces_of(const FormulaNode& n, int style, Pieces& out) {
         case Kind::Script:
             pieces_of(n.kids[0], style, out);
             if (n.has_sub) row_pieces(n.kids[1], sub, out);
-            if (n.has_sup) row_pieces(n.kids[2], sup, out);
+            if (n.has_sup) row_pieces(n.kids[2], is_prime_row(n.kids[2]) ? style : sup, out);
             return;
         case Kind::Frac:
             for (int part = 0; part < 2; ++part) {
@@ -453,8 +474,9 @@ void pieces_of(const FormulaNode& n, int style, Pieces& out) {
 std::string flat_text(const FormulaNode& r) {
     Pieces p;
     row_pieces(r, 0, p);
+    const Json pieces = p.json();  // held: a range-for over a temporary's member would dangle
     std::string out;
-    for (const Json& piece : p.json().items()) out += piece.items()[0].text();
+    for (const Json& piece : pieces.items()) out += piece.items()[0].text();
     return out;
 }
 
@@ -462,8 +484,21 @@ bool is_prime_row(const FormulaNode& r) {
     return r.kids.size() == 1 && r.kids[0].kind == Kind::Leaf && r.kids[0].eq_text == "'";
 }
 
+// The letter of an item that is a letter, or a letter under an accent (the vector p⃗ of p⃗_1).
+const FormulaNode* accented_letter(const FormulaNode& n) {
+    if (n.kind == Kind::Leaf && n.leaf == 'i') return &n;
+    if (n.kind == Kind::Accent && n.kids[0].kids.size() == 1 && n.kids[0].kids[0].kind == Kind::Leaf &&
+        n.kids[0].kids[0].leaf == 'i')
+        return &n.kids[0].kids[0];
+    return nullptr;
+}
+
 // The key of a symbol item, or nothing when the item is no symbol.
 std::optional<std::string> symbol_key(const FormulaNode& n) {
+    if (n.kind == Kind::Accent) {  // r⃗, n̂, n̄: the quantity of the letter
+        if (const FormulaNode* letter = accented_letter(n)) return letter->text;
+        return std::nullopt;
+    }
     if (n.kind == Kind::Leaf) {
         if (n.leaf == 'i') return n.text;
         if (n.leaf == 'r' && n.text.size() >= 2 && !in_list(n.text, kFunctions) &&
@@ -471,8 +506,8 @@ std::optional<std::string> symbol_key(const FormulaNode& n) {
             return n.text;
         return std::nullopt;
     }
-    if (n.kind == Kind::Script && n.kids[0].kind == Kind::Leaf && n.kids[0].leaf == 'i') {
-        std::string key = n.kids[0].text;
+    if (n.kind == Kind::Script && accented_letter(n.kids[0])) {
+        std::string key = accented_letter(n.kids[0])->text;
         if (n.has_sub) key += "_" + flat_text(n.kids[1]);
         if (n.has_sup && is_prime_row(n.kids[2])) key += "'";
         return key;
@@ -513,22 +548,54 @@ void collect_symbols(const FormulaNode& n, std::vector<std::string>& out) {
 }
 
 bool open_construct(const FormulaNode& n) {
-    if (n.kind == Kind::BigOp || n.kind == Kind::Accent) return true;
+    if (n.kind == Kind::BigOp) return true;
     if (n.kind == Kind::Leaf && (n.text == "⋯" || n.text == "⟨" || n.text == "⟩")) return true;
     return std::any_of(n.kids.begin(), n.kids.end(), open_construct);
 }
 
 // ---- Values ----
 
+// A value of the line: a number, or a vector (a Bloch vector, a momentum) when `v` is not empty.
+struct Value {
+    double x = 0.0;
+    std::vector<double> v;
+    bool is_vector() const { return !v.empty(); }
+};
+
+using Valued = std::expected<Value, std::string>;
+
+Value scalar(double x) { return Value{x, {}}; }
+
+double dot(const Value& a, const Value& b) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < a.v.size(); ++i) s += a.v[i] * b.v[i];
+    return s;
+}
+
+Value scaled(const Value& a, double k) {
+    Value out = a;
+    out.x *= k;
+    for (double& c : out.v) c *= k;
+    return out;
+}
+
 class Evaluator {
 public:
     Evaluator(const std::vector<FormulaNode>& items, const SymbolLookup& lookup) : it_(items), lookup_(lookup) {}
 
-    std::expected<double, std::string> whole() {
+    Valued whole() {
         auto v = sum();
         if (!v) return v;
         if (pos_ != it_.size()) return std::unexpected("cannot evaluate \"" + describe(it_[pos_]) + "\"");
         return v;
+    }
+
+    // The whole as a number; a vector is refused.
+    std::expected<double, std::string> number() {
+        auto v = whole();
+        if (!v) return std::unexpected(v.error());
+        if (v->is_vector()) return std::unexpected("a vector where a number is meant");
+        return v->x;
     }
 
 private:
@@ -543,18 +610,45 @@ private:
         return n != nullptr && n->kind == Kind::Leaf && n->leaf == kind && n->text == text;
     }
 
-    std::expected<double, std::string> sum() {
-        double total = 0.0;
+    static Valued add(const Value& a, const Value& b, double sign) {
+        if (a.is_vector() != b.is_vector() || a.v.size() != b.v.size())
+            return std::unexpected("a sum of a vector and a number");
+        Value out = a;
+        out.x += sign * b.x;
+        for (std::size_t i = 0; i < out.v.size(); ++i) out.v[i] += sign * b.v[i];
+        return out;
+    }
+
+    // a times b: numbers and a number with a vector multiply; two vectors need "·" (their dot product).
+    static Valued times(const Value& a, const Value& b, bool dot_product) {
+        if (a.is_vector() && b.is_vector()) {
+            if (!dot_product || a.v.size() != b.v.size()) return std::unexpected("a product of two vectors without \"·\"");
+            return scalar(dot(a, b));
+        }
+        if (a.is_vector()) return scaled(a, b.x);
+        if (b.is_vector()) return scaled(b, a.x);
+        return scalar(a.x * b.x);
+    }
+
+    static std::expected<double, std::string> number_of(const Value& a) {
+        if (a.is_vector()) return std::unexpected("a vector where a number is meant");
+        return a.x;
+    }
+
+    Valued sum() {
+        std::optional<Value> total;
         double sign = 1.0;
         if (peek_leaf('o', "−")) { sign = -1.0; ++pos_; }
         else if (peek_leaf('o', "+")) ++pos_;
         for (;;) {
             auto t = term();
             if (!t) return t;
-            total += sign * *t;
+            if (!total) total = scaled(*t, sign);
+            else if (auto s = add(*total, *t, sign)) total = *s;
+            else return s;
             if (peek_leaf('o', "+")) sign = 1.0;
             else if (peek_leaf('o', "−")) sign = -1.0;
-            else return total;
+            else return *total;
             ++pos_;
         }
     }
@@ -569,40 +663,65 @@ private:
         return true;
     }
 
-    std::expected<double, std::string> term() {
+    Valued term() {
         auto v = factor();
         if (!v) return v;
-        double product = *v;
+        Value product = *v;
         for (;;) {
             while (peek() != nullptr && peek()->kind == Kind::Space && peek()->em < 0.99) ++pos_;
-            if (peek_leaf('o', "·") || peek_leaf('o', "×")) {
+            const bool dot_product = peek_leaf('o', "·");
+            if (dot_product || peek_leaf('o', "×")) {
                 ++pos_;
                 auto f = factor();
                 if (!f) return f;
-                product *= *f;
+                auto p = times(product, *f, dot_product);
+                if (!p) return p;
+                product = *p;
             } else if (peek_leaf('r', "/")) {
+                // Written in a line, a/bc divides by bc: the factors set side by side after the slash
+                // are all the divisor, as in (E - μ)/k_BT.
                 ++pos_;
                 auto f = factor();
                 if (!f) return f;
-                product /= *f;
+                Value divisor = *f;
+                while (starts_factor()) {
+                    auto g = factor();
+                    if (!g) return g;
+                    auto p = times(divisor, *g, false);
+                    if (!p) return p;
+                    divisor = *p;
+                }
+                auto d = number_of(divisor);
+                if (!d) return std::unexpected(d.error());
+                product = scaled(product, 1.0 / *d);
             } else if (starts_factor()) {
                 auto f = factor();
                 if (!f) return f;
-                product *= *f;
+                auto p = times(product, *f, false);
+                if (!p) return p;
+                product = *p;
             } else {
                 return product;
             }
         }
     }
 
-    std::expected<double, std::string> sub_value(const FormulaNode& r) {
+    Valued sub_value(const FormulaNode& r) {
         Evaluator e(r.kids, lookup_);
         return e.whole();
     }
 
+    std::expected<double, std::string> sub_number(const FormulaNode& r) {
+        Evaluator e(r.kids, lookup_);
+        return e.number();
+    }
+
+    // |a|: the length of a vector, the size of a number.
+    static Value magnitude(const Value& a) { return scalar(a.is_vector() ? std::sqrt(dot(a, a)) : std::fabs(a.x)); }
+
     // A group that opens at the current item and closes at the matching `close` (which may carry a
     // power); its content's value, the power applied.
-    std::expected<double, std::string> group(std::string_view open, std::string_view close) {
+    Valued group(std::string_view open, std::string_view close) {
         const std::size_t start = ++pos_;
         int depth = 0;
         for (; pos_ < it_.size(); ++pos_) {
@@ -619,24 +738,32 @@ private:
         Evaluator e(inner, lookup_);
         auto v = e.whole();
         if (!v) return v;
-        double value = open == "|" ? std::fabs(*v) : *v;
+        const Value value = open == "|" ? magnitude(*v) : *v;
         const FormulaNode& closing = it_[pos_++];
         return power_of(closing, value);
     }
 
-    std::expected<double, std::string> power_of(const FormulaNode& n, double value) {
+    // A power written on n, applied to the value; a vector squared is its dot product with itself.
+    Valued power_of(const FormulaNode& n, const Value& value) {
         if (n.kind != Kind::Script || !n.has_sup || is_prime_row(n.kids[2])) return value;
-        if (n.has_sub && n.kids[0].kind != Kind::Leaf) return std::unexpected("a subscript on \"" + describe(n) + "\"");
-        auto p = sub_value(n.kids[2]);
-        if (!p) return p;
-        return std::pow(value, *p);
+        if (n.has_sub && n.kids[0].kind != Kind::Leaf && !accented_letter(n.kids[0]))
+            return std::unexpected("a subscript on \"" + describe(n) + "\"");
+        auto p = sub_number(n.kids[2]);
+        if (!p) return std::unexpected(p.error());
+        if (value.is_vector()) {
+            if (*p != 2.0) return std::unexpected("a power of a vector other than its square");
+            return scalar(dot(value, value));
+        }
+        return scalar(std::pow(value.x, *p));
     }
 
-    std::expected<double, std::string> function(const FormulaNode& n) {
+    Valued function(const FormulaNode& n) {
         const FormulaNode& name = n.kind == Kind::Script ? n.kids[0] : n;
         ++pos_;
-        auto x = factor();
-        if (!x) return x;
+        auto a = factor();
+        if (!a) return a;
+        auto x = number_of(*a);
+        if (!x) return std::unexpected(x.error());
         double v = 0.0;
         const std::string& f = name.text;
         if (f == "sin") v = std::sin(*x);
@@ -654,32 +781,34 @@ private:
         else if (f == "log") {
             double base = 10.0;
             if (n.kind == Kind::Script && n.has_sub) {
-                auto b = sub_value(n.kids[1]);
-                if (!b) return b;
+                auto b = sub_number(n.kids[1]);
+                if (!b) return std::unexpected(b.error());
                 base = *b;
             }
             v = std::log(*x) / std::log(base);
         }
         if (n.kind == Kind::Script && n.has_sup) {
-            auto p = sub_value(n.kids[2]);
-            if (!p) return p;
+            auto p = sub_number(n.kids[2]);
+            if (!p) return std::unexpected(p.error());
             v = std::pow(v, *p);
         }
-        return v;
+        return scalar(v);
     }
 
-    std::expected<double, std::string> factor() {
+    Valued factor() {
         auto v = primary();
         if (!v) return v;
-        double value = *v;
+        Value value = *v;
         while (peek_leaf('r', "!")) {
             ++pos_;
-            value = std::tgamma(value + 1.0);
+            auto x = number_of(value);
+            if (!x) return std::unexpected(x.error());
+            value = scalar(std::tgamma(*x + 1.0));
         }
         return value;
     }
 
-    std::expected<double, std::string> primary() {
+    Valued primary() {
         const FormulaNode* np = peek();
         if (np == nullptr) return std::unexpected("a value is missing");
         const FormulaNode& n = *np;
@@ -688,7 +817,7 @@ private:
             ++pos_;
             auto f = factor();
             if (!f) return f;
-            return -*f;
+            return scaled(*f, -1.0);
         }
         if (base.kind == Kind::Leaf && base.leaf == 'r' && in_list(base.text, kFunctions)) return function(n);
         if (base.kind == Kind::Leaf && base.leaf == 'r' && (base.text == "(" || base.text == "[")) {
@@ -706,7 +835,7 @@ private:
             const FormulaNode& named = it_[pos_];
             ++pos_;
             if (named.kind == Kind::Script && named.has_sup && !is_prime_row(named.kids[2]))
-                if (auto whole = lookup_(*key + "^" + flat_text(named.kids[2]))) return whole->value;
+                if (auto whole = lookup_(*key + "^" + flat_text(named.kids[2]))) return scalar(whole->value);
             auto s = lookup_(*key);
             if (!s) return std::unexpected(s.error());
             if (s->applied) {
@@ -717,15 +846,19 @@ private:
                     ++pos_;
                 }
             }
-            return power_of(named, s->value);
+            return power_of(named, s->vector.empty() ? scalar(s->value) : Value{0.0, s->vector});
         }
         ++pos_;
-        double value = 0.0;
+        Value value;
         switch (base.kind) {
             case Kind::Leaf:
                 if (base.leaf == 'n') {
+                    if (auto bound = lookup_(base.text)) {  // a rounded constant, bound to its exact value
+                        value = scalar(bound->value);
+                        break;
+                    }
                     char* end = nullptr;
-                    value = std::strtod(base.text.c_str(), &end);
+                    value = scalar(std::strtod(base.text.c_str(), &end));
                     if (end == nullptr || *end != '\0') return std::unexpected("the number \"" + base.text + "\"");
                     break;
                 }
@@ -739,27 +872,33 @@ private:
             case Kind::Frac: {
                 auto a = sub_value(base.kids[0]);
                 if (!a) return a;
-                auto b = sub_value(base.kids[1]);
-                if (!b) return b;
-                value = *a / *b;
+                auto b = sub_number(base.kids[1]);
+                if (!b) return std::unexpected(b.error());
+                value = scaled(*a, 1.0 / *b);
                 break;
             }
             case Kind::Sqrt: {
                 if (base.kids[0].kids.size() == 1)
                     if (auto key = symbol_key(base.kids[0].kids[0]))
                         if (auto whole = lookup_("√" + *key)) {
-                            value = whole->value;
+                            value = scalar(whole->value);
                             break;
                         }
-                auto a = sub_value(base.kids[0]);
-                if (!a) return a;
-                value = std::sqrt(*a);
+                auto a = sub_number(base.kids[0]);
+                if (!a) return std::unexpected(a.error());
+                value = scalar(std::sqrt(*a));
                 break;
             }
             case Kind::Delim: {
                 auto a = sub_value(base.kids[0]);
                 if (!a) return a;
-                value = base.text == "|" ? std::fabs(*a) : *a;
+                value = base.text == "|" ? magnitude(*a) : *a;
+                break;
+            }
+            case Kind::Accent: {  // an accented quantity that is no single symbol: its content's value
+                auto a = sub_value(base.kids[0]);
+                if (!a) return a;
+                value = *a;
                 break;
             }
             default: return std::unexpected("\"" + describe(n) + "\" has no closed-form value");
@@ -798,18 +937,28 @@ bool has_open_construct(const FormulaNode& r) { return open_construct(r); }
 std::expected<std::vector<EvaluatedRelation>, std::string> evaluate_relations(const FormulaNode& r,
                                                                               const SymbolLookup& lookup) {
     std::vector<EvaluatedRelation> out;
-    std::vector<std::vector<FormulaNode>> sides;
+    std::vector<std::vector<FormulaNode>> sides, listed;
     std::vector<std::string> ops;
     auto finish_part = [&]() -> std::expected<void, std::string> {
         if (!ops.empty()) {
             std::vector<double> values;
             for (const auto& side : sides) {
                 Evaluator e(side, lookup);
-                auto v = e.whole();
+                auto v = e.number();
                 if (!v) return std::unexpected(v.error());
                 values.push_back(*v);
             }
             for (std::size_t i = 0; i < ops.size(); ++i) out.push_back({ops[i], values[i], values[i + 1]});
+            // Listed parts before this one share its first relation and right side: "|m|, |m'| ≤ j".
+            for (const auto& left : listed) {
+                Evaluator e(left, lookup);
+                auto v = e.number();
+                if (!v) return std::unexpected(v.error());
+                out.push_back({ops[0], *v, values[1]});
+            }
+            listed.clear();
+        } else if (!sides.front().empty()) {
+            listed.push_back(sides.front());
         }
         sides.assign(1, {});
         ops.clear();
@@ -835,7 +984,7 @@ std::expected<std::vector<EvaluatedRelation>, std::string> evaluate_relations(co
 
 std::expected<double, std::string> evaluate_expression(const FormulaNode& r, const SymbolLookup& lookup) {
     Evaluator e(r.kids, lookup);
-    return e.whole();
+    return e.number();
 }
 
 std::vector<std::pair<std::string, FormulaNode>> formula_definitions(const FormulaNode& r) {

@@ -11,7 +11,8 @@
 // (thin and medium spaces), the functions \sin \cos \tan \sinh \cosh \tanh \exp \ln \log \arcsin
 // \arccos \arctan, \cdots, and \ge \le \approx \pm \mp \cdot \times \otimes \to \ne. Blanks in the
 // source are the blanks of the text pieces; the tree spaces itself. "-" and "−" are both the minus of
-// the tree; the text keeps the one written.
+// the tree; the text keeps the one written. A prime right after a symbol (λ', m_e')
+// belongs to it: a quantity of its own, drawn as ′ after the symbol.
 #pragma once
 
 #include <cstdint>
@@ -60,15 +61,18 @@ vorn::Json formula_pieces(const FormulaNode& row);
 std::vector<std::string> formula_symbols(const FormulaNode& row);
 
 // Whether the line holds a construct that has no closed-form value: an integral, a sum or product,
-// an ellipsis or an accent (vectors), a bra or ket.
+// an ellipsis, a bra or ket.
 bool has_open_construct(const FormulaNode& row);
 
-// What a symbol stands for when the line is evaluated: a value, or a value written as a function of
+// What a symbol stands for when the line is evaluated: a number or a vector, or one written as a function of
 // the parenthesised group that follows it (P(n), ψ_n(ξ)), whose group is then not a factor. "Δ" before a symbol is part of its key (Δx).
 struct SymbolValue {
     double value = 0.0;
+    std::vector<double> vector;  // not empty for a vector quantity, which then has no `value`
     bool applied = false;
 };
+// A number of the line is looked up by its text as well: a constant shown rounded (4.965) may be bound to
+// its exact value; unbound, a number is its own value.
 using SymbolLookup = std::function<std::expected<SymbolValue, std::string>(const std::string& key)>;
 
 // One relation of the line with both sides evaluated: "=", "≈", "≥", "≤", ">", "<", "≠" or "≃".
@@ -78,11 +82,14 @@ struct EvaluatedRelation {
 };
 
 // The relations of the line: parts separated by \quad, "," or ";" are taken one by one, and a chain
-// a = b ≈ c gives a relation per neighbouring pair. An error names what could not be evaluated.
+// a = b ≈ c gives a relation per neighbouring pair; parts without a relation listed before one with a
+// relation share its first relation and right side ("|m|, |m'| ≤ j"). Values may be vectors: a sum of
+// vectors, a number times a vector, u⃗·v⃗ their dot product, |v⃗| the length and v⃗^2 the square; the
+// two sides of a relation are numbers. An error names what could not be evaluated.
 std::expected<std::vector<EvaluatedRelation>, std::string> evaluate_relations(const FormulaNode& row,
                                                                               const SymbolLookup& lookup);
 
-// The value of a row taken as one expression.
+// The value of a row taken as one expression, a number.
 std::expected<double, std::string> evaluate_expression(const FormulaNode& row, const SymbolLookup& lookup);
 
 // The parts of the line that define a symbol: "κ = ..." gives the key κ and the row after "=" (up to
