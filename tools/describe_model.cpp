@@ -163,12 +163,17 @@ FormulaNode parsed_source(const Json& v, const std::string& at) {
 }
 
 // A symbol's meaning for the checker: "in X", "out X" (either with a unit after it when the package
-// gives a plain number in that unit), "const NAME", "unit", "unit TEXT", "index", or "defined" when
-// the line itself defines it ("κ = ..."); with " applied" when it is written as a function of the
-// group that follows it.
-bool is_binding(const Json& v) {
+// gives a plain number in that unit), "const NAME", "unit", "unit TEXT", "index", "defined" when
+// the line itself defines it ("κ = ..."), or "where SOURCE" when a line the page does not show
+// defines it from other symbols (λ = ln 2/T½); with " applied" when it is written as a function of
+// the group that follows it.
+bool is_binding(const Json& v, const std::string& at) {
     if (!v.is_string()) return false;
     std::string_view s = v.text();
+    if (s.starts_with("where ")) {
+        parsed_source(Json::string(std::string(s.substr(6))), at);
+        return true;
+    }
     if (s.ends_with(" applied")) s.remove_suffix(8);
     return s == "unit" || s == "index" || s == "defined" || s.starts_with("unit ") || s.starts_with("in ") || s.starts_with("out ") ||
            s.starts_with("const ");
@@ -189,7 +194,7 @@ void check_display_member(const JsonMember& m, const Json& package, const std::s
     } else if (m.key == "symbols") {
         ok = v.is_object();
         for (const auto& e : v.members())
-            if (!is_binding(e.value)) die(at + "." + e.key + ": not one of in, out, const, unit or index");
+            if (!is_binding(e.value, at + "." + e.key)) die(at + "." + e.key + ": not one of in, out, const, unit, index, defined or where");
     } else if (m.key == "conditions") ok = is_text_list(v);
     else if (m.key == "example") {
         ok = v.is_object();

@@ -5,6 +5,8 @@
 // against a committed table; and the build's pipeline rerun to the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,11 +79,20 @@ std::string kind_unit(const std::string& kind) {
     return k == nullptr || k->dim.is_dimensionless() ? "" : k->unit;
 }
 
-// A value in the unit `unit` written in SI; an empty unit is a plain number.
+double constant(const std::string& name);
+
+// A value in the unit `unit` written in SI; an empty unit is a plain number. Besides the unit table's
+// units, the package's plain numbers use the atomic mass unit u and masses and momenta over powers of
+// c (MeV/c^2, GeV/c), which the unit table does not hold.
 double to_si(double value, const std::string& unit) {
     if (unit.empty()) return value;
+    if (unit == "u") return value * constant("u_kg");
+    for (const auto& [suffix, power] : {std::pair{"/c^2", 2}, std::pair{"/c", 1}})
+        if (unit.ends_with(suffix))
+            return to_si(value, unit.substr(0, unit.size() - std::string_view(suffix).size())) /
+                   std::pow(constant("c"), power);
     const auto u = vorn::parse_unit(unit);
-    EXPECT_TRUE(u) << unit;
+    EXPECT_TRUE(u) << "no unit: " << unit;
     return u ? value * u->scale + u->offset : NAN;
 }
 
@@ -90,24 +101,79 @@ Json compute(const std::string& key, const Json& inputs) {
     Json request = Json::object();
     request.push_member("key", Json::string(key));
     request.push_member("inputs", inputs);
+    request.push_member("target", Json());
     return parse(vorn::compute_json(registry(), vorn::write_json(request)));
 }
 
-// The worked example as the form sends it: a number as a number, anything else as its text, with the
-// unit after a blank when the example gives one.
-Json example_inputs(const CapData& cap) {
-    Json inputs = Json::object();
-    for (const auto& [symbol, ex] : cap.example) {
-        const std::string text = ex.unit.empty() ? ex.value : ex.value + " " + ex.unit;
-        inputs.push_member(symbol, vorn::is_json_number_text(text) ? Json::number_text(text) : Json::string(text));
+// The worked example as the program sends it: the capability's form, filled from the description,
+// gives each input's value text and unit; the request carries "value unit" and the explanation the
+// value read as a number where it is one, with its unit.
+struct ExampleRequest {
+    Json inputs = Json::object();          // the request's inputs
+    Json explain_inputs = Json::object();  // the explanation's inputs: symbol -> {value, unit}
+};
+
+Json explanation_value(std::string_view value, bool boolean) {
+    const std::string lower = [&] {
+        std::string l(value);
+        for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return l;
+    }();
+    if (boolean && (lower == "true" || lower == "false")) return Json::boolean(lower == "true");
+    std::string_view digits = value;
+    const bool negative = digits.starts_with('-');
+    if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::string_view trimmed = digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        return Json::number_text((negative ? "-" : "") + std::string(trimmed));
     }
-    return inputs;
+    const bool numeric = !digits.empty() && (std::isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.') &&
+                         std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || std::string_view("+-.eE").find(c) != std::string_view::npos; });
+    if (numeric) {
+        char* end = nullptr;
+        const std::string text(value);
+        const double x = std::strtod(text.c_str(), &end);
+        if (end != nullptr && *end == '\0' && std::isfinite(x)) return Json::number(x);
+    }
+    return Json::string(std::string(value));
+}
+
+ExampleRequest example_request(const std::string& key) {
+    ExampleRequest out;
+    const auto form = build_capability_form(key);
+    EXPECT_TRUE(form) << "no form for " << key;
+    if (!form) return out;
+    for (const InputField& field : form->inputs) {
+        const std::string value(vorn::trim_white_space(field.value));
+        if (value.empty()) continue;
+        const std::string unit(vorn::trim_white_space(field.unit));
+        const bool unitless = field.kind_unit.empty() || field.kind_unit == "1";
+        out.inputs.push_member(field.name, Json::string(unitless || unit.empty() ? value : value + " " + unit));
+        out.explain_inputs.push_member(field.name, Json::object({{"value", explanation_value(value, field.kind == "boolean")},
+                                                                 {"unit", Json::string(unitless ? "" : unit)}}));
+    }
+    return out;
 }
 
 std::string outcome(const Json& reply) { return text_member(reply, "outcome"); }
 
-// The reply's outputs: symbol -> {value, unit}.
-const Json* reply_outputs(const Json& reply) { return reply.is_object() ? reply.find("outputs") : nullptr; }
+// The reply's value rows as the explanation reads them: symbol -> {value, unit}, in reply order.
+Json reply_outputs(const Json& reply) {
+    Json rows = Json::object();
+    const Json* values = reply.is_object() ? reply.find("values") : nullptr;
+    if (values == nullptr || !values->is_array()) return rows;
+    for (const Json& row : values->items()) {
+        if (!row.is_array() || row.items().size() != 3 || !row.items()[0].is_string()) continue;
+        rows.push_member(row.items()[0].text(),
+                         Json::object({{"value", row.items()[1]}, {"unit", row.items()[2]}}));
+    }
+    return rows;
+}
+
+// The explanation's response: the example's inputs and the reply's rows.
+Json explain_response(const ExampleRequest& request, const Json& reply) {
+    return Json::object({{"inputs", request.explain_inputs}, {"outputs", reply_outputs(reply)}});
+}
 
 struct Described {
     std::string key;
@@ -228,22 +294,21 @@ TEST(AuthoredDescription, EveryWorkedExampleSolvesLikeItsQuestion) {
         SCOPED_TRACE(key);
         ASSERT_NE(cap, nullptr);
         for (const auto& [symbol, ex] : cap->example) EXPECT_EQ(ex.unit, "") << symbol;
-        const Json reply = compute(key, example_inputs(*cap));
+        const Json reply = compute(key, example_request(key).inputs);
         ASSERT_EQ(outcome(reply), "SOLVED") << vorn::write_json(reply);
         if (cap->question.empty()) continue;
         const Json* asked = question_inputs(key, cap->question);
         ASSERT_NE(asked, nullptr) << "the question has no answered form";
         const Json again = compute(key, *asked);
         ASSERT_EQ(outcome(again), "SOLVED");
-        const Json* a = reply_outputs(reply);
-        const Json* b = reply_outputs(again);
-        ASSERT_TRUE(a && b);
-        ASSERT_EQ(a->members().size(), b->members().size());
-        for (std::size_t i = 0; i < a->members().size(); ++i) {
-            EXPECT_EQ(a->members()[i].key, b->members()[i].key);
-            EXPECT_TRUE(same_output(a->members()[i].value, b->members()[i].value))
-                << a->members()[i].key << ": " << vorn::write_json(a->members()[i].value) << " vs "
-                << vorn::write_json(b->members()[i].value);
+        const Json a = reply_outputs(reply), b = reply_outputs(again);
+        ASSERT_FALSE(a.members().empty());
+        ASSERT_EQ(a.members().size(), b.members().size());
+        for (std::size_t i = 0; i < a.members().size(); ++i) {
+            EXPECT_EQ(a.members()[i].key, b.members()[i].key);
+            EXPECT_TRUE(same_output(a.members()[i].value, b.members()[i].value))
+                << a.members()[i].key << ": " << vorn::write_json(a.members()[i].value) << " vs "
+                << vorn::write_json(b.members()[i].value);
         }
     }
 }
@@ -339,28 +404,56 @@ double constant(const std::string& name) {
     return v ? v->as_float() : NAN;
 }
 
-// The worked example's inputs and the outputs its reply computed, in SI, by symbol.
+// The worked example's inputs and the outputs its reply computed, in SI, by symbol: numbers, and
+// vectors (a Bloch vector, a momentum) as their components.
 struct ExampleValues {
-    std::map<std::string, double> in, out;
+    std::map<std::string, model_tools::SymbolValue> in, out;
     std::map<std::string, double> defined;  // symbols the line defines ("κ = ..."), once evaluated
     std::set<std::string> in_names, out_names;
 };
+
+// A vector written as the questions write it, "30, 0, 40"; nothing unless every part is a number.
+std::optional<std::vector<double>> vector_text(const std::string& text) {
+    std::vector<double> out;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string part(vorn::trim_white_space(std::string_view(text).substr(at, comma - at)));
+        if (!vorn::is_json_number_text(part)) return std::nullopt;
+        out.push_back(std::strtod(part.c_str(), nullptr));
+        at = comma + 1;
+    }
+    if (out.size() < 2) return std::nullopt;
+    return out;
+}
 
 ExampleValues example_values(const Described& d, const Json& reply) {
     ExampleValues v;
     for (const auto& input : d.procedure->inputs) {
         v.in_names.insert(input.symbol);
         const auto it = d.cap->example.find(input.symbol);
-        if (it == d.cap->example.end() || !vorn::is_json_number_text(it->second.value)) continue;
-        v.in[input.symbol] = to_si(std::strtod(it->second.value.c_str(), nullptr), kind_unit(input.kind));
+        if (it == d.cap->example.end()) continue;
+        const std::string unit = kind_unit(input.kind);
+        if (vorn::is_json_number_text(it->second.value))
+            v.in[input.symbol].value = to_si(std::strtod(it->second.value.c_str(), nullptr), unit);
+        else if (auto components = vector_text(it->second.value)) {
+            for (double& c : *components) c = to_si(c, unit);
+            v.in[input.symbol].vector = std::move(*components);
+        }
     }
-    const Json* outs = reply_outputs(reply);
+    const Json outs = reply_outputs(reply);
     for (const auto& o : d.cap->outputs) {
         v.out_names.insert(o.symbol);
-        const Json* entry = outs != nullptr ? outs->find(o.symbol) : nullptr;
+        const Json* entry = outs.find(o.symbol);
         const Json* value = entry != nullptr ? entry->find("value") : nullptr;
-        if (value == nullptr || !value->is_number()) continue;
-        v.out[o.symbol] = to_si(std::strtod(value->text().c_str(), nullptr), text_member(*entry, "unit"));
+        if (value == nullptr) continue;
+        const std::string unit = text_member(*entry, "unit");
+        if (value->is_number()) {
+            v.out[o.symbol].value = to_si(std::strtod(value->text().c_str(), nullptr), unit);
+        } else if (value->is_array() && value->items().size() >= 2 &&
+                   std::all_of(value->items().begin(), value->items().end(), [](const Json& c) { return c.is_number(); })) {
+            for (const Json& c : value->items()) v.out[o.symbol].vector.push_back(to_si(std::strtod(c.text().c_str(), nullptr), unit));
+        }
     }
     return v;
 }
@@ -391,7 +484,20 @@ model_tools::SymbolLookup lookup_in(const Json& symbols, const ExampleValues& va
             if (!names.contains(name)) return std::unexpected(key + " names " + spec + ", which the capability lacks");
             const auto it = map.find(name);
             if (it == map.end()) return std::unexpected(key + " (" + spec + ") has no number in the worked example");
-            out.value = unit.empty() ? it->second : to_si(it->second, unit);
+            out.value = unit.empty() ? it->second.value : to_si(it->second.value, unit);
+            out.vector = it->second.vector;
+            if (!unit.empty())
+                for (double& c : out.vector) c = to_si(c, unit);
+        } else if (role == "where") {  // defined by a line of its own from the other symbols
+            auto line = model_tools::parse_formula_source(name);
+            if (!line) return std::unexpected(key + ": " + line.error());
+            static thread_local int depth = 0;  // definitions that name each other would never end
+            if (depth > 8) return std::unexpected(key + " is defined through itself");
+            ++depth;
+            auto v = model_tools::evaluate_expression(*line, lookup_in(symbols, values));
+            --depth;
+            if (!v) return std::unexpected(key + " = " + name + ": " + v.error());
+            out.value = *v;
         } else if (role == "defined") {
             const auto it = values.defined.find(key);
             if (it == values.defined.end()) return std::unexpected(key + " is defined by the line, but not yet evaluated");
@@ -438,66 +544,87 @@ std::string relation_text(const model_tools::EvaluatedRelation& r) {
     return buf;
 }
 
+// One capability's formula and conditions against its procedure; a fault ends only this capability's check.
+void check_against_procedure(const Described& d, std::set<std::string>& checked) {
+    ASSERT_NE(d.cap, nullptr);
+    const Json& display = display_source(d.key);
+    const Json* source = display.find("formula");
+    ASSERT_TRUE(source != nullptr && source->is_string());
+    auto line = model_tools::parse_formula_source(source->text());
+    ASSERT_TRUE(line) << line.error();
+    // The description holds this line's translation.
+    EXPECT_EQ(model_tools::formula_tree(*line), *d.cap->math);
+
+    const Json reply = compute(d.key, example_request(d.key).inputs);
+    ASSERT_EQ(outcome(reply), "SOLVED");
+    ExampleValues values = example_values(d, reply);
+    const Json* symbols = display.find("symbols");
+    const Json none = Json::object();
+    if (symbols == nullptr) symbols = &none;
+    expect_bound(*line, *symbols, values, "formula");
+
+    // The symbols the line defines, in the order they can be evaluated.
+    const auto definitions = model_tools::formula_definitions(*line);
+    for (std::size_t pass = 0; pass < definitions.size(); ++pass)
+        for (const auto& [key, rhs] : definitions) {
+            const Json* b = symbols->find(key);
+            if (b == nullptr || !b->is_string() || b->text() != "defined" || values.defined.contains(key)) continue;
+            if (auto v = model_tools::evaluate_expression(rhs, lookup_in(*symbols, values))) values.defined[key] = *v;
+        }
+    for (const auto& m : symbols->members()) {
+        if (m.value.is_string() && m.value.text() == "defined") {
+            EXPECT_TRUE(values.defined.contains(m.key)) << m.key << " is never defined by the line";
+        }
+    }
+
+    // A number bound to a constant shows that constant rounded to the digits it has.
+    for (const auto& m : symbols->members()) {
+        if (!vorn::is_json_number_text(m.key)) continue;
+        auto bound = lookup_in(*symbols, values)(m.key);
+        ASSERT_TRUE(bound) << bound.error();
+        const std::size_t point = m.key.find('.');
+        const int decimals = point == std::string::npos ? 0 : static_cast<int>(m.key.size() - point - 1);
+        EXPECT_LE(std::fabs(bound->value - std::strtod(m.key.c_str(), nullptr)), 0.5 * std::pow(10.0, -decimals))
+            << m.key << " does not round " << bound->value;
+    }
+
+    const Json* mark = display.find("not_closed_form");
+    if (mark != nullptr) {
+        EXPECT_TRUE(mark->is_string() && mark->text().size() > 10) << "a not-closed-form mark needs its reason";
+        // A mark must not hide a formula that could be checked: one that evaluates on its example is
+        // held to it like any other.
+        auto relations = model_tools::evaluate_relations(*line, lookup_in(*symbols, values));
+        EXPECT_FALSE(relations && !relations->empty() && !model_tools::has_open_construct(*line))
+            << "marked as not closed-form, but it evaluates on its example";
+    } else {
+        EXPECT_FALSE(model_tools::has_open_construct(*line)) << "an integral, sum or circuit must be marked";
+        auto relations = model_tools::evaluate_relations(*line, lookup_in(*symbols, values));
+        ASSERT_TRUE(relations) << relations.error();
+        EXPECT_FALSE(relations->empty()) << "a formula without a relation";
+        for (const auto& r : *relations) EXPECT_TRUE(model_tools::relation_holds(r)) << relation_text(r);
+        checked.insert(d.key);
+    }
+
+    const Json* conditions = display.find("condition_formulas");
+    if (conditions == nullptr) return;
+    for (const Json& c : conditions->items()) {
+        if (c.is_null()) continue;
+        auto cond = model_tools::parse_formula_source(c.text());
+        ASSERT_TRUE(cond) << cond.error();
+        SCOPED_TRACE(c.text());
+        expect_bound(*cond, *symbols, values, "condition");
+        auto relations = model_tools::evaluate_relations(*cond, lookup_in(*symbols, values));
+        ASSERT_TRUE(relations) << relations.error();
+        EXPECT_FALSE(relations->empty()) << "a condition without a relation";
+        for (const auto& r : *relations) EXPECT_TRUE(model_tools::relation_holds(r)) << relation_text(r);
+    }
+}
+
 TEST(AuthoredDescription, FormulasAndConditionsAgreeWithTheProcedures) {
     std::set<std::string> checked;
     for (const Described& d : described()) {
         SCOPED_TRACE(d.key);
-        ASSERT_NE(d.cap, nullptr);
-        const Json& display = display_source(d.key);
-        const Json* source = display.find("formula");
-        ASSERT_TRUE(source != nullptr && source->is_string());
-        auto line = model_tools::parse_formula_source(source->text());
-        ASSERT_TRUE(line) << line.error();
-        // The description holds this line's translation.
-        EXPECT_EQ(model_tools::formula_tree(*line), *d.cap->math);
-
-        const Json reply = compute(d.key, example_inputs(*d.cap));
-        ASSERT_EQ(outcome(reply), "SOLVED");
-        ExampleValues values = example_values(d, reply);
-        const Json* symbols = display.find("symbols");
-        const Json none = Json::object();
-        if (symbols == nullptr) symbols = &none;
-        expect_bound(*line, *symbols, values, "formula");
-
-        // The symbols the line defines, in the order they can be evaluated.
-        const auto definitions = model_tools::formula_definitions(*line);
-        for (std::size_t pass = 0; pass < definitions.size(); ++pass)
-            for (const auto& [key, rhs] : definitions) {
-                const Json* b = symbols->find(key);
-                if (b == nullptr || !b->is_string() || b->text() != "defined" || values.defined.contains(key)) continue;
-                if (auto v = model_tools::evaluate_expression(rhs, lookup_in(*symbols, values))) values.defined[key] = *v;
-            }
-        for (const auto& m : symbols->members()) {
-            if (m.value.is_string() && m.value.text() == "defined") {
-                EXPECT_TRUE(values.defined.contains(m.key)) << m.key << " is never defined by the line";
-            }
-        }
-
-        const Json* mark = display.find("not_closed_form");
-        if (mark != nullptr) {
-            EXPECT_TRUE(mark->is_string() && mark->text().size() > 10) << "a not-closed-form mark needs its reason";
-        } else {
-            EXPECT_FALSE(model_tools::has_open_construct(*line)) << "an integral, sum or circuit must be marked";
-            auto relations = model_tools::evaluate_relations(*line, lookup_in(*symbols, values));
-            ASSERT_TRUE(relations) << relations.error();
-            EXPECT_FALSE(relations->empty()) << "a formula without a relation";
-            for (const auto& r : *relations) EXPECT_TRUE(model_tools::relation_holds(r)) << relation_text(r);
-            checked.insert(d.key);
-        }
-
-        const Json* conditions = display.find("condition_formulas");
-        if (conditions == nullptr) continue;
-        for (const Json& c : conditions->items()) {
-            if (c.is_null()) continue;
-            auto cond = model_tools::parse_formula_source(c.text());
-            ASSERT_TRUE(cond) << cond.error();
-            SCOPED_TRACE(c.text());
-            expect_bound(*cond, *symbols, values, "condition");
-            auto relations = model_tools::evaluate_relations(*cond, lookup_in(*symbols, values));
-            ASSERT_TRUE(relations) << relations.error();
-            EXPECT_FALSE(relations->empty()) << "a condition without a relation";
-            for (const auto& r : *relations) EXPECT_TRUE(model_tools::relation_holds(r)) << relation_text(r);
-        }
+        check_against_procedure(d, checked);
     }
     for (const char* key : {"bohr_energy_level", "photon_energy", "compton_scattering", "wien_peak"})
         EXPECT_TRUE(checked.contains(key)) << key << " is not checked against its procedure";
@@ -511,19 +638,22 @@ TEST(AuthoredDescription, EveryExplanationFillsFromItsWorkedExample) {
         const auto it = d.explain.find(c.key);
         if (it == d.explain.end()) continue;
         SCOPED_TRACE(c.key);
-        const Json reply = compute(c.key, example_inputs(*c.cap));
+        const ExampleRequest request = example_request(c.key);
+        const Json response = explain_response(request, compute(c.key, request.inputs));
         std::set<std::string> ins, outs;
         for (const auto& i : c.procedure->inputs) ins.insert(i.symbol);
         for (const auto& o : c.procedure->outputs) outs.insert(o.symbol);
         for (const auto* t : {&it->second.standard, &it->second.short_}) {
             ASSERT_TRUE(t->has_value() && !(*t)->empty());
-            EXPECT_TRUE(vorn::fill_explanation_template(**t, reply)) << **t;
+            EXPECT_TRUE(vorn::fill_explanation_template(**t, response)) << **t;
             const std::string& text = **t;
             for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
                 auto ph = vorn::parse_template_placeholder(std::string_view(text).substr(at + 1));
                 if (!ph) continue;
                 const std::string name(ph->name);
-                const bool own = ph->prefix == vorn::PlaceholderPrefix::In ? ins.contains(name) : outs.contains(name) || ins.contains(name);
+                const bool own = ph->prefix == vorn::PlaceholderPrefix::In    ? ins.contains(name)
+                                 : ph->prefix == vorn::PlaceholderPrefix::Out ? outs.contains(name)
+                                                                              : outs.contains(name) || ins.contains(name);
                 EXPECT_TRUE(own) << "{" << text.substr(at + 1, ph->length) << " names no symbol of its own";
             }
         }
