@@ -188,6 +188,7 @@ private:
         bool& has = sub ? base.has_sub : base.has_sup;
         if (has) return fail(sub ? "a second subscript" : "a second superscript");
         has = true;
+        if (!sub) base.sup_first = !base.has_sub;
         base.kids[sub ? 1 : 2] = std::move(script);
         return true;
     }
@@ -425,8 +426,11 @@ void pieces_of(const FormulaNode& n, int style, Pieces& out) {
         case Kind::Leaf: out.text(n.eq_text, style); return;
         case Kind::Script:
             pieces_of(n.kids[0], style, out);
-            if (n.has_sub) row_pieces(n.kids[1], sub, out);
-            if (n.has_sup) row_pieces(n.kids[2], is_prime_row(n.kids[2]) ? style : sup, out);
+            // The scripts in the order the source writes them.
+            for (const bool sup_now : {n.sup_first, !n.sup_first}) {
+                if (sup_now && n.has_sup) row_pieces(n.kids[2], is_prime_row(n.kids[2]) ? style : sup, out);
+                if (!sup_now && n.has_sub) row_pieces(n.kids[1], sub, out);
+            }
             return;
         case Kind::Frac:
             for (int part = 0; part < 2; ++part) {

@@ -37,6 +37,7 @@ struct FormulaNode {
     double em = 0.0;          // Space
     bool blank_before = false;  // the source has a blank before this item
     bool has_sub = false, has_sup = false;  // Script and BigOp
+    bool sup_first = false;                  // Script: the source writes the superscript first (d^j_{m'm})
     // Row: the items. Script: base, sub, sup. Frac: num, den. Sqrt, Delim, Accent: the content.
     // BigOp: lower, upper. Sub, sup, limits and contents are rows.
     std::vector<FormulaNode> kids;
