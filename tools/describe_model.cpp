@@ -14,9 +14,12 @@
 //
 // A topic may list keys that the package does not hold yet; they are left out until it does. Every
 // key the package holds must be in a topic.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,17 +70,41 @@ Json pair(std::string value, std::string unit) {
 // The kind's record, or nullptr for a plain number.
 const Json* kind_spec(const Json& kinds, const std::string& kind) { return member_of(kinds, kind.c_str()); }
 
-// One worked-example value as the form shows it, in the kind's unit: a number as written; a text
+// A number of the worked example as the form shows it: the shortest text of the double, without a
+// final ".0" (1e14 is "100000000000000", 1.0 is "1").
+std::string number_text(double x) { return vorn::complex_part_repr(x); }
+
+std::string number_text(const Json& number) { return number_text(vorn::decimal_text_to_double(number.text())); }
+
+// The power of ten that a unit's scale is, if it is one: 1e-9 for nm gives -9.
+std::optional<int> power_of_ten(double scale) {
+    for (int k = -24; k <= 24; ++k)
+        if (k != 0 && scale == std::strtod(("1e" + std::to_string(k)).c_str(), nullptr)) return k;
+    return std::nullopt;
+}
+
+// x times (or over) a unit's scale. A decimal prefix is applied with the exact power of ten, so a
+// decimal value keeps its digits: 500 nm is 5e-07 m, where 500 times the double 1e-9 gives
+// 5.000000000000001e-07.
+double scaled(double x, double scale, bool over) {
+    if (const auto k = power_of_ten(scale)) {
+        const double p = std::strtod(("1e" + std::to_string(std::abs(*k))).c_str(), nullptr);
+        return (*k < 0) != over ? x / p : x * p;
+    }
+    return over ? x / scale : x * scale;
+}
+
+// One worked-example value as the form shows it, in the kind's unit: a number; a text
 // "<number> <unit>" converted from its unit into the kind's ("1 eV" for an energy in J gives
 // "1.602176634e-19"); a vector as its numbers; a text of an input without a unit (a choice, a gate)
 // as it is.
 std::string example_text(const Json& value, const Json* kind, const std::string& kind_unit, const std::string& where) {
-    if (value.is_number()) return value.text();
+    if (value.is_number()) return number_text(value);
     if (value.is_array()) {  // a vector, written as the questions write it: "30, 0, 40"
         std::string out;
         for (const Json& item : value.items()) {
             if (!item.is_number()) die(where + ": the vector " + vorn::write_json(value) + " holds a non-number");
-            out += (out.empty() ? "" : ", ") + item.text();
+            out += (out.empty() ? "" : ", ") + number_text(item);
         }
         return out;
     }
@@ -89,15 +116,15 @@ std::string example_text(const Json& value, const Json* kind, const std::string&
     const std::string number = s.substr(0, blank);
     const std::string unit_text = blank == std::string::npos ? "" : std::string(vorn::trim_white_space(s.substr(blank + 1)));
     if (!vorn::is_json_number_text(number)) die(where + ": \"" + s + "\" is not a number and a unit");
-    if (unit_text == kind_unit) return number;
+    if (unit_text == kind_unit) return number_text(vorn::decimal_text_to_double(number));
     const auto unit = vorn::parse_unit(unit_text);
     const auto target = vorn::parse_unit(kind_unit);
     if (!unit || !target || unit->dim != target->dim || target->offset != 0.0)
         die(where + ": \"" + s + "\" cannot be written in the kind's unit " + kind_unit);
     const Json* difference = member_of(*kind, "difference");
     const bool drop_offset = difference != nullptr && difference->is_bool() && difference->as_bool();
-    const double si = vorn::decimal_text_to_double(number) * unit->scale + (drop_offset ? 0.0 : unit->offset);
-    return vorn::float_repr(si / target->scale);
+    const double si = scaled(vorn::decimal_text_to_double(number), unit->scale, false) + (drop_offset ? 0.0 : unit->offset);
+    return number_text(scaled(si, target->scale, true));
 }
 
 // The inputs of the first documented question, which must have been answered (SOLVED).
