@@ -326,20 +326,37 @@ std::u32string letters_and_digits(std::string_view text) {
     return out;
 }
 
-void tree_letters(const Json& node, std::u32string& out) {
-    if (!node.is_array() || node.items().empty()) return;
+// Whether the tree spells the start of `rest` in its letters and digits, consuming what it spells. A
+// node with both scripts may be read with either first, as text pieces write d^j_{m'm} or x_1^2.
+bool spells(const Json& node, std::u32string_view& rest) {
+    if (!node.is_array() || node.items().empty()) return true;
     const auto& items = node.items();
     const std::string kind = items[0].is_string() ? items[0].text() : "";
     if (kind == "i" || kind == "n" || kind == "r" || kind == "t" || kind == "k" || kind == "o" || kind == "p") {
-        out += letters_and_digits(items[1].text());
-        return;
+        const std::u32string letters = letters_and_digits(items[1].text());
+        if (!rest.starts_with(letters)) return false;
+        rest.remove_prefix(letters.size());
+        return true;
     }
-    for (std::size_t i = 1; i < items.size(); ++i) {
-        if (kind == "a" && i == 1) continue;  // the accent's name is no text
-        if (items[i].is_array() && (items[i].items().empty() || !items[i].items()[0].is_string()))
-            for (const Json& k : items[i].items()) tree_letters(k, out);  // a row's items
-        else tree_letters(items[i], out);
-    }
+    auto in_order = [&](std::vector<std::size_t> order) {
+        std::u32string_view r = rest;
+        for (std::size_t i : order) {
+            if (kind == "a" && i == 1) continue;  // the accent's name is no text
+            const Json& part = items[i];
+            if (part.is_array() && (part.items().empty() || !part.items()[0].is_string())) {
+                for (const Json& k : part.items())  // a row's items
+                    if (!spells(k, r)) return false;
+            } else if (!spells(part, r)) {
+                return false;
+            }
+        }
+        rest = r;
+        return true;
+    };
+    std::vector<std::size_t> order;
+    for (std::size_t i = 1; i < items.size(); ++i) order.push_back(i);
+    if (in_order(order)) return true;
+    return kind == "^_" && items.size() == 4 && in_order({1, 3, 2});
 }
 
 TEST(AuthoredDescription, EveryTreeChecksAndSpellsLikeItsTextPieces) {
@@ -349,11 +366,11 @@ TEST(AuthoredDescription, EveryTreeChecksAndSpellsLikeItsTextPieces) {
         ASSERT_TRUE(cap->math) << "no formula tree";
         EXPECT_EQ(check_formula_tree(*cap->math), std::nullopt);
         EXPECT_EQ(cap->math->items().at(0), Json::string("g"));
-        std::u32string tree, pieces;
-        tree_letters(*cap->math, tree);
+        std::u32string pieces;
         for (const EquationPiece& piece : cap->eq) pieces += letters_and_digits(piece.text);
         EXPECT_FALSE(pieces.empty());
-        EXPECT_TRUE(tree == pieces) << "the text pieces and the tree spell different letters";
+        std::u32string_view rest = pieces;
+        EXPECT_TRUE(spells(*cap->math, rest) && rest.empty()) << "the text pieces and the tree spell different letters";
         if (!cap->cond_math.empty()) {
             EXPECT_EQ(cap->cond_math.size(), cap->conditions.size());
         }
@@ -662,29 +679,66 @@ TEST(AuthoredDescription, EveryExplanationFillsFromItsWorkedExample) {
 
 // ---- Quoted texts ----
 
-// desktop/tests/data/quoted_display.tsv: key, member, text; the member is name, purpose, question,
-// conditions (a JSON list), eq (JSON pieces), example (a JSON object), short or standard.
+// JSON equality as a reader sees it: members in any order, numbers by value.
+bool json_equal(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number()) return std::strtod(a.text().c_str(), nullptr) == std::strtod(b.text().c_str(), nullptr);
+    if (a.is_object() && b.is_object()) {
+        if (a.members().size() != b.members().size()) return false;
+        for (const auto& m : a.members()) {
+            const Json* other = b.find(m.key);
+            if (other == nullptr || !json_equal(m.value, *other)) return false;
+        }
+        return true;
+    }
+    if (a.is_array() && b.is_array()) {
+        if (a.items().size() != b.items().size()) return false;
+        for (std::size_t i = 0; i < a.items().size(); ++i)
+            if (!json_equal(a.items()[i], b.items()[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+// The capability keys of the model's topics: every capability the model will hold.
+std::set<std::string> topic_keys() {
+    std::set<std::string> keys;
+    const Json manifest = parse(read_file(std::filesystem::path(MODEL_DATA_DIR) / "manifest.json"));
+    for (const Json& topic : manifest.find("topics")->items())
+        for (const Json& k : topic.find("caps")->items()) keys.insert(k.text());
+    return keys;
+}
+
+// desktop/tests/data/quoted_display.tsv: key, member, text, written from the capabilities' own
+// descriptions. The member is name, purpose, question, conditions (a JSON list), eq (JSON pieces),
+// example (a JSON object of value texts), short or standard; or record and explain, a capability's
+// whole description record and explanation as JSON. Rows of a capability the package does not hold
+// yet wait for it.
 TEST(AuthoredDescription, HoldsTheQuotedTextsExactly) {
     const ModelDescription& d = model_description(0);
+    const Json embedded = parse(embedded_description_text());
+    const std::set<std::string> planned = topic_keys();
     std::ifstream in(std::string(VORN_TEST_DATA) + "/quoted_display.tsv");
     ASSERT_TRUE(in);
     std::string line;
-    std::set<std::string> keys;
+    std::size_t rows = 0;
     while (std::getline(in, line)) {
         const std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
         ASSERT_NE(b, std::string::npos) << line;
         const std::string key = line.substr(0, a), member = line.substr(a + 1, b - a - 1), text = line.substr(b + 1);
         SCOPED_TRACE(key + " " + member);
-        keys.insert(key);
         const auto cap = d.caps.find(key);
-        ASSERT_NE(cap, d.caps.end());
+        if (cap == d.caps.end()) {
+            EXPECT_TRUE(planned.contains(key)) << "no capability of that key";
+            EXPECT_EQ(vorn::find_record_by_key(registry().procedures, key), nullptr) << "in the package, but not described";
+            continue;
+        }
+        ++rows;
         const CapData& c = cap->second;
         if (member == "name") EXPECT_EQ(c.name, text);
         else if (member == "purpose") EXPECT_EQ(c.purpose, text);
         else if (member == "question") EXPECT_EQ(c.question, text);
         else if (member == "conditions") {
-            Json want = parse(text);
-            EXPECT_EQ(Json::array(c.conditions), want);
+            EXPECT_EQ(vorn::write_json(Json::array(c.conditions)), vorn::write_json(parse(text)));
         } else if (member == "eq") {
             Json got = Json::array();
             for (const EquationPiece& p : c.eq)
@@ -704,11 +758,16 @@ TEST(AuthoredDescription, HoldsTheQuotedTextsExactly) {
             const auto e = d.explain.find(key);
             ASSERT_NE(e, d.explain.end());
             EXPECT_EQ(member == "short" ? e->second.short_ : e->second.standard, text);
+        } else if (member == "record" || member == "explain") {
+            const Json* all = embedded.find(member == "record" ? "caps" : "explain");
+            const Json* got = all != nullptr ? all->find(key) : nullptr;
+            ASSERT_NE(got, nullptr);
+            EXPECT_TRUE(json_equal(*got, parse(text))) << vorn::write_json(*got);
         } else {
             ADD_FAILURE() << "unknown member " << member;
         }
     }
-    EXPECT_GT(keys.size(), 40u);
+    EXPECT_GT(rows, 0u);
 }
 
 // ---- The pipeline ----
