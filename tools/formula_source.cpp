@@ -551,9 +551,30 @@ void collect_symbols(const FormulaNode& n, std::vector<std::string>& out) {
     for (const FormulaNode& k : n.kids) collect_symbols(k, out);
 }
 
+bool is_leaf_text(const FormulaNode& n, std::string_view text) {
+    const FormulaNode& base = n.kind == Kind::Script ? n.kids[0] : n;
+    return base.kind == Kind::Leaf && base.text == text;
+}
+
+// A bra or a ket in a row: a "⟩" that no "⟨" opens, or a bracket that holds a "|" (⟨ +_n|ψ⟩). A
+// bracket without one is an expectation value (⟨σ_x⟩), which has a value.
+bool holds_bra_or_ket(const FormulaNode& r) {
+    std::optional<bool> open;  // inside ⟨ ... ⟩: whether a "|" has come
+    for (const FormulaNode& k : r.kids) {
+        if (is_leaf_text(k, "⟨")) open = false;
+        else if (is_leaf_text(k, "|") && open) open = true;
+        else if (is_leaf_text(k, "⟩")) {
+            if (!open || *open) return true;
+            open.reset();
+        }
+    }
+    return open.has_value();
+}
+
 bool open_construct(const FormulaNode& n) {
     if (n.kind == Kind::BigOp) return true;
-    if (n.kind == Kind::Leaf && (n.text == "⋯" || n.text == "⟨" || n.text == "⟩")) return true;
+    if (n.kind == Kind::Leaf && n.text == "⋯") return true;
+    if (n.kind == Kind::Row && holds_bra_or_ket(n)) return true;
     return std::any_of(n.kids.begin(), n.kids.end(), open_construct);
 }
 
@@ -723,20 +744,32 @@ private:
     // |a|: the length of a vector, the size of a number.
     static Value magnitude(const Value& a) { return scalar(a.is_vector() ? std::sqrt(dot(a, a)) : std::fabs(a.x)); }
 
-    // A group that opens at the current item and closes at the matching `close` (which may carry a
-    // power); its content's value, the power applied.
-    Valued group(std::string_view open, std::string_view close) {
-        const std::size_t start = ++pos_;
+    // Moves from the opening item of a group to its matching `close`; false when none closes it.
+    bool to_close(std::string_view open, std::string_view close) {
         int depth = 0;
-        for (; pos_ < it_.size(); ++pos_) {
+        for (++pos_; pos_ < it_.size(); ++pos_) {
             const FormulaNode& n = it_[pos_];
             const FormulaNode& base = n.kind == Kind::Script ? n.kids[0] : n;
             if (base.kind != Kind::Leaf || base.leaf != 'r') continue;
-            if (base.text == close && depth == 0) break;
+            if (base.text == close && depth == 0) return true;
             if (open != close && base.text == open) ++depth;
             if (open != close && base.text == close) --depth;
         }
-        if (pos_ >= it_.size()) return std::unexpected("a \"" + std::string(open) + "\" is not closed");
+        return false;
+    }
+
+    // Passes over a group without evaluating it: the argument of P(n), δ(A,Z).
+    bool skip_group(std::string_view open, std::string_view close) {
+        if (!to_close(open, close)) return false;
+        ++pos_;
+        return true;
+    }
+
+    // A group that opens at the current item and closes at the matching `close` (which may carry a
+    // power); its content's value, the power applied.
+    Valued group(std::string_view open, std::string_view close) {
+        const std::size_t start = pos_ + 1;
+        if (!to_close(open, close)) return std::unexpected("a \"" + std::string(open) + "\" is not closed");
         std::vector<FormulaNode> inner(it_.begin() + static_cast<std::ptrdiff_t>(start),
                                        it_.begin() + static_cast<std::ptrdiff_t>(pos_));
         Evaluator e(inner, lookup_);
@@ -829,6 +862,7 @@ private:
             return group(base.text, base.text == "(" ? ")" : "]");
         }
         if (base.kind == Kind::Leaf && base.leaf == 'r' && base.text == "|") return group("|", "|");
+        if (base.kind == Kind::Leaf && base.leaf == 'r' && base.text == "⟨") return group("⟨", "⟩");  // ⟨σ_x⟩
         std::optional<std::string> key = symbol_key(n);
         if (is_delta(n) && pos_ + 1 < it_.size())
             if (auto next = symbol_key(it_[pos_ + 1])) {
@@ -842,10 +876,9 @@ private:
                 if (auto whole = lookup_(*key + "^" + flat_text(named.kids[2]))) return scalar(whole->value);
             auto s = lookup_(*key);
             if (!s) return std::unexpected(s.error());
-            if (s->applied) {
+            if (s->applied) {  // the argument names the dependence; its value is not a factor
                 if (peek_leaf('r', "(")) {
-                    auto skipped = group("(", ")");
-                    (void)skipped;  // the argument names the dependence; its value is not a factor
+                    if (!skip_group("(", ")")) return std::unexpected("a \"(\" is not closed");
                 } else if (peek() != nullptr && peek()->kind == Kind::Delim) {
                     ++pos_;
                 }
@@ -938,43 +971,66 @@ std::vector<std::string> formula_symbols(const FormulaNode& r) {
 
 bool has_open_construct(const FormulaNode& r) { return open_construct(r); }
 
-std::expected<std::vector<EvaluatedRelation>, std::string> evaluate_relations(const FormulaNode& r,
-                                                                              const SymbolLookup& lookup) {
-    std::vector<EvaluatedRelation> out;
+std::vector<EvaluatedPart> evaluate_parts(const FormulaNode& r, const SymbolLookup& lookup) {
+    std::vector<EvaluatedPart> out;
     std::vector<std::vector<FormulaNode>> sides, listed;
+    std::vector<FormulaNode> whole, listed_whole;  // the part's items, for its text and its constructs
     std::vector<std::string> ops;
-    auto finish_part = [&]() -> std::expected<void, std::string> {
+    auto number = [&](const std::vector<FormulaNode>& side) {
+        Evaluator e(side, lookup);
+        return e.number();
+    };
+    auto evaluate = [&]() -> std::expected<std::vector<EvaluatedRelation>, std::string> {
+        if (open_construct(row(whole)))
+            return std::unexpected("an integral, sum, ellipsis, bra or ket has no value here");
+        std::vector<EvaluatedRelation> relations;
+        std::vector<double> values;
+        for (const auto& side : sides) {
+            auto v = number(side);
+            if (!v) return std::unexpected(v.error());
+            values.push_back(*v);
+        }
+        for (std::size_t i = 0; i < ops.size(); ++i) relations.push_back({ops[i], values[i], values[i + 1]});
+        // Listed parts before this one share its first relation and right side: "|m|, |m'| ≤ j".
+        for (const auto& left : listed) {
+            auto v = number(left);
+            if (!v) return std::unexpected(v.error());
+            relations.push_back({ops[0], *v, values[1]});
+        }
+        return relations;
+    };
+    auto finish_part = [&](bool comma) {
         if (!ops.empty()) {
-            std::vector<double> values;
-            for (const auto& side : sides) {
-                Evaluator e(side, lookup);
-                auto v = e.number();
-                if (!v) return std::unexpected(v.error());
-                values.push_back(*v);
-            }
-            for (std::size_t i = 0; i < ops.size(); ++i) out.push_back({ops[i], values[i], values[i + 1]});
-            // Listed parts before this one share its first relation and right side: "|m|, |m'| ≤ j".
-            for (const auto& left : listed) {
-                Evaluator e(left, lookup);
-                auto v = e.number();
-                if (!v) return std::unexpected(v.error());
-                out.push_back({ops[0], *v, values[1]});
-            }
+            whole.insert(whole.begin(), listed_whole.begin(), listed_whole.end());
+            out.push_back({flat_text(row(whole)), evaluate()});
             listed.clear();
-        } else if (!sides.front().empty()) {
-            listed.push_back(sides.front());
+            listed_whole.clear();
+        } else if (!whole.empty()) {
+            if (comma) {  // a relation may follow that it shares
+                listed.push_back(sides.front());
+                listed_whole.insert(listed_whole.end(), whole.begin(), whole.end());
+            } else {  // an expression shown on its own
+                out.push_back({flat_text(row(whole)), std::vector<EvaluatedRelation>{}});
+                if (open_construct(row(whole)))
+                    out.back().relations = std::unexpected("an integral, sum, ellipsis, bra or ket has no value here");
+            }
         }
         sides.assign(1, {});
+        whole.clear();
         ops.clear();
-        return {};
     };
     sides.assign(1, {});
+    int depth = 0;  // inside brackets a comma or semicolon separates nothing: E(a, b), ⟨j m; j' m'|
     for (const FormulaNode& k : r.kids) {
-        const bool separator = (k.kind == Kind::Space && k.em >= 0.99) || (k.kind == Kind::Leaf && k.leaf == 'p');
-        if (separator) {
-            if (auto done = finish_part(); !done) return std::unexpected(done.error());
+        if (is_leaf_text(k, "(") || is_leaf_text(k, "[") || is_leaf_text(k, "⟨")) ++depth;
+        if ((is_leaf_text(k, ")") || is_leaf_text(k, "]") || is_leaf_text(k, "⟩")) && depth > 0) --depth;
+        const bool quad = k.kind == Kind::Space && k.em >= 0.99;
+        const bool punct = k.kind == Kind::Leaf && k.leaf == 'p' && depth == 0;
+        if (quad || punct) {
+            finish_part(punct && k.text == ",");
             continue;
         }
+        whole.push_back(k);
         if (k.kind == Kind::Leaf && k.leaf == 'o' && in_list(k.text, kRelations)) {
             ops.push_back(k.text);
             sides.emplace_back();
@@ -982,7 +1038,18 @@ std::expected<std::vector<EvaluatedRelation>, std::string> evaluate_relations(co
         }
         sides.back().push_back(k);
     }
-    if (auto done = finish_part(); !done) return std::unexpected(done.error());
+    finish_part(false);
+    for (const auto& left : listed) out.push_back({flat_text(row(left)), std::vector<EvaluatedRelation>{}});
+    return out;
+}
+
+std::expected<std::vector<EvaluatedRelation>, std::string> evaluate_relations(const FormulaNode& r,
+                                                                              const SymbolLookup& lookup) {
+    std::vector<EvaluatedRelation> out;
+    for (auto& part : evaluate_parts(r, lookup)) {
+        if (!part.relations) return std::unexpected(part.relations.error());
+        out.insert(out.end(), part.relations->begin(), part.relations->end());
+    }
     return out;
 }
 

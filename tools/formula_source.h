@@ -82,11 +82,21 @@ struct EvaluatedRelation {
     double left = 0.0, right = 0.0;
 };
 
-// The relations of the line: parts separated by \quad, "," or ";" are taken one by one, and a chain
-// a = b ≈ c gives a relation per neighbouring pair; parts without a relation listed before one with a
-// relation share its first relation and right side ("|m|, |m'| ≤ j"). Values may be vectors: a sum of
-// vectors, a number times a vector, u⃗·v⃗ their dot product, |v⃗| the length and v⃗^2 the square; the
-// two sides of a relation are numbers. An error names what could not be evaluated.
+// One part of the line with its relations evaluated, or why it could not be.
+struct EvaluatedPart {
+    std::string text;
+    std::expected<std::vector<EvaluatedRelation>, std::string> relations;
+};
+
+// The parts of the line, separated by \quad, or by "," or ";" outside brackets, each evaluated on its
+// own: a chain a = b ≈ c gives a relation per neighbouring pair; parts without a relation listed with
+// commas before one with a relation share its first relation and right side ("|m|, |m'| ≤ j"); an
+// expression shown alone has no relation. A part holding an integral, sum, ellipsis, bra or ket is not
+// evaluated. Values may be vectors: a sum of vectors, a number times a vector, u⃗·v⃗ their dot
+// product, |v⃗| the length and v⃗^2 the square; the two sides of a relation are numbers.
+std::vector<EvaluatedPart> evaluate_parts(const FormulaNode& row, const SymbolLookup& lookup);
+
+// The relations of all the parts; the first part that cannot be evaluated gives its error.
 std::expected<std::vector<EvaluatedRelation>, std::string> evaluate_relations(const FormulaNode& row,
                                                                               const SymbolLookup& lookup);
 
