@@ -213,7 +213,7 @@ void check_display_member(const JsonMember& m, const Json& package, const std::s
     if (m.key == "purpose" || m.key == "not_closed_form") ok = v.is_string() && !v.text().empty();
     else if (m.key == "question") ok = v.is_string();  // empty when the first documented question is refused
     else if (m.key == "target") ok = v.is_string() || v.is_null();
-    else if (m.key == "formula") ok = (parsed_source(v, at), true);
+    else if (m.key == "formula" || m.key == "applies_when") ok = (parsed_source(v, at), true);
     else if (m.key == "condition_formulas") {
         ok = v.is_array();
         for (std::size_t i = 0; ok && i < v.items().size(); ++i)
