@@ -421,7 +421,7 @@ double constant(const std::string& name) {
     return v ? v->as_float() : NAN;
 }
 
-// The worked example's inputs and the outputs its reply computed, in SI, by symbol: numbers, and
+// The inputs of a computed point and the outputs its reply gave, in SI, by symbol: numbers, and
 // vectors (a Bloch vector, a momentum) as their components.
 struct ExampleValues {
     std::map<std::string, model_tools::SymbolValue> in, out;
@@ -444,20 +444,8 @@ std::optional<std::vector<double>> vector_text(const std::string& text) {
     return out;
 }
 
-ExampleValues example_values(const Described& d, const Json& reply) {
-    ExampleValues v;
-    for (const auto& input : d.procedure->inputs) {
-        v.in_names.insert(input.symbol);
-        const auto it = d.cap->example.find(input.symbol);
-        if (it == d.cap->example.end()) continue;
-        const std::string unit = kind_unit(input.kind);
-        if (vorn::is_json_number_text(it->second.value))
-            v.in[input.symbol].value = to_si(std::strtod(it->second.value.c_str(), nullptr), unit);
-        else if (auto components = vector_text(it->second.value)) {
-            for (double& c : *components) c = to_si(c, unit);
-            v.in[input.symbol].vector = std::move(*components);
-        }
-    }
+// The outputs a reply computed, in SI.
+void add_outputs(const Described& d, const Json& reply, ExampleValues& v) {
     const Json outs = reply_outputs(reply);
     for (const auto& o : d.cap->outputs) {
         v.out_names.insert(o.symbol);
@@ -472,7 +460,6 @@ ExampleValues example_values(const Described& d, const Json& reply) {
             for (const Json& c : value->items()) v.out[o.symbol].vector.push_back(to_si(std::strtod(c.text().c_str(), nullptr), unit));
         }
     }
-    return v;
 }
 
 // What a symbol of a source line stands for, from the data's symbol table; an error names the fault.
@@ -561,6 +548,77 @@ std::string relation_text(const model_tools::EvaluatedRelation& r) {
     return buf;
 }
 
+// The inputs of a computed point in SI: numbers as the reply bound them ("si"), whole numbers and
+// vectors from the request as it gave them.
+void add_inputs(const Described& d, const Json& inputs, const Json& reply, ExampleValues& v) {
+    const Json* si = reply.find("si");
+    for (const auto& input : d.procedure->inputs) {
+        v.in_names.insert(input.symbol);
+        if (si != nullptr && si->is_array())
+            for (const Json& entry : si->items())
+                if (entry.is_array() && entry.items().size() == 2 && entry.items()[0].is_string() &&
+                    entry.items()[0].text() == input.symbol && entry.items()[1].is_number())
+                    v.in[input.symbol].value = std::strtod(entry.items()[1].text().c_str(), nullptr);
+        if (v.in.contains(input.symbol)) continue;
+        const Json* given = inputs.find_last(input.symbol);
+        if (given == nullptr) continue;
+        const std::string unit = kind_unit(input.kind);
+        std::optional<std::vector<double>> components;
+        if (given->is_number()) {
+            v.in[input.symbol].value = to_si(std::strtod(given->text().c_str(), nullptr), unit);
+        } else if (given->is_string() && vorn::is_json_number_text(given->text())) {
+            v.in[input.symbol].value = to_si(std::strtod(given->text().c_str(), nullptr), unit);
+        } else if (given->is_string()) {
+            components = vector_text(given->text());
+        } else if (given->is_array()) {
+            components.emplace();
+            for (const Json& c : given->items())
+                if (c.is_number()) components->push_back(std::strtod(c.text().c_str(), nullptr));
+        }
+        if (components && components->size() >= 2) {
+            for (double& c : *components) c = to_si(c, unit);
+            v.in[input.symbol].vector = std::move(*components);
+        }
+    }
+}
+
+// The points a capability's lines are held to: its worked example, and every answered documented
+// question with each of its variants, so that a term the example happens to zero (cos 90°, E = μ)
+// is still seen.
+std::vector<Json> answered_points(const std::string& key) {
+    std::vector<Json> points = {example_request(key).inputs};
+    for (const Json& form : registry().forms) {
+        if (text_member(form, "key") != key || text_member(form, "outcome") != "SOLVED") continue;
+        if (const Json* inputs = form.find("inputs")) points.push_back(*inputs);
+        if (const Json* checks = form.find("checks"); checks != nullptr && checks->is_array())
+            for (const Json& c : checks->items())
+                if (const Json* inputs = c.is_object() ? c.find("inputs") : nullptr)
+                    if (outcome(compute(key, *inputs)) == "SOLVED") points.push_back(*inputs);  // a variant may be refused
+    }
+    return points;
+}
+
+// Every part of the line on one point: a part that evaluates must hold; whether every part evaluated.
+// Away from the worked example a side that is not finite is passed over: the point is a removable
+// singularity of the written form (equal decay constants), which the procedure takes as its limit.
+bool parts_hold(const FormulaNode& line, const model_tools::SymbolLookup& lookup, bool marked, bool at_example,
+                std::size_t& held) {
+    bool every_part = true;
+    for (const auto& part : model_tools::evaluate_parts(line, lookup)) {
+        if (!part.relations) {
+            every_part = false;
+            EXPECT_TRUE(marked) << part.text << ": " << part.relations.error();
+            continue;
+        }
+        for (const auto& r : *part.relations) {
+            if (!at_example && !(std::isfinite(r.left) && std::isfinite(r.right))) continue;
+            EXPECT_TRUE(model_tools::relation_holds(r)) << part.text << ": " << relation_text(r);
+            ++held;
+        }
+    }
+    return every_part;
+}
+
 // One capability's formula and conditions against its procedure; a fault ends only this capability's check.
 void check_against_procedure(const Described& d, std::set<std::string>& checked) {
     ASSERT_NE(d.cap, nullptr);
@@ -570,70 +628,96 @@ void check_against_procedure(const Described& d, std::set<std::string>& checked)
     auto line = model_tools::parse_formula_source(source->text());
     ASSERT_TRUE(line) << line.error();
     // The description holds this line's translation.
-    EXPECT_EQ(model_tools::formula_tree(*line), *d.cap->math);
-
-    const Json reply = compute(d.key, example_request(d.key).inputs);
-    ASSERT_EQ(outcome(reply), "SOLVED");
-    ExampleValues values = example_values(d, reply);
+    EXPECT_TRUE(model_tools::formula_tree(*line) == *d.cap->math) << vorn::write_json(*d.cap->math);
     const Json* symbols = display.find("symbols");
     const Json none = Json::object();
     if (symbols == nullptr) symbols = &none;
-    expect_bound(*line, *symbols, values, "formula");
-
-    // The symbols the line defines, in the order they can be evaluated.
-    const auto definitions = model_tools::formula_definitions(*line);
-    for (std::size_t pass = 0; pass < definitions.size(); ++pass)
-        for (const auto& [key, rhs] : definitions) {
-            const Json* b = symbols->find(key);
-            if (b == nullptr || !b->is_string() || b->text() != "defined" || values.defined.contains(key)) continue;
-            if (auto v = model_tools::evaluate_expression(rhs, lookup_in(*symbols, values))) values.defined[key] = *v;
+    std::vector<FormulaNode> conditions;
+    if (const Json* sources = display.find("condition_formulas"))
+        for (const Json& c : sources->items()) {
+            if (c.is_null()) continue;
+            auto cond = model_tools::parse_formula_source(c.text());
+            ASSERT_TRUE(cond) << cond.error();
+            conditions.push_back(std::move(*cond));
         }
-    for (const auto& m : symbols->members()) {
-        if (m.value.is_string() && m.value.text() == "defined") {
-            EXPECT_TRUE(values.defined.contains(m.key)) << m.key << " is never defined by the line";
-        }
-    }
 
-    // A number bound to a constant shows that constant rounded to the digits it has.
-    for (const auto& m : symbols->members()) {
-        if (!vorn::is_json_number_text(m.key)) continue;
-        auto bound = lookup_in(*symbols, values)(m.key);
-        ASSERT_TRUE(bound) << bound.error();
-        const std::size_t point = m.key.find('.');
-        const int decimals = point == std::string::npos ? 0 : static_cast<int>(m.key.size() - point - 1);
-        EXPECT_LE(std::fabs(bound->value - std::strtod(m.key.c_str(), nullptr)), 0.5 * std::pow(10.0, -decimals))
-            << m.key << " does not round " << bound->value;
-    }
-
+    // A part that cannot be evaluated (an integral, a sum, a transcendental equation, a matrix) is
+    // allowed only in a formula marked as not closed-form, with its reason; a mark must not hide a
+    // formula whose every part evaluates.
     const Json* mark = display.find("not_closed_form");
     if (mark != nullptr) {
         EXPECT_TRUE(mark->is_string() && mark->text().size() > 10) << "a not-closed-form mark needs its reason";
-        // A mark must not hide a formula that could be checked: one that evaluates on its example is
-        // held to it like any other.
-        auto relations = model_tools::evaluate_relations(*line, lookup_in(*symbols, values));
-        EXPECT_FALSE(relations && !relations->empty() && !model_tools::has_open_construct(*line))
-            << "marked as not closed-form, but it evaluates on its example";
-    } else {
-        EXPECT_FALSE(model_tools::has_open_construct(*line)) << "an integral, sum or circuit must be marked";
-        auto relations = model_tools::evaluate_relations(*line, lookup_in(*symbols, values));
-        ASSERT_TRUE(relations) << relations.error();
-        EXPECT_FALSE(relations->empty()) << "a formula without a relation";
-        for (const auto& r : *relations) EXPECT_TRUE(model_tools::relation_holds(r)) << relation_text(r);
-        checked.insert(d.key);
     }
+    // A formula of one regime (an endothermic reaction, an approaching source) names it: the documented
+    // points outside it are passed over, and the worked example must lie inside.
+    std::optional<FormulaNode> regime;
+    if (const Json* when = display.find("applies_when")) {
+        auto parsed = model_tools::parse_formula_source(when->text());
+        ASSERT_TRUE(parsed) << parsed.error();
+        regime = std::move(*parsed);
+    }
+    bool every_part = true;
+    std::size_t held = 0;
+    const std::vector<Json> points = answered_points(d.key);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "the worked example" : "the documented inputs " + vorn::write_json(points[i]));
+        const Json reply = compute(d.key, points[i]);
+        ASSERT_EQ(outcome(reply), "SOLVED") << vorn::write_json(reply);
+        ExampleValues values;
+        add_inputs(d, points[i], reply, values);
+        add_outputs(d, reply, values);
+        const auto lookup = lookup_in(*symbols, values);
+        if (i == 0) {
+            expect_bound(*line, *symbols, values, "formula");
+            for (const FormulaNode& c : conditions) expect_bound(c, *symbols, values, "condition");
+        }
 
-    const Json* conditions = display.find("condition_formulas");
-    if (conditions == nullptr) return;
-    for (const Json& c : conditions->items()) {
-        if (c.is_null()) continue;
-        auto cond = model_tools::parse_formula_source(c.text());
-        ASSERT_TRUE(cond) << cond.error();
-        SCOPED_TRACE(c.text());
-        expect_bound(*cond, *symbols, values, "condition");
-        auto relations = model_tools::evaluate_relations(*cond, lookup_in(*symbols, values));
-        ASSERT_TRUE(relations) << relations.error();
-        EXPECT_FALSE(relations->empty()) << "a condition without a relation";
-        for (const auto& r : *relations) EXPECT_TRUE(model_tools::relation_holds(r)) << relation_text(r);
+        // The symbols the line defines, in the order they can be evaluated.
+        const auto definitions = model_tools::formula_definitions(*line);
+        for (std::size_t pass = 0; pass < definitions.size(); ++pass)
+            for (const auto& [key, rhs] : definitions) {
+                const Json* b = symbols->find(key);
+                if (b == nullptr || !b->is_string() || b->text() != "defined" || values.defined.contains(key)) continue;
+                if (auto v = model_tools::evaluate_expression(rhs, lookup)) values.defined[key] = *v;
+            }
+        for (const auto& m : symbols->members()) {
+            if (m.value.is_string() && m.value.text() == "defined") {
+                EXPECT_TRUE(values.defined.contains(m.key)) << m.key << " is never defined by the line";
+            }
+        }
+
+        // A number bound to a constant shows that constant rounded to the digits it has.
+        for (const auto& m : symbols->members()) {
+            if (i > 0 || !vorn::is_json_number_text(m.key)) continue;
+            auto bound = lookup(m.key);
+            ASSERT_TRUE(bound) << bound.error();
+            const std::size_t point = m.key.find('.');
+            const int decimals = point == std::string::npos ? 0 : static_cast<int>(m.key.size() - point - 1);
+            EXPECT_LE(std::fabs(bound->value - std::strtod(m.key.c_str(), nullptr)), 0.5 * std::pow(10.0, -decimals))
+                << m.key << " does not round " << bound->value;
+        }
+
+        bool inside = true;
+        if (regime) {
+            auto relations = model_tools::evaluate_relations(*regime, lookup);
+            ASSERT_TRUE(relations && !relations->empty()) << (relations ? "applies_when without a relation" : relations.error());
+            inside = std::all_of(relations->begin(), relations->end(), model_tools::relation_holds);
+            EXPECT_TRUE(inside || i > 0) << "the worked example lies outside the formula's regime";
+        }
+        if (inside) every_part = parts_hold(*line, lookup, mark != nullptr, i == 0, held) && every_part;
+
+        // The relational conditions hold wherever the procedure answered.
+        for (const FormulaNode& c : conditions) {
+            std::size_t condition_relations = 0;
+            EXPECT_TRUE(parts_hold(c, lookup, false, true, condition_relations));
+            EXPECT_GT(condition_relations, 0u) << "a condition without a relation";
+        }
+    }
+    if (mark != nullptr) {
+        EXPECT_FALSE(every_part) << "marked as not closed-form, but every part evaluates on its example";
+    } else {
+        EXPECT_GT(held, 0u) << "a formula without a relation";
+        checked.insert(d.key);
     }
 }
 
