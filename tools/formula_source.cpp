@@ -999,21 +999,26 @@ std::vector<EvaluatedPart> evaluate_parts(const FormulaNode& r, const SymbolLook
         }
         return relations;
     };
+    // An expression shown on its own: no relation to check, and no value when it is an open construct.
+    auto standalone = [&](const std::vector<FormulaNode>& items) {
+        out.push_back({flat_text(row(items)), std::vector<EvaluatedRelation>{}});
+        if (open_construct(row(items)))
+            out.back().relations = std::unexpected("an integral, sum, ellipsis, bra or ket has no value here");
+    };
     auto finish_part = [&](bool comma) {
         if (!ops.empty()) {
             whole.insert(whole.begin(), listed_whole.begin(), listed_whole.end());
             out.push_back({flat_text(row(whole)), evaluate()});
             listed.clear();
             listed_whole.clear();
-        } else if (!whole.empty()) {
-            if (comma) {  // a relation may follow that it shares
-                listed.push_back(sides.front());
-                listed_whole.insert(listed_whole.end(), whole.begin(), whole.end());
-            } else {  // an expression shown on its own
-                out.push_back({flat_text(row(whole)), std::vector<EvaluatedRelation>{}});
-                if (open_construct(row(whole)))
-                    out.back().relations = std::unexpected("an integral, sum, ellipsis, bra or ket has no value here");
-            }
+        } else if (!whole.empty() && comma) {  // a relation may follow that it shares
+            listed.push_back(sides.front());
+            listed_whole.insert(listed_whole.end(), whole.begin(), whole.end());
+        } else {  // a break: what was listed stands alone
+            for (const auto& left : listed) standalone(left);
+            listed.clear();
+            listed_whole.clear();
+            if (!whole.empty()) standalone(whole);
         }
         sides.assign(1, {});
         whole.clear();
@@ -1039,7 +1044,6 @@ std::vector<EvaluatedPart> evaluate_parts(const FormulaNode& r, const SymbolLook
         sides.back().push_back(k);
     }
     finish_part(false);
-    for (const auto& left : listed) out.push_back({flat_text(row(left)), std::vector<EvaluatedRelation>{}});
     return out;
 }
 
