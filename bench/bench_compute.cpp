@@ -27,7 +27,12 @@ void BM_Compute(benchmark::State& state, const char* request) {
 
 BENCHMARK_CAPTURE(BM_Compute, bohr, R"({"key":"bohr_energy_level","inputs":{"Z":1,"n":2}})")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, bohr_ground, R"({"key":"bohr_energy_level","inputs":{"Z":1,"n":1}})")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, bohr_pairs, R"({"key":"bohr_energy_level","inputs":[["Z",3],["n",7]]})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, clebsch_gordan_j100,
+                  R"({"key":"clebsch_gordan","inputs":{"j1":100,"m1":3,"j2":100,"m2":-1,"J":100,"M":2}})")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Compute, clebsch_gordan_j200,
                   R"({"key":"clebsch_gordan","inputs":{"j1":200,"m1":3,"j2":200,"m2":-1,"J":200,"M":2}})")
@@ -239,6 +244,33 @@ const std::string kTwoQubit500Request = [] {
     return R"({"key":"two_qubit_circuit","inputs":{"start":"00","gates":")" + gates + R"("}})";
 }();
 BENCHMARK_CAPTURE(BM_Compute, two_qubit_circuit_500, kTwoQubit500Request.c_str())->Unit(benchmark::kMicrosecond);
+
+// One run of a procedure alone, its check not counted: the inputs bound as the engine binds them (an
+// integer input as an Integer, a number in SI units as a Number).
+void BM_ProcedureRun(benchmark::State& state, const char* key, std::vector<std::pair<const char*, TypedInput>> given) {
+    ProcedureInputs inputs;
+    for (auto& [name, value] : given) inputs.emplace(name, value);
+    const auto first = run_procedure_unchecked(key, inputs);
+    if (!first || !*first) state.SkipWithError("the procedure did not run");
+    for (auto _ : state) {
+        auto r = run_procedure_unchecked(key, inputs);
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+TypedInput integer(std::int64_t i) { return TypedInput{i}; }
+TypedInput number(double x) { return TypedInput{x}; }
+
+BENCHMARK_CAPTURE(BM_ProcedureRun, bohr, "bohr_energy_level", {{"Z", integer(1)}, {"n", integer(1)}});
+BENCHMARK_CAPTURE(BM_ProcedureRun, lande_g_zeeman, "lande_g_zeeman",
+                  {{"L", number(1)}, {"S", number(0.5)}, {"J", number(1.5)}, {"mJ", number(0.5)}, {"B", number(1)}});
+BENCHMARK_CAPTURE(BM_ProcedureRun, clebsch_gordan_j100, "clebsch_gordan",
+                  {{"j1", number(100)}, {"m1", number(3)}, {"j2", number(100)}, {"m2", number(-1)}, {"J", number(100)},
+                   {"M", number(2)}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ProcedureRun, radial_probability_n30, "hydrogen_radial_probability",
+                  {{"n", integer(30)}, {"l", integer(0)}, {"Z", integer(1)}, {"R", number(4.76259489489600e-08)}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Blackbody radiation. The band fraction's worked example runs the exponential series to its cap of
 // 2001 terms for lam1 = 1e-12 m and the Bernoulli series for lam2 = 1 m, in both runs; the visible band

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "data.h"
-#include "math.h"
+#include "math_layout.h"
 #include "math_gui.h"
 
 namespace {

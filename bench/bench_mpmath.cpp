@@ -1,5 +1,5 @@
 // The mpmath module as procedures call it: quad of a smooth integrand at 86 bits (workdps 25), where
-// the integration runs in doubles, and gammainc at 136 bits (workdps 40) in big floats. The same
+// the integration runs in doubles, and gammainc at 136 bits (workdps 40) and 200 bits in big floats. The same
 // workloads in mpmath: tools/bench_mpmath_peer.py.
 #include <cmath>
 #include <utility>
@@ -31,8 +31,8 @@ void BM_QuadSmooth86(benchmark::State& state) {
 }
 BENCHMARK(BM_QuadSmooth86)->Unit(benchmark::kMicrosecond);
 
-void run_gammainc(benchmark::State& state, ValueVec args) {
-    const WorkPrecisionScope restore(std::exchange(working_precision(), 136));
+void run_gammainc(benchmark::State& state, ValueVec args, std::uint64_t bits = 136) {
+    const WorkPrecisionScope restore(std::exchange(working_precision(), bits));
     for (auto _ : state) {
         auto r = call_mpmath_function("gammainc", args);
         benchmark::DoNotOptimize(r);
@@ -44,6 +44,11 @@ void BM_GammaincLower136(benchmark::State& state) {
     run_gammainc(state, {PyValue::floating(5.5), PyValue::integer(0), PyValue::floating(7.25)});
 }
 BENCHMARK(BM_GammaincLower136)->Unit(benchmark::kMicrosecond);
+
+void BM_GammaincLower200(benchmark::State& state) {
+    run_gammainc(state, {PyValue::floating(5.5), PyValue::integer(0), PyValue::floating(7.25)}, 200);
+}
+BENCHMARK(BM_GammaincLower200)->Unit(benchmark::kMicrosecond);
 
 void BM_GammaincUpper136(benchmark::State& state) {
     run_gammainc(state, {PyValue::floating(5.5), PyValue::floating(30.0)});

@@ -47,8 +47,22 @@ void mpf_function(benchmark::State& state, const char* name) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK_CAPTURE(mpf_function, exp, "exp")->Arg(86)->Arg(169);
-BENCHMARK_CAPTURE(mpf_function, sin, "sin")->Arg(86)->Arg(169);
+BENCHMARK_CAPTURE(mpf_function, exp, "exp")->Arg(86)->Arg(169)->Arg(200);
+BENCHMARK_CAPTURE(mpf_function, sin, "sin")->Arg(86)->Arg(169)->Arg(200);
+BENCHMARK_CAPTURE(mpf_function, log, "log")->Arg(86)->Arg(169)->Arg(200);
+
+// mpmath.factorial of a whole number, as the radial probability's sums take it: an Mpf at the working
+// precision.
+void BM_MpfFactorial(benchmark::State& state, std::int64_t n) {
+    const WorkPrecisionScope restore = at_precision(static_cast<std::uint64_t>(state.range(0)));
+    const PyValue arg = PyValue::integer(n);
+    for (auto _ : state) {
+        auto r = call_mpmath_function("factorial", std::span<const PyValue>(&arg, 1));
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK_CAPTURE(BM_MpfFactorial, 20, 20)->Arg(169)->Arg(200);
+BENCHMARK_CAPTURE(BM_MpfFactorial, 60, 60)->Arg(169)->Arg(200);
 
 void BM_MpfFromText(benchmark::State& state) {
     const WorkPrecisionScope restore = at_precision(static_cast<std::uint64_t>(state.range(0)));

@@ -75,6 +75,8 @@ def wien(T):
 def planck(lam, T):
     if lam <= 0 or T <= 0:
         raise Refusal("the wavelength and the temperature must be positive")
+    if lam * T < 1.7e-285:  # the product of the two doubles, as the program forms it
+        raise Refusal("the wavelength times the temperature must be at least 1.7e-285 m K")
     lam, T = mpf(lam), mpf(T)
     x = H * C / (lam * K_B * T)
     occupation = 1 / mpmath.expm1(x)
@@ -129,6 +131,10 @@ def spectrum_rows(rng):
         planck_row("zero wavelength", "0 m", "5778 K"),
         planck_row("a negative wavelength", "-500 nm", "-1 K"),
         planck_row("a negative temperature", "500 nm", "-1 K"),
+        planck_row("lam T = 1.7e-285 m K, the smallest taken: x near 8.5e282", "1 m", "1.7e-285 K"),
+        planck_row("lam T below 1.7e-285 m K: x would lose its digits", "1 m", "1.6e-285 K"),
+        planck_row("T = 1e-300 K: lam k_B T would be 0", "500 nm", "1e-300 K"),
+        planck_row("lam = 1e-300 m: refused before lam^5 would underflow", "1e-300 m", "5778 K"),
     ]
     for _ in range(25):
         T = 10 ** rng.uniform(-1, 7)
@@ -149,8 +155,12 @@ def stefan_boltzmann(T, emissivity, A):
 
 
 def photon_gas(T):
+    """Below about 5.3e-111 K the program fails before its refusal of T below 1e-77 K (n is 0.0 there and
+    u/n divides by it); no row goes there."""
     if T <= 0:
         raise Refusal("the temperature must be positive")
+    if T < 1e-77:
+        raise Refusal("the temperature must be at least 1e-77 K")
     kT = K_B * mpf(T)
     u = mpmath.pi ** 2 / 15 * kT ** 4 / (HBAR * C) ** 3
     n = 2 * mpmath.zeta(3) / mpmath.pi ** 2 * (kT / (HBAR * C)) ** 3
@@ -188,6 +198,8 @@ def total_rows(rng):
         gas_row("the solar surface", "5778 K"),
         gas_row("zero temperature", "0 K"),
         gas_row("a negative temperature", "-3 K"),
+        gas_row("below 1e-77 K n k_B T would be 0", "9e-78 K"),
+        gas_row("5.4e-111 K: n is still a number, n k_B T is 0", "5.4e-111 K"),
     ]
     for _ in range(15):
         rows.append(sb_row("random", repr(10 ** rng.uniform(-2, 5)) + " K", rng.uniform(0.01, 1.0),
@@ -224,8 +236,12 @@ def check_tail_methods():
 
 
 def band_fraction(lam1, lam2, T):
+    """The program refuses T above 1e77 K after its exponents, which fail first for lam T below 2.6e-105 m K;
+    no row goes there."""
     if not (0 < lam1 < lam2) or T <= 0:
         raise Refusal("need 0 < lambda1 < lambda2 and T > 0")
+    if T > 1e77:
+        raise Refusal("need T <= 1e77 K")
     lam1, lam2, T = mpf(lam1), mpf(lam2), mpf(T)
     I1 = planck_tail(H * C / (lam1 * K_B * T))
     I2 = planck_tail(H * C / (lam2 * K_B * T))
@@ -270,7 +286,11 @@ def band_rows(rng):
         if xb / xa < 1.05 or float(band_fraction(lam1, lam2, T)[0][1]) < 1e-3:
             continue
         rows.append(row("random", repr(lam1) + " m", repr(lam2) + " m", repr(T) + " K"))
-    return rows
+    return rows + [
+        row("T = 1e77 K, the hottest taken: sigma T^4 near 5.7e300", "1e-79 m", "1e-78 m", "1e77 K"),
+        row("T above 1e77 K: T^4 is no double", "1e-79 m", "1e-78 m", "1.1e77 K"),
+        row("a body at 1e300 K", "400 nm", "700 nm", "1e300 K"),
+    ]
 
 
 def tail_rows(rng):

@@ -79,6 +79,11 @@ def eta_of(y):
 def fermi_gas(n, T, m, guard=True):
     if n <= 0 or T <= 0 or m <= 0:
         raise Refusal("density, temperature and mass must be positive")
+    # Where 2 pi m k_B T underflows to 0 the program fails before this refusal; no row goes there.
+    if m * T < 1e-249:
+        raise Refusal("m T is below 1e-249 kg K: the thermal wavelength is too long for these numbers; give a "
+                      "higher temperature or a heavier particle")
+    E_F_double = fermi_energy_as_doubles(n, m)
     n, T, m = mpf(n), mpf(T), mpf(m)
     lam = H / mpmath.sqrt(2 * mpmath.pi * m * K_B * T)
     y = n * lam ** 3 / 2
@@ -91,6 +96,9 @@ def fermi_gas(n, T, m, guard=True):
     if not -59 < eta < 59:
         raise Refusal("mu/kT lies outside -59 ... 59: the gas is either classical (use the Boltzmann limit) or "
                       "fully degenerate")
+    if E_F_double < 2.3e-308:
+        raise Refusal("E_F is below 2.3e-308 J: the Fermi energy is too small for these numbers; give a higher "
+                      "density or a lighter particle")
     mu = eta * kT
     return [("mu_eV", mu / E_CHARGE), ("eta", eta), ("E_F_eV", E_F / E_CHARGE), ("mu_over_EF", mu / E_F),
             ("T_over_TF", kT / E_F)]
@@ -139,6 +147,12 @@ def fermi_gas_rows(rng):
         fg("no density", "0 m^-3", "300 K", me),
         fg("a negative temperature", "1e28 m^-3", "-5 K", me),
         fg("no mass", "1e28 m^-3", "300 K", "0 kg"),
+        fg("m T below 1e-249 kg K: lambda^3 would leave the doubles", "1e28 m^-3", "50000 K", "1e-300 kg"),
+        fg("the same below, lambda^3 near 1.1e310", "1e-306 m^-3", "1e-251 K", "1 kg"),
+        fg("m T = 1e-249 kg K, the smallest taken: lambda^3 near 1.1e307", "1e-306 m^-3", "1e-249 K", "1 kg"),
+        fg("E_F below the normal doubles, eta in range", "1e-300 m^-3", "1e-290 K", "1e50 kg"),
+        fg("E_F underflowing to 0, eta in range", "1e-300 m^-3", "1e-300 K", "1e60 kg"),
+        fg("E_F near 5.3e-308 J, still a normal double", "1e-300 m^-3", "1e-280 K", "1e40 kg"),
     ]
     count = 0
     while count < 40:

@@ -1,7 +1,7 @@
 // Constructs that stack or shift boxes: scripts with primes, fractions, roots and large operators.
 #include <algorithm>
 
-#include "math.h"
+#include "math_layout.h"
 #include "runtime/utf8.h"
 
 namespace zemrak {

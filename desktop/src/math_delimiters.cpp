@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "math.h"
+#include "math_layout.h"
 
 namespace zemrak {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "data.h"
-#include "math.h"
+#include "math_layout.h"
 
 namespace zemrak {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "math.h"
+#include "math_layout.h"
 #include "runtime/utf8.h"
 
 namespace zemrak {

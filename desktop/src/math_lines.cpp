@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "math.h"
+#include "math_layout.h"
 #include "runtime/utf8.h"
 
 namespace zemrak {

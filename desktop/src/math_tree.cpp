@@ -1,4 +1,4 @@
-#include "math.h"
+#include "math_layout.h"
 
 #include <cmath>
 #include <string_view>

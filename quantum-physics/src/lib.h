@@ -182,8 +182,9 @@ std::string fmt_py_error_debug(const PyError& error);
 
 // ---- Output rounding and shared validators ------------------------------------------------------
 
-// A Str value: the names the validators quote and the keys of the outputs.
-inline PyValue str(std::string_view s) { return vorn::make_str(s); }
+// A Str value: the names the validators quote and the keys of the outputs. The thread keeps the Str of
+// each recent text, so a literal read on every run is a new reference instead of a new string.
+PyValue str(std::string_view s);
 
 // A new Dict with every value of d (anything with an `items` method) passed through round_output, in
 // d's order; the first error ends it.
@@ -199,6 +200,9 @@ inline constexpr int kMaxOutputNesting = 1000;
 // zero as 0.0), infinities and NaN unchanged, Bool and Str unchanged, Lists and Tuples rebuilt as Lists
 // item by item, a Complex rounded part by part. Anything else that is no number is a Type error.
 Result<PyValue> round_output(const PyValue& v);
+
+// float(format(x, ".12g")): x cut to 12 significant digits, half to even, as the nearest double.
+double round_to_12_digits(double x);
 
 // None when x >= 1, else a Value error "<name> must be a positive whole number".
 Result<PyValue> require_positive_whole(const PyValue& x, const PyValue& name);

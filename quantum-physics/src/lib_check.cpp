@@ -65,8 +65,8 @@ bool holds_non_finite(const PyValue& v, int depth = 0) {
 
 // max(a, b): b replaces a only when a < b, so a NaN already in front stays and a later one never enters.
 Result<PyValue> max2(const PyValue& a, const PyValue& b) {
-    const PyValue args[] = {a, b};
-    return builtin_min_max(args, true);
+    if (TRY(op_lt(a, b))) return b;
+    return a;
 }
 
 bool is_sequence(const PyValue& v) { return v.is(Kind::List) || v.is(Kind::Tuple); }
@@ -89,7 +89,22 @@ std::optional<Result<Complex>> as_complex(const PyValue& v) {
     }
 }
 
+// The deviation of two Floats, the pair almost every output is: the general road's steps in doubles,
+// each counted where its operator would count it. abs() of a real complex number is its magnitude.
+Result<PyValue> float_deviation(double x, double y) {
+    TRY(budget_step());  // the subtraction
+    const double d = std::fabs(x - y);
+    if (d == 0.0) return PyValue::floating(0.0);
+    TRY(budget_step());  // max() of the two magnitudes: the second only when the first is smaller
+    const double s = std::fabs(x) < std::fabs(y) ? std::fabs(y) : std::fabs(x);
+    TRY(budget_step());  // 0 < s
+    if (!(0.0 < s)) return infinity();
+    TRY(budget_step());  // the division
+    return PyValue::floating(d / s);
+}
+
 Result<PyValue> deviation(const PyValue& a, const PyValue& b, int depth) {
+    if (a.is(Kind::Float) && b.is(Kind::Float)) return float_deviation(a.as_float(), b.as_float());
     if (a.is(Kind::Str) || b.is(Kind::Str) || a.is(Kind::Bool) || b.is(Kind::Bool))
         return value_eq(a, b) ? PyValue::floating(0.0) : infinity();
     if (is_sequence(a) || is_sequence(b)) {
@@ -116,51 +131,41 @@ Result<PyValue> deviation(const PyValue& a, const PyValue& b, int depth) {
     return infinity();
 }
 
-PyValue inputs_dictionary(const ProcedureInputs& inputs) {
-    std::vector<ValuePair> pairs;
-    pairs.reserve(inputs.size());
-    for (const auto& [symbol, typed] : inputs) pairs.emplace_back(make_str(std::string_view(symbol)), typed_input_to_value(typed));
-    return make_dict(std::move(pairs));
-}
-
-// The second run's argument for one parameter, read from the inputs dictionary.
-Result<PyValue> rerun_argument(const PyValue& dict, const ProcedureParam& p) {
-    const PyValue key = make_str(p.symbol);
+// The second run's argument for one parameter, read from the bound inputs as the first run's was; the
+// check reads an absent optional input with get() and its default.
+std::optional<PyValue> rerun_argument(const ProcedureInputs& inputs, const ProcedureParam& p) {
+    const auto it = inputs.find(p.symbol);
+    if (it != inputs.end()) return typed_input_to_value(it->second);
     switch (p.source) {
-    case ParamSource::Required: return get_item(dict, key);
-    case ParamSource::OptionalText: {
-        const PyValue args[] = {key, make_str(p.default_text)};
-        return call_method(dict, "get", args);
+    case ParamSource::Required: return std::nullopt;  // a KeyError
+    case ParamSource::OptionalText: return make_str(p.default_text);
+    case ParamSource::AlwaysFalse: return PyValue::boolean(false);
     }
-    case ParamSource::AlwaysFalse: {
-        const PyValue args[] = {key, PyValue::boolean(false)};
-        return call_method(dict, "get", args);
-    }
-    }
-    return PyValue::none();
+    return std::nullopt;
 }
 
 // The largest deviation over the second run's outputs, compared with the first run's.
 Result<PyValue> compare_runs(const PyValue& first, const PyValue& second) {
     PyValue worst = PyValue::floating(0.0);
+    auto& outputs = first.payload<DictCell>();  // check_result has seen that it is a Dict
     for (const auto& [key, value] : TRY(item_pairs(second))) {
-        if (!TRY(value_contains(first, key))) return infinity();  // an output the first run did not have
-        const PyValue was = TRY(get_item(first, key));
-        worst = TRY(max2(worst, TRY(output_deviation(was, value))));
+        std::optional<PyValue> was;
+        {
+            ReadBorrow g(outputs.flag);
+            if (const auto at = find_key(outputs.items, key)) was = outputs.items[*at].second;
+        }
+        if (!was) return infinity();  // an output the first run did not have
+        worst = TRY(max2(worst, TRY(output_deviation(*was, value))));
     }
     return worst;
 }
 
 // The residual of the second run, or the error that stopped the comparison.
 Result<double> rerun_residual(const PyValue& first, const ProcedureInputs& inputs, const Capability& capability) {
-    const PyValue dict = inputs_dictionary(inputs);
     std::array<PyValue, kMaxProcedureParams> args;
     for (std::size_t k = 0; k < capability.params.size(); ++k) {
-        auto arg = rerun_argument(dict, capability.params[k]);
-        if (!arg) {
-            if (arg.error().kind == ErrKind::Unsupported) return std::unexpected(std::move(arg).error());
-            return HUGE_VAL;
-        }
+        auto arg = rerun_argument(inputs, capability.params[k]);
+        if (!arg) return HUGE_VAL;
         args[k] = std::move(*arg);
     }
     auto second = capability.call(std::span(args.data(), capability.params.size()));

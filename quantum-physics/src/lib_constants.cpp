@@ -1,5 +1,7 @@
-// The per-thread physical-constant cells.
+// The per-thread physical-constant cells, and the per-thread Str values of the procedures' texts.
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
@@ -27,6 +29,40 @@ void drop_constant_cell(ConstantCell& cell) noexcept {
     const bool was_alive = cell.state_ == ConstantCell::State::Alive;
     cell.state_ = ConstantCell::State::Destroyed;
     if (was_alive) cell.stored_.reset();
+}
+
+namespace {
+
+// Str values by the address and length of their text, checked by the characters: a text met again at
+// the same place (a literal) is found; another text that comes to that place (a reused buffer) takes
+// the slot over. Strs never change, so sharing one is the same as making a new one.
+struct TextSlot {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    PyValue value;
+};
+
+thread_local constinit bool t_text_slots_gone = false;
+
+struct TextSlots {
+    std::array<TextSlot, 128> slots;
+    ~TextSlots() { t_text_slots_gone = true; }
+};
+
+}  // namespace
+
+PyValue str(std::string_view s) {
+    if (t_text_slots_gone) [[unlikely]]
+        return vorn::make_str(s);  // thread exit: no slot to keep it in
+    static thread_local TextSlots texts;
+    const auto at = reinterpret_cast<std::uintptr_t>(s.data());
+    TextSlot& slot = texts.slots[((at >> 3) ^ (at >> 10) ^ s.size()) % texts.slots.size()];
+    if (slot.data != s.data() || slot.size != s.size() || !slot.value.is(vorn::Kind::Str) || slot.value.as_str() != s) {
+        slot.data = s.data();
+        slot.size = s.size();
+        slot.value = vorn::make_str(s);
+    }
+    return slot.value;
 }
 
 Result<PyValue> init_const_hbar() { return PyValue::floating(6.62607015e-34 / (2.0 * std::numbers::pi)); }

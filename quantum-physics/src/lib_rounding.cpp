@@ -1,5 +1,6 @@
 // Output rounding and the validators that several procedures share.
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -23,9 +24,113 @@ Result<ValueVec> sequence_items(const PyValue& v) {
     return l.items;
 }
 
-// float(format(x, ".12g")): the printf %.12g digits read back as a double. to_chars with a precision is
-// that conversion without the process locale and without allocating.
+// 10^k for k = 0 ... 22: every one is exact in a double.
+constexpr double kExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// 10^-k for k = 0 ... 44, each the nearest double: for the small rests, where a relative error of 2^-53
+// does not matter and a product is cheaper than a quotient.
+constexpr double kInversePowersOf10[] = {
+    1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14,
+    1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22, 1e-23, 1e-24, 1e-25, 1e-26, 1e-27, 1e-28, 1e-29,
+    1e-30, 1e-31, 1e-32, 1e-33, 1e-34, 1e-35, 1e-36, 1e-37, 1e-38, 1e-39, 1e-40, 1e-41, 1e-42, 1e-43, 1e-44};
+
+// x * y as hi + lo exactly (Dekker's product: Veltkamp's halves, no fused multiply-add needed), for
+// operands whose product and its rest stay normal.
+struct TwoDoubles {
+    double hi, lo;
+};
+
+inline double upper_half(double x) {
+    const double c = 134217729.0 * x;  // 2^27 + 1
+    return c - (c - x);
+}
+
+inline TwoDoubles exact_product(double x, double y) {
+    const double hi = x * y;
+    const double xh = upper_half(x), xl = x - xh, yh = upper_half(y), yl = y - yh;
+    return {hi, ((xh * yh - hi) + xh * yl + xl * yh) + xl * yl};
+}
+
+// The rest of a rounded quotient q = x / y: x - q * y, which is exact in a double.
+inline double quotient_rest(double x, double y, double q) {
+    const TwoDoubles p = exact_product(q, y);
+    return (x - p.hi) - p.lo;
+}
+
+// a * 10^s as hi + lo, for a positive normal double a and -22 <= s <= 44. The sum is exact when `exact`
+// is set (lo then carries the exact sign of the rest and is at most half an ulp of hi); beyond 10^22 the
+// power is not a double, and lo is then within 2^-60 of the rest, which is under two ulps of hi.
+struct Scaled {
+    double hi, lo;
+    bool exact;
+};
+
+inline std::optional<Scaled> scale_by_power_of_10(double a, int s) {
+    if (s >= 0 && s <= 22) {
+        const TwoDoubles y = exact_product(a, kExactPowersOf10[s]);
+        return Scaled{y.hi, y.lo, true};
+    }
+    if (s < 0 && s >= -22) {
+        const double p = kExactPowersOf10[-s];
+        const double hi = a / p;
+        return Scaled{hi, quotient_rest(a, p, hi) * kInversePowersOf10[-s], true};
+    }
+    if (s > 22 && s <= 44) {
+        const double p2 = kExactPowersOf10[s - 22];
+        const TwoDoubles y1 = exact_product(a, kExactPowersOf10[22]);
+        const TwoDoubles y2 = exact_product(y1.hi, p2);
+        return Scaled{y2.hi, y2.lo + y1.lo * p2, false};
+    }
+    return std::nullopt;
+}
+
+// The double nearest to n * 10^-s for a whole n below 2^53, or nothing where doubles cannot tell.
+inline std::optional<double> scale_back(double n, int s) {
+    if (s <= 0) return n * kExactPowersOf10[-s];  // both exact: one correctly rounded product
+    if (s <= 22) return n / kExactPowersOf10[s];
+    // Two divisions with their exact rests: n / 10^s = q2 + c, c under two ulps of q2.
+    const double p1 = kExactPowersOf10[22], p2 = kExactPowersOf10[s - 22];
+    const double q1 = n / p1, r1 = quotient_rest(n, p1, q1);
+    const double q2 = q1 / p2, r2 = quotient_rest(q1, p2, q2);
+    const double c = r2 * kInversePowersOf10[s - 22] + r1 * kInversePowersOf10[s];
+    constexpr std::uint64_t kMantissa = (std::uint64_t{1} << 52) - 1;
+    const auto bits = std::bit_cast<std::uint64_t>(q2);
+    const double ulp = std::bit_cast<double>((bits & ~kMantissa) - (std::uint64_t{52} << 52));
+    const double t = c / ulp;
+    // q2, or its neighbour on the side of c; too near the midpoint of two doubles, two ulps away, or
+    // below a power of two (where the spacing halves), the texts decide.
+    constexpr double kMargin = 0x1p-20;
+    if (std::fabs(t) < 0.5 - kMargin && !(t < 0 && (bits & kMantissa) == 0)) return q2;
+    if (t > 0.5 + kMargin && t < 1.5 - kMargin) return q2 + ulp;
+    if (t < -0.5 - kMargin && t > -1.5 + kMargin && (bits & kMantissa) != 0) return q2 - ulp;
+    return std::nullopt;
+}
+
+// round_to_12_digits on doubles alone: a * 10^s, with s chosen so it falls in [1e11, 1e12], rounded to
+// a whole number half to even, then divided back. Nothing where that cannot be told apart from the
+// exact rounding (a value out of the worked range, or too near a tie).
+std::optional<double> round_to_12_digits_in_doubles(double a) {
+    // a in [2^e2, 2^(e2+1)), and floor(e2 log10 2) is floor(log10 a) or one less.
+    const int e2 = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
+    const int e10 = (e2 * 78913) >> 18;
+    int s = 11 - e10;
+    auto y = scale_by_power_of_10(a, s);
+    if (y && y->hi >= 1e12) y = scale_by_power_of_10(a, --s);
+    if (!y || y->hi < 1e11) return std::nullopt;
+    const auto whole = static_cast<std::int64_t>(y->hi);  // below 2^40: the cast is the floor
+    const double t = (y->hi - static_cast<double>(whole) - 0.5) + y->lo;  // the first difference is exact
+    if (!y->exact && std::fabs(t) < 0x1p-30) return std::nullopt;
+    const std::int64_t n = whole + (t > 0 || (t == 0 && (whole & 1) != 0) ? 1 : 0);
+    return scale_back(static_cast<double>(n), s);
+}
+
+}  // namespace
+
 double round_to_12_digits(double x) {
+    if (std::isnormal(x))
+        if (const auto r = round_to_12_digits_in_doubles(std::fabs(x))) return std::copysign(*r, x);
+    // float(format(x, ".12g")): the printf %.12g digits read back as a double. to_chars with a precision
+    // is that conversion without the process locale and without allocating.
     char buf[40];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 12);
     double r = 0.0;
@@ -33,10 +138,22 @@ double round_to_12_digits(double x) {
     return r;
 }
 
+namespace {
+
 Result<PyValue> round_nested(const PyValue& v, int depth) {
     switch (v.kind()) {
     case Kind::Bool:
     case Kind::Str: return v;
+    case Kind::Int:
+    case Kind::Float: {
+        // The general road below without its detours: a zero is 0.0, a non-finite Float stays, and
+        // the rounded double takes the one counted step of the addition of 0.0.
+        const double x = v.is(Kind::Float) ? v.as_float() : static_cast<double>(v.as_int());
+        if (x == 0.0) return PyValue::floating(0.0);
+        if (!std::isfinite(x)) return v;
+        TRY(budget_step());
+        return PyValue::floating(round_to_12_digits(x) + 0.0);
+    }
     case Kind::List:
     case Kind::Tuple: {
         if (depth >= kMaxOutputNesting) return fail(ErrKind::Other, "RecursionError");
@@ -77,6 +194,8 @@ Result<PyValue> round_nested(const PyValue& v, int depth) {
 Result<PyValue> round_output(const PyValue& v) { return round_nested(v, 0); }
 
 Result<std::vector<ValuePair>> item_pairs(const PyValue& d) {
+    // A Dict's items() are its own pairs, in order.
+    if (d.is(Kind::Dict)) return borrowed_items(d.payload<DictCell>());
     const PyValue items = TRY(call_method(d, "items", {}));
     std::vector<ValuePair> pairs;
     for (const PyValue& item : TRY(value_iterate(items))) {
@@ -100,7 +219,13 @@ Result<PyValue> require_positive_whole(const PyValue& x, const PyValue& name) {
     return PyValue::none();
 }
 
-Result<bool> is_finite(const PyValue& x) { return value_truthy(TRY(call_math_function("isfinite", x))); }
+Result<bool> is_finite(const PyValue& x) {
+    // The usual operands without the call by name: a Float tested as it is, a 64-bit integer always
+    // finite as a double.
+    if (x.is(Kind::Float)) return std::isfinite(x.as_float());
+    if (x.is_small_int()) return true;
+    return value_truthy(TRY(call_math_function("isfinite", x)));
+}
 
 Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale) {
     const PyValue magnitude = TRY(builtin_abs(x));

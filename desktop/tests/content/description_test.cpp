@@ -9,7 +9,7 @@
 
 #include "content_support.h"
 #include "data.h"
-#include "math.h"
+#include "math_layout.h"
 
 using namespace zemrak;
 using content_test::parse;

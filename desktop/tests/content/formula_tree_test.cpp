@@ -3,7 +3,7 @@
 #include <string>
 
 #include "content_support.h"
-#include "math.h"
+#include "math_layout.h"
 
 using content_test::parse;
 using zemrak::check_formula_tree;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../content/content_support.h"
-#include "math.h"
+#include "math_layout.h"
 #include "runtime/utf8.h"
 
 namespace math_test {

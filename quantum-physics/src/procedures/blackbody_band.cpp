@@ -129,6 +129,8 @@ Result<PyValue> compute_blackbody_band_fraction(PyValue lam1, PyValue lam2, PyVa
     const PyValue F_band = TRY(op_div(TRY(op_sub(I2, I1)), TRY(const_pi4_over_15())));
     const PyValue F_below_lam1 = TRY(op_div(I1, TRY(const_pi4_over_15())));
     const PyValue F_below_lam2 = TRY(op_div(I2, TRY(const_pi4_over_15())));
+    // T^4 leaves the doubles from about 1.16e77 K; the errors the exponents meet above come first.
+    if (TRY(op_lt(PyValue::floating(1e77), T))) return value_error("need T <= 1e77 K");
     const PyValue F_sigma = TRY(op_mul(F_band, TRY(const_sigma())));
     const PyValue M_band = TRY(op_mul(F_sigma, TRY(op_pow(T, integer(4)))));
     return finish_outputs(make_dict({{str("F_band"), F_band},

@@ -41,6 +41,10 @@ Result<PyValue> compute_planck_spectral_radiance(PyValue lam, PyValue T) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(lam, zero)) || TRY(op_le(T, zero)))
         return value_error("the wavelength and the temperature must be positive");
+    // x divides by lam k_B T: below the normal doubles that product loses the digits of x, and at about
+    // lam T = 1.8e-301 m K it is 0.
+    if (TRY(op_lt(TRY(op_mul(lam, T)), PyValue::floating(1.7e-285))))
+        return value_error("the wavelength times the temperature must be at least 1.7e-285 m K");
     const PyValue x = TRY(planck_exponent(lam, T));
     // 1/(e^x - 1) from expm1 keeps its precision where x is small; above x = 700 it equals e^-x to far
     // below a double's precision, and e^-x never overflows.

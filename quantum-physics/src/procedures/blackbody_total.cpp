@@ -52,6 +52,9 @@ Result<PyValue> compute_photon_gas(PyValue T) {
     const PyValue n = TRY(op_mul(n_factor, TRY(op_pow(TRY(op_div(kT, hbar_c)), three))));
 
     const PyValue mean_E_eV = TRY(op_div(TRY(op_div(u, n)), TRY(const_e())));
+    // Below about 9.7e-78 K the divisor n k_B T of the next step underflows to 0; n itself does so only
+    // below 5.3e-111 K, where u/n above has already failed.
+    if (TRY(op_lt(T, PyValue::floating(1e-77)))) return value_error("the temperature must be at least 1e-77 K");
     // pi^4/(30 zeta(3)) in exact arithmetic; formed from u and n, as the outputs it relates.
     const PyValue mean_E_over_kT = TRY(op_div(u, TRY(op_mul(TRY(op_mul(n, TRY(const_k_b()))), T))));
     const PyValue pressure = TRY(op_div(u, three));

@@ -38,8 +38,15 @@ Result<std::vector<mpq_class>> laguerre_square(std::int64_t passes, const PyValu
         if (i % 2 == 1) b[static_cast<std::size_t>(i)] = -b[static_cast<std::size_t>(i)];
     }
     std::vector<mpz_class> c(static_cast<std::size_t>(2 * k + 1));
-    for (std::size_t i = 0; i < b.size(); ++i)
-        for (std::size_t j = 0; j < b.size(); ++j) c[i + j] += b[i] * b[j];
+    // The square's products in pairs: b_i b_j and b_j b_i are one product, added twice.
+    mpz_class product;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        mpz_addmul(c[2 * i].get_mpz_t(), b[i].get_mpz_t(), b[i].get_mpz_t());
+        for (std::size_t j = i + 1; j < b.size(); ++j) {
+            mpz_mul(product.get_mpz_t(), b[i].get_mpz_t(), b[j].get_mpz_t());
+            mpz_addmul_ui(c[i + j].get_mpz_t(), product.get_mpz_t(), 2);
+        }
+    }
     const mpz_class den = k_factorial * k_factorial;
     std::vector<mpq_class> out;
     out.reserve(c.size());

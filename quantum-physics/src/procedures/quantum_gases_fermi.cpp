@@ -111,6 +111,11 @@ Result<PyValue> compute_fermi_gas_chemical_potential(PyValue n, PyValue T, PyVal
     PyValue product = TRY(op_mul(TRY(op_mul(two, pi)), m));
     product = TRY(op_mul(TRY(op_mul(product, TRY(const_k_b()))), T));
     const PyValue lam = TRY(op_div(TRY(const_h()), TRY(call_math_function("sqrt", product))));
+    // lambda^3 leaves the doubles below about m T = 1.6e-250 kg K (further down, where the product above
+    // underflows to 0, the division has already failed).
+    if (TRY(op_lt(TRY(op_mul(m, T)), PyValue::floating(1e-249))))
+        return value_error("m T is below 1e-249 kg K: the thermal wavelength is too long for these numbers; give a "
+                           "higher temperature or a heavier particle");
     const PyValue y = TRY(op_div(TRY(op_mul(n, TRY(op_pow(lam, three)))), two));
 
     // E_F = hbar^2 (3 pi^2 n)^(2/3)/(2m).
@@ -173,6 +178,12 @@ Result<PyValue> compute_fermi_gas_chemical_potential(PyValue n, PyValue T, PyVal
         return value_error(
             "mu/kT lies outside -59 ... 59: the gas is either classical (use the Boltzmann limit) or fully "
             "degenerate");
+
+    // mu/E_F and k_B T/E_F divide by E_F: below the normal doubles it has lost its digits, and it reaches 0
+    // for a heavy enough particle while eta is still in range.
+    if (TRY(op_lt(E_F, PyValue::floating(2.3e-308))))
+        return value_error("E_F is below 2.3e-308 J: the Fermi energy is too small for these numbers; give a "
+                           "higher density or a lighter particle");
 
     const PyValue mu = TRY(op_mul(TRY(op_mul(eta, TRY(const_k_b()))), T));
     // Each value before the Dict: an error must not leave a half-built initialiser list behind.

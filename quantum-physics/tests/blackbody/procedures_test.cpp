@@ -91,6 +91,8 @@ TEST_F(BlackbodyProcedures, ErrorsAtTheEndsOfTheDoubleRange) {
         {compute_photon_gas(f(1e100)), "Overflow: ", "(k_B T)^4"},
         {compute_blackbody_band_fraction(f(1e-160), f(1e-150), f(1e-145)), "ZeroDivision: ", "lam1 k_B T underflows"},
         {compute_blackbody_band_fraction(f(1e-110), f(1e-100), f(1.0)), "Overflow: ", "x^3 of x near 1.4e108"},
+        {compute_blackbody_band_fraction(f(1e-250), f(1e-240), f(1e100)), "Overflow: ",
+         "x^3 fails before T is compared with 1e77 K"},
     };
     expect_call_cases(cases);
     for (const char* request : {R"({"key":"planck_spectral_radiance","inputs":{"lam":"1e-66 m","T":"300 K"}})",
@@ -100,15 +102,17 @@ TEST_F(BlackbodyProcedures, ErrorsAtTheEndsOfTheDoubleRange) {
 }
 
 // Products that underflow give zeros, not errors: T^4 in the Stefan-Boltzmann law, (k_B T)^4 of the
-// photon gas while its photon density is still a positive number.
+// photon gas while its photon density is still a positive number, down to the coldest gas it takes.
 TEST_F(BlackbodyProcedures, UnderflowsGiveZeros) {
     EXPECT_EQ(outcome_text(compute_stefan_boltzmann(f(1e-100), f(1.0), f(1.0))),
               "{'sigma': 5.67037441918e-08, 'M': 0.0, 'P': 0.0}");
-    const auto gas = compute_photon_gas(f(1e-60));
-    ASSERT_TRUE(gas) << outcome_text(gas);
-    for (const char* zero : {"u", "mean_E_eV", "mean_E_over_kT", "pressure"})
-        EXPECT_EQ(get_item(*gas, str(zero))->as_float(), 0.0) << zero;
-    EXPECT_GT(get_item(*gas, str("n"))->as_float(), 0.0);
+    for (double T : {1e-60, 1e-77}) {
+        const auto gas = compute_photon_gas(f(T));
+        ASSERT_TRUE(gas) << T << ": " << outcome_text(gas);
+        for (const char* zero : {"u", "mean_E_eV", "mean_E_over_kT", "pressure"})
+            EXPECT_EQ(get_item(*gas, str(zero))->as_float(), 0.0) << T << ": " << zero;
+        EXPECT_GT(get_item(*gas, str("n"))->as_float(), 0.0) << T;
+    }
 }
 
 TEST_F(BlackbodyProcedures, WienAtOneKelvinGivesB) {

@@ -352,11 +352,20 @@ struct PrescribedDefect {
 
 constexpr double kHbar = 1.054571817e-34, kCharge = 1.602176634e-19, kPi = 3.141592653589793;
 constexpr double kElectronMass = 9.1093837139e-31, kProtonMass = 1.67262192595e-27;
+// The doubles the blackbody and quantum-gas procedures read (hbar as h/(2 pi) in doubles).
+constexpr double kH = 6.62607015e-34, kC = 299792458.0, kBoltzmann = 1.380649e-23;
+constexpr double kHbarDouble = 1.0545718176461565e-34, kZeta3 = 1.2020569031595942;
 
 double at(const SiInputs& si, const char* name) {
     const auto it = si.numbers.find(name);
     return it == si.numbers.end() ? NAN : it->second;
 }
+
+// The divisor of Planck's exponent hc/((lam k_B) T), grouped as the procedures group it.
+double planck_divisor(double lam, double T) { return (lam * kBoltzmann) * T; }
+
+// 2 pi m k_B T as the thermal wavelength's square root sees it.
+double thermal_product(double m, double T) { return (((2 * kPi) * m) * kBoltzmann) * T; }
 
 const PrescribedDefect kPrescribedDefects[] = {
     {"infinite_well_levels", "(n pi hbar/L)^2 beyond the largest double: the power fails with Overflow",
@@ -395,6 +404,41 @@ const PrescribedDefect kPrescribedDefects[] = {
          const double a = std::hypot(at(si, "a_re"), at(si, "a_im")), b = std::hypot(at(si, "b_re"), at(si, "b_im"));
          return std::isinf(a * a) || std::isinf(b * b);
      }},
+    {"planck_spectral_radiance",
+     "lam^5 underflowing to 0 (ZeroDivision) or beyond the largest double (Overflow), or x underflowing to 0 so "
+     "that expm1(x) is 0 (ZeroDivision)",
+     [](const SiInputs& si) {
+         const double lam5 = std::pow(at(si, "lam"), 5.0);
+         return lam5 == 0.0 || std::isinf(lam5) || (kH * kC) / planck_divisor(at(si, "lam"), at(si, "T")) == 0.0;
+     }},
+    {"stefan_boltzmann", "T^4 beyond the largest double: the power fails with Overflow",
+     [](const SiInputs& si) { return std::isinf(std::pow(at(si, "T"), 4.0)); }},
+    {"photon_gas",
+     "(k_B T)^4 beyond the largest double (Overflow), or n underflowing to 0: u/n fails with ZeroDivision",
+     [](const SiInputs& si) {
+         const double kT = kBoltzmann * at(si, "T");
+         const double n = ((2 * kZeta3) / (kPi * kPi)) * std::pow(kT / (kHbarDouble * kC), 3.0);
+         return std::isinf(std::pow(kT, 4.0)) || n == 0.0;
+     }},
+    {"blackbody_band_fraction",
+     "lam k_B T underflowing to 0 at either wavelength (ZeroDivision), or x^3 beyond the largest double in the "
+     "exponential series (Overflow)",
+     [](const SiInputs& si) {
+         for (const char* lam : {"lam1", "lam2"}) {
+             const double d = planck_divisor(at(si, lam), at(si, "T"));
+             if (d == 0.0 || std::isinf(std::pow((kH * kC) / d, 3.0))) return true;
+         }
+         return false;
+     }},
+    {"thermal_de_broglie_wavelength",
+     "2 pi m k_B T underflowing to 0 (h/0) or overflowing (0 ** -3): ZeroDivision; lambda^-3 beyond the largest "
+     "double: Overflow",
+     [](const SiInputs& si) {
+         const double d = thermal_product(at(si, "m"), at(si, "T"));
+         return d == 0.0 || std::isinf(std::pow(kH / std::sqrt(d), -3.0));
+     }},
+    {"fermi_gas_chemical_potential", "2 pi m k_B T underflowing to 0: the thermal wavelength fails with ZeroDivision",
+     [](const SiInputs& si) { return thermal_product(at(si, "m"), at(si, "T")) == 0.0; }},
 };
 
 // The prescription that covers this defect, if one does.

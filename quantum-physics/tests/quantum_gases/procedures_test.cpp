@@ -64,6 +64,16 @@ TEST(QuantumGasRefusals, EachNamesTheCapabilityAndSaysWhy) {
          fermi_gas +
              "mu/kT lies outside -59 ... 59: the gas is either classical (use the Boltzmann limit) or fully "
              "degenerate."},
+        {"lambda^3 beyond the largest double",
+         request("fermi_gas_chemical_potential", R"({"n":"1e28 m^-3","T":"1e-300 K","m":"1e40 kg"})"),
+         fermi_gas +
+             "m T is below 1e-249 kg K: the thermal wavelength is too long for these numbers; give a higher "
+             "temperature or a heavier particle."},
+        {"E_F a subnormal double while eta is in range",
+         request("fermi_gas_chemical_potential", R"({"n":"1e-300 m^-3","T":"1e-295 K","m":"1e55 kg"})"),
+         fermi_gas +
+             "E_F is below 2.3e-308 J: the Fermi energy is too small for these numbers; give a higher density "
+             "or a lighter particle."},
         {"n lambda^3/2 underflows to 0: no logarithm",
          request("fermi_gas_chemical_potential", R"({"n":"1e-308 m^-3","T":"300 K","m":"9.1093837139e-31 kg"})"),
          fermi_gas + "math domain error."},

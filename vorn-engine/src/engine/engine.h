@@ -154,9 +154,9 @@ std::string figure_cache_key(const Json& request);
 
 // A clone of the slot's answer and its cost when the slot holds one under exactly this key text.
 std::optional<std::pair<Answer, std::uint64_t>> last_solved_answer(std::string_view key_text);
-// After a computation of the JSON entry: a clone of a SOLVED answer replaces the slot's content, any
-// other outcome empties the slot.
-void keep_last_solved_answer(const Answer& answer, std::string key_text, std::uint64_t cost);
+// After a computation of the JSON entry: a SOLVED answer replaces the slot's content, any other outcome
+// empties the slot.
+void keep_last_solved_answer(Answer answer, std::string key_text, std::uint64_t cost);
 
 // ---- The procedure road ----------------------------------------------------------------------------
 

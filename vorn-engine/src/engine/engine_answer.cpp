@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
+#include "runtime/num.h"
 
 namespace vorn {
 
@@ -48,20 +50,26 @@ Answer clone_answer(const Answer& a) { return a; }  // every field is a value; J
 
 namespace {
 
+// The reply's member names are plain ASCII: none needs an escape.
 void member_key(std::string& out, std::string_view key) {
-    out += ',';
-    write_json_string(out, key);
-    out += ':';
+    out += ",\"";
+    out += key;
+    out += "\":";
 }
 
 // A double as the JSON writer forms it: shortest round-trip text, null when not finite.
-void write_double(std::string& out, double x) { write_json_to(out, Json::number(x)); }
+void write_double(std::string& out, double x) {
+    if (std::isfinite(x))
+        append_float_repr(out, x + 0.0);
+    else
+        out += "null";
+}
 
 }  // namespace
 
 std::string write_compute_reply(const Answer& a) {
     std::string out;
-    out.reserve(256);
+    out.reserve(1024);
     out += "{\"outcome\":";
     write_json_string(out, a.outcome);
     member_key(out, "message");

@@ -96,11 +96,11 @@ Answer compute_capability(const ModelRegistry& registry, std::string_view key, s
     return new_answer(kInvalidInput, "unknown capability '" + std::string(key) + "'");
 }
 
-void keep_last_solved_answer(const Answer& answer, std::string key_text, std::uint64_t cost) {
+void keep_last_solved_answer(Answer answer, std::string key_text, std::uint64_t cost) {
     LastSolvedSlot& slot = last_solved_slot();
     SlotGuard guard(slot);
     if (answer.outcome == kSolved)
-        slot.value = LastSolvedAnswer{clone_answer(answer), std::move(key_text), cost};
+        slot.value = LastSolvedAnswer{std::move(answer), std::move(key_text), cost};
     else
         slot.value.reset();
 }

@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
+#include <optional>
 #include <utility>
 
 #include "runtime/num.h"
@@ -189,10 +192,77 @@ bool is_json_number_text(std::string_view s) {
     return i == n;
 }
 
+namespace {
+
+// The decimal text as a double when its digits form a whole number below 2^53 and its decimal
+// exponent is at most 22 either way: both are then exact doubles, and one multiplication or division
+// rounds the value correctly (Clinger's fast path). Nothing for any other text.
+std::optional<double> decimal_fast_path(std::string_view s) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::size_t k = 0;
+    const bool negative = k < s.size() && s[k] == '-';
+    if (k < s.size() && (s[k] == '-' || s[k] == '+')) ++k;
+    std::uint64_t digits = 0;
+    int count = 0, scale = 0;
+    bool point = false, any = false;
+    for (; k < s.size(); ++k) {
+        const char c = s[k];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        any = true;
+        if (digits == 0 && c == '0') {
+            if (point) --scale;
+            continue;
+        }
+        if (++count > 16) return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (point) --scale;
+    }
+    if (!any) return std::nullopt;
+    if (k < s.size()) {
+        if (s[k] != 'e' && s[k] != 'E') return std::nullopt;
+        ++k;
+        bool exp_negative = false;
+        if (k < s.size() && (s[k] == '-' || s[k] == '+')) exp_negative = s[k++] == '-';
+        if (k == s.size()) return std::nullopt;
+        int e = 0;
+        for (; k < s.size(); ++k) {
+            if (s[k] < '0' || s[k] > '9' || e > 10000) return std::nullopt;
+            e = e * 10 + (s[k] - '0');
+        }
+        scale += exp_negative ? -e : e;
+    }
+    if (digits > (std::uint64_t{1} << 53)) return std::nullopt;
+    double x = static_cast<double>(digits);
+    if (digits == 0) {
+        x = 0.0;
+    } else if (scale >= 0 && scale <= 22) {
+        x *= kPowers[scale];
+    } else if (scale < 0 && scale >= -22) {
+        x /= kPowers[-scale];
+    } else {
+        return std::nullopt;
+    }
+    return negative ? -x : x;
+}
+
+}  // namespace
+
 double decimal_text_to_double(std::string_view s) {
+    if (const auto x = decimal_fast_path(s)) return *x;
     // strtod in the C locale rounds correctly and gives ±HUGE_VAL on overflow (from_chars would leave
     // the value unset there); the GUI may change the process locale, so never use plain strtod.
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    char small[64];  // the usual number text, terminated without a heap copy
+    if (s.size() < sizeof small) {
+        std::memcpy(small, s.data(), s.size());
+        small[s.size()] = '\0';
+        return strtod_l(small, nullptr, c_locale);
+    }
     std::string buf(s);
     return strtod_l(buf.c_str(), nullptr, c_locale);
 }
@@ -433,6 +503,7 @@ private:
         if (depth > max_depth_) return error("recursion limit exceeded");
         ++pos_;
         Json obj = Json::object();
+        obj.members().reserve(4);  // a request's objects have a few members: no regrowth for them
         skip_ws();
         if (pos_ < s_.size() && s_[pos_] == '}') {
             ++pos_;
@@ -475,16 +546,56 @@ std::expected<Json, std::string> parse_json(std::string_view text, int max_depth
 
 // ---- Writer -----------------------------------------------------------------------------------
 
+namespace {
+
+// Whether one of the eight bytes at p is a control character, a quote or a backslash: the classic
+// tests for a zero byte and for a byte below 0x20, done on the whole word.
+bool escape_in_word(const char* p) {
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const auto zero_byte = [&](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t below_space = (w - ones * 0x20) & ~w & highs;
+    return (below_space | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
+}
+
+// Whether some character of s needs an escape.
+bool needs_escape(std::string_view s) {
+    std::size_t k = 0;
+    for (; k + 8 <= s.size(); k += 8)
+        if (escape_in_word(s.data() + k)) return true;
+    for (; k < s.size(); ++k) {
+        const auto c = static_cast<unsigned char>(s[k]);
+        if (c < 0x20 || c == '"' || c == '\\') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void write_json_string(std::string& out, std::string_view s) {
+    if (!needs_escape(s)) {
+        // The usual text: the quotes and the characters in one placement.
+        const std::size_t at = out.size(), n = s.size();
+        out.resize_and_overwrite(at + n + 2, [&](char* p, std::size_t) {
+            p[at] = '"';
+            std::memcpy(p + at + 1, s.data(), n);
+            p[at + n + 1] = '"';
+            return at + n + 2;
+        });
+        return;
+    }
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
-    // Runs of characters that need no escape are copied whole.
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
+    // Runs of characters that need no escape are copied whole, found eight bytes at a time.
+    std::size_t run = 0;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        while (k + 8 <= s.size() && !escape_in_word(s.data() + k)) k += 8;
+        if (k == s.size()) break;
+        const unsigned char c = static_cast<unsigned char>(s[k]);
         if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(s.substr(plain, i - plain));
-        plain = i + 1;
+        out.append(s.data() + run, k - run);
+        run = k + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -499,7 +610,7 @@ void write_json_string(std::string& out, std::string_view s) {
             out += hex[c & 15];
         }
     }
-    out.append(s.substr(plain));
+    out.append(s.data() + run, s.size() - run);
     out += '"';
 }
 

@@ -66,8 +66,9 @@ std::string compute_json(const ModelRegistry& registry, std::string_view request
     Answer answer = compute_capability(registry, key, inputs, target);
     const std::uint64_t cost = budget_counter() - before;
 
-    keep_last_solved_answer(answer, figure_cache_key(request), cost);
-    return write_compute_reply(answer);
+    std::string reply = write_compute_reply(answer);
+    keep_last_solved_answer(std::move(answer), figure_cache_key(request), cost);
+    return reply;
 }
 
 }  // namespace vorn

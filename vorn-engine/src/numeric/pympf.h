@@ -279,6 +279,8 @@ BigFloat mpf_cos(mpfr_srcptr x, std::uint64_t p, MpmathConstants& consts);
 void mpf_exp_into(mpfr_ptr out, mpfr_srcptr x, MpmathConstants& consts);
 void mpf_sin_into(mpfr_ptr out, mpfr_srcptr x, MpmathConstants& consts);
 void mpf_cos_into(mpfr_ptr out, mpfr_srcptr x, MpmathConstants& consts);
+// ln x (x > 0) at out's precision, correctly rounded, as the library's logarithm gives it.
+void mpf_log_into(mpfr_ptr out, mpfr_srcptr x, MpmathConstants& consts);
 // The fixed-point route alone: which = 0 sine, 1 cosine; none when it declines.
 std::optional<BigFloat> mpf_sin_cos(mpfr_srcptr x, std::uint64_t p, MpmathConstants& consts, int which);
 

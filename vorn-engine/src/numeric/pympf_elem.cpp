@@ -1,5 +1,6 @@
 // exp, sin and cos of big floats: argument reduction and Taylor series on fixed-point integers up to
-// 1024 bits (on at most four machine words below 251 working bits), the big-float library beyond.
+// 1024 bits (on at most four machine words below 251 working bits), the big-float library beyond; the
+// logarithm by Halley's iteration on that exp.
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -572,7 +573,54 @@ bool sin_cos_fixed_into(mpfr_ptr out, mpfr_srcptr x, MpmathConstants& consts, in
     return fixed_to_mpf_into(out, kernel_result(words, s.x, in_words, holder), w, 0);
 }
 
+// ln x at out's precision p by Halley's iteration on e^y = x, y <- y + 2 (x - e^y) / (x + e^y), from the
+// double logarithm: each step triples the correct bits (about 42 at the start, so one step serves up to
+// 120 working bits and two up to 364), and each costs one exp on fixed-point integers, where the
+// library's logarithm runs the arithmetic-geometric mean. The result is kept only where it rounds to p
+// bits as the correctly rounded logarithm would; false leaves the logarithm to the library.
+bool log_halley_into(mpfr_ptr out, mpfr_srcptr x, MpmathConstants& consts) {
+    const std::uint64_t p = static_cast<std::uint64_t>(mpfr_get_prec(out));
+    if (p > 340 || !mpfr_regular_p(x) || mpfr_sgn(x) < 0) return false;
+    const double xd = mpf_to_f64(x);
+    if (!(xd >= 0x1p-1000 && xd <= 0x1p1000)) return false;
+    const auto w = static_cast<mpfr_prec_t>(p + 24);
+    // One step at wk bits from y0 into y.
+    auto step = [&](mpfr_ptr y, mpfr_srcptr y0, mpfr_prec_t wk) {
+        TempFloat e(wk), num(wk), den(wk);
+        mpf_exp_into(e.get(), y0, consts);
+        mpfr_sub(num.get(), x, e.get(), MPFR_RNDN);
+        mpfr_add(den.get(), x, e.get(), MPFR_RNDN);
+        mpfr_div(num.get(), num.get(), den.get(), MPFR_RNDN);
+        mpfr_mul_2ui(num.get(), num.get(), 1, MPFR_RNDN);
+        mpfr_add(y, y0, num.get(), MPFR_RNDN);
+    };
+    TempFloat start(53), y(w);
+    mpfr_set_d(start.get(), std::log(xd), MPFR_RNDN);
+    if (w <= 120) {
+        step(y.get(), start.get(), w);
+    } else {
+        // A first step at a third of the bits and some: its error, cubed by the last step, stays far
+        // below that step's rounding.
+        const mpfr_prec_t w1 = w / 3 + 16;
+        TempFloat middle(w1);
+        step(middle.get(), start.get(), w1);
+        step(y.get(), middle.get(), w);
+    }
+    if (!mpfr_regular_p(y.get())) return false;
+    // The error: the exp's ulp carried into the step, the last addition's half ulp and the step's cubic
+    // remainder, below 2^(max(2, EXP(y)) - w + 1); three bits spare.
+    const mpfr_exp_t ey = mpfr_get_exp(y.get());
+    const mpfr_exp_t err = w - 3 - std::max<mpfr_exp_t>(0, 2 - ey);
+    if (err <= 0 || !mpfr_can_round(y.get(), err, MPFR_RNDN, MPFR_RNDZ, static_cast<mpfr_prec_t>(p + 1))) return false;
+    mpfr_set(out, y.get(), MPFR_RNDN);
+    return true;
+}
+
 }  // namespace
+
+void mpf_log_into(mpfr_ptr out, mpfr_srcptr x, MpmathConstants& consts) {
+    if (!log_halley_into(out, x, consts)) mpfr_log(out, x, MPFR_RNDN);
+}
 
 void mpf_exp_into(mpfr_ptr out, mpfr_srcptr x, MpmathConstants& consts) {
     if (exp_fixed_into(out, x, consts)) return;

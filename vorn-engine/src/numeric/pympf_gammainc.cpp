@@ -2,9 +2,11 @@
 // a + 1, continued fraction above), and a big-float path above double precision, where gammainc and
 // factorial answer with Mpf values accurate to the working precision.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
@@ -168,19 +170,110 @@ void exp_of_negative(mpfr_ptr out, mpfr_srcptr x) {
     last.value.emplace(static_cast<mpfr_srcptr>(out));
 }
 
-// x^z e^-x at w bits (x > 0): each factor rounded correctly, so the product keeps w - 2 bits even
-// where x and z are large.
+// x^z e^-x at w bits (x > 0): each factor rounded correctly (x^z of a half-whole z within three
+// roundings), so the product keeps w - 3 bits even where x and z are large. A whole or half-whole order,
+// the usual one, takes its power by repeated squaring, and a square root for the half.
 void power_exp_factor(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr z, mpfr_prec_t w) {
     TempFloat pw(w), ex(w);
-    mpfr_pow(pw.get(), x, z, MPFR_RNDN);
+    TempFloat twice(mpfr_get_prec(z) + 1);
+    mpfr_mul_2ui(twice.get(), z, 1, MPFR_RNDN);
+    if (mpfr_integer_p(twice.get()) && mpfr_sgn(z) > 0 && mpfr_cmp_ui(twice.get(), 100000) <= 0) {
+        const unsigned long t = mpfr_get_ui(twice.get(), MPFR_RNDN);
+        mpfr_pow_ui(pw.get(), x, t / 2, MPFR_RNDN);
+        if (t % 2 != 0) {
+            TempFloat root(w);
+            mpfr_sqrt(root.get(), x, MPFR_RNDN);
+            mpfr_mul(pw.get(), pw.get(), root.get(), MPFR_RNDN);
+        }
+    } else {
+        mpfr_pow(pw.get(), x, z, MPFR_RNDN);
+    }
     exp_of_negative(ex.get(), x);
     mpfr_mul(out, pw.get(), ex.get(), MPFR_RNDN);
+}
+
+// v = m 2^e with m an odd word, when v is positive and its mantissa is that short.
+bool short_mantissa(mpfr_srcptr v, unsigned long& m, long& e) {
+    if (!mpfr_regular_p(v) || mpfr_sgn(v) < 0 || mpfr_min_prec(v) > 63) return false;
+    mpz_class z;
+    e = mpfr_get_z_2exp(z.get_mpz_t(), v);
+    const auto zeros = mpz_scan1(z.get_mpz_t(), 0);
+    mpz_tdiv_q_2exp(z.get_mpz_t(), z.get_mpz_t(), zeros);
+    e += static_cast<long>(zeros);
+    m = mpz_get_ui(z.get_mpz_t());
+    return true;
+}
+
+// The sum of the series below on fixed-point integers, S / 2^f, where x = X 2^ex and z = N0 2^-d have
+// word mantissas (as an order and an end written in a few digits have): each term is the one before
+// times the word X, shifted, and divided by the word N0 + k 2^d, where the big-float loop rounds a
+// product and a quotient of big floats. The truncations lose at most a few units in the last of f
+// bits per term, far below the w bits kept. Nothing when the words run out.
+std::optional<BigFloat> lower_series_sum_fixed(const GammaIncContext& c, mpfr_srcptr x) {
+    const mpfr_prec_t w = c.w;
+    unsigned long X, Z;
+    long ex, ez;
+    if (!short_mantissa(x, X, ex) || !short_mantissa(c.z, Z, ez)) return std::nullopt;
+    // z = N0 / 2^d with N0 a word: a whole z is shifted up, a fractional one keeps its 2^-d.
+    unsigned long N0;
+    long d;
+    if (ez >= 0) {
+        if (ez > 62 || (Z >> (62 - ez)) != 0) return std::nullopt;
+        N0 = Z << ez;
+        d = 0;
+    } else {
+        if (-ez > 40) return std::nullopt;
+        N0 = Z;
+        d = -ez;
+    }
+    const long shift = ex + d;  // x / (N / 2^d) = X 2^(ex + d) / N
+    if (shift > 64 || shift < -4096) return std::nullopt;
+    // A right shift of a few bits goes into the divisor: (T X) / (N 2^-shift) in one division.
+    const int divisor_shift = shift < 0 && shift > -8 ? static_cast<int>(-shift) : 0;
+    const double xd = mpf_to_f64(x);
+    // z + k > 2x as a bound on N, with a little to spare.
+    const double beyond = std::ldexp(2.001 * xd, static_cast<int>(d));
+    const unsigned long beyond_n = beyond < 0x1p63 ? static_cast<unsigned long>(beyond) + 1 : ULONG_MAX;
+    const auto f = static_cast<unsigned long>(w) + 64 + static_cast<unsigned long>(mpfr_get_exp(c.z) > 0 ? mpfr_get_exp(c.z) : 0);
+    mpz_class term, sum;
+    mpz_set_ui(term.get_mpz_t(), 1);
+    mpz_mul_2exp(term.get_mpz_t(), term.get_mpz_t(), f + static_cast<unsigned long>(d));
+    mpz_tdiv_q_ui(term.get_mpz_t(), term.get_mpz_t(), N0);
+    sum = term;
+    const unsigned long step = 1ul << d;
+    unsigned long N = N0;
+    for (std::uint64_t k = 1;; ++k) {
+        if (k > kMaxGammaincTerms) return std::nullopt;  // the big-float loop reports it
+        if (N > (ULONG_MAX >> divisor_shift) - step) return std::nullopt;
+        N += step;
+        mpz_mul_ui(term.get_mpz_t(), term.get_mpz_t(), X);
+        if (shift > 0) mpz_mul_2exp(term.get_mpz_t(), term.get_mpz_t(), static_cast<unsigned long>(shift));
+        mpz_tdiv_q_ui(term.get_mpz_t(), term.get_mpz_t(), N << divisor_shift);
+        if (shift < 0 && divisor_shift == 0)
+            mpz_tdiv_q_2exp(term.get_mpz_t(), term.get_mpz_t(), static_cast<unsigned long>(-shift));
+        sum += term;
+        if (mpz_sgn(term.get_mpz_t()) == 0) break;
+        // Past z + k > 2x each term is more than twice the tail after it: one below 2^-(w+2) of the sum
+        // ends the series, as in the big-float loop.
+        if (N > beyond_n &&
+            mpz_sizeinbase(term.get_mpz_t(), 2) + static_cast<std::size_t>(w) + 2 < mpz_sizeinbase(sum.get_mpz_t(), 2))
+            break;
+    }
+    BigFloat r(w);
+    mpfr_set_z_2exp(r.get(), sum.get_mpz_t(), -static_cast<mpfr_exp_t>(f), MPFR_RNDN);
+    return r;
 }
 
 // The lower integral by its series x^z e^-x sum_k x^k / (z (z + 1) ... (z + k)); all terms are
 // positive, so the sum loses no bits.
 Result<BigFloat> lower_series(const GammaIncContext& c, mpfr_srcptr x) {
     const mpfr_prec_t w = c.w;
+    if (std::optional<BigFloat> fixed = lower_series_sum_fixed(c, x)) {
+        BigFloat r(w);
+        power_exp_factor(r.get(), x, c.z, w);
+        mpfr_mul(r.get(), r.get(), fixed->get(), MPFR_RNDN);
+        return r;
+    }
     // z + k exactly, in as few bits as that takes (a short divisor makes each division cheap), as
     // long as those stay below w.
     const mpfr_exp_t ez = mpfr_get_exp(c.z);
@@ -209,21 +302,65 @@ Result<BigFloat> lower_series(const GammaIncContext& c, mpfr_srcptr x) {
     return r;
 }
 
+// The partial sums s_m = sum_{k < m} x^k / k! at w bits, each term from the one before by a product and
+// a division by a small integer, and each sum from the one before by one addition. A radial probability
+// asks for one x at many whole orders in a row: the thread keeps the sums of the last x and w and
+// extends them as larger orders come. Every rounding depends only on x, w and k, so a kept sum is the
+// very number the loop would reach again.
+class FiniteSums {
+public:
+    // s_m (m >= 1); the reference holds until the next call.
+    mpfr_srcptr get(mpfr_srcptr x, mpfr_prec_t w, unsigned long m) {
+        if (!x_ || w_ != w || !mpfr_equal_p(x_->get(), x)) {
+            x_.emplace(x);
+            w_ = w;
+            sums_.clear();
+            term_.emplace(w);
+            mpfr_set_ui(term_->get(), 1, MPFR_RNDN);
+            sums_.emplace_back(w);
+            mpfr_set_ui(sums_.back().get(), 1, MPFR_RNDN);
+        }
+        while (sums_.size() < m) {
+            const unsigned long k = sums_.size();
+            mpfr_mul(term_->get(), term_->get(), x, MPFR_RNDN);
+            mpfr_div_ui(term_->get(), term_->get(), k, MPFR_RNDN);
+            BigFloat next(w);
+            mpfr_add(next.get(), sums_.back().get(), term_->get(), MPFR_RNDN);
+            sums_.push_back(std::move(next));
+        }
+        return sums_[m - 1].get();
+    }
+
+private:
+    std::optional<BigFloat> x_, term_;
+    mpfr_prec_t w_ = 0;
+    std::vector<BigFloat> sums_;
+};
+
+// The orders up to which the thread keeps the sums; beyond, they are summed afresh each time.
+constexpr unsigned long kMaxKeptFiniteSums = 10000;
+
 // The upper integral of a whole order m by its finite sum (m - 1)! e^-x sum_{k < m} x^k / k!: positive
-// terms, each from the one before by a product and a division by a small integer, and no power of x.
+// terms and no power of x.
 BigFloat upper_whole_order(GammaIncContext& c, mpfr_srcptr x, unsigned long m) {
     const mpfr_prec_t w = c.w;
-    TempFloat term(w), sum(w), ex(w);
-    mpfr_set_ui(term.get(), 1, MPFR_RNDN);
-    mpfr_set_ui(sum.get(), 1, MPFR_RNDN);
-    for (unsigned long k = 1; k < m; ++k) {
-        mpfr_mul(term.get(), term.get(), x, MPFR_RNDN);
-        mpfr_div_ui(term.get(), term.get(), k, MPFR_RNDN);
-        mpfr_add(sum.get(), sum.get(), term.get(), MPFR_RNDN);
+    TempFloat ex(w);
+    BigFloat r(w);
+    if (m <= kMaxKeptFiniteSums) {
+        thread_local FiniteSums kept;
+        mpfr_set(r.get(), kept.get(x, w, m), MPFR_RNDN);
+    } else {
+        TempFloat term(w);
+        mpfr_set_ui(term.get(), 1, MPFR_RNDN);
+        mpfr_set_ui(r.get(), 1, MPFR_RNDN);
+        for (unsigned long k = 1; k < m; ++k) {
+            mpfr_mul(term.get(), term.get(), x, MPFR_RNDN);
+            mpfr_div_ui(term.get(), term.get(), k, MPFR_RNDN);
+            mpfr_add(r.get(), r.get(), term.get(), MPFR_RNDN);
+        }
     }
     exp_of_negative(ex.get(), x);
-    BigFloat r(w);
-    mpfr_mul(r.get(), sum.get(), ex.get(), MPFR_RNDN);
+    mpfr_mul(r.get(), r.get(), ex.get(), MPFR_RNDN);
     mpfr_mul(r.get(), r.get(), c.gamma_z(), MPFR_RNDN);
     return r;
 }
@@ -292,6 +429,16 @@ unsigned long finite_sum_order(mpfr_srcptr z, mpfr_srcptr x, mpfr_prec_t w) {
     return static_cast<double>(m) <= 4 * fraction ? m : 0;
 }
 
+// A whole order m (within the kept sums) with x no less than m - 2 sqrt(m) - 2, where the series is the
+// other choice: it would run to about 3x terms, while the finite sum of the upper integral takes m (none
+// when the sums are kept from a smaller order), and Gamma(m) minus it cancels only a few bits, the lower
+// integral being a fair share of Gamma(m).
+bool finite_sum_near_order(mpfr_srcptr z, mpfr_srcptr x) {
+    if (!mpfr_integer_p(z) || mpfr_cmp_ui(z, 1) < 0 || mpfr_cmp_ui(z, kMaxKeptFiniteSums) > 0) return false;
+    const double m = mpf_to_f64(z);
+    return mpf_to_f64(x) >= m - 2 * std::sqrt(m) - 2;
+}
+
 // The upper integral beyond x > z + 1, where the continued fraction converges.
 Result<BigFloat> upper_beyond(GammaIncContext& c, mpfr_srcptr x) {
     if (const unsigned long m = finite_sum_order(c.z, x, c.w)) return upper_whole_order(c, x, m);
@@ -314,8 +461,12 @@ Result<Integral> integral(GammaIncContext& c, mpfr_srcptr x, bool upper) {
     } else {
         TempFloat z1(c.w);
         mpfr_add_ui(z1.get(), c.z, 1, MPFR_RNDN);
-        const bool beyond = mpfr_cmp(x, z1.get()) > 0 && fraction_is_cheaper(x, c.w);
-        BigFloat part = beyond ? TRY(upper_beyond(c, x)) : TRY(lower_series(c, x));
+        const bool far = mpfr_cmp(x, z1.get()) > 0 && fraction_is_cheaper(x, c.w);
+        const bool near = !far && finite_sum_near_order(c.z, x);
+        BigFloat part = far    ? TRY(upper_beyond(c, x))
+                        : near ? upper_whole_order(c, x, mpfr_get_ui(c.z, MPFR_RNDN))
+                               : TRY(lower_series(c, x));
+        const bool beyond = far || near;
         if (beyond == upper)
             r.v = std::move(part);
         else
@@ -389,6 +540,23 @@ Result<PyValue> mpmath_gammainc_mpf(std::span<const PyValue> args, double zd, do
 
 Result<PyValue> mpmath_factorial_mpf(const PyValue& x) {
     const std::uint64_t p = working_precision();
+    if (x.is(Kind::Int) && x.as_int() >= 0 && x.as_int() <= 170) {
+        // A whole number as an Int, the usual argument: its exact factorial rounded once, straight into
+        // the result, without a big float of the argument. Up to 20! the factorial is one word.
+        const auto n = static_cast<unsigned long>(x.as_int());
+        mpfr_ptr out;
+        PyValue result = MpfCell::fresh(mpfr_prec_of(p), out);
+        if (n <= 20) {
+            unsigned long f = 1;
+            for (unsigned long k = 2; k <= n; ++k) f *= k;
+            mpfr_set_ui(out, f, MPFR_RNDN);
+        } else {
+            mpz_class f;
+            mpz_fac_ui(f.get_mpz_t(), n);
+            mpfr_set_z(out, f.get_mpz_t(), MPFR_RNDN);
+        }
+        return result;
+    }
     BigFloat r(mpfr_prec_of(p));
     const MpfView view(x);
     if (!view) return type_error("a number is required");

@@ -107,7 +107,7 @@ Result<PyValue> elementary_mpf(Elementary fn, std::string_view name, mpfr_srcptr
         } else if (!mpfr_nan_p(x) && mpfr_sgn(x) < 0) {
             return needs_complex();
         } else {
-            mpfr_log(r, x, MPFR_RNDN);
+            mpf_log_into(r, x, consts);
         }
         break;
     case Elementary::Sqrt:

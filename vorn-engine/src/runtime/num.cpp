@@ -38,46 +38,71 @@ Shortest shortest_digits(double x) {
     return s;
 }
 
-void append_exponent(std::string& out, int e) {
-    out += 'e';
-    out += e < 0 ? '-' : '+';
-    int a = e < 0 ? -e : e;
-    if (a < 10) out += '0';
-    out += std::to_string(a);
+// Writes e as Python does, e-05 or e+16, at p; returns the end.
+char* put_exponent(char* p, int e) {
+    *p++ = 'e';
+    *p++ = e < 0 ? '-' : '+';
+    const int a = e < 0 ? -e : e;
+    if (a < 10) *p++ = '0';
+    return std::to_chars(p, p + 4, a).ptr;
+}
+
+// repr() of a double into buf (32 characters are always enough); returns the length.
+std::size_t put_float_repr(char* buf, double x) {
+    auto put = [&](std::string_view text) {
+        std::memcpy(buf, text.data(), text.size());
+        return text.size();
+    };
+    if (std::isnan(x)) return put("nan");
+    if (std::isinf(x)) return put(x > 0 ? "inf" : "-inf");
+    if (x == 0.0) return put(std::signbit(x) ? "-0.0" : "0.0");
+    const Shortest s = shortest_digits(x);
+    char* p = buf;
+    if (x < 0) *p++ = '-';
+    const int n = s.ndigits, e = s.exp10;
+    auto copy = [&](const char* from, int count) {
+        std::memcpy(p, from, static_cast<std::size_t>(count));
+        p += count;
+    };
+    auto zeros = [&](int count) {
+        std::memset(p, '0', static_cast<std::size_t>(count));
+        p += count;
+    };
+    if (e < -4 || e >= 16) {
+        *p++ = s.digits[0];
+        if (n > 1) {
+            *p++ = '.';
+            copy(s.digits + 1, n - 1);
+        }
+        p = put_exponent(p, e);
+    } else if (e < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        zeros(-e - 1);
+        copy(s.digits, n);
+    } else if (e + 1 < n) {
+        copy(s.digits, e + 1);
+        *p++ = '.';
+        copy(s.digits + e + 1, n - e - 1);
+    } else {
+        copy(s.digits, n);
+        zeros(e + 1 - n);
+        *p++ = '.';
+        *p++ = '0';
+    }
+    return static_cast<std::size_t>(p - buf);
 }
 
 }  // namespace
 
 std::string float_repr(double x) {
-    if (std::isnan(x)) return "nan";
-    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-    if (x == 0.0) return std::signbit(x) ? "-0.0" : "0.0";
-    Shortest s = shortest_digits(x);
-    std::string out;
-    out.reserve(32);
-    if (x < 0) out += '-';
-    const int n = s.ndigits, e = s.exp10;
-    if (e < -4 || e >= 16) {
-        out += s.digits[0];
-        if (n > 1) {
-            out += '.';
-            out.append(s.digits + 1, n - 1);
-        }
-        append_exponent(out, e);
-    } else if (e < 0) {
-        out += "0.";
-        out.append(-e - 1, '0');
-        out.append(s.digits, n);
-    } else if (e + 1 < n) {
-        out.append(s.digits, e + 1);
-        out += '.';
-        out.append(s.digits + e + 1, n - e - 1);
-    } else {
-        out.append(s.digits, n);
-        out.append(e + 1 - n, '0');
-        out += ".0";
-    }
-    return out;
+    char buf[32];
+    return std::string(buf, put_float_repr(buf, x));
+}
+
+void append_float_repr(std::string& out, double x) {
+    char buf[32];
+    out.append(buf, put_float_repr(buf, x));
 }
 
 std::string complex_part_repr(double x) {

@@ -12,6 +12,8 @@ namespace vorn {
 
 // Python's repr of a float: the shortest text that reads back as the same double.
 std::string float_repr(double x);
+// The same text appended to out.
+void append_float_repr(std::string& out, double x);
 
 // One part of a complex number's text: float_repr without a final ".0"; "nan", "inf", "-inf".
 std::string complex_part_repr(double x);

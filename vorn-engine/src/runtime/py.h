@@ -160,9 +160,29 @@ struct BigIntCell : Cell {
     explicit BigIntCell(mpz_class x) : v(std::move(x)) {}
 };
 
+// A Fraction, in lowest terms with a positive denominator. One whose parts fit 64 bits may be kept as
+// two integers; its big-integer form is then made the first time it is asked for.
 struct FractionCell : Cell {
-    mpq_class v;
-    explicit FractionCell(mpq_class x) : v(std::move(x)) {}
+    explicit FractionCell(mpq_class x) : big_(std::move(x)) {}
+    FractionCell(std::int64_t num, std::int64_t den) noexcept : num_(num), den_(den), small_(true) {}
+
+    const mpq_class& value() const {
+        if (!big_) {
+            big_.emplace();
+            mpz_set_si(big_->get_num_mpz_t(), num_);
+            mpz_set_si(big_->get_den_mpz_t(), den_);
+        }
+        return *big_;
+    }
+    // The two integers, when the cell was made from them.
+    bool small() const noexcept { return small_; }
+    std::int64_t num() const noexcept { return num_; }
+    std::int64_t den() const noexcept { return den_; }
+
+private:
+    mutable std::optional<mpq_class> big_;
+    std::int64_t num_ = 0, den_ = 1;
+    bool small_ = false;
 };
 
 struct StrCell : Cell {
@@ -211,7 +231,7 @@ struct FunctionCell : Cell {
 };
 
 inline const mpz_class& PyValue::as_bigint() const noexcept { return payload<BigIntCell>().v; }
-inline const mpq_class& PyValue::as_fraction() const noexcept { return payload<FractionCell>().v; }
+inline const mpq_class& PyValue::as_fraction() const noexcept { return payload<FractionCell>().value(); }
 inline std::string_view PyValue::as_str() const noexcept { return payload<StrCell>().s; }
 
 // ---- Borrows ---------------------------------------------------------------------------------------
@@ -266,6 +286,17 @@ PyValue make_float_list(std::span<const double> xs);
 PyValue make_function(NativeFn fn, std::shared_ptr<const SymFunctionInfo> sym = nullptr);
 PyValue make_fraction(mpq_class q);  // stays a Fraction even with denominator 1
 PyValue make_bigint_raw(mpz_class n);  // no normal form: only for values known to be outside 64 bits
+
+// An exact rational whose parts fit 64 bits, the denominator positive: almost every Fraction a procedure
+// makes. Worked in 128-bit integers, such operands need no big-integer temporaries.
+struct SmallRational {
+    std::int64_t num;
+    std::int64_t den;
+};
+// Bool, Int, or a Fraction in lowest terms whose parts fit 64 bits; none for anything else.
+std::optional<SmallRational> small_rational(const PyValue& v) noexcept;
+// The Fraction n/d in lowest terms (d != 0, either sign), or none when a part of it leaves 64 bits.
+std::optional<PyValue> make_small_fraction(__int128 n, __int128 d);
 
 // A dict, list or tuple built one item a call, left to right: DictItems(2).add(k, TRY(v)).add(...).dict().
 // g++ 12 leaves the built elements of a braced list undestroyed when a TRY inside the list returns

@@ -102,19 +102,17 @@ Result<PyValue> value_len(const PyValue& v) {
 }
 
 Result<PyValue> builtin_min_max(std::span<const PyValue> args, bool is_max) {
-    ValueVec candidates;
-    if (args.size() == 1) {
-        candidates = TRY(value_iterate(args[0]));
-    } else {
-        candidates.assign(args.begin(), args.end());
-    }
+    // Several arguments are compared where they stand; one is iterated into a list of its items.
+    ValueVec items;
+    if (args.size() == 1) items = TRY(value_iterate(args[0]));
+    const std::span<const PyValue> candidates = args.size() == 1 ? std::span<const PyValue>(items) : args;
     if (candidates.empty()) return value_error("min() arg is an empty sequence");
     std::size_t best = 0;
     for (std::size_t i = 1; i < candidates.size(); ++i) {
         const bool better = is_max ? TRY(op_lt(candidates[best], candidates[i])) : TRY(op_lt(candidates[i], candidates[best]));
         if (better) best = i;
     }
-    return std::move(candidates[best]);
+    return candidates[best];
 }
 
 Result<PyValue> builtin_sum(const PyValue& iterable, const std::optional<PyValue>& start) {
@@ -192,7 +190,11 @@ Result<PyValue> attr_numerator(const PyValue& v) {
     switch (v.kind()) {
     case Kind::Bool: return PyValue::integer(v.as_bool() ? 1 : 0);
     case Kind::Int: case Kind::BigInt: return v;
-    case Kind::Fraction: return bigint_normalize(v.as_fraction().get_num());
+    case Kind::Fraction: {
+        const auto& f = v.payload<FractionCell>();
+        if (f.small()) return PyValue::integer(f.num());
+        return bigint_normalize(f.value().get_num());
+    }
     default: return fail(no_attribute("numerator"));
     }
 }
@@ -200,7 +202,11 @@ Result<PyValue> attr_numerator(const PyValue& v) {
 Result<PyValue> attr_denominator(const PyValue& v) {
     switch (v.kind()) {
     case Kind::Bool: case Kind::Int: case Kind::BigInt: return PyValue::integer(1);
-    case Kind::Fraction: return bigint_normalize(v.as_fraction().get_den());
+    case Kind::Fraction: {
+        const auto& f = v.payload<FractionCell>();
+        if (f.small()) return PyValue::integer(f.den());
+        return bigint_normalize(f.value().get_den());
+    }
     default: return fail(no_attribute("denominator"));
     }
 }
@@ -223,9 +229,35 @@ Result<PyValue> attr_imag(const PyValue& v) {
     }
 }
 
+namespace {
+
+// lo * ... * hi for 1 <= lo <= hi: the factors packed into machine words while their product fits one,
+// each full word multiplied in; below a few thousand bits that beats halving, which multiplies big
+// numbers where this multiplies a big number by a word.
+mpz_class packed_product(std::uint64_t lo, std::uint64_t hi) {
+    mpz_class r = 1;
+    std::uint64_t word = 1;
+    for (std::uint64_t i = lo;; ++i) {
+        std::uint64_t next;
+        if (__builtin_mul_overflow(word, i, &next)) {
+            mpz_mul_ui(r.get_mpz_t(), r.get_mpz_t(), word);
+            next = i;
+        }
+        word = next;
+        if (i == hi) break;
+    }
+    mpz_mul_ui(r.get_mpz_t(), r.get_mpz_t(), word);
+    return r;
+}
+
+}  // namespace
+
 mpz_class product_range(std::int64_t lo, std::int64_t hi) {
     if (hi < lo) return 1;
-    if (static_cast<unsigned __int128>(static_cast<__int128>(hi) - lo) > 15) {
+    const auto count = static_cast<unsigned __int128>(static_cast<__int128>(hi) - lo);
+    if (lo >= 1 && count < 256 && hi < (std::int64_t{1} << 32))
+        return packed_product(static_cast<std::uint64_t>(lo), static_cast<std::uint64_t>(hi));
+    if (count > 15) {
         const std::int64_t mid = static_cast<std::int64_t>(lo + (static_cast<__int128>(hi) - lo) / 2);
         return product_range(lo, mid) * product_range(mid + 1, hi);
     }

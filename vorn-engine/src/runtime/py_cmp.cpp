@@ -81,6 +81,18 @@ Result<ExactSide> exact_side(const PyValue& v) {
 
 Ordering from_cmp(int c) { return c < 0 ? Ordering::Less : c > 0 ? Ordering::Greater : Ordering::Equal; }
 
+// The order of a Fraction and a Fraction, Int or Bool whose parts fit 64 bits, by cross products in 128
+// bits; none for other pairs.
+std::optional<Ordering> small_rational_order(const PyValue& a, const PyValue& b) {
+    if (!a.is(Kind::Fraction) && !b.is(Kind::Fraction)) return std::nullopt;
+    const auto x = small_rational(a);
+    if (!x) return std::nullopt;
+    const auto y = small_rational(b);
+    if (!y) return std::nullopt;
+    const __int128 l = static_cast<__int128>(x->num) * y->den, r = static_cast<__int128>(y->num) * x->den;
+    return l < r ? Ordering::Less : l > r ? Ordering::Greater : Ordering::Equal;
+}
+
 Result<Ordering> double_path(const PyValue& a, const PyValue& b) {
     double x = TRY(value_to_f64(a));
     double y = TRY(value_to_f64(b));
@@ -180,6 +192,7 @@ bool value_eq(const PyValue& a, const PyValue& b) {
         auto y = value_to_complex(b);
         if (x && y) return x->re == y->re && x->im == y->im;
     }
+    if (const auto o = small_rational_order(a, b)) return *o == Ordering::Equal;
     if (ka == Kind::BigInt || kb == Kind::BigInt || ka == Kind::Fraction || kb == Kind::Fraction) {
         auto r = exact_compare(a, b);
         return r && *r && **r == Ordering::Equal;
@@ -196,6 +209,7 @@ Result<Ordering> value_compare(const PyValue& a, const PyValue& b) {
         return *o;
     }
     if (ka == Kind::Expr || kb == Kind::Expr) return double_path(a, b);
+    if (const auto o = small_rational_order(a, b)) return *o;
     if (ka == Kind::BigInt || kb == Kind::BigInt || ka == Kind::Fraction || kb == Kind::Fraction) {
         auto o = TRY(exact_compare(a, b));
         if (!o) return unsupported("nan");
@@ -286,6 +300,15 @@ std::optional<std::size_t> find_equal(std::span<const PyValue> items, const PyVa
 }
 
 std::optional<std::size_t> find_key(std::span<const ValuePair> pairs, const PyValue& key) {
+    if (key.is(Kind::Str)) {
+        // The usual key: a Str equals only a Str of the same text, and often is the very same Str.
+        const std::string_view text = key.as_str();
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const PyValue& k = pairs[i].first;
+            if (k.is(Kind::Str) ? k.cell() == key.cell() || k.as_str() == text : value_eq(k, key)) return i;
+        }
+        return std::nullopt;
+    }
     for (std::size_t i = 0; i < pairs.size(); ++i)
         if (value_eq(pairs[i].first, key)) return i;
     return std::nullopt;

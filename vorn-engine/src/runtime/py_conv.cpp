@@ -153,7 +153,11 @@ Result<PyValue> builtin_abs(const PyValue& v) {
         const double r = TRY(cmath_modulus(v.as_complex().re, v.as_complex().im));
         return PyValue::floating(r);
     }
-    case Kind::Fraction: return make_fraction(abs(v.as_fraction()));
+    case Kind::Fraction: {
+        const auto& f = v.payload<FractionCell>();
+        if (f.small()) return *make_small_fraction(f.num() < 0 ? -static_cast<__int128>(f.num()) : f.num(), f.den());
+        return make_fraction(abs(f.value()));
+    }
     case Kind::Mpf: {
         const BigFloat& x = v.payload<MpfCell>().v;
         BigFloat r(mpfr_get_prec(x.get()));
@@ -173,6 +177,13 @@ Result<PyValue> builtin_fraction(const PyValue& v) {
 }
 
 Result<PyValue> builtin_fraction(const PyValue& numerator, const PyValue& denominator) {
+    if (const auto n = small_rational(numerator)) {
+        if (const auto d = small_rational(denominator)) {
+            if (d->num == 0) return zero_division();
+            if (auto q = make_small_fraction(static_cast<__int128>(n->num) * d->den, static_cast<__int128>(n->den) * d->num))
+                return std::move(*q);
+        }
+    }
     auto n = value_to_rational(numerator);
     if (!n) return type_error("unsupported operand for Fraction");
     auto d = value_to_rational(denominator);

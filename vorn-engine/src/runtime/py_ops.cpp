@@ -42,6 +42,41 @@ std::optional<Result<PyValue>> delegate(const PyValue& a, const PyValue& b, std:
     return std::nullopt;
 }
 
+// + - * / of a Fraction and a Fraction, Int or Bool whose parts fit 64 bits, worked in 128 bits: the
+// rational rule's result without big-integer temporaries. None when an operand or the result in lowest
+// terms needs more than 64 bits; the rational rule then decides.
+std::optional<Result<PyValue>> small_rational_op(const PyValue& a, const PyValue& b, char op) {
+    if (!a.is(Kind::Fraction) && !b.is(Kind::Fraction)) return std::nullopt;
+    const auto x = small_rational(a);
+    if (!x) return std::nullopt;
+    const auto y = small_rational(b);
+    if (!y) return std::nullopt;
+    using Wide = __int128;
+    Wide n, d;
+    switch (op) {
+    case '+':
+        n = Wide(x->num) * y->den + Wide(y->num) * x->den;
+        d = Wide(x->den) * y->den;
+        break;
+    case '-':
+        n = Wide(x->num) * y->den - Wide(y->num) * x->den;
+        d = Wide(x->den) * y->den;
+        break;
+    case '*':
+        n = Wide(x->num) * y->num;
+        d = Wide(x->den) * y->den;
+        break;
+    default:
+        if (y->num == 0) return Result<PyValue>(zero_division());
+        n = Wide(x->num) * y->den;
+        d = Wide(x->den) * y->num;
+        break;
+    }
+    auto q = make_small_fraction(n, d);
+    if (!q) return std::nullopt;
+    return Result<PyValue>(std::move(*q));
+}
+
 Result<PyValue> float_pair_op(const PyValue& a, const PyValue& b, char op) {
     double x = TRY(value_to_f64(a));
     double y = TRY(value_to_f64(b));
@@ -161,6 +196,7 @@ namespace {
     if (bigint_pair(a, b))
         return bigint_normalize(*value_to_bigint(a) + *value_to_bigint(b));
     if (auto c = complex_pair(a, b)) return PyValue::complex(c->first.re + c->second.re, c->first.im + c->second.im);
+    if (auto r = small_rational_op(a, b, '+')) return std::move(*r);
     if (auto q = rational_pair(a, b)) return make_fraction(q->first + q->second);
     if (auto f = fraction_float_pair(a, b)) return op_add(f->first, f->second);
     if (is_float_path_kind(a) && is_float_path_kind(b)) return float_pair_op(a, b, '+');
@@ -197,6 +233,7 @@ namespace {
     if (bigint_pair(a, b))
         return bigint_normalize(*value_to_bigint(a) - *value_to_bigint(b));
     if (auto c = complex_pair(a, b)) return PyValue::complex(c->first.re - c->second.re, c->first.im - c->second.im);
+    if (auto r = small_rational_op(a, b, '-')) return std::move(*r);
     if (auto q = rational_pair(a, b)) return make_fraction(q->first - q->second);
     if (auto f = fraction_float_pair(a, b)) return op_sub(f->first, f->second);
     if (is_float_path_kind(a) && is_float_path_kind(b)) return float_pair_op(a, b, '-');
@@ -221,6 +258,7 @@ namespace {
         const Complex x = c->first, y = c->second;
         return PyValue::complex(x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re);
     }
+    if (auto r = small_rational_op(a, b, '*')) return std::move(*r);
     if (auto q = rational_pair(a, b)) return make_fraction(q->first * q->second);
     if (auto f = fraction_float_pair(a, b)) return op_mul(f->first, f->second);
     if (a.is(Kind::Str) && b.is(Kind::Int)) return repeat_str(a.as_str(), b.as_int());
@@ -237,6 +275,7 @@ namespace {
         const Complex q = TRY(complex_div(c->first, c->second));
         return PyValue::complex(q.re, q.im);
     }
+    if (auto r = small_rational_op(a, b, '/')) return std::move(*r);
     if (auto q = rational_pair(a, b)) {
         if (q->second == 0) return zero_division();
         return make_fraction(q->first / q->second);

@@ -143,6 +143,61 @@ PyValue make_function(NativeFn fn, std::shared_ptr<const SymFunctionInfo> sym) {
 PyValue make_fraction(mpq_class q) { return PyValue::from_cell(Kind::Fraction, new FractionCell(std::move(q))); }
 PyValue make_bigint_raw(mpz_class n) { return PyValue::from_cell(Kind::BigInt, new BigIntCell(std::move(n))); }
 
+std::optional<SmallRational> small_rational(const PyValue& v) noexcept {
+    if (v.is_small_int()) return SmallRational{v.small_int(), 1};
+    if (!v.is(Kind::Fraction)) return std::nullopt;
+    const auto& cell = v.payload<FractionCell>();
+    if (cell.small()) return SmallRational{cell.num(), cell.den()};
+    const mpq_class& q = cell.value();
+    if (!mpz_fits_slong_p(q.get_num_mpz_t()) || !mpz_fits_slong_p(q.get_den_mpz_t())) return std::nullopt;
+    const SmallRational r{mpz_get_si(q.get_num_mpz_t()), mpz_get_si(q.get_den_mpz_t())};
+    if (r.den <= 0) return std::nullopt;
+    return r;
+}
+
+namespace {
+
+using Wide = unsigned __int128;
+
+int trailing_zeros(Wide x) {
+    const auto low = static_cast<std::uint64_t>(x);
+    return low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(x >> 64));
+}
+
+// Stein's binary gcd: shifts and subtractions, no 128-bit division.
+Wide wide_gcd(Wide a, Wide b) {
+    if (a == 0) return b;
+    if (b == 0) return a;
+    const int shift = trailing_zeros(a | b);
+    a >>= trailing_zeros(a);
+    do {
+        b >>= trailing_zeros(b);
+        if (a > b) std::swap(a, b);
+        b -= a;
+    } while (b != 0);
+    return a << shift;
+}
+
+}  // namespace
+
+std::optional<PyValue> make_small_fraction(__int128 n, __int128 d) {
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    const bool negative = n < 0;
+    Wide num = negative ? -static_cast<Wide>(n) : static_cast<Wide>(n);
+    Wide den = static_cast<Wide>(d);
+    if (const Wide g = wide_gcd(num, den); g > 1) {
+        num /= g;
+        den /= g;
+    }
+    constexpr Wide kMax = static_cast<Wide>(INT64_MAX);
+    if (num > kMax || den > kMax) return std::nullopt;
+    const auto n64 = static_cast<std::int64_t>(num), d64 = static_cast<std::int64_t>(den);
+    return PyValue::from_cell(Kind::Fraction, new FractionCell(negative ? -n64 : n64, d64));
+}
+
 // ---- Truth -------------------------------------------------------------------------------------------
 
 bool value_truthy(const PyValue& v) {
@@ -153,7 +208,10 @@ bool value_truthy(const PyValue& v) {
     case Kind::BigInt: return true;
     case Kind::Float: return v.as_float() != 0.0;
     case Kind::Complex: return v.as_complex().re != 0.0 || v.as_complex().im != 0.0;
-    case Kind::Fraction: return v.as_fraction() != 0;
+    case Kind::Fraction: {
+        const auto& f = v.payload<FractionCell>();
+        return f.small() ? f.num() != 0 : f.value() != 0;
+    }
     case Kind::Str: return !v.as_str().empty();
     case Kind::Tuple: return !v.payload<TupleCell>().items.empty();
     case Kind::List: {
@@ -201,7 +259,14 @@ Result<double> value_to_f64(const PyValue& v) {
         if (std::isinf(d)) return overflow_error();
         return d;
     }
-    case Kind::Fraction: return rational_to_double(v.as_fraction());
+    case Kind::Fraction: {
+        // Both parts exact doubles: one division rounds the quotient correctly.
+        constexpr std::int64_t kExact = std::int64_t{1} << 53;
+        const auto& f = v.payload<FractionCell>();
+        if (f.small() && f.num() <= kExact && f.num() >= -kExact && f.den() <= kExact)
+            return static_cast<double>(f.num()) / static_cast<double>(f.den());
+        return rational_to_double(f.value());
+    }
     case Kind::Expr: {
         auto d = sym_eval_f64(v.payload<ExprCell>().e, [](std::string_view) { return std::optional<double>(); });
         if (!d) return type_error("Cannot convert expression to float");

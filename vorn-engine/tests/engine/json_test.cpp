@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -63,6 +64,64 @@ const Malformed kMalformed[] = {
     {"[1\n,\n", "EOF while parsing a value at line 3 column 1"},
     {"NaN", "expected value at line 1 column 1"},
 };
+
+// The writer copies runs without escapes whole, finding them eight bytes at a time: a character that
+// needs an escape is found at every position of a word, near the end of the text, and next to another.
+TEST(Json, StringEscapesAtEveryPositionOfAWord) {
+    auto reference = [](std::string_view s) {
+        std::string out = "\"";
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            static constexpr char hex[] = "0123456789abcdef";
+            if (c == '"') out += "\\\"";
+            else if (c == '\\') out += "\\\\";
+            else if (c == '\n') out += "\\n";
+            else if (c == '\t') out += "\\t";
+            else if (c == '\r') out += "\\r";
+            else if (c == '\b') out += "\\b";
+            else if (c == '\f') out += "\\f";
+            else if (c < 0x20) out += std::string("\\u00") + hex[c >> 4] + hex[c & 15];
+            else out += ch;
+        }
+        return out + "\"";
+    };
+    const char specials[] = {'"', '\\', '\n', '\x01', '\x1f', '\t'};
+    for (std::size_t len = 0; len <= 26; ++len) {
+        for (std::size_t at = 0; at <= len; ++at) {
+            for (const char special : specials) {
+                std::string s(len, 'a');
+                for (std::size_t k = 0; k < len; ++k) s[k] = static_cast<char>("x\x7f\xc3\xa9 ~"[k % 6]);
+                if (at < len) s[at] = special;
+                if (at + 1 < len && len % 3 == 0) s[at + 1] = '"';
+                std::string out = "prefix";
+                write_json_string(out, s);
+                EXPECT_EQ(out, "prefix" + reference(s)) << len << " " << at;
+            }
+        }
+    }
+}
+
+// Decimal texts of few digits and small exponents are read by one exact product or quotient; every
+// text must read as the C library's correctly rounded strtod reads it, on both sides of those limits.
+TEST(Json, DecimalTextsReadCorrectlyRounded) {
+    auto libc = [](const std::string& t) { return std::strtod(t.c_str(), nullptr); };
+    const char* edges[] = {"0",     "-0",    "0.000",  "-0.0e5", "9007199254740992", "9007199254740993",
+                           "1e22",  "1e23",  "1e-22",  "1e-23",  "123456789012345e-22", ".5",
+                           "5.",    "+2.5",  "4.9e-324", "1.7976931348623157e308", "0.1", "0.30000000000000004",
+                           "1000000000000000000000", "00012.500", "2.5E+3", "1e400"};
+    for (const char* t : edges) {
+        const double want = libc(t), got = decimal_text_to_double(t);
+        EXPECT_TRUE(got == want && std::signbit(got) == std::signbit(want)) << t << ": " << got << " against " << want;
+    }
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(rng() % 100000000000000000ull);
+        const std::size_t cut = rng() % (digits.size() + 1);
+        std::string t = (rng() % 2 ? "-" : "") + digits.substr(0, cut) + "." + digits.substr(cut);
+        if (rng() % 2) t += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        EXPECT_EQ(decimal_text_to_double(t), libc(t)) << t;
+    }
+}
 
 TEST(Json, RefusesMalformedTextWithPosition) {
     for (const auto& c : kMalformed) {

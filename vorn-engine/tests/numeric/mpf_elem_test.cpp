@@ -1,4 +1,4 @@
-// exp, sin and cos of big floats: accuracy against mpmath, the fixed-point pieces, the fallbacks.
+// exp, sin, cos and log of big floats: accuracy against mpmath, the fixed-point pieces, the fallbacks.
 #include <random>
 #include <thread>
 
@@ -14,12 +14,11 @@ BigFloat run_function(const std::string& fn, mpfr_srcptr x, long prec) {
         if (fn == "exp") return mpf_exp(x, prec, c);
         if (fn == "sin") return mpf_sin(x, prec, c);
         if (fn == "cos") return mpf_cos(x, prec, c);
-        // log and sqrt are the big-float library's own at the working precision.
         BigFloat r(prec);
         if (fn == "log")
-            mpfr_log(r.get(), x, MPFR_RNDN);
+            mpf_log_into(r.get(), x, c);
         else
-            mpfr_sqrt(r.get(), x, MPFR_RNDN);
+            mpfr_sqrt(r.get(), x, MPFR_RNDN);  // the big-float library's own at the working precision
         return r;
     });
 }
@@ -44,6 +43,33 @@ BigFloat from_double(double d, mpfr_prec_t prec = 86) {
     BigFloat x(prec);
     mpfr_set_d(x.get(), d, MPFR_RNDN);
     return x;
+}
+
+// The logarithm's iteration keeps only results it can round as the correctly rounded logarithm: every
+// one equals MPFR's, bit for bit, over magnitudes from 2^-1000 to 2^1000 (beyond, and near 1, where
+// the iteration declines, MPFR answers itself) and precisions on both sides of its one- and two-step
+// ranges.
+TEST(MpfFunctions, LogarithmIsTheCorrectlyRoundedOne) {
+    std::mt19937_64 rng(33);
+    std::uniform_int_distribution<long> exponent(-1100, 1100);
+    std::uniform_int_distribution<int> bits(54, 420);
+    int checked = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const long prec = bits(rng);
+        BigFloat x(prec + 20), low(64);
+        mpfr_set_ui_2exp(x.get(), rng() | 1, -64, MPFR_RNDN);  // 0.5 to 1 and random bits below
+        mpfr_set_ui_2exp(low.get(), rng(), -128, MPFR_RNDN);
+        mpfr_add(x.get(), x.get(), low.get(), MPFR_RNDN);
+        mpfr_mul_2si(x.get(), x.get(), i % 7 == 0 ? 0 : exponent(rng), MPFR_RNDN);
+        if (i % 11 == 0) mpfr_add_ui(x.get(), x.get(), 1, MPFR_RNDN);  // close to 1: declined, MPFR's own
+        if (!mpfr_regular_p(x.get())) continue;
+        BigFloat got(prec), want(prec);
+        with_mpmath_constants([&](MpmathConstants& c) { mpf_log_into(got.get(), x.get(), c); });
+        mpfr_log(want.get(), x.get(), MPFR_RNDN);
+        ASSERT_TRUE(mpfr_equal_p(got.get(), want.get())) << "log(" << big_text(x.get()) << ") at " << prec;
+        ++checked;
+    }
+    EXPECT_GT(checked, 2900);
 }
 
 TEST(MpfFunctions, SpecialValuesAndTheLibraryRoute) {

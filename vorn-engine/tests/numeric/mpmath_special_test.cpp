@@ -146,6 +146,34 @@ TEST_F(SpecialFunctions, GammaincAtTheWorkingPrecision) {
     EXPECT_GT(rows, 3000);
 }
 
+// The finite sums of whole orders are kept per thread and extended as larger orders come: an integral
+// met with sums kept from other orders and other x, in any order, is the very number a fresh thread,
+// which keeps nothing yet, computes.
+TEST_F(SpecialFunctions, GammaincKeptSumsChangeNoResult) {
+    working_precision() = 136;
+    const double xs[] = {60.0, 7.25, 60.0, 1000.5, 7.25};
+    const std::int64_t orders[] = {61, 3, 30, 59, 2, 60, 45, 12, 61};
+    auto integral = [](std::int64_t m, double x, bool lower) {
+        return lower ? mp_call("gammainc", {I(m), I(0), F(x)}) : mp_call("gammainc", {I(m), F(x)});
+    };
+    for (const double x : xs) {
+        for (const std::int64_t m : orders) {
+            for (const bool lower : {true, false}) {
+                const auto kept = integral(m, x, lower);
+                Result<PyValue> fresh = PyValue::none();
+                std::thread([&] {
+                    working_precision() = 136;
+                    fresh = integral(m, x, lower);
+                }).join();
+                ASSERT_TRUE(kept && fresh && kept->is(Kind::Mpf) && fresh->is(Kind::Mpf)) << m << ", " << x;
+                EXPECT_TRUE(mpfr_equal_p(mpf_big(*kept), mpf_big(*fresh)))
+                    << (lower ? "lower " : "upper ") << m << ", " << x << ": " << big_text(mpf_big(*kept)) << " against "
+                    << big_text(mpf_big(*fresh));
+            }
+        }
+    }
+}
+
 // The double path subtracts two probabilities near 1 here and keeps only a few digits; above 53 bits
 // the answer must carry the working precision instead.
 TEST_F(SpecialFunctions, GammaincAboveDoublePrecisionDoesNotInheritDoubleErrors) {

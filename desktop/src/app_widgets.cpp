@@ -1,0 +1,121 @@
+// The few widgets the pages share over the toolkit's own: labels in a family and size, buttons of one
+// height, links, and cards whose background is drawn once their contents are measured.
+#include <cmath>
+
+#include "app.h"
+
+#include <imgui_internal.h>
+
+namespace zemrak {
+
+namespace {
+
+UiProbe* g_probe = nullptr;
+
+constexpr float kButtonHeight = 26.0f;
+constexpr float kCardMargin = 16.0f;
+constexpr float kCardRadius = 10.0f;
+
+// The wrap width at the cursor: up to the wrap position pushed by the enclosing card or column.
+float wrap_width() {
+    ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+    const float wrap_x = window->DC.TextWrapPos;
+    return wrap_x < 0.0f ? 0.0f : ImMax(ImGui::CalcWrapWidthForPos(window->DC.CursorPos, wrap_x), 1.0f);
+}
+
+}  // namespace
+
+UiProbe::UiProbe() { g_probe = this; }
+UiProbe::~UiProbe() { g_probe = nullptr; }
+
+const ProbeItem* UiProbe::find(std::string_view text) const {
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->text == text) return &*it;
+    return nullptr;
+}
+
+bool UiProbe::contains(std::string_view text) const { return find(text) != nullptr; }
+
+void probe_item(std::string_view text, bool enabled) {
+    if (!g_probe) return;
+    ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+    g_probe->items.push_back({std::string(text), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                              window && window->RootWindow ? window->RootWindow->Name : "", enabled});
+}
+
+namespace {
+
+// Text in `font` (the current one when none) and `colour`.
+void text_in(ImFont* font, std::string_view text, Rgba colour) {
+    if (font) ImGui::PushFont(font);
+    ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(colour));
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopStyleColor();
+    if (font) ImGui::PopFont();
+    probe_item(text);
+}
+
+}  // namespace
+
+void label(std::string_view text, std::string_view family, float size, Rgba colour) {
+    text_in(family_font(family, size), text, colour);
+}
+
+void label(std::string_view text, TextStyle style, Rgba colour) { text_in(style_font(style), text, colour); }
+
+bool button(std::string_view text, bool enabled) {
+    ImFont* font = style_font(TextStyle::Button);
+    if (font) ImGui::PushFont(font);
+    ImGui::BeginDisabled(!enabled);
+    const std::string id(text);
+    const bool clicked = ImGui::Button(id.c_str(), ImVec2(0.0f, kButtonHeight));
+    ImGui::EndDisabled();
+    if (font) ImGui::PopFont();
+    probe_item(text, enabled);
+    return clicked && enabled;
+}
+
+bool link(std::string_view text, Rgba colour) {
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    const float wrap = wrap_width();
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, begin, end);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::PushID(begin, end);
+    const bool clicked = ImGui::InvisibleButton("##link", ImVec2(ImMax(extent.x, 1.0f), ImMax(extent.y, size)));
+    ImGui::PopID();
+    const bool hovered = ImGui::IsItemHovered();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddText(font, size, at, to_u32(colour), begin, end, wrap);
+    if (hovered) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        list->AddLine(ImVec2(at.x, at.y + extent.y), ImVec2(at.x + extent.x, at.y + extent.y), to_u32(colour));
+    }
+    probe_item(text);
+    return clicked;
+}
+
+Card::Card(const Palette& palette, float width)
+    : list_(ImGui::GetWindowDrawList()), start_(ImGui::GetCursorScreenPos()), width_(width), palette_(palette) {
+    splitter_.Split(list_, 2);
+    splitter_.SetCurrentChannel(list_, 1);
+    ImGui::SetCursorScreenPos(ImVec2(start_.x + kCardMargin, start_.y + kCardMargin));
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImMax(width - 2.0f * kCardMargin, 1.0f));
+}
+
+Card::~Card() {
+    ImGui::PopTextWrapPos();
+    ImGui::EndGroup();
+    const ImVec2 end(start_.x + width_, ImGui::GetItemRectMax().y + kCardMargin);
+    splitter_.SetCurrentChannel(list_, 0);
+    list_->AddRectFilled(start_, end, to_u32(palette_.card_bg), kCardRadius);
+    list_->AddRect(start_, end, to_u32(palette_.border), kCardRadius, 0, 1.0f);
+    splitter_.Merge(list_);
+    ImGui::SetCursorScreenPos(start_);
+    ImGui::Dummy(ImVec2(width_, end.y - start_.y));
+}
+
+}  // namespace zemrak

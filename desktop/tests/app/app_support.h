@@ -1,0 +1,82 @@
+// A windowless toolkit context for the shell's frame logic: the application created as the window
+// creates it, frames run with chosen keys, and clicks on items found by their text.
+#pragma once
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string_view>
+
+#include "app.h"
+
+namespace app_test {
+
+class Headless {
+public:
+    explicit Headless(zemrak::LaunchOptions options = {}, ImVec2 display = ImVec2(1320.0f, 860.0f)) {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        io.DisplaySize = display;
+        io.DeltaTime = 1.0f / 60.0f;
+        zemrak::map_keys(io);
+        gui.redraw = zemrak::RedrawHandle([this] { ++redraws; });
+        state = zemrak::create_app(gui, std::move(options));
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    }
+    ~Headless() {
+        state.reset();
+        ImGui::DestroyContext();
+    }
+    Headless(const Headless&) = delete;
+    Headless& operator=(const Headless&) = delete;
+
+    // One frame with these keys; the probe sees what it drew.
+    void frame(zemrak::FrameKeys keys = {}) {
+        probe.clear();
+        ImGui::NewFrame();
+        gui.keys = std::move(keys);
+        zemrak::update(*state, gui, layout);
+        ImGui::Render();
+    }
+
+    // Frames until the layout stops moving (the toolkit sizes some windows a frame late).
+    void settle() {
+        for (int i = 0; i < 4; ++i) frame();
+    }
+
+    // Presses and releases the left button on the centre of the last item drawn with `text`, then draws
+    // one more frame.
+    void click(std::string_view text) {
+        const zemrak::ProbeItem* item = probe.find(text);
+        ASSERT_NE(item, nullptr) << "nothing drawn as " << text;
+        const ImVec2 at((item->min.x + item->max.x) * 0.5f, (item->min.y + item->max.y) * 0.5f);
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = at;
+        frame();
+        io.MouseDown[0] = true;
+        frame();
+        io.MouseDown[0] = false;
+        frame();
+        frame();  // what the click changed is drawn
+    }
+
+    zemrak::UiProbe probe;
+    zemrak::GuiContext gui;
+    zemrak::ShellLayout layout;
+    std::unique_ptr<zemrak::AppState> state;
+    int redraws = 0;
+};
+
+// Key presses of one frame, as the latch hands them on.
+inline zemrak::FrameKeys keys_of(std::initializer_list<zemrak::KeyPress> presses) {
+    zemrak::FrameKeys keys;
+    keys.presses = presses;
+    return keys;
+}
+
+}  // namespace app_test
