@@ -27,7 +27,7 @@
 #include "engine/units.h"
 #include "formula_source.h"
 #include "lib.h"
-#include "math.h"
+#include "math_layout.h"
 #include "procedures/blackbody.h"
 #include "procedures/hydrogen.h"
 #include "procedures/lande.h"
@@ -359,6 +359,26 @@ bool spells(const Json& node, std::u32string_view& rest) {
     return kind == "^_" && items.size() == 4 && in_order({1, 3, 2});
 }
 
+// The leaves that break the trees' writing rules: a minus written "-" (it gets the spacing of a
+// relation; the minus is "−"), and a name of two or more letters set as an italic symbol (names are
+// upright, "r").
+void badly_written_leaves(const Json& node, std::vector<std::string>& out) {
+    if (!node.is_array() || node.items().empty()) return;
+    const auto& items = node.items();
+    const std::string kind = items[0].is_string() ? items[0].text() : "";
+    if ((kind == "o" || kind == "i") && items.size() == 2 && items[1].is_string()) {
+        const std::string& text = items[1].text();
+        if (kind == "o" && text == "-") out.push_back("[\"o\", \"-\"]");
+        if (kind == "i" && letters_and_digits(text).size() > 1) out.push_back("[\"i\", \"" + text + "\"]");
+        return;
+    }
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        if (items[i].is_array() && (items[i].items().empty() || !items[i].items()[0].is_string()))
+            for (const Json& k : items[i].items()) badly_written_leaves(k, out);  // a row's items
+        else badly_written_leaves(items[i], out);
+    }
+}
+
 TEST(AuthoredDescription, EveryTreeChecksAndSpellsLikeItsTextPieces) {
     for (const auto& [key, cap, p] : described()) {
         SCOPED_TRACE(key);
@@ -374,11 +394,15 @@ TEST(AuthoredDescription, EveryTreeChecksAndSpellsLikeItsTextPieces) {
         if (!cap->cond_math.empty()) {
             EXPECT_EQ(cap->cond_math.size(), cap->conditions.size());
         }
+        std::vector<std::string> bad;
+        badly_written_leaves(*cap->math, bad);
         for (const auto& c : cap->cond_math) {
             if (c) {
                 EXPECT_EQ(check_formula_tree(*c), std::nullopt);
+                badly_written_leaves(*c, bad);
             }
         }
+        EXPECT_TRUE(bad.empty()) << (bad.empty() ? "" : bad.front()) << " in a tree";
     }
 }
 
