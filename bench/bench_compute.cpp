@@ -346,6 +346,21 @@ BENCHMARK_CAPTURE(BM_Compute, bec_critical_temperature,
                   R"({"key":"bec_critical_temperature","inputs":{"n":"1e20 m^-3","m":"1.443e-25 kg"}})")
     ->Unit(benchmark::kMicrosecond);
 
+// Solids and the two-level system. The Debye heat capacity integrates at 25 digits: in the T^3 region
+// (1 K under 500 K) and near room temperature (300 K under 343 K), both runs each; tools/
+// bench_solids_peer.py times the same work in CPython with mpmath.
+BENCHMARK_CAPTURE(BM_Compute, debye_1K_500K, R"({"key":"debye_heat_capacity","inputs":{"T":"1 K","theta_D":"500 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, debye_300K_343K,
+                  R"({"key":"debye_heat_capacity","inputs":{"T":"300 K","theta_D":"343 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, einstein_oscillator,
+                  R"({"key":"einstein_oscillator","inputs":{"theta_E":"240 K","T":"300 K"}})")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Compute, two_level_thermodynamics,
+                  R"({"key":"two_level_thermodynamics","inputs":{"dE":"0.025 eV","T":"300 K","g0":1,"g1":1}})")
+    ->Unit(benchmark::kMicrosecond);
+
 // A refusal ends before the runner: the cost of parsing, binding and the reply alone.
 void BM_ComputeRefusal(benchmark::State& state) {
     const ModelRegistry& registry = model_registry();

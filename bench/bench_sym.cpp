@@ -1,9 +1,18 @@
 // Canonical construction and display of expressions: long sums and products, copies, powers, the
-// display text, and the perfect-power split at its most expensive; expansion, polynomial powers and
-// evaluation in doubles. tools/bench_sym_peer.py times sympy on the same inputs.
+// display text, and the perfect-power split at its most expensive; expansion, polynomial powers,
+// evaluation in doubles, and the reading of typed expression text. tools/bench_sym_peer.py times sympy
+// on the same inputs.
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "sym/pysym.h"
+#include "sym/symparse.h"
 
 using namespace vorn;
 
@@ -176,19 +185,6 @@ SymExpr fifty_nodes() {
     return sym_add(std::move(terms));
 }
 
-std::size_t node_count(const SymExpr& e) {
-    switch (e.tag()) {
-    case SymTag::Add: case SymTag::Mul: {
-        std::size_t n = 1;
-        for (const SymExpr& t : e.items()) n += node_count(t);
-        return n;
-    }
-    case SymTag::Pow: return 1 + node_count(e.base()) + node_count(e.exponent());
-    case SymTag::Func: return 1 + node_count(e.arg());
-    default: return 1;
-    }
-}
-
 void BM_SymEvalF64FiftyNodes(benchmark::State& state) {
     const SymExpr e = fifty_nodes();
     const SymBinding at = [](std::string_view name) -> std::optional<double> {
@@ -200,8 +196,52 @@ void BM_SymEvalF64FiftyNodes(benchmark::State& state) {
         auto v = sym_eval_f64(e, at);
         benchmark::DoNotOptimize(v);
     }
-    state.counters["nodes"] = static_cast<double>(node_count(e));
+    state.counters["nodes"] = static_cast<double>(sym_tree_size(e));
 }
 BENCHMARK(BM_SymEvalF64FiftyNodes)->Unit(benchmark::kNanosecond);
+
+// The typed texts of the sympy table whose label starts with `label`: "random " for the 1,000
+// generated texts of up to five terms, "long " for the 20 of 280 to 300 characters.
+std::vector<std::string> typed_texts(const std::string& label) {
+    const std::string path = std::string(VORN_TEST_DATA) + "/sym/typed_texts.tsv";
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    std::vector<std::string> texts;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with(label)) continue;
+        const std::size_t a = line.find('\t') + 1;
+        texts.push_back(line.substr(a, line.find('\t', a) - a));
+    }
+    return texts;
+}
+
+// Each round reads every text once; the counters give the time per text, and the median and 95th
+// percentile of the single reads of the last round.
+void parse_texts(benchmark::State& state, const std::vector<std::string>& texts) {
+    for (const std::string& t : texts)
+        if (!parse_expression(t)) throw std::runtime_error("the reader refuses the table's text " + t);
+    std::vector<double> micros(texts.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            auto e = parse_expression(texts[i]);
+            benchmark::DoNotOptimize(e);
+            micros[i] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(texts.size()));
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p95_us"] = micros[micros.size() * 95 / 100];
+    std::size_t chars = 0;
+    for (const std::string& t : texts) chars += utf8_length(t);
+    state.counters["chars"] = static_cast<double>(chars) / static_cast<double>(texts.size());
+}
+
+void BM_ParseTypedTexts(benchmark::State& state) { parse_texts(state, typed_texts("random ")); }
+BENCHMARK(BM_ParseTypedTexts)->Unit(benchmark::kMillisecond);
+
+void BM_ParseLongTypedTexts(benchmark::State& state) { parse_texts(state, typed_texts("long ")); }
+BENCHMARK(BM_ParseLongTypedTexts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

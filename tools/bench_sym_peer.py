@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
-"""The workloads of bench/bench_sym.cpp run by sympy 1.14 (Add, Mul, Pow, str, expand, Poly powers and
-numeric evaluation on the same inputs), for comparing the figures. Each is timed with sympy's cache
-cleared before every call (uncached) and with the cache left warm (cached).
+"""The workloads of bench/bench_sym.cpp run by sympy 1.14 (Add, Mul, Pow, str, expand, Poly powers,
+numeric evaluation and the reading of typed expression text on the same inputs), for comparing the
+figures. Each is timed with sympy's cache cleared before every call (uncached) and with the cache left
+warm (cached). The typed texts are those of vorn-engine/tests/data/sym/typed_texts.tsv, each rewritten
+by gen_sym_tables.prepare and read by parse_expr as that table's values were made.
 
 Run: python3 tools/bench_sym_peer.py
 """
+import os
+import statistics
+import time
 import timeit
 
 from sympy import Add, Integer, Mul, Poly, Pow, Rational, Symbol, atan, cos, exp, expand, lambdify, log, pi, sin
 from sympy.core.cache import clear_cache
+
+from gen_sym_tables import OUT, sympy_read
 
 x, y, z = Symbol("x"), Symbol("y"), Symbol("z")
 xs = [Symbol("x%d" % k) for k in range(20)]
@@ -100,6 +107,37 @@ def main():
     assert abs(float(e.evalf(subs=at)) - f(0.7, 1.3)) < 1e-12
     report("SymEvalF64FiftyNodes (evalf)", lambda: e.evalf(subs=at), number=20)
     report("SymEvalF64FiftyNodes (lambdify)", lambda: f(0.7, 1.3), number=20000)
+    reading()
+
+
+def typed_texts(label):
+    """The typed texts of the sympy table whose label starts with `label`."""
+    with open(os.path.join(OUT, "typed_texts.tsv"), encoding="utf-8") as f:
+        return [line.split("\t")[1] for line in f if line.startswith(label)]
+
+
+def report_reading(name, texts):
+    """Median, 95th percentile and mean time of rewriting and reading one text."""
+    for cached in (False, True):
+        if cached:
+            for text in texts:
+                sympy_read(text)
+        times = []
+        for text in texts:
+            if not cached:
+                clear_cache()
+            start = time.perf_counter()
+            sympy_read(text)
+            times.append((time.perf_counter() - start) * 1e6)
+        times.sort()
+        print("%-34s %-8s median %8.1f us   p95 %8.1f us   mean %8.1f us   (%d texts)"
+              % (name, "cached" if cached else "uncached", statistics.median(times),
+                 times[len(times) * 95 // 100], statistics.mean(times), len(texts)))
+
+
+def reading():
+    report_reading("ParseTypedTexts", typed_texts("random "))
+    report_reading("ParseLongTypedTexts", typed_texts("long "))
 
 
 if __name__ == "__main__":

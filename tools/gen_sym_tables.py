@@ -37,22 +37,34 @@ derivatives.tsv: sympy's derivative of an expression in the prefix form with res
 values at the three points of expressions.tsv. Columns: why, prefix form, variable, then the three
 values as in expressions.tsv ("undefined" where the derivative is not real and finite there; the
 generated rows are kept only where it is real and finite at all three points).
+
+typed_texts.tsv: expression text as a person types it (2x, sin^2(x), 3π, [x+1]^2), read by sympy's
+parse_expr after the rewriting into Python syntax that prepare() below does with Python's re (implicit
+multiplication and convert_xor on, e as E, ln as log, arcsin as asin and so on). Columns: why, the typed
+text, the prepared text, the size of its Python syntax tree as the reader counts it (a name 2, a number
+1, an operation 2 and a call 3 plus their parts), then its value at each of the three points with t
+added: (3/4, 5/4, 5/2, 1/2), (13/8, 3/8, 7/4, 17/8), (-5/2, 9/4, 5/8, -3/4). The generated rows ("random
+k", and "long k" of 280 to 300 characters) are kept only where sympy's value is real and finite at all
+three points; bench/bench_sym.cpp and tools/bench_sym_peer.py time the reader on the same texts.
 """
+import ast
 import os
 import random
+import re
 
 import sympy
-from sympy import Abs, Add, E, Integer, Mul, Poly, Pow, QQ, Rational, S, Symbol, pi
+from sympy import Abs, Add, E, Integer, Mul, Poly, Pow, QQ, Rational, S, Symbol, acos, asin, atan, log, pi
+from sympy.parsing.sympy_parser import convert_xor, implicit_multiplication, parse_expr, standard_transformations
 
 from oracle_common import ENGINE_DATA
 
 OUT = os.path.join(ENGINE_DATA, "sym")
-X, Y, Z = (Symbol(n, real=True) for n in "xyz")
+X, Y, Z, T = (Symbol(n, real=True) for n in "xyzt")
 NAMES = {"x": X, "y": Y, "z": Z}
 POINTS = [
-    {X: Rational(3, 4), Y: Rational(5, 4), Z: Rational(5, 2)},
-    {X: Rational(13, 8), Y: Rational(3, 8), Z: Rational(7, 4)},
-    {X: Rational(-5, 2), Y: Rational(9, 4), Z: Rational(5, 8)},
+    {X: Rational(3, 4), Y: Rational(5, 4), Z: Rational(5, 2), T: Rational(1, 2)},
+    {X: Rational(13, 8), Y: Rational(3, 8), Z: Rational(7, 4), T: Rational(17, 8)},
+    {X: Rational(-5, 2), Y: Rational(9, 4), Z: Rational(5, 8), T: Rational(-3, 4)},
 ]
 FUNCS = ["sin", "cos", "tan", "sec", "csc", "cot", "asin", "acos", "atan", "sinh", "cosh", "tanh",
          "exp", "log", "Abs"]
@@ -535,6 +547,274 @@ def derivative_rows():
     return rows
 
 
+# ---- typed expression texts ----------------------------------------------------------------------------------
+
+READER_FUNCTIONS = ["arcsin", "arccos", "arctan", "sinh", "cosh", "tanh", "asin", "acos", "atan", "sqrt",
+                    "sin", "cos", "tan", "sec", "csc", "cot", "exp", "log", "ln"]
+CHARACTERS = [("^", "**"), ("\u2212", "-"), ("\u00b7", "*"), ("\u00d7", "*"), ("\u03c0", "pi"),
+              ("\u00b2", "**2"), ("\u00b3", "**3"), ("\u03b8", "theta"), ("{", "("), ("}", ")"), ("[", "("),
+              ("]", ")")]
+FUNCTION_POWER = re.compile(r"\b(" + "|".join(sorted(READER_FUNCTIONS, key=len, reverse=True))
+                            + r")\s*\*\*\s*(\d+)\s*\(")
+SYMPY_NAMES = {"x": X, "y": Y, "z": Z, "t": T, "e": E, "pi": pi, "ln": log, "arcsin": asin, "arccos": acos,
+               "arctan": atan}
+TRANSFORMATIONS = standard_transformations + (implicit_multiplication, convert_xor)
+
+
+def prepare(typed):
+    """Typed text rewritten into Python expression syntax: characters, at most four function powers,
+    runs of the letters x y z t e split into products, implicit multiplication made explicit."""
+    text = typed.strip()
+    for char, replacement in CHARACTERS:
+        text = text.replace(char, replacement)
+    for _ in range(4):
+        m = FUNCTION_POWER.search(text)
+        if not m:
+            break
+        opening, depth, closing = m.end() - 1, 0, None
+        for i in range(opening, len(text)):
+            depth += {"(": 1, ")": -1}.get(text[i], 0)
+            if depth == 0:
+                closing = i
+                break
+        if closing is None:
+            break
+        text = (text[:m.start()] + "(" + m.group(1) + text[opening:closing + 1] + ")**" + m.group(2)
+                + text[closing + 1:])
+    pieces, last = [], 0
+    for m in re.finditer(r"[A-Za-z_]+", text):
+        word = m.group()
+        times = "*" if text[m.end():m.end() + 1] == "(" else ""
+        pieces.append(text[last:m.start()])
+        if word in READER_FUNCTIONS:
+            pieces.append(word)
+        elif word in ("x", "y", "z", "t", "e", "pi"):
+            pieces.append(word + times)
+        elif all(c in "xyzte" for c in word):
+            pieces.append("*".join(word) + times)
+        else:
+            pieces.append(word)
+        last = m.end()
+    text = "".join(pieces) + text[last:]
+    text = re.sub(r"(\d)\s*(?![eE][-+]?\d)([A-Za-z(])", r"\1*\2", text)
+    return re.sub(r"\)\s*([A-Za-z0-9(])", r")*\1", text)
+
+
+def sympy_read(typed):
+    return parse_expr(prepare(typed), local_dict=dict(SYMPY_NAMES), transformations=TRANSFORMATIONS)
+
+
+def tree_size(node):
+    """The reader's count of a Python syntax tree of numbers, names, + - * / **, signs and calls."""
+    if isinstance(node, ast.Expression):
+        return tree_size(node.body)
+    if isinstance(node, ast.Constant):
+        return 1
+    if isinstance(node, ast.Name):
+        return 2
+    if isinstance(node, ast.BinOp):
+        return 2 + tree_size(node.left) + tree_size(node.right)
+    if isinstance(node, ast.UnaryOp):
+        return 2 + tree_size(node.operand)
+    if isinstance(node, ast.Call) and not node.keywords:
+        return 3 + sum(tree_size(a) for a in node.args)
+    raise ValueError("no size for " + ast.dump(node))
+
+
+# The Parts' own examples, with why each is here.
+TYPED_HAND = [
+    ("product of a number and a name", "2x"),
+    ("a number before a parenthesis, blank between", "2 (x+1)"),
+    ("a name before a parenthesis", "x(y+1)"),
+    ("two parenthesised factors", "(x+1)(x-1)"),
+    ("the letter pi", "3\u03c0"),
+    ("superscript two before a name", "x\u00b2y"),
+    ("a run of two names", "xy"),
+    ("a run of three names with e", "ext"),
+    ("two calls side by side", "sin(x)cos(x)"),
+    ("a function power", "sin^2(x)+1"),
+    ("a function power with blanks", "cos^3 (2t)"),
+    ("square brackets and a caret", "[x+1]^2"),
+    ("an exponent part is no product", "2e5"),
+    ("a negative exponent part", "1.5e-3"),
+    ("an exponent part then a name", "2e5x"),
+    ("x y z as a product", "xyz"),
+    ("e times x", "ex"),
+    ("a name before a parenthesised number", "x(2)"),
+    ("a call of a number", "sin(2)"),
+    ("braces", "{x}"),
+    ("brackets", "[x]"),
+    ("blanks around the text", "  x + 1  "),
+    ("a decimal is exact", "0.1"),
+    ("trailing zeros", "2.50"),
+    ("an exponent without a point", "1e3"),
+    ("the largest exponent", "x**64"),
+    ("the largest exponent of a number", "2**64"),
+    ("a symbolic exponent", "x**y"),
+    ("a power of pi", "2**pi"),
+    ("no limit on a function argument", "exp(100)"),
+    ("log and ln are one", "log(x)+ln(y)"),
+    ("arcsin is asin", "arcsin(x/3)"),
+    ("arccos is acos", "arccos(x/3)"),
+    ("arctan is atan", "arctan(x)"),
+    ("sqrt is a power", "sqrt(x)"),
+    ("a negative name", "-x"),
+    ("a plus sign", "+x"),
+    ("two minus signs", "--x"),
+    ("subtraction is left-associative", "x-y-z"),
+    ("division then product", "x/y*z"),
+    ("a tower of powers", "2**3**2"),
+    ("a sign binds looser than a power", "-x**2"),
+    ("an underscore in a number", "1_000*x"),
+    ("a leading point", ".5x"),
+    ("a trailing point", "5. + x"),
+    ("an exponent with a plus", "1e+5"),
+    ("a comment", "x+1 # note"),
+    ("the minus sign character", "x\u2212y"),
+    ("the middle dot", "x\u00b7y"),
+    ("the multiplication sign", "x\u00d7y"),
+    ("superscript three", "t\u00b3"),
+    ("four function powers", "sin^2(x)+cos^2(y)+tan^2(z)+sinh^2(t)"),
+    ("a function power of a nested argument", "sin^2(x*(y+1))"),
+    ("a longer function name wins", "sinh^2(x)"),
+    ("a parenthesis before a number", "(x+1)2"),
+    ("a parenthesis before a name", "(x+1) y"),
+    ("every function of the reader", "sec(x)+csc(y)+cot(z)+cosh(t)+tanh(x)+acos(x/3)+asin(y/3)+atan(z)"),
+    ("pi before a parenthesis", "pi(x+1)"),
+    ("e to a power", "e^x"),
+    ("tangent at a multiple of pi", "tan(pi/4)"),
+]
+
+
+def typed_value_cells(e):
+    return ["undefined" if v is None else v[1] for v in (value_at(e, p) for p in POINTS)]
+
+
+def typed_row(why, typed):
+    e = sympy_read(typed)
+    prepared = prepare(typed)
+    size = tree_size(ast.parse(prepared.split("#")[0].strip(), mode="eval"))
+    return [why, typed, prepared, str(size)] + typed_value_cells(e), e
+
+
+# Pieces of generated texts. The arguments of log, sqrt and the inverse sines are positive or within
+# [-1, 1] at the three points, so most texts have real values there. Factors are set side by side only
+# where the reader makes a product of them (after a number, or after a closing parenthesis).
+VARIABLES = ["x", "y", "z", "t"]
+RUNS = ["xy", "xz", "yz", "xyz", "ty", "tz", "ex"]
+POSITIVE = ["x\u00b2+1", "1+y", "z", "t^2+2", "2+sin(x)", "y+z", "x^2+y^2", "4-cos(t)"]
+UNIT = ["x/(1+x^2)", "sin(t)/2", "1/(1+y^2)", "cos(z)", "tanh(x)"]
+ARGUMENTS = VARIABLES + ["2t", "x+1", "3x", "xy", "t/2", "-z", "\u03c0/4\u00b7x"]
+COEFFICIENTS = ["2", "3", "5", "12", "0.5", "1.5", "2.25", "1/2", "7"]
+SUMS = [" + ", "+", " - ", "-", "\u2212", " \u2212 "]
+PRODUCTS = ["*", "\u00b7", "\u00d7", " * ", " \u00b7 "]
+
+
+class TextMaker:
+    """Random typed texts; at most four function powers each, as the reader rewrites no more."""
+
+    def __init__(self, rng):
+        self.rng = rng
+        self.powers = 0
+
+    def power(self):
+        if self.powers >= 4 or self.rng.random() < 0.6:
+            return ""
+        self.powers += 1
+        return self.rng.choice(["^2", "^3", "^2", "\u00b2"])
+
+    def factor(self, depth):
+        rng = self.rng
+        k = rng.random()
+        if k < 0.25:
+            return rng.choice(VARIABLES) + rng.choice(["", "", "\u00b2", "\u00b3", "^2", "^3", "^(1/2)"])
+        if k < 0.35:
+            return rng.choice(RUNS)
+        if k < 0.45:
+            return rng.choice(["pi", "\u03c0", "e", "e^x", "e^(-t)"])
+        if k < 0.65 or depth == 0:
+            name = rng.choice(["sin", "cos", "tan", "sinh", "cosh", "tanh", "atan", "arctan", "exp"])
+            return name + self.power() + "(" + rng.choice(ARGUMENTS) + ")"
+        if k < 0.75:
+            return rng.choice(["log", "ln", "sqrt"]) + self.power() + "(" + rng.choice(POSITIVE) + ")"
+        if k < 0.8:
+            return rng.choice(["asin", "acos", "arcsin", "arccos"]) + "(" + rng.choice(UNIT) + ")"
+        opening, closing = rng.choice([("(", ")"), ("(", ")"), ("[", "]"), ("{", "}")])
+        return opening + self.sum(depth - 1, 3) + closing + rng.choice(["", "", "^2", "\u00b2", "^3"])
+
+    def term(self, depth):
+        rng = self.rng
+        text = rng.choice(COEFFICIENTS) + rng.choice(["", "", " "]) if rng.random() < 0.5 else ""
+        text += self.factor(depth)
+        k = rng.random()
+        if k < 0.45:
+            return text
+        second = self.factor(depth)
+        if k < 0.7:
+            glue = rng.choice(["", " "] + PRODUCTS) if text.endswith(")") else rng.choice(PRODUCTS)
+            return text + glue + second
+        return text + rng.choice(["/", " / "]) + second
+
+    def sum(self, depth, most):
+        text = self.term(depth)
+        for _ in range(self.rng.randint(0, most)):
+            text += self.rng.choice(SUMS) + self.term(depth)
+        return text
+
+    def long_text(self):
+        """Terms of a long decimal coefficient and a function of a variable, 280 to 300 characters: a
+        text that long is within the node limit only with few nodes per character."""
+        rng = self.rng
+        while True:
+            text = ""
+            while True:
+                coefficient = "%d.%0*d" % (rng.randint(1, 99), rng.randint(5, 6), rng.randint(1, 99999))
+                name = rng.choice(["sin", "cos", "atan", "arctan", "sinh", "tanh", "exp"])
+                term = coefficient + rng.choice([" ", "\u00b7"]) + name + "(" + rng.choice(VARIABLES) + ")"
+                longer = term if not text else text + rng.choice([" + ", " - ", " \u2212 "]) + term
+                if len(longer) > 300:
+                    break
+                text = longer
+            if len(text) >= 280:
+                return text
+
+
+def real_and_moderate(e):
+    values = [value_at(e, p) for p in POINTS]
+    return all(v is not None and abs(v[0].imag) <= 1e-30 * max(1.0, abs(v[0])) and abs(v[0]) <= 1e12
+               for v in values)
+
+
+def generated_typed_rows(count, long_count):
+    """Generated texts: `count` of them with up to five terms, then `long_count` of 280 to 300
+    characters; each within the reader's size limit of 159 and real and finite at the three points."""
+    rng = random.Random(20250114)
+    rows, seen = [], set()
+
+    def keep(why, typed):
+        if typed in seen:
+            return False
+        seen.add(typed)
+        try:
+            r, e = typed_row(why, typed)
+        except (TypeError, SyntaxError, ValueError):
+            # A text the reader refuses too, such as 3sin^2(x): no word boundary lies between 3 and
+            # sin, so the function power is not rewritten.
+            return False
+        if int(r[3]) > 159 or not real_and_moderate(e):
+            return False
+        rows.append(r)
+        return True
+
+    while len(rows) < count:
+        keep("random %d" % len(rows), TextMaker(rng).sum(2, 4))
+    made = 0
+    while made < long_count:
+        if keep("long %d" % made, TextMaker(rng).long_text()):
+            made += 1
+    return rows
+
+
 def write_table(name, title, header, rows):
     with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
         f.write("# %s against sympy %s; made by tools/gen_sym_tables.py, do not edit.\n" % (title, sympy.__version__))
@@ -557,6 +837,11 @@ def main():
     write_table("expansions.tsv", "Expansions", ["why", "prefix", "monomials i,j,k:c"], expansion_rows())
     write_table("derivatives.tsv", "Derivatives", ["why", "prefix", "variable", "value at (3/4, 5/4, 5/2)",
                                                   "at (13/8, 3/8, 7/4)", "at (-5/2, 9/4, 5/8)"], derivative_rows())
+    typed = [typed_row(why, text)[0] for why, text in TYPED_HAND] + generated_typed_rows(1000, 20)
+    write_table("typed_texts.tsv", "Typed expression texts", ["why", "typed", "prepared", "nodes",
+                                                               "value at (3/4, 5/4, 5/2, 1/2)",
+                                                               "at (13/8, 3/8, 7/4, 17/8)",
+                                                               "at (-5/2, 9/4, 5/8, -3/4)"], typed)
 
 
 if __name__ == "__main__":

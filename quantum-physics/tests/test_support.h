@@ -169,9 +169,20 @@ inline ::testing::AssertionResult output_agrees(const vorn::Json& got, const vor
     return ::testing::AssertionFailure() << x << " vs " << y;
 }
 
+// How one named output must agree with its expected value.
+using OutputCheck = std::function<::testing::AssertionResult(const std::string& name, const vorn::Json& got,
+                                                              const vorn::Json& want)>;
+
+// Every output within `relative`, as output_agrees takes it.
+inline OutputCheck within_relative(double relative) {
+    return [relative](const std::string&, const vorn::Json& got, const vorn::Json& want) {
+        return output_agrees(got, want, relative);
+    };
+}
+
 // Outputs as [[name, value, ...], ...] against the expected [[name, value], ...]: the same names in the
-// same order, each value as output_agrees takes it.
-inline void expect_outputs(const vorn::Json& got, const vorn::Json& want, double relative) {
+// same order, each value as `check` takes it.
+inline void expect_outputs(const vorn::Json& got, const vorn::Json& want, const OutputCheck& check) {
     ASSERT_TRUE(got.is_array() && want.is_array()) << vorn::write_json(got);
     ASSERT_EQ(got.items().size(), want.items().size()) << vorn::write_json(got);
     for (std::size_t k = 0; k < want.items().size(); ++k) {
@@ -179,14 +190,18 @@ inline void expect_outputs(const vorn::Json& got, const vorn::Json& want, double
         const vorn::Json& g = got.items()[k];
         const std::string name = w.items()[0].text();
         EXPECT_EQ(g.items()[0].text(), name) << "output order";
-        EXPECT_TRUE(output_agrees(g.items()[1], w.items()[1], relative)) << name;
+        EXPECT_TRUE(check(name, g.items()[1], w.items()[1])) << name;
     }
+}
+
+inline void expect_outputs(const vorn::Json& got, const vorn::Json& want, double relative) {
+    expect_outputs(got, want, within_relative(relative));
 }
 
 // One answer of a committed table: the reply to `request` has `outcome`, and for a refusal the
 // `message`, for an answer the outputs `values` (the JSON text of [[name, value], ...]).
 inline void expect_answer(const std::string& request, const std::string& outcome, const std::string& message,
-                          const std::string& values, double relative) {
+                          const std::string& values, const OutputCheck& check) {
     SCOPED_TRACE(request);
     const vorn::Json reply = reply_to(request);
     ASSERT_EQ(text_of(reply, "outcome"), outcome) << vorn::write_json(reply);
@@ -196,19 +211,29 @@ inline void expect_answer(const std::string& request, const std::string& outcome
     }
     const vorn::Json* got = reply.find("values");
     ASSERT_NE(got, nullptr) << vorn::write_json(reply);
-    expect_outputs(*got, *vorn::parse_json(values), relative);
+    expect_outputs(*got, *vorn::parse_json(values), check);
+}
+
+inline void expect_answer(const std::string& request, const std::string& outcome, const std::string& message,
+                          const std::string& values, double relative) {
+    expect_answer(request, outcome, message, values, within_relative(relative));
 }
 
 // Every row of kind `kind` of a committed table of answers, each "<kind> <why> <request> <outcome>
 // <message> <values>", through expect_answer; a table with fewer than `min_rows` such rows fails.
 inline void expect_table_answers(const std::string& file, const std::string& kind, std::size_t min_rows,
-                                 double relative) {
+                                 const OutputCheck& check) {
     const auto rows = read_tsv_rows(file, kind);
     ASSERT_GE(rows.size(), min_rows) << "missing oracle table " << file;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.at(1));
-        expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), relative);
+        expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), check);
     }
+}
+
+inline void expect_table_answers(const std::string& file, const std::string& kind, std::size_t min_rows,
+                                 double relative) {
+    expect_table_answers(file, kind, min_rows, within_relative(relative));
 }
 
 // Every row of kind "documented" of a committed table of answers, each "documented <why> <request>

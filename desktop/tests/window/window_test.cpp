@@ -229,19 +229,27 @@ TEST(Program, ItsWindowAsTheDesktopSeesItAndClosing) {
     XFree(hint.res_name);
     XFree(hint.res_class);
 
+    // The program sets its size limits and icon just after the window appears: wait for them.
+    XSizeHints hints{};
+    long supplied = 0;
+    std::vector<unsigned long> icon;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+        const bool limits = XGetWMNormalHints(x.display(), window, &hints, &supplied) && (hints.flags & PMinSize);
+        icon = x.cardinals(window, "_NET_WM_ICON");
+        if (limits && !icon.empty()) break;
+    }
+
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(x.display(), window, &attributes));
     EXPECT_EQ(attributes.width, 1320);
     EXPECT_EQ(attributes.height, 860);
-    XSizeHints hints{};
-    long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(x.display(), window, &hints, &supplied));
     EXPECT_TRUE(hints.flags & PMinSize);
     EXPECT_EQ(hints.min_width, 760);
     EXPECT_EQ(hints.min_height, 520);
     EXPECT_FALSE(hints.flags & PMaxSize);
 
-    const std::vector<unsigned long> icon = x.cardinals(window, "_NET_WM_ICON");
     ASSERT_EQ(icon.size(), 2u + 256u * 256u);
     EXPECT_EQ(icon[0], 256u);
     EXPECT_EQ(icon[1], 256u);

@@ -19,39 +19,20 @@ constexpr const char* kTable = "blackbody_answers.tsv";
 constexpr double kRelative = 1e-11;        // twelve rounded digits and the procedure's own rounding
 constexpr double kFractionAbsolute = 1e-12;  // a fraction of the emission, near 1 a difference from pi^4/15
 
-bool is_fraction(const std::string& name) { return name.starts_with("F_"); }
-
-// One row's reply: the outcome and message, or every output in order, fractions to 1e-12 absolute and
-// everything else to 1e-11 relative.
-void expect_row(const std::vector<std::string>& r) {
-    SCOPED_TRACE(r.at(1) + ": " + r.at(2));
-    const Json reply = model_test::reply_to(r.at(2));
-    ASSERT_EQ(model_test::text_of(reply, "outcome"), r.at(3)) << write_json(reply);
-    if (r.at(3) != "SOLVED") {
-        EXPECT_EQ(model_test::text_of(reply, "message"), r.at(4));
-        return;
-    }
-    const Json want = *parse_json(r.at(5));
-    const Json* got = reply.find("values");
-    ASSERT_TRUE(got != nullptr && got->items().size() == want.items().size()) << write_json(reply);
-    for (std::size_t k = 0; k < want.items().size(); ++k) {
-        const std::string name = want.items()[k].items()[0].text();
-        EXPECT_EQ(got->items()[k].items()[0].text(), name) << "output order";
-        const Json& g = got->items()[k].items()[1];
-        const Json& w = want.items()[k].items()[1];
-        if (is_fraction(name)) {
-            EXPECT_NEAR(model_test::number(g), model_test::number(w), kFractionAbsolute) << name;
-        } else {
-            EXPECT_TRUE(model_test::output_agrees(g, w, kRelative)) << name;
-        }
-    }
+// Fractions to 1e-12 absolute, everything else to 1e-11 relative.
+::testing::AssertionResult agrees(const std::string& name, const Json& got, const Json& want) {
+    if (!name.starts_with("F_")) return model_test::output_agrees(got, want, kRelative);
+    const double x = model_test::number(got), y = model_test::number(want);
+    if (std::abs(x - y) <= kFractionAbsolute) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << x << " vs " << y;
 }
 
 void expect_requests_of(const std::string& key, std::size_t min_rows) {
     std::size_t rows = 0;
     for (const auto& r : model_test::read_tsv_rows(kTable, "request")) {
         if (r.at(2).find("\"key\": \"" + key + "\"") == std::string::npos) continue;
-        expect_row(r);
+        SCOPED_TRACE(r.at(1));
+        model_test::expect_answer(r.at(2), r.at(3), r.at(4), r.at(5), agrees);
         ++rows;
     }
     EXPECT_GE(rows, min_rows) << "missing oracle rows of " << key;

@@ -192,6 +192,21 @@ TEST(DocumentedForms, UnansweredFormsGiveTheirOutcome) {
          "Bose-Einstein occupation of a mode: a Bose-Einstein occupation needs E > mu."},
         {"Bose-Einstein occupation: E = 0.01 eV, T = 300 K",
          R"({"key":"bose_einstein_occupation","inputs":{"E":"0.01 eV","T":"300 K"}})", ""},
+        {"Einstein solid: theta_E = 300 K, T = -300 K",
+         R"({"key":"einstein_oscillator","inputs":{"theta_E":"300 K","T":"-300 K"}})",
+         "Quantum oscillator thermodynamics (Einstein model): the Einstein temperature and the temperature must be "
+         "positive."},
+        {"Einstein solid: theta_E = 300 K", R"({"key":"einstein_oscillator","inputs":{"theta_E":"300 K"}})", ""},
+        {"Debye heat capacity: T = 300 K, theta_D = 0 K",
+         R"({"key":"debye_heat_capacity","inputs":{"T":"300 K","theta_D":"0 K"}})",
+         "Debye heat capacity of a solid: the temperature and the Debye temperature must be positive."},
+        {"Debye heat capacity: T = 300 K", R"({"key":"debye_heat_capacity","inputs":{"T":"300 K"}})", ""},
+        // A degeneracy below the package's minimum is the engine's refusal, before the procedure.
+        {"Two-level system: dE = 0.025 eV, T = 300 K, g0 = 0, g1 = 1",
+         R"({"key":"two_level_thermodynamics","inputs":{"dE":"0.025 eV","T":"300 K","g0":0,"g1":1}})",
+         "g0: must be at least 1, got 0."},
+        {"Two-level system: dE = 0.025 eV, T = 300 K",
+         R"({"key":"two_level_thermodynamics","inputs":{"dE":"0.025 eV","T":"300 K"}})", ""},
     };
     const ModelRegistry& registry = quantum_physics::model_registry();
     for (const auto& c : cases) {

@@ -352,7 +352,7 @@ struct PrescribedDefect {
 
 constexpr double kHbar = 1.054571817e-34, kCharge = 1.602176634e-19, kPi = 3.141592653589793;
 constexpr double kElectronMass = 9.1093837139e-31, kProtonMass = 1.67262192595e-27;
-// The doubles the blackbody and quantum-gas procedures read (hbar as h/(2 pi) in doubles).
+// The doubles the blackbody, quantum-gas and two-level procedures read (hbar as h/(2 pi) in doubles).
 constexpr double kH = 6.62607015e-34, kC = 299792458.0, kBoltzmann = 1.380649e-23;
 constexpr double kHbarDouble = 1.0545718176461565e-34, kZeta3 = 1.2020569031595942;
 
@@ -399,6 +399,8 @@ const PrescribedDefect kPrescribedDefects[] = {
          const double m = particle->second == "electron" ? kElectronMass : kProtonMass;
          return (2 * m) * (kCharge * at(si, "V")) == 0.0;
      }},
+    {"two_level_thermodynamics", "k_B T underflowing to 0: dE/(k_B T) fails with ZeroDivision",
+     [](const SiInputs& si) { return kBoltzmann * at(si, "T") == 0.0; }},
     {"qubit_state_bloch", "|alpha|^2 or |beta|^2 beyond the largest double: the power fails with Overflow",
      [](const SiInputs& si) {
          const double a = std::hypot(at(si, "a_re"), at(si, "a_im")), b = std::hypot(at(si, "b_re"), at(si, "b_im"));

@@ -28,27 +28,11 @@ TEST(QuantumGasAnswers, AgreeWithCPythonToTheLastBit) {
 // T/T_F are closed forms.
 TEST(QuantumGasAnswers, FermiGasAgreesWithThePolylogRoot) {
     const std::set<std::string> from_eta = {"eta", "mu_eV", "mu_over_EF"};
-    const auto rows = model_test::read_tsv_rows("statistics_answers.tsv", "fermi_gas");
-    ASSERT_GE(rows.size(), 50u) << "missing oracle table";
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.at(1) + ": " + r.at(2));
-        const Json reply = model_test::reply_to(r.at(2));
-        ASSERT_EQ(model_test::text_of(reply, "outcome"), r.at(3)) << write_json(reply);
-        if (r.at(3) != "SOLVED") {
-            EXPECT_EQ(model_test::text_of(reply, "message"), r.at(4));
-            continue;
-        }
-        const Json want = *parse_json(r.at(5));
-        const Json* got = reply.find("values");
-        ASSERT_TRUE(got != nullptr && got->items().size() == want.items().size()) << write_json(reply);
-        for (std::size_t k = 0; k < want.items().size(); ++k) {
-            const std::string name = want.items()[k].items()[0].text();
-            EXPECT_EQ(got->items()[k].items()[0].text(), name) << "output order";
-            EXPECT_TRUE(model_test::output_agrees(got->items()[k].items()[1], want.items()[k].items()[1],
-                                                  from_eta.contains(name) ? 1e-10 : 1e-11))
-                << name;
-        }
-    }
+    model_test::expect_table_answers(
+        "statistics_answers.tsv", "fermi_gas", 50,
+        [&](const std::string& name, const Json& got, const Json& want) {
+            return model_test::output_agrees(got, want, from_eta.contains(name) ? 1e-10 : 1e-11);
+        });
 }
 
 // The equal-weight sum in t = sqrt(x) converges geometrically for this smooth integrand: the integral

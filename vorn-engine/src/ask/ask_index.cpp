@@ -151,6 +151,7 @@ SearchIndex build_search_index(const ModelRegistry& registry) {
     }
 
     add_search_lookups(index);
+    add_reading_words(index, package);
     return index;
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "ask/ask_capability.h"
 #include "ask/ask_forms.h"
 #include "ask/ask_terms.h"
 #include "engine/engine.h"
@@ -92,6 +93,11 @@ struct SearchIndex {
     TextMap<std::vector<TermPosting>> postings;
     // One per vocabulary term, in its order.
     std::vector<TermShape> vocabulary_shapes;
+
+    // The words the question readers compare a question with, one per procedure in package order,
+    // and the position of each key's first one.
+    std::vector<CapabilityWords> reading_words;
+    TextMap<std::size_t> reading_words_by_key;
 };
 
 // Field weights. 0.7 is the single-precision number nearest to it.

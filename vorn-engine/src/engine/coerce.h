@@ -86,5 +86,9 @@ inline constexpr std::string_view EDGE_SPACE_PATTERN =
 // values; a piece that is no edge gives a message showing it.
 std::expected<std::vector<std::vector<InputValue>>, CoerceRefusal> read_edges_text(std::string_view text,
                                                                                    std::string_view symbol);
+// The same through the three patterns and the regular-expression module, for any text; read_edges_text
+// leaves to it every text that is not plain ASCII.
+std::expected<std::vector<std::vector<InputValue>>, CoerceRefusal> read_edges_text_by_patterns(std::string_view text,
+                                                                                               std::string_view symbol);
 
 }  // namespace vorn

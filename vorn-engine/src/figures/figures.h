@@ -1,7 +1,9 @@
 // Figures of a solved answer: the entry with its sweep budget, the records the figure builders share,
 // the sweep axes with their ranges and samples, the SVG document with its one style sheet, the plot
 // axes and ticks, the short texts and labels, the logic-text readers, bars and heat maps, the
-// multi-series plot, the one-input sweep and the plainest figure, the computed values side by side.
+// multi-series plot, the one-input sweep, the plainest figure (the computed values side by side), and
+// the figures of particular shapes of inputs and outputs: roots in the complex plane, a matrix output,
+// truth tables and Karnaugh maps, genotypes, networks, and points and vectors in the plane.
 // The key text under which a request's answer is remembered for them, figure_cache_key, is the
 // engine's (engine.h).
 #pragma once
@@ -19,6 +21,7 @@
 
 #include "engine/engine.h"
 #include "engine/json.h"
+#include "engine/typed_input.h"
 
 namespace vorn {
 
@@ -144,6 +147,24 @@ std::string coord_text(double v);
 void append_coord(std::string& out, double v);
 std::string shortest_number_text(double v);
 
+// A point of the document, in user units.
+struct DocPoint {
+    double x = 0;
+    double y = 0;
+};
+
+// Elements appended to a body, attributes in the order of the arguments; coordinates and sizes with one
+// decimal, a radius or font size as the caller writes it, the content escaped. An empty dash pattern,
+// anchor or font size writes no attribute.
+void append_rect(std::string& body, std::string_view cls, double x, double y, double width, double height);
+void append_line(std::string& body, std::string_view cls, const DocPoint& from, const DocPoint& to,
+                 std::string_view dashes = {});
+void append_circle(std::string& body, std::string_view cls, const DocPoint& centre, std::string_view r,
+                   std::string_view dashes = {});
+void append_text(std::string& body, std::string_view cls, double x, double y, std::string_view anchor,
+                 std::string_view content, std::string_view font_size = {});
+void append_path(std::string& body, std::string_view cls, std::string_view d);
+
 // ---- The figure entry and its sweep budget -------------------------------------------------------------
 
 // The monotonic clock the budget reads; tests hand in one they control.
@@ -239,6 +260,20 @@ struct FigureSetting {
 FigureSetting build_figure_context(const ModelRegistry& registry, std::string_view key, const Answer& answer,
                                    std::vector<OutputItem> outputs, std::span<const ComputeInput> given);
 
+// The first description of an input of that name, or nullptr.
+const InputDesc* input_desc(const FigureContext& context, std::string_view name);
+// A given input coerced by the declaration of its description; nothing for an input without one, or a
+// value the declaration refuses.
+std::optional<TypedInput> coerced_input(const FigureContext& context, const ComputeInput& given);
+
+// A given input of type "text" with the text it holds.
+struct TextInput {
+    std::string name;
+    std::string text;
+};
+// The given inputs whose description has the type "text" and whose value has a text, in input order.
+std::vector<TextInput> text_inputs(const FigureContext& context);
+
 // The finite value of a series among outputs (the given answer's or a recomputed one's).
 std::optional<double> series_value(std::span<const OutputItem> outputs, const SeriesRef& series);
 // "T" for a plain output, "E[2]" for entry 1 of a list.
@@ -293,6 +328,9 @@ std::int64_t round_half_away(double x);
 std::pair<double, double> sweep_range(const SweepAxis& axis);
 // Sample values of the range (count at least 2), the user's value always among them.
 std::vector<double> sweep_values(const SweepAxis& axis, std::size_t count);
+// Whether a sample stands for the user's own value (within a relative 1e-12): its answer is the given
+// one, never computed again.
+bool at_axis_value(const SweepAxis& axis, double x);
 // 0, n - 1, then midpoints breadth first: every prefix spreads over the whole range.
 std::vector<std::size_t> sample_order(std::size_t n);
 // The inputs with the axis's quantity set to x (always written as a text).
@@ -354,6 +392,22 @@ struct AxisSpec {
 
 // The document coordinate of a data value; values outside lo..hi map outside from..to.
 double axis_map(const AxisSpec& axis, double v);
+
+// A range whose ends meet, or whose length leaves the double range, widened on both sides by a tenth
+// of the lower end's magnitude (by 1 when that end is 0).
+void widen_degenerate(double& lo, double& hi);
+
+// Where the data point (vx, vy) is drawn; nothing when a coordinate is not finite.
+std::optional<DocPoint> plot_point(const AxisSpec& x, const AxisSpec& y, double vx, double vy);
+
+// Linear axes over the plot area with one scale on both, so that angles and distances look true: the
+// larger data span fills 1 / 1.16 of the height around the centre of the data. Values that are no
+// numbers take no part; nothing when an axis would leave the double range.
+std::optional<std::pair<AxisSpec, AxisSpec>> equal_scale_axes(std::span<const double> xs, std::span<const double> ys);
+
+// The clip path of the plot area and the group it clips; the builder closes the group with "</g>".
+inline constexpr std::string_view kPlotClipOpen =
+    R"~(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath><g clip-path="url(#CLIPID)">)~";
 
 // The tick values, ascending, at most 12 on a linear axis.
 std::vector<double> axis_ticks(const AxisSpec& axis);
@@ -440,6 +494,9 @@ std::optional<ComplexParts> complex_value(const Json& value);
 // "1" when im is 0, else "1 - 2.5i", each part with 4 significant digits.
 std::string complex_text(double re, double im);
 
+// The texts with the separator between them.
+std::string join_texts(std::span<const std::string> items, std::string_view separator);
+
 // At most n characters: a longer text keeps n - 3 of them, trailing white space removed, and "...".
 std::string truncate_label(std::string_view text, std::size_t n);
 // At most n characters: a longer text becomes ".." and its last n - 2.
@@ -522,5 +579,77 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
 // Bars of the numeric outputs that share the largest unit group (at most 12), when it has at least
 // `min_count` members.
 std::optional<FigurePart> values_side_by_side_figure(const FigureContext& context, std::size_t min_count);
+
+// ---- Complex roots and a matrix output -----------------------------------------------------------------
+
+// The complex outputs (at most four) as points of the complex plane, traced while the first planned
+// axis runs through its range, with the unit circle when an output speaks of a radius.
+std::optional<FigurePart> complex_roots_figure(SweepBudget& budget, const FigureContext& context,
+                                               std::span<const SweepAxis> axes);
+// The heat map of the first output that is a matrix of more than one entry (never an edge list).
+std::optional<FigurePart> matrix_output_figure(const FigureContext& context);
+
+// ---- Truth table and Karnaugh map ---------------------------------------------------------------------
+
+// One value of a truth-table column: invalid where the computation was refused or gave no number.
+struct TruthCell {
+    bool valid = false;
+    double value = 0;
+    friend bool operator==(const TruthCell&, const TruthCell&) = default;
+};
+// One column of values, a cell per row; row r gives variable i the value of bit n - 1 - i of r.
+struct TruthColumn {
+    std::string name;
+    std::vector<TruthCell> cells;
+};
+
+// The value of one output for every combination of true and false given to the variables of a logic
+// text in a text input, each computed by the capability itself with the text rewritten: a table for up
+// to four variables, a grid in Karnaugh order for five or six.
+std::optional<FigurePart> truth_table_figure(const FigureContext& context, SweepBudget& budget);
+
+std::string draw_truth_table(std::span<const std::string> variables, std::span<const TruthColumn> columns,
+                             std::optional<std::uint64_t> ringed, std::string_view note);
+std::string draw_karnaugh_grid(std::span<const std::string> variables, std::span<const TruthCell> cells,
+                               std::optional<std::uint64_t> ringed, std::string_view note);
+
+// The truth values of the variables in row r of a table of n variables, the first variable the most
+// significant bit.
+std::vector<bool> row_bits(std::uint64_t r, std::size_t n);
+// The assignment text with each entry's value written for these truth values in that value's own form
+// ("1"/"0", "t"/"f", "true"/"false", the case kept: "TRUE" becomes "FALSE", "True" "False").
+std::string rewrite_truth_assignment(std::string_view text, const TruthAssignment& assignment,
+                                     const std::vector<bool>& bits);
+// The formula with every variable occurrence replaced by the constant of its value in the row; a name
+// that is not among the variables counts as false.
+std::string substitute_formula_constants(std::string_view formula, std::span<const VariableOccurrence> occurrences,
+                                         std::span<const std::string> variables, const std::vector<bool>& bits,
+                                         std::string_view true_text, std::string_view false_text);
+// `width` binary digits of value, most significant first.
+std::string gray_code_digits(std::uint64_t value, unsigned width);
+
+// ---- Genotypes -----------------------------------------------------------------------------------------
+
+// The main value for the three genotypes of each gene of the last genotype input, as bars, and for the
+// genotypes of the first gene of the first two crossed, as a 3 x 3 heat map; none, one or both.
+std::vector<FigurePart> genotype_figure(const FigureContext& context, SweepBudget& budget);
+// "AA", the mixed pair ("aA" as written, else "Aa"), "aa".
+std::array<std::string, 3> genotype_variants(char x, char y);
+// The genotype text of these pairs with the pair of one gene written as `text`.
+std::string replace_gene(std::span<const std::string> pairs, std::size_t gene, std::string_view text);
+
+// ---- Network -------------------------------------------------------------------------------------------
+
+// The edges of an edges input, or the node pairs of an output named like edges, as a graph: nodes on a
+// circle or at coordinates a matrix input gives, nodes the answer names filled, nodes the inputs name
+// ringed, and one value under each node when an output holds one number per node.
+std::optional<FigurePart> network_figure(const FigureContext& context);
+
+// ---- Points and vectors in the plane ------------------------------------------------------------------
+
+// The rows of a two-column matrix input as points, coloured by a label per point, with square points,
+// star points and a separating line w.x + b = 0; else two-entry vectors from the origin, the computed
+// ones in colour.
+std::optional<FigurePart> plane_points_figure(const FigureContext& context);
 
 }  // namespace vorn

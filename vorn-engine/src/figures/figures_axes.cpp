@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "figures/figures.h"
 #include "runtime/num.h"
@@ -14,6 +15,47 @@ double axis_map(const AxisSpec& axis, double v) {
     const double t = axis.log ? (std::log10(v) - std::log10(axis.lo)) / (std::log10(axis.hi) - std::log10(axis.lo))
                               : (v - axis.lo) / (axis.hi - axis.lo);
     return axis.from + t * (axis.to - axis.from);
+}
+
+void widen_degenerate(double& lo, double& hi) {
+    if (lo >= hi || !std::isfinite(hi - lo)) {
+        const double p = lo == 0 ? 1 : 0.1 * std::fabs(lo);
+        lo -= p;
+        hi += p;
+    }
+}
+
+std::optional<DocPoint> plot_point(const AxisSpec& x, const AxisSpec& y, double vx, double vy) {
+    const double X = axis_map(x, vx), Y = axis_map(y, vy);
+    if (!std::isfinite(X) || !std::isfinite(Y)) return std::nullopt;
+    return DocPoint{X, Y};
+}
+
+std::optional<std::pair<AxisSpec, AxisSpec>> equal_scale_axes(std::span<const double> xs, std::span<const double> ys) {
+    // The height holds 1.16 spans: the data keep a margin of 8 % of the span above and below.
+    constexpr double kHalfHeight = 0.58, kSmallestSpan = 1e-300;
+    auto extent = [](std::span<const double> vs) {
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (double v : vs)
+            if (!std::isnan(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        return std::pair{lo, hi};
+    };
+    const auto [x0, x1] = extent(xs);
+    const auto [y0, y1] = extent(ys);
+    if (x0 > x1 || y0 > y1) return std::nullopt;
+    const double span = std::max({x1 - x0, y1 - y0, kSmallestSpan});
+    const double h = kHalfHeight * span;
+    double w = h * (kPlotRight - kPlotLeft) / (kPlotBottom - kPlotTop);
+    if (!std::isfinite(w)) w = h * ((kPlotRight - kPlotLeft) / (kPlotBottom - kPlotTop));  // the product overflowed
+    const double cx = x0 + (x1 - x0) / 2, cy = y0 + (y1 - y0) / 2;
+    double xlo = cx - w, xhi = cx + w, ylo = cy - h, yhi = cy + h;
+    widen_degenerate(xlo, xhi);
+    widen_degenerate(ylo, yhi);
+    if (!std::isfinite(xhi - xlo) || !std::isfinite(yhi - ylo)) return std::nullopt;
+    return std::pair{AxisSpec{xlo, xhi, kPlotLeft, kPlotRight, false}, AxisSpec{ylo, yhi, kPlotBottom, kPlotTop, false}};
 }
 
 namespace {

@@ -74,27 +74,10 @@ std::string draw_bars(std::span<const std::string> categories, std::span<const B
             std::string_view cls = palette_class(kBarClasses, j);
             if (use_highlight)
                 cls = std::ranges::find(highlight, k) != highlight.end() ? kBarClasses[0] : kBarClasses[3];
-            body += R"(<rect class=")";
-            body += cls;
-            body += R"(" x=")";
-            append_coord(body, x);
-            body += R"(" y=")";
-            append_coord(body, top);
-            body += R"(" width=")";
-            append_coord(body, std::max(w - 1, 1.0));
-            body += R"(" height=")";
-            append_coord(body, height);
-            body += R"("/>)";
+            append_rect(body, cls, x, top, std::max(w - 1, 1.0), height);
             if (value_texts) {
-                double ty = *v < 0 && !axis.log ? top + height + 13 : top - 4;
-                ty = std::max(ty, 55.0);
-                body += R"(<text class="vornp-bt" x=")";
-                append_coord(body, x + w / 2);
-                body += R"(" y=")";
-                append_coord(body, ty);
-                body += R"(" text-anchor="middle">)";
-                body += xml_escape(format_significant(4, *v));
-                body += "</text>";
+                const double ty = *v < 0 && !axis.log ? top + height + 13 : top - 4;
+                append_text(body, "vornp-bt", x + w / 2, std::max(ty, 55.0), "middle", format_significant(4, *v));
             }
         }
         if (k % stride == 0) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/coerce.h"
 #include "figures/figures.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
@@ -187,6 +188,30 @@ FigureSetting build_figure_context(const ModelRegistry& registry, std::string_vi
     setting.slug_base = std::string(key);
     std::ranges::replace(setting.slug_base, '_', '-');
     return setting;
+}
+
+const InputDesc* input_desc(const FigureContext& context, std::string_view name) {
+    for (const InputDesc& d : context.inputs)
+        if (d.symbol == name) return &d;
+    return nullptr;
+}
+
+std::optional<TypedInput> coerced_input(const FigureContext& context, const ComputeInput& given) {
+    const InputDesc* desc = input_desc(context, given.name);
+    if (!desc || !desc->spec) return std::nullopt;
+    auto typed = coerce_input(*desc->spec, given.value);
+    if (!typed) return std::nullopt;
+    return std::move(*typed);
+}
+
+std::vector<TextInput> text_inputs(const FigureContext& context) {
+    std::vector<TextInput> out;
+    for (const ComputeInput& g : context.given) {
+        const InputDesc* desc = input_desc(context, g.name);
+        if (!desc || desc->type != "text") continue;
+        if (auto text = figures::input_value_text(g.value)) out.push_back({g.name, std::move(*text)});
+    }
+    return out;
 }
 
 std::optional<double> series_value(std::span<const OutputItem> outputs, const SeriesRef& series) {

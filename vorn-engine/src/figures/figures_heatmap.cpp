@@ -57,15 +57,7 @@ std::string matrix_heatmap_figure(const Matrix& matrix, std::span<const std::str
             const double x = static_cast<double>(k) * cell + x0;
             const double y = static_cast<double>(r) * cell + 52;
             if (!std::isfinite(v)) {
-                body += R"(<rect class="vornp-f" x=")";
-                append_coord(body, x);
-                body += R"(" y=")";
-                append_coord(body, y);
-                body += R"(" width=")";
-                append_coord(body, cell);
-                body += R"(" height=")";
-                append_coord(body, cell);
-                body += R"("/>)";
+                append_rect(body, "vornp-f", x, y, cell, cell);
                 continue;
             }
             body += v < 0 ? R"(<rect class="vornp-hn" x=")" : R"(<rect class="vornp-hp" x=")";
@@ -79,45 +71,22 @@ std::string matrix_heatmap_figure(const Matrix& matrix, std::span<const std::str
             body += R"(" fill-opacity=")";
             append_opacity(body, a == 0 ? 0.12 : 0.78 * std::fabs(v) / a + 0.12);
             body += R"("/>)";
-            if (cell_texts) {
-                body += R"(<text class="vornp-ht" x=")";
-                append_coord(body, x + cell / 2);
-                body += R"(" y=")";
-                append_coord(body, y + cell / 2 + 0.35 * f);
-                body += R"(" text-anchor="middle" font-size=")";
-                body += font;
-                body += R"(">)";
-                body += xml_escape(format_significant(3, v));
-                body += "</text>";
-            }
+            if (cell_texts)
+                append_text(body, "vornp-ht", x + cell / 2, y + cell / 2 + 0.35 * f, "middle", format_significant(3, v), font);
         }
     }
 
     const std::string label_font = shortest_number_text(std::clamp(0.6 * cell, 8.0, 12.0));
     const std::size_t row_stride = std::max<std::size_t>((rows + 15) / 16, 1);
     for (std::size_t i = 0; i < row_labels.size(); i += row_stride) {
-        body += R"(<text class="vornp-lt" x=")";
-        append_coord(body, x0 - 5);
-        body += R"(" y=")";
-        append_coord(body, (static_cast<double>(i) + 0.5) * cell + 56);
-        body += R"(" text-anchor="end" font-size=")";
-        body += label_font;
-        body += R"(">)";
-        body += xml_escape(truncate_label(row_labels[i], 10));
-        body += "</text>";
+        append_text(body, "vornp-lt", x0 - 5, (static_cast<double>(i) + 0.5) * cell + 56, "end",
+                    truncate_label(row_labels[i], 10), label_font);
     }
     const std::size_t col_stride = std::max<std::size_t>((cols + 15) / 16, 1);
     const auto chars = static_cast<std::size_t>(std::clamp(std::floor(cell * static_cast<double>(col_stride) / 7.5), 2.0, 8.0));
     for (std::size_t j = 0; j < column_labels.size(); j += col_stride) {
-        body += R"(<text class="vornp-lt" x=")";
-        append_coord(body, (static_cast<double>(j) + 0.5) * cell + x0);
-        body += R"(" y=")";
-        append_coord(body, cell * R + 67);
-        body += R"(" text-anchor="middle" font-size=")";
-        body += label_font;
-        body += R"(">)";
-        body += xml_escape(left_truncate(column_labels[j], chars));
-        body += "</text>";
+        append_text(body, "vornp-lt", (static_cast<double>(j) + 0.5) * cell + x0, cell * R + 67, "middle",
+                    left_truncate(column_labels[j], chars), label_font);
     }
     return body;
 }

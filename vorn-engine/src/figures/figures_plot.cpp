@@ -10,15 +10,6 @@ namespace vorn {
 
 namespace {
 
-// A range whose ends meet or lie beyond the double range is widened around its lower end.
-void widen_degenerate(double& lo, double& hi) {
-    if (lo >= hi || !std::isfinite(hi - lo)) {
-        const double p = lo == 0 ? 1 : 0.1 * std::fabs(lo);
-        lo -= p;
-        hi += p;
-    }
-}
-
 AxisSpec plot_x_axis(double xmin, double xmax, bool discrete, bool log_x) {
     const bool logx = xmin > 0 && log_x && xmax > xmin;
     const bool pad = discrete || xmin == xmax;
@@ -130,19 +121,8 @@ void draw_marker(std::string& body, double X, double Y, std::string_view text) {
         tx = std::clamp(300.0, kPlotLeft + w / 2, kPlotRight - w / 2);
     }
     const double ty = Y < 74 ? Y + 22 : Y - 10;
-    body += R"(<circle class="vornp-m" cx=")";
-    append_coord(body, X);
-    body += R"(" cy=")";
-    append_coord(body, Y);
-    body += R"(" r="6"/><text class="vornp-mt" x=")";
-    append_coord(body, tx);
-    body += R"(" y=")";
-    append_coord(body, ty);
-    body += R"(" text-anchor=")";
-    body += anchor;
-    body += R"(">)";
-    body += xml_escape(t);
-    body += "</text>";
+    append_circle(body, "vornp-m", {X, Y}, "6");
+    append_text(body, "vornp-mt", tx, ty, anchor, t);
 }
 
 }  // namespace
@@ -168,18 +148,11 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
     draw_axes(body, x, y, x_title, y_title, headline);
     if (!y) return body;
 
-    body += R"(<clipPath id="CLIPID"><rect x="96" y="44" width="408" height="234"/></clipPath>)"
-            R"~(<g clip-path="url(#CLIPID)">)~";
+    body += kPlotClipOpen;
     for (std::size_t k = 0; k < series.size(); ++k) {
         const PlotSeries& s = series[k];
         const std::string d = polyline_path(s.points, x, *y);
-        if (!d.empty()) {
-            body += R"(<path class=")";
-            body += palette_class(kCurveClasses, k);
-            body += R"(" d=")";
-            body += d;
-            body += R"("/>)";
-        }
+        if (!d.empty()) append_path(body, palette_class(kCurveClasses, k), d);
         const auto present = std::ranges::count_if(s.points, [](const SeriesPoint& p) { return p.present; });
         if (!discrete && static_cast<std::size_t>(present) > kDotsOnContinuous) continue;
         std::size_t visited = 0;
@@ -189,13 +162,7 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
             if (y->log && !(p.y > 0)) continue;
             const double X = axis_map(x, p.x), Y = axis_map(*y, p.y);
             if (!std::isfinite(X) || !std::isfinite(Y)) continue;
-            body += R"(<circle class=")";
-            body += palette_class(kDotClasses, k);
-            body += R"(" cx=")";
-            append_coord(body, X);
-            body += R"(" cy=")";
-            append_coord(body, Y);
-            body += R"(" r="3"/>)";
+            append_circle(body, palette_class(kDotClasses, k), {X, Y}, "3");
         }
     }
     body += "</g>";

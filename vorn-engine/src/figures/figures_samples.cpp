@@ -15,13 +15,11 @@ namespace {
 constexpr std::size_t kMaxCandidates = 64;
 constexpr std::size_t kMaxAxisTitleChars = 52;
 
-// Whether the list holds the user's value within a relative 1e-12.
-bool holds_value(std::span<const double> xs, double v) {
-    const double tol = std::max(std::fabs(v), 1e-300) * 1e-12;
-    return std::ranges::any_of(xs, [&](double x) { return std::fabs(x - v) <= tol; });
-}
-
 }  // namespace
+
+bool at_axis_value(const SweepAxis& axis, double x) {
+    return std::fabs(x - axis.value) <= std::max(std::fabs(axis.value), 1e-300) * 1e-12;
+}
 
 std::int64_t round_half_away(double x) {
     if (std::isnan(x)) return 0;
@@ -89,7 +87,7 @@ std::vector<double> sweep_values(const SweepAxis& axis, std::size_t count) {
         const double d = static_cast<double>(count - 1);
         for (std::size_t i = 0; i < count; ++i) xs.push_back((static_cast<double>(i) * (hi - lo)) / d + lo);
     }
-    if (holds_value(xs, axis.value)) return xs;
+    if (std::ranges::any_of(xs, [&](double x) { return at_axis_value(axis, x); })) return xs;
     xs.push_back(axis.value);
     std::ranges::sort(xs);
     return xs;

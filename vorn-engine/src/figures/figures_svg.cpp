@@ -1,6 +1,8 @@
 // The SVG document around a builder's body, the escaping of placed texts and the number texts of
 // drawings.
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "figures/figures.h"
 #include "runtime/num.h"
@@ -23,9 +25,114 @@ std::string xml_escape(std::string_view text) {
 }
 
 void append_coord(std::string& out, double v) {
+    // Drawings write hundreds of coordinates, and the general decimal conversion costs several times
+    // the integer route. Below 1e14 the tenths are found exactly: t + e is 10 v without rounding, and
+    // only a t that lies on a half can be on the wrong side of it; an exact half goes to the even
+    // neighbour, as the correctly rounded "%.1f" does.
+    constexpr double kIntegerRoute = 1e14;
+    if (std::fabs(v) < kIntegerRoute) {
+        const double t = v * 10;
+        const double e = std::fma(v, 10, -t);
+        double n = std::nearbyint(t);
+        if (t - n == 0.5 && e > 0) n += 1;
+        if (t - n == -0.5 && e < 0) n -= 1;
+        if (n < 0 || (n == 0 && std::signbit(v))) out += '-';
+        const auto tenths = static_cast<std::uint64_t>(std::fabs(n));
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, tenths / 10);
+        out.append(buf, r.ptr);
+        out += '.';
+        out += static_cast<char>('0' + tenths % 10);
+        return;
+    }
     char buf[400];  // %.1f of the largest double has 309 digits before the point
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
     out.append(buf, r.ptr);
+}
+
+void append_rect(std::string& body, std::string_view cls, double x, double y, double width, double height) {
+    body += R"(<rect class=")";
+    body += cls;
+    body += R"(" x=")";
+    append_coord(body, x);
+    body += R"(" y=")";
+    append_coord(body, y);
+    body += R"(" width=")";
+    append_coord(body, width);
+    body += R"(" height=")";
+    append_coord(body, height);
+    body += R"("/>)";
+}
+
+namespace {
+
+void append_class_and_dashes(std::string& body, std::string_view element, std::string_view cls,
+                             std::string_view dashes) {
+    body += '<';
+    body += element;
+    body += R"( class=")";
+    body += cls;
+    if (!dashes.empty()) {
+        body += R"(" stroke-dasharray=")";
+        body += dashes;
+    }
+}
+
+}  // namespace
+
+void append_line(std::string& body, std::string_view cls, const DocPoint& from, const DocPoint& to,
+                 std::string_view dashes) {
+    append_class_and_dashes(body, "line", cls, dashes);
+    body += R"(" x1=")";
+    append_coord(body, from.x);
+    body += R"(" y1=")";
+    append_coord(body, from.y);
+    body += R"(" x2=")";
+    append_coord(body, to.x);
+    body += R"(" y2=")";
+    append_coord(body, to.y);
+    body += R"("/>)";
+}
+
+void append_circle(std::string& body, std::string_view cls, const DocPoint& centre, std::string_view r,
+                   std::string_view dashes) {
+    append_class_and_dashes(body, "circle", cls, dashes);
+    body += R"(" cx=")";
+    append_coord(body, centre.x);
+    body += R"(" cy=")";
+    append_coord(body, centre.y);
+    body += R"(" r=")";
+    body += r;
+    body += R"("/>)";
+}
+
+void append_text(std::string& body, std::string_view cls, double x, double y, std::string_view anchor,
+                 std::string_view content, std::string_view font_size) {
+    body += R"(<text class=")";
+    body += cls;
+    body += R"(" x=")";
+    append_coord(body, x);
+    body += R"(" y=")";
+    append_coord(body, y);
+    if (!anchor.empty()) {
+        body += R"(" text-anchor=")";
+        body += anchor;
+    }
+    if (!font_size.empty()) {
+        body += R"(" font-size=")";
+        body += font_size;
+    }
+    body += R"(">)";
+    body += xml_escape(content);
+    body += "</text>";
+}
+
+void append_path(std::string& body, std::string_view cls, std::string_view d) {
+    body += R"(<path class=")";
+    body += cls;
+    body += R"(" d=")";
+    body += d;
+    body += R"("/>)";
 }
 
 std::string coord_text(double v) {

@@ -32,12 +32,6 @@ constexpr std::size_t kMaxTextOutputs = 4;
 
 bool whole(double v) { return std::isfinite(v) && v == std::floor(v); }
 
-const InputDesc* desc_named(const FigureContext& context, std::string_view name) {
-    for (const InputDesc& d : context.inputs)
-        if (d.symbol == name) return &d;
-    return nullptr;
-}
-
 SweepAxis axis_base(const InputDesc& desc, const ComputeInput& given) {
     SweepAxis a;
     a.input_name = given.name;
@@ -236,7 +230,7 @@ void scarce_candidates(SweepAxis& a, std::uint64_t r) {
 std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<const ComputeInput> given) {
     std::vector<SweepAxis> whole_axes, text_axes, matrix_axes;
     for (const ComputeInput& g : given) {
-        const InputDesc* desc = desc_named(context, g.name);
+        const InputDesc* desc = input_desc(context, g.name);
         if (!desc) continue;
         const auto text = figures::input_value_text(g.value);
         const std::string& type = desc->type;
@@ -255,8 +249,8 @@ std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<c
                 a.unit = number->unit.empty() ? desc->unit : number->unit;
             }
             whole_axes.push_back(std::move(a));
-        } else if (type == "vector" && desc->spec) {
-            const auto typed = coerce_input(*desc->spec, g.value);
+        } else if (type == "vector") {
+            const auto typed = coerced_input(context, g);
             const auto* entries = typed ? std::get_if<TypedInput::Vector>(&typed->v) : nullptr;
             if (!entries || entries->empty() || entries->size() > kMaxVectorLength) continue;
             for (std::size_t k = 0; k < std::min(entries->size(), kVectorAxes); ++k) {
@@ -269,8 +263,8 @@ std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<c
                 a.value = (*entries)[k];
                 text_axes.push_back(std::move(a));
             }
-        } else if (type == "matrix" && desc->spec) {
-            const auto typed = coerce_input(*desc->spec, g.value);
+        } else if (type == "matrix") {
+            const auto typed = coerced_input(context, g);
             const auto* rows = typed ? std::get_if<TypedInput::Matrix>(&typed->v) : nullptr;
             if (!rows || rows->empty()) continue;
             const std::size_t columns = rows->front().size();
@@ -320,7 +314,7 @@ std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<c
     const std::vector<std::string> nodes = edge_node_names(context);
     if (!nodes.empty()) {
         std::erase_if(axes, [&](const SweepAxis& a) {
-            const InputDesc* d = desc_named(context, a.input_name);
+            const InputDesc* d = input_desc(context, a.input_name);
             if (!d || (d->type != "number" && d->type != "vector")) return false;
             if (!whole(a.value) || std::fabs(a.value) > kMaxWholeInput) return false;
             return std::ranges::find(nodes, std::to_string(static_cast<std::int64_t>(a.value))) != nodes.end();

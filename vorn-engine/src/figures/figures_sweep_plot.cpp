@@ -69,13 +69,12 @@ public:
     // that overflows the doubles yields positions that are no numbers: they are no points of it, and
     // would leave the samples without an order.
     void pass(std::span<const double> positions) {
-        const double tol = std::max(std::fabs(axis_.value), 1e-300) * 1e-12;
         for (const std::size_t i : sample_order(positions.size())) {
             const double x = positions[i];
             if (!std::isfinite(x)) continue;
             if (std::ranges::any_of(samples, [&](const SweepSample& s) { return s.x == x; })) continue;
             if (std::ranges::find(too_long, x) != too_long.end()) continue;
-            if (std::fabs(x - axis_.value) <= tol)
+            if (at_axis_value(axis_, x))
                 samples.push_back(own_sample());
             else if (budget_can_compute(budget_))
                 evaluate(x);

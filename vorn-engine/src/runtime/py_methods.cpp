@@ -88,7 +88,7 @@ Result<PyValue> expr_method(const PyValue& v, std::string_view name, Args args) 
     }
     case ExprMethod::Evalf: return call_sym_function("N", std::span<const PyValue>(&v, 1));
     case ExprMethod::Expand: return sym_value(TRY(sym_expand(e)));
-    case ExprMethod::AsExpr: return v;
+    case ExprMethod::AsExpr: return sym_value(e);
     case ExprMethod::Integrate: return sym_integrate(e, args);
     }
     return fail(unknown_method("expression method .", name));

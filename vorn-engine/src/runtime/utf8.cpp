@@ -33,7 +33,11 @@ char32_t utf8_next_char(std::string_view text, std::size_t& i) { return decode_n
 
 char32_t utf8_next_char_mended(std::string_view text, std::size_t& i) { return decode_next(text, i, true); }
 
-bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+bool is_white_space(char32_t c) {
+    // The ASCII members of White_Space are the blank and tab to carriage return; most text is ASCII.
+    if (c < 0x80) return c == U' ' || (c >= U'\t' && c <= U'\r');
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
 
 bool is_alphanumeric(char32_t c) {
     const auto u = static_cast<UChar32>(c);
@@ -43,6 +47,13 @@ bool is_alphanumeric(char32_t c) {
 }
 
 std::string_view trim_white_space_end(std::string_view text) {
+    // An ASCII byte is a character of its own under any reading of the bytes before it, so trailing
+    // ASCII is judged from the end; the walk over the whole text is left for a text that ends in
+    // other bytes.
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 0x80) {
+        if (!is_white_space(static_cast<char32_t>(text.back()))) return text;
+        text.remove_suffix(1);
+    }
     // Walk forward to find where the trailing white space begins: UTF-8 is not decodable backwards
     // with the same forgiving rule for ill-formed bytes.
     std::size_t end = 0, i = 0;

@@ -39,12 +39,18 @@ Result<PyValue> sym_integrate(const SymExpr& e, std::span<const PyValue> args);
 
 // ---- Operations behind the sympy-like functions and the methods ------------------------------------
 
-bool sym_has(const SymExpr& e, const SymExpr& f);
+// sympy.name(args...): S, N, diff, Poly, sign, prod, sqrt and the function kinds by name.
+Result<PyValue> call_sym_function(std::string_view name, std::span<const PyValue> args);
+// Whether target occurs in e: e itself, or in a term, factor, base, exponent or argument.
+bool sym_has(const SymExpr& e, const SymExpr& target);
 // Reads the pairs of a Dict (under the caller's reader borrow) as (variable, replacement) bindings.
 Result<std::vector<SubsBinding>> collect_subs_pairs(std::span<const ValuePair> pairs);
-Result<PyValue> call_sym_function(std::string_view name, std::span<const PyValue> args);
+// The (Poly, multiplicity) tuples of sqf_list.
 ValueVec sqf_list_value(const SqfFactors& factors);
 PyError eval_point_error();
+// e in doubles with the lookup's values for its symbols. Non-finite values pass; a failure is its class
+// (never OverflowError): a symbol without a value, zoo or nan is ValueError.
+std::expected<double, EvalFailure> sym_eval_number(const SymExpr& e, const SymBinding& lookup);
 
 // ---- Functions made from expressions ---------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // view of expressions, calculus, and evaluation in doubles. Values of these kinds live in pysym.
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <expected>
@@ -188,6 +189,24 @@ SymList sym_flatten(SymList items, SymTag tag);
 // Sorts a list of terms or factors into the total order, keeping equal items in their order.
 void sym_sort(SymList& items);
 
+namespace sym_detail {
+// A stable sort for the short lists of sums and products: insertion sort up to 16 items, which needs
+// no buffer (std::stable_sort allocates one on every call), std::stable_sort beyond.
+template <class It, class Less>
+void stable_sort_short(It first, It last, Less less) {
+    if (last - first > 16) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    for (It i = first + (first != last); i < last; ++i) {
+        auto x = std::move(*i);
+        It j = i;
+        for (; j != first && less(x, *(j - 1)); --j) *j = std::move(*(j - 1));
+        *j = std::move(x);
+    }
+}
+}  // namespace sym_detail
+
 // A term as an exact coefficient times a monomial without one.
 struct TermSplit {
     mpq_class coeff;
@@ -220,6 +239,9 @@ std::optional<SymExpr> extract_minus_sign(const SymExpr& x);
 // Appends each symbol name of e that names does not hold yet, in order of first appearance.
 void sym_free_symbols(const SymExpr& e, std::vector<SymName>& names);
 bool sym_is_constant(const SymExpr& e);
+// The number of nodes of e as a tree, a shared part counted at each place it occurs; a tree larger than
+// limit counts as limit + 1, so a huge tree costs no more than the limit to measure.
+std::uint64_t sym_tree_size(const SymExpr& e, std::uint64_t limit = UINT64_MAX);
 SymExpr sym_neg(SymExpr x);
 SymExpr sym_div(SymExpr a, SymExpr b);
 SymExpr sym_sqrt(SymExpr x);
@@ -331,6 +353,10 @@ using SymBinding = std::function<std::optional<double>(std::string_view)>;
 // e in doubles: none for an unbound symbol, zoo or nan, a domain failure, or a value that is not finite
 // at any node but an integer power.
 std::optional<double> sym_eval_f64(const SymExpr& e, const SymBinding& binding);
+// b**n by squaring over the bits of |n| from the lowest; the reciprocal for n < 0.
+double f64_integer_power(double b, std::int64_t n);
+// Whether e is the number 1/2, the exponent that evaluators take as a square root.
+bool is_num_half(const SymExpr& e);
 
 // ---- Functions made from expressions, as numerical differentiation reaches them -------------------
 

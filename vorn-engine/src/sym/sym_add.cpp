@@ -71,7 +71,7 @@ SymExpr sym_add(SymList terms) {
     }
     auto by_monomial = [](const TermView& a, const TermView& b) { return monomial_cmp(a, b) < 0; };
     if (!std::is_sorted(views.begin(), views.end(), by_monomial))
-        std::stable_sort(views.begin(), views.end(), by_monomial);
+        sym_detail::stable_sort_short(views.begin(), views.end(), by_monomial);
 
     SymList out;
     out.reserve(views.size() + 1);

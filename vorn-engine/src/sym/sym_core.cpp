@@ -42,9 +42,9 @@ void SymExpr::take(SymExpr&& o) noexcept {
     func_ = o.func_;
     switch (o.tag_) {
     case SymTag::Num:
-        new (&u_.num) mpq_class();
-        u_.num.swap(o.u_.num);
-        o.u_.num.~mpq_class();
+        // A GMP number holds no pointer into itself, so its handle moves by its bytes: no new limbs
+        // for the emptied source (an mpq_class move would allocate two), and o, left NaN, frees none.
+        std::memcpy(static_cast<void*>(&u_.num), static_cast<const void*>(&o.u_.num), sizeof(mpq_class));
         break;
     case SymTag::Symbol:
         new (&u_.name) SymName(std::move(o.u_.name));
@@ -239,6 +239,7 @@ bool symexpr_eq(const SymExpr& a, const SymExpr& b) {
 }
 
 SymList sym_flatten(SymList items, SymTag tag) {
+    if (std::ranges::none_of(items, [&](const SymExpr& t) { return t.is(tag); })) return items;
     SymList flat;
     flat.reserve(items.size());
     for (SymExpr& t : items) {
@@ -253,7 +254,7 @@ SymList sym_flatten(SymList items, SymTag tag) {
 
 void sym_sort(SymList& items) {
     auto less = [](const SymExpr& a, const SymExpr& b) { return symexpr_cmp(a, b) < 0; };
-    if (!std::is_sorted(items.begin(), items.end(), less)) std::stable_sort(items.begin(), items.end(), less);
+    if (!std::is_sorted(items.begin(), items.end(), less)) sym_detail::stable_sort_short(items.begin(), items.end(), less);
 }
 
 TermSplit sym_split_term(const SymExpr& t) {
@@ -293,6 +294,27 @@ bool sym_is_constant(const SymExpr& e) {
     std::vector<SymName> names;
     sym_free_symbols(e, names);
     return names.empty();
+}
+
+std::uint64_t sym_tree_size(const SymExpr& e, std::uint64_t limit) {
+    std::uint64_t n = 1;
+    auto add = [&](const SymExpr& part) {
+        if (n <= limit) n += sym_tree_size(part, limit - n);
+    };
+    switch (e.tag()) {
+    case SymTag::Add: case SymTag::Mul:
+        for (const SymExpr& x : e.items()) add(x);
+        break;
+    case SymTag::Pow:
+        add(e.base());
+        add(e.exponent());
+        break;
+    case SymTag::Func: add(e.arg()); break;
+    case SymTag::Num: case SymTag::Pi: case SymTag::E: case SymTag::Symbol: case SymTag::ComplexInfinity:
+    case SymTag::NaN:
+        break;
+    }
+    return n;
 }
 
 SymExpr sym_neg(SymExpr x) { return sym_mul2(sym_integer(-1), std::move(x)); }

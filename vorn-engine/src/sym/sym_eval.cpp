@@ -10,17 +10,6 @@ namespace vorn {
 
 namespace {
 
-// b**n by squaring over the bits of |n| from the lowest; the reciprocal for n < 0.
-double integer_power(double b, std::int64_t n) {
-    std::uint64_t m = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    double r = 1.0;
-    for (double f = b; m != 0; m >>= 1) {
-        if (m & 1) r *= f;
-        if (m > 1) f *= f;
-    }
-    return n < 0 ? 1.0 / r : r;
-}
-
 std::optional<double> function_value(FuncKind k, double x) {
     switch (k) {
     case FuncKind::Sin: return std::sin(x);
@@ -46,11 +35,6 @@ std::optional<double> function_value(FuncKind k, double x) {
     case FuncKind::Abs: return std::fabs(x);
     }
     return std::nullopt;
-}
-
-bool is_half(const SymExpr& e) {
-    return e.is(SymTag::Num) && mpz_cmp_ui(e.num().get_num_mpz_t(), 1) == 0 &&
-           mpz_cmp_ui(e.num().get_den_mpz_t(), 2) == 0;
 }
 
 // Each eval gives false for a failure, else the value in out.
@@ -111,10 +95,10 @@ private:
             if (!mpz_fits_sint_p(n.get_mpz_t())) return false;
             const long k = n.get_si();
             if (b == 0.0 && k < 0) return false;
-            out = integer_power(b, k);
+            out = f64_integer_power(b, k);
             return true;
         }
-        if (is_half(exponent)) {
+        if (is_num_half(exponent)) {
             if (b < 0.0) return false;
             out = std::sqrt(b);
             return std::isfinite(out);
@@ -131,6 +115,21 @@ private:
 };
 
 }  // namespace
+
+double f64_integer_power(double b, std::int64_t n) {
+    std::uint64_t m = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    double r = 1.0;
+    for (double f = b; m != 0; m >>= 1) {
+        if (m & 1) r *= f;
+        if (m > 1) f *= f;
+    }
+    return n < 0 ? 1.0 / r : r;
+}
+
+bool is_num_half(const SymExpr& e) {
+    return e.is(SymTag::Num) && mpz_cmp_ui(e.num().get_num_mpz_t(), 1) == 0 &&
+           mpz_cmp_ui(e.num().get_den_mpz_t(), 2) == 0;
+}
 
 std::optional<double> sym_eval_f64(const SymExpr& e, const SymBinding& binding) {
     double v;

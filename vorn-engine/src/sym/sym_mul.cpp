@@ -2,6 +2,7 @@
 // merged by adding their exponents, the factors in the total order behind the coefficient, and a
 // coefficient times a lone sum multiplied out.
 #include <algorithm>
+#include <optional>
 
 #include "sym/sym.h"
 
@@ -45,6 +46,36 @@ bool own_power(const Power& p) {
            !p.exponent->is_num_one();
 }
 
+// The product of the numbers met so far. Most products hold one number or none, so the first is only
+// borrowed from the factor list and a rational is made only for a second one: an mpq_class costs two
+// allocations.
+class Coefficient {
+public:
+    // q must outlive the coefficient.
+    void times_borrowed(const mpq_class& q) {
+        if (!borrowed_ && !owned_) {
+            borrowed_ = &q;
+            return;
+        }
+        times(q);
+    }
+    void times(const mpq_class& q) {
+        if (!owned_) owned_.emplace(borrowed_ ? *borrowed_ : mpq_class(1));
+        *owned_ *= q;
+    }
+    const mpq_class* value() const { return owned_ ? &*owned_ : borrowed_; }
+    bool is_zero() const { return value() && sgn(*value()) == 0; }
+    bool is_one() const { return !value() || *value() == 1; }
+    mpq_class take() {
+        if (owned_) return std::move(*owned_);
+        return borrowed_ ? *borrowed_ : mpq_class(1);
+    }
+
+private:
+    const mpq_class* borrowed_ = nullptr;
+    std::optional<mpq_class> owned_;
+};
+
 }  // namespace
 
 SymExpr sym_mul(SymList factors) {
@@ -61,19 +92,19 @@ SymExpr sym_mul(SymList factors) {
     if (zero) return sym_integer(0);
 
     // Equal bases end up side by side; the stable sort keeps each base's exponents in the order met.
-    mpq_class coeff = 1;
+    Coefficient coeff;
     std::vector<Power> powers;
     powers.reserve(flat.size());
     for (SymExpr& f : flat) {
         if (f.is(SymTag::Num)) {
-            coeff *= f.num();
+            coeff.times_borrowed(f.num());
         } else {
             powers.push_back(power_of(std::move(f)));
         }
     }
     std::vector<std::uint32_t> order(powers.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    sym_detail::stable_sort_short(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return symexpr_cmp(powers[a].base_expr(), powers[b].base_expr()) < 0;
     });
 
@@ -97,11 +128,11 @@ SymExpr sym_mul(SymList factors) {
         };
         SymExpr p = sym_pow(head.base_expr(), exponent_sum());
         switch (p.tag()) {
-        case SymTag::Num: coeff *= p.num(); break;
+        case SymTag::Num: coeff.times(p.num()); break;
         case SymTag::Mul:
             for (const SymExpr& g : p.items()) {
                 if (g.is(SymTag::Num)) {
-                    coeff *= g.num();
+                    coeff.times(g.num());
                 } else {
                     out.push_back(g);
                 }
@@ -113,14 +144,14 @@ SymExpr sym_mul(SymList factors) {
         i = j;
     }
 
-    if (coeff == 0) return sym_integer(0);
+    if (coeff.is_zero()) return sym_integer(0);
     sym_sort(out);
-    if (out.empty()) return sym_number(std::move(coeff));
-    if (out.size() == 1 && coeff == 1) return std::move(out[0]);
+    if (out.empty()) return sym_number(coeff.take());
+    if (out.size() == 1 && coeff.is_one()) return std::move(out[0]);
     // A coefficient times a lone sum: multiplied out, term by term.
-    if (out.size() == 1 && out[0].is(SymTag::Add)) return sym_scale_term(std::move(coeff), std::move(out[0]));
-    if (coeff == 1) return sym_mul_node(std::move(out));
-    out.insert(out.begin(), sym_number(std::move(coeff)));
+    if (out.size() == 1 && out[0].is(SymTag::Add)) return sym_scale_term(coeff.take(), std::move(out[0]));
+    if (coeff.is_one()) return sym_mul_node(std::move(out));
+    out.insert(out.begin(), sym_number(coeff.take()));
     return sym_mul_node(std::move(out));
 }
 

@@ -1,8 +1,7 @@
-// Stand-ins for the symbolic operations that are still to come: the sympy-like functions, containment and
-// the reading of a substitution, and functions made from expressions. No procedure makes an Expr or Poly
-// value, so none of these is reached by one. Every operation refuses: with Unsupported where it can
-// return an error, and otherwise with an internal fault, because returning an unchanged or made-up
-// expression would be a wrong answer.
+// Stand-ins for the symbolic operations that are still to come: functions made from expressions, their
+// jets and derivatives at a point. No procedure makes an Expr or Poly value, so none of these is reached
+// by one. Every operation refuses: with Unsupported where it can return an error, and otherwise with an
+// internal fault, because returning an unchanged or made-up expression would be a wrong answer.
 #include "sym/pysym.h"
 
 namespace vorn {
@@ -18,21 +17,6 @@ std::string not_available(std::string_view what) {
 std::unexpected<PyError> declined(std::string_view what) { return unsupported(not_available(what)); }
 
 }  // namespace
-
-PyError eval_point_error() { return PyError{ErrKind::Type, "eval() needs a point"}; }
-
-ValueVec sqf_list_value(const SqfFactors& factors) {
-    ValueVec out;
-    out.reserve(factors.size());
-    for (const auto& [f, m] : factors)
-        out.push_back(make_tuple({poly_value(f), PyValue::integer(static_cast<std::int64_t>(m))}));
-    return out;
-}
-
-Result<std::vector<SubsBinding>> collect_subs_pairs(std::span<const ValuePair>) { return declined("collect_subs_pairs"); }
-Result<PyValue> call_sym_function(std::string_view name, std::span<const PyValue>) { return declined(name); }
-
-bool sym_has(const SymExpr&, const SymExpr&) { not_built("sym_has"); }
 
 // Functions made from expressions. None can exist yet, so expr_of_function answers none for every
 // value and the numerical routes of diff and taylor take over; the rest is not reached before then.

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include "figure_test_support.h"
 #include "figures/figures.h"
 
@@ -117,6 +122,30 @@ TEST(XmlEscape, EntitiesInOrderApostropheKept) {
         {"αβ & γ", "αβ &amp; γ"},
     };
     for (const auto& c : cases) EXPECT_EQ(xml_escape(c.in), c.out) << c.in;
+}
+
+// The tenths of a coordinate are exactly those of the correctly rounded decimal conversion (the
+// standard library's), halves to even, over every range of magnitude and on the halves themselves.
+TEST(NumberTexts, CoordinatesAgreeWithTheDecimalConversion) {
+    auto reference = [](double v) {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+        return std::string(buf, r.ptr);
+    };
+    std::vector<double> values = {0.0, -0.0, 0.05, -0.05, 0.25, -0.25, 0.75, 2.25, 1e-300, -1e-300, 5e-324, 0.95,
+                                  -0.04, 99999999999999.95, 1e14, -1e14, 99999999999999.99, 1.7976931348623157e308,
+                                  std::nan(""), std::numeric_limits<double>::infinity(), 123456789.05};
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> mantissa(-1, 1);
+    std::uniform_int_distribution<int> exponent(-20, 16);
+    for (int i = 0; i < 200000; ++i) values.push_back(std::ldexp(mantissa(rng), exponent(rng) * 3));
+    for (int k = -2000; k <= 2000; ++k) {
+        values.push_back(k / 20.0);  // the halves of tenths, as near as doubles come
+        values.push_back(k + 0.25);  // exact ties, written to the even tenth
+        values.push_back(std::nextafter(k / 20.0, 1e9));
+        values.push_back(std::nextafter(k / 20.0, -1e9));
+    }
+    for (double v : values) ASSERT_EQ(coord_text(v), reference(v)) << std::hexfloat << v;
 }
 
 TEST(NumberTexts, CoordinatesAndShortestForms) {

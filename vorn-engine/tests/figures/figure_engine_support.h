@@ -94,8 +94,8 @@ inline ProcedureOutcome scripted_runner(std::string_view, const ProcedureInputs&
 }
 
 // The package with the scripted runner; the script is emptied.
-inline ModelRegistry figure_registry() {
-    auto loaded = load_model_package(kFigurePackage);
+inline ModelRegistry figure_registry(const char* package = kFigurePackage) {
+    auto loaded = load_model_package(package);
     if (!loaded) ADD_FAILURE() << loaded.error();
     ModelRegistry registry = loaded ? std::move(*loaded) : ModelRegistry{};
     registry.runner = &scripted_runner;

@@ -1,5 +1,5 @@
 // call_method: which kinds answer which names, the unknown-name texts of every kind, conjugate, and
-// the Expr and Poly methods as far as they do not need the symbolic algebra itself.
+// the Expr and Poly methods as far as the dispatch decides them.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -106,13 +106,6 @@ TEST(Conjugate, OfABoolIsAnInt) {
     EXPECT_EQ(r->kind(), Kind::Int);
 }
 
-TEST(ExprMethods, AsExprIsTheReceiverItself) {
-    const PyValue e = Ex(Sym("x"));
-    const auto r = call(e, "as_expr");
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->cell(), e.cell());
-}
-
 // Every name each kind lists is known to it: calling it never gives that kind's unknown-name error.
 struct Names {
     const char* kind;
@@ -145,12 +138,7 @@ TEST(MethodNames, EveryListedNameIsKnownToItsKind) {
     };
     for (const auto& t : table) {
         for (const char* name : t.names) {
-            Result<PyValue> r = PyValue::none();
-            try {
-                r = call(t.make(), name);
-            } catch (const InternalFault&) {
-                continue;  // reached an operation of the symbolic algebra, which is past the dispatch
-            }
+            const Result<PyValue> r = call(t.make(), name);
             const PyError unknown{ErrKind::Unsupported, std::string(t.unknown_prefix) + name};
             EXPECT_TRUE(r || r.error() != unknown) << t.kind << "." << name << " is unknown";
         }

@@ -144,6 +144,21 @@ TEST(SymFreeSymbols, AppendsNewNamesInOrderOfFirstAppearance) {
     EXPECT_TRUE(names[0].shares_text(x1.name()));
 }
 
+TEST(SymTreeSize, CountsSharedPartsAtEachPlaceAndStopsPastTheLimit) {
+    // (x + 1)**2 * sin(y): the product, the power, the sum with its two terms, the exponent, sin and y.
+    const SymExpr e = build("(mul (pow (add x 1) 2) (sin y))");
+    EXPECT_EQ(sym_tree_size(e), 8u);
+    EXPECT_EQ(sym_tree_size(build("x")), 1u);
+    // A sum of 1,000 copies of one shared product counts each copy: 1 + 1000 * 3 nodes.
+    const SymExpr xy = build("(mul x y)");
+    SymList copies(1000, xy);
+    const SymExpr sum = sym_add_node(std::move(copies));
+    EXPECT_EQ(sym_tree_size(sum), 3001u);
+    // With a limit the count stops as soon as it passes it: a larger tree counts as the limit plus one.
+    for (std::uint64_t limit : {0u, 1u, 7u, 100u, 3000u}) EXPECT_EQ(sym_tree_size(sum, limit), limit + 1) << limit;
+    EXPECT_EQ(sym_tree_size(sum, 3001), 3001u);
+}
+
 TEST(SymUtilities, NegationQuotientRootAndRationals) {
     struct Case {
         SymExpr got;

@@ -187,11 +187,11 @@ inline Complex evaluate(const SymExpr& e, const Point& at) {
     return Complex(nan, nan);
 }
 
-// The three points of the sympy tables (tools/gen_sym_tables.py).
+// The three points of the sympy tables (tools/gen_sym_tables.py); t appears in typed texts only.
 inline const Point kTablePoints[3] = {
-    {{"x", 0.75L}, {"y", 1.25L}, {"z", 2.5L}},
-    {{"x", 1.625L}, {"y", 0.375L}, {"z", 1.75L}},
-    {{"x", -2.5L}, {"y", 2.25L}, {"z", 0.625L}},
+    {{"x", 0.75L}, {"y", 1.25L}, {"z", 2.5L}, {"t", 0.5L}},
+    {{"x", 1.625L}, {"y", 0.375L}, {"z", 1.75L}, {"t", 2.125L}},
+    {{"x", -2.5L}, {"y", 2.25L}, {"z", 0.625L}, {"t", -0.75L}},
 };
 
 // A value cell of the tables: "<re> <im>", or "undefined" (none).

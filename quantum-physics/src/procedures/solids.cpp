@@ -1,0 +1,132 @@
+// Crystalline solids: the Einstein oscillator in closed form, and the Debye heat capacity by a
+// quadrature of the Debye integrand at 25 digits.
+
+#include "procedures/solids.h"
+
+#include <array>
+#include <numbers>
+
+#include "numeric/pymath.h"
+#include "numeric/pympf.h"
+#include "numeric/pympf_module.h"
+#include "runtime/py_builtins.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+Result<PyValue> init_const_gas_r() { return PyValue::floating(8.31446261815324); }
+
+QUANTUM_PHYSICS_CONSTANT_CELL(const_gas_r, init_const_gas_r)
+
+namespace {
+
+// Above this x, e^x - 1 overflows the doubles; there e^-x equals 1/(e^x - 1) to double precision.
+constexpr double kExpm1Limit = 709.782712893384;
+
+// Below this theta_E (in K), k_B theta_E leaves the normal doubles and the mean energy loses its digits.
+constexpr double kSmallestEinsteinTemperature = 1e-284;
+
+// Below this x, (e^x - 1)^2 leaves the normal doubles and soon underflows to 0, where C/k would divide
+// by it; n and C/k have long been T/theta_E and 1 to double precision.
+constexpr double kSmallestEinsteinRatio = 1e-150;
+
+// Below this x = theta_D/T, the quadrature's absolute error test stops before the integral x^3/3 has
+// its twelve digits, and far below it x^4 underflows and (T/theta_D)^3 overflows; C_V has long been 3R
+// to double precision.
+constexpr double kSmallestDebyeRatio = 1e-7;
+
+}  // namespace
+
+Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
+    const PyValue zero = PyValue::integer(0);
+    if (TRY(op_le(theta_E, zero)) || TRY(op_le(T, zero)))
+        return value_error("the Einstein temperature and the temperature must be positive");
+    if (TRY(op_lt(theta_E, PyValue::floating(kSmallestEinsteinTemperature))))
+        return value_error("the Einstein temperature must be at least 1e-284 K");
+
+    const PyValue x = TRY(op_div(theta_E, T));
+    if (TRY(op_lt(x, PyValue::floating(kSmallestEinsteinRatio))))
+        return value_error("T is above 1e150 theta_E: use the classical limit (n = T/theta_E and C/k = 1 to double "
+                           "precision)");
+    // n = 1/(e^x - 1); where e^x - 1 would overflow, n is e^-x and e^x - 1 is never formed (C takes
+    // its e^-x form there as well).
+    PyValue em1, n;
+    if (TRY(op_lt(PyValue::floating(kExpm1Limit), x))) {
+        n = TRY(call_math_function("exp", TRY(op_neg(x))));
+    } else {
+        em1 = TRY(call_math_function("expm1", x));
+        n = TRY(op_div(PyValue::integer(1), em1));
+    }
+
+    // C/k = x^2 e^x/(e^x - 1)^2, and x^2 e^-x from x = 300 on (and for a NaN x), where the squares of
+    // e^x would leave the doubles.
+    PyValue C;
+    if (TRY(op_lt(x, PyValue::integer(300)))) {
+        const PyValue top = TRY(op_mul(TRY(op_mul(x, x)), TRY(call_math_function("exp", x))));
+        const PyValue bottom = TRY(op_mul(em1, em1));
+        C = TRY(op_div(top, bottom));
+    } else {
+        const PyValue square = TRY(op_mul(x, x));
+        C = TRY(op_mul(square, TRY(call_math_function("exp", TRY(op_neg(x))))));
+    }
+
+    // U = k_B theta_E (n + 1/2), the zero-point energy included, in eV.
+    const PyValue energy = TRY(op_mul(TRY(const_k_b()), theta_E));
+    const PyValue quanta = TRY(op_add(n, PyValue::floating(0.5)));
+    const PyValue U_eV = TRY(op_div(TRY(op_mul(energy, quanta)), TRY(const_e())));
+    const PyValue C_molar = TRY(op_mul(TRY(op_mul(PyValue::integer(3), TRY(const_gas_r()))), C));
+
+    // S/k = x n - ln(1 - e^-x). Above ln 2, 1 - e^-x is near 1 and log1p keeps the e^-x that the
+    // logarithm of -expm1(-x) would lose; at or below it, -expm1(-x) is the accurate form.
+    const PyValue x_n = TRY(op_mul(x, n));
+    PyValue log_term;
+    if (TRY(op_lt(PyValue::floating(std::numbers::ln2), x)))
+        log_term = TRY(call_math_function("log1p", TRY(op_neg(TRY(call_math_function("exp", TRY(op_neg(x))))))));
+    else
+        log_term = TRY(call_math_function("log", TRY(op_neg(TRY(call_math_function("expm1", TRY(op_neg(x))))))));
+    const PyValue S = TRY(op_sub(x_n, log_term));
+
+    return finish_outputs(make_dict({{str("n_mean"), n},
+                                     {str("U_eV"), U_eV},
+                                     {str("C_over_k"), C},
+                                     {str("C_molar"), C_molar},
+                                     {str("S_over_k"), S}}));
+}
+
+Result<PyValue> debye_integrand(std::span<const PyValue> args) {
+    const PyValue& x = args[0];
+    if (value_eq(x, PyValue::integer(0))) return call_mpmath_function("mpf", {PyValue::integer(0)});
+    const PyValue top = TRY(op_mul(TRY(op_pow(x, PyValue::integer(4))), TRY(call_mpmath_function("exp", {x}))));
+    const PyValue bottom = TRY(op_pow(TRY(call_mpmath_function("expm1", {x})), PyValue::integer(2)));
+    return op_div(top, bottom);
+}
+
+Result<PyValue> debye_quadrature(const PyValue& x, const PyValue& integrand) {
+    const WorkPrecisionScope precision = TRY(enter_work_precision("workdps", PyValue::integer(25)));
+    const PyValue middle = TRY(builtin_min_max(std::array{x, PyValue::integer(1)}, false));
+    const PyValue points = make_list({PyValue::integer(0), middle, x});
+    const PyValue q = TRY(call_mpmath_function("quad", {integrand, points}));
+    return builtin_float(q);
+}
+
+Result<PyValue> compute_debye_heat_capacity(PyValue T, PyValue theta_D) {
+    const PyValue zero = PyValue::integer(0);
+    if (TRY(op_le(T, zero)) || TRY(op_le(theta_D, zero)))
+        return value_error("the temperature and the Debye temperature must be positive");
+
+    const PyValue x = TRY(op_div(theta_D, T));
+    if (TRY(op_lt(PyValue::integer(600), x)))
+        return value_error("T is below theta_D/600: use the T^3 law (the integral equals 4 pi^4/15 to double precision)");
+    if (TRY(op_lt(x, PyValue::floating(kSmallestDebyeRatio))))
+        return value_error("T is above 1e7 theta_D: use the Dulong-Petit law (C_V equals 3R to double precision)");
+
+    const PyValue I = TRY(debye_quadrature(x, make_function(debye_integrand)));
+
+    const PyValue t = TRY(op_div(T, theta_D));
+    const PyValue C3 = TRY(op_mul(TRY(op_mul(PyValue::integer(3), TRY(op_pow(t, PyValue::integer(3))))), I));
+    const PyValue C_molar = TRY(op_mul(TRY(op_mul(PyValue::integer(3), TRY(const_gas_r()))), C3));
+    return finish_outputs(make_dict({{str("C_molar"), C_molar}, {str("C_over_3R"), C3}, {str("debye_integral"), I}}));
+}
+
+}  // namespace quantum_physics

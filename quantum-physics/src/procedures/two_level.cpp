@@ -1,0 +1,41 @@
+// A system of two energy levels in equilibrium: partition function, Boltzmann populations, mean
+// energy, the Schottky heat capacity and the entropy.
+
+#include "lib.h"
+#include "numeric/pymath.h"
+#include "procedures/procedures.h"
+
+namespace quantum_physics {
+
+using namespace vorn;
+
+Result<PyValue> compute_two_level_thermodynamics(PyValue dE, PyValue T, PyValue g0, PyValue g1) {
+    const PyValue zero = PyValue::integer(0), one = PyValue::integer(1);
+    if (TRY(op_le(dE, zero)) || TRY(op_le(T, zero)) || TRY(op_lt(g0, one)) || TRY(op_lt(g1, one)))
+        return value_error("the gap and temperature must be positive and the degeneracies at least 1");
+
+    const PyValue kT = TRY(op_mul(TRY(const_k_b()), T));
+    const PyValue x = TRY(op_div(dE, kT));
+    const PyValue b = TRY(call_math_function("exp", TRY(op_neg(x))));
+    const PyValue Z = TRY(op_add(g0, TRY(op_mul(g1, b))));
+    const PyValue p1 = TRY(op_div(TRY(op_mul(g1, b)), Z));
+    const PyValue p0 = TRY(op_div(g0, Z));
+    const PyValue ratio = TRY(op_mul(TRY(op_div(g1, g0)), b));
+    const PyValue U_eV = TRY(op_div(TRY(op_mul(dE, p1)), TRY(const_e())));
+
+    const PyValue C = TRY(op_mul(TRY(op_mul(TRY(op_mul(x, x)), p0)), p1));
+    // ln Z as ln g0 + ln(1 + g1 e^-x/g0): the second term survives where g0 + g1 e^-x rounds to g0.
+    const PyValue log_g0 = TRY(call_math_function("log", g0));
+    const PyValue log_Z = TRY(op_add(log_g0, TRY(call_math_function("log1p", TRY(op_div(TRY(op_mul(g1, b)), g0))))));
+    const PyValue S = TRY(op_add(log_Z, TRY(op_mul(x, p1))));
+
+    return finish_outputs(make_dict({{str("Z"), Z},
+                                     {str("p0"), p0},
+                                     {str("p1"), p1},
+                                     {str("ratio"), ratio},
+                                     {str("U_eV"), U_eV},
+                                     {str("C_over_k"), C},
+                                     {str("S_over_k"), S}}));
+}
+
+}  // namespace quantum_physics

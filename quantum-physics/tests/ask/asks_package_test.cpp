@@ -1,0 +1,74 @@
+// What a question asks, read against the model's own capabilities: the asked output of Compton
+// scattering, the reading score of the barrier's transmission, and the mention threshold and kinds
+// of the model's package.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/ask_reading.h"
+#include "ask/ask_targets.h"
+#include "lib.h"
+
+using namespace vorn;
+
+namespace {
+
+const ProcedureSpec& model_procedure(std::string_view key) {
+    const ProcedureSpec* p = find_record_by_key(quantum_physics::model_registry().procedures, key);
+    if (p == nullptr) throw std::logic_error("no capability " + std::string(key));
+    return *p;
+}
+
+TEST(AskedQuantityOfTheModel, ComptonScattering) {
+    const ProcedureSpec& compton = model_procedure("compton_scattering");
+    struct Row {
+        const char* question;
+        std::optional<std::string> target;
+        const char* why;
+    } rows[] = {
+        {"What is the scattered photon energy?", "E_out_keV", "scores 2, 3, 1 among the three energies"},
+        {"What is the kinetic energy of the recoil electron?", "K_electron_keV", "scores 1, 1, 2"},
+        {"What is the energy?", std::nullopt, "three energies tie"},
+        {"Find the scattered wavelength.", std::nullopt, "two wavelengths tie"},
+        {"What is the Compton shift?", "shift_pm", "a piece of the symbol is the key term"},
+        {"Compton scattering: lambda = 71 pm, theta = 90 deg", "lambda_prime_pm",
+         "no output holds 'scattering': the name ends in it, so the main output"},
+        {"Is the shift 2 pm?", "shift_pm", "no asked words: the clause's shift and pm"},
+        {"What is E_out_keV?", "E_out_keV", "a whole symbol asked"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(read_procedure_targets(compton, normalize_and_tokenize(r.question)), r.target) << r.question << ": " << r.why;
+}
+
+TEST(AskedResultOfTheModel, TransmissionProbabilityOfTheBarrier) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const auto index = search_index_for_model(registry);
+    const auto tokens = normalize_and_tokenize("What is the transmission probability?");
+    ProcedureReading reading(*index, registry, model_procedure("barrier_transmission"), tokens);
+    read_asked_target(reading);
+    read_asked_words(reading);
+    EXPECT_EQ(reading.candidate.target, "T");
+    EXPECT_EQ(reading.candidate.reading_score, 3.5f);
+    EXPECT_TRUE(reading.candidate.doubts.empty());
+}
+
+TEST(ReadingStateOfTheModel, MentionThresholdAndUndimensionedNumbers) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const auto index = search_index_for_model(registry);
+    ASSERT_EQ(index->documents.size(), registry.procedures.size());
+    const auto tokens = normalize_and_tokenize("What is the energy?");
+    const ProcedureReading reading(*index, registry, model_procedure("photon_energy"), tokens);
+    // Every term held by at most 15 of the capabilities reaches the threshold, every other not.
+    for (const auto& [term, idf] : index->idf) {
+        std::size_t held = 0;
+        for (std::size_t d = 0; d < index->documents.size(); ++d) held += document_has_term(index->documents, d, term);
+        EXPECT_EQ(idf >= reading.threshold, held <= 15) << term << " in " << held;
+    }
+    EXPECT_EQ(registry.find_kind("number"), nullptr);
+    EXPECT_FALSE(is_dimensioned_kind(registry, "number"));
+    EXPECT_TRUE(is_dimensioned_kind(registry, model_procedure("photon_energy").inputs.front().kind));
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// One reading of a question as one capability, whoever reads it: the inputs read, what is missing,
+// what the wording leaves in doubt, the asked output and the scores the ask entry ranks by.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace vorn {
+
+struct AskCandidate {
+    std::string key;
+    // In the order the reading gives them: a procedure's input order, a formula's variable order, a
+    // documented question's input order.
+    std::vector<ComputeInput> inputs;
+    std::vector<std::string> needs;   // what the reading lacks
+    std::vector<std::string> doubts;  // wordings the reader does not account for, in the order of its steps
+    std::optional<std::string> target;
+    std::uint64_t unread = 0;  // stated values placed on no input
+    float score = 0.0f;          // ranking score, set by the ask entry
+    float reading_score = 0.0f;  // the reader's own score of the reading
+
+    // Nothing missing, nothing left over, nothing in doubt: the reading can be computed. The asked
+    // output plays no part.
+    bool complete() const { return needs.empty() && unread == 0 && doubts.empty(); }
+
+    friend bool operator==(const AskCandidate&, const AskCandidate&) = default;
+};
+
+}  // namespace vorn

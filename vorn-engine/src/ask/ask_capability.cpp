@@ -1,0 +1,128 @@
+#include "ask/ask_capability.h"
+
+#include <algorithm>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_index.h"
+#include "ask/ask_words.h"
+#include "runtime/text_case.h"
+
+namespace vorn {
+
+namespace {
+
+void add_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
+
+std::vector<std::string> head_words_of(std::string_view text) {
+    const auto tokens = normalize_and_tokenize(text);
+    return noun_phrase_words(tokens, 0, tokens.size()).head_words;
+}
+
+std::optional<std::string> last_normalized(const std::vector<std::string>& words) {
+    if (words.empty()) return std::nullopt;
+    return normalize_word(words.back());
+}
+
+}  // namespace
+
+CapabilityWords capability_words(const ProcedureSpec& capability) {
+    CapabilityWords cw;
+    cw.capability = &capability;
+    // Each text is read into terms once.
+    const std::vector<std::string> name_terms = text_terms(capability.name);
+    std::vector<std::vector<std::string>> meaning_terms;
+    for (const OutputSpec& out : capability.outputs) meaning_terms.push_back(text_terms(out.meaning));
+    std::vector<std::vector<std::string>> keyword_terms;
+    for (const std::string& k : capability.keywords) keyword_terms.push_back(text_terms(k));
+
+    cw.name_head_noun = last_normalized(head_words_of(capability.name));
+    add_all(cw.base_words, name_terms);
+    add_all(cw.base_words, text_terms(capability.topic));
+    for (const auto& terms : keyword_terms) add_all(cw.base_words, terms);
+
+    const std::size_t n = capability.outputs.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const OutputSpec& out = capability.outputs[k];
+        OutputWords ow;
+        ow.symbol = out.symbol;
+        const std::string whole = normalize_word(text_lower(out.symbol));
+        ow.symbol_pieces = symbol_pieces(out.symbol);
+        add_all(ow.plain_words, meaning_terms[k]);
+        ow.plain_words.insert(whole);
+        ow.words = ow.plain_words;
+        add_all(ow.words, ow.symbol_pieces);
+        const std::vector<std::string> heads = head_words_of(out.meaning);
+        ow.head_noun = last_normalized(heads);
+        for (const std::string& h : heads) ow.head_pieces.push_back(normalized_hyphen_pieces(h));
+        std::size_t first = n;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (capability.outputs[j].symbol != out.symbol) continue;
+            if (first == n) first = j;
+            add_all(ow.target_words, meaning_terms[j]);
+        }
+        ow.target_words.insert(whole);
+        add_all(ow.asked_words, meaning_terms[first]);
+        add_all(ow.asked_words, ow.symbol_pieces);
+        ow.asked_words.insert(whole);
+        cw.outputs.push_back(std::move(ow));
+    }
+
+    add_all(cw.result_words, name_terms);
+    for (std::size_t k = 0; k < n; ++k) {
+        add_all(cw.result_words, meaning_terms[k]);
+        cw.result_words.insert(normalize_word(text_lower(capability.outputs[k].symbol)));
+    }
+    for (const InputSpec& in : capability.inputs) {
+        WordSet slot = input_slot_words(in);
+        add_all(cw.result_words, text_terms(in.meaning));
+        cw.slot_words.push_back(std::move(slot));
+    }
+    for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);
+
+    cw.name_terms = content_terms(capability.name);
+    cw.sorted_name_terms = sorted_words(cw.name_terms);
+    return cw;
+}
+
+void place_in_index(CapabilityWords& words, const SearchIndex& index) {
+    const ProcedureSpec& p = *words.capability;
+    const auto doc = std::ranges::find(index.documents, p.key, &SearchDocument::key);
+    words.document.reset();
+    if (doc != index.documents.end()) words.document = static_cast<std::size_t>(doc - index.documents.begin());
+    words.signature_keys.clear();
+    InputSignature all = input_signature(p.inputs, false);
+    all.emplace_back("*", "all");
+    for (const InputSignature& signature : {input_signature(p.inputs, true), all}) {
+        const auto group = index.signature_groups.find(signature);
+        if (group == index.signature_groups.end()) continue;
+        for (const std::string& key : group->second)
+            if (std::ranges::find(words.signature_keys, key) == words.signature_keys.end()) words.signature_keys.push_back(key);
+    }
+}
+
+void add_reading_words(SearchIndex& index, const ModelPackage& package) {
+    index.reading_words.clear();
+    index.reading_words_by_key.clear();
+    index.reading_words.reserve(package.procedures.size());
+    for (const ProcedureSpec& p : package.procedures) {
+        CapabilityWords cw = capability_words(p);
+        place_in_index(cw, index);
+        index.reading_words_by_key.try_emplace(p.key, index.reading_words.size());
+        index.reading_words.push_back(std::move(cw));
+    }
+}
+
+const CapabilityWords* indexed_capability_words(const SearchIndex& index, const ProcedureSpec& capability) {
+    const auto it = index.reading_words_by_key.find(capability.key);
+    if (it == index.reading_words_by_key.end()) return nullptr;
+    const CapabilityWords& words = index.reading_words[it->second];
+    return words.capability == &capability ? &words : nullptr;
+}
+
+const OutputWords* output_words_of(const CapabilityWords& words, std::string_view symbol) {
+    for (const OutputWords& ow : words.outputs)
+        if (ow.symbol == symbol) return &ow;
+    return nullptr;
+}
+
+}  // namespace vorn

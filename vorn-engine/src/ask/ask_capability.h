@@ -1,0 +1,69 @@
+// The words of a procedure capability that the question readers compare a question with (its outputs'
+// words and head nouns, the words of its name, topic, inputs and keywords, its rivals with the same
+// inputs), worked out once from the package's texts: the search index keeps them for every procedure,
+// so a reading only looks them up.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/ask_terms.h"
+#include "engine/pack.h"
+
+namespace vorn {
+
+struct OutputWords {
+    std::string symbol;
+    // The meaning's terms, the symbol's pieces and the whole symbol: an output carries a key term.
+    WordSet words;
+    // The meaning's terms and the whole symbol: the words a clause is compared with.
+    WordSet plain_words;
+    std::vector<std::string> symbol_pieces;
+    // The last head word of the meaning, normalised.
+    std::optional<std::string> head_noun;
+    // The normalised hyphen pieces of each head word of the meaning.
+    std::vector<std::vector<std::string>> head_pieces;
+    // With this output asked: the meaning's terms of every output of its symbol and the whole symbol;
+    // and what the output adds to the capability's words (the first output of the symbol's meaning
+    // terms, the symbol's pieces and the whole symbol).
+    WordSet target_words;
+    WordSet asked_words;
+};
+
+struct CapabilityWords {
+    const ProcedureSpec* capability = nullptr;  // the record they were made from
+    std::vector<OutputWords> outputs;            // in output order
+    std::optional<std::string> name_head_noun;
+    WordSet base_words;    // name, topic and keywords: the capability's words with no output asked
+    WordSet result_words;  // name, every output, every input's meaning, keywords
+    std::vector<WordSet> slot_words;  // input_slot_words of each input, in input order
+    WordSet name_terms;                // content_terms of the name
+    std::vector<std::string> sorted_name_terms;
+    // Filled by the index: the capability's own search document and the keys of the procedures under
+    // its required-input signature, then under its all-input signature, each once.
+    std::optional<std::size_t> document;
+    std::vector<std::string> signature_keys;
+};
+
+CapabilityWords capability_words(const ProcedureSpec& capability);
+
+struct SearchIndex;
+
+// Fills the words' document and signature keys from an index that holds its documents and signature
+// groups.
+void place_in_index(CapabilityWords& words, const SearchIndex& index);
+
+// Makes the words of every procedure of the package, with their documents and signature keys, once the
+// index holds its documents and signature groups.
+void add_reading_words(SearchIndex& index, const ModelPackage& package);
+
+// The words the index keeps for this very record, or nullptr when it keeps none (another package, or a
+// record the index was not built from).
+const CapabilityWords* indexed_capability_words(const SearchIndex& index, const ProcedureSpec& capability);
+
+// The first output of the symbol, or none.
+const OutputWords* output_words_of(const CapabilityWords& words, std::string_view symbol);
+
+}  // namespace vorn

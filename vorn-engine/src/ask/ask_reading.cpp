@@ -1,0 +1,130 @@
+#include "ask/ask_reading.h"
+
+#include <cmath>
+
+#include <unicode/uchar.h>
+
+#include "runtime/py.h"
+#include "runtime/utf8.h"
+
+namespace vorn {
+
+namespace {
+
+bool is_operator_sign(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|");
+}
+
+// The asked noun phrase: after the asked clause's verb, or the phrase a question without a verb opens
+// with; empty when the question asks for nothing.
+NounPhrase asked_noun_phrase(std::span<const QuestionToken> tokens) {
+    if (asked_quantity_words(tokens).empty()) return {};
+    const auto [start, end] = asked_quantity_clause(tokens);
+    const bool verb = start < tokens.size() && tokens[start].kind == TokenKind::Word &&
+                      in_word_table(question_verbs, tokens[start].text);
+    return noun_phrase_words(tokens, verb ? start + 1 : start, end);
+}
+
+// The pieces of the asked clause's words that name something a document may lack: written in capitals,
+// arithmetic, or rare in the index; and the operator signs. Pieces that are stop words, shorter than 2
+// characters, or common words the index knows are never mentions and are left out.
+std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tokens, const SearchIndex& index, float threshold) {
+    std::vector<ClauseMention> mentions;
+    const auto [start, end] = asked_quantity_clause(tokens);
+    for (std::size_t p = start; p < end; ++p) {
+        const QuestionToken& t = tokens[p];
+        if (is_operator_sign(t)) mentions.push_back({t.raw, true});
+        if (t.kind != TokenKind::Word) continue;
+        const bool capitalised = is_capitalised_token(t);
+        for (std::string_view piece : hyphen_pieces(t.text)) {
+            std::string w = normalize_word(without_apostrophes(piece));
+            if (is_stop_word(w) || utf8_length(w) < 2) continue;
+            const auto idf = index.idf.find(w);
+            if (capitalised || in_word_table(operation_words, w) || (idf != index.idf.end() && idf->second >= threshold))
+                mentions.push_back({std::move(w), false});
+        }
+    }
+    return mentions;
+}
+
+}  // namespace
+
+WordSet question_word_set(std::span<const QuestionToken> tokens) {
+    WordSet set;
+    for (const std::string& w : question_words(tokens)) set.insert(normalize_word(w));
+    return set;
+}
+
+float mention_threshold(std::size_t document_count) {
+    // The same single-precision steps as a term's IDF, so a term of 15 documents meets it exactly.
+    return std::log(static_cast<float>(document_count) / 15.0f + 1.0f);
+}
+
+bool is_dimensioned_kind(const ModelPackage& package, std::string_view kind) {
+    const KindSpec* spec = package.find_kind(kind);
+    return spec != nullptr && !spec->dim.is_dimensionless();
+}
+
+bool is_capitalised_token(const QuestionToken& token) {
+    if (token.kind != TokenKind::Word) return false;
+    std::size_t chars = 0;
+    bool letter = false;
+    for (std::size_t i = 0; i < token.raw.size(); ++chars) {
+        const auto c = static_cast<UChar32>(utf8_next_char(token.raw, i));
+        if (c >= '0' && c <= '9') continue;
+        if (!u_isUUppercase(c) || !u_isUAlphabetic(c)) return false;
+        letter = true;
+    }
+    return chars >= 2 && letter;
+}
+
+QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index)
+    : tokens(tokens),
+      set(question_word_set(tokens)),
+      asked_terms(read_asked_terms(tokens)),
+      asked_phrase(asked_noun_phrase(tokens)),
+      clause_mentions(clause_mentions_of(tokens, index, mention_threshold(index.documents.size()))) {
+    for (const std::string& w : asked_phrase.head_words) add_content_word(asked_set, w);
+    for (const std::string& w : asked_phrase.complement_words) add_content_word(asked_set, w);
+    for (const QuestionToken& t : tokens) {
+        if (!is_capitalised_token(t)) continue;
+        std::string w = normalize_word(t.text);
+        if (index.idf.contains(w)) capitalised_terms.push_back(std::move(w));
+    }
+}
+
+ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage& package,
+                                   const ProcedureSpec& capability, std::span<const QuestionToken> tokens)
+    : index(index),
+      package(package),
+      capability(capability),
+      tokens(tokens),
+      threshold(mention_threshold(index.documents.size())),
+      used_tokens(tokens.size(), false),
+      own_question_(std::in_place, tokens, index),
+      question_(&*own_question_) {
+    start();
+}
+
+ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage& package,
+                                   const ProcedureSpec& capability, const QuestionWords& question)
+    : index(index),
+      package(package),
+      capability(capability),
+      tokens(question.tokens),
+      threshold(mention_threshold(index.documents.size())),
+      used_tokens(question.tokens.size(), false),
+      question_(&question) {
+    start();
+}
+
+void ProcedureReading::start() {
+    candidate.key = capability.key;
+    indexed_words_ = indexed_capability_words(index, capability);
+    if (indexed_words_ == nullptr) {
+        made_words_ = capability_words(capability);
+        place_in_index(*made_words_, index);
+    }
+}
+
+}  // namespace vorn

@@ -1,0 +1,127 @@
+// The reading of a question against one procedure capability: the state its steps share (tokens taken
+// by values, the values placed, the candidate being filled) with what they read, and the steps that
+// read what the question asks for and the wording that points to another capability. Each step is a
+// function of the state, run in the reader's fixed order, so a step can also be run alone.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_candidate.h"
+#include "ask/ask_capability.h"
+#include "ask/ask_clauses.h"
+#include "ask/ask_index.h"
+#include "ask/ask_targets.h"
+#include "ask/ask_terms.h"
+#include "ask/ask_tokens.h"
+#include "ask/ask_words.h"
+#include "engine/pack.h"
+
+namespace vorn {
+
+// Arithmetic wording: a question that divides, adds or compares quantities asks for something a
+// single capability does not compute.
+inline constexpr std::array<std::string_view, 30> operation_words = {
+    "divided", "divide", "ratio", "times", "plus", "minus", "multiplied", "multiply", "product", "squared",
+    "square", "root", "twice", "double", "triple", "half", "adding", "add", "subtract", "subtracting",
+    "difference", "quotient", "reciprocal", "inverse", "percent", "percentage", "fraction", "proportion",
+    "total", "combined"};
+
+// normalize_word of every question word of the tokens.
+WordSet question_word_set(std::span<const QuestionToken> tokens);
+
+// ln(N / 15 + 1) in single precision: the IDF of a term that 15 of N documents hold. A word of the
+// question with at least this IDF is rare enough to count as a mention.
+float mention_threshold(std::size_t document_count);
+
+// A kind the package knows with a dimension; a kind it does not know (the model's "number") is a
+// plain number.
+bool is_dimensioned_kind(const ModelPackage& package, std::string_view kind);
+
+// A Word written in capitals and digits with at least one letter, two characters or more ("CHSH",
+// "K40"; not "42", not "Bose").
+bool is_capitalised_token(const QuestionToken& token);
+
+// A word of the asked clause that names something when the capability's document lacks it: a
+// capitalised, arithmetic or rare word, or an operator sign, which needs no document test.
+struct ClauseMention {
+    std::string word;
+    bool sign = false;
+};
+
+// What the steps read of a question whatever the capability, worked out once per question and index;
+// a question read against many capabilities shares it.
+struct QuestionWords {
+    QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index);
+
+    std::span<const QuestionToken> tokens;
+    WordSet set;  // question_word_set of the tokens
+    AskedTerms asked_terms;
+    // The noun phrase after the asked clause's verb (or the one a question without a verb opens with),
+    // empty when the question asks for nothing; and its content words.
+    NounPhrase asked_phrase;
+    WordSet asked_set;
+    // The question's capitalised words that are index terms, normalised, in order; and the asked
+    // clause's words that name something a document may lack, in order.
+    std::vector<std::string> capitalised_terms;
+    std::vector<ClauseMention> clause_mentions;
+};
+
+struct ProcedureReading {
+    // A fresh reading: the capability's key copied into the candidate, no token taken, no value read.
+    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
+                     std::span<const QuestionToken> tokens);
+    // The same with the question's words made for this index at hand.
+    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
+                     const QuestionWords& question);
+    ProcedureReading(const ProcedureReading&) = delete;
+    ProcedureReading& operator=(const ProcedureReading&) = delete;
+
+    // What the reading reads; all of it outlives the reading and is never changed by it.
+    const SearchIndex& index;
+    const ModelPackage& package;
+    const ProcedureSpec& capability;
+    std::span<const QuestionToken> tokens;
+    const float threshold;  // mention_threshold of the index's documents
+
+    // One flag per token: the token belongs to a value already read.
+    std::vector<bool> used_tokens;
+    InputsRead inputs_read;
+    AskCandidate candidate;
+
+    const QuestionWords& question() const { return *question_; }
+    // The capability's words: the index's own, or made for a record the index was not built from.
+    const CapabilityWords& words() const { return indexed_words_ != nullptr ? *indexed_words_ : *made_words_; }
+
+private:
+    void start();
+
+    std::optional<QuestionWords> own_question_;
+    const QuestionWords* question_ = nullptr;
+    const CapabilityWords* indexed_words_ = nullptr;
+    std::optional<CapabilityWords> made_words_;
+};
+
+// The asked output (`target`) and, when the output is a particular kind of its quantity that the
+// question does not name ("kinetic" of "kinetic energy of the emitted electron"), a doubt saying so.
+void read_asked_target(ProcedureReading& reading);
+
+// The asked noun phrase against the capability: the reading score (the words it shares with the asked
+// output, 1.5 more for the main output) and the doubts of a question that asks for no quantity, for an
+// input, for a symbol, for a word or a complement the capability does not know.
+void read_asked_words(ProcedureReading& reading);
+
+// A capitalised word, an arithmetic word, a rare word or an operator sign of the asked clause that the
+// capability's search document lacks; at most one doubt.
+void check_foreign_wording(ProcedureReading& reading);
+
+// A capability with the same inputs whose name lacks words of this one's, none of which the question
+// says; at most one doubt.
+void check_same_input_rivals(ProcedureReading& reading);
+
+}  // namespace vorn

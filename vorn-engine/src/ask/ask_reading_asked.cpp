@@ -1,0 +1,97 @@
+// The steps of a procedure reading that read what the question asks for.
+#include <algorithm>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_reading.h"
+#include "ask/ask_targets.h"
+#include "runtime/py.h"
+#include "runtime/text_case.h"
+
+namespace vorn {
+
+namespace {
+
+// The first asked head word that is a symbol or that the capability does not know, as a doubt.
+// `known` holds the capability's words; `added`, those the asked output adds.
+std::optional<std::string> foreign_asked_word(const std::vector<std::string>& head_words, const WordSet& known,
+                                              const WordSet& added) {
+    auto holds = [&](const std::string& w) { return known.contains(w) || added.contains(w); };
+    for (const std::string& w : head_words) {
+        const std::string p = normalize_word(w);
+        if (!is_specific_word(p)) continue;
+        if (utf8_length(p) < 3) return "the asked quantity is written as the symbol '" + p + "'";
+        if (holds(p)) continue;
+        // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
+        if (w.find('-') != std::string::npos && std::ranges::all_of(normalized_hyphen_pieces(w), [&](const std::string& piece) {
+                return utf8_length(piece) < 3 || !is_specific_word(piece) || holds(piece);
+            }))
+            continue;
+        return "the asked '" + p + "' is not a word of this capability";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void read_asked_target(ProcedureReading& reading) {
+    AskCandidate& c = reading.candidate;
+    c.target = read_procedure_targets(reading.words(), reading.question().asked_terms);
+    if (!c.target) {
+        c.doubts.emplace_back("the question does not name a result this capability gives");
+        return;
+    }
+    const OutputWords* out = output_words_of(reading.words(), *c.target);
+    if (out == nullptr) return;
+    // A word that makes the output a particular kind of its quantity ("kinetic" energy) and that the
+    // question does not say.
+    for (const std::vector<std::string>& pieces : out->head_pieces) {
+        const auto kept = distinctive_words(pieces, reading.question().set);
+        if (!kept.empty()) {
+            c.doubts.push_back("the result is the '" + kept.front() + "' one, which the question does not say");
+            return;
+        }
+    }
+}
+
+void read_asked_words(ProcedureReading& reading) {
+    AskCandidate& c = reading.candidate;
+    const CapabilityWords& words = reading.words();
+    const NounPhrase& phrase = reading.question().asked_phrase;
+    const WordSet& asked = reading.question().asked_set;
+    if (phrase.head_words.empty()) c.doubts.emplace_back("the question does not say which quantity it asks for");
+
+    // A target is one of the outputs whenever the asked-output step set it; a symbol of no output
+    // brings only its own words.
+    const OutputWords* target = c.target ? output_words_of(words, *c.target) : nullptr;
+    OutputWords symbol_only;
+    if (c.target && target == nullptr) {
+        symbol_only.target_words.insert(normalize_word(text_lower(*c.target)));
+        for (std::string& piece : symbol_pieces(*c.target)) symbol_only.asked_words.insert(std::move(piece));
+        symbol_only.asked_words.insert(normalize_word(text_lower(*c.target)));
+        target = &symbol_only;
+    }
+    if (target != nullptr) {
+        const std::size_t shared = common_word_count(target->target_words, asked);
+        c.reading_score = static_cast<float>(shared) + (*c.target == reading.capability.primary ? 1.5f : 0.0f);
+        for (std::size_t k = 0; k < words.slot_words.size(); ++k) {
+            if (common_word_count(words.slot_words[k], asked) > shared) {
+                c.doubts.push_back("the asked quantity is the input " + reading.capability.inputs[k].symbol);
+                break;
+            }
+        }
+    }
+
+    const WordSet none;
+    if (auto doubt = foreign_asked_word(phrase.head_words, words.base_words, target != nullptr ? target->asked_words : none))
+        c.doubts.push_back(std::move(*doubt));
+
+    for (const std::string& w : phrase.complement_words) {
+        for (const std::string& piece : normalized_hyphen_pieces(w)) {
+            if (!is_specific_word(piece) || words.result_words.contains(piece)) continue;
+            c.doubts.push_back("the question asks about a result of '" + piece + "', which this capability does not name");
+            return;
+        }
+    }
+}
+
+}  // namespace vorn

@@ -1,0 +1,63 @@
+// The steps of a procedure reading that look for wording which fits another capability better.
+#include <algorithm>
+
+#include "ask/ask_reading.h"
+#include "runtime/py.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kMaxRivals = 64;
+
+std::string mention_doubt(std::string_view word) {
+    return "the question asks about '" + std::string(word) + "', which this capability does not mention";
+}
+
+}  // namespace
+
+void check_foreign_wording(ProcedureReading& reading) {
+    if (!reading.words().document) return;
+    const std::size_t document = *reading.words().document;
+    auto lacks = [&](const std::string& w) { return !document_has_term(reading.index.documents, document, w); };
+    // A name in capitals anywhere in the question ("CHSH", "BCS") that the index knows elsewhere; else
+    // the first word of the asked clause that names something the document lacks, or an operator sign.
+    const QuestionWords& q = reading.question();
+    auto capitalised = std::ranges::find_if(q.capitalised_terms, lacks);
+    if (capitalised != q.capitalised_terms.end()) {
+        reading.candidate.doubts.push_back(mention_doubt(*capitalised));
+        return;
+    }
+    for (const ClauseMention& m : q.clause_mentions) {
+        if (m.sign || lacks(m.word)) {
+            reading.candidate.doubts.push_back(mention_doubt(m.word));
+            return;
+        }
+    }
+}
+
+void check_same_input_rivals(ProcedureReading& reading) {
+    const CapabilityWords& words = reading.words();
+    if (words.signature_keys.size() < 2) return;
+    std::size_t examined = 0;
+    for (std::string_view key : words.signature_keys) {
+        if (key == reading.capability.key) continue;
+        if (++examined > kMaxRivals) return;
+        const ProcedureSpec* rival = find_record_by_key(reading.package.procedures, key);
+        if (rival == nullptr) continue;
+        const CapabilityWords* indexed = indexed_capability_words(reading.index, *rival);
+        const WordSet rival_terms = indexed != nullptr ? WordSet{} : content_terms(rival->name);
+        const WordSet& rival_words = indexed != nullptr ? indexed->name_terms : rival_terms;
+        std::vector<std::string_view> own_only;
+        for (const std::string& w : words.sorted_name_terms)
+            if (!rival_words.contains(w)) own_only.push_back(w);
+        if (own_only.empty()) continue;
+        // The question tells the two apart when it says any word only this name has.
+        if (std::ranges::any_of(own_only, [&](std::string_view w) { return reading.question().set.contains(w); })) continue;
+        reading.candidate.doubts.push_back("the question does not say '" + std::string(own_only.front()) +
+                                           "', which tells this capability from " + rival->name);
+        return;
+    }
+}
+
+}  // namespace vorn

@@ -1,0 +1,95 @@
+#include "ask/ask_targets.h"
+
+#include <algorithm>
+
+#include "ask/ask_capability.h"
+#include "ask/ask_clauses.h"
+#include "ask/ask_terms.h"
+#include "ask/ask_words.h"
+#include "runtime/py.h"
+
+namespace vorn {
+
+namespace {
+
+// The symbol of the single best score above zero; none for a tie or no positive score.
+std::optional<std::string> single_best(std::span<const OutputWords> outputs, std::span<const std::size_t> scores) {
+    const auto best = std::ranges::max_element(scores);
+    if (best == scores.end() || *best == 0 || std::ranges::count(scores, *best) != 1) return std::nullopt;
+    return outputs[static_cast<std::size_t>(best - scores.begin())].symbol;
+}
+
+// A capability whose name ends in the key term gives its main output, or its only one.
+std::optional<std::string> name_fallback(const CapabilityWords& words, std::string_view key) {
+    if (words.outputs.empty() || words.name_head_noun != key) return std::nullopt;
+    const std::string& primary = words.capability->primary;
+    if (output_words_of(words, primary) != nullptr) return primary;
+    if (words.outputs.size() == 1) return words.outputs.front().symbol;
+    return std::nullopt;
+}
+
+}  // namespace
+
+AskedTerms read_asked_terms(std::span<const QuestionToken> tokens) {
+    AskedTerms asked;
+    auto keep = [&](std::string term) {
+        if (is_specific_word(term)) asked.terms.push_back(std::move(term));
+    };
+    // "half-life" gives half-life, half, life.
+    for (const std::string& word : asked_quantity_words(tokens)) {
+        keep(normalize_word(word));
+        if (word.find('-') == std::string::npos) continue;
+        for (std::string_view piece : hyphen_pieces(word))
+            if (!piece.empty()) keep(normalize_word(piece));
+    }
+    // The last term of two characters or more, or the only one.
+    if (asked.terms.size() == 1) asked.key = asked.terms.front();
+    for (auto it = asked.terms.rbegin(); !asked.key && it != asked.terms.rend(); ++it)
+        if (utf8_length(*it) >= 2) asked.key = *it;
+    if (asked.key) return asked;
+
+    // Without one, the clause's words decide: the verb included, hyphenated words whole.
+    const auto [start, end] = asked_quantity_clause(tokens);
+    for (std::size_t p = start; p < end; ++p) {
+        if (tokens[p].kind != TokenKind::Word) continue;
+        std::string w = normalize_word(without_apostrophes(tokens[p].text));
+        if (is_specific_word(w)) asked.clause_words.insert(std::move(w));
+    }
+    return asked;
+}
+
+std::optional<std::string> read_procedure_targets(const ProcedureSpec& capability, std::span<const QuestionToken> tokens) {
+    return read_procedure_targets(capability_words(capability), read_asked_terms(tokens));
+}
+
+std::optional<std::string> read_procedure_targets(const CapabilityWords& words, const AskedTerms& asked) {
+    const std::span<const OutputWords> outputs = words.outputs;
+    if (!asked.key) {
+        std::vector<std::size_t> scores;
+        for (const OutputWords& out : outputs) scores.push_back(common_word_count(asked.clause_words, out.plain_words));
+        return single_best(outputs, scores);
+    }
+    const std::string& key = *asked.key;
+
+    // Outputs whose meaning is headed by the key term or whose symbol has it as a piece; else all.
+    std::vector<std::size_t> candidates;
+    for (std::size_t k = 0; k < outputs.size(); ++k)
+        if (outputs[k].head_noun == key || std::ranges::find(outputs[k].symbol_pieces, key) != outputs[k].symbol_pieces.end())
+            candidates.push_back(k);
+    if (candidates.empty())
+        for (std::size_t k = 0; k < outputs.size(); ++k) candidates.push_back(k);
+
+    // Each asked term counts once per occurrence; an output without the key term is no reading.
+    std::vector<std::size_t> scores(outputs.size(), 0);
+    bool scored = false;
+    for (std::size_t k : candidates) {
+        const WordSet& set = outputs[k].words;
+        if (!set.contains(key)) continue;
+        scores[k] = static_cast<std::size_t>(std::ranges::count_if(asked.terms, [&](const std::string& t) { return set.contains(t); }));
+        scored = true;
+    }
+    if (scored) return single_best(outputs, scores);
+    return name_fallback(words, key);
+}
+
+}  // namespace vorn

@@ -1,0 +1,37 @@
+// The asked quantity: which output of a procedure capability a question asks for, read from the
+// words of the question and the capability's output records alone.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ask/ask_capability.h"
+#include "ask/ask_terms.h"
+#include "ask/ask_tokens.h"
+#include "engine/pack.h"
+
+namespace vorn {
+
+// The symbol of the one output the question singles out; none when it names none, when several fit
+// equally well, or when the capability has no outputs. "What is the scattered photon energy?" asks
+// for E_out_keV of Compton scattering; "What is the energy?" for none of its three energies.
+std::optional<std::string> read_procedure_targets(const ProcedureSpec& capability, std::span<const QuestionToken> tokens);
+
+// What the asked quantity reads of the question, whatever the capability: the asked terms in order
+// (each asked word normalised, then its hyphen pieces; no stop or generic words), the key term an
+// output must carry, and, when there is no usable key term, the words of the asked clause.
+struct AskedTerms {
+    std::vector<std::string> terms;
+    std::optional<std::string> key;
+    WordSet clause_words;
+};
+
+AskedTerms read_asked_terms(std::span<const QuestionToken> tokens);
+
+// The same reading with the question's asked terms and the capability's words at hand, for a question
+// read against many capabilities.
+std::optional<std::string> read_procedure_targets(const CapabilityWords& words, const AskedTerms& asked);
+
+}  // namespace vorn

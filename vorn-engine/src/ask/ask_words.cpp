@@ -1,0 +1,155 @@
+#include "ask/ask_words.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "ask/ask_index.h"
+#include "runtime/py.h"
+#include "runtime/text_case.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kBackwardWords = 6;
+constexpr std::size_t kForwardWords = 3;
+
+bool is_end_of_sentence_symbol(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && std::string_view(".?!;,").find(t.raw[0]) != std::string_view::npos;
+}
+
+// Backward: the two nearest words weigh 1.0, the next four 0.8. Forward: the nearest 1.5, then 0.5.
+float backward_weight(std::size_t count) { return count <= 2 ? 1.0f : 0.8f; }
+float forward_weight(std::size_t count) { return count == 1 ? 1.5f : 0.5f; }
+
+// One step of a context walk; false when the walk ends at this token.
+bool take_context_token(const QuestionToken& t, std::size_t& count, float (*weight_of)(std::size_t),
+                        std::vector<WeightedWord>& out) {
+    if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return false;
+    if (is_end_of_sentence_symbol(t) || t.text == "and") return false;
+    if (t.kind != TokenKind::Word) return true;  // "m / s" does not cut the walk
+    const float weight = weight_of(++count);
+    for (std::string_view piece : hyphen_pieces(t.text)) {
+        std::string word = normalize_word(without_apostrophes(piece));
+        if (is_stop_word(word)) continue;
+        out.push_back({std::move(word), weight});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool is_generic_word(std::string_view word) {
+    return std::ranges::find(generic_words, word) != generic_words.end();
+}
+
+bool is_specific_word(std::string_view word) { return !is_stop_word(word) && !is_generic_word(word); }
+
+std::vector<std::string> question_words(std::span<const QuestionToken> tokens) {
+    std::vector<std::string> words;
+    for (const QuestionToken& t : tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        for (std::string_view piece : hyphen_pieces(t.text))
+            if (!piece.empty()) words.push_back(without_apostrophes(piece));
+    }
+    return words;
+}
+
+std::vector<std::string> phrase_words(std::string_view text) {
+    std::string lowered = text_lower(text);
+    std::ranges::replace(lowered, '-', ' ');
+    std::ranges::replace(lowered, '_', ' ');
+    return question_words(normalize_and_tokenize(lowered));
+}
+
+std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
+                                              std::size_t unit_count) {
+    assert(position < tokens.size());
+    std::vector<WeightedWord> words;
+    if (position >= tokens.size()) return words;
+    std::size_t count = 0;
+    for (std::size_t p = position; p > 0 && count < kBackwardWords;)
+        if (!take_context_token(tokens[--p], count, backward_weight, words)) break;
+    count = 0;
+    for (std::size_t p = position + unit_count + 1; p < tokens.size() && count < kForwardWords; ++p)
+        if (!take_context_token(tokens[p], count, forward_weight, words)) break;
+    return words;
+}
+
+float word_overlap_score(std::span<const WeightedWord> words, const WordSet& word_set, const TextMap<float>& factors) {
+    if (words.empty() || word_set.empty()) return 0.0f;
+    float score = 0.0f;
+    WordSet counted;
+    for (const WeightedWord& w : words) {
+        if (!word_set.contains(w.word) || !counted.insert(w.word).second) continue;
+        float factor = 1.0f;
+        if (auto it = factors.find(w.word); it != factors.end())
+            factor = std::isnan(it->second) || it->second < 0.5f ? 0.5f : it->second;
+        score += w.weight * factor;
+    }
+    return score;
+}
+
+bool is_list_input_type(std::string_view type) { return type == "vector" || type == "matrix" || type == "edges"; }
+bool is_number_input_type(std::string_view type) { return type.empty() || type == "number" || type == "integer"; }
+bool is_choice_input_type(std::string_view type) { return type == "choice"; }
+
+std::vector<std::string> symbol_pieces(std::string_view symbol) {
+    std::vector<std::string> pieces;
+    const std::string lower = text_lower(symbol);
+    std::string_view rest = lower;
+    while (true) {
+        const std::size_t cut = rest.find('_');
+        if (const std::string_view piece = rest.substr(0, cut); !piece.empty()) pieces.push_back(normalize_word(piece));
+        if (cut == std::string_view::npos) return pieces;
+        rest.remove_prefix(cut + 1);
+    }
+}
+
+WordSet input_slot_words(const InputSpec& input) {
+    WordSet words = to_word_set(text_terms(input.meaning));
+    for (std::string& piece : symbol_pieces(input.symbol)) words.insert(std::move(piece));
+    return words;
+}
+
+bool document_has_term(std::span<const SearchDocument> documents, std::size_t position, std::string_view term) {
+    assert(position < documents.size());
+    if (position >= documents.size()) return false;
+    return std::ranges::any_of(documents[position].fields, [&](const IndexField& f) { return f.terms.contains(term); });
+}
+
+std::vector<std::string> normalized_hyphen_pieces(std::string_view word) {
+    std::vector<std::string> pieces;
+    for (std::string_view piece : hyphen_pieces(word)) pieces.push_back(normalize_word(piece));
+    return pieces;
+}
+
+std::vector<std::string> distinctive_words(std::span<const std::string> words, const WordSet& exclusion) {
+    std::vector<std::string> kept;
+    for (const std::string& w : words)
+        if (utf8_length(w) >= 3 && is_specific_word(w) && !exclusion.contains(w)) kept.push_back(w);
+    return kept;
+}
+
+WordSet content_terms(std::string_view text) {
+    WordSet set;
+    for (std::string& term : text_terms(text))
+        if (utf8_length(term) >= 3 && term.find('-') == std::string::npos && !is_generic_word(term))
+            set.insert(std::move(term));
+    return set;
+}
+
+void add_content_word(WordSet& set, std::string_view word) {
+    std::string w = normalize_word(word);
+    if (is_specific_word(w)) set.insert(std::move(w));
+}
+
+std::vector<std::string> sorted_words(const WordSet& set) {
+    std::vector<std::string> words(set.begin(), set.end());
+    // std::string compares bytes as unsigned characters, and a proper prefix sorts first.
+    std::ranges::sort(words);
+    return words;
+}
+
+}  // namespace vorn

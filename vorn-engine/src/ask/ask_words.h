@@ -1,0 +1,114 @@
+// Question words: the small word operations every reader of a question shares (the words of a
+// question in order, the words written around a stated value and how well they fit a set of words,
+// the inputs still free, the words of an input slot, the words that tell capabilities apart).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <ranges>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_terms.h"
+#include "ask/ask_tokens.h"
+#include "engine/given.h"
+#include "engine/pack.h"
+#include "engine/text_hash.h"
+
+namespace vorn {
+
+struct SearchDocument;
+
+// Words that name values, lists or places in a question in general and tell nothing about a
+// quantity; never content words. No plural forms.
+inline constexpr std::array<std::string_view, 26> generic_words = {
+    "set", "data", "list", "item", "value", "given", "score", "point", "these", "those", "above", "below",
+    "entry", "group", "sample", "number", "series", "result", "figure", "record", "dataset", "reading",
+    "following", "collection", "observation", "measurement"};
+
+bool is_generic_word(std::string_view word);
+// Neither a stop word nor a generic word.
+bool is_specific_word(std::string_view word);
+
+struct WeightedWord {
+    std::string word;
+    float weight = 0.0f;
+    friend bool operator==(const WeightedWord&, const WeightedWord&) = default;
+};
+
+// The values a reading has placed, by input symbol.
+using InputsRead = TextMap<InputValue>;
+
+// The words of the Word tokens in order, split at hyphens, apostrophes removed; not normalised and
+// not stop-listed ("the X-ray's energy": the, x, rays, energy).
+std::vector<std::string> question_words(std::span<const QuestionToken> tokens);
+
+// The question words of a package text with "-" and "_" read as blanks ("kinetic_energy": kinetic,
+// energy).
+std::vector<std::string> phrase_words(std::string_view text);
+
+// The normalised, stop-listed words written around the value whose first token is at `position`
+// (before it up to six words, after its unit up to three), nearest first, backward words before
+// forward ones, each weighted by its distance. A number, a group, one of ". ? ! ; ," or "and" ends a
+// walk; other symbols are passed over.
+std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
+                                              std::size_t unit_count);
+
+// The weights of the distinct words the set holds, each at its first weight and times its factor (at
+// least 0.5; 1.0 for a word the map lacks), summed in single precision; 0.0 when either is empty.
+float word_overlap_score(std::span<const WeightedWord> words, const WordSet& word_set, const TextMap<float>& factors);
+
+bool is_list_input_type(std::string_view type);    // "vector", "matrix", "edges"
+bool is_number_input_type(std::string_view type);  // "number", "integer" or empty
+bool is_choice_input_type(std::string_view type);  // "choice"
+
+// The inputs of one family whose symbol has no value yet, lazily and in list order. The view reads
+// both arguments while it is walked.
+inline auto untaken_list_inputs(std::span<const InputSpec> inputs, const InputsRead& read) {
+    return inputs | std::views::filter([&read](const InputSpec& in) {
+               return is_list_input_type(in.type) && !read.contains(in.symbol);
+           });
+}
+inline auto untaken_number_inputs(std::span<const InputSpec> inputs, const InputsRead& read) {
+    return inputs | std::views::filter([&read](const InputSpec& in) {
+               return is_number_input_type(in.type) && !read.contains(in.symbol);
+           });
+}
+inline auto untaken_choice_inputs(std::span<const InputSpec> inputs, const InputsRead& read) {
+    return inputs | std::views::filter([&read](const InputSpec& in) {
+               return is_choice_input_type(in.type) && !read.contains(in.symbol);
+           });
+}
+
+// The normalised pieces of a symbol between its underscores, lower-cased, empty pieces left out and
+// stop words kept ("n_upper": n, upper; "E_k": e, k).
+std::vector<std::string> symbol_pieces(std::string_view symbol);
+
+// The terms of the input's meaning and the pieces of its symbol.
+WordSet input_slot_words(const InputSpec& input);
+
+// Whether any field of the document at `position` holds the term.
+bool document_has_term(std::span<const SearchDocument> documents, std::size_t position, std::string_view term);
+
+// The normalised pieces of a word between its hyphens, in order; a word without "-" is one piece.
+std::vector<std::string> normalized_hyphen_pieces(std::string_view word);
+
+// The words, in order, of at least 3 characters that are neither stop words, generic words nor in the
+// exclusion set.
+std::vector<std::string> distinctive_words(std::span<const std::string> words, const WordSet& exclusion);
+
+// The terms of a text of at least 3 characters, without generic words and without hyphenated
+// compounds, whose pieces stay ("x-ray energy": ray, energy).
+WordSet content_terms(std::string_view text);
+
+// Inserts the normalised word unless it is a stop word or a generic word; short words are kept
+// ("pi"), and the word is normalised before the test ("does" is inserted as "doe").
+void add_content_word(WordSet& set, std::string_view word);
+
+// The words of a set ascending by bytes, a proper prefix first, for the readers that walk them in a
+// fixed order.
+std::vector<std::string> sorted_words(const WordSet& set);
+
+}  // namespace vorn

@@ -1,0 +1,124 @@
+// The syntax tree as a canonical expression: the reader's constants, variables and functions, floats
+// read as the decimals they print as, and the refusals of division by zero and of large exponents.
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/num.h"
+#include "runtime/pyfrac.h"
+#include "sym/symparse.h"
+
+namespace vorn {
+
+namespace {
+
+using Converted = std::expected<SymExpr, std::string>;
+
+std::unexpected<std::string> unsupported_syntax(std::string_view typed) {
+    return std::unexpected("unsupported syntax in " + string_repr(typed));
+}
+
+std::unexpected<std::string> unknown_name(std::string_view name) {
+    return std::unexpected("unknown name " + string_repr(name) + " (this capability uses x, y, z, t)");
+}
+
+Converted name_value(std::string_view name) {
+    if (name == "pi") return sym_pi();
+    if (name == "e") return sym_e();
+    if (name == "x" || name == "y" || name == "z" || name == "t") return sym_symbol(name);
+    return unknown_name(name);
+}
+
+// A float as the decimal its repr prints, so 0.1 is exactly 1/10.
+Converted float_value(double v, std::string_view typed) {
+    if (!std::isfinite(v)) return unsupported_syntax(typed);
+    auto q = parse_rational_text(float_repr(v));
+    if (!q) return unsupported_syntax(typed);
+    return sym_number(std::move(*q));
+}
+
+class Converter {
+public:
+    explicit Converter(std::string_view typed) : typed_(typed) {}
+
+    Converted convert(const ExprNode& n) {
+        switch (n.kind) {
+        case ExprNodeKind::Int: return sym_number(mpq_class(n.integer));
+        case ExprNodeKind::Float: return float_value(n.number, typed_);
+        case ExprNodeKind::Name: return name_value(n.text);
+        case ExprNodeKind::UnOp: {
+            SymExpr a = TRY(convert(*n.children[0]));
+            return n.op == '-' ? sym_neg(std::move(a)) : std::move(a);
+        }
+        case ExprNodeKind::BinOp: return binary(n);
+        case ExprNodeKind::Call: return call(n);
+        case ExprNodeKind::Constant: case ExprNodeKind::Opaque: break;
+        }
+        return unsupported_syntax(typed_);
+    }
+
+private:
+    Converted binary(const ExprNode& n) {
+        SymExpr a = TRY(convert(*n.children[0]));
+        SymExpr b = TRY(convert(*n.children[1]));
+        switch (n.op) {
+        case '+': return sym_add2(std::move(a), std::move(b));
+        case '-': return sym_sub(std::move(a), std::move(b));
+        case '*': return sym_mul2(std::move(a), std::move(b));
+        case '/':
+            if (b.is_num_zero()) return std::unexpected(std::string("division by zero in the expression"));
+            return sym_div(std::move(a), std::move(b));
+        case '^': {
+            // Judged on the canonical exponent, so 2**(x-x+65) is refused; a NaN magnitude passes.
+            const std::optional<double> m = exponent_magnitude(b);
+            if (m && *m > kMaxExponentMagnitude) return std::unexpected(std::string("exponents are limited to 64 in size"));
+            return sym_pow(std::move(a), std::move(b));
+        }
+        default: break;
+        }
+        return unsupported_syntax(typed_);
+    }
+
+    Converted call(const ExprNode& n) {
+        const ReaderFunction* f = find_reader_function(n.text);
+        if (!f || n.children.size() != 1 || n.size != 0) return unsupported_syntax(typed_);
+        SymExpr a = TRY(convert(*n.children[0]));
+        if (f->square_root) return sym_sqrt(std::move(a));
+        return sym_func(f->kind, std::move(a));
+    }
+
+    std::string_view typed_;
+};
+
+}  // namespace
+
+const ReaderFunction* find_reader_function(std::string_view name) {
+    const auto f = std::ranges::find(kReaderFunctions, name, &ReaderFunction::name);
+    return f == kReaderFunctions.end() ? nullptr : &*f;
+}
+
+std::optional<double> exponent_magnitude(const SymExpr& e) {
+    if (!sym_is_constant(e)) return std::nullopt;
+    const std::optional<double> v = sym_eval_f64(e, SymBinding{});
+    if (!v) return std::nullopt;
+    return std::fabs(*v);
+}
+
+bool contains_undefined(const SymExpr& e) {
+    switch (e.tag()) {
+    case SymTag::ComplexInfinity: case SymTag::NaN: return true;
+    case SymTag::Add: case SymTag::Mul:
+        for (const SymExpr& x : e.items())
+            if (contains_undefined(x)) return true;
+        return false;
+    case SymTag::Pow: return contains_undefined(e.base()) || contains_undefined(e.exponent());
+    case SymTag::Func: return contains_undefined(e.arg());
+    case SymTag::Num: case SymTag::Pi: case SymTag::E: case SymTag::Symbol: break;
+    }
+    return false;
+}
+
+std::expected<SymExpr, std::string> resolve_expression_name(const ExprNode& node, std::string_view typed) {
+    return Converter(typed).convert(node);
+}
+
+}  // namespace vorn

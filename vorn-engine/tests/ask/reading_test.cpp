@@ -1,0 +1,350 @@
+// The steps of a procedure reading that read what the question asks for and the wording that points
+// to another capability, each run alone on a fresh reading of a small package.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ask/ask_reading.h"
+#include "runtime/text_case.h"
+#include "search_fixture.h"
+
+using namespace vorn;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const ModelPackage& reading_package() {
+    static const ModelPackage package =
+        search_fixture::value_or_failure(load_model_package(search_fixture::read_data_file("reading_package.json")));
+    return package;
+}
+
+const SearchIndex& reading_index() {
+    static const SearchIndex index = build_search_index(reading_package());
+    return index;
+}
+
+const ProcedureSpec& procedure(const ModelPackage& package, std::string_view key) {
+    const ProcedureSpec* p = find_record_by_key(package.procedures, key);
+    if (p == nullptr) throw std::logic_error("no procedure " + std::string(key));
+    return *p;
+}
+
+// The tokens of a question and a fresh reading of it; the reading looks at the tokens it holds.
+struct Reading {
+    Reading(std::string_view key, std::string_view question, const SearchIndex& index = reading_index(),
+            const ModelPackage& package = reading_package())
+        : tokens(normalize_and_tokenize(question)), state(index, package, procedure(package, key), tokens) {}
+
+    std::vector<QuestionToken> tokens;
+    ProcedureReading state;
+};
+
+// One step run alone on a fresh reading of the question against the capability: the doubts it adds.
+struct DoubtRow {
+    const char* key;
+    const char* question;
+    Texts doubts;
+    const char* why;
+};
+
+void expect_doubts(std::span<const DoubtRow> rows, void (*step)(ProcedureReading&)) {
+    for (const auto& r : rows) {
+        Reading reading(r.key, r.question);
+        step(reading.state);
+        EXPECT_EQ(reading.state.candidate.doubts, r.doubts) << r.key << ": " << r.question << ": " << r.why;
+    }
+}
+
+// A package of one procedure per name, each taking one energy; keys p0, p1, ...
+ModelPackage package_of_names(const std::vector<std::string>& names) {
+    ModelPackage package;
+    package.kinds.emplace("energy", KindSpec{"energy", "J", Dimension{}, false});
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        ProcedureSpec p;
+        p.key = "p" + std::to_string(k);
+        p.name = names[k];
+        InputSpec in;
+        in.symbol = "E";
+        in.kind = "energy";
+        in.type = "number";
+        p.inputs.push_back(in);
+        package.procedures.push_back(std::move(p));
+    }
+    return package;
+}
+
+TEST(AskCandidate, CompleteWithoutNeedsDoubtsOrUnreadValues) {
+    AskCandidate read;
+    read.key = "photon_energy";
+    read.inputs.push_back({"lam", InputValue::text("500 nm")});
+    read.target = "E_eV";
+    EXPECT_TRUE(read.complete());
+
+    AskCandidate doubt = read, need = read, unread = read, no_target = read;
+    doubt.doubts.emplace_back("the question does not say which quantity it asks for");
+    need.needs.emplace_back("lam");
+    unread.unread = 1;
+    no_target.target.reset();
+    EXPECT_FALSE(doubt.complete());
+    EXPECT_FALSE(need.complete());
+    EXPECT_FALSE(unread.complete());
+    EXPECT_TRUE(no_target.complete()) << "the target plays no part";
+}
+
+TEST(ProcedureReadingState, AFreshReadingHoldsTheKeyAndNothingRead) {
+    Reading r("tunnel_barrier", "What is the X-ray's transmission through 2 barriers?");
+    AskCandidate fresh;
+    fresh.key = "tunnel_barrier";
+    EXPECT_EQ(r.state.candidate, fresh);
+    EXPECT_EQ(r.state.used_tokens, std::vector<bool>(r.tokens.size(), false));
+    EXPECT_TRUE(r.state.inputs_read.empty());
+    EXPECT_EQ(sorted_words(r.state.question().set),
+              (Texts{"barrier", "is", "ray", "the", "through", "transmission", "what", "x"}));
+    EXPECT_EQ(r.state.threshold, mention_threshold(reading_index().documents.size()));
+}
+
+TEST(ProcedureReadingState, OnlyAKnownKindWithADimensionIsDimensioned) {
+    const ModelPackage& package = reading_package();
+    EXPECT_TRUE(is_dimensioned_kind(package, "energy"));
+    EXPECT_TRUE(is_dimensioned_kind(package, "angle"));
+    EXPECT_FALSE(is_dimensioned_kind(package, "fraction")) << "a known dimensionless kind";
+    EXPECT_FALSE(is_dimensioned_kind(package, "number")) << "a kind the package does not know";
+    EXPECT_FALSE(is_dimensioned_kind(package, ""));
+}
+
+// With 75 documents the threshold is ln 6, the IDF of a term that 15 documents hold.
+TEST(ProcedureReadingState, MentionThresholdIsTheIdfOfATermOfFifteenDocuments) {
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < 75; ++k) names.push_back(k < 15 ? "fifteen sixteen" : k == 15 ? "sixteen" : "other");
+    const ModelPackage package = package_of_names(names);
+    const SearchIndex index = build_search_index(package);
+    ASSERT_EQ(index.documents.size(), 75u);
+    const float threshold = mention_threshold(75);
+    EXPECT_EQ(threshold, static_cast<float>(std::log(6.0)));
+    EXPECT_EQ(index.idf.at("fifteen"), threshold);
+    EXPECT_LT(index.idf.at("sixteen"), threshold);
+    EXPECT_EQ(mention_threshold(0), 0.0f);
+}
+
+TEST(CapitalisedToken, CapitalsAndDigitsWithALetter) {
+    struct Row {
+        const char* text;
+        bool capitalised;
+    } rows[] = {
+        {"CHSH", true}, {"BCS", true}, {"K40", true}, {"\u03A3\u0394", true}, {"Bose", false},
+        {"E", false},   {"MeV", false}, {"42", false}, {"x", false},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.text);
+        ASSERT_EQ(tokens.size(), 1u) << r.text;
+        EXPECT_EQ(is_capitalised_token(tokens[0]), r.capitalised) << r.text;
+    }
+}
+
+TEST(AskedTarget, TheAskedOutputAndTheVariantTheQuestionLeavesOut) {
+    struct Row {
+        const char* key;
+        const char* question;
+        std::optional<std::string> target;
+        Texts doubts;
+    } rows[] = {
+        {"tunnel_barrier", "What is the transmission probability?", "T", {}},
+        {"photo_emission", "Find the energy", "K", {"the result is the 'kinetic' one, which the question does not say"}},
+        {"photo_emission", "Find the kinetic energy", "K", {}},
+        {"tunnel_barrier", "What is the zorblax?", std::nullopt, {"the question does not name a result this capability gives"}},
+    };
+    for (const auto& r : rows) {
+        Reading reading(r.key, r.question);
+        read_asked_target(reading.state);
+        EXPECT_EQ(reading.state.candidate.target, r.target) << r.question;
+        EXPECT_EQ(reading.state.candidate.doubts, r.doubts) << r.question;
+    }
+}
+
+// The asked target is set by hand, so each row runs this step alone.
+TEST(AskedWords, ReadingScoreAndTheDoubtsOfTheAskedNounPhrase) {
+    struct Row {
+        const char* key;
+        const char* question;
+        std::optional<std::string> target;
+        float reading_score;
+        Texts doubts;
+        const char* why;
+    } rows[] = {
+        {"tunnel_barrier", "What is the transmission probability?", "T", 3.5f, {}, "two shared words and the main output"},
+        {"tunnel_barrier", "What is the reflection probability?", "R", 2.0f, {}, "not the main output"},
+        {"tunnel_barrier", "What is the transmission for the barrier width?", "T", 2.5f,
+         {"the asked quantity is the input a"}, "an input shares more asked words than the output"},
+        {"tunnel_barrier", "What is the transmission of the barrier height width?", "T", 2.5f,
+         {"the asked quantity is the input V0"}, "two inputs share more: the first is named"},
+        {"photo_emission", "What is v?", std::nullopt, 0.0f, {"the asked quantity is written as the symbol 'v'"},
+         "a symbol"},
+        {"photo_emission", "What is v zorblax?", std::nullopt, 0.0f, {"the asked quantity is written as the symbol 'v'"},
+         "the first foreign asked word ends the step"},
+        {"tunnel_barrier", "Is the photon energy 2 eV?", std::nullopt, 0.0f,
+         {"the question does not say which quantity it asks for"}, "a statement asks nothing"},
+        {"tunnel_barrier", "What is the energy of the ground state?", std::nullopt, 0.0f,
+         {"the question does not say which quantity it asks for"}, "'state' is the last question verb"},
+        {"tunnel_barrier", "What is the zorblax?", std::nullopt, 0.0f,
+         {"the asked 'zorblax' is not a word of this capability"}, "an unknown word"},
+        {"tunnel_barrier", "What is the probability?", std::nullopt, 0.0f,
+         {"the asked 'probability' is not a word of this capability"}, "without a target no output word counts"},
+        {"tunnel_barrier", "What is the probability?", "T", 2.5f, {}, "the target's meaning counts"},
+        {"photon_wavelength", "What is the x-ray wavelength?", "lam", 2.5f, {},
+         "'x-ray' passes by its piece 'ray', which a keyword holds"},
+        {"tunnel_barrier", "What is the x-ray transmission?", "T", 2.5f,
+         {"the asked 'x-ray' is not a word of this capability"}, "no piece of 'x-ray' is known"},
+        {"tunnel_barrier", "What is the transmission probability of the photon?", "T", 3.5f,
+         {"the question asks about a result of 'photon', which this capability does not name"}, "a foreign complement"},
+        {"tunnel_barrier", "What is the transmission probability of the incident particle?", "T", 3.5f, {},
+         "an input's meaning names the complement"},
+        {"tunnel_barrier", "What is the x-ray transmission of the barrier width of photons?", "T", 2.5f,
+         {"the asked quantity is the input a", "the asked 'x-ray' is not a word of this capability",
+          "the question asks about a result of 'photon', which this capability does not name"},
+         "the doubts keep the order of the steps"},
+    };
+    for (const auto& r : rows) {
+        Reading reading(r.key, r.question);
+        reading.state.candidate.target = r.target;
+        read_asked_words(reading.state);
+        EXPECT_EQ(reading.state.candidate.reading_score, r.reading_score) << r.question << ": " << r.why;
+        EXPECT_EQ(reading.state.candidate.doubts, r.doubts) << r.question << ": " << r.why;
+    }
+}
+
+TEST(OperationWords, ThirtyDistinctLowerCaseWords) {
+    std::set<std::string_view> distinct(operation_words.begin(), operation_words.end());
+    EXPECT_EQ(distinct.size(), 30u);
+    for (std::string_view w : operation_words) {
+        EXPECT_FALSE(w.empty());
+        EXPECT_EQ(w, text_lower(w));
+    }
+    EXPECT_EQ(operation_words.front(), "divided");
+    EXPECT_EQ(operation_words.back(), "combined");
+}
+
+TEST(ForeignWording, WordsTheDocumentLacks) {
+    const std::string chsh = "the question asks about 'chsh', which this capability does not mention";
+    const DoubtRow rows[] = {
+        {"tunnel_barrier", "Compute the CHSH value for two qubits", {chsh}, "a capitalised index term"},
+        {"chsh_test", "Compute the CHSH value for two qubits", {}, "the document holds it"},
+        {"tunnel_barrier", "For CHSH, what is the transmission?", {chsh}, "capitals count anywhere in the question"},
+        {"tunnel_barrier", "What is the ratio of the two energies?",
+         {"the question asks about 'ratio', which this capability does not mention"}, "an arithmetic word"},
+        {"tunnel_barrier", "What is a + b?",
+         {"the question asks about '+', which this capability does not mention"}, "an operator sign"},
+        {"tunnel_barrier", "What is E1 + E2?",
+         {"the question asks about 'e1', which this capability does not mention"}, "the capitals come first"},
+        {"photon_pair", "What is E1 + E2?",
+         {"the question asks about '+', which this capability does not mention"}, "the document holds e1 and e2"},
+        {"tunnel_barrier", "What is the wavelength?",
+         {"the question asks about 'wavelength', which this capability does not mention"}, "a rare index term"},
+        {"tunnel_barrier", "What is the zorblax?", {}, "a word the index does not know"},
+        {"tunnel_barrier", "What is the transmission probability?", {}, "the document's own words"},
+        {"tunnel_barrier", "The ratio is 2. What is the transmission?", {}, "only the asked clause is read"},
+    };
+    expect_doubts(rows, check_foreign_wording);
+}
+
+TEST(ForeignWording, ARareWordMeetsTheThresholdInclusively) {
+    SearchIndex index = reading_index();
+    const float threshold = mention_threshold(index.documents.size());
+    const std::string question = "What is the wavelength?";
+
+    index.idf["wavelength"] = threshold;
+    Reading at("tunnel_barrier", question, index);
+    check_foreign_wording(at.state);
+    EXPECT_EQ(at.state.candidate.doubts, Texts{"the question asks about 'wavelength', which this capability does not mention"});
+
+    index.idf["wavelength"] = std::nextafter(threshold, 0.0f);
+    Reading below("tunnel_barrier", question, index);
+    check_foreign_wording(below.state);
+    EXPECT_TRUE(below.state.candidate.doubts.empty());
+}
+
+TEST(ForeignWording, ACapabilityOutsideTheIndexIsNotChecked) {
+    ProcedureSpec missing = procedure(reading_package(), "tunnel_barrier");
+    missing.key = "not_indexed";
+    const auto tokens = normalize_and_tokenize("What is the CHSH ratio?");
+    ProcedureReading state(reading_index(), reading_package(), missing, tokens);
+    check_foreign_wording(state);
+    EXPECT_TRUE(state.candidate.doubts.empty());
+}
+
+void run_asked_steps(ProcedureReading& r) {
+    read_asked_target(r);
+    check_foreign_wording(r);
+    check_same_input_rivals(r);
+    read_asked_words(r);
+}
+
+// The index keeps every capability's words and a question's words serve every capability; a record
+// the index was not built from, or a question read alone, makes its words on the spot, with the same
+// reading.
+TEST(ProcedureReadingState, KeptAndMadeWordsReadAlike) {
+    const char* questions[] = {
+        "What is the transmission probability of the photon?", "Find the energy", "What is E1 + E2?",
+        "What wavelength has a 2 eV particle?", "Is the shift 2 pm?", "Compute the CHSH ratio / 2",
+        "What is the x-ray wavelength?",
+    };
+    for (const char* q : questions) {
+        const auto tokens = normalize_and_tokenize(q);
+        const QuestionWords shared(tokens, reading_index());
+        for (const ProcedureSpec& p : reading_package().procedures) {
+            const ProcedureSpec copy = p;
+            ProcedureReading kept(reading_index(), reading_package(), p, shared);
+            ProcedureReading made(reading_index(), reading_package(), copy, tokens);
+            ASSERT_NE(&kept.words(), &made.words());
+            run_asked_steps(kept);
+            run_asked_steps(made);
+            EXPECT_EQ(made.candidate, kept.candidate) << p.key << ": " << q;
+        }
+    }
+}
+
+TEST(SameInputRivals, ANameWordTheQuestionDoesNotSay) {
+    const DoubtRow rows[] = {
+        {"broglie_wavelength", "What wavelength has a 2 eV particle?",
+         {"the question does not say 'broglie', which tells this capability from Photon wavelength from energy"},
+         "the first rival in package order"},
+        {"broglie_wavelength", "What de Broglie wavelength has a 2 eV particle?", {}, "the question says it"},
+        {"photon_wavelength", "What wavelength has a 2 eV particle?",
+         {"the question does not say 'photon', which tells this capability from de Broglie wavelength from energy"},
+         "its own key is passed over"},
+        {"wavelength_from_energy", "What wavelength has a 2 eV particle?", {},
+         "every rival's name holds all of this name's words"},
+        {"broglie_wavelength", "What is it?",
+         {"the question does not say 'broglie', which tells this capability from Photon wavelength from energy"},
+         "a question of stop words tells nothing apart"},
+        {"chsh_test", "What is the CHSH value?", {}, "no other capability takes the same inputs"},
+        {"tunnel_barrier", "What is it?", {}, "alone under its signatures"},
+    };
+    expect_doubts(rows, check_same_input_rivals);
+}
+
+TEST(SameInputRivals, AtMostSixtyFourRivalsAreExamined) {
+    // p0 is read; rivals p1 ... share all its words, and only the last one tells it apart.
+    for (std::size_t rivals : {64u, 65u}) {
+        std::vector<std::string> names = {"Target zeta"};
+        for (std::size_t k = 1; k < rivals; ++k) names.emplace_back("Target zeta copy");
+        names.emplace_back("Other");
+        const ModelPackage package = package_of_names(names);
+        const SearchIndex index = build_search_index(package);
+        Reading reading("p0", "What is it?", index, package);
+        check_same_input_rivals(reading.state);
+        if (rivals == 64)
+            EXPECT_EQ(reading.state.candidate.doubts,
+                      Texts{"the question does not say 'target', which tells this capability from Other"});
+        else
+            EXPECT_TRUE(reading.state.candidate.doubts.empty()) << "the 65th rival is never examined";
+    }
+}
+
+}  // namespace

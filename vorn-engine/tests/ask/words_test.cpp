@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ask/ask_index.h"
+#include "ask/ask_words.h"
+
+using namespace vorn;
+
+namespace vorn {
+void PrintTo(const WeightedWord& w, std::ostream* os) { *os << w.word << " " << w.weight; }
+}  // namespace vorn
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// The first number, or else the first group.
+std::size_t first_value_token(const std::vector<QuestionToken>& tokens) {
+    for (TokenKind kind : {TokenKind::Number, TokenKind::Group})
+        for (std::size_t k = 0; k < tokens.size(); ++k)
+            if (tokens[k].kind == kind) return k;
+    ADD_FAILURE() << "no value token";
+    return 0;
+}
+
+Words set_words(const WordSet& set) { return sorted_words(set); }
+
+TEST(GenericWords, TheTableHoldsTwentySixDistinctWordsByLength) {
+    // The table as listed by length: 1 word of 3 letters, 3 of 4, 10 of 5, 6 of 6, 2 of 7, 1 of 9,
+    // 1 of 10, 2 of 11.
+    const std::map<std::size_t, std::size_t> by_length_expected = {{3, 1}, {4, 3}, {5, 10}, {6, 6},
+                                                                   {7, 2}, {9, 1}, {10, 1}, {11, 2}};
+    std::map<std::size_t, std::size_t> by_length;
+    std::set<std::string_view> distinct;
+    for (std::string_view w : generic_words) {
+        ++by_length[w.size()];
+        distinct.insert(w);
+    }
+    EXPECT_EQ(distinct.size(), 26u);
+    EXPECT_EQ(by_length, by_length_expected);
+    EXPECT_TRUE(is_generic_word("measurement"));
+    EXPECT_FALSE(is_generic_word("values")) << "no plural forms";
+    EXPECT_FALSE(is_generic_word("Value")) << "exact bytes";
+}
+
+TEST(QuestionWords, WordTokensSplitAtHyphensWithoutApostrophes) {
+    struct Row {
+        const char* text;
+        Words words;
+    } rows[] = {
+        {"the X-ray's energy", {"the", "x", "rays", "energy"}},
+        {"don't", {"dont"}},
+        {"x-ray", {"x", "ray"}},
+        {"3 kg / 4 + [1, 2]", {"kg"}},
+        {"3 + 4 = 7?", {}},
+        {"", {}},
+    };
+    for (const auto& r : rows) EXPECT_EQ(question_words(normalize_and_tokenize(r.text)), r.words) << r.text;
+}
+
+TEST(PhraseWords, HyphensAndUnderscoresAreBlanks) {
+    EXPECT_EQ(phrase_words("angular_momentum-z"), (Words{"angular", "momentum", "z"}));
+    EXPECT_EQ(phrase_words("Kinetic-Energy"), (Words{"kinetic", "energy"}));
+    EXPECT_EQ(phrase_words("kinetic_energy"), (Words{"kinetic", "energy"}));
+    EXPECT_EQ(phrase_words("\u00C9NERGIE"), (Words{"\u00E9nergie"})) << "full lower-casing";
+    EXPECT_TRUE(phrase_words("_-_").empty());
+}
+
+TEST(ValueContextWords, NearestFirstWeightedByDistanceWithinTheSentence) {
+    struct Row {
+        const char* text;
+        std::size_t unit_count;
+        std::vector<WeightedWord> words;
+        const char* why;
+    } rows[] = {
+        {"the mass of the electron is 9.1e-31 kg and its speed", 1, {{"electron", 1.0f}, {"mass", 0.8f}},
+         "stop words count toward the weights, and the forward walk ends at 'and'"},
+        {"5 kg mass of the ball", 1, {{"mass", 1.5f}}, "the first token: only forward words, three at most"},
+        {"the mass, 5 kg of lead", 1, {{"lead", 0.5f}}, "a comma right before the value"},
+        {"speed / mass 5", 0, {{"mass", 1.0f}, {"speed", 1.0f}}, "a slash does not cut the walk"},
+        {"mass 5 kg 7 m", 1, {{"mass", 1.0f}}, "a number right after the unit ends the forward walk"},
+        {"photon electron the of a an is 5", 0, {{"electron", 0.8f}},
+         "the seventh word before the value is never read"},
+        {"5 kg heavy lead ball sphere", 1, {{"heavy", 1.5f}, {"lead", 0.5f}, {"ball", 0.5f}},
+         "forward weights 1.5, 0.5, 0.5"},
+        {"the x-ray's energy 5 keV", 1, {{"energy", 1.0f}, {"x", 1.0f}, {"ray", 1.0f}},
+         "hyphen pieces share their word's weight, apostrophes go, pieces are normalised"},
+        {"mass and 5 kg", 1, {}, "'and' ends the backward walk"},
+        {"energy; 5 J? yes", 1, {}, "sentence marks end both walks"},
+        {"[1, 2] mass 5 kg", 1, {{"mass", 1.0f}}, "a group ends the walk"},
+        {"vectors [1, 2] of the lead", 0, {{"vector", 1.0f}, {"lead", 0.5f}}, "a list value"},
+        {"5 kg", 1, {}, "nothing around the value"},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.text);
+        EXPECT_EQ(value_context_words(tokens, first_value_token(tokens), r.unit_count), r.words) << r.text << ": " << r.why;
+    }
+}
+
+TEST(WordOverlapScore, DistinctWordsAtTheirFirstWeightTimesTheirFactor) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const WordSet energy_set = {"energy", "photon"};
+    struct Row {
+        std::vector<WeightedWord> words;
+        WordSet set;
+        TextMap<float> factors;
+        float score;
+        const char* why;
+    } rows[] = {
+        {{{"energy", 1.5f}, {"energy", 0.5f}}, energy_set, {}, 1.5f, "a repeated word counts once, at its first weight"},
+        {{{"energy", 1.0f}}, energy_set, {{"energy", 0.2f}}, 0.5f, "a factor below 0.5 counts as 0.5"},
+        {{{"energy", 1.0f}}, energy_set, {{"energy", nan}}, 0.5f, "a factor that is no number counts as 0.5"},
+        {{{"energy", 0.5f}}, energy_set, {{"energy", 3.0f}}, 1.5f, "a factor of 3 triples"},
+        {{{"energy", 1.0f}, {"photon", 0.5f}}, energy_set, {{"mass", 3.0f}}, 1.5f, "words the map lacks have factor 1"},
+        {{{"mass", 1.0f}, {"photon", 0.8f}}, energy_set, {}, 0.8f, "a word outside the set adds nothing"},
+        {{{"energy", 1.0f}}, {}, {}, 0.0f, "an empty set"},
+        {{}, energy_set, {}, 0.0f, "no words"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(word_overlap_score(r.words, r.set, r.factors), r.score) << r.why;
+}
+
+TEST(UntakenInputs, EachFamilyYieldsItsFreeInputsInOrder) {
+    auto input = [](const char* symbol, const char* type) {
+        InputSpec in;
+        in.symbol = symbol;
+        in.type = type;
+        return in;
+    };
+    const std::vector<InputSpec> inputs = {input("n", "integer"), input("v", "vector"), input("E", ""),
+                                           input("mode", "choice"), input("M", "matrix"), input("x", "number"),
+                                           input("g", "edges"), input("s", "choice"), input("t", "text")};
+    auto symbols = [](auto&& view) {
+        Words out;
+        for (const InputSpec& in : view) out.push_back(in.symbol);
+        return out;
+    };
+    const InputsRead none;
+    EXPECT_EQ(symbols(untaken_number_inputs(inputs, none)), (Words{"n", "E", "x"})) << "an empty type is a number";
+    EXPECT_EQ(symbols(untaken_list_inputs(inputs, none)), (Words{"v", "M", "g"}));
+    EXPECT_EQ(symbols(untaken_choice_inputs(inputs, none)), (Words{"mode", "s"}));
+
+    InputsRead read;
+    read.emplace("E", InputValue::text("2 eV"));
+    read.emplace("v", InputValue::floating(1.0));
+    read.emplace("s", InputValue::text("up"));
+    EXPECT_EQ(symbols(untaken_number_inputs(inputs, read)), (Words{"n", "x"}));
+    EXPECT_EQ(symbols(untaken_list_inputs(inputs, read)), (Words{"M", "g"}));
+    EXPECT_EQ(symbols(untaken_choice_inputs(inputs, read)), (Words{"mode"}));
+}
+
+TEST(InputSlotWords, MeaningTermsAndSymbolPieces) {
+    struct Row {
+        const char* symbol;
+        const char* meaning;
+        Words words;
+    } rows[] = {
+        {"T_1", "initial temperature", {"1", "initial", "t", "temperature"}},
+        {"n_upper", "upper level of the transitions", {"level", "n", "transition", "upper"}},
+        {"E_k", "", {"e", "k"}},
+        {"Energies__in", "", {"energy", "in"}},
+    };
+    for (const auto& r : rows) {
+        InputSpec in;
+        in.symbol = r.symbol;
+        in.meaning = r.meaning;
+        EXPECT_EQ(set_words(input_slot_words(in)), r.words) << r.symbol;
+    }
+}
+
+TEST(DocumentHasTerm, AnyFieldOfTheDocumentAtThePosition) {
+    std::vector<SearchDocument> docs(2);
+    docs[0].fields.resize(2);
+    docs[0].fields[1].terms = {"photon", "energy"};
+    docs[1].fields.resize(1);
+    docs[1].fields[0].terms = {"mass"};
+    EXPECT_TRUE(document_has_term(docs, 0, "energy"));
+    EXPECT_FALSE(document_has_term(docs, 0, "mass"));
+    EXPECT_TRUE(document_has_term(docs, 1, "mass"));
+    EXPECT_FALSE(document_has_term(docs, 1, "energy"));
+}
+
+TEST(HyphenPieces, NormalisedPiecesInOrder) {
+    EXPECT_EQ(normalized_hyphen_pieces("half-lives"), (Words{"half", "live"}));
+    EXPECT_EQ(normalized_hyphen_pieces("x-rays"), (Words{"x", "ray"}));
+    EXPECT_EQ(normalized_hyphen_pieces("photons"), (Words{"photon"}));
+}
+
+TEST(DistinctiveWords, LongSpecificWordsOutsideTheExclusionSet) {
+    const Words words = {"gas", "of", "sample", "when", "ideal", "xi"};
+    EXPECT_EQ(distinctive_words(words, {}), (Words{"gas", "ideal"}));
+    EXPECT_EQ(distinctive_words(words, {"gas"}), (Words{"ideal"}));
+    EXPECT_EQ(distinctive_words(Words{"\u00E9t\u00E9", "\u00E9t"}, {}), (Words{"\u00E9t\u00E9"}))
+        << "characters, not bytes";
+}
+
+TEST(ContentTerms, LongTermsWithoutCompoundsOrGenericWords) {
+    struct Row {
+        const char* text;
+        Words terms;
+    } rows[] = {
+        {"x-ray energy", {"energy", "ray"}},
+        {"the number of photons in a sample", {"photon"}},
+        {"de Broglie wavelength from energy", {"broglie", "energy", "wavelength"}},
+        {"", {}},
+    };
+    for (const auto& r : rows) EXPECT_EQ(set_words(content_terms(r.text)), r.terms) << r.text;
+}
+
+TEST(AddContentWord, NormalisedFirstThenStopAndGenericWordsLeftOut) {
+    WordSet set;
+    for (const char* w : {"pi", "value", "the", "does", "photons", "samples"}) add_content_word(set, w);
+    // "samples" becomes the generic "sample"; "does" becomes "doe", no stop word.
+    EXPECT_EQ(set_words(set), (Words{"doe", "photon", "pi"}));
+}
+
+TEST(SortedWords, AscendingBytesProperPrefixFirst) {
+    EXPECT_EQ(sorted_words({"momentum", "massive", "\u00E9nergie", "mass", "zeta"}),
+              (Words{"mass", "massive", "momentum", "zeta", "\u00E9nergie"}));
+}
+
+}  // namespace
