@@ -33,6 +33,7 @@
 #include "procedures/lande.h"
 #include "procedures/nuclear.h"
 #include "procedures/quantum_gases.h"
+#include "procedures/solids.h"
 #include "runtime/utf8.h"
 
 using namespace zemrak;
@@ -434,6 +435,7 @@ double constant(const std::string& name) {
         {"u_mev", quantum_physics::const_u_mev},
         {"m_h_u", quantum_physics::const_m_h_u},
         {"m_n_u", quantum_physics::const_m_n_u},
+        {"gas_r", quantum_physics::const_gas_r},
     };
     if (name == "pi") return std::numbers::pi;
     if (name == "epsilon_0")  // e^2/(4 pi eps0) = alpha hbar c, as the procedures compute it
