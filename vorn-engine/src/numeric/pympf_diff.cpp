@@ -158,12 +158,7 @@ Result<PyValue> mpmath_taylor(std::span<const PyValue> args) {
     auto parts = expr_of_function(args[0]);
     if (!parts) return unsupported("mpmath.taylor of a function with no expression");
     if (parts->names.size() != 1) return unsupported("mpmath.taylor of several variables");
-    const SymName& var = parts->names[0];
-    const JetSeed seed = [&](std::string_view name) -> std::optional<std::pair<double, double>> {
-        if (name == *var) return std::pair{x, 1.0};
-        return std::nullopt;
-    };
-    auto jet = sym_eval_jet(parts->expr, seed, n);
+    auto jet = sym_eval_jet(parts->expr, taylor_seed(parts->names[0], x), n);
     if (!jet) return fail(eval_failure_error(jet.error()));
     return make_float_list(*jet);
 }

@@ -15,17 +15,6 @@ using Evaluated = std::expected<double, EvalFailure>;
 
 std::unexpected<EvalFailure> failure(EvalFailure f) { return std::unexpected(f); }
 
-// An integer exponent within the signed 32-bit range; beyond it the nearest end of the same parity,
-// so (-1)**n keeps its sign however large n is.
-std::int64_t clamp_exponent(const mpz_class& n) {
-    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-    if (mpz_fits_sint_p(n.get_mpz_t())) return n.get_si();
-    const bool odd = mpz_odd_p(n.get_mpz_t()) != 0;
-    if (sgn(n) > 0) return odd ? hi : hi - 1;
-    return odd ? lo + 1 : lo;
-}
-
 class NumberEvaluator {
 public:
     explicit NumberEvaluator(const SymBinding& lookup) : lookup_(lookup) {}
@@ -61,7 +50,7 @@ private:
     Evaluated power(const SymExpr& base, const SymExpr& exponent) {
         const double b = TRY(eval(base));
         if (exponent.is_integer()) {
-            const std::int64_t n = clamp_exponent(exponent.num().get_num());
+            const std::int64_t n = clamp_exponent_i32(exponent.num().get_num());
             if (b == 0.0 && n < 0) return failure(EvalFailure::ZeroDivisionError);
             return f64_integer_power(b, n);
         }
