@@ -133,8 +133,8 @@ Result<PyValue> mpmath_diff(std::span<const PyValue> args) {
         if (working_precision() <= 53)
             return PyValue::floating(TRY(sym_derivatives_at(parts->expr, parts->names, points, orders)));
         SymExpr e = sym_clone(parts->expr);
-        for (std::size_t i = 0; i < k; ++i)
-            for (std::uint64_t r = 0; r < orders[i]; ++r) e = sym_diff(e, *parts->names[i]);
+        std::uint64_t done = 0;
+        for (std::size_t i = 0; i < k; ++i) e = TRY(sym_diff_times(std::move(e), parts->names[i].view(), orders[i], done));
         const PyValue derivative = TRY(sym_to_function(e, parts->names));
         return call_value(derivative, point_values);
     }

@@ -52,6 +52,15 @@ PyError eval_point_error();
 // (never OverflowError): a symbol without a value, zoo or nan is ValueError.
 std::expected<double, EvalFailure> sym_eval_number(const SymExpr& e, const SymBinding& lookup);
 
+// Derivatives taken by one call of diff, over all its variables: as many as mpmath's diff allows.
+inline constexpr std::uint64_t kMaxDiffOrder = 100;
+// Repeated derivatives of some expressions (x**x) grow several times over with each order; a
+// derivative past this many nodes is refused rather than letting the next ones exhaust time and memory.
+inline constexpr std::uint64_t kMaxDiffNodes = 100000;
+// e differentiated count times in var, stopping at 0; `done` counts the derivatives taken so far over
+// all variables of one call. Unsupported past kMaxDiffOrder derivatives or kMaxDiffNodes nodes.
+Result<SymExpr> sym_diff_times(SymExpr e, std::string_view var, std::uint64_t count, std::uint64_t& done);
+
 // ---- Functions made from expressions ---------------------------------------------------------------
 
 // A thread keeps the parts of at most this many live expression functions; one made beyond them still

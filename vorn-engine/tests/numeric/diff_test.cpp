@@ -342,6 +342,9 @@ TEST_F(Diff, SymbolicDerivativesAboveDoublePrecision) {
     ASSERT_TRUE(mixed) << error_text(mixed.error());
     ASSERT_EQ(mixed->kind(), Kind::Mpf);
     EXPECT_EQ(mpfr_cmp_ui(mpf_big(*mixed), 24), 0) << "2x 6y exactly";
+    EXPECT_EQ(describe(diff({expr_function("(pow x x)", {"x"}), F(1.5), I(100)})),
+              "Unsupported(\"diff beyond 100000 nodes\")")
+        << "derivatives that grow without bound are refused, not followed";
     EXPECT_EQ(describe(diff({expr_function("(pow x 1/2)", {"x"}), F(-1.0), I(1)})),
               "Value(\"the expression is not real there\")");
 }
