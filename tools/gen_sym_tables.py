@@ -1116,9 +1116,20 @@ def diff_text_rows():
         if text in seen or "x" not in text:
             continue
         seen.add(text)
-        d = sympy.diff(parse_expr(text, local_dict=dict(names)), X)
+        e = parse_expr(text, local_dict=dict(names))
+        if e.has(S.ComplexInfinity, S.NaN):
+            continue  # a division by zero that sympy folds away, and the program's reader need not
+        d = sympy.diff(e, X)
         cells = [real_cell(d.subs(p), 1e8) for p in POINTS]
         if None in cells:
+            continue
+        # A real value made of complex parts (sqrt(-a)*sqrt(-b)) has none in double arithmetic.
+        f = sympy.lambdify((X, Y), d, "math")
+        try:
+            if any(abs(f(float(p[X]), float(p[Y])) - float(c)) > 1e-9 * max(1, abs(float(c)))
+                   for p, c in zip(POINTS, cells)):
+                continue
+        except (ValueError, ZeroDivisionError, OverflowError, TypeError):
             continue
         rows.append(["random %d" % len(rows), text] + cells)
     return rows
