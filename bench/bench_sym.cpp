@@ -203,7 +203,7 @@ void BM_SymEvalF64FiftyNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_SymEvalF64FiftyNodes)->Unit(benchmark::kNanosecond);
 
-// The texts of a sympy table (column 1) with the other columns of their rows.
+// The rows of a sympy table under the test data, split at tabs.
 std::vector<std::vector<std::string>> table_rows(const std::string& name) {
     const std::string path = std::string(VORN_TEST_DATA) + "/sym/" + name;
     std::ifstream in(path);
@@ -226,15 +226,9 @@ std::vector<std::vector<std::string>> table_rows(const std::string& name) {
 // The typed texts of the sympy table whose label starts with `label`: "random " for the 1,000
 // generated texts of up to five terms, "long " for the 20 of 280 to 300 characters.
 std::vector<std::string> typed_texts(const std::string& label) {
-    const std::string path = std::string(VORN_TEST_DATA) + "/sym/typed_texts.tsv";
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open " + path);
     std::vector<std::string> texts;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with(label)) continue;
-        const std::size_t a = line.find('\t') + 1;
-        texts.push_back(line.substr(a, line.find('\t', a) - a));
-    }
+    for (const auto& row : table_rows("typed_texts.tsv"))
+        if (row[0].starts_with(label)) texts.push_back(row[1]);
     return texts;
 }
 

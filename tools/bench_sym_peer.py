@@ -120,18 +120,19 @@ def typed_texts(label):
         return [line.split("\t")[1] for line in f if line.startswith(label)]
 
 
-def report_reading(name, texts):
-    """Median, 95th percentile and mean time of rewriting and reading one text."""
+def report_texts(name, texts, fn):
+    """Median, 95th percentile and mean time of fn on one text, with sympy's cache cleared before each
+    text (uncached) and left warm (cached)."""
     for cached in (False, True):
         if cached:
             for text in texts:
-                sympy_read(text)
+                fn(text)
         times = []
         for text in texts:
             if not cached:
                 clear_cache()
             start = time.perf_counter()
-            sympy_read(text)
+            fn(text)
             times.append((time.perf_counter() - start) * 1e6)
         times.sort()
         print("%-34s %-8s median %8.1f us   p95 %8.1f us   mean %8.1f us   (%d texts)"
@@ -140,8 +141,8 @@ def report_reading(name, texts):
 
 
 def reading():
-    report_reading("ParseTypedTexts", typed_texts("random "))
-    report_reading("ParseLongTypedTexts", typed_texts("long "))
+    report_texts("ParseTypedTexts", typed_texts("random "), sympy_read)
+    report_texts("ParseLongTypedTexts", typed_texts("long "), sympy_read)
     read_diff_call()
     taylor()
 
@@ -172,34 +173,19 @@ def read_diff_call():
         for p, cell in zip(at, r[2:5]):
             want = float(cell)
             assert abs(g(*p) - want) <= 1e-9 * max(1.0, abs(want)), r[1]
-    texts = [r[1] for r in rows]
-    for cached in (False, True):
-        if cached:
-            for text in texts:
-                road(text)
-        times = []
-        for text in texts:
-            if not cached:
-                clear_cache()
-            start = time.perf_counter()
-            road(text)
-            times.append((time.perf_counter() - start) * 1e6)
-        times.sort()
-        print("%-34s %-8s median %8.1f us   p95 %8.1f us   mean %8.1f us   (%d texts)"
-              % ("ReadDiffCallThousandTexts", "cached" if cached else "uncached", statistics.median(times),
-                 times[len(times) * 95 // 100], statistics.mean(times), len(texts)))
+    report_texts("ReadDiffCallThousandTexts", [r[1] for r in rows], road)
 
 
 def taylor():
-    """exp(sin x) at 0.5 to order 100: sympy's series of the expression, and mpmath.taylor (numerical
-    differentiation) of the function, once each."""
-    t = Symbol("t")
-    start = time.perf_counter()
-    exp(sin(t + Rational(1, 2))).series(t, 0, 101)
-    print("%-34s sympy series            %10.1f ms" % ("TaylorExpSinOrder100", (time.perf_counter() - start) * 1e3))
-    start = time.perf_counter()
-    mpmath.taylor(lambda v: mpmath.exp(mpmath.sin(v)), 0.5, 100)
-    print("%-34s mpmath.taylor           %10.1f ms" % ("TaylorExpSinOrder100", (time.perf_counter() - start) * 1e3))
+    """exp(sin x) at 0.5 to order 100 by mpmath.taylor (numerical differentiation at raised precision),
+    the median of five runs. sympy's series of the expression to that order does not finish in minutes,
+    so it has no figure here."""
+    times = []
+    for _ in range(5):
+        start = time.perf_counter()
+        mpmath.taylor(lambda v: mpmath.exp(mpmath.sin(v)), 0.5, 100)
+        times.append((time.perf_counter() - start) * 1e3)
+    print("%-34s mpmath.taylor median %10.1f ms" % ("TaylorExpSinOrder100", statistics.median(times)))
 
 
 if __name__ == "__main__":

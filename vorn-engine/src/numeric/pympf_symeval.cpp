@@ -11,8 +11,6 @@ namespace vorn {
 
 namespace {
 
-std::unexpected<EvalFailure> failure(EvalFailure f) { return std::unexpected(f); }
-
 using BigResult = std::expected<BigFloat, EvalFailure>;
 
 // The position of a name among the bindings; none when it is not there or has no value.
@@ -62,7 +60,7 @@ public:
         case SymTag::E: return mpf_round_to_bits(mpf_e_bits(pw), pw);
         case SymTag::Symbol: {
             const auto i = bound_index(names_, values_.size(), e.name().view());
-            if (!i) return failure(EvalFailure::ValueError);
+            if (!i) return eval_failed(EvalFailure::ValueError);
             return values_[*i];
         }
         case SymTag::Add: case SymTag::Mul: {
@@ -91,7 +89,7 @@ public:
         }
         case SymTag::ComplexInfinity: case SymTag::NaN: break;
         }
-        return failure(EvalFailure::ValueError);
+        return eval_failed(EvalFailure::ValueError);
     }
 
 private:
@@ -110,13 +108,13 @@ private:
         const mpfr_prec_t p = bits_of(pw);
         if (exponent.is_integer()) {
             const mpz_class& n = exponent.num().get_num();
-            if (!mpz_fits_slong_p(n.get_mpz_t())) return failure(EvalFailure::OverflowError);
+            if (!mpz_fits_slong_p(n.get_mpz_t())) return eval_failed(EvalFailure::OverflowError);
             const long k = n.get_si();
-            if (mpfr_zero_p(b.get()) && k < 0) return failure(EvalFailure::ZeroDivisionError);
+            if (mpfr_zero_p(b.get()) && k < 0) return eval_failed(EvalFailure::ZeroDivisionError);
             return integer_power(b.get(), k, p);
         }
         if (is_num_half(exponent)) {
-            if (mpfr_sgn(b.get()) < 0 && !mpfr_nan_p(b.get())) return failure(EvalFailure::NotReal);
+            if (mpfr_sgn(b.get()) < 0 && !mpfr_nan_p(b.get())) return eval_failed(EvalFailure::NotReal);
             BigFloat r(p);
             mpfr_sqrt(r.get(), b.get(), MPFR_RNDN);
             return r;
@@ -125,7 +123,7 @@ private:
         if (mpfr_zero_p(b.get())) {
             BigFloat r(p);
             if (mpfr_inf_p(x.get()) ? mpfr_signbit(x.get()) : (!mpfr_nan_p(x.get()) && mpfr_signbit(x.get())))
-                return failure(EvalFailure::ZeroDivisionError);
+                return eval_failed(EvalFailure::ZeroDivisionError);
             if (mpfr_zero_p(x.get()))
                 mpfr_set_ui(r.get(), 1, MPFR_RNDN);
             else
@@ -133,7 +131,7 @@ private:
             return r;
         }
         if (mpfr_nan_p(b.get()) || !mpfr_signbit(b.get())) return mpf_pow_general(b.get(), x.get(), pw);
-        if (!mpfr_integer_p(x.get())) return failure(EvalFailure::NotReal);
+        if (!mpfr_integer_p(x.get())) return eval_failed(EvalFailure::NotReal);
         return integer_power(b.get(), saturated_exponent(x.get()), p);
     }
 
@@ -155,7 +153,7 @@ public:
         case SymTag::E: return 2.718281828459045;
         case SymTag::Symbol: {
             const std::optional<double> v = lookup_bound_f64(names_, values_, e.name().view());
-            if (!v) return failure(EvalFailure::ValueError);
+            if (!v) return eval_failed(EvalFailure::ValueError);
             return *v;
         }
         case SymTag::Add: {
@@ -176,7 +174,7 @@ public:
         case SymTag::Func: return function(e.func(), TRY(eval(e.arg())));
         case SymTag::ComplexInfinity: case SymTag::NaN: break;
         }
-        return failure(EvalFailure::ValueError);
+        return eval_failed(EvalFailure::ValueError);
     }
 
 private:
@@ -184,48 +182,48 @@ private:
         const double b = TRY(eval(base));
         if (exponent.is_integer()) {
             const std::int64_t n = clamp_exponent_i32(exponent.num().get_num());
-            if (b == 0.0 && n < 0) return failure(EvalFailure::ZeroDivisionError);
+            if (b == 0.0 && n < 0) return eval_failed(EvalFailure::ZeroDivisionError);
             const double r = std::pow(b, static_cast<double>(n));
-            if (std::isinf(r) && std::isfinite(b)) return failure(EvalFailure::OverflowError);
+            if (std::isinf(r) && std::isfinite(b)) return eval_failed(EvalFailure::OverflowError);
             return r;
         }
         if (is_num_half(exponent)) {
-            if (b < 0.0) return failure(EvalFailure::ValueError);
+            if (b < 0.0) return eval_failed(EvalFailure::ValueError);
             return std::sqrt(b);
         }
         const double x = TRY(eval(exponent));
-        if (b == 0.0 && x < 0.0) return failure(EvalFailure::ZeroDivisionError);
-        if (std::isfinite(x) && b < 0.0 && std::trunc(x) != x) return failure(EvalFailure::ValueError);
+        if (b == 0.0 && x < 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
+        if (std::isfinite(x) && b < 0.0 && std::trunc(x) != x) return eval_failed(EvalFailure::ValueError);
         const double r = std::pow(b, x);
-        if (std::isinf(r) && std::isfinite(b) && std::isfinite(x)) return failure(EvalFailure::OverflowError);
+        if (std::isinf(r) && std::isfinite(b) && std::isfinite(x)) return eval_failed(EvalFailure::OverflowError);
         return r;
     }
 
     static F64Result finite_of_finite(double a, double r) {
-        if (std::isinf(r) && std::isfinite(a)) return failure(EvalFailure::OverflowError);
+        if (std::isinf(r) && std::isfinite(a)) return eval_failed(EvalFailure::OverflowError);
         return r;
     }
 
     static F64Result function(FuncKind k, double a) {
         const bool periodic = k == FuncKind::Sin || k == FuncKind::Cos || k == FuncKind::Tan ||
                               k == FuncKind::Sec || k == FuncKind::Csc || k == FuncKind::Cot;
-        if (periodic && std::isinf(a)) return failure(EvalFailure::ValueError);
+        if (periodic && std::isinf(a)) return eval_failed(EvalFailure::ValueError);
         switch (k) {
         case FuncKind::Sin: return std::sin(a);
         case FuncKind::Cos: return std::cos(a);
         case FuncKind::Tan: return std::tan(a);
         case FuncKind::Sec: {
             const double c = std::cos(a);
-            if (c == 0.0) return failure(EvalFailure::ZeroDivisionError);
+            if (c == 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
             return 1.0 / c;
         }
         case FuncKind::Csc: case FuncKind::Cot: {
             const double s = std::sin(a);
-            if (s == 0.0) return failure(EvalFailure::ZeroDivisionError);
+            if (s == 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
             return k == FuncKind::Csc ? 1.0 / s : std::cos(a) / s;
         }
         case FuncKind::Asin: case FuncKind::Acos:
-            if (std::fabs(a) > 1.0) return failure(EvalFailure::ValueError);
+            if (std::fabs(a) > 1.0) return eval_failed(EvalFailure::ValueError);
             return k == FuncKind::Asin ? std::asin(a) : std::acos(a);
         case FuncKind::Atan: return std::atan(a);
         case FuncKind::Tanh: return std::tanh(a);
@@ -233,11 +231,11 @@ private:
         case FuncKind::Cosh: return finite_of_finite(a, std::cosh(a));
         case FuncKind::Exp: return finite_of_finite(a, std::exp(a));
         case FuncKind::Log:
-            if (a <= 0.0) return failure(EvalFailure::ValueError);
+            if (a <= 0.0) return eval_failed(EvalFailure::ValueError);
             return std::log(a);
         case FuncKind::Abs: return std::fabs(a);
         }
-        return failure(EvalFailure::ValueError);
+        return eval_failed(EvalFailure::ValueError);
     }
 
     std::span<const SymName> names_;
@@ -301,7 +299,7 @@ std::expected<BigFloat, EvalFailure> mpf_func_eval(FuncKind kind, mpfr_srcptr a,
         }
         case FuncKind::Csc: case FuncKind::Cot: {
             const BigFloat s = mpf_sin(a, p, consts);
-            if (mpfr_zero_p(s.get())) return failure(EvalFailure::ZeroDivisionError);
+            if (mpfr_zero_p(s.get())) return eval_failed(EvalFailure::ZeroDivisionError);
             if (kind == FuncKind::Csc) {
                 mpfr_ui_div(r.get(), 1, s.get(), MPFR_RNDN);
             } else {
@@ -311,14 +309,14 @@ std::expected<BigFloat, EvalFailure> mpf_func_eval(FuncKind kind, mpfr_srcptr a,
             return r;
         }
         case FuncKind::Asin: case FuncKind::Acos:
-            if (std::fabs(mpf_to_f64(a)) > 1.0) return failure(EvalFailure::NotReal);
+            if (std::fabs(mpf_to_f64(a)) > 1.0) return eval_failed(EvalFailure::NotReal);
             return library(kind == FuncKind::Asin ? mpfr_asin : mpfr_acos);
         case FuncKind::Exp: return mpf_exp(a, p, consts);
         case FuncKind::Log:
             if (mpfr_nan_p(a)) {
                 mpfr_set_nan(r.get());
             } else if (mpfr_signbit(a)) {
-                return failure(EvalFailure::NotReal);
+                return eval_failed(EvalFailure::NotReal);
             } else if (mpfr_zero_p(a)) {
                 mpfr_set_inf(r.get(), -1);
             } else if (mpfr_inf_p(a)) {
@@ -329,7 +327,7 @@ std::expected<BigFloat, EvalFailure> mpf_func_eval(FuncKind kind, mpfr_srcptr a,
             return r;
         case FuncKind::Abs: return library(mpfr_abs);
         }
-        return failure(EvalFailure::ValueError);
+        return eval_failed(EvalFailure::ValueError);
     });
 }
 

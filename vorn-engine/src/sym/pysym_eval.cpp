@@ -13,8 +13,6 @@ namespace {
 
 using Evaluated = std::expected<double, EvalFailure>;
 
-std::unexpected<EvalFailure> failure(EvalFailure f) { return std::unexpected(f); }
-
 class NumberEvaluator {
 public:
     explicit NumberEvaluator(const SymBinding& lookup) : lookup_(lookup) {}
@@ -26,7 +24,7 @@ public:
         case SymTag::E: return 2.718281828459045;
         case SymTag::Symbol: {
             const std::optional<double> v = lookup_ ? lookup_(e.name().view()) : std::nullopt;
-            if (!v) return failure(EvalFailure::ValueError);
+            if (!v) return eval_failed(EvalFailure::ValueError);
             return *v;
         }
         case SymTag::Add: {
@@ -43,7 +41,7 @@ public:
         case SymTag::Func: return function(e.func(), TRY(eval(e.arg())));
         case SymTag::ComplexInfinity: case SymTag::NaN: break;
         }
-        return failure(EvalFailure::ValueError);
+        return eval_failed(EvalFailure::ValueError);
     }
 
 private:
@@ -51,16 +49,16 @@ private:
         const double b = TRY(eval(base));
         if (exponent.is_integer()) {
             const std::int64_t n = clamp_exponent_i32(exponent.num().get_num());
-            if (b == 0.0 && n < 0) return failure(EvalFailure::ZeroDivisionError);
+            if (b == 0.0 && n < 0) return eval_failed(EvalFailure::ZeroDivisionError);
             return f64_integer_power(b, n);
         }
         if (is_num_half(exponent)) {
-            if (b < 0.0) return failure(EvalFailure::NotReal);
+            if (b < 0.0) return eval_failed(EvalFailure::NotReal);
             return std::sqrt(b);
         }
         const double t = TRY(eval(exponent));
-        if (b == 0.0 && t < 0.0) return failure(EvalFailure::ZeroDivisionError);
-        if (b < 0.0 && std::isfinite(t) && std::trunc(t) != t) return failure(EvalFailure::NotReal);
+        if (b == 0.0 && t < 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
+        if (b < 0.0 && std::isfinite(t) && std::trunc(t) != t) return eval_failed(EvalFailure::NotReal);
         return std::pow(b, t);
     }
 
@@ -72,19 +70,19 @@ private:
         case FuncKind::Sec: return 1.0 / std::cos(a);
         case FuncKind::Csc: {
             const double s = std::sin(a);
-            if (s == 0.0) return failure(EvalFailure::ZeroDivisionError);
+            if (s == 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
             return 1.0 / s;
         }
         case FuncKind::Cot: {
             const double s = std::sin(a);
-            if (s == 0.0) return failure(EvalFailure::ZeroDivisionError);
+            if (s == 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
             return std::cos(a) / s;
         }
         case FuncKind::Asin:
-            if (std::fabs(a) > 1.0) return failure(EvalFailure::NotReal);
+            if (std::fabs(a) > 1.0) return eval_failed(EvalFailure::NotReal);
             return std::asin(a);
         case FuncKind::Acos:
-            if (std::fabs(a) > 1.0) return failure(EvalFailure::NotReal);
+            if (std::fabs(a) > 1.0) return eval_failed(EvalFailure::NotReal);
             return std::acos(a);
         case FuncKind::Atan: return std::atan(a);
         case FuncKind::Sinh: return std::sinh(a);
@@ -92,12 +90,12 @@ private:
         case FuncKind::Tanh: return std::tanh(a);
         case FuncKind::Exp: return std::exp(a);
         case FuncKind::Log:
-            if (a < 0.0) return failure(EvalFailure::NotReal);
+            if (a < 0.0) return eval_failed(EvalFailure::NotReal);
             if (a == 0.0) return -std::numeric_limits<double>::infinity();
             return std::log(a);
         case FuncKind::Abs: return std::fabs(a);
         }
-        return failure(EvalFailure::ValueError);
+        return eval_failed(EvalFailure::ValueError);
     }
 
     const SymBinding& lookup_;

@@ -365,6 +365,8 @@ bool is_num_half(const SymExpr& e);
 
 // The class of a failed numeric evaluation of an expression.
 enum class EvalFailure : std::uint8_t { ZeroDivisionError, OverflowError, ValueError, NotReal };
+// A failed evaluation as the evaluators return it.
+inline std::unexpected<EvalFailure> eval_failed(EvalFailure f) { return std::unexpected(f); }
 
 // The runtime error of a failed jet or derivative evaluation: the ZeroDivision error, or a Value error
 // "the expression is not defined there (OverflowError)" / "(ValueError)" / "the expression is not real

@@ -105,11 +105,14 @@ Result<double> mixed_partial(const SymExpr& e, std::span<const SymName> names, s
                 wk *= f64_integer_power(d[j], static_cast<std::int64_t>(betas[k][j])) / factorial(betas[k][j]);
             w[k] = wk;
         }
+        // The matrix is symmetric (w_l w_k is w_k w_l to the bit): half of it is accumulated here.
         for (std::size_t k = 0; k < m; ++k) {
             r[k] += v * w[k];
-            for (std::size_t l = 0; l < m; ++l) a[k][l] += w[l] * w[k];
+            for (std::size_t l = k; l < m; ++l) a[k][l] += w[l] * w[k];
         }
     }
+    for (std::size_t k = 0; k < m; ++k)
+        for (std::size_t l = 0; l < k; ++l) a[k][l] = a[l][k];
     return solve(std::move(a), std::move(r))[h];
 }
 

@@ -12,8 +12,6 @@ namespace {
 
 using Jetted = std::expected<Jet, EvalFailure>;
 
-std::unexpected<EvalFailure> failure(EvalFailure f) { return std::unexpected(f); }
-
 // Jets of one evaluation, all of order n.
 class JetEvaluator {
 public:
@@ -26,7 +24,7 @@ public:
         case SymTag::E: return constant(2.718281828459045);
         case SymTag::Symbol: {
             const std::optional<std::pair<double, double>> s = seed_ ? seed_(e.name().view()) : std::nullopt;
-            if (!s) return failure(EvalFailure::ValueError);
+            if (!s) return eval_failed(EvalFailure::ValueError);
             Jet j = constant(s->first);
             if (n_ > 0) j[1] = s->second;
             return j;
@@ -48,7 +46,7 @@ public:
         case SymTag::Func: return function(e.func(), TRY(eval(e.arg())));
         case SymTag::ComplexInfinity: case SymTag::NaN: break;
         }
-        return failure(EvalFailure::ValueError);
+        return eval_failed(EvalFailure::ValueError);
     }
 
 private:
@@ -69,7 +67,7 @@ private:
     }
 
     Jetted reciprocal(const Jet& u) const {
-        if (u[0] == 0.0) return failure(EvalFailure::ZeroDivisionError);
+        if (u[0] == 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
         Jet w(n_ + 1);
         w[0] = 1.0 / u[0];
         for (std::size_t i = 1; i <= n_; ++i) {
@@ -81,7 +79,7 @@ private:
     }
 
     Jetted real_power(const Jet& u, double e) const {
-        if (u[0] == 0.0) return failure(EvalFailure::ZeroDivisionError);
+        if (u[0] == 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
         Jet w(n_ + 1);
         w[0] = std::pow(u[0], e);
         for (std::size_t i = 1; i <= n_; ++i) {
@@ -131,7 +129,7 @@ private:
     }
 
     Jetted asin_jet(const Jet& u) const {
-        if (std::fabs(u[0]) >= 1.0) return failure(EvalFailure::NotReal);
+        if (std::fabs(u[0]) >= 1.0) return eval_failed(EvalFailure::NotReal);
         Jet one_minus = product(u, u);
         for (double& c : one_minus) c = -c;
         one_minus[0] += 1.0;
@@ -174,20 +172,20 @@ private:
         }
         case FuncKind::Exp: return exponential(u);
         case FuncKind::Log: {
-            if (u[0] == 0.0) return failure(EvalFailure::ZeroDivisionError);
-            if (u[0] < 0.0) return failure(EvalFailure::NotReal);
+            if (u[0] == 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
+            if (u[0] < 0.0) return eval_failed(EvalFailure::NotReal);
             const Jet g = TRY(reciprocal(u));
             return integral(u, &g, std::log(u[0]));
         }
         case FuncKind::Abs: {
-            if (u[0] == 0.0) return failure(EvalFailure::ValueError);
+            if (u[0] == 0.0) return eval_failed(EvalFailure::ValueError);
             const double sign = std::isnan(u[0]) ? u[0] : (u[0] < 0.0 ? -1.0 : 1.0);
             Jet w = u;
             for (double& c : w) c *= sign;
             return w;
         }
         }
-        return failure(EvalFailure::ValueError);
+        return eval_failed(EvalFailure::ValueError);
     }
 
     Jetted power(const SymExpr& base, const SymExpr& exponent) {
@@ -195,7 +193,7 @@ private:
             const Jet b = TRY(eval(base));
             const mpz_class& k = exponent.num().get_num();
             // Each unit of the exponent costs a jet product; beyond the cap the work is refused.
-            if (mpz_cmpabs_ui(k.get_mpz_t(), kMaxJetIntegerPower) > 0) return failure(EvalFailure::OverflowError);
+            if (mpz_cmpabs_ui(k.get_mpz_t(), kMaxJetIntegerPower) > 0) return eval_failed(EvalFailure::OverflowError);
             const long count = std::labs(k.get_si());
             Jet w = constant(1.0);
             for (long i = 0; i < count; ++i) w = product(w, b);
@@ -204,7 +202,7 @@ private:
         }
         if (exponent.is(SymTag::Num)) {
             const Jet b = TRY(eval(base));
-            if (b[0] < 0.0) return failure(EvalFailure::NotReal);
+            if (b[0] < 0.0) return eval_failed(EvalFailure::NotReal);
             return real_power(b, rational_to_double(exponent.num()));
         }
         // b**x = exp(x log b), with log b in its canonical form (log(E) is 1, for one).
