@@ -906,23 +906,31 @@ def only_x(prefix):
     return re.sub(r"\b[yz]\b", "x", prefix)
 
 
+def generated(rows, count, seed, make):
+    """rows plus `count` rows from make(rng, k, seen), which gives the k-th generated row or None (then it
+    is asked again); `seen` is a set it may use to skip repeats."""
+    rng, seen, made = random.Random(seed), set(), 0
+    while made < count:
+        r = make(rng, made, seen)
+        if r:
+            rows.append(r)
+            made += 1
+    return rows
+
+
 def jet_rows():
     rows = [jet_row("hand-picked", p, x0, n) for p, x0, n in JET_HAND]
     assert all(rows), "a hand-picked jet row has no real value"
-    rng = random.Random(20251207)
-    seen = set()
-    count = 0
-    while count < 150:
+
+    def make(rng, count, seen):
         prefix = only_x(random_tree(rng, 3))
         x0 = rng.choice(["3/4", "13/8", "-5/2", "1/3", "2"])
         if (prefix, x0) in seen or not prefix.startswith("(") or "x" not in prefix:
-            continue
+            return None
         seen.add((prefix, x0))
-        r = jet_row("random %d" % count, prefix, x0, rng.randint(1, 6))
-        if r:
-            rows.append(r)
-            count += 1
-    return rows
+        return jet_row("random %d" % count, prefix, x0, rng.randint(1, 6))
+
+    return generated(rows, 150, 20251207, make)
 
 
 POINT_HAND = [
@@ -959,32 +967,26 @@ def point_row(why, prefix, point, orders):
 def point_rows():
     rows = [point_row("hand-picked", p, pt, o) for p, pt, o in POINT_HAND]
     assert all(rows), "a hand-picked derivative row has no real value"
-    rng = random.Random(20251208)
-    seen = set()
-    count = 0
-    while count < 160:
+
+    def make(rng, count, seen):
         prefix = random_tree(rng, 3)
         if prefix in seen or not prefix.startswith("("):
-            continue
+            return None
         seen.add(prefix)
         pt = rng.choice([("3/4", "5/4", "5/2"), ("13/8", "3/8", "7/4"), ("-5/2", "9/4", "5/8")])
+        orders = [0, 0, 0]
         if count % 2 == 0:
-            orders = [0, 0, 0]
             orders[rng.randrange(3)] = rng.randint(1, 4)
             why = "pure %d" % count
         else:
-            g = rng.choice([2, 2, 3])
-            orders = [0, 0, 0]
-            for i in rng.sample(range(3), g):
+            for i in rng.sample(range(3), rng.choice([2, 2, 3])):
                 orders[i] = 1
             for _ in range(rng.randint(0, 2)):
                 orders[rng.choice([i for i in range(3) if orders[i]])] += 1
             why = "mixed %d" % count
-        r = point_row(why, prefix, pt, tuple(orders))
-        if r:
-            rows.append(r)
-            count += 1
-    return rows
+        return point_row(why, prefix, pt, tuple(orders))
+
+    return generated(rows, 160, 20251208, make)
 
 
 class NotCorrectlyRounded(Exception):
