@@ -97,25 +97,44 @@ bool link(std::string_view text, Rgba colour) {
     return clicked;
 }
 
-Card::Card(const Palette& palette, float width)
-    : list_(ImGui::GetWindowDrawList()), start_(ImGui::GetCursorScreenPos()), width_(width), palette_(palette) {
-    splitter_.Split(list_, 2);
-    splitter_.SetCurrentChannel(list_, 1);
-    ImGui::SetCursorScreenPos(ImVec2(start_.x + kCardMargin, start_.y + kCardMargin));
-    ImGui::BeginGroup();
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImMax(width - 2.0f * kCardMargin, 1.0f));
+RegionScope::RegionScope(float right) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    content_right_ = window->ContentRegionRect.Max.x;
+    work_right_ = window->WorkRect.Max.x;
+    window->ContentRegionRect.Max.x = right;
+    window->WorkRect.Max.x = right;
 }
 
-Card::~Card() {
+RegionScope::~RegionScope() {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    window->ContentRegionRect.Max.x = content_right_;
+    window->WorkRect.Max.x = work_right_;
+}
+
+Frame::Frame(const FrameStyle& style, float width)
+    : list_(ImGui::GetWindowDrawList()), start_(ImGui::GetCursorScreenPos()), width_(width), style_(style) {
+    splitter_.Split(list_, 2);
+    splitter_.SetCurrentChannel(list_, 1);
+    ImGui::SetCursorScreenPos(ImVec2(start_.x + style.margin.x, start_.y + style.margin.y));
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImMax(width - 2.0f * style.margin.x, 1.0f));
+    region_.emplace(start_.x + ImMax(width - style.margin.x, style.margin.x + 1.0f));
+}
+
+Frame::~Frame() {
+    region_.reset();
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
-    const ImVec2 end(start_.x + width_, ImGui::GetItemRectMax().y + kCardMargin);
+    const ImVec2 end(start_.x + width_, ImGui::GetItemRectMax().y + style_.margin.y);
     splitter_.SetCurrentChannel(list_, 0);
-    list_->AddRectFilled(start_, end, to_u32(palette_.card_bg), kCardRadius);
-    list_->AddRect(start_, end, to_u32(palette_.border), kCardRadius, 0, 1.0f);
+    list_->AddRectFilled(start_, end, to_u32(style_.fill), style_.radius);
+    if (style_.stroke) list_->AddRect(start_, end, to_u32(*style_.stroke), style_.radius, 0, 1.0f);
     splitter_.Merge(list_);
     ImGui::SetCursorScreenPos(start_);
     ImGui::Dummy(ImVec2(width_, end.y - start_.y));
 }
+
+Card::Card(const Palette& palette, float width)
+    : Frame({palette.card_bg, palette.border, ImVec2(kCardMargin, kCardMargin), kCardRadius}, width) {}
 
 }  // namespace zemrak
