@@ -436,6 +436,15 @@ private:
     float work_right_;
 };
 
+// Extra space before the next item, beyond the item spacing.
+void add_space(float points);
+
+// Lays `count` items out in rows of `columns` equal columns filling `width` (the item spacing between
+// them): `draw(i, column_width)` draws item i at the top left of its cell. After each row, as high as
+// its highest cell, `gap` more points.
+void grid_rows(std::size_t count, int columns, float width, float gap,
+               const std::function<void(std::size_t, float)>& draw);
+
 // A frame around what is drawn in it: a fill, an optional 1-point stroke, an inner margin and a corner
 // radius, `width` wide and as high as its contents, which wrap at its inner width. The fill is drawn
 // behind the contents once they are measured.
@@ -640,6 +649,7 @@ public:
 
     AppState& state() { return *state_; }
     GLFWwindow* handle() { return window_; }
+    GuiContext& gui() { return gui_; }
 
 private:
     Window() = default;

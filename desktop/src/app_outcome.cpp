@@ -13,8 +13,6 @@ namespace {
 constexpr std::size_t kShownCharacters = 1500;
 constexpr float kFigureColumnsFrom = 900.0f;
 
-void add_space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
-
 std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
     std::string out;
     for (const std::string& text : texts) {
@@ -78,10 +76,7 @@ void draw_value_row(const ValueRow& row, const Palette& palette) {
     }
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
-    if (ImGui::IsItemHovered()) {
-        const std::string full = row.name + " = " + copied_value_text(row);
-        ImGui::SetTooltip("%s", full.c_str());
-    }
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.full_text.c_str());
     // The Copy button follows the value, at the right end of the row.
     const float copy_width = 52.0f;
     ImGui::SameLine();
@@ -141,27 +136,10 @@ void draw_figures(const CapPage& page, const Palette& palette) {
     }
     section_heading(palette.weak_text, "Figures for these inputs");
     const float available = ImGui::GetContentRegionAvail().x;
-    const int columns = figure_columns(available);
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float column_width = (available - spacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
-    const std::size_t count = page.figures.size();
-    for (std::size_t first = 0; first < count; first += static_cast<std::size_t>(columns)) {
-        const ImVec2 row = ImGui::GetCursorScreenPos();
-        float bottom = row.y;
-        for (int c = 0; c < columns && first + static_cast<std::size_t>(c) < count; ++c) {
-            ImGui::SetCursorScreenPos(ImVec2(row.x + static_cast<float>(c) * (column_width + spacing), row.y));
-            ImGui::PushID(static_cast<int>(first) + c);
-            {
-                Card card(palette, column_width);
-                draw_figure_view(page.figures[first + static_cast<std::size_t>(c)], palette);
-            }
-            ImGui::PopID();
-            bottom = std::max(bottom, ImGui::GetItemRectMax().y);
-        }
-        ImGui::SetCursorScreenPos(ImVec2(row.x, bottom));
-        ImGui::Dummy(ImVec2(0.0f, 0.0f));
-        add_space(8.0f);
-    }
+    grid_rows(page.figures.size(), figure_columns(available), available, 8.0f, [&](std::size_t i, float column_width) {
+        Card card(palette, column_width);
+        draw_figure_view(page.figures[i], palette);
+    });
 }
 
 }  // namespace zemrak

@@ -23,8 +23,6 @@ constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr std::string_view kNoValueRequired = "\u2014 choose \u2014";
 constexpr std::string_view kDefaultChoice = "\u2014 default \u2014";
 
-void add_space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
-
 // What one drawing of the page asks for once it is drawn.
 struct PageRequests {
     std::optional<std::string> focus;  // the input that takes the keyboard focus in this frame
@@ -161,31 +159,15 @@ void draw_input_rows(CapForm& form, const GuiContext& gui, const Palette& palett
     for (std::size_t i = 0; i < form.inputs.size(); ++i)
         if (!form.target || form.inputs[i].name != *form.target) shown.push_back(i);
     const float available = ImGui::GetContentRegionAvail().x;
-    const int columns = input_columns(available);
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float column_width = (available - spacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
-    for (std::size_t first = 0; first < shown.size(); first += static_cast<std::size_t>(columns)) {
-        const ImVec2 row = ImGui::GetCursorScreenPos();
-        float bottom = row.y;
-        for (int c = 0; c < columns && first + static_cast<std::size_t>(c) < shown.size(); ++c) {
-            const std::size_t index = shown[first + static_cast<std::size_t>(c)];
-            InputField& field = form.inputs[index];
-            const float x = row.x + static_cast<float>(c) * (column_width + spacing);
-            ImGui::SetCursorScreenPos(ImVec2(x, row.y));
-            ImGui::BeginGroup();
-            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column_width);
-            label(field.name, TextStyle::Monospace, palette.accent);
-            ImGui::SameLine();
-            label(field.required ? field.label : field.label + " (optional)", TextStyle::Body, palette.weak_text);
-            draw_input_widget(index, field, column_width, gui, requests);
-            ImGui::PopTextWrapPos();
-            ImGui::EndGroup();
-            bottom = std::max(bottom, ImGui::GetItemRectMax().y);
-        }
-        ImGui::SetCursorScreenPos(ImVec2(row.x, bottom));
-        ImGui::Dummy(ImVec2(0.0f, 0.0f));
-        add_space(4.0f);
-    }
+    grid_rows(shown.size(), input_columns(available), available, 4.0f, [&](std::size_t i, float column_width) {
+        InputField& field = form.inputs[shown[i]];
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + column_width);
+        label(field.name, TextStyle::Monospace, palette.accent);
+        ImGui::SameLine();
+        label(field.required ? field.label : field.label + " (optional)", TextStyle::Body, palette.weak_text);
+        draw_input_widget(shown[i], field, column_width, gui, requests);
+        ImGui::PopTextWrapPos();
+    });
 }
 
 // The toolkit's spinner: an arc turning with the clock, as high as a button.

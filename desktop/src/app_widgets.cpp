@@ -1,5 +1,6 @@
 // The few widgets the pages share over the toolkit's own: labels in a family and size, buttons of one
 // height, links, and cards whose background is drawn once their contents are measured.
+#include <algorithm>
 #include <cmath>
 
 #include "app.h"
@@ -95,6 +96,31 @@ bool link(std::string_view text, Rgba colour) {
     }
     probe_item(text);
     return clicked;
+}
+
+void add_space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
+
+void grid_rows(std::size_t count, int columns, float width, float gap,
+               const std::function<void(std::size_t, float)>& draw) {
+    const std::size_t n = static_cast<std::size_t>(std::max(columns, 1));
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float column_width = (width - spacing * static_cast<float>(n - 1)) / static_cast<float>(n);
+    for (std::size_t first = 0; first < count; first += n) {
+        const ImVec2 row = ImGui::GetCursorScreenPos();
+        float bottom = row.y;
+        for (std::size_t c = 0; c < n && first + c < count; ++c) {
+            ImGui::SetCursorScreenPos(ImVec2(row.x + static_cast<float>(c) * (column_width + spacing), row.y));
+            ImGui::PushID(static_cast<int>(first + c));
+            ImGui::BeginGroup();
+            draw(first + c, column_width);
+            ImGui::EndGroup();
+            ImGui::PopID();
+            bottom = std::max(bottom, ImGui::GetItemRectMax().y);
+        }
+        ImGui::SetCursorScreenPos(ImVec2(row.x, bottom));
+        ImGui::Dummy(ImVec2(0.0f, 0.0f));
+        add_space(gap);
+    }
 }
 
 RegionScope::RegionScope(float right) {
