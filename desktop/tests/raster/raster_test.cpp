@@ -285,3 +285,51 @@ TEST(FigureRaster, AgreesWithRsvgConvert) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FigureImages, FromTheFigureList) {
+    const std::string svg = document(R"(<rect width="10" height="10" fill="#7a5cf0"/>)");
+    vorn::Json good = vorn::Json::object();
+    for (const char* name : {"slug", "title", "caption"}) good.push_member(name, vorn::Json::string(std::string(name) + "1"));
+    good.push_member("svg", vorn::Json::string(svg));
+    vorn::Json no_svg = vorn::Json::object();
+    no_svg.push_member("slug", vorn::Json::string("s2"));
+    no_svg.push_member("caption", vorn::Json::number(std::int64_t{3}));
+    const std::string list =
+        vorn::write_json(vorn::Json::array({good, no_svg, vorn::Json::string("not an object")})) + " \t\r\n";
+
+    const std::vector<zemrak::FigureImage> images = zemrak::figure_images_from_list(list, false, 1.0f);
+    ASSERT_EQ(images.size(), 3u) << "every element keeps its place";
+    EXPECT_EQ(images[0].slug, "slug1");
+    EXPECT_EQ(images[0].title, "title1");
+    EXPECT_EQ(images[0].caption, "caption1");
+    EXPECT_EQ(images[0].svg, svg);
+    ASSERT_TRUE(images[0].image);
+    EXPECT_EQ(images[0].image->width, 520u);
+    EXPECT_EQ(images[1].slug, "s2");
+    EXPECT_EQ(images[1].caption, "") << "a member that is not text reads as empty";
+    EXPECT_EQ(images[1].svg, "");
+    EXPECT_FALSE(images[1].image) << "a missing svg gives an absent image";
+    EXPECT_EQ(images[2].slug, "");
+    EXPECT_FALSE(images[2].image);
+
+    for (const char* bad : {"", "{}", "[", "[] x", "null", "{\"slug\":1}"})
+        EXPECT_TRUE(zemrak::figure_images_from_list(bad, false, 1.0f).empty()) << bad;
+}
+
+TEST(FigureImages, OfAComputedResult) {
+    const char* request = R"({"key":"photon_energy","inputs":{"lam":"5e-07 m"},"target":null})";
+    const std::vector<zemrak::FigureImage> images =
+        zemrak::figures_for_result(&quantum_physics::model_registry, request, true, 0.5f);
+    ASSERT_FALSE(images.empty()) << "the figure entry computes the answer itself on a fresh thread";
+    for (const zemrak::FigureImage& image : images) {
+        EXPECT_TRUE(image.slug.starts_with("photon-energy")) << image.slug;
+        ASSERT_TRUE(image.image) << image.slug;
+        EXPECT_EQ(image.image->width, 260u);
+        EXPECT_FALSE(uniform(*image.image));
+    }
+    EXPECT_TRUE(zemrak::figures_for_result(&quantum_physics::model_registry, "{not json", false, 1.0f).empty());
+}
+
+}  // namespace
