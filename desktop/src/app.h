@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "compute.h"
+#include "compute_raster.h"
 #include "data.h"
 #include "math_layout.h"
 
@@ -82,6 +83,11 @@ inline constexpr std::size_t kWorkerStackSize = std::size_t{64} << 20;
 // Runs `body` on a new detached thread with a stack of `stack_bytes`; false when the thread could not
 // be started. A fault that escapes `body` ends the thread only: this is the worker boundary.
 bool spawn_thread(std::size_t stack_bytes, std::function<void()> body);
+
+// Runs `body` on `count` new threads with stacks of `stack_bytes` and waits until all have ended; the
+// system's error when a thread could not be started (the threads already running are still awaited).
+std::expected<void, std::string> run_threads(std::size_t count, std::size_t stack_bytes,
+                                             const std::function<void()>& body);
 
 // ---- The GUI context ------------------------------------------------------------------------------
 
@@ -145,20 +151,8 @@ void map_keys(ImGuiIO& io);
 
 // ---- Results of workers ------------------------------------------------------------------------------
 
-// Straight (not premultiplied) 8-bit RGBA pixels.
-struct RgbaImage {
-    std::vector<std::uint8_t> pixels;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
-
-struct FigureImage {
-    std::string slug;
-    std::string title;
-    std::string caption;
-    std::string svg;
-    std::shared_ptr<const RgbaImage> image;  // none when the figure could not be drawn
-};
+// Straight (not premultiplied) 8-bit RGBA pixels, as figures are drawn into.
+using RgbaImage = FigureRaster;
 
 // A GPU texture; released when the last handle goes.
 struct GuiTexture {
