@@ -2,6 +2,8 @@
 // request they send after it.
 #include <pthread.h>
 
+#include <cstring>
+
 #include "app.h"
 
 namespace zemrak {
@@ -22,7 +24,34 @@ void* thread_main(void* raw) {
     return nullptr;
 }
 
+void* run_body(void* raw) {
+    (*static_cast<const std::function<void()>*>(raw))();
+    return nullptr;
+}
+
 }  // namespace
+
+std::expected<void, std::string> run_threads(std::size_t count, std::size_t stack_bytes,
+                                             const std::function<void()>& body) {
+    std::vector<pthread_t> threads;
+    threads.reserve(count);
+    int failure = 0;
+    pthread_attr_t attributes;
+    failure = pthread_attr_init(&attributes);
+    if (failure == 0) {
+        failure = pthread_attr_setstacksize(&attributes, stack_bytes);
+        for (std::size_t i = 0; failure == 0 && i < count; ++i) {
+            pthread_t thread;
+            failure = pthread_create(&thread, &attributes, &run_body,
+                                     const_cast<void*>(static_cast<const void*>(&body)));
+            if (failure == 0) threads.push_back(thread);
+        }
+        pthread_attr_destroy(&attributes);
+    }
+    for (pthread_t thread : threads) pthread_join(thread, nullptr);
+    if (failure != 0) return std::unexpected(std::string(std::strerror(failure)));
+    return {};
+}
 
 bool spawn_thread(std::size_t stack_bytes, std::function<void()> body) {
     pthread_attr_t attributes;

@@ -249,6 +249,28 @@ std::vector<Figure> figures_for_answer(const ModelRegistry& registry, std::strin
 // The figures as JSON text: an array of {"slug", "title", "svg", "caption"} objects; "[]" for none.
 std::string write_figure_list(std::span<const Figure> figures);
 
+// ---- The figure request ----------------------------------------------------------------------------------
+
+// What a figure request asks, read from its JSON object: every member optional, one of the wrong kind
+// taken as absent.
+struct FigureRequest {
+    std::string key;
+    std::vector<ComputeInput> inputs;  // the first kMaxFigureInputs only
+    std::optional<std::string> target;
+    std::optional<std::uint64_t> budget;  // a plain integer text only: 4e2, 400.0 and -1 are none
+    std::optional<double> ms;             // finite and above 0
+};
+
+inline constexpr std::size_t kMaxFigureInputs = 64;
+
+FigureRequest read_figure_request(const Json& request);
+
+// The figure entry: a request text (as compute_json read it) in, the figure list text out ("[]" for a
+// text that is not JSON or when nothing can be drawn). When this thread's last solved answer was
+// computed for the same key text (figure_cache_key), a copy of it is drawn from instead of computing it
+// again.
+std::string figure_list_json(const ModelRegistry& registry, std::string_view request_text);
+
 // ---- The figure context --------------------------------------------------------------------------------
 
 // The context with the two texts every figure of the call carries: the caption suffix (" Your inputs:
