@@ -238,6 +238,17 @@ std::vector<std::string> value_list_texts(std::span<const std::string> names,
     return out;
 }
 
+bool values_differ(std::span<const std::optional<double>> values) {
+    double lo = INFINITY, hi = -INFINITY;
+    for (const auto& v : values)
+        if (v) {
+            lo = std::min(lo, *v);
+            hi = std::max(hi, *v);
+        }
+    if (lo > hi) return false;
+    return hi - lo > 1e-12 * std::max(std::fabs(lo), std::fabs(hi));
+}
+
 std::string single_series_bars(std::span<const std::string> categories, std::span<const std::optional<double>> values,
                                std::span<const std::size_t> highlight, std::string_view x_title,
                                std::string_view y_title, std::string_view headline) {
