@@ -2,8 +2,9 @@
 // the sweep axes with their ranges and samples, the SVG document with its one style sheet, the plot
 // axes and ticks, the short texts and labels, the logic-text readers, bars and heat maps, the
 // multi-series plot, the one-input sweep, the plainest figure (the computed values side by side), and
-// the figures of particular shapes of inputs and outputs: roots in the complex plane, a matrix output,
-// truth tables and Karnaugh maps, genotypes, networks, and points and vectors in the plane.
+// the figures of particular shapes of inputs and outputs: choices, words, a short text over two inputs,
+// lists of numbers, roots in the complex plane, a matrix output, truth tables and Karnaugh maps,
+// genotypes, networks, and points and vectors in the plane.
 // The key text under which a request's answer is remembered for them, figure_cache_key, is the
 // engine's (engine.h).
 #pragma once
@@ -226,6 +227,9 @@ bool budget_can_compute(const SweepBudget& budget);
 // One computation of the budget's capability with these inputs, when the budget allows it; the answer
 // only when it is SOLVED and stayed within its step allowance.
 std::optional<Answer> compute_within_budget(SweepBudget& budget, std::span<const ComputeInput> inputs);
+// A series in the answer of these inputs, computed within the budget; nothing when it is refused.
+std::optional<double> series_within_budget(SweepBudget& budget, std::span<const ComputeInput> inputs,
+                                           const SeriesRef& series);
 // How many more computations the budget allows at the present rate.
 std::uint64_t remaining_evaluations(const SweepBudget& budget);
 
@@ -399,6 +403,8 @@ double axis_map(const AxisSpec& axis, double v);
 // A range whose ends meet, or whose length leaves the double range, widened on both sides by a tenth
 // of the lower end's magnitude (by 1 when that end is 0).
 void widen_degenerate(double& lo, double& hi);
+// A linear axis over lo..hi, widened like that when degenerate, reaching 6 % of its span beyond both ends.
+AxisSpec margin_axis(double lo, double hi, double from, double to);
 
 // Where the data point (vx, vy) is drawn; nothing when a coordinate is not finite.
 std::optional<DocPoint> plot_point(const AxisSpec& x, const AxisSpec& y, double vx, double vy);

@@ -33,9 +33,7 @@ std::optional<FigurePart> choice_figure(SweepBudget& budget, const FigureContext
                 highlight.assign(1, i);  // with several matches the last one is the user's
                 continue;
             }
-            auto answer = compute_within_budget(budget, inputs_with_text(context.given, g.name, choices[i]));
-            values.push_back(answer ? series_value(answer_outputs(*budget.registry, budget.key, std::move(*answer)), series)
-                                    : std::nullopt);
+            values.push_back(series_within_budget(budget, inputs_with_text(context.given, g.name, choices[i]), series));
         }
         if (!values_differ(values)) continue;
 

@@ -222,6 +222,13 @@ std::optional<double> series_value(std::span<const OutputItem> outputs, const Se
     return finite_number(o->value.items()[*series.entry]);
 }
 
+std::optional<double> series_within_budget(SweepBudget& budget, std::span<const ComputeInput> inputs,
+                                           const SeriesRef& series) {
+    auto answer = compute_within_budget(budget, inputs);
+    if (!answer) return std::nullopt;
+    return series_value(answer_outputs(*budget.registry, budget.key, std::move(*answer)), series);
+}
+
 std::string series_ref_text(const SeriesRef& series) {
     if (!series.entry) return series.name;
     return series.name + "[" + std::to_string(*series.entry + 1) + "]";

@@ -60,13 +60,6 @@ std::string joined_names(std::span<const NumberList* const> lists, std::string_v
     return join_texts(names, separator);
 }
 
-// An axis over lo..hi with a 6 % margin at both ends.
-AxisSpec margin_axis(double lo, double hi, double from, double to) {
-    widen_degenerate(lo, hi);
-    const double q = 0.06 * (hi - lo);
-    return {lo - q, hi + q, from, to, false};
-}
-
 FigurePart plot_against(const FigureContext& context, const NumberList& x_list,
                         std::span<const NumberList* const> y_lists) {
     const std::string x_title = plain_label(context, x_list);

@@ -20,13 +20,6 @@ struct GridCell {
     std::size_t category = 0;
 };
 
-// The axis over the grid's values, with room for half a cell at the ends.
-AxisSpec grid_axis(double lo, double hi, double from, double to) {
-    widen_degenerate(lo, hi);
-    const double q = 0.06 * (hi - lo);
-    return {lo - q, hi + q, from, to, false};
-}
-
 // The two edges of cell k among the values: halfway to each neighbour, half a step beyond the outer ones.
 std::pair<double, double> cell_edges(std::span<const double> v, std::size_t k) {
     const std::size_t n = v.size();
@@ -86,8 +79,8 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
         }
     if (categories.size() < 2 || cells.size() < kMinCells) return std::nullopt;
 
-    const AxisSpec x = grid_axis(xs.front(), xs.back(), kPlotLeft, kPlotRight);
-    const AxisSpec y = grid_axis(ys.front(), ys.back(), kPlotBottom, kPlotTop);
+    const AxisSpec x = margin_axis(xs.front(), xs.back(), kPlotLeft, kPlotRight);
+    const AxisSpec y = margin_axis(ys.front(), ys.back(), kPlotBottom, kPlotTop);
     std::string body;
     for (const GridCell& c : cells) {
         const auto [left, right] = cell_edges(xs, c.i);

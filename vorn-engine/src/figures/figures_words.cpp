@@ -65,23 +65,19 @@ std::vector<WordInput> word_inputs(const FigureContext& context) {
 // The first n characters of a text.
 std::string first_chars(std::string_view text, std::size_t n) { return std::string(text.substr(0, utf8_offset(text, n))); }
 
-// The series in the answer of these inputs; nothing when the computation is refused.
-std::optional<double> series_at(SweepBudget& budget, std::span<const ComputeInput> inputs, const SeriesRef& series) {
-    auto answer = compute_within_budget(budget, inputs);
-    if (!answer) return std::nullopt;
-    return series_value(answer_outputs(*budget.registry, budget.key, std::move(*answer)), series);
-}
-
 std::optional<FigurePart> prefix_line(SweepBudget& budget, const FigureContext& context, const SeriesRef& series,
                                       const WordInput& word) {
     const std::size_t n = word.chars;
     const auto lengths = prefix_lengths(n, std::min<std::uint64_t>(remaining_evaluations(budget), kMaxPrefixPoints));
     std::vector<std::optional<double>> values;
-    for (std::size_t length : lengths)
-        values.push_back(length == n ? series_value(context.outputs, series)
-                                     : series_at(budget,
-                                                 inputs_with_text(context.given, word.name, first_chars(word.text, length)),
-                                                 series));
+    for (std::size_t length : lengths) {
+        if (length == n) {
+            values.push_back(series_value(context.outputs, series));  // the full word is the user's answer
+            continue;
+        }
+        const auto cut = inputs_with_text(context.given, word.name, first_chars(word.text, length));
+        values.push_back(series_within_budget(budget, cut, series));
+    }
     const auto user = series_value(context.outputs, series);
     if (std::ranges::count_if(values, [](const auto& v) { return v.has_value(); }) < 3 || !values_differ(values) || !user)
         return std::nullopt;
@@ -116,10 +112,9 @@ std::optional<FigurePart> prefix_grid(SweepBudget& budget, const FigureContext& 
             if (rows[i] == rows_word.chars && columns[j] == columns_word.chars) {
                 v = series_value(context.outputs, series);
             } else {
-                const auto cut = inputs_with_text(context.given, rows_word.name, first_chars(rows_word.text, rows[i]));
-                v = series_at(budget,
-                              inputs_with_text(cut, columns_word.name, first_chars(columns_word.text, columns[j])),
-                              series);
+                const auto row_cut = inputs_with_text(context.given, rows_word.name, first_chars(rows_word.text, rows[i]));
+                const auto cut = inputs_with_text(row_cut, columns_word.name, first_chars(columns_word.text, columns[j]));
+                v = series_within_budget(budget, cut, series);
             }
             if (v) {
                 cells[i][j] = *v;
