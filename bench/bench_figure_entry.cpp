@@ -26,13 +26,12 @@ std::vector<ComputeInput> request_inputs(const Json& request) {
     return inputs;
 }
 
-// Within the 250 ms window plus one run: "ms" is the whole call, "evaluations" the computations it
-// made beside the known answer, "us/evaluation" the call's time divided by them.
-void BM_FiguresBarrierWorkedExample(benchmark::State& state) {
+// One worked example with the answer the JSON entry kept, within the 250 ms window plus one run: "ms"
+// is the whole call, "evaluations" the computations it made beside the known answer, "longest_ms" the
+// slowest call and "us/evaluation" the call's time divided by its computations.
+void BM_FiguresWorkedExample(benchmark::State& state, const char* key, const char* text) {
     ModelRegistry registry = quantum_physics::model_registry();
     registry.runner = &counting_runner;
-    const char* text =
-        R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm","m":"9.1093837139e-31 kg"},"target":null})";
     const auto request = parse_json(text);
     const std::vector<ComputeInput> inputs = request_inputs(*request);
     compute_json(registry, text);
@@ -46,7 +45,7 @@ void BM_FiguresBarrierWorkedExample(benchmark::State& state) {
     for (auto _ : state) {
         runner_calls = 0;
         const auto start = std::chrono::steady_clock::now();
-        auto list = figures_for_answer(registry, "barrier_transmission", inputs, std::nullopt, std::nullopt, std::nullopt,
+        auto list = figures_for_answer(registry, key, inputs, std::nullopt, std::nullopt, std::nullopt,
                                        KnownAnswer{clone_answer(known->first), known->second});
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         seconds += s;
@@ -61,7 +60,22 @@ void BM_FiguresBarrierWorkedExample(benchmark::State& state) {
     state.counters["longest_ms"] = longest * 1e3;
     state.counters["us/evaluation"] = calls ? seconds * 1e6 / static_cast<double>(calls) : 0;
 }
-BENCHMARK(BM_FiguresBarrierWorkedExample)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_FiguresWorkedExample, barrier_transmission, "barrier_transmission",
+                  R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm","m":"9.1093837139e-31 kg"},"target":null})")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_FiguresWorkedExample, step_potential, "step_potential",
+                  R"({"key":"step_potential","inputs":{"E":"4 eV","V0":"3 eV"},"target":null})")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_FiguresWorkedExample, finite_square_well, "finite_square_well",
+                  R"({"key":"finite_square_well","inputs":{"V0":"10 eV","a":"0.5 nm","m":"9.1093837139e-31 kg"},"target":null})")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_FiguresWorkedExample, larmor_precession, "larmor_precession",
+                  R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"0 s"},"target":null})")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // A capability of three number inputs whose runner answers at once: what the figure entry itself
 // spends on each of its samples (probing, the sweeps, the documents).

@@ -543,7 +543,8 @@ def grover_rows():
 def larmor_rows():
     rows = []
     cases = [("the worked example", "proton", "1 T", "0 s"), ("", "electron", "1 T", "0 s"),
-             ("the template", "proton", "1 T", "1 us"), ("", "electron", "0.5 T", "1 ns"),
+             ("the template", "proton", "1 T", "1 us"), ("the choice figure's other bar", "electron", "1 T", "1 us"),
+             ("", "electron", "0.5 T", "1 ns"),
              ("", "proton", "3 T", "2.5 us"), ("", "electron", "25 mT", "3 ns"), ("", "proton", "1e-4 T", "1 ms")]
     units = {"T": mpf(1), "mT": mpf("1e-3"), "s": mpf(1), "us": mpf("1e-6"), "ns": mpf("1e-9"), "ms": mpf("1e-3")}
 

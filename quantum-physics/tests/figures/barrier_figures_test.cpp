@@ -7,9 +7,8 @@
 #include <cmath>
 #include <map>
 
-#include "figure_engine_support.h"
 #include "figure_test_support.h"
-#include "../test_support.h"
+#include "request_figures.h"
 
 using namespace vorn;
 using namespace vorn::test;
@@ -86,19 +85,9 @@ std::vector<std::pair<double, double>> y_ticks(const std::string& svg) {
 }
 
 TEST(BarrierFigures, FirstSweepFollowsTheTransmission) {
-    const ModelRegistry& registry = quantum_physics::model_registry();
-    const auto reply = parse_json(compute_json(registry, kRequest));
-    ASSERT_TRUE(reply);
-    ASSERT_EQ(model_test::text_of(*reply, "outcome"), "SOLVED");
-    const auto request = parse_json(kRequest);
-    auto known = last_solved_answer(figure_cache_key(*request));
-    ASSERT_TRUE(known) << "the JSON entry kept its answer";
-    std::vector<ComputeInput> inputs;
-    for (const auto& m : request->find("inputs")->members()) inputs.push_back({m.key, input_value_from_json(m.value)});
-
-    const auto figures = figures_for_answer(registry, "barrier_transmission", inputs, std::nullopt, std::nullopt,
-                                            std::nullopt, KnownAnswer{std::move(known->first), known->second},
-                                            frozen_clock());
+    const auto drawn = figures_of_request(quantum_physics::model_registry(), kRequest);
+    ASSERT_TRUE(drawn);
+    const std::vector<Figure>& figures = *drawn;
     ASSERT_FALSE(figures.empty());
     ASSERT_LE(figures.size(), 4u);
     const Figure& first = figures.front();

@@ -2,8 +2,9 @@
 // the sweep axes with their ranges and samples, the SVG document with its one style sheet, the plot
 // axes and ticks, the short texts and labels, the logic-text readers, bars and heat maps, the
 // multi-series plot, the one-input sweep, the plainest figure (the computed values side by side), and
-// the figures of particular shapes of inputs and outputs: roots in the complex plane, a matrix output,
-// truth tables and Karnaugh maps, genotypes, networks, and points and vectors in the plane.
+// the figures of particular shapes of inputs and outputs: choices, words, a short text over two inputs,
+// lists of numbers, roots in the complex plane, a matrix output, truth tables and Karnaugh maps,
+// genotypes, networks, and points and vectors in the plane.
 // The key text under which a request's answer is remembered for them, figure_cache_key, is the
 // engine's (engine.h).
 #pragma once
@@ -227,6 +228,9 @@ bool budget_can_compute(const SweepBudget& budget);
 // One computation of the budget's capability with these inputs, when the budget allows it; the answer
 // only when it is SOLVED and stayed within its step allowance.
 std::optional<Answer> compute_within_budget(SweepBudget& budget, std::span<const ComputeInput> inputs);
+// A series in the answer of these inputs, computed within the budget; nothing when it is refused.
+std::optional<double> series_within_budget(SweepBudget& budget, std::span<const ComputeInput> inputs,
+                                           const SeriesRef& series);
 // How many more computations the budget allows at the present rate.
 std::uint64_t remaining_evaluations(const SweepBudget& budget);
 
@@ -304,6 +308,9 @@ std::string series_ref_text(const SeriesRef& series);
 // "name: value" with 4 significant digits, or "name: no answer".
 std::vector<std::string> value_list_texts(std::span<const std::string> names,
                                           std::span<const std::optional<double>> values);
+// Whether the present values differ by more than rounding (1e-12 of the larger magnitude); one value,
+// or none, never does.
+bool values_differ(std::span<const std::optional<double>> values);
 // Bars of one unnamed series.
 std::string single_series_bars(std::span<const std::string> categories, std::span<const std::optional<double>> values,
                                std::span<const std::size_t> highlight, std::string_view x_title,
@@ -419,6 +426,8 @@ double axis_map(const AxisSpec& axis, double v);
 // A range whose ends meet, or whose length leaves the double range, widened on both sides by a tenth
 // of the lower end's magnitude (by 1 when that end is 0).
 void widen_degenerate(double& lo, double& hi);
+// A linear axis over lo..hi, widened like that when degenerate, reaching 6 % of its span beyond both ends.
+AxisSpec margin_axis(double lo, double hi, double from, double to);
 
 // Where the data point (vx, vy) is drawn; nothing when a coordinate is not finite.
 std::optional<DocPoint> plot_point(const AxisSpec& x, const AxisSpec& y, double vx, double vy);
@@ -599,6 +608,35 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
 // Bars of the numeric outputs that share the largest unit group (at most 12), when it has at least
 // `min_count` members.
 std::optional<FigurePart> values_side_by_side_figure(const FigureContext& context, std::size_t min_count);
+
+// ---- Choices, words, the two-input grid and list entries ----------------------------------------------
+
+// The main series for every choice of the first choice or yes/no input (2 to 12 choices) whose values
+// differ, one bar per choice, the user's own choice highlighted.
+std::optional<FigurePart> choice_figure(SweepBudget& budget, const FigureContext& context);
+
+// The shift along the alphabet from each letter of a text input to the same position of an output word
+// of as many letters (the first 40 letters).
+std::optional<FigurePart> letter_shift_figure(const FigureContext& context);
+// The main series for growing prefixes of one word input as a line, or of two word inputs as a grid.
+std::optional<FigurePart> word_prefix_figure(SweepBudget& budget, const FigureContext& context);
+// About k increasing prefix lengths of a text of n characters, ending at n; 1 .. n when k >= n.
+std::vector<std::size_t> prefix_lengths(std::size_t n, std::size_t k);
+// The text's first L characters for each length L, cut from the left to 6 characters.
+std::vector<std::string> prefix_labels(std::string_view text, std::span<const std::size_t> lengths);
+
+// The short text output of the first axis as a map over value pairs of the first two axes.
+std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& a,
+                                            const SweepAxis& b);
+// k values spread evenly over the list, the first and the last always among them; the whole list when
+// it holds k or fewer.
+std::vector<double> pick_evenly(std::span<const double> values, std::size_t k);
+// The short text of the first output of that name; nothing without a name or such an output.
+std::optional<std::string> given_output_text(std::span<const OutputItem> outputs, const std::optional<std::string>& name);
+
+// Lists of numbers the answer computed: one list against a strictly increasing one, or the entries of a
+// list as bars (points beyond 40) beside up to two lists that belong with it.
+std::optional<FigurePart> entries_figure(const FigureContext& context);
 
 // ---- Complex roots and a matrix output -----------------------------------------------------------------
 

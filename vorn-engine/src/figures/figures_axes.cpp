@@ -25,6 +25,12 @@ void widen_degenerate(double& lo, double& hi) {
     }
 }
 
+AxisSpec margin_axis(double lo, double hi, double from, double to) {
+    widen_degenerate(lo, hi);
+    const double q = 0.06 * (hi - lo);
+    return {lo - q, hi + q, from, to, false};
+}
+
 std::optional<DocPoint> plot_point(const AxisSpec& x, const AxisSpec& y, double vx, double vy) {
     const double X = axis_map(x, vx), Y = axis_map(y, vy);
     if (!std::isfinite(X) || !std::isfinite(Y)) return std::nullopt;

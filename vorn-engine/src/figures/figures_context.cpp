@@ -221,6 +221,13 @@ std::optional<double> series_value(std::span<const OutputItem> outputs, const Se
     return finite_number(o->value.items()[*series.entry]);
 }
 
+std::optional<double> series_within_budget(SweepBudget& budget, std::span<const ComputeInput> inputs,
+                                           const SeriesRef& series) {
+    auto answer = compute_within_budget(budget, inputs);
+    if (!answer) return std::nullopt;
+    return series_value(answer_outputs(*budget.registry, budget.key, std::move(*answer)), series);
+}
+
 std::string series_ref_text(const SeriesRef& series) {
     if (!series.entry) return series.name;
     return series.name + "[" + std::to_string(*series.entry + 1) + "]";
@@ -235,6 +242,17 @@ std::vector<std::string> value_list_texts(std::span<const std::string> names,
         out.push_back(names[i] + ": " + (v ? fs4(*v) : std::string("no answer")));
     }
     return out;
+}
+
+bool values_differ(std::span<const std::optional<double>> values) {
+    double lo = INFINITY, hi = -INFINITY;
+    for (const auto& v : values)
+        if (v) {
+            lo = std::min(lo, *v);
+            hi = std::max(hi, *v);
+        }
+    if (lo > hi) return false;
+    return hi - lo > 1e-12 * std::max(std::fabs(lo), std::fabs(hi));
 }
 
 std::string single_series_bars(std::span<const std::string> categories, std::span<const std::optional<double>> values,

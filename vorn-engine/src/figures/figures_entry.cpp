@@ -195,9 +195,9 @@ std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::strin
 
 namespace {
 
-// The stages that recompute and the fall-backs, in their fixed order: the first sweep, the further
-// sweeps (from the axis after a first sweep that drew, else again from the first), then the plain bars
-// of the computed values when too few figures exist.
+// The figure stages in their fixed order. Each yields a part or nothing and none stops the sequence;
+// several look at how many figures exist, so that the generic ones appear only when the specific ones
+// did not.
 void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::vector<SweepAxis> axes,
                        std::vector<Figure>& figures) {
     const FigureContext& context = setting.context;
@@ -205,6 +205,7 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
         push_figure_svg(setting.caption_suffix, setting.slug_base, figures, std::move(part));
     };
 
+    // 1. The first sweep. A budget that cannot compute now ends every sweep of the call.
     std::size_t s = 0;
     if (!budget_can_compute(budget)) {
         axes.clear();
@@ -216,6 +217,34 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
         push(std::move(part));
     }
 
+    // 2 to 4. Choices, logic texts, genotypes.
+    if (!context.series.empty()) push(choice_figure(budget, context));
+    push(truth_table_figure(context, budget));
+    for (FigurePart& part : genotype_figure(context, budget)) push(std::move(part));
+
+    // 5. The shapes of the outputs: every candidate is made, the first two that exist are drawn.
+    std::optional<FigurePart> shapes[] = {
+        network_figure(context),
+        plane_points_figure(context),
+        complex_roots_figure(budget, context, axes),
+        entries_figure(context),
+        matrix_output_figure(context),
+        bar_chart_figure(context, 2),
+        letter_shift_figure(context),
+    };
+    std::size_t shown = 0;
+    for (auto& part : shapes)
+        if (part && shown < 2) {
+            push(std::move(part));
+            ++shown;
+        }
+
+    // 6. A short text output over the first two axes, when both change a whole input value.
+    if (axes.size() >= 2 && axes[0].text_output && axes[0].kind == SweepAxis::Kind::Whole &&
+        axes[1].kind == SweepAxis::Kind::Whole && !axes[0].text && !axes[1].text)
+        push(grid_sweep_figure(budget, context, axes[0], axes[1]));
+
+    // 7. Further sweeps: from the axis after a first sweep that drew, else again from the first.
     auto further_points = [&] {
         const std::uint64_t r = remaining_evaluations(budget);
         return std::max(std::min<std::uint64_t>(r, 9), r * 3 / 5);
@@ -233,6 +262,10 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
         }
     }
 
+    // 8. Growing prefixes of word inputs.
+    if (figures.size() < 2) push(word_prefix_figure(budget, context));
+
+    // 9. Fall-backs, stopping at the first that draws.
     if (figures.size() < 2) push(values_side_by_side_figure(context, 2));
     if (figures.empty()) push(bar_chart_figure(context, 1));
     if (figures.empty()) push(values_side_by_side_figure(context, 1));

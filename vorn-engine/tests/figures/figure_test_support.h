@@ -80,6 +80,14 @@ inline std::vector<Element> elements_of(const std::string& body, const std::stri
     return out;
 }
 
+// The bars of a chart: rectangles of the bar palette, the legend's swatches (at y 28) left out.
+inline std::vector<Element> bar_rects(const std::string& body) {
+    std::vector<Element> out;
+    for (auto& e : elements_of(body, "rect"))
+        if (e.attr("class").starts_with("vornp-b") && e.attr("y") != "28") out.push_back(std::move(e));
+    return out;
+}
+
 inline std::vector<std::string> texts_of(const std::string& body, const std::string& cls) {
     std::vector<std::string> out;
     for (const auto& e : elements_of(body, "text", cls)) out.push_back(e.text);

@@ -65,7 +65,10 @@ inline ComputeInput given_json(std::string name, const char* json) {
 
 class ShapeFigureTest : public ::testing::Test {
 protected:
-    void SetUp() override { registry_ = figure_registry(kShapePackage); }
+    // A fixture of another capability sets these before SetUp.
+    ShapeFigureTest(const char* package = kShapePackage, std::string key = "shape_lab")
+        : package_(package), key_(std::move(key)) {}
+    void SetUp() override { registry_ = figure_registry(package_); }
 
     // The answer of these inputs by the present script, a budget allowing `cap` more computations (400
     // when absent) on a clock that never moves, and the context the builders receive. The runner's
@@ -74,13 +77,12 @@ protected:
                std::optional<std::vector<ComputeInput>> answered = std::nullopt) {
         setting_ = {};  // a failure below leaves the builders an empty context
         given_ = std::move(inputs);
-        Answer answer = compute_capability(registry_, "shape_lab", answered ? *answered : given_, std::nullopt);
+        Answer answer = compute_capability(registry_, key_, answered ? *answered : given_, std::nullopt);
         ASSERT_EQ(answer.outcome, kSolved) << answer.message;
-        budget_ = make_sweep_budget(registry_, "shape_lab", std::nullopt, cap, std::nullopt, frozen_clock());
+        budget_ = make_sweep_budget(registry_, key_, std::nullopt, cap, std::nullopt, frozen_clock());
         const auto known = starting_answer(budget_, given_, KnownAnswer{std::move(answer), 2000});
         ASSERT_TRUE(known);
-        setting_ = build_figure_context(registry_, "shape_lab", *known, answer_outputs(registry_, "shape_lab", *known),
-                                        given_);
+        setting_ = build_figure_context(registry_, key_, *known, answer_outputs(registry_, key_, *known), given_);
         runner_script().calls.clear();
     }
     // The same outputs for every computation, after a main value of 1, and the answer of these inputs.
@@ -105,6 +107,8 @@ protected:
         documents_.add(list.front().svg);
     }
 
+    const char* package_;
+    std::string key_;
     ModelRegistry registry_;
     std::vector<ComputeInput> given_;
     SweepBudget budget_;

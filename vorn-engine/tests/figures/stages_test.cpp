@@ -1,0 +1,167 @@
+// The order of the figure stages through the whole entry, on scripted capabilities: where further
+// sweeps start, which shape figures an answer gets, what the time window ends, and when the generic
+// figures stand in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <cmath>
+
+#include "stage_figure_support.h"
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+std::vector<std::string> titles_of(const std::vector<Figure>& figures) {
+    std::vector<std::string> out;
+    for (const Figure& f : figures) out.push_back(f.title);
+    return out;
+}
+
+// The figures of a known answer of these inputs, on a clock that never moves unless one is given.
+std::vector<Figure> figures_of(const ModelRegistry& registry, std::string_view key, const std::vector<ComputeInput>& in,
+                               SweepClock clock = frozen_clock()) {
+    Answer known = compute_capability(registry, key, in, std::nullopt);
+    EXPECT_EQ(known.outcome, kSolved) << known.message;
+    runner_script().calls.clear();
+    auto figures = figures_for_answer(registry, key, in, std::nullopt, std::nullopt, std::nullopt,
+                                      KnownAnswer{std::move(known), 2000}, std::move(clock));
+    DocumentBatch documents;
+    for (const Figure& f : figures) documents.add(f.svg);
+    return figures;
+}
+
+TEST(FigureStages, AFirstSweepThatDrawsNothingIsTriedAgain) {
+    const ModelRegistry registry = figure_registry();
+    // Level at the 41 values of the first sweep (0.5 to 3.5 by 0.075), higher between them: the probes
+    // at 1.2 and 2.8 see the change, the first sweep a flat line, the 29 values of the next a curve.
+    runner_script().answer = [](const ProcedureInputs& in) {
+        const double steps = (number_input(in, "x") - 0.5) / 0.075;
+        const bool on_first = std::fabs(steps - std::round(steps)) < 1e-6;
+        return solved({{"y", Json::number(on_first ? 1.0 : 2.0)}});
+    };
+    const auto figures = figures_of(registry, "track_height", {given("x", "2 m")});
+    ASSERT_EQ(titles_of(figures), (std::vector<std::string>{"Height of the track as distance along the track varies"}));
+    EXPECT_NE(figures[0].caption.find("(29 solutions)"), std::string::npos) << figures[0].caption;
+    EXPECT_EQ(runner_script().calls.size(), 2u + 40u + 28u) << "two probes, the first sweep, the same axis again";
+}
+
+TEST(FigureStages, NetworkAndPlaneTakeTheShapeGroup) {
+    const ModelRegistry registry = figure_registry(kShapePackage);
+    // The network of an output named like edges; the rows of P as points.
+    runner_script().answer = [](const ProcedureInputs&) {
+        return solved({{"value", Json::number(1.0)},
+                       {"M", Json::object({{"a", Json::number(1.0)}, {"b", Json::number(2.0)}})},
+                       {"distance", Json::string("bcd")},
+                       {"edges", *parse_json("[[0, 1], [1, 2]]")}});
+    };
+    const auto figures = figures_of(registry, "shape_lab", {given("P", "0 0; 1 0; 2 1"), given("s1", "abc")});
+    EXPECT_EQ(titles_of(figures),
+              (std::vector<std::string>{"The computed edges as a graph", "The points of P in the plane"}));
+
+    // Without the points the same answer gets the network, then the bars of M; without the network
+    // either, the bars and the letter shift.
+    EXPECT_EQ(titles_of(figures_of(registry, "shape_lab", {given("s1", "abc")})),
+              (std::vector<std::string>{"The computed edges as a graph", "The computed transfer matrix"}));
+    runner_script().answer = [](const ProcedureInputs&) {
+        return solved({{"value", Json::number(1.0)},
+                       {"M", Json::object({{"a", Json::number(1.0)}, {"b", Json::number(2.0)}})},
+                       {"distance", Json::string("bcd")}});
+    };
+    EXPECT_EQ(titles_of(figures_of(registry, "shape_lab", {given("s1", "abc")})),
+              (std::vector<std::string>{"The computed transfer matrix", "How far each letter of s1 moves"}));
+}
+
+TEST(FigureStages, PastTheTimeWindowBeforeTheFirstSweep) {
+    const ModelRegistry registry = figure_registry();
+    ManualClock clock;
+    runner_script().answer = [clock](const ProcedureInputs& in) mutable {
+        clock.advance(std::chrono::milliseconds(300));
+        const double x = number_input(in, "x");
+        return solved({{"y", Json::number(x * x)}, {"levels", *parse_json("[1.5, 2.5, 4.5]")}});
+    };
+    Answer known = compute_capability(registry, "track_height", std::vector<ComputeInput>{given("x", "2 m")}, std::nullopt);
+    ASSERT_EQ(known.outcome, kSolved);
+    runner_script().calls.clear();
+    const std::vector<ComputeInput> in{given("x", "2 m")};
+    const auto figures = figures_for_answer(registry, "track_height", in, std::nullopt, std::nullopt, std::nullopt,
+                                            KnownAnswer{std::move(known), 2000}, clock.clock());
+    EXPECT_EQ(runner_script().calls.size(), 1u) << "the one probe that passes the window; nothing after it";
+    EXPECT_EQ(titles_of(figures), (std::vector<std::string>{"The computed energy levels"}))
+        << "the planned axis is dropped, the entries chart still drawn";
+}
+
+class StageOrder : public StageFigureTest {};
+
+TEST_F(StageOrder, ThreeFiguresBeforeTheFurtherSweeps) {
+    // The first sweep, the choice and the entries chart; the second axis would be swept next.
+    auto script = [](bool with_levels) {
+        runner_script().answer = [with_levels](const ProcedureInputs& in) {
+            const double e = number_input(in, "E"), v = number_input(in, "V");
+            const double m = text_input(in, "mode") == "fast" ? 2 : 1;
+            std::vector<std::pair<std::string, Json>> out{{"value", Json::number(m * e * e + v)}};
+            if (with_levels) out.push_back({"levels", *parse_json("[1, 2, 3]")});
+            return solved(std::move(out));
+        };
+    };
+    const std::vector<ComputeInput> in{given("mode", "fast"), given("E", "4"), given("V", "3")};
+    script(true);
+    const auto three = titles_of(figures_of(registry_, "stage_lab", in));
+    ASSERT_EQ(three.size(), 3u) << ::testing::PrintToString(three);
+    EXPECT_EQ(three[0], "Value of the lab as kinetic energy varies");
+    EXPECT_EQ(three[1], "Value of the lab for each choice of running mode");
+    EXPECT_EQ(three[2], "The computed energy levels");
+
+    script(false);
+    const auto swept = titles_of(figures_of(registry_, "stage_lab", in));
+    EXPECT_EQ(swept, (std::vector<std::string>{"Value of the lab as kinetic energy varies",
+                                               "Value of the lab for each choice of running mode",
+                                               "Value of the lab as height of the step varies"}))
+        << "with two figures after the grid stage the second axis is swept";
+}
+
+TEST_F(StageOrder, TheGridComesBeforeTheFurtherSweeps) {
+    runner_script().answer = [](const ProcedureInputs& in) {
+        const double e = number_input(in, "E"), v = number_input(in, "V");
+        return solved({{"value", Json::number(e * e + v)}, {"regime", Json::string(e > v ? "above" : "below")}});
+    };
+    const auto titles = titles_of(figures_of(registry_, "stage_lab", {given("E", "4"), given("V", "3")}));
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles[1], "Kind of regime over E and V") << ::testing::PrintToString(titles);
+}
+
+TEST_F(StageOrder, FallBacksStopAtTheFirstThatDraws) {
+    const struct {
+        std::vector<std::pair<std::string, Json>> outputs;
+        std::vector<std::string> titles;
+        const char* why;
+    } cases[] = {
+        {{{"value", Json::number(1.0)}, {"parts", Json::object({{"a", Json::number(1.0)}})}},
+         {"The computed named parts"},
+         "the bars of one named number; the value alone is not drawn beside them"},
+        {{{"value", Json::number(1.0)}}, {"The computed value of the lab"}, "the value alone"},
+        {{{"value", Json::number(1.0)}, {"regime", Json::string("calm")}}, {"The computed value of the lab"},
+         "a text output is not drawn"},
+    };
+    for (const auto& c : cases) {
+        runner_script().answer = [outputs = c.outputs](const ProcedureInputs&) { return solved(outputs); };
+        EXPECT_EQ(titles_of(figures_of(registry_, "stage_lab", {given("flag", "true"), given("word1", "abc")})), c.titles)
+            << c.why;
+    }
+}
+
+TEST_F(StageOrder, StagesThatCannotDrawLeaveTheRestToRun) {
+    std::vector<Json> many;
+    for (int k = 0; k < 401; ++k) many.push_back(Json::number(0.5 + k));
+    runner_script().answer = [levels = Json::array(std::move(many))](const ProcedureInputs&) {
+        return solved({{"value", Json::number(1.0)}, {"levels", levels}});
+    };
+    const auto titles =
+        titles_of(figures_of(registry_, "stage_lab", {given("many", "c3"), given("word1", "ab1cd"), given("one", "only")}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"The computed value of the lab"}))
+        << "13 choices, one choice, a word with a digit and a list of 401 numbers draw nothing";
+}
+
+}  // namespace
