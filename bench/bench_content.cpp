@@ -3,12 +3,18 @@
 // typesetting: the widest embedded formula laid out and painted with line breaks, and every formula
 // and condition through the typesetting check. The large description repeats the embedded Bohr-level
 // record and explanation under new keys, so its records and trees have the shape of the real ones.
+// Figures: a typical sweep plot (the first figure of the barrier-transmission worked example) drawn at
+// scale 2, and its text made safe and dark plus the alpha conversion of the 1040 x 680 pixels alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "compute_raster.h"
 #include "data.h"
+#include "figures/figures.h"
 #include "math_layout.h"
 #include "math_gui.h"
 
@@ -210,5 +216,47 @@ void BM_TypesetEveryFormula(benchmark::State& state, bool large) {
 }
 BENCHMARK_CAPTURE(BM_TypesetEveryFormula, embedded, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_TypesetEveryFormula, large, true)->Unit(benchmark::kMicrosecond);
+
+// ---- Figures ---------------------------------------------------------------------------------------------
+
+const std::string& sweep_figure() {
+    static const std::string svg = [] {
+        const char* request =
+            R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm","m":"9.109e-31 kg"},"target":null})";
+        auto list = vorn::parse_json(vorn::figure_list_json(quantum_physics::model_registry(), request));
+        if (!list || !list->is_array() || list->items().empty()) return std::string();
+        const Json* text = list->items().front().find("svg");
+        return text && text->is_string() ? text->text() : std::string();
+    }();
+    return svg;
+}
+
+void BM_RasterizeSweepFigure(benchmark::State& state) {
+    const std::string& svg = sweep_figure();
+    if (svg.empty() || !rasterize_figure(svg, false, 2.0f)) state.SkipWithError("no sweep figure to draw");
+    for (auto _ : state) {
+        auto raster = rasterize_figure(svg, false, 2.0f);
+        benchmark::DoNotOptimize(raster);
+    }
+}
+BENCHMARK(BM_RasterizeSweepFigure)->Unit(benchmark::kMillisecond);
+
+void BM_SanitiseAndAlpha(benchmark::State& state) {
+    const std::string& svg = sweep_figure();
+    auto raster = rasterize_figure(svg, true, 2.0f);
+    if (!raster) {
+        state.SkipWithError("no sweep figure to draw");
+        return;
+    }
+    // The same pixels every round: the cost depends only on how many are partly transparent.
+    std::vector<std::uint8_t> pixels = raster->pixels;
+    for (auto _ : state) {
+        std::string text = dark_figure_colours(sanitize_figure_svg(svg));
+        unpremultiply_pixels(pixels);
+        benchmark::DoNotOptimize(text);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_SanitiseAndAlpha)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
