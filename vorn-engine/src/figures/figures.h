@@ -190,6 +190,9 @@ struct KnownAnswer {
     std::uint64_t work_steps = 0;
 };
 
+inline constexpr std::uint64_t kSweepCap = 400;
+inline constexpr std::uint64_t kSweepWindowMicros = 250'000;
+
 // The metering of one figure call: every further computation of the capability is counted, and limited
 // by a count, by work steps per computation and in all, and by wall time since the start.
 struct SweepBudget {
@@ -200,16 +203,13 @@ struct SweepBudget {
     std::string key;
     std::optional<std::string> target;
     std::uint64_t count = 0;  // computations started
-    std::uint64_t cap = 400;
+    std::uint64_t cap = kSweepCap;
     std::uint64_t total = 0;  // steps of the limited computations
     std::uint64_t runs = 0;   // number of limited computations
     std::uint64_t spent = 0;  // steps charged against the cost limit
     bool hit = false;         // the last limited computation ran out of its step allowance
     SweepClock clock;
 };
-
-inline constexpr std::uint64_t kSweepCap = 400;
-inline constexpr std::uint64_t kSweepWindowMicros = 250'000;
 
 // A budget starting now by its clock (the steady clock when none is given): cap 400, or with "budget"
 // b 1 when b is 0 and else min(b, 400).
