@@ -1,4 +1,4 @@
-// The calls the shell makes into the compute workers, the search and question modules and the
+// The calls the shell makes into the search and question modules and the
 // self-test, kept to what the frame needs until those modules replace them: each does the part the
 // shell itself relies on and no more.
 #include <cstdio>
@@ -8,29 +8,15 @@
 
 namespace zemrak {
 
-void start_compute(AppState& state, GuiContext&) {
-    // A new generation drops every result still on its way; the worker comes with the compute module.
-    if (capability_page(state)) ++state.generation;
-}
-
 void submit_question(AppState& state, GuiContext&) {
     if (vorn::trim_white_space(state.ask_text).empty()) return;
 }
 
+std::optional<SearchHitRow> draw_reading_card(const AppState&, float, const Palette&) { return std::nullopt; }
+
+void select_capability(AppState&, GuiContext&, const SearchHitRow&) {}
+
 void draw_side_panel(AppState&, GuiContext&, const Palette&) {}
-
-void draw_capability_page(AppState& state, GuiContext&, float, const Palette& palette) {
-    if (const CapPage* page = capability_page(state)) label(page->display_title, TextStyle::Heading, palette.text);
-}
-
-std::vector<FigureView> upload_figure_textures(GuiContext&, std::vector<FigureImage> images) {
-    std::vector<FigureView> views;
-    views.reserve(images.size());
-    for (FigureImage& image : images) views.push_back({std::move(image), nullptr});
-    return views;
-}
-
-bool start_figure_rerender(AppState&, GuiContext&) { return false; }
 
 void warm_search_index() {}
 

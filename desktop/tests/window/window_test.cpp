@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <future>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -256,6 +259,97 @@ TEST(Program, ItsWindowAsTheDesktopSeesItAndClosing) {
 
     x.ask_to_close(window);
     EXPECT_EQ(wait_for_exit(pid, 30), 0);
+}
+
+// ---- A capability page in the window ----------------------------------------------------------------
+
+const zemrak::CapPage& page_of(Window& window) { return *zemrak::capability_page(window.state()); }
+
+// Frames until the page's computation has come in, up to `seconds`; false when it did not.
+bool wait_until_computed(Window& window, int seconds) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+        window.frame();
+        const zemrak::CapPage* page = zemrak::capability_page(window.state());
+        if (page && !page->busy) return true;
+    }
+    return false;
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string window_arg(::Window id) { return " --window " + std::to_string(id); }
+
+TEST(Window, EnterAndCtrlEnterRecomputeAHeldEnterStartsOneAndCopyFillsTheClipboard) {
+    zemrak::UiProbe probe;
+    auto window = open_window({"quantum_physics/barrier_transmission", "dark", std::nullopt});
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_until_computed(*window, 300)) << "no result in 300 s";
+    XClient client;
+    const ::Window id = client.find("zemrak-quantum-physics", 10);
+    ASSERT_NE(id, 0u);
+
+    // Enter with no box focused, and Ctrl+Enter, compute again.
+    for (const char* keys : {"Return", "ctrl+Return"}) {
+        const std::uint64_t before = window->state().generation;
+        ASSERT_TRUE(run(std::string("xdotool key") + window_arg(id) + " " + keys));
+        ASSERT_TRUE(wait_until_computed(*window, 300));
+        EXPECT_EQ(window->state().generation, before + 1) << keys;
+    }
+
+    // A held Enter: the first press starts a computation, its repeats start none while it runs.
+    {
+        const std::uint64_t before = window->state().generation;
+        ASSERT_TRUE(run("xdotool keydown" + window_arg(id) + " Return"));
+        for (int i = 0; i < 20 && window->state().generation == before; ++i) {
+            window->frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(window->state().generation, before + 1);
+        ASSERT_TRUE(run("xdotool keydown" + window_arg(id) + " Return keydown" + window_arg(id) + " Return"));
+        const bool still_running = page_of(*window).busy;
+        window->frame();
+        window->frame();
+        ASSERT_TRUE(run("xdotool keyup" + window_arg(id) + " Return"));
+        if (still_running) {
+            EXPECT_EQ(window->state().generation, before + 1) << "a repeat started a computation";
+        }
+        ASSERT_TRUE(wait_until_computed(*window, 300));
+    }
+
+    // Copy puts the transmission's digits on the clipboard; the rows may first have to be scrolled to.
+    const auto copy_of_t = [&]() -> const zemrak::ProbeItem* {
+        for (const zemrak::ProbeItem& item : probe.items)
+            if (item.text == "Copy") return &item;  // the first row's
+        return nullptr;
+    };
+    probe.clear();
+    window->frame();
+    for (int i = 0; i < 40 && copy_of_t() && copy_of_t()->max.y > 840.0f; ++i) {
+        ASSERT_TRUE(run("xdotool mousemove --sync" + window_arg(id) + " 800 500 click 5"));
+        probe.clear();
+        for (int f = 0; f < 3; ++f) window->frame();
+    }
+    const zemrak::ProbeItem* copy = copy_of_t();
+    ASSERT_NE(copy, nullptr);
+    const int x = static_cast<int>((copy->min.x + copy->max.x) / 2), y = static_cast<int>((copy->min.y + copy->max.y) / 2);
+    ASSERT_TRUE(run("xdotool mousemove --sync" + window_arg(id) + " " + std::to_string(x) + " " + std::to_string(y) +
+                    " click 1"));
+    for (int i = 0; i < 6; ++i) window->frame();
+    // The window owns the clipboard and answers the request while it draws frames.
+    auto pasted = std::async(std::launch::async, [] {
+        std::string text;
+        if (FILE* pipe = popen("xclip -o -selection clipboard", "r")) {
+            char buffer[256];
+            while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+            pclose(pipe);
+        }
+        return text;
+    });
+    while (pasted.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) window->frame();
+    const zemrak::ValueRow& t = page_of(*window).result->values.at(0);
+    EXPECT_EQ(t.name, "T");
+    EXPECT_EQ(pasted.get(), t.full_text) << "a dimensionless value copies its digits alone";
 }
 
 }  // namespace
