@@ -1,8 +1,5 @@
-// The calls the shell makes into the search and question modules and the
-// self-test, kept to what the frame needs until those modules replace them: each does the part the
-// shell itself relies on and no more.
-#include <cstdio>
-
+// The calls the shell makes into the search and question modules, kept to what the frame needs until
+// those modules replace them: each does the part the shell itself relies on and no more.
 #include "app.h"
 #include "runtime/utf8.h"
 
@@ -19,10 +16,5 @@ void select_capability(AppState&, GuiContext&, const SearchHitRow&) {}
 void draw_side_panel(AppState&, GuiContext&, const Palette&) {}
 
 void warm_search_index() {}
-
-int run_selftest() {
-    std::fputs("zemrak: this build has no self-test\n", stderr);
-    return 1;
-}
 
 }  // namespace zemrak
