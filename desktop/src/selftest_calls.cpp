@@ -1,5 +1,7 @@
 // The self-test of this program: its calls are the shell's own (the compute request, the question
 // reader, the figures of a result, a headless GUI context with the program's fonts).
+#include <sched.h>
+
 #include <iostream>
 #include <thread>
 
@@ -12,7 +14,13 @@ namespace zemrak {
 
 namespace {
 
+// The processors this process may run on (its affinity, as a machine of 32 restricted to 2 allows 2),
+// else the machine's count; nothing when neither can be read.
 std::optional<unsigned> machine_parallelism() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? std::nullopt : std::optional(n);
 }
