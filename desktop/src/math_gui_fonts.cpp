@@ -69,7 +69,7 @@ const ImWchar* font_glyph_ranges() {
         0x0100, 0x017F,  // Latin Extended-A (Ł of the licence line)
         0x0300, 0x036F,  // combining marks (the bar of n̄)
         0x0370, 0x03FF,  // Greek
-        0x2000, 0x209F,  // punctuation (′ ″ ‴ •), super- and subscripts
+        0x2000, 0x20FF,  // punctuation (′ ″ ‴ •), super- and subscripts, combining marks for symbols (r⃗)
         0x2100, 0x23FF,  // letterlike (ℏ ℓ), arrows, mathematical operators, technical (⌈ ⌋)
         0x2600, 0x2600,  // ☀ of the theme button
         0x263E, 0x263E,  // ☾ of the theme button
