@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app.h"
-#include "runtime/utf8.h"
 
 namespace zemrak {
 
@@ -13,14 +12,12 @@ void start_compute(AppState& state, GuiContext&) {
     if (capability_page(state)) ++state.generation;
 }
 
-void submit_question(AppState& state, GuiContext&) {
-    if (vorn::trim_white_space(state.ask_text).empty()) return;
-}
-
-void draw_side_panel(AppState&, GuiContext&, const Palette&) {}
-
-void draw_capability_page(AppState& state, GuiContext&, float, const Palette& palette) {
-    if (const CapPage* page = capability_page(state)) label(page->display_title, TextStyle::Heading, palette.text);
+void draw_capability_page(AppState& state, GuiContext& gui, float width, const Palette& palette) {
+    const CapPage* page = capability_page(state);
+    if (!page) return;
+    const std::optional<CapabilityRef> alternative = draw_reading_card(state, *page, width, palette);
+    label(page->display_title, TextStyle::Heading, palette.text);
+    if (alternative) select_capability(state, gui, alternative->first, alternative->second);
 }
 
 std::vector<FigureView> upload_figure_textures(GuiContext&, std::vector<FigureImage> images) {
@@ -31,8 +28,6 @@ std::vector<FigureView> upload_figure_textures(GuiContext&, std::vector<FigureIm
 }
 
 bool start_figure_rerender(AppState&, GuiContext&) { return false; }
-
-void warm_search_index() {}
 
 int run_selftest() {
     std::fputs("zemrak: this build has no self-test\n", stderr);

@@ -24,21 +24,35 @@ void* thread_main(void* raw) {
 
 }  // namespace
 
-bool spawn_thread(std::size_t stack_bytes, std::function<void()> body) {
+namespace {
+
+// Starts `body` on a thread of `stack_bytes`; `joined` waits for it to end, otherwise it is detached.
+bool start_thread(std::size_t stack_bytes, std::function<void()> body, bool joined) {
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
     bool started = false;
     if (pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
-        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0) {
+        pthread_attr_setdetachstate(&attributes, joined ? PTHREAD_CREATE_JOINABLE : PTHREAD_CREATE_DETACHED) == 0) {
         auto start = std::make_unique<ThreadStart>(ThreadStart{std::move(body)});
         pthread_t thread;
         if (pthread_create(&thread, &attributes, &thread_main, start.get()) == 0) {
             start.release();  // the thread owns it now
             started = true;
+            if (joined) pthread_join(thread, nullptr);
         }
     }
     pthread_attr_destroy(&attributes);
     return started;
+}
+
+}  // namespace
+
+bool spawn_thread(std::size_t stack_bytes, std::function<void()> body) {
+    return start_thread(stack_bytes, std::move(body), false);
+}
+
+bool run_joined_thread(std::size_t stack_bytes, std::function<void()> body) {
+    return start_thread(stack_bytes, std::move(body), true);
 }
 
 // ---- Redraw requests --------------------------------------------------------------------------------

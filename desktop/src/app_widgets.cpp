@@ -97,6 +97,19 @@ bool link(std::string_view text, Rgba colour) {
     return clicked;
 }
 
+void WrapRow::next(float width) {
+    if (!first_) {
+        ImGui::SameLine();
+        if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+    }
+    first_ = false;
+}
+
+void WrapRow::next_text(std::string_view text, ImFont* font) {
+    if (!font) font = ImGui::GetFont();
+    next(font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x);
+}
+
 Card::Card(const Palette& palette, float width)
     : list_(ImGui::GetWindowDrawList()), start_(ImGui::GetCursorScreenPos()), width_(width), palette_(palette) {
     splitter_.Split(list_, 2);

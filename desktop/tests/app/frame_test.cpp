@@ -220,6 +220,12 @@ TEST(Shortcuts, EnterAndCtrlEnterStartAComputation) {
     }
 }
 
+// Whether the text box that has the keyboard is the side panel's.
+bool search_box_active() {
+    const ImGuiWindow* window = ImGui::GetCurrentContext()->ActiveIdWindow;
+    return ImGui::GetCurrentContext()->ActiveId != 0 && window && std::string_view(window->Name).find("##side_panel") != std::string_view::npos;
+}
+
 TEST(Shortcuts, CtrlKIsTakenBeforeAnyWidget) {
     Headless app;
     app.settle();
@@ -235,15 +241,20 @@ TEST(Shortcuts, CtrlKIsTakenBeforeAnyWidget) {
     ASSERT_EQ(keys.presses.size(), 1u);
     EXPECT_EQ(keys.presses[0].key, GLFW_KEY_LEFT_CONTROL);
     app.frame(std::move(keys));
-    EXPECT_TRUE(app.state->focus_search);
+    app.frame();
+    // The side panel took the request: its search box has the keyboard.
+    EXPECT_FALSE(app.state->focus_search);
+    EXPECT_TRUE(search_box_active());
     EXPECT_EQ(app.state->ask_text, "");
     // On a capability page too.
-    app.state->focus_search = false;
+    app.click("##ask");
+    EXPECT_FALSE(search_box_active());
     zemrak::open_capability(*app.state, app.gui, zemrak::kModelId, kCap, false);
     zemrak::FrameKeys again;
     again.ctrl_k = true;
     app.frame(std::move(again));
-    EXPECT_TRUE(app.state->focus_search);
+    app.frame();
+    EXPECT_TRUE(search_box_active());
 }
 
 TEST(Shortcuts, AKeyPressedAndReleasedBetweenFramesIsSeenForOneFrame) {
