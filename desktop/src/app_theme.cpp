@@ -59,7 +59,7 @@ struct FamilyBake {
 // large and drawn scaled.
 const std::vector<FamilyBake>& family_bakes() {
     static const auto* const bakes = new std::vector<FamilyBake>{
-        {kProportional, {Source::Sans, Source::Default}, {14.5f, 14.0f, 12.0f}},
+        {kProportional, {Source::Sans, Source::Default}, {14.5f, 14.0f, 13.5f, 12.0f}},
         {kMonospace, {Source::Mono, Source::Default, Source::Sans}, {14.0f}},
         {kBold, {Source::Bold, Source::Sans, Source::Default}, {11.5f, 15.0f, 19.0f, 22.0f, 24.0f, 26.0f}, kWordRanges},
         {kMath, {Source::Serif, Source::Sans, Source::Default}, {32.0f}},
