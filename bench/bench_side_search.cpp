@@ -9,11 +9,14 @@ namespace {
 
 using namespace zemrak;
 
-void BM_SearchModelCached(benchmark::State& bench) {
-    (void)search_model("energy", kSidePanelHits);
-    for (auto _ : bench) benchmark::DoNotOptimize(search_model("energy", kSidePanelHits));
+// The frame's price with the text unchanged, for a short list and for a full one.
+void BM_SearchModelCached(benchmark::State& bench, const char* query) {
+    bench.counters["rows"] = static_cast<double>(search_model(query, kSidePanelHits).size());
+    for (auto _ : bench) benchmark::DoNotOptimize(search_model(query, kSidePanelHits));
 }
-BENCHMARK(BM_SearchModelCached);
+BENCHMARK_CAPTURE(BM_SearchModelCached, energy, "energy");
+// A query of many common words, which fills the list.
+BENCHMARK_CAPTURE(BM_SearchModelCached, sixty_rows, "energy photon spin decay particle state relativistic well");
 
 // Another text between two timed calls (untimed), so each timed call misses the one-entry cache and
 // asks the engine.

@@ -89,7 +89,7 @@ void draw_side_panel(AppState& state, GuiContext& gui, const Palette& palette) {
     const bool focused = ImGui::IsItemActive() || lost_focus;
     if (changed) state.selected_hit = 0;
 
-    const std::vector<SearchHitRow> hits = search_model(state.search_text, kSidePanelHits);
+    const HitList hits = search_model(state.search_text, kSidePanelHits);
     if (focused) {
         if (gui.keys.pressed(GLFW_KEY_DOWN) && state.selected_hit + 1 < hits.size()) ++state.selected_hit;
         if (gui.keys.pressed(GLFW_KEY_UP) && state.selected_hit > 0) --state.selected_hit;

@@ -85,7 +85,12 @@ SearchHitRow make_search_hit(std::string_view model_id, std::string_view key, st
     return row;
 }
 
-std::vector<SearchHitRow> HitSearch::rows(std::string_view query, std::size_t limit) {
+const std::vector<SearchHitRow>& HitList::no_rows() {
+    static const std::vector<SearchHitRow> none;
+    return none;
+}
+
+HitList HitSearch::rows(std::string_view query, std::size_t limit) {
     const std::string_view trimmed = vorn::trim_white_space(query);
     if (trimmed.empty()) return {};
     // A trailing blank tells the engine the last word is complete, so only leading blanks go.
@@ -94,7 +99,7 @@ std::vector<SearchHitRow> HitSearch::rows(std::string_view query, std::size_t li
         std::lock_guard lock(mutex_);
         if (cache_ && cache_->limit == limit && cache_->text == text) return cache_->rows;
     }
-    std::vector<SearchHitRow> rows = hit_rows_of_reply(engine_(text, limit), limit);
+    HitList rows(hit_rows_of_reply(engine_(text, limit), limit));
     std::lock_guard lock(mutex_);
     cache_ = Entry{std::string(text), limit, rows};
     return rows;
@@ -104,7 +109,7 @@ std::string engine_search(std::string_view query, std::size_t limit) {
     return vorn::search_capabilities(quantum_physics::model_registry(), query, limit);
 }
 
-std::vector<SearchHitRow> search_model(std::string_view query, std::size_t limit) {
+HitList search_model(std::string_view query, std::size_t limit) {
     static HitSearch* const search = new HitSearch(&engine_search);  // kept past exit: workers may still search
     return search->rows(query, limit);
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,6 +38,28 @@ float search_score(const vorn::Json& element);
 // The engine's search as the desktop calls it: (query, limit) -> the reply's JSON text.
 using SearchEngine = std::function<std::string(std::string_view query, std::size_t limit)>;
 
+// A list of hit rows that never changes once made: the cache hands the same list to every caller that
+// asks for the same text, so a frame with an unchanged text copies nothing.
+class HitList {
+public:
+    HitList() = default;
+    explicit HitList(std::vector<SearchHitRow> rows)
+        : rows_(std::make_shared<const std::vector<SearchHitRow>>(std::move(rows))) {}
+
+    const std::vector<SearchHitRow>& rows() const { return rows_ ? *rows_ : no_rows(); }
+    operator const std::vector<SearchHitRow>&() const { return rows(); }
+    std::size_t size() const { return rows().size(); }
+    bool empty() const { return rows().empty(); }
+    const SearchHitRow& operator[](std::size_t i) const { return rows()[i]; }
+    auto begin() const { return rows().begin(); }
+    auto end() const { return rows().end(); }
+    friend bool operator==(const HitList& a, const std::vector<SearchHitRow>& b) { return a.rows() == b; }
+
+private:
+    static const std::vector<SearchHitRow>& no_rows();
+    std::shared_ptr<const std::vector<SearchHitRow>> rows_;
+};
+
 // Search rows behind a one-entry cache of (query without its leading blanks, limit). The panel asks on
 // every frame, so an unchanged text costs one comparison and a copy; the lock is never held across the
 // engine's search, so two callers that miss together both ask and the later one stays cached.
@@ -44,13 +67,13 @@ class HitSearch {
 public:
     explicit HitSearch(SearchEngine engine) : engine_(std::move(engine)) {}
     // The hits, best first, at most `limit`; a blank query gives none without asking the engine.
-    std::vector<SearchHitRow> rows(std::string_view query, std::size_t limit);
+    HitList rows(std::string_view query, std::size_t limit);
 
 private:
     struct Entry {
         std::string text;
         std::size_t limit = 0;
-        std::vector<SearchHitRow> rows;
+        HitList rows;
     };
     SearchEngine engine_;
     std::mutex mutex_;
@@ -61,7 +84,7 @@ private:
 std::string engine_search(std::string_view query, std::size_t limit);
 
 // The process's cached search of the embedded model.
-std::vector<SearchHitRow> search_model(std::string_view query, std::size_t limit);
+HitList search_model(std::string_view query, std::size_t limit);
 
 // ---- Questions in words ---------------------------------------------------------------------------
 

@@ -13,7 +13,8 @@ std::string reader_reply(std::string_view) { return R"({"capability":null,"outco
 }  // namespace
 
 AskResult ask_question(std::string_view question) {
-    static const AskEngine engine{&reader_reply, &engine_search, &search_model};
+    static const AskEngine engine{&reader_reply, &engine_search,
+                                  [](std::string_view query, std::size_t limit) { return search_model(query, limit).rows(); }};
     return ask_question(engine, question);
 }
 
