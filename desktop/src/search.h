@@ -127,7 +127,7 @@ ReadInput split_value_unit(std::string name, std::string_view text);
 
 // The engine's entries a question goes through; tests give their own replies.
 struct AskEngine {
-    std::function<std::string(std::string_view question)> ask;  // the reader's reply, a JSON object text
+    std::function<vorn::Json(std::string_view question)> ask;  // the reader's reply, a JSON object
     SearchEngine search;  // the uncached search, for the score
     // The closest capabilities of a question read as nothing (the cached search).
     std::function<std::vector<SearchHitRow>(std::string_view query, std::size_t limit)> closest;

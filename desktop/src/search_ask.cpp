@@ -157,8 +157,7 @@ ReadInput split_value_unit(std::string name, std::string_view text) {
 AskResult ask_question(const AskEngine& engine, std::string_view question) {
     const std::string_view trimmed = vorn::trim_white_space(question);
     if (trimmed.empty()) return SearchFallback{std::string(kBlankQuestion), {}};
-    auto parsed = vorn::parse_json(engine.ask(trimmed));
-    const Json reply = parsed ? std::move(*parsed) : Json::object();
+    const Json reply = engine.ask(trimmed);
     if (const std::string* capability = member_text(reply, "capability"))
         return reading_of(engine, trimmed, reply, *capability);
     return fallback_of(engine, trimmed, reply);

@@ -223,4 +223,48 @@ TEST(SubmitQuestion, AQuestionReadAsNothingLeavesTheFallbackAndThePage) {
     EXPECT_EQ(page_key(*app.state), "photon_energy");
 }
 
+// The embedded reader end to end: a complete question opens its page filled in and computes it; one
+// that lacks a value opens the page with that input empty and pointed at, and computes nothing.
+TEST(SubmitQuestion, TheReaderOpensWhatItRead) {
+    struct Case {
+        const char* question;
+        std::vector<std::pair<std::string, std::string>> values;
+        bool computes;
+        std::optional<std::string> focus;
+    };
+    const Case cases[] = {
+        {"Bohr level: Z = 2, n = 3", {{"Z", "2"}, {"n", "3"}}, true, std::nullopt},
+        {"Bohr energy level for Z = 2", {{"Z", "2.0"}, {"n", ""}}, false, "n"},
+    };
+    for (const Case& c : cases) {
+        Headless app;
+        app.state->ask_text = c.question;
+        zemrak::submit_question(*app.state, app.gui);
+        ASSERT_TRUE(app.state->ask_reading) << c.question;
+        EXPECT_FALSE(app.state->search_fallback) << c.question;
+        ASSERT_EQ(page_key(*app.state), "bohr_energy_level") << c.question;
+        EXPECT_EQ(zemrak::capability_page(*app.state)->display_title, "Energy level of a hydrogen-like atom (Bohr model)");
+        for (const auto& [name, value] : c.values) EXPECT_EQ(field(*app.state, name).value, value) << c.question << ": " << name;
+        EXPECT_EQ(app.state->generation, c.computes ? 1u : 0u) << c.question;
+        EXPECT_EQ(app.state->ask_reading->answered, c.computes) << c.question;
+        EXPECT_EQ(app.state->focus_input, c.focus) << c.question;
+        app.settle();
+        EXPECT_TRUE(app.probe.contains("Read as:")) << c.question;
+        EXPECT_TRUE(app.probe.contains(std::string("Your question: ") + c.question)) << c.question;
+    }
+}
+
+// A documented question that the package does not answer reads as no capability: the box with the
+// closest capabilities, and the page stays.
+TEST(SubmitQuestion, ADocumentedQuestionWithoutAnAnswerFallsBack) {
+    Headless app;
+    app.state->ask_text = "Bohr level: Z = 1";
+    zemrak::submit_question(*app.state, app.gui);
+    ASSERT_TRUE(app.state->search_fallback);
+    EXPECT_EQ(app.state->search_fallback->message,
+              "No model reads this question. Try other words, use a worked example's wording, or search on the left.");
+    EXPECT_FALSE(app.state->search_fallback->hits.empty());
+    EXPECT_TRUE(std::holds_alternative<zemrak::HomePage>(app.state->page));
+}
+
 }  // namespace

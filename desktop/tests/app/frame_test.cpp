@@ -46,7 +46,9 @@ TEST(Startup, OptionsChooseTheFirstPage) {
         {"a capability computes at once", {"quantum_physics/photon_energy", std::nullopt, std::nullopt}, "capability photon_energy", 1},
         {"only the first slash splits", {"quantum_physics/photon_energy/x", std::nullopt, std::nullopt}, "home", 0},
         {"an unknown capability", {"quantum_physics/no_such_thing", std::nullopt, std::nullopt}, "home", 0},
-        {"a question wins over --open", {"quantum_physics/photon_energy", std::nullopt, "What is a photon?"}, "home", 0},
+        {"a question wins over --open", {"quantum_physics/photon_energy", std::nullopt, "Bohr level: Z = 2, n = 3"},
+         "capability bohr_energy_level", 1},
+        {"even one read as nothing", {"quantum_physics/photon_energy", std::nullopt, "Who painted the Mona Lisa?"}, "home", 0},
     };
     for (const StartCase& c : cases) {
         Headless app(c.options);

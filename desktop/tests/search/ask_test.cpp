@@ -51,7 +51,7 @@ struct FakeAsk {
     zemrak::AskEngine engine() {
         return {[this](std::string_view q) {
                     asked.emplace_back(q);
-                    return reply;
+                    return vorn::parse_json(reply).value_or(vorn::Json());  // text that is no JSON: null
                 },
                 [this](std::string_view q, std::size_t limit) {
                     searched.emplace_back(std::string(q), limit);
