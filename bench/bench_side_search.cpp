@@ -33,7 +33,8 @@ BENCHMARK(BM_SearchModelUncached);
 
 void BM_AskQuestionJoined(benchmark::State& bench) {
     (void)ask_question("Bohr level: Z = 2, n = 3");
-    for (auto _ : bench) benchmark::DoNotOptimize(ask_question_joined("Bohr level: Z = 2, n = 3"));
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(ask_on_worker([] { return ask_question("Bohr level: Z = 2, n = 3"); }));
 }
 BENCHMARK(BM_AskQuestionJoined)->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,8 @@ import threading
 import timeit
 from fractions import Fraction
 
+from oracle_common import round12
+
 H = 6.62607015e-34
 C = 299792458.0
 K_B = 1.380649e-23
@@ -30,16 +32,8 @@ PI4_OVER_15 = 6.493939402266828
 PI = 3.141592653589793
 
 
-def round_output(v):
-    if v == 0:
-        return 0.0
-    if math.isinf(v) or math.isnan(v):
-        return v
-    return float(format(v, ".12g")) + 0.0
-
-
 def finish(d):
-    return {k: round_output(v) for k, v in d.items()}
+    return {k: round12(v) for k, v in d.items()}
 
 
 def wien_peak(T):

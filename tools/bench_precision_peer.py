@@ -16,9 +16,7 @@ from fractions import Fraction
 import mpmath
 from mpmath import mp, mpf
 
-
-def round12(x):
-    return float(format(x, ".12g")) + 0.0
+from oracle_common import round12
 
 
 def forbidden_probability(n):

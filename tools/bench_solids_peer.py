@@ -18,6 +18,8 @@ import timeit
 import mpmath
 from mpmath import mp
 
+from oracle_common import round12
+
 K_B = 1.380649e-23
 E_CHARGE = 1.602176634e-19
 R_GAS = 8.31446261815324
@@ -25,7 +27,7 @@ HALF_PI = 1.5707963267948966
 
 
 def finish(d):
-    return {k: float(format(v, ".12g")) + 0.0 if v == v and abs(v) != math.inf else v for k, v in d.items()}
+    return {k: round12(v) for k, v in d.items()}
 
 
 # ---- The quadrature ------------------------------------------------------------------------------

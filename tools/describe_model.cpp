@@ -4,23 +4,28 @@
 //   describe_model <data dir> <description .json> <index .json>
 //
 // manifest.json gives the model's display name, field, summary and topics; caps/<key>.json gives,
-// beside its package record and documented questions, the capability's `display` (the members of its
-// description record that the package cannot give: purpose, formula and condition trees, ...) and
-// `explain` (its explanation templates). What the package does give is taken from it, so it cannot
+// beside its package record and documented questions, the capability's `display` (what the package
+// cannot give: the purpose, the formula and the formulas of the conditions as TeX-like source lines,
+// which one translator turns into `eq`, `math` and `cond_math`; and, for the description's checker,
+// what each symbol of those lines stands for) and `explain` (its explanation templates). What the package does give is taken from it, so it cannot
 // drift: the title, the outputs with their display units, the conditions (the package assumptions),
 // the question (the first documented one) and the worked example (that question's inputs, in the
 // kinds' units). A member of `display` replaces the one taken from the package.
 //
 // A topic may list keys that the package does not hold yet; they are left out until it does. Every
 // key the package holds must be in a topic.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "data_files.h"
+#include "formula_source.h"
 #include "engine/json.h"
 #include "engine/units.h"
 #include "runtime/num.h"
@@ -29,6 +34,7 @@
 namespace fs = std::filesystem;
 using vorn::Json;
 using vorn::JsonMember;
+using model_tools::FormulaNode;
 
 namespace {
 
@@ -64,17 +70,41 @@ Json pair(std::string value, std::string unit) {
 // The kind's record, or nullptr for a plain number.
 const Json* kind_spec(const Json& kinds, const std::string& kind) { return member_of(kinds, kind.c_str()); }
 
-// One worked-example value as the form shows it, in the kind's unit: a number as written; a text
+// A number of the worked example as the form shows it: the shortest text of the double, without a
+// final ".0" (1e14 is "100000000000000", 1.0 is "1").
+std::string number_text(double x) { return vorn::complex_part_repr(x); }
+
+std::string number_text(const Json& number) { return number_text(vorn::decimal_text_to_double(number.text())); }
+
+// The power of ten that a unit's scale is, if it is one: 1e-9 for nm gives -9.
+std::optional<int> power_of_ten(double scale) {
+    for (int k = -24; k <= 24; ++k)
+        if (k != 0 && scale == std::strtod(("1e" + std::to_string(k)).c_str(), nullptr)) return k;
+    return std::nullopt;
+}
+
+// x times (or over) a unit's scale. A decimal prefix is applied with the exact power of ten, so a
+// decimal value keeps its digits: 500 nm is 5e-07 m, where 500 times the double 1e-9 gives
+// 5.000000000000001e-07.
+double scaled(double x, double scale, bool over) {
+    if (const auto k = power_of_ten(scale)) {
+        const double p = std::strtod(("1e" + std::to_string(std::abs(*k))).c_str(), nullptr);
+        return (*k < 0) != over ? x / p : x * p;
+    }
+    return over ? x / scale : x * scale;
+}
+
+// One worked-example value as the form shows it, in the kind's unit: a number; a text
 // "<number> <unit>" converted from its unit into the kind's ("1 eV" for an energy in J gives
 // "1.602176634e-19"); a vector as its numbers; a text of an input without a unit (a choice, a gate)
 // as it is.
 std::string example_text(const Json& value, const Json* kind, const std::string& kind_unit, const std::string& where) {
-    if (value.is_number()) return value.text();
+    if (value.is_number()) return number_text(value);
     if (value.is_array()) {  // a vector, written as the questions write it: "30, 0, 40"
         std::string out;
         for (const Json& item : value.items()) {
             if (!item.is_number()) die(where + ": the vector " + vorn::write_json(value) + " holds a non-number");
-            out += (out.empty() ? "" : ", ") + item.text();
+            out += (out.empty() ? "" : ", ") + number_text(item);
         }
         return out;
     }
@@ -86,15 +116,15 @@ std::string example_text(const Json& value, const Json* kind, const std::string&
     const std::string number = s.substr(0, blank);
     const std::string unit_text = blank == std::string::npos ? "" : std::string(vorn::trim_white_space(s.substr(blank + 1)));
     if (!vorn::is_json_number_text(number)) die(where + ": \"" + s + "\" is not a number and a unit");
-    if (unit_text == kind_unit) return number;
+    if (unit_text == kind_unit) return number_text(vorn::decimal_text_to_double(number));
     const auto unit = vorn::parse_unit(unit_text);
     const auto target = vorn::parse_unit(kind_unit);
     if (!unit || !target || unit->dim != target->dim || target->offset != 0.0)
         die(where + ": \"" + s + "\" cannot be written in the kind's unit " + kind_unit);
     const Json* difference = member_of(*kind, "difference");
     const bool drop_offset = difference != nullptr && difference->is_bool() && difference->as_bool();
-    const double si = vorn::decimal_text_to_double(number) * unit->scale + (drop_offset ? 0.0 : unit->offset);
-    return vorn::float_repr(si / target->scale);
+    const double si = scaled(vorn::decimal_text_to_double(number), unit->scale, false) + (drop_offset ? 0.0 : unit->offset);
+    return number_text(scaled(si, target->scale, true));
 }
 
 // The inputs of the first documented question, which must have been answered (SOLVED).
@@ -150,33 +180,49 @@ bool is_text_pair(const Json& v) {
     return v.is_array() && v.items().size() == 2 && v.items()[0].is_string() && v.items()[1].is_string();
 }
 
-bool is_eq(const Json& v) {
-    if (!v.is_array()) return false;
-    for (const Json& piece : v.items()) {
-        if (!piece.is_array() || piece.items().size() != 2 || !piece.items()[0].is_string()) return false;
-        const auto style = piece.items()[1].is_number() ? piece.items()[1].number_as_i64() : std::nullopt;
-        if (!style || *style < 0 || *style > 255) return false;
-    }
-    return true;
+// One TeX-like source line, translated; a malformed line stops the tool, naming where it is.
+FormulaNode parsed_source(const Json& v, const std::string& at) {
+    if (!v.is_string()) die(at + ": a formula must be one source line (a text)");
+    auto parsed = model_tools::parse_formula_source(v.text());
+    if (!parsed) die(at + ": " + parsed.error() + " in \"" + v.text() + "\"");
+    if (parsed->kids.empty()) die(at + ": the formula is empty");
+    return std::move(*parsed);
 }
 
-bool is_tree_list(const Json& v) {
-    if (!v.is_array()) return false;
-    for (const Json& item : v.items())
-        if (!item.is_array() && !item.is_null()) return false;
-    return true;
+// A symbol's meaning for the checker: "in X", "out X" (either with a unit after it when the package
+// gives a plain number in that unit), "const NAME", "unit", "unit TEXT", "index", "defined" when
+// the line itself defines it ("κ = ..."), or "where SOURCE" when a line the page does not show
+// defines it from other symbols (λ = ln 2/T½); with " applied" when it is written as a function of
+// the group that follows it.
+bool is_binding(const Json& v, const std::string& at) {
+    if (!v.is_string()) return false;
+    std::string_view s = v.text();
+    if (s.starts_with("where ")) {
+        parsed_source(Json::string(std::string(s.substr(6))), at);
+        return true;
+    }
+    if (s.ends_with(" applied")) s.remove_suffix(8);
+    return s == "unit" || s == "index" || s == "defined" || s.starts_with("unit ") || s.starts_with("in ") || s.starts_with("out ") ||
+           s.starts_with("const ");
 }
 
 void check_display_member(const JsonMember& m, const Json& package, const std::string& where) {
     const std::string at = where + " display." + m.key;
     const Json& v = m.value;
     bool ok = false;
-    if (m.key == "purpose" || m.key == "question") ok = v.is_string();
+    if (m.key == "purpose" || m.key == "not_closed_form") ok = v.is_string() && !v.text().empty();
+    else if (m.key == "question") ok = v.is_string();  // empty when the first documented question is refused
     else if (m.key == "target") ok = v.is_string() || v.is_null();
-    else if (m.key == "eq") ok = is_eq(v);
-    else if (m.key == "math") ok = v.is_array() || v.is_null();
-    else if (m.key == "conditions") ok = is_text_list(v);
-    else if (m.key == "cond_math") ok = is_tree_list(v);
+    else if (m.key == "formula" || m.key == "applies_when") ok = (parsed_source(v, at), true);
+    else if (m.key == "condition_formulas") {
+        ok = v.is_array();
+        for (std::size_t i = 0; ok && i < v.items().size(); ++i)
+            if (!v.items()[i].is_null()) parsed_source(v.items()[i], at + "[" + std::to_string(i) + "]");
+    } else if (m.key == "symbols") {
+        ok = v.is_object();
+        for (const auto& e : v.members())
+            if (!is_binding(e.value, at + "." + e.key)) die(at + "." + e.key + ": not one of in, out, const, unit, index, defined or where");
+    } else if (m.key == "conditions") ok = is_text_list(v);
     else if (m.key == "example") {
         ok = v.is_object();
         for (const auto& e : v.members()) ok = ok && is_text_pair(e.value);
@@ -210,7 +256,10 @@ Json description_record(const Json& cap, const Json& kinds, const std::string& w
     record.push_member("name", Json::string(need(package, "name", Json::Type::String, where).text()));
     record.push_member("kind", Json::string("procedure"));
     put("purpose", none);
-    put("eq", none);
+    const Json* source = display->find("formula");
+    if (source == nullptr) die(where + " display.formula: every capability needs its formula");
+    const FormulaNode formula = parsed_source(*source, where + " display.formula");
+    record.push_member("eq", model_tools::formula_pieces(formula));
     put("conditions", [&] {
         const Json* assumptions = member_of(package, "assumptions");
         return assumptions != nullptr ? *assumptions : Json::array();
@@ -220,8 +269,15 @@ Json description_record(const Json& cap, const Json& kinds, const std::string& w
         const Json* q = member_of(package, "questions");
         return q != nullptr && q->is_array() && !q->items().empty() ? q->items()[0] : Json();
     });
-    put("math", none);
-    put("cond_math", none);
+    record.push_member("math", model_tools::formula_tree(formula));
+    if (const Json* sources = display->find("condition_formulas")) {
+        Json trees = Json::array();
+        for (std::size_t i = 0; i < sources->items().size(); ++i) {
+            const Json& c = sources->items()[i];
+            trees.push(c.is_null() ? Json() : model_tools::formula_tree(parsed_source(c, where + " display.condition_formulas")));
+        }
+        record.push_member("cond_math", std::move(trees));
+    }
     put("target", none);
     put("example", [&] { return derived_example(cap, package, kinds, where); });
 
@@ -229,7 +285,7 @@ Json description_record(const Json& cap, const Json& kinds, const std::string& w
     if (conditions == nullptr || !is_text_list(*conditions)) die(where + ": the conditions must be texts");
     if (const Json* cond_math = record.find("cond_math");
         cond_math != nullptr && cond_math->items().size() != conditions->items().size())
-        die(where + " display.cond_math: one entry (a tree or null) for each condition");
+        die(where + " display.condition_formulas: one entry (a source line or null) for each condition");
     return record;
 }
 

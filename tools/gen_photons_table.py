@@ -26,7 +26,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, documented_row, quantity, request_row, si, write_lines
+from oracle_common import MODEL_DATA, CapabilityRows, Refusal, quantity, si, write_lines
 
 mp.dps = 30
 
@@ -153,22 +153,9 @@ FUNCS = {
 
 # ---- Rows ------------------------------------------------------------------------------------------------------
 
-def inputs_and_values(key, args):
-    """The inputs of a request as sent, and the values the procedure receives: a value with a unit in
-    SI, a bare number or a particle's name as it is."""
-    return dict(zip(FUNCS[key][1], args)), [si(v) if isinstance(v, str) and " " in v else v for v in args]
-
-
-def row(why, key, *args, **options):
-    """An answer from the independent computation, or the refusal its rules give."""
-    inputs, values = inputs_and_values(key, args)
-    return request_row(why, key, NAMES[key], lambda *a: FUNCS[key][0](*a, **options), inputs, values)
-
-
-def documented(why, key, args, stated, scales=None):
-    """The stated twelve digits, confirmed against the independent computation first."""
-    inputs, values = inputs_and_values(key, args)
-    return documented_row(why, key, FUNCS[key][0], inputs, values, stated, scales)
+ROWS = CapabilityRows({key: (NAMES[key], fn, symbols) for key, (fn, symbols) in FUNCS.items()})
+row = ROWS.row
+documented = ROWS.documented
 
 
 def photon_rows(rng):

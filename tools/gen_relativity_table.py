@@ -31,7 +31,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, request_row, round12, si, write_lines
+from oracle_common import MODEL_DATA, CapabilityRows, Refusal, round12, si, write_lines
 
 mp.dps = 50
 
@@ -212,11 +212,11 @@ CAPS = {
 }
 
 
+ROWS = CapabilityRows(CAPS)
+
+
 def row(key, why, *values):
-    name, fn, symbols = CAPS[key]
-    inputs = dict(zip(symbols, values))
-    si_values = [v if key == "relativistic_doppler" and s == "motion" else si(v) for s, v in zip(symbols, values)]
-    return request_row(why, key, name, fn, inputs, si_values)
+    return ROWS.row(why, key, *values)
 
 
 def exact_row(key, why, *values):

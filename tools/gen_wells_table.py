@@ -25,7 +25,7 @@ import mpmath
 import sympy
 from mpmath import mp, mpf, mpc
 
-from oracle_common import MODEL_DATA, Refusal, documented_row, quantity, request_row, si, write_lines
+from oracle_common import MODEL_DATA, CapabilityRows, Refusal, quantity, si, write_lines
 
 mp.dps = 30
 
@@ -258,21 +258,9 @@ FUNCS = {
 }
 
 
-def inputs_and_values(key, args):
-    """The inputs of a request as sent, and the values the procedure receives."""
-    return dict(zip(FUNCS[key][1], args)), [si(v) if isinstance(v, str) else v for v in args]
-
-
-def row(why, key, *args):
-    """An answer from the independent computation, or the refusal its rules give."""
-    inputs, values = inputs_and_values(key, args)
-    return request_row(why, key, NAMES[key], FUNCS[key][0], inputs, values)
-
-
-def documented(why, key, args, stated):
-    """The stated twelve digits, confirmed against the independent computation first."""
-    inputs, values = inputs_and_values(key, args)
-    return documented_row(why, key, FUNCS[key][0], inputs, values, stated)
+ROWS = CapabilityRows({key: (NAMES[key], fn, symbols) for key, (fn, symbols) in FUNCS.items()})
+row = ROWS.row
+documented = ROWS.documented
 
 
 def barrier_rows(rng):

@@ -1,7 +1,8 @@
 """Pieces the oracle-table generators in tools/ share: where the committed tables live, the program's
 repr of a text, the model's rounding of an output, input values with units as the program binds them,
-a compute request with its expected answer as a table row, the text forms of big floats and doubles in
-the numeric tables with their header, and the writers of line files and JSON row lists."""
+a compute request with its expected answer as a table row, and the rows of capabilities given by key,
+the text forms of big floats and doubles in the numeric tables with their header, and the writers of
+line files and JSON row lists."""
 import json
 import math
 import os
@@ -88,6 +89,32 @@ def request_row(why, key, name, fn, inputs, si, kind="request"):
     if any(isinstance(v, float) and math.isinf(v) for _, v in values):
         return "\t".join([kind, why, request, "INTERNAL_ERROR", WITHHELD, "[]"])
     return "\t".join([kind, why, request, "SOLVED", "", json.dumps(values)])
+
+
+def bound_values(args):
+    """The values a procedure receives for inputs sent as `args`: a value text with a unit as the engine
+    converts it (see si), a plain number or a name (a particle, a choice) as given."""
+    return [si(v) if isinstance(v, str) and " " in v else v for v in args]
+
+
+class CapabilityRows:
+    """The request and documented rows of the capabilities {key: (display name, fn, input symbols)}: the
+    inputs go into the request as given, one per symbol, and fn receives them as bound_values binds them."""
+
+    def __init__(self, capabilities):
+        self.capabilities = capabilities
+
+    def row(self, why, key, *args, **options):
+        """An answer of fn (given `options` besides the inputs), or the refusal its rules give; see
+        request_row."""
+        name, fn, symbols = self.capabilities[key]
+        return request_row(why, key, name, lambda *a: fn(*a, **options), dict(zip(symbols, args)),
+                           bound_values(args))
+
+    def documented(self, why, key, args, stated, scales=None):
+        """The stated digits, confirmed against fn first; see documented_row."""
+        _, fn, symbols = self.capabilities[key]
+        return documented_row(why, key, fn, dict(zip(symbols, args)), bound_values(args), stated, scales)
 
 
 def as_doubles(v):

@@ -21,6 +21,8 @@
 #include <variant>
 #include <vector>
 
+#include "compute.h"
+#include "compute_raster.h"
 #include "data.h"
 #include "math_layout.h"
 #include "search.h"
@@ -82,9 +84,11 @@ inline constexpr std::size_t kWorkerStackSize = std::size_t{64} << 20;
 // Runs `body` on a new detached thread with a stack of `stack_bytes`; false when the thread could not
 // be started. A fault that escapes `body` ends the thread only: this is the worker boundary.
 bool spawn_thread(std::size_t stack_bytes, std::function<void()> body);
-// Runs `body` on a new thread with a stack of `stack_bytes` and waits for it to end; false when the
-// thread could not be started (then `body` has not run). A fault that escapes `body` ends the thread.
-bool run_joined_thread(std::size_t stack_bytes, std::function<void()> body);
+
+// Runs `body` on `count` new threads with stacks of `stack_bytes` and waits until all have ended; the
+// system's error when a thread could not be started (the threads already running are still awaited).
+std::expected<void, std::string> run_threads(std::size_t count, std::size_t stack_bytes,
+                                             const std::function<void()>& body);
 
 // ---- The GUI context ------------------------------------------------------------------------------
 
@@ -145,33 +149,15 @@ private:
 // Maps the toolkit's navigation keys onto GLFW key codes, as the window's key events use them.
 void map_keys(ImGuiIO& io);
 
-// What the frame functions reach besides the state: the redraw handle for workers and this frame's
-// latched keys.
-struct GuiContext {
-    RedrawHandle redraw;
-    FrameKeys keys;
-    float pixel_scale = 1.0f;  // screen pixels per point
-};
 
 // ---- Results of workers ------------------------------------------------------------------------------
 
-// Straight (not premultiplied) 8-bit RGBA pixels.
-struct RgbaImage {
-    std::vector<std::uint8_t> pixels;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
-
-struct FigureImage {
-    std::string slug;
-    std::string title;
-    std::string caption;
-    std::string svg;
-    std::shared_ptr<const RgbaImage> image;  // none when the figure could not be drawn
-};
+// Straight (not premultiplied) 8-bit RGBA pixels, as figures are drawn into.
+using RgbaImage = FigureRaster;
 
 // A GPU texture; released when the last handle goes.
 struct GuiTexture {
+    std::string name;  // "fig-" and the figure's slug
     ImTextureID id = nullptr;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -185,25 +171,6 @@ struct GuiTexture {
 struct FigureView {
     FigureImage figure;
     std::shared_ptr<const GuiTexture> texture;
-};
-
-struct ValueRow {
-    std::string name;
-    std::string label;
-    std::string value_text;
-    std::string full_text;
-    std::string unit;
-};
-
-struct ComputeResult {
-    std::string outcome;
-    std::string message;
-    std::vector<ValueRow> values;
-    std::string method;
-    std::vector<std::string> assumptions;
-    std::optional<std::string> explanation;
-    double elapsed_ms = 0.0;
-    bool solved = false;
 };
 
 // Both kinds of message name the capability they were made for, so that a late result never lands on
@@ -255,6 +222,28 @@ private:
 };
 
 std::pair<ResultSender, ResultReceiver> make_result_channel();
+
+// What workers are started with and what they call, each replaceable where a test needs a fixed order
+// or a fault: empty members take the program's own (a detached thread with a 64 MiB stack, the
+// figures of a result and the rasteriser). `upload` makes a texture of straight RGBA pixels; without
+// it (no renderer) figures get no texture.
+struct WorkerHooks {
+    std::function<bool(std::function<void()>)> spawn;
+    std::function<std::vector<FigureImage>(const BundledModel&, std::string_view request, bool dark, float scale)>
+        figures;
+    std::function<std::shared_ptr<const RgbaImage>(std::string_view svg, bool dark, float scale)> rasterize;
+    std::function<std::shared_ptr<const GuiTexture>(std::string_view name, const RgbaImage&)> upload;
+    std::uint32_t max_texture_size = 16384;  // the renderer's limit, per side
+};
+
+// What the frame functions reach besides the state: the redraw handle for workers, this frame's latched
+// keys and the worker hooks.
+struct GuiContext {
+    RedrawHandle redraw;
+    FrameKeys keys;
+    float pixel_scale = 1.0f;  // screen pixels per point
+    WorkerHooks hooks;
+};
 
 // ---- Application state -----------------------------------------------------------------------------
 
@@ -405,21 +394,59 @@ private:
     bool first_ = true;
 };
 
-// A card: fill card_bg, a 1-point border stroke, inner margin 16, corner radius 10, `width` wide and
-// as high as what is drawn in it. Its contents wrap at its inner width.
-class Card {
+// Narrows the region that items fill (the available width) to end at the screen position `right`,
+// until it ends: a card or a column then lays out as a window of its width would.
+class RegionScope {
 public:
-    Card(const Palette& palette, float width);
-    ~Card();
-    Card(const Card&) = delete;
-    Card& operator=(const Card&) = delete;
+    explicit RegionScope(float right);
+    ~RegionScope();
+    RegionScope(const RegionScope&) = delete;
+    RegionScope& operator=(const RegionScope&) = delete;
+
+private:
+    float content_right_;
+    float work_right_;
+};
+
+// Extra space before the next item, beyond the item spacing.
+void add_space(float points);
+
+// Lays `count` items out in rows of `columns` equal columns filling `width` (the item spacing between
+// them): `draw(i, column_width)` draws item i at the top left of its cell. After each row, as high as
+// its highest cell, `gap` more points.
+void grid_rows(std::size_t count, int columns, float width, float gap,
+               const std::function<void(std::size_t, float)>& draw);
+
+// A frame around what is drawn in it: a fill, an optional 1-point stroke, an inner margin and a corner
+// radius, `width` wide and as high as its contents, which wrap at its inner width. The fill is drawn
+// behind the contents once they are measured.
+struct FrameStyle {
+    Rgba fill;
+    std::optional<Rgba> stroke;
+    ImVec2 margin;  // left and right, top and bottom
+    float radius = 0.0f;
+};
+
+class Frame {
+public:
+    Frame(const FrameStyle& style, float width);
+    ~Frame();
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
 
 private:
     ImDrawListSplitter splitter_;
     ImDrawList* list_;
     ImVec2 start_;
     float width_;
-    const Palette& palette_;
+    FrameStyle style_;
+    std::optional<RegionScope> region_;
+};
+
+// A card: fill card_bg, a 1-point border stroke, inner margin 16, corner radius 10.
+class Card : public Frame {
+public:
+    Card(const Palette& palette, float width);
 };
 
 // ---- Navigation --------------------------------------------------------------------------------------
@@ -487,9 +514,10 @@ void draw_model_tree(AppState& state, GuiContext& gui, const Palette& palette);
 // The fill of the selected hit row: the accent at alpha round(255 x 0.22) dark, 0.10 light.
 Rgba selected_hit_fill(const Palette& palette, bool dark);
 
-// ask_question on a thread of its own with the workers' stack size, which the caller waits for: the
-// reader may compute a capability, deeper than the window thread's stack allows.
-AskResult ask_question_joined(std::string_view question);
+// `read` (a question's reading) on a thread of its own with the workers' stack size, which the caller
+// waits for: the reader may compute a capability, deeper than the window thread's stack allows. A
+// fault inside ends that thread, and the question is then read as nothing.
+AskResult ask_on_worker(const std::function<AskResult()>& read);
 
 // Reads the ask box's question: a reading opens its capability, anything else leaves a fallback.
 void submit_question(AppState& state, GuiContext& gui);
@@ -501,26 +529,82 @@ void select_capability(AppState& state, GuiContext& gui, std::string_view model_
 std::optional<CapabilityRef> draw_reading_block(const AskReading& reading, std::string_view model_id,
                                                 std::string_view key, std::string_view display_title,
                                                 const Palette& palette, bool own, std::string_view ask_text);
-// The reading's card at the top of a capability page, when the page is the one the reading filled;
-// the alternative clicked, if any.
-std::optional<CapabilityRef> draw_reading_card(AppState& state, const CapPage& page, float width,
-                                               const Palette& palette);
+// The reading's card at the top of the open capability page, when that is the page the reading
+// filled; the alternative clicked, if any.
+std::optional<SearchHitRow> draw_reading_card(const AppState& state, float width, const Palette& palette);
 // The inside of the box a question without a reading leaves; the capability clicked, if any.
 std::optional<CapabilityRef> draw_fallback_content(const SearchFallback& fallback, std::string_view ask_text,
                                                    const Palette& palette);
 // The fallback box above the page while there is a fallback; a click opens the capability.
 void draw_fallback_box(AppState& state, GuiContext& gui, float width, const Palette& palette);
 
-// ---- Calls of modules still to come ---------------------------------------------------------------
+// ---- Compute and re-render workers --------------------------------------------------------------------
 
-// Starts computing the open capability page under a new generation.
+// What a compute worker owns.
+struct ComputeJob {
+    ResultSender results;
+    CapForm form;
+    const BundledModel* model = nullptr;
+    RedrawHandle redraw;
+    WorkerHooks hooks;
+    std::uint64_t generation = 0;
+    bool dark = false;
+};
+
+// What a re-render worker owns.
+struct RerenderJob {
+    ResultSender results;
+    std::string cap_key;
+    std::vector<FigureImage> figures;
+    RedrawHandle redraw;
+    WorkerHooks hooks;
+    std::uint64_t generation = 0;
+    bool dark = false;
+};
+
+inline constexpr float kFigureScale = 2.0f;
+inline constexpr std::string_view kComputeFault = "This computation stopped unexpectedly. Try other inputs.";
+
+// Starts computing the open capability page under a new generation; nothing on the other pages. It
+// does not look at `busy`: the latest start wins.
 void start_compute(AppState& state, GuiContext& gui);
-// The body of a capability page.
-void draw_capability_page(AppState& state, GuiContext& gui, float width, const Palette& palette);
-// Figure images made into views with textures, on the main thread.
-std::vector<FigureView> upload_figure_textures(GuiContext& gui, std::vector<FigureImage> images);
+// A worker's body: the computation and, when solved, its figures; a fault in either becomes the
+// INTERNAL_ERROR result. Sends one Computed message, then asks for a redraw.
+void compute_job(ComputeJob job);
+// A worker's body: the figures rasterised again for the job's theme. A fault drops the message, so the
+// page keeps its images.
+void rerender_figures_job(RerenderJob job);
 // Draws the page's figures again for the new theme on a worker; false when none was started.
 bool start_figure_rerender(AppState& state, GuiContext& gui);
+// Figure images made into views with textures, on the main thread. An image whose pixel count is not
+// width x height x 4, or that is larger than the renderer takes, gets no texture.
+std::vector<FigureView> upload_figure_textures(GuiContext& gui, std::vector<FigureImage> images);
+
+// ---- Capability page, outcome and figures ---------------------------------------------------------------
+
+// Input columns for an available width: one per full 330 points, 1 to 3.
+int input_columns(float width);
+// Figure columns for an available width: 2 from 900 points, else 1.
+int figure_columns(float width);
+// "0.42 ms", "12.5 ms", "240 ms": two decimals below 1 ms, one below 100 ms, none from there.
+std::string elapsed_text(double ms);
+// The shown part of a value text: at most 1500 characters, then " …".
+std::string shown_value_text(std::string_view text);
+// What Copy puts on the clipboard: every digit, then a blank and the unit when there is one.
+std::string copied_value_text(const ValueRow& row);
+// The outcome card's title for an outcome code.
+std::string_view outcome_title(std::string_view outcome);
+
+// The body of a capability page.
+void draw_capability_page(AppState& state, GuiContext& gui, float width, const Palette& palette);
+void draw_outcome_panel(const ComputeResult& result, const Palette& palette);
+void draw_value_row(const ValueRow& row, const Palette& palette);
+void draw_explanation(std::string_view explanation);
+void draw_figures(const CapPage& page, const Palette& palette);
+void draw_figure_view(const FigureView& view, const Palette& palette);
+
+// ---- Calls of modules still to come ---------------------------------------------------------------
+
 // The self-test of every capability; its exit code.
 int run_selftest();
 
@@ -563,6 +647,7 @@ public:
 
     AppState& state() { return *state_; }
     GLFWwindow* handle() { return window_; }
+    GuiContext& gui() { return gui_; }
 
 private:
     Window() = default;

@@ -9,8 +9,6 @@ namespace zemrak {
 
 namespace {
 
-void add_space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
-
 bool same_capability(const SearchHitRow& row, std::string_view model_id, std::string_view key) {
     return row.model_id == model_id && row.key == key;
 }
@@ -74,12 +72,17 @@ Filled fill_form(CapForm& form, const AskReading& reading, const std::optional<s
 
 }  // namespace
 
-AskResult ask_question_joined(std::string_view question) {
+AskResult ask_on_worker(const std::function<AskResult()>& read) {
     std::optional<AskResult> result;
-    const bool ran = run_joined_thread(kWorkerStackSize, [&] { result = ask_question(question); });
+    const auto ran = run_threads(1, kWorkerStackSize, [&] {
+        try {
+            result = read();
+        } catch (...) {
+            // The worker boundary: the reading is lost, the window goes on.
+        }
+    });
     // Without a thread the question is still read, on this one.
-    if (!ran) result = ask_question(question);
-    // A fault inside the reader ended its thread: the question is then read as nothing.
+    if (!ran) result = read();
     if (!result) return SearchFallback{std::string(kNotRead), {}};
     return std::move(*result);
 }
@@ -87,7 +90,7 @@ AskResult ask_question_joined(std::string_view question) {
 void submit_question(AppState& state, GuiContext& gui) {
     const std::string_view question = vorn::trim_white_space(state.ask_text);
     if (question.empty()) return;
-    AskResult result = ask_question_joined(question);
+    AskResult result = ask_on_worker([question] { return ask_question(question); });
     if (auto* fallback = std::get_if<SearchFallback>(&result)) {
         state.ask_reading.reset();
         state.search_fallback = std::move(*fallback);
@@ -175,24 +178,27 @@ std::optional<CapabilityRef> draw_reading_block(const AskReading& reading, std::
     return chosen;
 }
 
-std::optional<CapabilityRef> draw_reading_card(AppState& state, const CapPage& page, float width,
-                                               const Palette& palette) {
-    if (!state.ask_reading || !page.model) return std::nullopt;
-    const std::string_view model_id = page.model->id;
-    if (state.reading_capability != CapabilityRef(model_id, page.cap_key)) return std::nullopt;
-    const AskReading reading = *state.ask_reading;
-    const bool own = same_capability(reading.hit, model_id, page.cap_key);
+std::optional<SearchHitRow> draw_reading_card(const AppState& state, float width, const Palette& palette) {
+    const CapPage* page = capability_page(state);
+    if (!page || !state.ask_reading || !page->model) return std::nullopt;
+    const std::string_view model_id = page->model->id;
+    if (state.reading_capability != CapabilityRef(model_id, page->cap_key)) return std::nullopt;
+    const AskReading& reading = *state.ask_reading;
+    const bool own = same_capability(reading.hit, model_id, page->cap_key);
     bool listed = own;
     for (const SearchHitRow& alternative : reading.alternatives)
-        listed = listed || same_capability(alternative, model_id, page.cap_key);
+        listed = listed || same_capability(alternative, model_id, page->cap_key);
     if (!listed) return std::nullopt;
     std::optional<CapabilityRef> chosen;
     {
         Card card(palette, width);
-        chosen = draw_reading_block(reading, model_id, page.cap_key, page.display_title, palette, own, state.ask_text);
+        chosen = draw_reading_block(reading, model_id, page->cap_key, page->display_title, palette, own, state.ask_text);
     }
     add_space(10.0f);
-    return chosen;
+    if (chosen)
+        for (const SearchHitRow& alternative : reading.alternatives)
+            if (same_capability(alternative, chosen->first, chosen->second)) return alternative;
+    return std::nullopt;
 }
 
 std::optional<CapabilityRef> draw_fallback_content(const SearchFallback& fallback, std::string_view ask_text,

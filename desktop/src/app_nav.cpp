@@ -19,9 +19,6 @@ constexpr std::string_view kContactAddress = "hello@zemrak.app";
 
 constexpr float kTopicCardWidth = 360.0f;
 
-// Extra space before the next item, beyond the item spacing.
-void add_space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
-
 void plain(std::string_view text) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     probe_item(text);
@@ -127,29 +124,15 @@ void draw_model_home(AppState& state, GuiContext& gui, float width, const Palett
     }
     add_space(10.0f);
 
-    const int columns = topic_columns(width);
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float column_width = (width - spacing * static_cast<float>(columns - 1)) / static_cast<float>(columns);
     std::optional<std::string> chosen;
-    for (std::size_t first = 0; first < model->topics.size(); first += static_cast<std::size_t>(columns)) {
-        const ImVec2 row = ImGui::GetCursorScreenPos();
-        float bottom = row.y;
-        for (int i = 0; i < columns && first + static_cast<std::size_t>(i) < model->topics.size(); ++i) {
-            const IndexTopic& topic = model->topics[first + static_cast<std::size_t>(i)];
-            ImGui::SetCursorScreenPos(ImVec2(row.x + static_cast<float>(i) * (column_width + spacing), row.y));
-            {
-                Card card(palette, column_width);
-                label(topic.name, kBold, 15.0f, palette.text);
-                add_space(2.0f);
-                for (const IndexCap& cap : topic.caps)
-                    if (link(cap.display, palette.accent)) chosen = cap.key;
-            }
-            bottom = std::max(bottom, ImGui::GetItemRectMax().y);
-        }
-        ImGui::SetCursorScreenPos(ImVec2(row.x, bottom));
-        ImGui::Dummy(ImVec2(0.0f, 0.0f));
-        add_space(6.0f);
-    }
+    grid_rows(model->topics.size(), topic_columns(width), width, 6.0f, [&](std::size_t i, float column_width) {
+        const IndexTopic& topic = model->topics[i];
+        Card card(palette, column_width);
+        label(topic.name, kBold, 15.0f, palette.text);
+        add_space(2.0f);
+        for (const IndexCap& cap : topic.caps)
+            if (link(cap.display, palette.accent)) chosen = cap.key;
+    });
     if (chosen) open_capability(state, gui, model_id, *chosen, true);
 }
 

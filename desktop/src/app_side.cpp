@@ -18,25 +18,18 @@ constexpr float kRowRadius = 6.0f;
 
 // One hit as a frame with its name and, under it, the model and topic; true when it was clicked.
 bool hit_row(const SearchHitRow& row, bool selected, bool scroll_into_view, const Palette& palette, bool dark) {
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const Rgba fill = selected ? selected_hit_fill(palette, dark) : Rgba{0, 0, 0, 0};
     const float width = ImMax(ImGui::GetContentRegionAvail().x, 1.0f);
-    ImDrawListSplitter splitter;
-    splitter.Split(list, 2);
-    splitter.SetCurrentChannel(list, 1);
-    ImGui::SetCursorScreenPos(ImVec2(start.x + kRowMargin.x, start.y + kRowMargin.y));
-    ImGui::BeginGroup();
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImMax(width - 2.0f * kRowMargin.x, 1.0f));
-    label(row.name, TextStyle::Body, palette.text);
-    label(row.model_display + " \u00b7 " + row.topic, TextStyle::Small, palette.weak_text);
-    ImGui::PopTextWrapPos();
-    ImGui::EndGroup();
-    const ImVec2 end(start.x + width, ImGui::GetItemRectMax().y + kRowMargin.y);
-    splitter.SetCurrentChannel(list, 0);
-    if (selected) list->AddRectFilled(start, end, to_u32(selected_hit_fill(palette, dark)), kRowRadius);
-    splitter.Merge(list);
+    {
+        Frame frame(FrameStyle{fill, std::nullopt, kRowMargin, kRowRadius}, width);
+        label(row.name, TextStyle::Body, palette.text);
+        label(row.model_display + " \u00b7 " + row.topic, TextStyle::Small, palette.weak_text);
+    }
+    // The whole frame answers a click.
+    const ImVec2 start = ImGui::GetItemRectMin();
+    const ImVec2 size = ImGui::GetItemRectSize();
     ImGui::SetCursorScreenPos(start);
-    const bool clicked = ImGui::InvisibleButton("##hit", ImVec2(width, end.y - start.y));
+    const bool clicked = ImGui::InvisibleButton("##hit", size);
     if (scroll_into_view) ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);
     return clicked;
 }

@@ -2,10 +2,9 @@
 // families, and the theme button.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "app.h"
+#include "math_gui.h"
 #include "runtime/text_case.h"
 
 namespace zemrak {
@@ -30,56 +29,35 @@ constexpr WidgetGreys kLightGreys{hex(0xe6e6e6), hex(0xdcdcdc), hex(0xa5a5a5), h
 
 constexpr Rgba kTransparent{0, 0, 0, 0};
 
-// The characters the program writes: Latin, Greek, punctuation, super- and subscripts, letterlike
-// symbols (ℏ), arrows, mathematical operators and technical signs, the sun and moon of the theme button,
-// and the mathematical brackets.
-constexpr ImWchar kGlyphRanges[] = {
-    0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2070, 0x209F, 0x2100, 0x214F, 0x2190,
-    0x21FF, 0x2200, 0x22FF, 0x2300, 0x23FF, 0x2600, 0x2600, 0x263E, 0x263E, 0x27C0, 0x27EF, 0,
-};
-
 // Headings and labels in bold are names and words: text without the symbol blocks, which keeps the
 // six bold sizes from doubling the time the atlas takes to bake.
 constexpr ImWchar kWordRanges[] = {
     0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x2070, 0x209F, 0x2100, 0x214F, 0,
 };
 
-// A face of the family chain; Default is the toolkit's own face, the last fallback of every family.
-enum class Source : std::uint8_t { Sans, Bold, Mono, Serif, SerifItalic, SerifBold, Default };
-
 struct FamilyBake {
     std::string_view family;
-    std::vector<Source> chain;
+    std::vector<FontSource> chain;
     std::vector<float> sizes;
-    const ImWchar* ranges = kGlyphRanges;
+    const ImWchar* ranges = nullptr;  // the program's characters when none
 };
+
+constexpr FontSource kToolkitFace = std::nullopt;
 
 // The families after the proportional list (sans, then the toolkit's face) is put in front of them;
 // the sizes are the text styles and the fixed sizes of the pages. The formula families are baked
 // large and drawn scaled.
 const std::vector<FamilyBake>& family_bakes() {
+    using enum FontFace;
     static const auto* const bakes = new std::vector<FamilyBake>{
-        {kProportional, {Source::Sans, Source::Default}, {14.5f, 14.0f, 13.5f, 12.0f}},
-        {kMonospace, {Source::Mono, Source::Default, Source::Sans}, {14.0f}},
-        {kBold, {Source::Bold, Source::Sans, Source::Default}, {11.5f, 15.0f, 19.0f, 22.0f, 24.0f, 26.0f}, kWordRanges},
-        {kMath, {Source::Serif, Source::Sans, Source::Default}, {32.0f}},
-        {kMathItalic, {Source::SerifItalic, Source::Serif, Source::Sans, Source::Default}, {32.0f}},
-        {kMathBold, {Source::SerifBold, Source::Serif, Source::Sans, Source::Default}, {32.0f}},
+        {kProportional, {Sans, kToolkitFace}, {14.5f, 14.0f, 13.5f, 12.0f, 16.0f}},
+        {kMonospace, {SansMono, kToolkitFace, Sans}, {14.0f, 17.0f}},
+        {kBold, {SansBold, Sans, kToolkitFace}, {11.5f, 14.5f, 15.0f, 17.0f, 19.0f, 22.0f, 24.0f, 26.0f}, kWordRanges},
+        {kMath, {Serif, Sans, kToolkitFace}, {32.0f}},
+        {kMathItalic, {SerifItalic, Serif, Sans, kToolkitFace}, {32.0f}},
+        {kMathBold, {SerifBold, Serif, Sans, kToolkitFace}, {32.0f}},
     };
     return *bakes;
-}
-
-std::span<const unsigned char> face_bytes(Source source) {
-    switch (source) {
-    case Source::Sans: return embedded_font(FontFace::Sans);
-    case Source::Bold: return embedded_font(FontFace::SansBold);
-    case Source::Mono: return embedded_font(FontFace::SansMono);
-    case Source::Serif: return embedded_font(FontFace::Serif);
-    case Source::SerifItalic: return embedded_font(FontFace::SerifItalic);
-    case Source::SerifBold: return embedded_font(FontFace::SerifBold);
-    case Source::Default: break;
-    }
-    return {};
 }
 
 // "bold@19": the family and the size in points, kept in the first face's configuration name.
@@ -87,43 +65,6 @@ std::string font_name(std::string_view family, float size) {
     char text[40];
     std::snprintf(text, sizeof text, "%.*s@%g", static_cast<int>(family.size()), family.data(), size);
     return text;
-}
-
-bool parse_font_name(const char* name, std::string_view& family, float& size) {
-    const char* at = std::strrchr(name, '@');
-    if (!at) return false;
-    family = std::string_view(name, static_cast<std::size_t>(at - name));
-    char* end = nullptr;
-    size = std::strtof(at + 1, &end);
-    return end != at + 1;
-}
-
-ImFont* bake(ImFontAtlas& atlas, const FamilyBake& bake, float size, float pixel_scale) {
-    ImFont* font = nullptr;
-    const float pixels = size * pixel_scale;
-    for (Source source : bake.chain) {
-        ImFontConfig config;
-        config.MergeMode = font != nullptr;
-        config.SizePixels = pixels;
-        // Large sizes need no horizontal oversampling; it only fills the atlas.
-        config.OversampleH = pixels >= 18.0f ? 1 : 2;
-        config.OversampleV = 1;
-        config.FontDataOwnedByAtlas = false;  // the faces live in the program's read-only data
-        if (!font) {
-            const std::string name = font_name(bake.family, size);
-            std::snprintf(config.Name, sizeof config.Name, "%s", name.c_str());
-        }
-        ImFont* added = nullptr;
-        if (source == Source::Default) {
-            added = atlas.AddFontDefault(&config);
-        } else {
-            const std::span<const unsigned char> bytes = face_bytes(source);
-            added = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()),
-                                               pixels, &config, bake.ranges);
-        }
-        if (!font) font = added;
-    }
-    return font;
 }
 
 void set(ImVec4* colours, ImGuiCol which, Rgba c) { colours[which] = to_vec4(c); }
@@ -212,7 +153,8 @@ void install_fonts(ImFontAtlas& atlas, float pixel_scale) {
     ImFont* body = nullptr;
     for (const FamilyBake& family : family_bakes())
         for (float size : family.sizes) {
-            ImFont* font = bake(atlas, family, size, pixel_scale);
+            ImFont* font = add_font_family(atlas, font_name(family.family, size), family.chain, size * pixel_scale,
+                                           family.ranges ? family.ranges : font_glyph_ranges());
             if (family.family == kProportional && size == 14.5f) body = font;
         }
     ImGui::GetIO().FontDefault = body;
@@ -221,20 +163,8 @@ void install_fonts(ImFontAtlas& atlas, float pixel_scale) {
 }
 
 ImFont* family_font(std::string_view family, float size) {
-    ImFont* exact = nullptr;
-    ImFont* larger = nullptr;
-    ImFont* largest = nullptr;
-    float larger_size = 0.0f, largest_size = 0.0f;
-    for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
-        if (!font->ConfigData) continue;
-        std::string_view name;
-        float baked = 0.0f;
-        if (!parse_font_name(font->ConfigData->Name, name, baked) || name != family) continue;
-        if (baked == size) exact = font;
-        if (baked > size && (!larger || baked < larger_size)) larger = font, larger_size = baked;
-        if (!largest || baked > largest_size) largest = font, largest_size = baked;
-    }
-    return exact ? exact : larger ? larger : largest;
+    // The atlas is the toolkit's; only the lookup is const.
+    return const_cast<ImFont*>(family_font(*ImGui::GetIO().Fonts, family, size));
 }
 
 ImFont* style_font(TextStyle style) {

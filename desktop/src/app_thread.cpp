@@ -2,6 +2,8 @@
 // request they send after it.
 #include <pthread.h>
 
+#include <cstring>
+
 #include "app.h"
 
 namespace zemrak {
@@ -22,37 +24,50 @@ void* thread_main(void* raw) {
     return nullptr;
 }
 
+void* run_body(void* raw) {
+    (*static_cast<const std::function<void()>*>(raw))();
+    return nullptr;
+}
+
 }  // namespace
 
-namespace {
+std::expected<void, std::string> run_threads(std::size_t count, std::size_t stack_bytes,
+                                             const std::function<void()>& body) {
+    std::vector<pthread_t> threads;
+    threads.reserve(count);
+    int failure = 0;
+    pthread_attr_t attributes;
+    failure = pthread_attr_init(&attributes);
+    if (failure == 0) {
+        failure = pthread_attr_setstacksize(&attributes, stack_bytes);
+        for (std::size_t i = 0; failure == 0 && i < count; ++i) {
+            pthread_t thread;
+            failure = pthread_create(&thread, &attributes, &run_body,
+                                     const_cast<void*>(static_cast<const void*>(&body)));
+            if (failure == 0) threads.push_back(thread);
+        }
+        pthread_attr_destroy(&attributes);
+    }
+    for (pthread_t thread : threads) pthread_join(thread, nullptr);
+    if (failure != 0) return std::unexpected(std::string(std::strerror(failure)));
+    return {};
+}
 
-// Starts `body` on a thread of `stack_bytes`; `joined` waits for it to end, otherwise it is detached.
-bool start_thread(std::size_t stack_bytes, std::function<void()> body, bool joined) {
+bool spawn_thread(std::size_t stack_bytes, std::function<void()> body) {
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
     bool started = false;
     if (pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
-        pthread_attr_setdetachstate(&attributes, joined ? PTHREAD_CREATE_JOINABLE : PTHREAD_CREATE_DETACHED) == 0) {
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0) {
         auto start = std::make_unique<ThreadStart>(ThreadStart{std::move(body)});
         pthread_t thread;
         if (pthread_create(&thread, &attributes, &thread_main, start.get()) == 0) {
             start.release();  // the thread owns it now
             started = true;
-            if (joined) pthread_join(thread, nullptr);
         }
     }
     pthread_attr_destroy(&attributes);
     return started;
-}
-
-}  // namespace
-
-bool spawn_thread(std::size_t stack_bytes, std::function<void()> body) {
-    return start_thread(stack_bytes, std::move(body), false);
-}
-
-bool run_joined_thread(std::size_t stack_bytes, std::function<void()> body) {
-    return start_thread(stack_bytes, std::move(body), true);
 }
 
 // ---- Redraw requests --------------------------------------------------------------------------------

@@ -76,6 +76,7 @@ void draw_page(AppState& state, GuiContext& gui, float width, const Palette& pal
         draw_model_home(state, gui, width, palette, home->model_id);
     else
         draw_capability_page(state, gui, width, palette);
+    ImGui::Dummy(ImVec2(0.0f, 24.0f));  // room below the last card
 }
 
 void centre_content_column(AppState& state, GuiContext& gui, const Palette& palette) {

@@ -1,5 +1,6 @@
 // The few widgets the pages share over the toolkit's own: labels in a family and size, buttons of one
 // height, links, and cards whose background is drawn once their contents are measured.
+#include <algorithm>
 #include <cmath>
 
 #include "app.h"
@@ -110,25 +111,69 @@ void WrapRow::next_text(std::string_view text, ImFont* font) {
     next(font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x);
 }
 
-Card::Card(const Palette& palette, float width)
-    : list_(ImGui::GetWindowDrawList()), start_(ImGui::GetCursorScreenPos()), width_(width), palette_(palette) {
-    splitter_.Split(list_, 2);
-    splitter_.SetCurrentChannel(list_, 1);
-    ImGui::SetCursorScreenPos(ImVec2(start_.x + kCardMargin, start_.y + kCardMargin));
-    ImGui::BeginGroup();
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImMax(width - 2.0f * kCardMargin, 1.0f));
+void add_space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
+
+void grid_rows(std::size_t count, int columns, float width, float gap,
+               const std::function<void(std::size_t, float)>& draw) {
+    const std::size_t n = static_cast<std::size_t>(std::max(columns, 1));
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float column_width = (width - spacing * static_cast<float>(n - 1)) / static_cast<float>(n);
+    for (std::size_t first = 0; first < count; first += n) {
+        const ImVec2 row = ImGui::GetCursorScreenPos();
+        float bottom = row.y;
+        for (std::size_t c = 0; c < n && first + c < count; ++c) {
+            ImGui::SetCursorScreenPos(ImVec2(row.x + static_cast<float>(c) * (column_width + spacing), row.y));
+            ImGui::PushID(static_cast<int>(first + c));
+            ImGui::BeginGroup();
+            draw(first + c, column_width);
+            ImGui::EndGroup();
+            ImGui::PopID();
+            bottom = std::max(bottom, ImGui::GetItemRectMax().y);
+        }
+        ImGui::SetCursorScreenPos(ImVec2(row.x, bottom));
+        ImGui::Dummy(ImVec2(0.0f, 0.0f));
+        add_space(gap);
+    }
 }
 
-Card::~Card() {
+RegionScope::RegionScope(float right) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    content_right_ = window->ContentRegionRect.Max.x;
+    work_right_ = window->WorkRect.Max.x;
+    window->ContentRegionRect.Max.x = right;
+    window->WorkRect.Max.x = right;
+}
+
+RegionScope::~RegionScope() {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    window->ContentRegionRect.Max.x = content_right_;
+    window->WorkRect.Max.x = work_right_;
+}
+
+Frame::Frame(const FrameStyle& style, float width)
+    : list_(ImGui::GetWindowDrawList()), start_(ImGui::GetCursorScreenPos()), width_(width), style_(style) {
+    splitter_.Split(list_, 2);
+    splitter_.SetCurrentChannel(list_, 1);
+    ImGui::SetCursorScreenPos(ImVec2(start_.x + style.margin.x, start_.y + style.margin.y));
+    ImGui::BeginGroup();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImMax(width - 2.0f * style.margin.x, 1.0f));
+    region_.emplace(start_.x + ImMax(width - style.margin.x, style.margin.x + 1.0f));
+}
+
+Frame::~Frame() {
+    region_.reset();
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
-    const ImVec2 end(start_.x + width_, ImGui::GetItemRectMax().y + kCardMargin);
+    const ImVec2 end(start_.x + width_, ImGui::GetItemRectMax().y + style_.margin.y);
     splitter_.SetCurrentChannel(list_, 0);
-    list_->AddRectFilled(start_, end, to_u32(palette_.card_bg), kCardRadius);
-    list_->AddRect(start_, end, to_u32(palette_.border), kCardRadius, 0, 1.0f);
+    list_->AddRectFilled(start_, end, to_u32(style_.fill), style_.radius);
+    if (style_.stroke) list_->AddRect(start_, end, to_u32(*style_.stroke), style_.radius, 0, 1.0f);
     splitter_.Merge(list_);
     ImGui::SetCursorScreenPos(start_);
     ImGui::Dummy(ImVec2(width_, end.y - start_.y));
 }
+
+Card::Card(const Palette& palette, float width)
+    : Frame({palette.card_bg, palette.border, ImVec2(kCardMargin, kCardMargin), kCardRadius}, width) {}
 
 }  // namespace zemrak

@@ -31,6 +31,29 @@ std::string take_window_error(std::string_view fallback) {
     return error;
 }
 
+// A texture of straight RGBA pixels: the OpenGL 3 renderer blends straight alpha. Linear filtering,
+// clamped edges, no mipmaps. Released on the main thread, which alone holds the handles.
+std::shared_ptr<const GuiTexture> upload_texture(std::string_view name, const RgbaImage& image) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    auto texture = std::make_shared<GuiTexture>();
+    texture->name = std::string(name);
+    texture->id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));
+    texture->width = image.width;
+    texture->height = image.height;
+    texture->release = [id] { glDeleteTextures(1, &id); };
+    return texture;
+}
+
 }  // namespace
 
 struct WindowCallbacks {
@@ -114,6 +137,10 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
 
     window->gui_.redraw = RedrawHandle([] { glfwPostEmptyEvent(); });
     window->gui_.pixel_scale = window->scale_;
+    window->gui_.hooks.upload = &upload_texture;
+    GLint max_texture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
+    window->gui_.hooks.max_texture_size = static_cast<std::uint32_t>(std::max(max_texture, 0));
     window->state_ = create_app(window->gui_, std::move(launch));
     return window;
 }

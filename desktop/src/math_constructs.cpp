@@ -15,25 +15,10 @@ float script_size(const MathStyle& style) { return std::max(0.71f * style.size, 
 
 MathStyle script_style(const MathStyle& style) { return {script_size(style), style.base_size, false}; }
 
-bool is_kind(const Json& node, std::string_view kind) {
-    return node.is_array() && !node.items().empty() && node.items()[0].is_string() && node.items()[0].text() == kind;
-}
-
-std::string_view text_of(const Json& node) {
-    const auto& a = node.items();
-    return a.size() > 1 && a[1].is_string() ? std::string_view(a[1].text()) : std::string_view();
-}
-
 bool is_prime(const Json& node) {
-    if (!is_kind(node, "r")) return false;
-    const std::string_view t = text_of(node);
+    if (!is_node_of_kind(node, "r")) return false;
+    const std::string_view t = node_text(node);
     return t == "′" || t == "″" || t == "‴";
-}
-
-// The items of a row node; nullptr for any other node.
-const std::vector<Json>* row_items(const Json& node) {
-    if (!is_kind(node, "g") || node.items().size() < 2 || !node.items()[1].is_array()) return nullptr;
-    return &node.items()[1].items();
 }
 
 }  // namespace
@@ -50,7 +35,7 @@ FormulaBox layout_scripts(const LayoutContext& ctx, const FormulaTree& node, con
     const Json* sup = kind == "_" ? nullptr : kind == "^" ? &args[2] : &args[3];
 
     // Scripts on a large operator are its limits, in place of the ones written inside it.
-    if (is_kind(base_node, "L")) return layout_large_operator(ctx, text_of(base_node), sub, sup, style);
+    if (is_node_of_kind(base_node, "L")) return layout_large_operator(ctx, node_text(base_node), sub, sup, style);
 
     const float F = style.size;
     FormulaBox base = layout_formula(ctx, base_node, style);
@@ -62,7 +47,7 @@ FormulaBox layout_scripts(const LayoutContext& ctx, const FormulaTree& node, con
         const std::vector<Json>* sup_row = row_items(*sup);
         const Json* prime = is_prime(*sup) ? sup : sup_row && !sup_row->empty() && is_prime(sup_row->front()) ? &sup_row->front() : nullptr;
         if (prime != nullptr) {
-            FormulaBox p = layout_leaf(ctx.fonts, text_of(*prime), TextFamily::Math, 0.92f * F, ctx.math_ink);
+            FormulaBox p = layout_leaf(ctx.fonts, node_text(*prime), TextFamily::Math, 0.92f * F, ctx.math_ink);
             const float k = single ? 0.17f * F : 0.04f * F;
             const float pw = p.width;
             append_box(base, std::move(p), base.width + k, -0.06f * F);

@@ -14,11 +14,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-std::string_view text_arg(const Json& node, std::size_t i) {
-    const auto& a = node.items();
-    return a.size() > i && a[i].is_string() ? std::string_view(a[i].text()) : std::string_view();
-}
-
 // smoothstep: 0 at 0, 1 at 1, flat at both ends.
 float smooth(float z) { return z * z * (3 - 2 * z); }
 
@@ -109,14 +104,14 @@ FormulaBox layout_delimited(const LayoutContext& ctx, const FormulaTree& node, c
         return layout_leaf(ctx.fonts, text, TextFamily::Math, F, ctx.math_ink);
     };
     const float inner = stretched ? 0.1f * F : 0.04f * F;
-    FormulaBox open = delimiter(text_arg(node, 1));
-    FormulaBox close = delimiter(text_arg(node, 2));
+    FormulaBox open = delimiter(node_text(node, 1));
+    FormulaBox close = delimiter(node_text(node, 2));
     return enclose(std::move(open), inner, std::move(content), std::move(close));
 }
 
 FormulaBox layout_accent(const LayoutContext& ctx, const FormulaTree& node, const MathStyle& style) {
     const float F = style.size;
-    const std::string_view name = text_arg(node, 1);
+    const std::string_view name = node_text(node, 1);
     FormulaBox out = layout_formula(ctx, node.items()[2], style);
     const float T = out.height + 0.1f * F;
     // An italic letter leans right: its accent follows it.
@@ -156,7 +151,7 @@ FormulaBox layout_accent(const LayoutContext& ctx, const FormulaTree& node, cons
 FormulaBox layout_matrix(const LayoutContext& ctx, const FormulaTree& node, const MathStyle& style) {
     const float F = style.size;
     const auto& args = node.items();
-    const std::string_view open = text_arg(node, 2), close = text_arg(node, 3);
+    const std::string_view open = node_text(node, 2), close = node_text(node, 3);
     const std::string_view align = args.size() > 4 && args[4].is_string() ? std::string_view(args[4].text()) : "c";
     const MathStyle cell_style{F, style.base_size, false};
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <expected>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,8 +39,18 @@ void install_fonts(ImFontAtlas& fonts);
 const ImWchar* font_glyph_ranges();
 
 // The font of a family to draw at `size`: the smallest baked size at or above it, else the largest;
-// nullptr when the atlas has no such family.
+// nullptr when the atlas has no such family. A font belongs to a family by its first face's name: the
+// family's name alone, or followed by "@" and the size in points ("bold@19"), which is then the size
+// compared; otherwise the font's own size is.
 const ImFont* family_font(const ImFontAtlas& fonts, std::string_view family, float size);
+
+// One face of a family's chain: an embedded face, or the toolkit's own (none), the last fallback.
+using FontSource = std::optional<FontFace>;
+
+// Adds one family at one size: the chain's faces merged in order (a glyph comes from the first face
+// that has it), the first named `name`, baked at `pixels` with `ranges`. Both installers bake with it.
+ImFont* add_font_family(ImFontAtlas& fonts, std::string_view name, std::span<const FontSource> chain, float pixels,
+                        const ImWchar* ranges);
 
 // The formula families' fonts of a built atlas, as the layout measures with them.
 class AtlasMeasurer final : public TextMeasurer {
@@ -52,6 +64,7 @@ private:
     static constexpr std::size_t kMaxBakes = 4;
     struct Family {
         std::array<const ImFont*, kMaxBakes> fonts{};  // by baked size, smallest first
+        std::array<float, kMaxBakes> sizes{};
         std::size_t count = 0;
     };
     std::array<Family, 4> families_;

@@ -77,15 +77,7 @@ bool is_binary_operator(std::string_view text) {
     return i == text.size() && kBinaryOperators.find(c) != std::u32string_view::npos;
 }
 
-bool is_node(const Json& v) { return v.is_array() && !v.items().empty() && v.items()[0].is_string(); }
-
 const std::string& kind_of(const Json& node) { return node.items()[0].text(); }
-
-// The text argument of a leaf; checked trees always have one.
-std::string_view leaf_text(const Json& node) {
-    const auto& a = node.items();
-    return a.size() > 1 && a[1].is_string() ? std::string_view(a[1].text()) : std::string_view();
-}
 
 // Classes before which a function name is set apart, and the kinds after it that are.
 bool in_gap_set(std::string_view cls) {
@@ -109,7 +101,7 @@ FormulaBox row_of(const LayoutContext& ctx, std::size_t count, At at, const Math
         const Json& item = at(i);
         if (!is_node(item)) continue;
         const std::string& kind = kind_of(item);
-        const std::string_view text = leaf_text(item);
+        const std::string_view text = node_text(item);
         if (kind == "o") {
             float gap = is_binary_operator(text) ? (in_unary_position(previous) ? 0.0f : 0.22f * s) : 0.28f * s;
             if (!full_spacing) gap *= 0.6f;
@@ -176,18 +168,18 @@ FormulaBox layout_formula(const LayoutContext& ctx, const FormulaTree& node, con
     const float size = style.size;
     switch (kind[0]) {
     case 'g':
-        if (args.size() > 1 && args[1].is_array()) return layout_row(ctx, std::span<const Json>(args[1].items()), style);
+        if (const std::vector<Json>* items = row_items(node)) return layout_row(ctx, *items, style);
         return {};
     case 'i': {
-        const std::string_view text = leaf_text(node);
+        const std::string_view text = node_text(node);
         FormulaBox box = layout_leaf(ctx.fonts, text, TextFamily::MathItalic, size, ctx.math_ink);
         box.single_italic = char_count(text) == 1;
         return box;
     }
-    case 'k': return layout_leaf(ctx.fonts, leaf_text(node), TextFamily::MathBold, size, ctx.math_ink);
+    case 'k': return layout_leaf(ctx.fonts, node_text(node), TextFamily::MathBold, size, ctx.math_ink);
     case 'n': case 'o': case 'p': case 'r':
-        return layout_leaf(ctx.fonts, leaf_text(node), TextFamily::Math, size, ctx.math_ink);
-    case 't': return layout_leaf(ctx.fonts, leaf_text(node), TextFamily::Prose, 0.94f * size, ctx.prose_ink);
+        return layout_leaf(ctx.fonts, node_text(node), TextFamily::Math, size, ctx.math_ink);
+    case 't': return layout_leaf(ctx.fonts, node_text(node), TextFamily::Prose, 0.94f * size, ctx.prose_ink);
     case 's': {
         FormulaBox box;
         const auto em = args.size() > 1 ? args[1].number_as_double() : std::nullopt;
@@ -199,7 +191,7 @@ FormulaBox layout_formula(const LayoutContext& ctx, const FormulaTree& node, con
     case 'q': return layout_root(ctx, node, style);
     case 'L': {
         auto limit = [&](std::size_t i) { return args.size() > i && !args[i].is_null() ? &args[i] : nullptr; };
-        return layout_large_operator(ctx, leaf_text(node), limit(2), limit(3), style);
+        return layout_large_operator(ctx, node_text(node), limit(2), limit(3), style);
     }
     case 'd': return layout_delimited(ctx, node, style);
     case 'a': return layout_accent(ctx, node, style);

@@ -25,6 +25,23 @@ using FormulaTree = vorn::Json;
 // recursion follows the nesting, which the JSON reader bounds.
 std::optional<std::string> check_formula_tree(const FormulaTree& tree);
 
+// A node: an array whose first element, a string, names its kind.
+inline bool is_node(const FormulaTree& v) { return v.is_array() && !v.items().empty() && v.items()[0].is_string(); }
+inline bool is_node_of_kind(const FormulaTree& v, std::string_view kind) {
+    return is_node(v) && v.items()[0].text() == kind;
+}
+// A node's element `i` as text (by default its first argument, a leaf's text); empty when it is
+// missing or not a string.
+inline std::string_view node_text(const FormulaTree& node, std::size_t i = 1) {
+    const auto& a = node.items();
+    return a.size() > i && a[i].is_string() ? std::string_view(a[i].text()) : std::string_view();
+}
+// The items of a row node ["g", items]; nullptr for any other node.
+inline const std::vector<vorn::Json>* row_items(const FormulaTree& node) {
+    if (!is_node_of_kind(node, "g") || node.items().size() < 2 || !node.items()[1].is_array()) return nullptr;
+    return &node.items()[1].items();
+}
+
 // ---- Boxes -----------------------------------------------------------------------------------------
 // Coordinates are points as 32-bit floats: x to the right, y downwards, a box's baseline at y = 0 and
 // its left edge at x = 0. Every length is a fixed fraction of the current font size.

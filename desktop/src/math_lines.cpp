@@ -13,13 +13,9 @@ using vorn::Json;
 
 namespace {
 
-bool is_kind(const Json& node, std::string_view kind) {
-    return node.is_array() && !node.items().empty() && node.items()[0].is_string() && node.items()[0].text() == kind;
-}
-
 // A space of at least 0.99 em in the top row separates parts a long formula may be broken between.
 bool is_break(const Json& item) {
-    if (!is_kind(item, "s") || item.items().size() < 2) return false;
+    if (!is_node_of_kind(item, "s") || item.items().size() < 2) return false;
     const auto em = item.items()[1].number_as_double();
     return em && std::isfinite(*em) && *em >= 0.99;
 }
@@ -57,9 +53,9 @@ std::vector<FormulaBox> layout_formula_lines(const TextMeasurer& fonts, Rgba ink
     }
 
     std::vector<Items> segments;
-    if (is_kind(tree, "g") && tree.items().size() > 1 && tree.items()[1].is_array()) {
+    if (const std::vector<Json>* row = row_items(tree)) {
         Items current;
-        for (const Json& item : tree.items()[1].items()) {
+        for (const Json& item : *row) {
             if (is_break(item) && !current.empty()) {
                 segments.push_back(std::move(current));
                 current.clear();

@@ -36,8 +36,7 @@ Fault unknown(const std::string& kind, std::size_t n) {
 }
 
 Fault check_node(const Json& node) {
-    if (!node.is_array() || node.items().empty() || !node.items()[0].is_string())
-        return "not a node: " + vorn::write_json(node);
+    if (!is_node(node)) return "not a node: " + vorn::write_json(node);
     const std::string& kind = node.items()[0].text();
     const Json* args = node.items().data() + 1;
     const std::size_t n = node.items().size() - 1;

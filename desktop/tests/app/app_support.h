@@ -5,7 +5,9 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 #include <string_view>
 
 #include "app.h"
@@ -23,6 +25,11 @@ public:
         io.DeltaTime = 1.0f / 60.0f;
         zemrak::map_keys(io);
         gui.redraw = zemrak::RedrawHandle([this] { ++redraws; });
+        // Workers wait until a test runs them, so that nothing arrives in an order the test did not choose.
+        gui.hooks.spawn = [this](std::function<void()> body) {
+            held_workers.push_back(std::move(body));
+            return true;
+        };
         state = zemrak::create_app(gui, std::move(options));
         unsigned char* pixels = nullptr;
         int width = 0, height = 0;
@@ -65,6 +72,14 @@ public:
         frame();  // what the click changed is drawn
     }
 
+    // Runs the workers started so far, oldest first.
+    void run_workers() {
+        std::vector<std::function<void()>> bodies = std::move(held_workers);
+        held_workers.clear();
+        for (auto& body : bodies) body();
+    }
+
+    std::vector<std::function<void()>> held_workers;
     zemrak::UiProbe probe;
     zemrak::GuiContext gui;
     zemrak::ShellLayout layout;

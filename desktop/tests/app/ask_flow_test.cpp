@@ -39,33 +39,27 @@ TEST(AskThread, TheReaderRunsOnAJoinedThreadWithTheWorkersStack) {
     const pthread_t caller = pthread_self();
     std::size_t stack = 0;
     bool other_thread = false;
-    ASSERT_TRUE(zemrak::run_joined_thread(zemrak::kWorkerStackSize, [&] {
+    const zemrak::AskResult result = zemrak::ask_on_worker([&] {
         other_thread = !pthread_equal(pthread_self(), caller);
         pthread_attr_t attributes;
         if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
             pthread_attr_getstacksize(&attributes, &stack);
             pthread_attr_destroy(&attributes);
         }
-    }));
+        return zemrak::ask_question("Bohr level: Z = 2, n = 3");
+    });
     // Joined: what the thread wrote is there as soon as the call returns.
     EXPECT_TRUE(other_thread);
     EXPECT_GE(stack, std::size_t{64} << 20);
+    ASSERT_TRUE(std::holds_alternative<AskReading>(result));
+    EXPECT_EQ(std::get<AskReading>(result).hit.key, "bohr_energy_level");
+    EXPECT_TRUE(std::get<AskReading>(result).answered);
 
-    // A fault inside ends the thread, not the program.
-    EXPECT_TRUE(zemrak::run_joined_thread(zemrak::kWorkerStackSize, [] { throw std::runtime_error("fault"); }));
-
-    // The same answer as on the calling thread.
-    for (const char* question : {"", "photon energy of green light", "Bohr level: Z = 2, n = 3"}) {
-        const zemrak::AskResult here = zemrak::ask_question(question);
-        const zemrak::AskResult there = zemrak::ask_question_joined(question);
-        ASSERT_EQ(here.index(), there.index()) << question;
-        if (const auto* fallback = std::get_if<SearchFallback>(&here)) {
-            EXPECT_EQ(fallback->message, std::get<SearchFallback>(there).message) << question;
-            EXPECT_EQ(fallback->hits, std::get<SearchFallback>(there).hits) << question;
-        } else {
-            EXPECT_EQ(std::get<AskReading>(here).hit, std::get<AskReading>(there).hit) << question;
-        }
-    }
+    // A fault inside ends the thread, not the program: the question reads as nothing.
+    const zemrak::AskResult fault = zemrak::ask_on_worker([]() -> zemrak::AskResult { throw std::runtime_error("fault"); });
+    ASSERT_TRUE(std::holds_alternative<SearchFallback>(fault));
+    EXPECT_EQ(std::get<SearchFallback>(fault).message,
+              "No model reads this question. Try other words, use a worked example's wording, or search on the left.");
 }
 
 TEST(SubmitQuestion, ABlankQuestionDoesNothing) {

@@ -61,9 +61,12 @@ TEST(OpenCapability, BuildsAFreshPageWithItsWorkedExample) {
     EXPECT_FALSE(state.scroll_to_top);
 
     // Computing at once takes a new generation; opening the same capability again makes a new page.
-    zemrak::capability_page(state)->busy = true;
+    const zemrak::CapPage* before = zemrak::capability_page(state);
+    zemrak::capability_page(state)->result = zemrak::ComputeResult{};
     zemrak::open_capability(state, app.gui, zemrak::kModelId, "photon_energy", true);
-    EXPECT_FALSE(zemrak::capability_page(state)->busy) << "a fresh page";
+    EXPECT_NE(zemrak::capability_page(state), before) << "a fresh page";
+    EXPECT_FALSE(zemrak::capability_page(state)->result);
+    EXPECT_TRUE(zemrak::capability_page(state)->busy) << "computing its worked example";
     EXPECT_EQ(state.generation, 1u);
 }
 

@@ -6,6 +6,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -56,6 +57,25 @@ inline double share_alike(const RgbaImage& image, const unsigned char* reference
         alike += same;
     }
     return static_cast<double>(alike) / static_cast<double>(count);
+}
+
+// A rectangle of the frame, in pixels.
+struct Area {
+    ImVec2 min, max;
+};
+
+// The frame with the areas painted black, so that what changes with the machine's speed (the time a
+// computation took, the points a figure's sweep had time for) is left out of a comparison.
+inline RgbaImage masked(RgbaImage image, const std::vector<Area>& areas) {
+    for (const Area& area : areas)
+        for (int y = std::max(0, static_cast<int>(area.min.y) - 2);
+             y < std::min(static_cast<int>(image.height), static_cast<int>(area.max.y) + 2); ++y)
+            for (int x = std::max(0, static_cast<int>(area.min.x) - 2);
+                 x < std::min(static_cast<int>(image.width), static_cast<int>(area.max.x) + 2); ++x) {
+                const std::size_t at = (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 4;
+                image.pixels[at] = image.pixels[at + 1] = image.pixels[at + 2] = 0;
+            }
+    return image;
 }
 
 // Compares with tests/data/screens/<name>.png; ZEMRAK_UPDATE_SCREENSHOTS=1 writes the reference

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <future>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -122,6 +125,194 @@ TEST(Program, ItsWindowAsTheDesktopSeesItAndClosing) {
 
     x.ask_to_close(window);
     EXPECT_EQ(wait_for_exit(pid, 30), 0);
+}
+
+// ---- A capability page in the window ----------------------------------------------------------------
+
+const zemrak::CapPage& page_of(Window& window) { return *zemrak::capability_page(window.state()); }
+
+// Frames until the page's computation has come in, up to `seconds`; false when it did not.
+bool wait_until_computed(Window& window, int seconds) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+        window.frame();
+        const zemrak::CapPage* page = zemrak::capability_page(window.state());
+        if (page && !page->busy) return true;
+    }
+    return false;
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string window_arg(::Window id) { return " --window " + std::to_string(id); }
+
+// A left click at the centre of the last item drawn with `text`, then frames until the click is seen.
+void click_item(Window& window, const zemrak::UiProbe& probe, ::Window id, std::string_view text) {
+    const zemrak::ProbeItem* item = probe.find(text);
+    ASSERT_NE(item, nullptr) << "nothing drawn as " << text;
+    const int x = static_cast<int>((item->min.x + item->max.x) / 2), y = static_cast<int>((item->min.y + item->max.y) / 2);
+    ASSERT_TRUE(run("xdotool mousemove --sync" + window_arg(id) + " " + std::to_string(x) + " " + std::to_string(y) +
+                    " click 1"));
+    for (int i = 0; i < 6; ++i) {
+        window.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Whether the change from `before` to `after` is a grey one: the dark theme's greys swapped for the
+// light theme's shift every channel of a pixel they cover by the same amount, whatever lies under
+// them. The tolerance grows as the pixel fades: un-premultiplying magnifies its rounding.
+bool grey_change(const std::uint8_t* before, const std::uint8_t* after) {
+    const int alpha = std::min(before[3], after[3]);
+    if (alpha < 16) return true;
+    int hi = -255, lo = 255;
+    for (int c = 0; c < 3; ++c) {
+        const int d = after[c] - before[c];
+        hi = std::max(hi, d);
+        lo = std::min(lo, d);
+    }
+    return hi - lo <= 4 + 2 * (255 + alpha - 1) / alpha;
+}
+
+bool uniform(const RgbaImage& image) {
+    for (std::size_t i = 4; i < image.pixels.size(); ++i)
+        if (image.pixels[i] != image.pixels[i % 4]) return false;
+    return true;
+}
+
+TEST(Window, BarrierTransmissionShowsItsAnswerAndFiguresAndRedrawsThemForTheLightTheme) {
+    zemrak::UiProbe probe;
+    auto window = open_window({"quantum_physics/barrier_transmission", "dark", std::nullopt});
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_until_computed(*window, 300)) << "no result in 300 s";
+    probe.clear();
+    const RgbaImage image = settled_frame(*window);
+    const zemrak::CapPage& page = page_of(*window);
+    ASSERT_TRUE(page.result);
+    ASSERT_TRUE(page.result->solved) << page.result->outcome << ": " << page.result->message;
+    for (const char* text : {"Answer", "T", "R", "kappa_a", "regime"}) EXPECT_TRUE(probe.contains(text)) << text;
+
+    // What depends on the machine's speed is masked: the time line, and the figures (their sweeps take as
+    // many points as the time allows). Every figure image has something drawn in it.
+    std::vector<Area> speed_dependent;
+    bool time_line = false;
+    for (const zemrak::ProbeItem& item : probe.items) {
+        if (item.text.starts_with("Computed in ")) time_line = true;
+        if (item.text.starts_with("Computed in ") || item.text.starts_with("figure:"))
+            speed_dependent.push_back({item.min, item.max});
+    }
+    EXPECT_TRUE(time_line);
+    ASSERT_FALSE(page.figures.empty());
+    for (const zemrak::FigureView& view : page.figures) {
+        ASSERT_TRUE(view.figure.image) << view.figure.slug;
+        EXPECT_FALSE(uniform(*view.figure.image)) << view.figure.slug;
+        ASSERT_TRUE(view.texture) << view.figure.slug;
+        EXPECT_EQ(view.texture->name, "fig-" + view.figure.slug);
+    }
+    expect_matches_reference(masked(image, speed_dependent), "barrier_transmission_dark");
+
+    XClient client;
+    const ::Window id = client.find("zemrak-quantum-physics", 10);
+    ASSERT_NE(id, 0u);
+
+    // The light theme draws the figures again; only their greys change.
+    std::vector<std::shared_ptr<const RgbaImage>> dark_images;
+    for (const zemrak::FigureView& view : page.figures) dark_images.push_back(view.figure.image);
+    click_item(*window, probe, id, "\u2600 Light");
+    for (int i = 0; i < 3000 && page_of(*window).figures_dark; ++i) {
+        window->frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(page_of(*window).figures_dark) << "the figures were not drawn again";
+    ASSERT_EQ(page_of(*window).figures.size(), dark_images.size());
+    for (std::size_t f = 0; f < dark_images.size(); ++f) {
+        const RgbaImage& before = *dark_images[f];
+        ASSERT_TRUE(page_of(*window).figures[f].figure.image);
+        const RgbaImage& after = *page_of(*window).figures[f].figure.image;
+        ASSERT_EQ(after.width, before.width);
+        ASSERT_EQ(after.height, before.height);
+        std::size_t changed = 0, coloured = 0;
+        for (std::size_t i = 0; i < before.pixels.size(); i += 4) {
+            if (std::equal(&before.pixels[i], &before.pixels[i] + 4, &after.pixels[i])) continue;
+            ++changed;
+            coloured += !grey_change(&before.pixels[i], &after.pixels[i]);
+        }
+        EXPECT_GT(changed, 0u) << "figure " << f;
+        EXPECT_EQ(coloured, 0u) << "figure " << f << ": coloured pixels changed";
+    }
+
+}
+
+TEST(Window, EnterAndCtrlEnterRecomputeAHeldEnterStartsOneAndCopyFillsTheClipboard) {
+    zemrak::UiProbe probe;
+    auto window = open_window({"quantum_physics/barrier_transmission", "dark", std::nullopt});
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_until_computed(*window, 300)) << "no result in 300 s";
+    XClient client;
+    const ::Window id = client.find("zemrak-quantum-physics", 10);
+    ASSERT_NE(id, 0u);
+
+    // Enter with no box focused, and Ctrl+Enter, compute again.
+    for (const char* keys : {"Return", "ctrl+Return"}) {
+        const std::uint64_t before = window->state().generation;
+        ASSERT_TRUE(run(std::string("xdotool key") + window_arg(id) + " " + keys));
+        ASSERT_TRUE(wait_until_computed(*window, 300));
+        EXPECT_EQ(window->state().generation, before + 1) << keys;
+    }
+
+    // A held Enter: the first press starts a computation, its repeats start none while it runs.
+    {
+        const std::uint64_t before = window->state().generation;
+        ASSERT_TRUE(run("xdotool keydown" + window_arg(id) + " Return"));
+        for (int i = 0; i < 20 && window->state().generation == before; ++i) {
+            window->frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(window->state().generation, before + 1);
+        ASSERT_TRUE(run("xdotool keydown" + window_arg(id) + " Return keydown" + window_arg(id) + " Return"));
+        const bool still_running = page_of(*window).busy;
+        window->frame();
+        window->frame();
+        ASSERT_TRUE(run("xdotool keyup" + window_arg(id) + " Return"));
+        if (still_running) {
+            EXPECT_EQ(window->state().generation, before + 1) << "a repeat started a computation";
+        }
+        ASSERT_TRUE(wait_until_computed(*window, 300));
+    }
+
+    // Copy puts the transmission's digits on the clipboard; the rows may first have to be scrolled to.
+    const auto copy_of_t = [&]() -> const zemrak::ProbeItem* {
+        for (const zemrak::ProbeItem& item : probe.items)
+            if (item.text == "Copy") return &item;  // the first row's
+        return nullptr;
+    };
+    probe.clear();
+    window->frame();
+    for (int i = 0; i < 40 && copy_of_t() && copy_of_t()->max.y > 840.0f; ++i) {
+        ASSERT_TRUE(run("xdotool mousemove --sync" + window_arg(id) + " 800 500 click 5"));
+        probe.clear();
+        for (int f = 0; f < 3; ++f) window->frame();
+    }
+    const zemrak::ProbeItem* copy = copy_of_t();
+    ASSERT_NE(copy, nullptr);
+    const int x = static_cast<int>((copy->min.x + copy->max.x) / 2), y = static_cast<int>((copy->min.y + copy->max.y) / 2);
+    ASSERT_TRUE(run("xdotool mousemove --sync" + window_arg(id) + " " + std::to_string(x) + " " + std::to_string(y) +
+                    " click 1"));
+    for (int i = 0; i < 6; ++i) window->frame();
+    // The window owns the clipboard and answers the request while it draws frames.
+    auto pasted = std::async(std::launch::async, [] {
+        std::string text;
+        if (FILE* pipe = popen("xclip -o -selection clipboard", "r")) {
+            char buffer[256];
+            while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+            pclose(pipe);
+        }
+        return text;
+    });
+    while (pasted.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) window->frame();
+    const zemrak::ValueRow& t = page_of(*window).result->values.at(0);
+    EXPECT_EQ(t.name, "T");
+    EXPECT_EQ(pasted.get(), t.full_text) << "a dimensionless value copies its digits alone";
 }
 
 }  // namespace

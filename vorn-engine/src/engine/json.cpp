@@ -549,7 +549,8 @@ std::expected<Json, std::string> parse_json(std::string_view text, int max_depth
 namespace {
 
 // Whether one of the eight bytes at p is a control character, a quote or a backslash: the classic
-// tests for a zero byte and for a byte below 0x20, done on the whole word.
+// tests for a zero byte and for a byte below 0x20, done on the whole word. They never report a word
+// that holds no such byte.
 bool escape_in_word(const char* p) {
     constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
     std::uint64_t w;
@@ -559,22 +560,23 @@ bool escape_in_word(const char* p) {
     return (below_space | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
 }
 
-// Whether some character of s needs an escape.
-bool needs_escape(std::string_view s) {
-    std::size_t k = 0;
-    for (; k + 8 <= s.size(); k += 8)
-        if (escape_in_word(s.data() + k)) return true;
+// The position of the first character of s from `from` on that needs an escape, s.size() when none
+// does; eight bytes at a time, then the bytes of the word that holds it.
+std::size_t next_escape(std::string_view s, std::size_t from) {
+    std::size_t k = from;
+    while (k + 8 <= s.size() && !escape_in_word(s.data() + k)) k += 8;
     for (; k < s.size(); ++k) {
         const auto c = static_cast<unsigned char>(s[k]);
-        if (c < 0x20 || c == '"' || c == '\\') return true;
+        if (c < 0x20 || c == '"' || c == '\\') return k;
     }
-    return false;
+    return s.size();
 }
 
 }  // namespace
 
 void write_json_string(std::string& out, std::string_view s) {
-    if (!needs_escape(s)) {
+    std::size_t k = next_escape(s, 0);
+    if (k == s.size()) {
         // The usual text: the quotes and the characters in one placement.
         const std::size_t at = out.size(), n = s.size();
         out.resize_and_overwrite(at + n + 2, [&](char* p, std::size_t) {
@@ -587,13 +589,10 @@ void write_json_string(std::string& out, std::string_view s) {
     }
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
-    // Runs of characters that need no escape are copied whole, found eight bytes at a time.
+    // The runs between the characters that need an escape are copied whole.
     std::size_t run = 0;
-    for (std::size_t k = 0; k < s.size(); ++k) {
-        while (k + 8 <= s.size() && !escape_in_word(s.data() + k)) k += 8;
-        if (k == s.size()) break;
+    for (; k < s.size(); k = next_escape(s, k + 1)) {
         const unsigned char c = static_cast<unsigned char>(s[k]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
         out.append(s.data() + run, k - run);
         run = k + 1;
         switch (c) {

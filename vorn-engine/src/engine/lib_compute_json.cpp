@@ -1,22 +1,26 @@
 // The JSON entry of compute requests: the request read, the computation measured in runtime
 // operations, the thread's last solved answer kept, the reply written.
 
+#include <algorithm>
+
 #include "engine/lib.h"
 #include "runtime/py.h"
 
 namespace vorn {
 
-namespace {
-
-std::vector<ComputeInput> given_inputs(const Json* inputs) {
+std::vector<ComputeInput> request_inputs(const Json* inputs, std::size_t limit) {
     std::vector<ComputeInput> given;
     if (!inputs) return given;
     if (inputs->is_object()) {
-        given.reserve(inputs->members().size());
-        for (const auto& m : inputs->members()) given.push_back(ComputeInput{m.key, input_value_from_json(m.value)});
+        given.reserve(std::min(limit, inputs->members().size()));
+        for (const auto& m : inputs->members()) {
+            if (given.size() == limit) break;
+            given.push_back(ComputeInput{m.key, input_value_from_json(m.value)});
+        }
     } else if (inputs->is_array()) {
-        given.reserve(inputs->items().size());
+        given.reserve(std::min(limit, inputs->items().size()));
         for (const Json& element : inputs->items()) {
+            if (given.size() == limit) break;
             const bool pair = element.is_array();
             const auto& items = element.items();
             std::string name = pair && !items.empty() && items[0].is_string() ? items[0].text() : std::string();
@@ -26,8 +30,6 @@ std::vector<ComputeInput> given_inputs(const Json* inputs) {
     }
     return given;
 }
-
-}  // namespace
 
 std::string figure_cache_key(const Json& request) {
     std::string out = "[";
@@ -57,7 +59,7 @@ std::string compute_json(const ModelRegistry& registry, std::string_view request
     const Json* inputs_member = request.is_object() ? request.find("inputs") : nullptr;
     const Json* key_member = request.is_object() ? request.find("key") : nullptr;
     const Json* target_member = request.is_object() ? request.find("target") : nullptr;
-    const std::vector<ComputeInput> inputs = given_inputs(inputs_member);
+    const std::vector<ComputeInput> inputs = request_inputs(inputs_member);
     const std::string_view key = key_member && key_member->is_string() ? std::string_view(key_member->text()) : "";
     std::optional<std::string_view> target;
     if (target_member && target_member->is_string()) target = target_member->text();

@@ -68,12 +68,10 @@ Loaded<double> float_from_text(std::string_view raw) {
     std::size_t i = 0;
     const bool negative = t[0] == '-';
     if (t[0] == '+' || t[0] == '-') i = 1;
-    std::string lower;
-    for (std::size_t k = i; k < t.size(); ++k)
-        lower += static_cast<char>(t[k] >= 'A' && t[k] <= 'Z' ? t[k] - 'A' + 'a' : t[k]);
-    if (lower == "inf" || lower == "infinity")
+    const std::string_view word = t.substr(i);
+    if (equals_ignoring_ascii_case(word, "inf") || equals_ignoring_ascii_case(word, "infinity"))
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (lower == "nan") return std::numeric_limits<double>::quiet_NaN();
+    if (equals_ignoring_ascii_case(word, "nan")) return std::numeric_limits<double>::quiet_NaN();
     auto digits = [&](std::size_t k) {
         while (k < t.size() && t[k] >= '0' && t[k] <= '9') ++k;
         return k;

@@ -187,6 +187,9 @@ struct KnownAnswer {
     std::uint64_t work_steps = 0;
 };
 
+inline constexpr std::uint64_t kSweepCap = 400;
+inline constexpr std::uint64_t kSweepWindowMicros = 250'000;
+
 // The metering of one figure call: every further computation of the capability is counted, and limited
 // by a count, by work steps per computation and in all, and by wall time since the start.
 struct SweepBudget {
@@ -197,16 +200,13 @@ struct SweepBudget {
     std::string key;
     std::optional<std::string> target;
     std::uint64_t count = 0;  // computations started
-    std::uint64_t cap = 400;
+    std::uint64_t cap = kSweepCap;
     std::uint64_t total = 0;  // steps of the limited computations
     std::uint64_t runs = 0;   // number of limited computations
     std::uint64_t spent = 0;  // steps charged against the cost limit
     bool hit = false;         // the last limited computation ran out of its step allowance
     SweepClock clock;
 };
-
-inline constexpr std::uint64_t kSweepCap = 400;
-inline constexpr std::uint64_t kSweepWindowMicros = 250'000;
 
 // A budget starting now by its clock (the steady clock when none is given): cap 400, or with "budget"
 // b 1 when b is 0 and else min(b, 400).
@@ -247,6 +247,28 @@ std::vector<Figure> figures_for_answer(const ModelRegistry& registry, std::strin
 
 // The figures as JSON text: an array of {"slug", "title", "svg", "caption"} objects; "[]" for none.
 std::string write_figure_list(std::span<const Figure> figures);
+
+// ---- The figure request ----------------------------------------------------------------------------------
+
+// What a figure request asks, read from its JSON object: every member optional, one of the wrong kind
+// taken as absent.
+struct FigureRequest {
+    std::string key;
+    std::vector<ComputeInput> inputs;  // the first kMaxFigureInputs only
+    std::optional<std::string> target;
+    std::optional<std::uint64_t> budget;  // a plain integer text only: 4e2, 400.0 and -1 are none
+    std::optional<double> ms;             // finite and above 0
+};
+
+inline constexpr std::size_t kMaxFigureInputs = 64;
+
+FigureRequest read_figure_request(const Json& request);
+
+// The figure entry: a request text (as compute_json read it) in, the figure list text out ("[]" for a
+// text that is not JSON or when nothing can be drawn). When this thread's last solved answer was
+// computed for the same key text (figure_cache_key), a copy of it is drawn from instead of computing it
+// again.
+std::string figure_list_json(const ModelRegistry& registry, std::string_view request_text);
 
 // ---- The figure context --------------------------------------------------------------------------------
 

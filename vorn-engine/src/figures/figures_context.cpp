@@ -6,7 +6,6 @@
 
 #include "engine/coerce.h"
 #include "figures/figures.h"
-#include "runtime/num.h"
 #include "runtime/py.h"
 
 namespace vorn {
@@ -72,7 +71,7 @@ std::vector<SeriesRef> choose_series(std::span<const OutputItem> outputs, std::s
         if (main == numeric.end()) main = numeric.begin();
         series.push_back({main->item->name, std::nullopt});
         const std::string& unit = main->item->unit;
-        if (unit.empty() || unit == "1") return series;
+        if (!unit_present(unit)) return series;
         const double m = std::fabs(main->value);
         for (auto it = numeric.begin(); it != numeric.end() && series.size() < kMaxSeries; ++it) {
             if (it == main || it->item->unit != unit) continue;
@@ -233,7 +232,7 @@ std::vector<std::string> value_list_texts(std::span<const std::string> names,
     out.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto& v = i < values.size() ? values[i] : std::nullopt;
-        out.push_back(names[i] + ": " + (v ? format_significant(4, *v) : std::string("no answer")));
+        out.push_back(names[i] + ": " + (v ? fs4(*v) : std::string("no answer")));
     }
     return out;
 }

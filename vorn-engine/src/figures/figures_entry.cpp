@@ -1,7 +1,6 @@
 // The figure entry: the request's limits, the sweep budget that meters every further computation of the
 // capability, the answer's outputs as figures see them, and the figure stages run in their order.
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "figures/figures.h"
@@ -61,10 +60,8 @@ FigureLimits read_figure_limits(const Json& request) {
     FigureLimits limits;
     if (!request.is_object()) return limits;
     limits.budget = count_field(request, "budget");
-    if (const Json* m = request.find_last("ms"); m && m->is_number()) {
-        const auto v = m->number_as_double();
-        if (v && std::isfinite(*v) && *v > 0) limits.ms = *v;
-    }
+    if (const Json* m = request.find_last("ms"))
+        if (const auto v = finite_number(*m); v && *v > 0) limits.ms = *v;
     return limits;
 }
 

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include <unicode/uchar.h>
-
 #include "figures/figures.h"
 #include "runtime/utf8.h"
 
@@ -22,13 +20,6 @@ bool name_char(char c) { return ascii_letter(c) || ascii_digit(c) || c == '_'; }
 // ASCII white space without the vertical tab.
 bool assignment_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The operator symbols that stand alone, beside the ASCII ones.
 constexpr std::array<char32_t, 8> kOperatorSymbols = {0x00AC, 0x2192, 0x2194, 0x21D2, 0x21D4, 0x2227, 0x2228, 0x2295};
 constexpr std::array<std::string_view, 9> kOperatorWords = {"or",  "and", "not",  "xor",    "iff",
@@ -37,9 +28,9 @@ constexpr std::array<std::string_view, 9> kOperatorWords = {"or",  "and", "not",
 }  // namespace
 
 std::optional<bool> truth_of_value_text(std::string_view value) {
-    const std::string v = ascii_lower(value);
-    if (v == "true" || v == "t" || v == "1") return true;
-    if (v == "false" || v == "f" || v == "0") return false;
+    const auto is = [&](std::string_view word) { return equals_ignoring_ascii_case(value, word); };
+    if (is("true") || is("t") || is("1")) return true;
+    if (is("false") || is("f") || is("0")) return false;
     return std::nullopt;
 }
 
@@ -84,7 +75,7 @@ std::optional<LogicFormula> parse_logic_formula(std::string_view text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             const std::size_t end = utf8_char_end(text, i);
             const char32_t cp = utf8_decode(text, i, end);
-            if (u_isUWhiteSpace(static_cast<UChar32>(cp))) {
+            if (is_white_space(cp)) {
             } else if (std::ranges::find(kOperatorSymbols, cp) != kOperatorSymbols.end()) {
                 ++operators;
             } else {
@@ -113,10 +104,10 @@ std::optional<LogicFormula> parse_logic_formula(std::string_view text) {
             const std::size_t start = i;
             while (i < n && name_char(text[i])) ++i;
             const std::string_view word = text.substr(start, i - start);
-            const std::string lower = ascii_lower(word);
-            if (std::ranges::find(kOperatorWords, lower) != kOperatorWords.end())
+            const auto is = [&](std::string_view w) { return equals_ignoring_ascii_case(word, w); };
+            if (std::ranges::any_of(kOperatorWords, is))
                 ++operators;
-            else if (lower != "true" && lower != "false")
+            else if (!is("true") && !is("false"))
                 formula.occurrences.push_back({start, i, std::string(word)});
         } else {
             return std::nullopt;

@@ -145,24 +145,26 @@ int engine_match(const pcre2_code* code, std::string_view text, std::size_t from
 Result<bool> ReScan::find(std::size_t from, ReAnchor anchor) {
     auto* md = static_cast<pcre2_match_data*>(match_data_);
     EngineThread& et = engine_thread();
-    std::uint32_t options = utf_checked_ ? PCRE2_NO_UTF_CHECK : 0;
-    const pcre2_code* code = pattern_->program->code;
-    std::uint32_t anchoring = 0;  // for a program anchored only at match time
-    if (anchor != ReAnchor::None) {
-        // Anchored by compilation the JIT runs it; anchored at match time only the interpreter can.
-        if (const pcre2_code* anchored = anchored_program(*pattern_->program, anchor == ReAnchor::Both)) {
-            code = anchored;
-        } else {
-            anchoring = PCRE2_ANCHORED | (anchor == ReAnchor::Both ? PCRE2_ENDANCHORED : 0);
-        }
-    }
+    const std::uint32_t options = utf_checked_ ? PCRE2_NO_UTF_CHECK : 0;
+    // The options that anchor a program at match time; the counting program is anchored so, if at all.
+    const std::uint32_t anchoring =
+        anchor == ReAnchor::None ? 0 : PCRE2_ANCHORED | (anchor == ReAnchor::Both ? PCRE2_ENDANCHORED : 0);
     // The start positions this search may try, each at least one byte after the one before.
     const std::uint64_t positions = anchor == ReAnchor::None ? text_.size() - std::min(from, text_.size()) + 1 : 1;
     if (!counting_) {
         const std::uint64_t share = std::min<std::uint64_t>(kReMatchLimit, shares_left_ / positions);
         if (share >= kReMinShare) {
+            const pcre2_code* code = pattern_->program->code;
+            std::uint32_t plain_options = options | anchoring;
+            // Anchored by compilation the JIT runs it; anchored at match time only the interpreter can.
+            if (anchor != ReAnchor::None) {
+                if (const pcre2_code* anchored = anchored_program(*pattern_->program, anchor == ReAnchor::Both)) {
+                    code = anchored;
+                    plain_options = options;
+                }
+            }
             pcre2_set_match_limit(et.context, static_cast<std::uint32_t>(share));
-            const int rc = engine_match(code, text_, from, options | anchoring, md, et.context);
+            const int rc = engine_match(code, text_, from, plain_options, md, et.context);
             // At the full limit a position that runs out is refused as before; a smaller share only
             // says that this position needs its steps counted.
             if (rc != PCRE2_ERROR_MATCHLIMIT || share == kReMatchLimit) {
@@ -173,8 +175,6 @@ Result<bool> ReScan::find(std::size_t from, ReAnchor anchor) {
         }
         counting_ = true;
     }
-    // The counting program is anchored at match time, if at all.
-    if (anchor != ReAnchor::None) anchoring = PCRE2_ANCHORED | (anchor == ReAnchor::Both ? PCRE2_ENDANCHORED : 0);
     const pcre2_code* counting = TRY(counting_program(*pattern_->program));
     pcre2_set_match_limit(et.context, kReMatchLimit);
     et.count = StepCount{counted_, limit_};

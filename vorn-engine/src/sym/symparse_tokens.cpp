@@ -4,7 +4,7 @@
 
 #include <unicode/uchar.h>
 
-#include "runtime/py_builtins.h"
+#include "runtime/num.h"
 #include "runtime/utf8.h"
 #include "sym/symparse.h"
 
@@ -17,10 +17,6 @@ bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 bool is_word_byte(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
 bool is_alphabetic(char32_t c) { return u_isUAlphabetic(static_cast<UChar32>(c)) != 0; }
-bool is_numeric(char32_t c) {
-    const auto t = u_charType(static_cast<UChar32>(c));
-    return t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER;
-}
 
 // The code point of the non-ASCII character at i and the end of its bytes.
 std::pair<char32_t, std::size_t> decode_at(std::string_view s, std::size_t i) {
@@ -141,11 +137,11 @@ std::optional<ExprNode> real_literal(std::string_view t) {
     if (dots > 1 || (dots == 0 && e == std::string::npos)) return std::nullopt;
     // The text is now a plain decimal, which float() rounds to the nearest double (an infinity
     // beyond the range, refused later as unsupported).
-    auto value = builtin_float(make_str(body));
+    const std::optional<double> value = parse_python_float(body);
     if (!value) return std::nullopt;
     ExprNode leaf;
     leaf.kind = ExprNodeKind::Float;
-    leaf.number = value->as_float();
+    leaf.number = *value;
     return leaf;
 }
 
@@ -204,7 +200,7 @@ std::optional<std::vector<ExprToken>> tokenize_expression(std::string_view s) {
                 }
                 if (static_cast<unsigned char>(s[i]) < 0x80) break;
                 const auto [cp, end] = decode_at(s, i);
-                if (!is_alphabetic(cp) && !is_numeric(cp)) break;
+                if (!is_alphanumeric(cp)) break;
                 i = end;
             }
             const std::string_view name = s.substr(start, i - start);
