@@ -155,7 +155,6 @@ void select_capability(AppState& state, GuiContext& gui, std::string_view model_
 std::optional<CapabilityRef> draw_reading_block(const AskReading& reading, std::string_view model_id,
                                                 std::string_view key, std::string_view display_title,
                                                 const Palette& palette, bool own, std::string_view ask_text) {
-    ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
     WrapRow title;
     row_label(title, "Read as:", kBold, palette.text);
     row_label(title, display_title, kBold, palette.accent);

@@ -2,6 +2,8 @@
 // Enter) reach the search box, and the hit list is drawn as the committed screenshot shows it.
 #include "window_support.h"
 
+#include <stdexcept>
+
 namespace {
 
 using namespace window_test;
@@ -47,6 +49,60 @@ TEST(SearchWindow, CtrlKTypingArrowDownAndEnterOpenTheSecondHit) {
     // Escape in the box empties it and the topic tree comes back.
     ASSERT_TRUE(send_keys(*window, id, "key ctrl+k", [&] { return ImGui::GetIO().WantTextInput; }));
     ASSERT_TRUE(send_keys(*window, id, "key Escape", [&] { return state.search_text.empty(); }));
+}
+
+const zemrak::InputField& input(const zemrak::CapPage& page, std::string_view name) {
+    for (const zemrak::InputField& field : page.form.inputs)
+        if (field.name == name) return field;
+    throw std::runtime_error("no input " + std::string(name));
+}
+
+TEST(AskWindow, AQuestionOnTheCommandLineOpensWhatItReadAndComputesIt) {
+    zemrak::UiProbe probe;
+    auto window = open_window({std::nullopt, "dark", "Bohr level: Z = 2, n = 3"});
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_until_computed(*window, 300)) << "no result in 300 s";
+    probe.clear();
+    const RgbaImage image = settled_frame(*window);
+    const zemrak::CapPage& page = page_of(*window);
+    EXPECT_EQ(page.display_title, "Energy level of a hydrogen-like atom (Bohr model)");
+    EXPECT_EQ(input(page, "Z").value, "2");
+    EXPECT_EQ(input(page, "n").value, "3");
+    ASSERT_TRUE(page.result);
+    EXPECT_TRUE(page.result->solved) << page.result->outcome << ": " << page.result->message;
+    for (const char* text : {"Read as:", "Your question: Bohr level: Z = 2, n = 3", "Read from the question: Z = 2, n = 3.",
+                             "Answer"})
+        EXPECT_TRUE(probe.contains(text)) << text;
+
+    // The time line and the figures depend on the machine's speed.
+    std::vector<Area> speed_dependent;
+    for (const zemrak::ProbeItem& item : probe.items)
+        if (item.text.starts_with("Computed in ") || item.text.starts_with("figure:"))
+            speed_dependent.push_back({item.min, item.max});
+    expect_matches_reference(masked(image, speed_dependent), "ask_bohr_dark");
+}
+
+TEST(AskWindow, AQuestionThatLacksAValuePointsAtItAndComputesNothing) {
+    auto window = open_window({std::nullopt, "dark", "Bohr energy level for Z = 2"});
+    ASSERT_NE(window, nullptr);
+    (void)settled_frame(*window);
+    const zemrak::CapPage& page = page_of(*window);
+    EXPECT_EQ(page.cap_key, "bohr_energy_level");
+    EXPECT_EQ(input(page, "Z").value, "2.0");
+    EXPECT_EQ(input(page, "n").value, "");
+    EXPECT_FALSE(page.result || page.busy);
+    EXPECT_EQ(window->state().generation, 0u) << "nothing computed";
+    EXPECT_FALSE(window->state().focus_input) << "the page took it";
+    EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "n's box has the keyboard";
+
+    // A documented question the package leaves unanswered reads as no capability: the box of closest ones.
+    window.reset();  // one window at a time
+    zemrak::UiProbe probe;
+    auto unread = open_window({std::nullopt, "dark", "Bohr level: Z = 1"});
+    ASSERT_NE(unread, nullptr);
+    (void)settled_frame(*unread);
+    EXPECT_TRUE(probe.contains("Not read"));
+    EXPECT_TRUE(probe.contains("Closest capabilities:"));
 }
 
 }  // namespace

@@ -105,6 +105,19 @@ inline void expect_matches_reference(const RgbaImage& image, const std::string& 
     stbi_image_free(reference);
 }
 
+inline const zemrak::CapPage& page_of(Window& window) { return *zemrak::capability_page(window.state()); }
+
+// Frames until the page's computation has come in, up to `seconds`; false when it did not.
+inline bool wait_until_computed(Window& window, int seconds) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+        window.frame();
+        const zemrak::CapPage* page = zemrak::capability_page(window.state());
+        if (page && !page->busy) return true;
+    }
+    return false;
+}
+
 class XClient {
 public:
     XClient() : display_(XOpenDisplay(nullptr)) {}

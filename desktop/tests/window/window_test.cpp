@@ -129,19 +129,6 @@ TEST(Program, ItsWindowAsTheDesktopSeesItAndClosing) {
 
 // ---- A capability page in the window ----------------------------------------------------------------
 
-const zemrak::CapPage& page_of(Window& window) { return *zemrak::capability_page(window.state()); }
-
-// Frames until the page's computation has come in, up to `seconds`; false when it did not.
-bool wait_until_computed(Window& window, int seconds) {
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
-        window.frame();
-        const zemrak::CapPage* page = zemrak::capability_page(window.state());
-        if (page && !page->busy) return true;
-    }
-    return false;
-}
-
 bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 std::string window_arg(::Window id) { return " --window " + std::to_string(id); }
