@@ -63,8 +63,8 @@ void BM_ShellFrameCapabilityPageFourFigures(benchmark::State& bench) {
     texture->id = reinterpret_cast<ImTextureID>(std::uintptr_t{1});
     texture->width = 1040;
     texture->height = 680;
-    for (int i = 0; i < 4; ++i)
-        page.figures.push_back({{"f" + std::to_string(i), "A figure", "Its caption, a sentence long.", "<svg/>", nullptr}, texture});
+    for (const char* slug : {"f0", "f1", "f2", "f3"})
+        page.figures.push_back({{slug, "A figure", "Its caption, a sentence long.", "<svg/>", nullptr}, texture});
     for (int i = 0; i < 4; ++i) frames.frame();
     for (auto _ : bench) frames.frame();
 }

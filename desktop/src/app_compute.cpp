@@ -10,8 +10,14 @@ namespace zemrak {
 namespace {
 
 // The program's own figures and rasteriser.
-std::vector<FigureImage> program_figures(const BundledModel&, std::string_view, bool, float) { return {}; }
-std::shared_ptr<const RgbaImage> program_rasterize(std::string_view, bool, float) { return nullptr; }
+std::vector<FigureImage> program_figures(const BundledModel& model, std::string_view request, bool dark, float scale) {
+    return figures_for_result(model.registry, request, dark, scale);
+}
+
+std::shared_ptr<const RgbaImage> program_rasterize(std::string_view svg, bool dark, float scale) {
+    std::optional<FigureRaster> image = rasterize_figure(svg, dark, scale);
+    return image ? std::make_shared<const RgbaImage>(std::move(*image)) : nullptr;
+}
 
 bool spawn_worker(const WorkerHooks& hooks, std::function<void()> body) {
     if (hooks.spawn) return hooks.spawn(std::move(body));

@@ -4,10 +4,12 @@
 
 #include <iostream>
 #include <thread>
+#include <variant>
 
 #include "compute.h"
 #include "lib.h"
 #include "math_gui.h"
+#include "search.h"
 #include "selftest.h"
 
 namespace zemrak {
@@ -41,8 +43,12 @@ SelftestCalls real_selftest_calls() {
     calls.figures = [](std::string_view request_text) {
         return figures_for_result(&quantum_physics::model_registry, request_text, false, 1.0f);
     };
-    // The question reader of the shell is not in this build yet: every question counts as not read.
-    calls.ask = [](std::string_view) -> std::optional<AskReading> { return std::nullopt; };
+    calls.ask = [](std::string_view question) -> std::optional<AskReading> {
+        // On a worker's stack, as the window reads its questions.
+        AskResult result = ask_on_worker([question] { return ask_question(question); });
+        if (AskReading* reading = std::get_if<AskReading>(&result)) return std::move(*reading);
+        return std::nullopt;
+    };
     calls.typesetter = [] {
         // One GUI context for the whole check, with the fonts laid out inside its first frame.
         auto gui = std::make_shared<HeadlessGui>();

@@ -37,6 +37,37 @@ TEST(EmbeddedPackage, LoadsWithItsMetadata) {
         EXPECT_NE(pack->terms.find(member), nullptr) << member;
 }
 
+// The reading terms of the formula reader, each member of the JSON type the reader takes (a member of
+// another type would be read as empty), every kind they name a kind of the package.
+TEST(EmbeddedPackage, ReadingTermsHaveTheTypesTheReaderTakes) {
+    const Json& terms = package().terms;
+    for (const char* list : {"unsupported", "sign", "refine", "role_default_tags"}) {
+        ASSERT_TRUE(terms.find(list)->is_array()) << list;
+        for (const Json& item : terms.find(list)->items()) EXPECT_TRUE(item.is_string()) << list;
+    }
+    ASSERT_TRUE(terms.find("context")->is_array());
+    for (const Json& entry : terms.find("context")->items()) {
+        EXPECT_TRUE(entry.is_object() && entry.find("phrase")->is_string() && entry.find("tag")->is_string())
+            << write_json(entry);
+    }
+    ASSERT_TRUE(terms.find("kind_tags")->is_object());
+    for (const JsonMember& m : terms.find("kind_tags")->members()) {
+        EXPECT_TRUE(m.value.is_string()) << m.key;
+        EXPECT_TRUE(package().find_kind(m.key)) << m.key;
+    }
+    ASSERT_TRUE(terms.find("implied")->is_array());
+    for (const Json& entry : terms.find("implied")->items()) {
+        SCOPED_TRACE(write_json(entry));
+        ASSERT_TRUE(entry.is_object());
+        for (const char* text : {"phrase", "kind", "role", "unit"})
+            EXPECT_TRUE(entry.find(text) != nullptr && entry.find(text)->is_string()) << text;
+        EXPECT_TRUE(entry.find("value") != nullptr && entry.find("value")->is_number());
+        EXPECT_TRUE(package().find_kind(entry.find("kind")->text()));
+        EXPECT_TRUE(parse_unit(entry.find("unit")->text()));
+    }
+    EXPECT_FALSE(package().labels.empty());
+}
+
 // The kind's unit must be a unit of the kind's own dimension, or numbers given without a unit could
 // never be converted.
 TEST(EmbeddedPackage, EveryKindUnitHasTheKindsDimension) {

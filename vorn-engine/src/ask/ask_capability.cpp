@@ -47,6 +47,9 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         ow.symbol = out.symbol;
         const std::string whole = normalize_word(text_lower(out.symbol));
         ow.symbol_pieces = symbol_pieces(out.symbol);
+        add_all(ow.meaning_terms, meaning_terms[k]);
+        ow.value_words = ow.meaning_terms;
+        add_all(ow.value_words, ow.symbol_pieces);
         add_all(ow.plain_words, meaning_terms[k]);
         ow.plain_words.insert(whole);
         ow.words = ow.plain_words;

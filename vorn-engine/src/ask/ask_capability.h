@@ -21,6 +21,10 @@ struct OutputWords {
     // The meaning's terms and the whole symbol: the words a clause is compared with.
     WordSet plain_words;
     std::vector<std::string> symbol_pieces;
+    // The meaning's terms alone, and with the symbol's pieces: the words by which the words around a
+    // stated value point to this output.
+    WordSet meaning_terms;
+    WordSet value_words;
     // The last head word of the meaning, normalised.
     std::optional<std::string> head_noun;
     // The normalised hyphen pieces of each head word of the meaning.

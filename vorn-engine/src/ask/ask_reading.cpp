@@ -80,10 +80,11 @@ bool is_capitalised_token(const QuestionToken& token) {
 
 QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index)
     : tokens(tokens),
-      set(question_word_set(tokens)),
+      words(question_words(tokens)),
       asked_terms(read_asked_terms(tokens)),
       asked_phrase(asked_noun_phrase(tokens)),
       clause_mentions(clause_mentions_of(tokens, index, mention_threshold(index.documents.size()))) {
+    for (const std::string& w : words) set.insert(normalize_word(w));
     for (const std::string& w : asked_phrase.head_words) add_content_word(asked_set, w);
     for (const std::string& w : asked_phrase.complement_words) add_content_word(asked_set, w);
     for (const QuestionToken& t : tokens) {

@@ -60,7 +60,8 @@ struct QuestionWords {
     QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index);
 
     std::span<const QuestionToken> tokens;
-    WordSet set;  // question_word_set of the tokens
+    std::vector<std::string> words;  // question_words of the tokens, in order
+    WordSet set;                     // the same words normalised
     AskedTerms asked_terms;
     // The noun phrase after the asked clause's verb (or the one a question without a verb opens with),
     // empty when the question asks for nothing; and its content words.
@@ -107,6 +108,28 @@ private:
     std::optional<CapabilityWords> made_words_;
 };
 
+// ---- The reading, step by step, in the reader's order ----------------------------------------------
+
+// Inputs written out ("E = 2 eV", "n: 3", "motion: receding"): the value after "=" or ":" when it
+// suits the input, or a doubt saying why not; a number or list for another capability's input counts
+// as unread.
+void read_written_assignments(ProcedureReading& reading);
+
+// Lists written as bracket or tuple groups or as runs of numbers ("1, 2 and 3"), placed on the list
+// inputs by the words before them, or in order when the words do not settle it.
+void read_list_values(ProcedureReading& reading);
+
+// The numbers left, with their units, placed on the number inputs whose kind the unit fits by the
+// words around them; the numbers left open count as unread.
+void read_stated_numbers(ProcedureReading& reading);
+
+// The choice inputs still free whose one written choice stands in the question.
+void read_choice_inputs(ProcedureReading& reading);
+
+// The values read, in the capability's input order, the required inputs without one, and the doubt
+// of an optional input that the question mentions but that got no value.
+void assemble_inputs(ProcedureReading& reading);
+
 // The asked output (`target`) and, when the output is a particular kind of its quantity that the
 // question does not name ("kinetic" of "kinetic energy of the emitted electron"), a doubt saying so.
 void read_asked_target(ProcedureReading& reading);
@@ -123,5 +146,15 @@ void check_foreign_wording(ProcedureReading& reading);
 // A capability with the same inputs whose name lacks words of this one's, none of which the question
 // says; at most one doubt.
 void check_same_input_rivals(ProcedureReading& reading);
+
+// The reading of a question against one procedure capability, every step above in its order: the
+// inputs read, the required inputs missing, the values left unplaced, the asked output, the doubts in
+// the order of the steps and the reading score. Never fails; the same question and capability always
+// give an equal candidate. The package gives the kinds and the other procedures.
+AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
+                                      const ProcedureSpec& capability, std::span<const QuestionToken> tokens);
+// The same with the question's words read once for all the capabilities it is read against.
+AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
+                                      const ProcedureSpec& capability, const QuestionWords& question);
 
 }  // namespace vorn

@@ -1,0 +1,237 @@
+#include "ask/ask_entry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+#include "ask/ask_forms.h"
+#include "ask/ask_formula.h"
+#include "ask/ask_index.h"
+#include "ask/ask_reading.h"
+#include "ask/ask_targets.h"
+#include "ask/ask_terms.h"
+#include "ask/ask_words.h"
+#include "runtime/utf8.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kDocumentedMatches = 17;
+constexpr std::size_t kQueryTerms = 60;
+constexpr std::size_t kProcedureHitsRead = 12;
+constexpr float kHitThreshold = 0.3f;
+constexpr std::size_t kOutOfScopeAlternatives = 4;
+
+constexpr std::string_view kNotAnsweredByPackage =
+    "This documented question is not answered by the package: see the capability's guide for what it computes.";
+
+struct FormMatch {
+    const DocumentedQuestion* question;
+    std::vector<ComputeInput> inputs;
+};
+
+// More than `limit` characters, a bad UTF-8 sequence counting as one; stops counting past the limit.
+bool longer_than(std::string_view text, std::size_t limit) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++chars) {
+        if (chars == limit) return true;
+        utf8_next_char_mended(text, i);
+    }
+    return false;
+}
+
+std::string form_key(const FormMatch& m) {
+    return m.question->key.empty() ? "!" + m.question->outcome : m.question->key;
+}
+
+bool same_reading(const FormMatch& a, const FormMatch& b) {
+    if (a.question->target != b.question->target || a.inputs.size() != b.inputs.size()) return false;
+    for (std::size_t i = 0; i < a.inputs.size(); ++i)
+        if (a.inputs[i].name != b.inputs[i].name || !read_values_alike(a.inputs[i].value, b.inputs[i].value)) return false;
+    return true;
+}
+
+std::string joined(std::span<const std::string> texts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += texts[i];
+    }
+    return out;
+}
+
+// The reply of a question that documented questions match.
+AskReply documented_reply(const ModelRegistry& registry, std::vector<FormMatch> matches,
+                          std::span<const QuestionToken> tokens) {
+    std::vector<std::string> keys;
+    for (const FormMatch& m : matches) keys.push_back(form_key(m));
+    std::ranges::sort(keys);
+    keys.erase(std::ranges::unique(keys).begin(), keys.end());
+
+    // A documented refusal typed as written also fits its capability's answered template: the one
+    // capability decides, and the computation gives its own refusal.
+    const auto capability_keys = std::ranges::count_if(keys, [](const std::string& k) { return !k.starts_with('!'); });
+    if (capability_keys == 1 && keys.size() > 1) {
+        std::erase_if(matches, [](const FormMatch& m) { return m.question->key.empty(); });
+        std::erase_if(keys, [](const std::string& k) { return k.starts_with('!'); });
+    }
+
+    const bool settled = keys.size() == 1 && std::ranges::all_of(matches, [&](const FormMatch& m) {
+                             return same_reading(matches.front(), m);
+                         });
+    if (!settled) {
+        std::erase_if(keys, [](const std::string& k) { return k.starts_with('!'); });
+        AskReply reply = no_answer_response(kAmbiguous,
+                                            "This question matches documented questions of different capabilities, "
+                                            "or reads its values differently: choose one.");
+        reply.push_member("alternatives", alternatives_list(registry, keys));
+        reply.push_member("reading", Json::string("form"));
+        return reply;
+    }
+
+    const FormMatch& first = matches.front();
+    if (first.question->key.empty()) {
+        AskReply reply = no_answer_response(
+            first.question->outcome.empty() ? std::string(kUnrecognizedFormat) : first.question->outcome,
+            kNotAnsweredByPackage);
+        reply.push_member("reading", Json::string("form"));
+        return reply;
+    }
+    AskCandidate c;
+    c.key = first.question->key;
+    c.inputs = first.inputs;
+    c.target = first.question->target;
+    if (const ProcedureSpec* p = find_record_by_key(registry.procedures, c.key)) c.target = read_procedure_targets(*p, tokens);
+    return answered_response(registry, c, "form", Json::array());
+}
+
+void remove_member(Json& object, std::string_view key) {
+    std::erase_if(object.members(), [&](const JsonMember& m) { return m.key == key; });
+}
+
+bool debug_printing() {
+    const char* value = std::getenv("VORN_ASK_DEBUG");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+}  // namespace
+
+std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken> core) {
+    std::vector<std::vector<TermMatch>> terms;
+    WordSet taken;
+    for (const QuestionToken& t : core) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string term = normalize_word(without_apostrophes(t.text));
+        if (is_stop_word(term) || !taken.insert(term).second) continue;
+        terms.push_back({TermMatch{std::move(term), kExactMatch}});
+        if (terms.size() == kQueryTerms) break;
+    }
+    return terms;
+}
+
+AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) {
+    if (longer_than(question, kMaxQuestionChars))
+        return no_answer_response(kInvalidInput,
+                                  "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
+    const std::vector<QuestionToken> tokens = normalize_and_tokenize(question);
+    if (tokens.size() >= kMaxQuestionTokens) return no_answer_response(kInvalidInput, "The question is too long to read.");
+    if (tokens.empty())
+        return no_answer_response(kUnrecognizedFormat, "Type a question, e.g. one of the documented examples.");
+
+    const std::shared_ptr<const SearchIndex> index = search_index_for_model(registry);
+    const auto [core_first, core_end] = question_core_range(tokens);
+    const std::span<const QuestionToken> core = std::span(tokens).subspan(core_first, core_end - core_first);
+
+    std::vector<FormMatch> matches;
+    for (const DocumentedQuestion& dq : index->documented_questions) {
+        if (auto inputs = match_documented_question(dq, core)) matches.push_back({&dq, std::move(*inputs)});
+        if (matches.size() == kDocumentedMatches) break;
+    }
+    if (!matches.empty()) return documented_reply(registry, std::move(matches), tokens);
+
+    const auto hits = score_documents(*index, question_terms(core));
+    if (hits.empty())
+        return no_answer_response(kUnrecognizedFormat,
+                                  "No capability of this model matches these words. Search the capabilities or use one "
+                                  "of the documented examples.");
+
+    std::vector<AskCandidate> candidates;
+    std::vector<std::string> notes;
+    if (!registry.relations.empty()) {
+        FormulaCandidates formulas = read_formula_candidates(*index, registry, tokens, hits);
+        candidates = std::move(formulas.candidates);
+        notes = std::move(formulas.notes);
+    }
+    const QuestionWords words(tokens, *index);
+    const float threshold = kHitThreshold * hits.front().score;
+    for (const ScoredDocument& hit : std::span(hits).first(std::min(hits.size(), kProcedureHitsRead))) {
+        if (hit.score < threshold) break;
+        const ProcedureSpec* procedure = find_record_by_key(registry.procedures, index->documents[hit.document].key);
+        if (procedure == nullptr) continue;  // a formula: read above
+        AskCandidate c = read_procedure_candidate(*index, registry, *procedure, words);
+        c.score = hit.score + c.reading_score;
+        for (const std::string& note : notes)
+            if (note.size() >= 11 && note.starts_with("the wording")) c.doubts.push_back(note);
+        candidates.push_back(std::move(c));
+    }
+    if (candidates.size() >= 2) sort_candidates(candidates);
+
+    for (const std::string& w : question_words(tokens)) {
+        if (std::ranges::find(negation_words, w) == negation_words.end()) continue;
+        for (AskCandidate& c : candidates)
+            c.doubts.push_back("the word '" + w + "' changes the meaning in a way this reader does not read");
+        break;
+    }
+
+    if (!registry.relations.empty()) {
+        const auto formula_reading = std::ranges::find_if(candidates, [&](const AskCandidate& c) {
+            return c.complete() && find_record_by_key(registry.relations, c.key) != nullptr;
+        });
+        if (formula_reading != candidates.end()) keep_formula_candidates(candidates, registry.relations);
+    }
+
+    if (!candidates.empty() && debug_printing()) std::cerr << ask_debug_lines(candidates) << std::flush;
+
+    const AskDecision d = decide_reading(registry, candidates);
+    switch (d.kind) {
+    case AskDecision::Kind::NoReading: {
+        std::string because;
+        if (!notes.empty()) because = " (" + joined(notes, "; ") + ")";
+        AskReply reply = no_answer_response(
+            kOutOfScope,
+            "No capability of this model reads this question" + because + ". Search the capabilities, or use a documented example.");
+        std::vector<std::string> keys;
+        for (const ScoredDocument& hit : std::span(hits).first(std::min(hits.size(), kOutOfScopeAlternatives)))
+            keys.push_back(index->documents[hit.document].key);
+        reply.push_member("alternatives", alternatives_list(registry, keys));
+        return reply;
+    }
+    case AskDecision::Kind::Incomplete:
+    case AskDecision::Kind::Answer:
+        return answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
+    case AskDecision::Kind::Rivals: {
+        AskReply reply =
+            answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
+        reply.set("outcome", Json::string(std::string(kAmbiguous)));
+        remove_member(reply, "answer");
+        reply.set("message", Json::string("This question can be read by several capabilities (" + joined(d.keys, ", ") +
+                                          "): choose one."));
+        return reply;
+    }
+    case AskDecision::Kind::CouldBe: {
+        AskReply reply =
+            answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
+        reply.set("outcome", Json::string(std::string(kAmbiguous)));
+        remove_member(reply, "answer");
+        reply.set("message", Json::string("This could be " + capability_title_kind(registry, candidates[d.reading].key).name +
+                                          " or " + capability_title_kind(registry, candidates[d.other].key).name +
+                                          ": choose one."));
+        return reply;
+    }
+    }
+    std::unreachable();
+}
+
+}  // namespace vorn

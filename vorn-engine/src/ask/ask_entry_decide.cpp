@@ -1,0 +1,165 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "ask/ask_clauses.h"
+#include "ask/ask_entry.h"
+#include "ask/ask_terms.h"
+#include "runtime/py.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr float kRivalFactor = 1.2f;
+constexpr float kSameQuantityRivalFactor = 2.0f;
+constexpr float kDominanceFactor = 1.5f;
+constexpr std::size_t kIncompleteAlternatives = 4;
+constexpr std::size_t kDebugLines = 8;
+constexpr std::size_t kDebugKeyWidth = 40;
+
+bool ask_same_quantity(const ModelPackage& package, const AskCandidate& a, const AskCandidate& b) {
+    if (a.target && b.target && *a.target == *b.target) return true;
+    const auto words_a = target_phrase_words(package, a);
+    return words_a && words_a == target_phrase_words(package, b);
+}
+
+// A text as the debug lines quote it: in double quotes, with quotes, backslashes and control
+// characters escaped.
+void append_quoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char ch : text) {
+        switch (ch) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(static_cast<unsigned char>(ch)));
+                out += buf;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+void append_quoted_list(std::string& out, std::span<const std::string> texts) {
+    out += '[';
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += ", ";
+        append_quoted(out, texts[i]);
+    }
+    out += ']';
+}
+
+}  // namespace
+
+void sort_candidates(std::vector<AskCandidate>& candidates) {
+    std::ranges::stable_sort(candidates, [](const AskCandidate& a, const AskCandidate& b) {
+        if (a.score != b.score) return a.score > b.score;
+        return a.key < b.key;
+    });
+}
+
+void keep_formula_candidates(std::vector<AskCandidate>& candidates, std::span<const RelationSpec> relations) {
+    std::erase_if(candidates, [&](const AskCandidate& c) {
+        return std::ranges::none_of(relations, [&](const RelationSpec& r) { return r.key == c.key; });
+    });
+}
+
+std::optional<std::vector<std::string>> target_phrase_words(const ModelPackage& package, const AskCandidate& candidate) {
+    const ProcedureSpec* procedure = find_record_by_key(package.procedures, candidate.key);
+    if (procedure == nullptr || !candidate.target) return std::nullopt;
+    const auto output = std::ranges::find(procedure->outputs, *candidate.target, &OutputSpec::symbol);
+    if (output == procedure->outputs.end()) return std::nullopt;
+    const auto tokens = normalize_and_tokenize(output->meaning);
+    std::vector<std::string> words = noun_phrase_words(tokens, 0, tokens.size()).head_words;
+    if (words.empty()) return std::nullopt;
+    for (std::string& w : words) w = normalize_word(w);
+    return words;
+}
+
+std::optional<std::size_t> find_rival_reading(const ModelPackage& package, const AskCandidate& best,
+                                              std::span<const AskCandidate* const> complete, std::size_t from) {
+    for (std::size_t i = from; i < complete.size(); ++i) {
+        const AskCandidate& r = *complete[i];
+        if (best.score <= kRivalFactor * r.score) return i;
+        if (best.score <= kSameQuantityRivalFactor * r.score && ask_same_quantity(package, r, best)) return i;
+    }
+    return std::nullopt;
+}
+
+AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandidate> sorted) {
+    AskDecision d;
+    if (sorted.empty()) return d;
+
+    std::vector<const AskCandidate*> complete;
+    std::vector<std::size_t> complete_at;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (!sorted[i].complete()) continue;
+        complete.push_back(&sorted[i]);
+        complete_at.push_back(i);
+    }
+    if (complete.empty()) {
+        d.kind = AskDecision::Kind::Incomplete;
+        for (std::size_t i = 1; i < sorted.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
+            if (sorted[i].key != sorted[0].key) d.alternatives.push_back(sorted[i].key);
+        return d;
+    }
+
+    const AskCandidate& best = *complete.front();
+    d.reading = complete_at.front();
+    for (auto r = find_rival_reading(package, best, complete, 1); r; r = find_rival_reading(package, best, complete, *r + 1))
+        d.alternatives.push_back(complete[*r]->key);
+    if (!d.alternatives.empty()) {
+        d.kind = AskDecision::Kind::Rivals;
+        d.keys.push_back(best.key);
+        d.keys.insert(d.keys.end(), d.alternatives.begin(), d.alternatives.end());
+        return d;
+    }
+
+    const AskCandidate& top = sorted.front();
+    if (top.key == best.key || top.score < kDominanceFactor * best.score) {
+        d.kind = AskDecision::Kind::Answer;
+        return d;
+    }
+    d.kind = AskDecision::Kind::CouldBe;
+    d.other = d.reading;
+    d.reading = 0;
+    d.alternatives.push_back(best.key);
+    return d;
+}
+
+std::string ask_debug_lines(std::span<const AskCandidate> candidates) {
+    std::string out;
+    for (const AskCandidate& c : candidates.first(std::min(candidates.size(), kDebugLines))) {
+        out += c.key;
+        for (std::size_t n = utf8_length(c.key); n < kDebugKeyWidth; ++n) out += ' ';
+        char score[64];
+        std::snprintf(score, sizeof score, " score %7.3f complete ", static_cast<double>(c.score));
+        out += score;
+        out += c.complete() ? "true" : "false";
+        out += " needs ";
+        append_quoted_list(out, c.needs);
+        out += " unread ";
+        out += std::to_string(c.unread);
+        out += " doubt ";
+        append_quoted_list(out, c.doubts);
+        out += " target ";
+        if (c.target) {
+            out += "Some(";
+            append_quoted(out, *c.target);
+            out += ')';
+        } else {
+            out += "None";
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace vorn

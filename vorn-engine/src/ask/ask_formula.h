@@ -1,0 +1,65 @@
+// The formula reader: a question read against the formula capabilities among the retrieval hits. The
+// package's quantity phrases (labels) name the asked variable, its reading terms name the wordings and
+// situations the reader does not read or must know, and the question's numbers with their units are
+// placed on the formula's other variables by kind and by the words written around them.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_candidate.h"
+#include "ask/ask_index.h"
+#include "ask/ask_search.h"
+#include "ask/ask_terms.h"
+#include "ask/ask_tokens.h"
+#include "ask/ask_words.h"
+#include "engine/pack.h"
+#include "engine/units.h"
+
+namespace vorn {
+
+// One number of the question with the unit written after it and the words written around it.
+struct StatedValue {
+    std::string text;  // "3 kg", "20 °C", or the number alone when no unit follows
+    std::vector<WeightedWord> context;
+    Dimension dimension;  // all exponents 0 without a unit
+};
+
+struct FormulaPlacement {
+    std::vector<ComputeInput> inputs;  // Texts, in the formula's variable order
+    std::vector<std::string> needs;    // variables with neither a value nor a default that applies
+};
+
+struct FormulaCandidates {
+    std::vector<AskCandidate> candidates;  // in the order of the hits they come from
+    std::vector<std::string> notes;        // what the reader does not read, in the order found
+};
+
+// The member of the package's reading terms ("terms") when it has the given JSON type, else nullptr: a
+// member of another type counts as missing.
+const Json* reading_terms_member(const ModelPackage& package, std::string_view name, Json::Type type);
+// A JSON text's characters; anything else (a missing member too) reads as the empty text.
+std::string text_or_empty(const Json* value);
+
+// Whether the phrase's words stand in the list as one unbroken run; an empty phrase never does.
+bool contains_phrase(std::span<const std::string> words, std::span<const std::string> phrase);
+
+// Every number of the question in token order, but the exponent written after "^".
+std::vector<StatedValue> read_stated_values(std::span<const QuestionToken> tokens);
+
+// The stated values on the variables other than the asked one, with the values the package's "implied"
+// phrases give and the defaults that no stated situation rules out; none when a stated value fits no
+// variable, or two about equally well.
+std::optional<FormulaPlacement> place_formula_values(const SearchIndex& index, const ModelPackage& package,
+                                                     std::span<const StatedValue> values, const WordSet& situations,
+                                                     std::span<const std::string> question_words,
+                                                     const RelationSpec& relation, std::string_view asked);
+
+// The readings of the question against the formulas among the first 40 hits, with the reader's notes.
+FormulaCandidates read_formula_candidates(const SearchIndex& index, const ModelPackage& package,
+                                          std::span<const QuestionToken> tokens, std::span<const ScoredDocument> hits);
+
+}  // namespace vorn

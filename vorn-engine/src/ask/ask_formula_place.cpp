@@ -1,0 +1,133 @@
+#include <cmath>
+#include <limits>
+
+#include "ask/ask_formula.h"
+#include "ask/ask_numbers.h"
+#include "ask/ask_assign.h"
+#include "runtime/num.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr float kPlacementMargin = 1.25f;
+constexpr float kSingleKindBonus = 1.0f;
+
+// The description's terms and the terms of every label phrase of the variable's kind and role; a
+// "plain" label speaks only for a variable of no particular role.
+WordSet given_variable_words(const SymbolSpec& variable, const ModelPackage& package) {
+    WordSet words = to_word_set(text_terms(variable.desc));
+    for (const auto& [phrase, label] : package.labels)
+        if (label.kind == variable.kind && label.tag == variable.role)
+            for (std::string& t : text_terms(phrase)) words.insert(std::move(t));
+    return words;
+}
+
+const SymbolSpec* find_placed(std::span<const SymbolSpec* const> given, const TextMap<std::string>& placed,
+                              std::string_view kind, std::string_view role) {
+    for (const SymbolSpec* g : given)
+        if (g->kind == kind && g->role == role && !placed.contains(g->name)) return g;
+    return nullptr;
+}
+
+}  // namespace
+
+bool contains_phrase(std::span<const std::string> words, std::span<const std::string> phrase) {
+    if (phrase.empty() || phrase.size() > words.size()) return false;
+    for (std::size_t s = 0; s + phrase.size() <= words.size(); ++s) {
+        std::size_t j = 0;
+        while (j < phrase.size() && words[s + j] == phrase[j]) ++j;
+        if (j == phrase.size()) return true;
+    }
+    return false;
+}
+
+std::vector<StatedValue> read_stated_values(std::span<const QuestionToken> tokens) {
+    std::vector<StatedValue> values;
+    for (std::size_t i = 0; i < tokens.size();) {
+        const QuestionToken& t = tokens[i];
+        // The 3 of "10^3" is an exponent, not a stated value.
+        if (t.kind != TokenKind::Number || (i > 0 && tokens[i - 1].raw == "^")) {
+            ++i;
+            continue;
+        }
+        StatedValue v;
+        std::size_t k = 0;
+        if (const auto unit = read_unit_after_number(tokens, i)) {
+            v.text = t.raw + " " + unit->text;
+            v.dimension = unit->unit.dim;
+            k = unit->token_count;
+        } else {
+            v.text = t.raw;
+        }
+        v.context = value_context_words(tokens, i, k);
+        values.push_back(std::move(v));
+        i += k + 1;
+    }
+    return values;
+}
+
+std::optional<FormulaPlacement> place_formula_values(const SearchIndex& index, const ModelPackage& package,
+                                                     std::span<const StatedValue> values, const WordSet& situations,
+                                                     std::span<const std::string> question_words,
+                                                     const RelationSpec& relation, std::string_view asked) {
+    std::vector<const SymbolSpec*> given;
+    for (const SymbolSpec& s : relation.symbols)
+        if (s.name != asked) given.push_back(&s);
+    std::vector<WordSet> given_words;
+    std::vector<const KindSpec*> given_kinds;
+    for (const SymbolSpec* g : given) {
+        given_words.push_back(given_variable_words(*g, package));
+        given_kinds.push_back(package.find_kind(g->kind));
+    }
+
+    std::vector<std::vector<float>> scores(values.size(), std::vector<float>(given.size(), 0.0f));
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        std::size_t same_dimension = 0;
+        for (const KindSpec* kind : given_kinds)
+            same_dimension += kind != nullptr && dimensions_equal(kind->dim, values[v].dimension);
+        for (std::size_t g = 0; g < given.size(); ++g) {
+            if (given_kinds[g] == nullptr || !dimensions_equal(given_kinds[g]->dim, values[v].dimension)) continue;
+            float score = word_overlap_score(values[v].context, given_words[g], index.idf);
+            if (same_dimension == 1) score += kSingleKindBonus;
+            scores[v][g] = score;
+        }
+    }
+    const SlotAssignment assignment = assign_values_to_slots(scores, kPlacementMargin);
+    if (!assignment.open_values.empty()) return std::nullopt;
+
+    TextMap<std::string> placed;
+    for (const auto& [v, g] : assignment.pairs) placed.insert_or_assign(given[g]->name, values[v].text);
+
+    if (const Json* implied = reading_terms_member(package, "implied", Json::Type::Array)) {
+        for (const Json& e : implied->items()) {
+            const std::vector<std::string> phrase = phrase_words(text_or_empty(e.find("phrase")));
+            if (!contains_phrase(question_words, phrase)) continue;
+            const Json* role = e.find("role");
+            const SymbolSpec* g = find_placed(given, placed, text_or_empty(e.find("kind")),
+                                              role != nullptr && role->is_string() ? role->text() : "plain");
+            if (g == nullptr) continue;
+            const Json* value = e.find("value");
+            const double number = value != nullptr && value->is_number()
+                                      ? value->number_as_double().value_or(std::numeric_limits<double>::quiet_NaN())
+                                      : std::numeric_limits<double>::quiet_NaN();
+            placed.insert_or_assign(g->name, float_repr(number) + " " + text_or_empty(e.find("unit")));
+        }
+    }
+
+    FormulaPlacement placement;
+    for (const SymbolSpec* g : given) {
+        if (placed.contains(g->name)) continue;
+        // A default stands unless the question states a situation it does not hold in.
+        bool defaulted = g->default_value.has_value();
+        if (defaulted)
+            for (const std::string& tag : g->default_value->unless) defaulted = defaulted && !situations.contains(tag);
+        if (!defaulted) placement.needs.push_back(g->name);
+    }
+    for (const SymbolSpec& s : relation.symbols)
+        if (const auto it = placed.find(s.name); it != placed.end())
+            placement.inputs.push_back({s.name, InputValue::text(it->second)});
+    return placement;
+}
+
+}  // namespace vorn

@@ -1,0 +1,286 @@
+// The steps of a procedure reading that place the values stated in running text: lists on the list
+// inputs, numbers with their units on the number inputs.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "ask/ask_assign.h"
+#include "ask/ask_numbers.h"
+#include "ask/ask_reading.h"
+#include "runtime/text_case.h"
+#include "runtime/py.h"
+
+namespace vorn {
+
+namespace {
+
+// A list value holds at most this many items; a longer run of numbers ends there.
+constexpr std::size_t kMaxRunNumbers = 2000;
+// How close a rival may come before a list or a number is left open rather than guessed.
+constexpr float kListMargin = 1.25f;
+constexpr float kNumberMargin = 1.5f;
+
+struct ListCandidate {
+    std::size_t token = 0;
+    Json value;
+};
+
+// Arrays nested along the first items: [1, 2] 1, [[1, 2]] 2, [] 1, [[]] 2; 0 for no array.
+std::size_t list_depth(const Json& value) {
+    std::size_t depth = 0;
+    for (const Json* v = &value; v->is_array(); v = &v->items().front()) {
+        ++depth;
+        if (v->items().empty()) break;
+    }
+    return depth;
+}
+
+bool list_fits(const Json& value, const InputSpec& input) {
+    const std::size_t depth = list_depth(value);
+    if (input.type == "vector") return depth == 1;
+    return (input.type == "matrix" || input.type == "edges") && depth == 2;
+}
+
+bool is_raw(const QuestionToken& t, std::string_view raw) { return t.raw == raw; }
+
+bool is_free_number(const ProcedureReading& r, std::size_t p) {
+    return p < r.tokens.size() && r.tokens[p].kind == TokenKind::Number && !r.used_tokens[p];
+}
+
+// The numbers of a run that starts at `first` ("1, 2, 3", "1, 2 and 3"): commas go on, and "and"
+// takes one last number unless a comma follows that number.
+std::vector<std::size_t> number_run(const ProcedureReading& r, std::size_t first) {
+    const auto& tokens = r.tokens;
+    std::vector<std::size_t> run{first};
+    while (run.size() < kMaxRunNumbers) {
+        std::size_t p = run.back() + 1;
+        bool comma = false, joined = false;
+        if (p < tokens.size() && is_raw(tokens[p], ",")) {
+            comma = true;
+            ++p;
+        }
+        if (p < tokens.size() && tokens[p].text == "and") {
+            joined = true;
+            ++p;
+            // "1, 2, 3 and 4, 5": the "and" joins no list that goes on after it.
+            if (p + 1 < tokens.size() && is_raw(tokens[p + 1], ",")) break;
+        }
+        if ((!comma && !joined) || !is_free_number(r, p)) break;
+        run.push_back(p);
+        if (joined) break;
+    }
+    return run;
+}
+
+std::vector<ListCandidate> list_candidates(ProcedureReading& r) {
+    const auto& tokens = r.tokens;
+    bool has_list_input = false;
+    for (const InputSpec& in : r.capability.inputs) has_list_input = has_list_input || is_list_input_type(in.type);
+    std::size_t tuples = 0;
+    for (const QuestionToken& t : tokens) tuples += t.kind == TokenKind::Group && t.raw.starts_with('(');
+
+    std::vector<ListCandidate> lists;
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        const QuestionToken& t = tokens[p];
+        if (r.used_tokens[p]) continue;
+        if (t.kind == TokenKind::Group) {
+            if (t.raw.starts_with('(') && tuples >= 2)
+                r.candidate.doubts.emplace_back("points written as pairs are read only by a documented form");
+            if (auto value = read_list_value(t.raw)) {
+                lists.push_back({p, std::move(*value)});
+            } else {
+                r.candidate.doubts.emplace_back("a list that is not a list of numbers");
+            }
+            r.used_tokens[p] = true;
+        } else if (t.kind == TokenKind::Number && has_list_input) {
+            const std::vector<std::size_t> run = number_run(r, p);
+            if (run.size() < 3) continue;
+            std::vector<Json> items;
+            items.reserve(run.size());
+            for (std::size_t q : run) {
+                items.push_back(Json::number(tokens[q].value));  // not finite: null
+                r.used_tokens[q] = true;
+            }
+            lists.push_back({p, Json::array(std::move(items))});
+            p = run.back();
+        }
+    }
+    return lists;
+}
+
+std::vector<const InputSpec*> free_inputs(auto&& view) {
+    std::vector<const InputSpec*> inputs;
+    for (const InputSpec& in : view) inputs.push_back(&in);
+    return inputs;
+}
+
+std::size_t input_position(const ProcedureSpec& capability, const InputSpec& input) {
+    return static_cast<std::size_t>(&input - capability.inputs.data());
+}
+
+// A stated number with what is written right after it.
+struct StatedNumber {
+    std::size_t token = 0;
+    std::optional<UnitReading> unit;
+    bool percent = false;
+    bool plain = true;
+    std::size_t span = 0;  // tokens after the number that belong to it
+    std::vector<WeightedWord> context;
+};
+
+bool is_whole(double x) { return std::isfinite(x) && std::trunc(x) == x; }
+
+// Toward zero, within the signed 64-bit range, NaN as 0: a conversion that is defined for every double.
+std::int64_t saturating_int(double x) {
+    if (std::isnan(x)) return 0;
+    constexpr double kTwo63 = 9223372036854775808.0;
+    const double t = std::trunc(x);
+    if (t >= kTwo63) return std::numeric_limits<std::int64_t>::max();
+    if (t < -kTwo63) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(t);
+}
+
+bool number_fits(const ProcedureReading& r, const StatedNumber& n, const InputSpec& input) {
+    const KindSpec* kind = r.package.find_kind(input.kind);
+    const bool fits = kind != nullptr && !is_dimensionless(kind->dim)
+                          ? n.unit && dimensions_equal(n.unit->unit.dim, kind->dim)
+                          : n.plain;
+    if (!fits) return false;
+    return input.type != "integer" || (is_whole(r.tokens[n.token].value) && !n.percent);
+}
+
+// A meaning that names nothing in particular ("number", "value").
+bool says_nothing_specific(std::string_view meaning) {
+    for (const std::string& term : text_terms(meaning))
+        if (!is_generic_word(term) && utf8_length(term) >= 2) return false;
+    return true;
+}
+
+InputValue number_value(const ProcedureReading& r, const StatedNumber& n, const InputSpec& input) {
+    const QuestionToken& t = r.tokens[n.token];
+    if (is_dimensioned_kind(r.package, input.kind)) return InputValue::text(t.raw + " " + n.unit->text);
+    if (n.percent && text_lower(input.meaning).find("percent") == std::string::npos)
+        return InputValue::floating(t.value / 100.0);
+    if (input.type == "integer") return InputValue::integer(saturating_int(t.value));
+    return InputValue::floating(t.value);
+}
+
+}  // namespace
+
+void read_list_values(ProcedureReading& r) {
+    std::vector<ListCandidate> lists = list_candidates(r);
+    const std::vector<const InputSpec*> inputs = free_inputs(untaken_list_inputs(r.capability.inputs, r.inputs_read));
+
+    if (lists.size() >= 2 && inputs.size() >= 2) {
+        std::vector<std::vector<float>> scores(lists.size(), std::vector<float>(inputs.size(), 0.0f));
+        bool any_score = false;
+        for (std::size_t v = 0; v < lists.size(); ++v) {
+            const auto context = value_context_words(r.tokens, lists[v].token, 0);
+            for (std::size_t s = 0; s < inputs.size(); ++s) {
+                if (!list_fits(lists[v].value, *inputs[s])) continue;
+                const WordSet& slot = r.words().slot_words[input_position(r.capability, *inputs[s])];
+                scores[v][s] = word_overlap_score(context, slot, r.index.idf);
+                any_score = any_score || scores[v][s] > 0.0f;
+            }
+        }
+        const SlotAssignment placed = assign_values_to_slots(scores, kListMargin);
+        if (placed.open_values.empty()) {
+            for (const ValueSlot& pair : placed.pairs)
+                r.inputs_read.insert_or_assign(inputs[pair.slot]->symbol, InputValue::json(std::move(lists[pair.value].value)));
+            return;
+        }
+        if (any_score) r.candidate.doubts.emplace_back("which list is which is not clear from the words before them");
+    }
+
+    // In order: an optional input the list does not fit is passed over for good; a required one stops
+    // the list, which stays unplaced.
+    std::size_t position = 0;
+    for (ListCandidate& list : lists) {
+        while (position < inputs.size() && !list_fits(list.value, *inputs[position]) && !inputs[position]->required)
+            ++position;
+        if (position < inputs.size() && list_fits(list.value, *inputs[position])) {
+            r.inputs_read.insert_or_assign(inputs[position]->symbol, InputValue::json(std::move(list.value)));
+            ++position;
+        } else {
+            ++r.candidate.unread;
+        }
+    }
+}
+
+void read_stated_numbers(ProcedureReading& r) {
+    const auto& tokens = r.tokens;
+    std::vector<StatedNumber> numbers;
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        // The exponent of "m^2" is no stated value.
+        if (!is_free_number(r, p) || (p > 0 && is_raw(tokens[p - 1], "^"))) continue;
+        StatedNumber n;
+        n.token = p;
+        n.unit = read_unit_after_number(tokens, p);
+        n.percent = p + 1 < tokens.size() && is_raw(tokens[p + 1], "%");
+        n.plain = !n.unit || is_dimensionless(n.unit->unit.dim);
+        n.span = n.percent ? 1 : n.unit ? n.unit->token_count : 0;
+        n.context = value_context_words(tokens, p, n.span);
+        numbers.push_back(std::move(n));
+    }
+    const std::vector<const InputSpec*> inputs = free_inputs(untaken_number_inputs(r.capability.inputs, r.inputs_read));
+    auto slot_words = [&](const InputSpec& input) -> const WordSet& {
+        return r.words().slot_words[input_position(r.capability, input)];
+    };
+
+    std::vector<std::vector<float>> scores(numbers.size(), std::vector<float>(inputs.size(), 0.0f));
+    for (std::size_t v = 0; v < numbers.size(); ++v)
+        for (std::size_t s = 0; s < inputs.size(); ++s)
+            if (number_fits(r, numbers[v], *inputs[s]))
+                scores[v][s] = word_overlap_score(numbers[v].context, slot_words(*inputs[s]), r.index.idf);
+    SlotAssignment placed = assign_values_to_slots(scores, kNumberMargin);
+
+    // One number left without words to place it, and one required input left that asks for a plain
+    // number of no particular meaning: the number is that input's.
+    if (placed.open_values.size() == 1) {
+        const std::size_t v = placed.open_values.front();
+        std::size_t required = 0, slot = 0;
+        for (std::size_t s : placed.open_slots)
+            if (inputs[s]->required) {
+                ++required;
+                slot = s;
+            }
+        if (required == 1) {
+            const StatedNumber& n = numbers[v];
+            const InputSpec& input = *inputs[slot];
+            const bool unmatched = std::ranges::all_of(scores[v], [](float x) { return x == 0.0f; });
+            const bool points_to_output = std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
+                return word_overlap_score(n.context, out.meaning_terms, r.index.idf) > 0.0f;
+            });
+            if (unmatched && !is_dimensioned_kind(r.package, input.kind) &&
+                (input.type != "integer" || is_whole(tokens[n.token].value)) && n.plain &&
+                says_nothing_specific(input.meaning) && !points_to_output) {
+                placed.pairs.push_back({v, slot});
+                placed.open_values.clear();
+            }
+        }
+    }
+
+    // A number whose words fit an output better than the input it went to is placed, but in doubt.
+    for (const ValueSlot& pair : placed.pairs) {
+        const StatedNumber& n = numbers[pair.value];
+        const InputSpec& input = *inputs[pair.slot];
+        const float s = word_overlap_score(n.context, slot_words(input), r.index.idf);
+        for (const OutputWords& out : r.words().outputs) {
+            if (s < word_overlap_score(n.context, out.value_words, r.index.idf)) {
+                r.candidate.doubts.push_back("the words before " + tokens[n.token].raw + " describe a result, not " +
+                                             input.symbol);
+                break;
+            }
+        }
+    }
+
+    for (const ValueSlot& pair : placed.pairs) {
+        const StatedNumber& n = numbers[pair.value];
+        r.inputs_read.insert_or_assign(inputs[pair.slot]->symbol, number_value(r, n, *inputs[pair.slot]));
+        for (std::size_t k = 0; k <= n.span && n.token + k < tokens.size(); ++k) r.used_tokens[n.token + k] = true;
+    }
+    r.candidate.unread += placed.open_values.size();
+}
+
+}  // namespace vorn

@@ -1,0 +1,177 @@
+// The steps of a procedure reading that read inputs written out, choices and the assembly of the
+// result, and the reader that runs every step in its order.
+#include <algorithm>
+
+#include "ask/ask_numbers.h"
+#include "ask/ask_reading.h"
+#include "runtime/text_case.h"
+
+namespace vorn {
+
+namespace {
+
+bool is_single(const QuestionToken& t, std::string_view characters) {
+    return t.raw.size() == 1 && characters.find(t.raw[0]) != std::string_view::npos;
+}
+
+const InputSpec* input_named(const ProcedureSpec& capability, std::string_view lowered) {
+    for (const InputSpec& in : capability.inputs)
+        if (text_lower(in.symbol) == lowered) return &in;
+    return nullptr;
+}
+
+// A word value ends the assignment when the question ends after it or goes on with a mark or "and";
+// "slowly receding" is an expression.
+bool word_value_ends(std::span<const QuestionToken> tokens, std::size_t value) {
+    if (value + 1 >= tokens.size()) return true;
+    const QuestionToken& next = tokens[value + 1];
+    return is_single(next, "!,.;?") || next.text == "and";
+}
+
+// The value of the assignment whose value token is at `value`, or none (with a doubt when the value is
+// written in a way the input cannot take).
+std::optional<InputValue> written_value(ProcedureReading& r, const InputSpec& input, std::size_t value) {
+    const QuestionToken& t = r.tokens[value];
+    switch (t.kind) {
+    case TokenKind::Word:
+        if (input.type != "choice" && input.type != "text") return std::nullopt;
+        if (word_value_ends(r.tokens, value)) return InputValue::text(t.raw);
+        r.candidate.doubts.push_back(input.symbol + " is written as an expression this reader does not read");
+        return std::nullopt;
+    case TokenKind::Number: {
+        if (!is_number_input_type(input.type)) return std::nullopt;
+        const auto unit = read_unit_after_number(r.tokens, value);
+        if (is_dimensioned_kind(r.package, input.kind)) {
+            if (!unit || !dimensions_equal(unit->unit.dim, r.package.find_kind(input.kind)->dim)) {
+                r.candidate.doubts.push_back(input.symbol + " needs a unit of its kind");
+                return std::nullopt;
+            }
+            for (std::size_t k = 1; k <= unit->token_count && value + k < r.tokens.size(); ++k) r.used_tokens[value + k] = true;
+            return InputValue::text(t.raw + " " + unit->text);
+        }
+        if (unit && !is_dimensionless(unit->unit.dim)) {
+            r.candidate.doubts.push_back(input.symbol + " is a pure number, but a unit is written after it");
+            return std::nullopt;
+        }
+        double x = t.value;
+        if (value + 1 < r.tokens.size() && r.tokens[value + 1].raw == "%") {
+            r.used_tokens[value + 1] = true;
+            x /= 100.0;
+        }
+        return InputValue::floating(x);
+    }
+    case TokenKind::Group: {
+        if (is_number_input_type(input.type)) return std::nullopt;
+        auto list = read_list_value(t.raw);
+        if (!list) return std::nullopt;
+        return InputValue::json(std::move(*list));
+    }
+    case TokenKind::Symbol:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Whether the words stand in the question's words one after another, each equal.
+bool written_in(std::span<const std::string> question, std::span<const std::string> words) {
+    if (words.empty() || words.size() > question.size()) return false;
+    for (std::size_t start = 0; start + words.size() <= question.size(); ++start)
+        if (std::equal(words.begin(), words.end(), question.begin() + static_cast<std::ptrdiff_t>(start))) return true;
+    return false;
+}
+
+}  // namespace
+
+void read_written_assignments(ProcedureReading& r) {
+    const auto& tokens = r.tokens;
+    if (tokens.size() < 3) return;
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word || !is_single(tokens[i + 1], "=:")) continue;
+        const std::size_t value = i + 2;
+        const InputSpec* input = input_named(r.capability, tokens[i].text);
+        if (input == nullptr) {
+            // A value for another capability's input is stated, but not for this one.
+            const TokenKind kind = tokens[value].kind;
+            if (r.index.input_symbols.contains(tokens[i].text) && (kind == TokenKind::Number || kind == TokenKind::Group)) {
+                r.used_tokens[value] = true;
+                ++r.candidate.unread;
+            }
+            continue;
+        }
+        auto v = written_value(r, *input, value);
+        if (!v) continue;
+        if (r.inputs_read.contains(input->symbol)) r.candidate.doubts.push_back(input->symbol + " is given twice");
+        r.inputs_read.insert_or_assign(input->symbol, std::move(*v));
+        r.used_tokens[i] = r.used_tokens[i + 1] = r.used_tokens[value] = true;
+    }
+}
+
+void read_choice_inputs(ProcedureReading& r) {
+    const std::vector<std::string>& words = r.question().words;
+    for (const InputSpec& input : untaken_choice_inputs(r.capability.inputs, r.inputs_read)) {
+        const std::string* chosen = nullptr;
+        std::size_t written = 0;
+        for (const std::string& choice : input.choices) {
+            if (!written_in(words, phrase_words(choice))) continue;
+            if (written++ == 0) chosen = &choice;
+        }
+        if (written == 1) {
+            r.inputs_read.insert_or_assign(input.symbol, InputValue::text(*chosen));
+        } else if (written > 1) {
+            r.candidate.doubts.push_back("several values of " + input.symbol + " are written");
+        }
+    }
+}
+
+void assemble_inputs(ProcedureReading& r) {
+    AskCandidate& c = r.candidate;
+    for (const InputSpec& input : r.capability.inputs) {
+        if (auto found = r.inputs_read.find(input.symbol); found != r.inputs_read.end()) {
+            c.inputs.push_back({input.symbol, std::move(found->second)});
+            r.inputs_read.erase(found);
+        } else if (input.required) {
+            c.needs.push_back(input.symbol);
+        } else if (input.type != "choice") {
+            // An optional input the question speaks of by a rare word of its meaning, but left unread.
+            for (const std::string& term : text_terms(input.meaning)) {
+                if (is_generic_word(term) || !r.question().set.contains(term)) continue;
+                const auto idf = r.index.idf.find(term);
+                if (idf == r.index.idf.end() || !(idf->second >= r.threshold)) continue;
+                c.doubts.push_back("the question mentions '" + term + "' of the optional input " + input.symbol +
+                                   ", which is not read");
+                break;
+            }
+        }
+    }
+}
+
+namespace {
+
+AskCandidate read_candidate(ProcedureReading& r) {
+    read_written_assignments(r);
+    read_list_values(r);
+    read_stated_numbers(r);
+    read_choice_inputs(r);
+    assemble_inputs(r);
+    read_asked_target(r);
+    check_foreign_wording(r);
+    check_same_input_rivals(r);
+    read_asked_words(r);
+    return std::move(r.candidate);
+}
+
+}  // namespace
+
+AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
+                                      const ProcedureSpec& capability, std::span<const QuestionToken> tokens) {
+    ProcedureReading reading(index, package, capability, tokens);
+    return read_candidate(reading);
+}
+
+AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
+                                      const ProcedureSpec& capability, const QuestionWords& question) {
+    ProcedureReading reading(index, package, capability, question);
+    return read_candidate(reading);
+}
+
+}  // namespace vorn

@@ -1,0 +1,390 @@
+// The ask entry, its decision and its replies on the kinematics formula package: the limits on what is
+// read, the documented questions that settle a question or leave it ambiguous, the formula readings
+// ranked and answered, the rival rule on readings scored by hand, and the reply objects member by
+// member.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ask/ask_entry.h"
+#include "search_fixture.h"
+
+using namespace vorn;
+
+namespace {
+
+const ModelPackage& formula_package() {
+    static const ModelPackage package =
+        search_fixture::value_or_failure(load_model_package(search_fixture::read_data_file("ask_formula_package.json")));
+    return package;
+}
+
+std::vector<std::string> member_names(const Json& object) {
+    std::vector<std::string> names;
+    for (const JsonMember& m : object.members()) names.push_back(m.key);
+    return names;
+}
+
+std::string text_of(const Json& reply, std::string_view member) {
+    const Json* value = reply.find(member);
+    return value != nullptr && value->is_string() ? value->text() : "(" + (value ? write_json(*value) : "missing") + ")";
+}
+
+AskCandidate candidate(std::string key, float score, bool complete, std::optional<std::string> target = std::nullopt) {
+    AskCandidate c;
+    c.key = std::move(key);
+    c.score = score;
+    c.target = std::move(target);
+    if (!complete) c.needs = {"x"};
+    return c;
+}
+
+// ---- Replies ---------------------------------------------------------------------------------------
+
+TEST(AskReplies, ARefusalCarriesNoReading) {
+    const AskReply reply = no_answer_response("OUT_OF_SCOPE", "No.");
+    EXPECT_EQ(write_json(reply),
+              R"({"outcome":"OUT_OF_SCOPE","capability":null,"inputs":{},"target":null,"message":"No."})");
+}
+
+TEST(AskReplies, AnIncompleteReadingSaysWhatItLacks) {
+    struct Row {
+        std::vector<std::string> needs;
+        std::uint64_t unread;
+        std::vector<std::string> doubts;
+        const char* parts;
+    } rows[] = {
+        {{"t", "v"}, 1, {}, "it needs: t, v; 1 stated value(s) could not be placed"},
+        {{}, 0, {"the word 'not' changes it"}, "the word 'not' changes it"},
+        {{"t"}, 2, {"first doubt", "second doubt"}, "it needs: t; 2 stated value(s) could not be placed; first doubt; second doubt"},
+    };
+    for (const auto& r : rows) {
+        AskCandidate c = candidate("uniform_motion", 1.0f, true, "v");
+        c.needs = r.needs;
+        c.unread = r.unread;
+        c.doubts = r.doubts;
+        c.inputs = {{"d", InputValue::text("100 m")}};
+        const AskReply reply = answered_response(formula_package(), c, "reader", Json::array());
+        EXPECT_EQ(member_names(reply), (std::vector<std::string>{"capability", "name", "kind", "inputs", "target", "request",
+                                                                 "reading", "outcome", "needs", "message"}));
+        EXPECT_EQ(text_of(reply, "outcome"), "NEEDS_INPUT");
+        EXPECT_EQ(text_of(reply, "message"), std::string("This looks like Uniform motion, but the question could not be read "
+                                                         "completely (") + r.parts +
+                                                 "). Check the inputs and solve it from the form.");
+        Json needs = Json::array();
+        for (const std::string& n : r.needs) needs.push(Json::string(n));
+        EXPECT_EQ(*reply.find("needs"), needs) << "an empty array when nothing is needed";
+        EXPECT_EQ(write_json(*reply.find("request")), R"({"key":"uniform_motion","inputs":{"d":"100 m"},"target":"v"})");
+    }
+}
+
+TEST(AskReplies, ACompleteFormulaReadingIsSolvedForItsTarget) {
+    AskCandidate c = candidate("uniform_motion", 1.0f, true, "v");
+    // A name read twice keeps its first place and its later value.
+    c.inputs = {{"d", InputValue::text("1 m")}, {"t", InputValue::text("20 s")}, {"d", InputValue::text("100 m")}};
+    const AskReply reply =
+        answered_response(formula_package(), c, "form", alternatives_list(formula_package(), std::vector<std::string>{"earth_drop", "nope"}));
+    EXPECT_EQ(member_names(reply), (std::vector<std::string>{"capability", "name", "kind", "inputs", "target", "request",
+                                                             "reading", "alternatives", "outcome", "message", "answer"}));
+    EXPECT_EQ(text_of(reply, "kind"), "formula");
+    EXPECT_EQ(text_of(reply, "reading"), "form");
+    EXPECT_EQ(write_json(*reply.find("inputs")), R"({"d":"100 m","t":"20 s"})");
+    EXPECT_EQ(write_json(*reply.find("request")), R"({"key":"uniform_motion","inputs":{"d":"100 m","t":"20 s"},"target":"v"})");
+    EXPECT_EQ(write_json(*reply.find("alternatives")),
+              R"([{"capability":"earth_drop","name":"Drop on the earth"},{"capability":"nope","name":""}])");
+    EXPECT_EQ(text_of(reply, "outcome"), "SOLVED");
+    EXPECT_EQ(text_of(reply, "message"), "Uniform motion.") << "the title, not the engine's empty message";
+    const Json& answer = *reply.find("answer");
+    EXPECT_EQ(text_of(answer, "outcome"), "SOLVED");
+    EXPECT_EQ(answer.find("value")->number_as_double(), 5.0) << "100 m in 20 s";
+    EXPECT_EQ(text_of(answer, "unit"), "m/s");
+    EXPECT_EQ(reply.find("needs"), nullptr);
+}
+
+TEST(AskReplies, AComputationThatFailsIsPassedOn) {
+    const AskCandidate c = candidate("no_such_capability", 1.0f, true);
+    const AskReply reply = answered_response(formula_package(), c, "reader", Json::array());
+    EXPECT_EQ(text_of(reply, "name"), "");
+    EXPECT_EQ(text_of(reply, "kind"), "");
+    EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT");
+    EXPECT_EQ(text_of(reply, "message"), "unknown capability 'no_such_capability'");
+    EXPECT_EQ(text_of(*reply.find("answer"), "message"), "unknown capability 'no_such_capability'");
+    EXPECT_EQ(reply.find("alternatives"), nullptr);
+}
+
+TEST(AskReplies, FormulasAreLookedUpBeforeProcedures) {
+    ModelPackage package;
+    RelationSpec relation;
+    relation.key = "shared";
+    relation.name = "The formula";
+    ProcedureSpec procedure;
+    procedure.key = "shared";
+    procedure.name = "The procedure";
+    ProcedureSpec other = procedure;
+    other.key = "own";
+    package.relations.push_back(relation);
+    package.procedures = {procedure, other};
+    EXPECT_EQ(capability_title_kind(package, "shared").name, "The formula");
+    EXPECT_EQ(capability_title_kind(package, "shared").kind, "formula");
+    EXPECT_EQ(capability_title_kind(package, "own").kind, "procedure");
+    EXPECT_EQ(capability_title_kind(package, "none").kind, "");
+}
+
+// ---- Ranking and decision -----------------------------------------------------------------------------
+
+TEST(AskRanking, ScoreDescendingThenKeyStable) {
+    std::vector<AskCandidate> cs = {candidate("a_c", 2.0f, true), candidate("b", 3.0f, true),
+                                    candidate("a_b", 2.0f, true, "first"), candidate("a_b", 2.0f, true, "second")};
+    // Long lists sort the same way.
+    for (int i = 0; i < 30; ++i) cs.push_back(candidate("z" + std::to_string(i % 7), static_cast<float>(i % 3), false));
+    sort_candidates(cs);
+    EXPECT_EQ(cs[0].key, "b");
+    EXPECT_EQ(cs[1].key, "a_b");
+    for (std::size_t i = 1; i < cs.size(); ++i)
+        EXPECT_TRUE(cs[i - 1].score > cs[i].score || (cs[i - 1].score == cs[i].score && cs[i - 1].key <= cs[i].key)) << i;
+    const auto first_ab = std::ranges::find(cs, std::string("a_b"), &AskCandidate::key);
+    ASSERT_NE(first_ab, cs.end());
+    EXPECT_EQ(first_ab->target, "first");
+    EXPECT_EQ((first_ab + 1)->target, "second");
+    EXPECT_EQ((first_ab + 2)->key, "a_c");
+}
+
+// Procedures whose outputs name the same quantity in different words.
+ModelPackage quantity_package() {
+    ModelPackage package;
+    auto add = [&](std::string key, std::string symbol, std::string meaning) {
+        ProcedureSpec p;
+        p.key = std::move(key);
+        p.name = "Title of " + p.key;
+        p.outputs.push_back({std::move(symbol), "energy", std::move(meaning), std::nullopt});
+        package.procedures.push_back(std::move(p));
+    };
+    add("a", "K", "kinetic energy of the electron");
+    add("b", "E_k", "the kinetic energy");
+    add("c", "E", "total energy");
+    add("d", "E", "photon energy");
+    return package;
+}
+
+TEST(AskDecision, TargetPhraseWordsAreTheOutputsHeadWords) {
+    const ModelPackage package = quantity_package();
+    EXPECT_EQ(target_phrase_words(package, candidate("a", 1, true, "K")), (std::vector<std::string>{"kinetic", "energy"}));
+    EXPECT_EQ(target_phrase_words(package, candidate("c", 1, true, "E")), (std::vector<std::string>{"energy"}));
+    EXPECT_EQ(target_phrase_words(package, candidate("a", 1, true)), std::nullopt) << "no target";
+    EXPECT_EQ(target_phrase_words(package, candidate("a", 1, true, "Q")), std::nullopt) << "no such output";
+    EXPECT_EQ(target_phrase_words(package, candidate("zz", 1, true, "K")), std::nullopt) << "no such procedure";
+}
+
+TEST(AskDecision, RivalRuleAndOutcome) {
+    using K = AskDecision::Kind;
+    const ModelPackage package = quantity_package();
+    struct Row {
+        std::vector<AskCandidate> sorted;
+        AskDecision expected;
+        const char* why;
+    } rows[] = {
+        {{}, {K::NoReading, 0, 0, {}, {}}, "no reading"},
+        {{candidate("a", 10.0f, true), candidate("c", 8.5f, true)}, {K::Rivals, 0, 0, {"c"}, {"a", "c"}},
+         "10.0 <= 1.2 x 8.5"},
+        {{candidate("a", 10.0f, true), candidate("c", 8.0f, true)}, {K::Answer, 0, 0, {}, {}},
+         "10.0 > 1.2 x 8.0, different quantities"},
+        {{candidate("a", 10.0f, true, "K"), candidate("b", 8.0f, true, "E_k")}, {K::Rivals, 0, 0, {"b"}, {"a", "b"}},
+         "the same quantity in other words: 10.0 <= 2.0 x 8.0"},
+        {{candidate("c", 10.0f, true, "E"), candidate("d", 8.0f, true, "E")}, {K::Rivals, 0, 0, {"d"}, {"c", "d"}},
+         "equal targets ask the same quantity"},
+        {{candidate("a", 10.0f, true, "K"), candidate("b", 4.9f, true, "E_k")}, {K::Answer, 0, 0, {}, {}},
+         "the same quantity, but 10.0 > 2.0 x 4.9"},
+        {{candidate("a", 10.0f, true, "K"), candidate("c", 8.0f, true, "E")}, {K::Answer, 0, 0, {}, {}},
+         "kinetic energy and energy are different quantities"},
+        {{candidate("a", 10.0f, true), candidate("b", 9.0f, true), candidate("c", 1.0f, true), candidate("d", 8.5f, true)},
+         {K::Rivals, 0, 0, {"b", "d"}, {"a", "b", "d"}},
+         "every rival in order, the others passed over"},
+        {{candidate("t", 9.0f, false), candidate("b", 6.0f, true)}, {K::CouldBe, 0, 1, {"b"}, {}},
+         "an incomplete 9.0 over a complete 6.0 is at least 1.5 times it"},
+        {{candidate("t", 8.9f, false), candidate("b", 6.0f, true)}, {K::Answer, 1, 0, {}, {}},
+         "8.9 < 1.5 x 6.0: the complete reading is answered"},
+        {{candidate("b", 20.0f, false), candidate("b", 6.0f, true)}, {K::Answer, 1, 0, {}, {}},
+         "the top reading is of the same capability"},
+        {{candidate("a", 5.0f, false), candidate("b", 4.0f, false), candidate("a", 3.0f, false), candidate("b", 2.0f, false),
+          candidate("c", 1.5f, false), candidate("d", 1.0f, false), candidate("e", 0.5f, false)},
+         {K::Incomplete, 0, 0, {"b", "b", "c", "d"}, {}},
+         "no complete reading: the top one with up to four other keys, equal ones not merged"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(decide_reading(package, r.sorted), r.expected) << r.why;
+}
+
+TEST(AskDecision, KeepFormulaCandidates) {
+    std::vector<AskCandidate> cs = {candidate("uniform_motion", 3, true), candidate("photon", 2, true),
+                                    candidate("earth_drop", 1, false)};
+    keep_formula_candidates(cs, formula_package().relations);
+    ASSERT_EQ(cs.size(), 2u);
+    EXPECT_EQ(cs[0].key, "uniform_motion");
+    EXPECT_EQ(cs[1].key, "earth_drop");
+}
+
+TEST(AskDecision, QuestionTermsAreDistinctExactWords) {
+    const auto tokens = normalize_and_tokenize("What's the photon's energy and the photons energy, E = 3?");
+    std::vector<std::string> terms;
+    for (const auto& alternatives : question_terms(tokens)) {
+        ASSERT_EQ(alternatives.size(), 1u);
+        EXPECT_EQ(alternatives.front().weight, 1.0f);
+        terms.push_back(alternatives.front().term);
+    }
+    EXPECT_EQ(terms, (std::vector<std::string>{"photon", "energy", "e"}));
+    std::string many;
+    for (int i = 0; i < 70; ++i) many += "word" + std::to_string(i) + "x ";
+    EXPECT_EQ(question_terms(normalize_and_tokenize(many)).size(), 60u);
+}
+
+TEST(AskDecision, DebugLines) {
+    AskCandidate c = candidate("photon_energy", 12.3456f, false, "E");
+    c.needs = {"lambda", "nu"};
+    c.doubts = {"say \"hi\"\\"};
+    c.unread = 2;
+    const std::string key = "photon_energy" + std::string(40 - 13, ' ');
+    EXPECT_EQ(ask_debug_lines(std::vector<AskCandidate>{c, candidate("b", 1.0f, true)}),
+              key + " score  12.346 complete false needs [\"lambda\", \"nu\"] unread 2 doubt [\"say \\\"hi\\\"\\\\\"] target Some(\"E\")\n" +
+                  "b" + std::string(39, ' ') + " score   1.000 complete true needs [] unread 0 doubt [] target None\n");
+    const std::vector<AskCandidate> ten(10, candidate("k", 1.0f, true));
+    const std::string lines = ask_debug_lines(ten);
+    EXPECT_EQ(std::ranges::count(lines, '\n'), 8);
+}
+
+// ---- The entry -------------------------------------------------------------------------------------
+
+TEST(AskEntry, WhatIsTooLongOrEmptyIsRefused) {
+    struct Row {
+        std::string question;
+        const char* outcome;
+        const char* message;
+    } rows[] = {
+        {std::string(2001, 'a'), "INVALID_INPUT", "The question is longer than 2000 characters."},
+        {std::string(1000, '\xFF') + std::string(1001, 'b'), "INVALID_INPUT", "The question is longer than 2000 characters."},
+        {[] {
+             std::string q;
+             for (int i = 0; i < 200; ++i) q += "a ";
+             for (int i = 0; i < 200; ++i) q += "b ";
+             return q;
+         }(),
+         "INVALID_INPUT", "The question is too long to read."},
+        {" \t\n ", "UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples."},
+        {"", "UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples."},
+        {"What is the of it?", "UNRECOGNIZED_FORMAT",
+         "No capability of this model matches these words. Search the capabilities or use one of the documented examples."},
+    };
+    for (const auto& r : rows) {
+        const AskReply reply = ask_in_words(formula_package(), r.question);
+        EXPECT_EQ(member_names(reply), (std::vector<std::string>{"outcome", "capability", "inputs", "target", "message"}));
+        EXPECT_EQ(text_of(reply, "outcome"), r.outcome) << r.question.substr(0, 40);
+        EXPECT_EQ(text_of(reply, "message"), r.message) << r.question.substr(0, 40);
+    }
+    // Exactly 2000 characters, 2000 code points of two bytes each too, are read.
+    std::string longest = "How fast does a car go that travels 100 m in 20 s?";
+    longest += std::string(2000 - longest.size(), ' ');
+    EXPECT_EQ(text_of(ask_in_words(formula_package(), longest), "outcome"), "SOLVED");
+    std::string greek;
+    for (int i = 0; i < 2000; ++i) greek += "\u03B1";
+    EXPECT_NE(text_of(ask_in_words(formula_package(), greek), "message"), "The question is longer than 2000 characters.");
+}
+
+TEST(AskEntry, DocumentedQuestions) {
+    struct Row {
+        const char* question;
+        const char* outcome;
+        const char* capability;  // nullptr: null
+        std::vector<std::string> alternatives;
+        const char* why;
+    } rows[] = {
+        {"Motion: d = 100 m, t = 20 s", "SOLVED", "uniform_motion", {}, "one template settles it"},
+        {"Please compute motion: d = 250 m, t = 50 s?", "SOLVED", "uniform_motion", {}, "other values in its slots"},
+        {"Motion: d = -100 m, t = 20 s", "INVALID_INPUT", "uniform_motion", {},
+         "a documented refusal also fits the answered template: computed, refused by the formula"},
+        {"Motion:", "NEEDS_INPUT", nullptr, {}, "a documented question no capability answers"},
+        {"Travel: d = 100 m, t = 20 s", "AMBIGUOUS", nullptr, {"constant_acceleration", "uniform_motion"},
+         "templates of two capabilities"},
+        {"Trip: d = 100 m, t = 20 s", "AMBIGUOUS", nullptr, {"uniform_motion"}, "one capability, two targets"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(formula_package(), r.question);
+        EXPECT_EQ(text_of(reply, "outcome"), r.outcome) << r.why;
+        EXPECT_EQ(text_of(reply, "reading"), "form");
+        EXPECT_EQ(text_of(reply, "capability"), r.capability ? r.capability : "(null)");
+        std::vector<std::string> alternatives;
+        if (const Json* list = reply.find("alternatives"))
+            for (const Json& a : list->items()) alternatives.push_back(text_of(a, "capability"));
+        EXPECT_EQ(alternatives, r.alternatives);
+    }
+    const AskReply solved = ask_in_words(formula_package(), "Please compute motion: d = 250 m, t = 50 s?");
+    EXPECT_EQ(write_json(*solved.find("request")), R"({"key":"uniform_motion","inputs":{"d":"250 m","t":"50 s"},"target":"v"})");
+    EXPECT_EQ(solved.find("answer")->find("value")->number_as_double(), 5.0);
+    const AskReply refused = ask_in_words(formula_package(), "Motion: d = -100 m, t = 20 s");
+    EXPECT_EQ(text_of(refused, "message"), text_of(*refused.find("answer"), "message"));
+    EXPECT_EQ(text_of(ask_in_words(formula_package(), "Motion:"), "message"),
+              "This documented question is not answered by the package: see the capability's guide for what it computes.");
+    EXPECT_EQ(text_of(ask_in_words(formula_package(), "Travel: d = 100 m, t = 20 s"), "message"),
+              "This question matches documented questions of different capabilities, or reads its values differently: "
+              "choose one.");
+}
+
+TEST(AskEntry, AFormulaReadingIsAnsweredWithItsTarget) {
+    const AskReply reply = ask_in_words(formula_package(), "A car travels 100 m in 20 s. How fast does it go?");
+    EXPECT_EQ(text_of(reply, "outcome"), "SOLVED");
+    EXPECT_EQ(text_of(reply, "reading"), "reader");
+    EXPECT_EQ(text_of(reply, "target"), "v");
+    EXPECT_EQ(write_json(*reply.find("request")), R"({"key":"uniform_motion","inputs":{"d":"100 m","t":"20 s"},"target":"v"})");
+    EXPECT_EQ(reply.find("answer")->find("value")->number_as_double(), 5.0);
+}
+
+TEST(AskEntry, NegationWordsDoubtEveryReading) {
+    struct Row {
+        const char* question;
+        const char* word;
+    } rows[] = {
+        {"A car that doesn't stop travels 100 m in 20 s. How fast does it go?", "doesnt"},
+        {"A car turning anti-clockwise travels 100 m in 20 s. How fast does it go?", "clockwise"},
+        {"A car, not a bus and never a van, travels 100 m in 20 s. How fast does it go?", "not"},
+    };
+    for (const auto& r : rows) {
+        const AskReply reply = ask_in_words(formula_package(), r.question);
+        EXPECT_EQ(text_of(reply, "outcome"), "NEEDS_INPUT") << r.question;
+        EXPECT_NE(text_of(reply, "message").find(std::string("(the word '") + r.word +
+                                                  "' changes the meaning in a way this reader does not read)"),
+                  std::string::npos)
+            << text_of(reply, "message");
+        EXPECT_EQ(reply.find("answer"), nullptr);
+    }
+}
+
+TEST(AskEntry, NothingReadsTheQuestionWithTheReadersNotes) {
+    const AskReply reply =
+        ask_in_words(formula_package(), "The car decelerates at 2 m/s^2 from 30 m/s. How far does it go before it halts?");
+    EXPECT_EQ(text_of(reply, "outcome"), "OUT_OF_SCOPE");
+    EXPECT_EQ(text_of(reply, "message"),
+              "No capability of this model reads this question (the wording 'decelerat' is not read by this reader; the "
+              "wording 'halts' is not read by this reader). Search the capabilities, or use a documented example.");
+    const Json& alternatives = *reply.find("alternatives");
+    EXPECT_FALSE(alternatives.items().empty());
+    EXPECT_LE(alternatives.items().size(), 4u);
+    EXPECT_EQ(member_names(reply),
+              (std::vector<std::string>{"outcome", "capability", "inputs", "target", "message", "alternatives"}));
+}
+
+TEST(AskEntry, DebugLinesOnlyForTheValueOne) {
+    const char* question = "A car travels 100 m in 20 s. How fast does it go?";
+    for (const char* value : {"1", "true", "1 ", ""}) {
+        ::setenv("VORN_ASK_DEBUG", value, 1);
+        testing::internal::CaptureStderr();
+        ask_in_words(formula_package(), question);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        if (std::string_view(value) == "1")
+            EXPECT_TRUE(printed.starts_with("uniform_motion" + std::string(26, ' ') + " score ")) << printed;
+        else
+            EXPECT_EQ(printed, "") << value;
+    }
+    ::unsetenv("VORN_ASK_DEBUG");
+}
+
+}  // namespace
