@@ -160,22 +160,28 @@ TEST(Selftest, FailuresListedAndCounted) {
     EXPECT_EQ(r.code, 1);
 }
 
-TEST(Selftest, NoFormIsNotAnswered) {
-    FakeModel model(2);
-    model.no_form = {"k1"};
-    const Report r = run(model.calls());
-    EXPECT_TRUE(r.has("  not answered: quantum_physics/k1: not in the model's data"));
-    EXPECT_EQ(r.code, 1);
-}
-
-TEST(Selftest, OneUndrawnFigureFails) {
-    FakeModel model(2);
-    model.undrawn = {"k0"};
-    const Report r = run(model.calls());
-    EXPECT_TRUE(r.has("  figure not drawn: quantum_physics/k0#k0-live-1"));
-    EXPECT_NE(r.summary().find(" figures_not_drawn=1 "), std::string::npos);
-    EXPECT_TRUE(r.summary().ends_with("=> FAIL"));
-    EXPECT_EQ(r.code, 1);
+// Any single fault fails the run, whatever else passed.
+TEST(Selftest, OneFaultFails) {
+    const struct {
+        std::set<std::string> FakeModel::*fault;
+        const char* key;
+        const char* line;
+        const char* count;
+    } cases[] = {
+        {&FakeModel::no_form, "k1", "  not answered: quantum_physics/k1: not in the model's data", " not_answered=1 "},
+        {&FakeModel::unsolved, "k0", "  not answered: quantum_physics/k0: INVALID_INPUT cannot read n", " not_answered=1 "},
+        {&FakeModel::crashing, "k1", "  crashed: quantum_physics/k1", " crashed=1 "},
+        {&FakeModel::undrawn, "k0", "  figure not drawn: quantum_physics/k0#k0-live-1", " figures_not_drawn=1 "},
+    };
+    for (const auto& c : cases) {
+        FakeModel model(2);
+        (model.*c.fault).insert(c.key);
+        const Report r = run(model.calls());
+        EXPECT_TRUE(r.has(c.line)) << c.line;
+        EXPECT_NE(r.summary().find(c.count), std::string::npos) << r.summary();
+        EXPECT_TRUE(r.summary().ends_with("=> FAIL")) << c.line;
+        EXPECT_EQ(r.code, 1) << c.line;
+    }
 }
 
 TEST(Selftest, NothingCheckedFails) {
