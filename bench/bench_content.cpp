@@ -3,14 +3,30 @@
 // typesetting: the widest embedded formula laid out and painted with line breaks, and every formula
 // and condition through the typesetting check. The large description repeats the embedded Bohr-level
 // record and explanation under new keys, so its records and trees have the shape of the real ones.
+// Figures: a typical sweep plot (the first figure of the barrier-transmission worked example) drawn at
+// scale 2, and its text made safe and dark plus the alpha conversion of the 1040 x 680 pixels alone.
+// The whole self-test once, with its five slowest capabilities (form, computation and figures).
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "compute_raster.h"
 #include "data.h"
+#include "figures/figures.h"
 #include "math_layout.h"
 #include "math_gui.h"
+#include "selftest.h"
 
 namespace {
 
@@ -107,7 +123,8 @@ BENCHMARK_CAPTURE(BM_CheckEveryTree, large, true)->Unit(benchmark::kMicrosecond)
 void BM_BuildFontAtlas(benchmark::State& state) {
     for (auto _ : state) {
         ImFontAtlas atlas;
-        install_fonts(atlas);
+        // The typesetter's installer (the shell's, seen through the self-test's header, takes a scale).
+        static_cast<void (*)(ImFontAtlas&)>(&install_fonts)(atlas);
         atlas.Build();
         benchmark::DoNotOptimize(atlas.TexPixelsAlpha8);
         state.counters["texture_px"] = double(atlas.TexWidth) * atlas.TexHeight;
@@ -210,5 +227,117 @@ void BM_TypesetEveryFormula(benchmark::State& state, bool large) {
 }
 BENCHMARK_CAPTURE(BM_TypesetEveryFormula, embedded, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_TypesetEveryFormula, large, true)->Unit(benchmark::kMicrosecond);
+
+// ---- Figures ---------------------------------------------------------------------------------------------
+
+const std::string& sweep_figure() {
+    static const std::string svg = [] {
+        const char* request =
+            R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm","m":"9.109e-31 kg"},"target":null})";
+        auto list = vorn::parse_json(vorn::figure_list_json(quantum_physics::model_registry(), request));
+        if (!list || !list->is_array() || list->items().empty()) return std::string();
+        const Json* text = list->items().front().find("svg");
+        return text && text->is_string() ? text->text() : std::string();
+    }();
+    return svg;
+}
+
+void BM_RasterizeSweepFigure(benchmark::State& state) {
+    const std::string& svg = sweep_figure();
+    if (svg.empty() || !rasterize_figure(svg, false, 2.0f)) state.SkipWithError("no sweep figure to draw");
+    for (auto _ : state) {
+        auto raster = rasterize_figure(svg, false, 2.0f);
+        benchmark::DoNotOptimize(raster);
+    }
+}
+BENCHMARK(BM_RasterizeSweepFigure)->Unit(benchmark::kMillisecond);
+
+// librsvg alone on the same text and pixmap, for what the steps around it add.
+void BM_RsvgAloneSweepFigure(benchmark::State& state) {
+    const std::string& svg = sweep_figure();
+    (void)rasterize_figure(svg, false, 2.0f);  // this thread's fonts are the program's, as above
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1040, 680);
+    for (auto _ : state) {
+        GError* error = nullptr;
+        RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+        if (!handle) {
+            state.SkipWithError("the figure does not parse");
+            break;
+        }
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, 2.0, 2.0);
+        const RsvgRectangle viewport{0, 0, 520, 340};
+        const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+        cairo_destroy(cr);
+        g_object_unref(handle);
+        if (!ok) {
+            state.SkipWithError("the figure does not render");
+            break;
+        }
+    }
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_RsvgAloneSweepFigure)->Unit(benchmark::kMillisecond);
+
+void BM_SanitiseAndAlpha(benchmark::State& state) {
+    const std::string& svg = sweep_figure();
+    auto raster = rasterize_figure(svg, true, 2.0f);
+    if (!raster) {
+        state.SkipWithError("no sweep figure to draw");
+        return;
+    }
+    // The same pixels every round: the cost depends only on how many are partly transparent.
+    std::vector<std::uint8_t> pixels = raster->pixels;
+    for (auto _ : state) {
+        std::string text = dark_figure_colours(sanitize_figure_svg(svg));
+        unpremultiply_pixels(pixels);
+        benchmark::DoNotOptimize(text);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_SanitiseAndAlpha)->Unit(benchmark::kMicrosecond);
+
+void BM_Selftest(benchmark::State& state) {
+    SelftestCalls calls = real_selftest_calls();
+    // Each capability's time from its form to its last figure, by key.
+    std::mutex mutex;
+    std::map<std::string, double> ms;
+    static thread_local std::string key;
+    static thread_local std::chrono::steady_clock::time_point start;
+    auto build_form = calls.build_form;
+    calls.build_form = [build_form](std::string_view k) {
+        key = k;
+        start = std::chrono::steady_clock::now();
+        return build_form(k);
+    };
+    auto note = [&] {
+        std::lock_guard lock(mutex);
+        ms[key] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto compute = calls.compute;
+    calls.compute = [compute, note](std::size_t position, const CapFormInit& form) {
+        auto result = compute(position, form);
+        note();
+        return result;
+    };
+    auto figures = calls.figures;
+    calls.figures = [figures, note](std::string_view request) {
+        auto drawn = figures(request);
+        note();
+        return drawn;
+    };
+    int code = -1;
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        code = run_selftest(calls, out, err);
+    }
+    if (code != 0) state.SkipWithError("the self-test did not pass");
+    std::vector<std::pair<double, std::string>> slowest;
+    for (const auto& [k, t] : ms) slowest.emplace_back(t, k);
+    std::sort(slowest.rbegin(), slowest.rend());
+    for (std::size_t i = 0; i < 5 && i < slowest.size(); ++i)
+        std::fprintf(stderr, "slowest %zu: %s %.1f ms\n", i + 1, slowest[i].second.c_str(), slowest[i].first);
+}
+BENCHMARK(BM_Selftest)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

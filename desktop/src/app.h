@@ -25,6 +25,7 @@
 #include "compute_raster.h"
 #include "data.h"
 #include "math_layout.h"
+#include "search.h"
 
 struct GLFWwindow;
 
@@ -248,40 +249,6 @@ struct GuiContext {
 
 using CapForm = CapFormInit;
 
-// One capability of a search reply or of a reading, as the side list and the reading show it.
-struct SearchHitRow {
-    std::string model_id;
-    std::string key;
-    std::string name;
-    std::string topic;
-    std::string model_display;
-    float score = 0.0f;
-};
-
-struct ReadInput {
-    std::string name;
-    std::string value;
-    std::string unit;
-};
-
-// What a question in words was read as.
-struct AskReading {
-    SearchHitRow hit;
-    std::vector<ReadInput> inputs;
-    std::vector<SearchHitRow> alternatives;
-    std::string outcome;
-    std::string message;
-    std::vector<std::string> needs;
-    std::optional<std::string> target;
-    bool answered = false;
-};
-
-// What a question without a reading leaves: a message and the closest capabilities.
-struct SearchFallback {
-    std::string message;
-    std::vector<SearchHitRow> hits;
-};
-
 // One open capability page.
 struct CapPage {
     std::string cap_key;
@@ -415,6 +382,17 @@ void label(std::string_view text, TextStyle style, Rgba colour);
 bool button(std::string_view text, bool enabled = true);
 // A text in `colour` that reads as a link and answers a click; it wraps like a label.
 bool link(std::string_view text, Rgba colour);
+// A row of items that continues on the next line where the next item does not fit.
+class WrapRow {
+public:
+    // Places the cursor for the next item, `width` points wide.
+    void next(float width);
+    // The next item is a label or a link of `text` in `font` (the current one when none).
+    void next_text(std::string_view text, ImFont* font = nullptr);
+
+private:
+    bool first_ = true;
+};
 
 // Narrows the region that items fill (the available width) to end at the screen position `right`,
 // until it ends: a card or a column then lays out as a window of its width would.
@@ -523,6 +501,43 @@ Column content_column(float available);
 // Whether the window should keep drawing without input: a computation runs.
 bool wants_animation(const AppState& state);
 
+// ---- Search and questions ------------------------------------------------------------------------
+
+inline constexpr std::size_t kSidePanelHits = 60;
+
+// The side panel: search box, then the hits for its text or, when it is empty, the topic tree.
+void draw_side_panel(AppState& state, GuiContext& gui, const Palette& palette);
+void draw_search_results(AppState& state, GuiContext& gui, const Palette& palette,
+                         const std::vector<SearchHitRow>& hits);
+void draw_model_tree(AppState& state, GuiContext& gui, const Palette& palette);
+
+// The fill of the selected hit row: the accent at alpha round(255 x 0.22) dark, 0.10 light.
+Rgba selected_hit_fill(const Palette& palette, bool dark);
+
+// `read` (a question's reading) on a thread of its own with the workers' stack size, which the caller
+// waits for: the reader may compute a capability, deeper than the window thread's stack allows. A
+// fault inside ends that thread, and the question is then read as nothing.
+AskResult ask_on_worker(const std::function<AskResult()>& read);
+
+// Reads the ask box's question: a reading opens its capability, anything else leaves a fallback.
+void submit_question(AppState& state, GuiContext& gui);
+// Opens a capability of the reading (its own or an alternative) with what was read filled in, and
+// computes when nothing required is missing; otherwise points at the first missing input.
+void select_capability(AppState& state, GuiContext& gui, std::string_view model_id, std::string_view key);
+
+// The reading's block on a capability page; the alternative clicked, if any.
+std::optional<CapabilityRef> draw_reading_block(const AskReading& reading, std::string_view model_id,
+                                                std::string_view key, std::string_view display_title,
+                                                const Palette& palette, bool own, std::string_view ask_text);
+// The reading's card at the top of the open capability page, when that is the page the reading
+// filled; the alternative clicked, if any.
+std::optional<SearchHitRow> draw_reading_card(const AppState& state, float width, const Palette& palette);
+// The inside of the box a question without a reading leaves; the capability clicked, if any.
+std::optional<CapabilityRef> draw_fallback_content(const SearchFallback& fallback, std::string_view ask_text,
+                                                   const Palette& palette);
+// The fallback box above the page while there is a fallback; a click opens the capability.
+void draw_fallback_box(AppState& state, GuiContext& gui, float width, const Palette& palette);
+
 // ---- Compute and re-render workers --------------------------------------------------------------------
 
 // What a compute worker owns.
@@ -590,17 +605,6 @@ void draw_figure_view(const FigureView& view, const Palette& palette);
 
 // ---- Calls of modules still to come ---------------------------------------------------------------
 
-// Reads the ask box's question.
-void submit_question(AppState& state, GuiContext& gui);
-// The card of the reading that led to the open capability page, when there is one; the alternative
-// the user chose in it.
-std::optional<SearchHitRow> draw_reading_card(const AppState& state, float width, const Palette& palette);
-// Opens a capability of a reading with the values read for it.
-void select_capability(AppState& state, GuiContext& gui, const SearchHitRow& hit);
-// The side panel: search box, hits and topic tree.
-void draw_side_panel(AppState& state, GuiContext& gui, const Palette& palette);
-// Builds the search index of the model once, so that the first search finds it ready.
-void warm_search_index();
 // The self-test of every capability; its exit code.
 int run_selftest();
 

@@ -282,7 +282,7 @@ void draw_capability_page(AppState& state, GuiContext& gui, float width, const P
 
     if (requests.reset) reset_form(page->form);
     if (requests.compute || requests.reset) start_compute(state, gui);
-    if (alternative) select_capability(state, gui, *alternative);
+    if (alternative) select_capability(state, gui, alternative->model_id, alternative->key);
 }
 
 }  // namespace zemrak

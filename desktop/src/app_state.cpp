@@ -15,7 +15,7 @@ const CapPage* capability_page(const AppState& state) {
 
 void warm_up() {
     (void)quantum_physics::model_registry();
-    warm_search_index();
+    (void)engine_search("energy", 1);  // builds the search index; the hit is not needed
 }
 
 std::unique_ptr<AppState> create_app(GuiContext& gui, LaunchOptions options) {

@@ -50,7 +50,7 @@ constexpr FontSource kToolkitFace = std::nullopt;
 const std::vector<FamilyBake>& family_bakes() {
     using enum FontFace;
     static const auto* const bakes = new std::vector<FamilyBake>{
-        {kProportional, {Sans, kToolkitFace}, {14.5f, 14.0f, 12.0f, 16.0f}},
+        {kProportional, {Sans, kToolkitFace}, {14.5f, 14.0f, 13.5f, 12.0f, 16.0f}},
         {kMonospace, {SansMono, kToolkitFace, Sans}, {14.0f, 17.0f}},
         {kBold, {SansBold, Sans, kToolkitFace}, {11.5f, 14.5f, 15.0f, 17.0f, 19.0f, 22.0f, 24.0f, 26.0f}, kWordRanges},
         {kMath, {Serif, Sans, kToolkitFace}, {32.0f}},

@@ -69,6 +69,7 @@ bool wants_animation(const AppState& state) {
 }
 
 void draw_page(AppState& state, GuiContext& gui, float width, const Palette& palette) {
+    draw_fallback_box(state, gui, width, palette);
     if (std::holds_alternative<HomePage>(state.page))
         draw_model_home(state, gui, width, palette, kModelId);
     else if (const auto* home = std::get_if<ModelHomePage>(&state.page))

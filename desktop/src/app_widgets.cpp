@@ -98,6 +98,19 @@ bool link(std::string_view text, Rgba colour) {
     return clicked;
 }
 
+void WrapRow::next(float width) {
+    if (!first_) {
+        ImGui::SameLine();
+        if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
+    }
+    first_ = false;
+}
+
+void WrapRow::next_text(std::string_view text, ImFont* font) {
+    if (!font) font = ImGui::GetFont();
+    next(font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x);
+}
+
 void add_space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
 
 void grid_rows(std::size_t count, int columns, float width, float gap,

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -141,18 +142,44 @@ std::uint32_t raster_side(double side, float scale) {
     return std::max<std::uint32_t>(1, std::min(pixels, kMaxRasterSide));
 }
 
-void unpremultiply_pixels(std::span<std::uint8_t> rgba) {
+namespace {
+
+// Straight R, G, B, A bytes (as one native word) of a pixel whose bytes, read as one native word, hold
+// premultiplied colour channels at `shift_r`, 8 and `shift_b` bits with alpha at 24.
+template <int ShiftR, int ShiftB>
+std::uint32_t straight_word(std::uint32_t word, const UnpremultiplyTable& table) {
+    const std::uint32_t a = word >> 24;
+    if (a == 0) return 0;
+    std::uint32_t r = (word >> ShiftR) & 0xff, g = (word >> 8) & 0xff, b = (word >> ShiftB) & 0xff;
+    if (a != 255) {
+        r = table[a][r];
+        g = table[a][g];
+        b = table[a][b];
+    }
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+// Converts every pixel in place. Figures are mostly runs of one colour (the transparent ground, a
+// band, a line's inside): a pixel like the one before takes its result without the table.
+template <int ShiftR, int ShiftB>
+void convert_pixels(std::span<std::uint8_t> pixels) {
+    static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
     const UnpremultiplyTable& table = unpremultiply_table();
-    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const std::uint8_t a = rgba[i + 3];
-        if (a == 255) continue;
-        if (a == 0) {
-            rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
-            continue;
+    std::uint32_t last_in = 0, last_out = 0;  // transparent black is its own straight form
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, pixels.data() + i, 4);
+        if (word != last_in) {
+            last_in = word;
+            last_out = straight_word<ShiftR, ShiftB>(word, table);
         }
-        for (std::size_t k = 0; k < 3; ++k) rgba[i + k] = table[a][rgba[i + k]];
+        std::memcpy(pixels.data() + i, &last_out, 4);
     }
 }
+
+}  // namespace
+
+void unpremultiply_pixels(std::span<std::uint8_t> rgba) { convert_pixels<0, 16>(rgba); }
 
 std::optional<FigureRaster> rasterize_figure(std::string_view svg, bool dark, float scale) {
     if (svg.empty()) return std::nullopt;
@@ -174,8 +201,16 @@ std::optional<FigureRaster> rasterize_figure(std::string_view svg, bool dark, fl
     const std::uint32_t width = raster_side(doc_width, scale);
     const std::uint32_t height = raster_side(doc_height, scale);
 
-    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
+    // Cairo draws straight into the result, in its premultiplied native-endian ARGB words, which become
+    // straight R, G, B, A bytes in place afterwards.
+    FigureRaster raster;
+    raster.width = width;
+    raster.height = height;
+    raster.pixels.resize(std::size_t{width} * height * 4);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(width));
+    if (stride != static_cast<int>(width) * 4) throw vorn::InternalFault("figure rows are packed");
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(cairo_image_surface_create_for_data(
+        raster.pixels.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height), stride));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw vorn::InternalFault("memory for a figure");
     // A scale of 0, below 0 or not finite draws nothing: the pixmap stays transparent.
     if (std::isfinite(scale) && scale > 0) {
@@ -189,28 +224,8 @@ std::optional<FigureRaster> rasterize_figure(std::string_view svg, bool dark, fl
             return std::nullopt;
         }
     }
-    cairo_surface_flush(surface.get());
-
-    // Cairo keeps premultiplied native-endian ARGB words; the result is straight R, G, B, A bytes.
-    FigureRaster raster;
-    raster.width = width;
-    raster.height = height;
-    raster.pixels.resize(std::size_t{width} * height * 4);
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const unsigned char* row = data + y * stride;
-        std::uint8_t* out = raster.pixels.data() + std::size_t{y} * width * 4;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            std::uint32_t word;
-            std::memcpy(&word, row + std::size_t{x} * 4, 4);
-            out[x * 4 + 0] = static_cast<std::uint8_t>(word >> 16);
-            out[x * 4 + 1] = static_cast<std::uint8_t>(word >> 8);
-            out[x * 4 + 2] = static_cast<std::uint8_t>(word);
-            out[x * 4 + 3] = static_cast<std::uint8_t>(word >> 24);
-        }
-    }
-    unpremultiply_pixels(raster.pixels);
+    cairo_surface_finish(surface.get());
+    convert_pixels<16, 0>(raster.pixels);
     return raster;
 }
 

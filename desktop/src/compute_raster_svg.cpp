@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "compute_raster.h"
+#include "figures/figures.h"
 
 namespace zemrak {
 
@@ -183,17 +184,6 @@ std::string sanitize_path(std::string_view value) {
     return near ? std::string(value) : clip_segments(path.segments);
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    for (std::size_t hit; (hit = text.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
-        out.append(text, pos, hit - pos);
-        out += to;
-    }
-    out.append(text, pos);
-    text = std::move(out);
-}
 
 }  // namespace
 
@@ -280,11 +270,9 @@ std::string sanitize_figure_svg(std::string_view svg) {
 }
 
 std::string dark_figure_colours(std::string_view svg) {
-    std::string text(svg);
-    replace_all(text, "#85828f", "#b4b1bf");
-    replace_all(text, "#7f7c8a", "#b9b6c4");
-    replace_all(text, "#8a8794", "#a19eac");
-    return text;
+    std::string text = vorn::replace_all(svg, "#85828f", "#b4b1bf");
+    text = vorn::replace_all(text, "#7f7c8a", "#b9b6c4");
+    return vorn::replace_all(text, "#8a8794", "#a19eac");
 }
 
 }  // namespace zemrak

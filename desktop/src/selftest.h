@@ -58,6 +58,10 @@ struct SelftestCalls {
     bool verbose = false;
 };
 
+// The calls of this program: the embedded index and description, the shell's compute request and question
+// reader, the figures of a result, a headless GUI context; verbose when ZEMRAK_SELFTEST_VERBOSE is set.
+SelftestCalls real_selftest_calls();
+
 // Whether ZEMRAK_SELFTEST_VERBOSE is set, with any value, even an empty one.
 bool selftest_verbose_requested();
 

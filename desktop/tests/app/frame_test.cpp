@@ -46,7 +46,9 @@ TEST(Startup, OptionsChooseTheFirstPage) {
         {"a capability computes at once", {"quantum_physics/photon_energy", std::nullopt, std::nullopt}, "capability photon_energy", 1},
         {"only the first slash splits", {"quantum_physics/photon_energy/x", std::nullopt, std::nullopt}, "home", 0},
         {"an unknown capability", {"quantum_physics/no_such_thing", std::nullopt, std::nullopt}, "home", 0},
-        {"a question wins over --open", {"quantum_physics/photon_energy", std::nullopt, "What is a photon?"}, "home", 0},
+        {"a question wins over --open", {"quantum_physics/photon_energy", std::nullopt, "Bohr level: Z = 2, n = 3"},
+         "capability bohr_energy_level", 1},
+        {"even one read as nothing", {"quantum_physics/photon_energy", std::nullopt, "Who painted the Mona Lisa?"}, "home", 0},
     };
     for (const StartCase& c : cases) {
         Headless app(c.options);
@@ -220,6 +222,12 @@ TEST(Shortcuts, EnterAndCtrlEnterStartAComputation) {
     }
 }
 
+// Whether the text box that has the keyboard is the side panel's.
+bool search_box_active() {
+    const ImGuiWindow* window = ImGui::GetCurrentContext()->ActiveIdWindow;
+    return ImGui::GetCurrentContext()->ActiveId != 0 && window && std::string_view(window->Name).find("##side_panel") != std::string_view::npos;
+}
+
 TEST(Shortcuts, CtrlKIsTakenBeforeAnyWidget) {
     Headless app;
     app.settle();
@@ -235,15 +243,20 @@ TEST(Shortcuts, CtrlKIsTakenBeforeAnyWidget) {
     ASSERT_EQ(keys.presses.size(), 1u);
     EXPECT_EQ(keys.presses[0].key, GLFW_KEY_LEFT_CONTROL);
     app.frame(std::move(keys));
-    EXPECT_TRUE(app.state->focus_search);
+    app.frame();
+    // The side panel took the request: its search box has the keyboard.
+    EXPECT_FALSE(app.state->focus_search);
+    EXPECT_TRUE(search_box_active());
     EXPECT_EQ(app.state->ask_text, "");
     // On a capability page too.
-    app.state->focus_search = false;
+    app.click("##ask");
+    EXPECT_FALSE(search_box_active());
     zemrak::open_capability(*app.state, app.gui, zemrak::kModelId, kCap, false);
     zemrak::FrameKeys again;
     again.ctrl_k = true;
     app.frame(std::move(again));
-    EXPECT_TRUE(app.state->focus_search);
+    app.frame();
+    EXPECT_TRUE(search_box_active());
 }
 
 TEST(Shortcuts, AKeyPressedAndReleasedBetweenFramesIsSeenForOneFrame) {

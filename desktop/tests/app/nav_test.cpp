@@ -102,7 +102,8 @@ TopicGrid topic_grid(const Headless& app, const zemrak::IndexModel& model) {
     TopicGrid grid;
     for (const zemrak::IndexTopic& topic : model.topics) {
         const zemrak::ProbeItem* item = app.probe.find(topic.name);
-        if (!item) continue;
+        // The side panel's topic tree names the topics too.
+        if (!item || item->max.x <= app.layout.side_width) continue;
         grid.columns.insert(item->min.x);
         ++grid.per_row[item->min.y];
         grid.order.push_back(topic.name);

@@ -20,7 +20,7 @@ using namespace zemrak;
 struct FakeModel {
     std::vector<IndexModel> index;
     ModelDescription description;
-    std::set<std::string> no_form, unsolved, crashing, undrawn, misread, bad_formula;
+    std::set<std::string> no_form, unsolved, crashing, undrawn, misread, in_alternatives;
 
     explicit FakeModel(int count) {
         IndexModel model{"quantum_physics", "Quantum Physics", "physics", "", "1", {{"Topic", {}}}};
@@ -72,7 +72,14 @@ struct FakeModel {
         c.ask = [this](std::string_view question) -> std::optional<AskReading> {
             const std::string key(question.substr(std::string_view("question ").size()));
             AskReading reading;
-            reading.hit = {"quantum_physics", misread.contains(key) ? "other" : key, "", "", "", 1.0f};
+            reading.hit.model_id = "quantum_physics";
+            reading.hit.key = misread.contains(key) || in_alternatives.contains(key) ? "other" : key;
+            if (in_alternatives.contains(key)) {
+                SearchHitRow own;
+                own.model_id = "quantum_physics";
+                own.key = key;
+                reading.alternatives = {reading.hit, own};
+            }
             return reading;
         };
         c.typesetter = [this] {
@@ -112,6 +119,7 @@ Report run(const SelftestCalls& calls) {
 TEST(Selftest, PassingReport) {
     FakeModel model(3);
     model.misread = {"k1"};
+    model.in_alternatives = {"k2"};
     const Report r = run(model.calls());
     ASSERT_GE(r.lines.size(), 6u);
     EXPECT_EQ(r.lines[0], "ZEMRAK Quantum Physics 1.2.0 self-test: 1 models");
@@ -119,8 +127,8 @@ TEST(Selftest, PassingReport) {
     EXPECT_EQ(r.lines[1].size(), 68u);
     EXPECT_TRUE(r.lines[2].starts_with("quantum_physics                3       3        3        3 ")) << r.lines[2];
     EXPECT_EQ(r.lines[2].size(), 68u);
-    EXPECT_EQ(r.lines[3], "ASK example_questions=3 read_as_own_capability=2 (66.7%) own_in_top6=2 (66.7%)")
-        << "a question read as another capability only lowers the counts";
+    EXPECT_EQ(r.lines[3], "ASK example_questions=3 read_as_own_capability=1 (33.3%) own_in_top6=2 (66.7%)")
+        << "one read as its own, one with its own among the alternatives, one read as another; none fails";
     EXPECT_EQ(r.lines[4], "MATH formulas=3 typeset=3 (100.00%) shown_as_text=0 conditions=3 "
                           "conditions_with_typeset_math=0 failed=0");
     EXPECT_TRUE(r.summary().starts_with("SUMMARY models=1 capabilities=3 solved=3 not_answered=0 crashed=0 figures=3 "
@@ -152,22 +160,28 @@ TEST(Selftest, FailuresListedAndCounted) {
     EXPECT_EQ(r.code, 1);
 }
 
-TEST(Selftest, NoFormIsNotAnswered) {
-    FakeModel model(2);
-    model.no_form = {"k1"};
-    const Report r = run(model.calls());
-    EXPECT_TRUE(r.has("  not answered: quantum_physics/k1: not in the model's data"));
-    EXPECT_EQ(r.code, 1);
-}
-
-TEST(Selftest, OneUndrawnFigureFails) {
-    FakeModel model(2);
-    model.undrawn = {"k0"};
-    const Report r = run(model.calls());
-    EXPECT_TRUE(r.has("  figure not drawn: quantum_physics/k0#k0-live-1"));
-    EXPECT_NE(r.summary().find(" figures_not_drawn=1 "), std::string::npos);
-    EXPECT_TRUE(r.summary().ends_with("=> FAIL"));
-    EXPECT_EQ(r.code, 1);
+// Any single fault fails the run, whatever else passed.
+TEST(Selftest, OneFaultFails) {
+    const struct {
+        std::set<std::string> FakeModel::*fault;
+        const char* key;
+        const char* line;
+        const char* count;
+    } cases[] = {
+        {&FakeModel::no_form, "k1", "  not answered: quantum_physics/k1: not in the model's data", " not_answered=1 "},
+        {&FakeModel::unsolved, "k0", "  not answered: quantum_physics/k0: INVALID_INPUT cannot read n", " not_answered=1 "},
+        {&FakeModel::crashing, "k1", "  crashed: quantum_physics/k1", " crashed=1 "},
+        {&FakeModel::undrawn, "k0", "  figure not drawn: quantum_physics/k0#k0-live-1", " figures_not_drawn=1 "},
+    };
+    for (const auto& c : cases) {
+        FakeModel model(2);
+        (model.*c.fault).insert(c.key);
+        const Report r = run(model.calls());
+        EXPECT_TRUE(r.has(c.line)) << c.line;
+        EXPECT_NE(r.summary().find(c.count), std::string::npos) << r.summary();
+        EXPECT_TRUE(r.summary().ends_with("=> FAIL")) << c.line;
+        EXPECT_EQ(r.code, 1) << c.line;
+    }
 }
 
 TEST(Selftest, NothingCheckedFails) {

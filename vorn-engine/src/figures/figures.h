@@ -137,6 +137,9 @@ inline constexpr std::string_view palette_class(const PaletteClasses& palette, s
 // "&", "<", ">" and the double quote as entities; the apostrophe stays.
 std::string xml_escape(std::string_view text);
 
+// Every non-overlapping occurrence of `from` (not empty), left to right, replaced by `to`.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
+
 // Wraps a builder's part into the next Figure of the list, unless the part is absent or the list
 // already holds four. The caption suffix brings its own leading blank; the slug base is the capability
 // key with hyphens for underscores.

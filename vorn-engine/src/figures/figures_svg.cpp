@@ -143,8 +143,6 @@ std::string coord_text(double v) {
 
 std::string shortest_number_text(double v) { return complex_part_repr(v); }
 
-namespace {
-
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
     std::string out;
     out.reserve(text.size());
@@ -156,8 +154,6 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
     out.append(text, at);
     return out;
 }
-
-}  // namespace
 
 void push_figure_svg(std::string_view caption_suffix, std::string_view slug_base, std::vector<Figure>& figures,
                      std::optional<FigurePart> part) {

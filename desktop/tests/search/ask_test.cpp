@@ -1,0 +1,230 @@
+// A question's reply made into a reading or a fallback: the value-and-unit split, the members read
+// from the reply (each optional), the alternatives kept, and the messages of a question read as nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search.h"
+
+namespace {
+
+using zemrak::AskReading;
+using zemrak::ReadInput;
+using zemrak::SearchFallback;
+using zemrak::SearchHitRow;
+
+TEST(ValueAndUnit, SplitsALeadingNumberFromItsUnit) {
+    struct Case {
+        const char* text;
+        const char* value;
+        const char* unit;
+    };
+    const Case cases[] = {
+        {"3 kg", "3", "kg"},
+        {"3kg", "3kg", ""},
+        {"-1.5e-3 m/s", "-1.5e-3", "m/s"},
+        {"1e m", "1e m", ""},          // an "e" without digits is not an exponent
+        {"+2.5E+07  eV ", "+2.5E+07", "eV"},
+        {"  4  ", "4", ""},            // the number is the whole text
+        {".5 nm", ".5", "nm"},
+        {"5. nm", "5.", "nm"},
+        {"- 3 kg", "- 3 kg", ""},      // a sign alone is no number
+        {". kg", ". kg", ""},
+        {"3e5x m", "3e5x m", ""},      // a letter follows the number at once
+        {"2\u00a0kg", "2", "kg"},      // any Unicode blank separates
+        {"7 \u2003 m s^-1 ", "7", "m s^-1"},
+        {"H T H", "H T H", ""},
+        {"", "", ""},
+        {"1.2.3 m", "1.2.3", "m"},     // digits and points, as typed; the form reads them
+    };
+    for (const Case& c : cases) EXPECT_EQ(zemrak::split_value_unit("x", c.text), (ReadInput{"x", c.value, c.unit})) << c.text;
+}
+
+// A reader that gives one reply, a search that gives one reply, and the closest rows of the cache.
+struct FakeAsk {
+    std::string reply;
+    std::string search_reply = "[]";
+    std::vector<std::string> asked = {};
+    std::vector<std::pair<std::string, std::size_t>> searched = {}, closest = {};
+
+    zemrak::AskEngine engine() {
+        return {[this](std::string_view q) {
+                    asked.emplace_back(q);
+                    return vorn::parse_json(reply).value_or(vorn::Json());  // text that is no JSON: null
+                },
+                [this](std::string_view q, std::size_t limit) {
+                    searched.emplace_back(std::string(q), limit);
+                    return search_reply;
+                },
+                [this](std::string_view q, std::size_t limit) {
+                    closest.emplace_back(std::string(q), limit);
+                    return std::vector<SearchHitRow>{zemrak::make_search_hit("quantum_physics", "photon_energy", "", 1.5f, ""),
+                                                     zemrak::make_search_hit("quantum_physics", "compton_scattering", "", 1.0f, "")};
+                }};
+    }
+    zemrak::AskResult ask(std::string_view question) { return zemrak::ask_question(engine(), question); }
+};
+
+std::vector<std::string> keys_of(const std::vector<SearchHitRow>& rows) {
+    std::vector<std::string> keys;
+    for (const SearchHitRow& row : rows) keys.push_back(row.key);
+    return keys;
+}
+
+TEST(AskFallback, ABlankQuestionAsksNobody) {
+    for (const char* blank : {"", "  ", "\n\t\u3000"}) {
+        FakeAsk fake{R"({"capability":"photon_energy"})"};
+        const auto result = fake.ask(blank);
+        ASSERT_TRUE(std::holds_alternative<SearchFallback>(result)) << blank;
+        EXPECT_EQ(std::get<SearchFallback>(result).message, "Type a question, e.g. one of the worked examples.");
+        EXPECT_TRUE(std::get<SearchFallback>(result).hits.empty());
+        EXPECT_TRUE(fake.asked.empty() && fake.searched.empty() && fake.closest.empty());
+    }
+}
+
+TEST(AskFallback, MessageAndRowsOfAQuestionReadAsNothing) {
+    constexpr const char* kNotRead =
+        "No model reads this question. Try other words, use a worked example's wording, or search on the left.";
+    struct Case {
+        const char* why;
+        const char* reply;
+        const char* message;
+        std::vector<std::string> keys;
+        bool searched;  // the closest rows came from the search
+    };
+    const Case cases[] = {
+        {"ambiguous with two alternatives",
+         R"({"capability":null,"outcome":"AMBIGUOUS","message":"This could be A or B: choose one.",
+             "alternatives":[{"capability":"compton_scattering","name":"A"},{"capability":"photon_energy"}]})",
+         "This could be A or B: choose one.", {"compton_scattering", "photon_energy"}, false},
+        {"ambiguous without alternatives", R"({"outcome":"AMBIGUOUS","message":"Choose one."})", "Choose one.",
+         {"photon_energy", "compton_scattering"}, true},
+        {"ambiguous with an empty message", R"({"outcome":"AMBIGUOUS","message":""})", kNotRead,
+         {"photon_energy", "compton_scattering"}, true},
+        {"out of scope: the reader's own message is not shown",
+         R"({"capability":null,"outcome":"OUT_OF_SCOPE","message":"Nothing here computes that."})", kNotRead,
+         {"photon_energy", "compton_scattering"}, true},
+        {"alternatives without a text capability are skipped",
+         R"({"outcome":"AMBIGUOUS","message":"M","alternatives":[{"name":"x"},{"capability":3},"photon_energy"]})", "M",
+         {"photon_energy", "compton_scattering"}, true},
+        {"at most six, repeats kept as the reply gives them",
+         R"({"outcome":"AMBIGUOUS","message":"M","alternatives":[{"capability":"a"},{"capability":"a"},{"capability":"b"},
+             {"capability":"c"},{"capability":"d"},{"capability":"e"},{"capability":"f"}]})",
+         "M", {"a", "a", "b", "c", "d", "e"}, false},
+        {"a capability that is not text", R"({"capability":5,"outcome":"SOLVED"})", kNotRead,
+         {"photon_energy", "compton_scattering"}, true},
+        {"a reply that is not an object", R"(["photon_energy"])", kNotRead, {"photon_energy", "compton_scattering"}, true},
+        {"a reply that is not JSON", "photon_energy", kNotRead, {"photon_energy", "compton_scattering"}, true},
+    };
+    for (const Case& c : cases) {
+        FakeAsk fake{c.reply};
+        const auto result = fake.ask("  what is it? ");
+        ASSERT_TRUE(std::holds_alternative<SearchFallback>(result)) << c.why;
+        const SearchFallback& fallback = std::get<SearchFallback>(result);
+        EXPECT_EQ(fallback.message, c.message) << c.why;
+        EXPECT_EQ(keys_of(fallback.hits), c.keys) << c.why;
+        EXPECT_EQ(fake.asked, std::vector<std::string>{"what is it?"}) << c.why;
+        if (c.searched)
+            EXPECT_EQ(fake.closest, (std::vector<std::pair<std::string, std::size_t>>{{"what is it?", 6}})) << c.why;
+        else
+            EXPECT_TRUE(fake.closest.empty()) << c.why;
+    }
+}
+
+TEST(AskReading, ReadsTheCapabilityItsInputsAndItsScore) {
+    FakeAsk fake{R"({"capability":"bohr_energy_level","name":"Bohr","outcome":"SOLVED","message":"",
+        "request":{"key":"bohr_energy_level","inputs":{"Z":"2","n":3,"m":"3 kg","v":"-1.5e-3 m/s","w":"3kg",
+                   "list":["1",2,true,null],"none":null,"flag":false,"object":{"re":1},"nested":[[1],2]},"target":"E_eV"},
+        "inputs":{"ignored":"1"},
+        "answer":{"outcome":"SOLVED"}})",
+                 R"([{"key":"photon_energy","score":9},{"key":"bohr_energy_level","score":"7"},{"key":"bohr_energy_level","score":3.25}])"};
+    const auto result = fake.ask(" Bohr level: Z = 2, n = 3 ");
+    ASSERT_TRUE(std::holds_alternative<AskReading>(result));
+    const AskReading& reading = std::get<AskReading>(result);
+    // The first hit of that key gives the score, and "7" is no number.
+    EXPECT_EQ(reading.hit, (SearchHitRow{"bohr_energy_level", "Energy level of a hydrogen-like atom (Bohr model)",
+                                         "Hydrogen atom", "Quantum Physics", "quantum_physics", 0.0f}));
+    EXPECT_EQ(fake.searched, (std::vector<std::pair<std::string, std::size_t>>{{"Bohr level: Z = 2, n = 3", 20}}));
+    EXPECT_EQ(reading.inputs, (std::vector<ReadInput>{{"Z", "2", ""},
+                                                      {"n", "3", ""},
+                                                      {"m", "3", "kg"},
+                                                      {"v", "-1.5e-3", "m/s"},
+                                                      {"w", "3kg", ""},
+                                                      {"list", "1, 2, true, null", ""},
+                                                      {"none", "", ""},
+                                                      {"flag", "false", ""},
+                                                      {"object", R"({"re":1})", ""},
+                                                      {"nested", "[[1],2]", ""}}));
+    EXPECT_EQ(reading.target, "E_eV");
+    EXPECT_EQ(reading.outcome, "SOLVED");
+    EXPECT_TRUE(reading.answered);
+    EXPECT_TRUE(reading.alternatives.empty() && reading.needs.empty() && reading.message.empty());
+    EXPECT_TRUE(fake.closest.empty());
+}
+
+TEST(AskReading, MembersAreOptional) {
+    struct Case {
+        const char* why;
+        const char* reply;
+        std::vector<ReadInput> inputs;
+        std::optional<std::string> target;
+        const char* outcome;
+        bool answered;
+        std::vector<std::string> needs;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the reply's own inputs without a request", R"({"capability":"photon_energy","inputs":{"lam":"500 nm"}})",
+         {{"lam", "500", "nm"}}, std::nullopt, "", false, {}, ""},
+        {"a request without inputs", R"({"capability":"photon_energy","request":{"target":7},"inputs":{"lam":4}})",
+         {{"lam", "4", ""}}, std::nullopt, "", false, {}, ""},
+        {"a null answer is not answered",
+         R"({"capability":"photon_energy","outcome":"NEEDS_INPUT","answer":null,"needs":["lam",3,"E"],"message":"Give lam."})",
+         {}, std::nullopt, "NEEDS_INPUT", false, {"lam", "E"}, "Give lam."},
+        {"an ambiguous answer is not answered", R"({"capability":"photon_energy","outcome":"AMBIGUOUS","answer":{}})", {},
+         std::nullopt, "AMBIGUOUS", false, {}, ""},
+        {"an answer without an outcome", R"({"capability":"photon_energy","answer":0})", {}, std::nullopt, "", true, {}, ""},
+        {"mistyped members", R"({"capability":"photon_energy","outcome":1,"message":[],"needs":"lam","request":[],"inputs":[1]})",
+         {}, std::nullopt, "", false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        FakeAsk fake{c.reply};
+        const auto result = fake.ask("q");
+        ASSERT_TRUE(std::holds_alternative<AskReading>(result)) << c.why;
+        const AskReading& reading = std::get<AskReading>(result);
+        EXPECT_EQ(reading.hit.key, "photon_energy") << c.why;
+        EXPECT_EQ(reading.inputs, c.inputs) << c.why;
+        EXPECT_EQ(reading.target, c.target) << c.why;
+        EXPECT_EQ(reading.outcome, c.outcome) << c.why;
+        EXPECT_EQ(reading.answered, c.answered) << c.why;
+        EXPECT_EQ(reading.needs, c.needs) << c.why;
+        EXPECT_EQ(reading.message, c.message) << c.why;
+    }
+}
+
+TEST(AskReading, AlternativesAreUniqueNeverTheReadingAndAtMostSix) {
+    FakeAsk fake{R"({"capability":"photon_energy","alternatives":[
+        {"capability":"photon_energy"},{"capability":"compton_scattering","name":"C"},{"capability":"compton_scattering"},
+        {"name":"no capability"},{"capability":"a"},{"capability":"b","name":"Bee"},{"capability":"c"},{"capability":"a"},
+        {"capability":"d"},{"capability":"e"},{"capability":"f"}]})"};
+    const AskReading reading = std::get<AskReading>(fake.ask("q"));
+    EXPECT_EQ(keys_of(reading.alternatives), (std::vector<std::string>{"compton_scattering", "a", "b", "c", "d", "e"}));
+    for (const SearchHitRow& row : reading.alternatives) EXPECT_EQ(row.score, 0.0f);
+    EXPECT_EQ(reading.alternatives[0].name, "Compton scattering");  // the index's name wins
+    EXPECT_EQ(reading.alternatives[2].name, "Bee");
+}
+
+TEST(AskQuestion, VeryLongQuestionsAreRead) {
+    for (const std::string& question : {std::string(100000, 'a'), std::string(50000, ' ') + "energy?", std::string(30000, '\xe2')}) {
+        const auto result = zemrak::ask_question(question);
+        if (const auto* fallback = std::get_if<SearchFallback>(&result)) {
+            EXPECT_LE(fallback->hits.size(), 6u);
+            EXPECT_FALSE(fallback->message.empty());
+        } else {
+            EXPECT_LE(std::get<AskReading>(result).alternatives.size(), 6u);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The side panel in the real window: keys typed through the X server (Ctrl+K, a word, the arrows,
+// Enter) reach the search box, and the hit list is drawn as the committed screenshot shows it.
+#include "window_support.h"
+
+#include <stdexcept>
+
+namespace {
+
+using namespace window_test;
+
+// Sends keys to the window through the X server, then draws frames until `done` holds (at most ~3 s).
+template <class Done>
+bool send_keys(zemrak::Window& window, ::Window id, const std::string& keys, Done done) {
+    const std::string command = "xdotool windowfocus --sync " + std::to_string(id) + " " + keys;
+    if (std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << command;
+        return false;
+    }
+    for (int i = 0; i < 300; ++i) {
+        window.frame();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(SearchWindow, CtrlKTypingArrowDownAndEnterOpenTheSecondHit) {
+    auto window = open_window({std::nullopt, "dark", std::nullopt});
+    ASSERT_NE(window, nullptr);
+    (void)settled_frame(*window);
+    XClient client;
+    const ::Window id = client.find("zemrak-quantum-physics", 10);
+    ASSERT_NE(id, 0u);
+    zemrak::AppState& state = window->state();
+
+    // Ctrl+K gives the box the keyboard; the letters then land in it.
+    ASSERT_TRUE(send_keys(*window, id, "key ctrl+k", [&] { return ImGui::GetIO().WantTextInput; }));
+    ASSERT_TRUE(send_keys(*window, id, "type --delay 20 photon", [&] { return state.search_text == "photon"; }))
+        << state.search_text;
+    ASSERT_TRUE(send_keys(*window, id, "key Down", [&] { return state.selected_hit == 1; }));
+    expect_matches_reference(settled_frame(*window), "search_photon_second");
+
+    const std::vector<zemrak::SearchHitRow> hits = zemrak::search_model("photon", zemrak::kSidePanelHits);
+    ASSERT_GE(hits.size(), 2u);
+    ASSERT_TRUE(send_keys(*window, id, "key Return", [&] { return zemrak::capability_page(state) != nullptr; }));
+    EXPECT_EQ(zemrak::capability_page(state)->cap_key, hits[1].key);
+    EXPECT_EQ(state.generation, 1u) << "computed once";
+
+    // Escape in the box empties it and the topic tree comes back.
+    ASSERT_TRUE(send_keys(*window, id, "key ctrl+k", [&] { return ImGui::GetIO().WantTextInput; }));
+    ASSERT_TRUE(send_keys(*window, id, "key Escape", [&] { return state.search_text.empty(); }));
+}
+
+const zemrak::InputField& input(const zemrak::CapPage& page, std::string_view name) {
+    for (const zemrak::InputField& field : page.form.inputs)
+        if (field.name == name) return field;
+    throw std::runtime_error("no input " + std::string(name));
+}
+
+TEST(AskWindow, AQuestionOnTheCommandLineOpensWhatItReadAndComputesIt) {
+    zemrak::UiProbe probe;
+    auto window = open_window({std::nullopt, "dark", "Bohr level: Z = 2, n = 3"});
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(wait_until_computed(*window, 300)) << "no result in 300 s";
+    probe.clear();
+    const RgbaImage image = settled_frame(*window);
+    const zemrak::CapPage& page = page_of(*window);
+    EXPECT_EQ(page.display_title, "Energy level of a hydrogen-like atom (Bohr model)");
+    EXPECT_EQ(input(page, "Z").value, "2");
+    EXPECT_EQ(input(page, "n").value, "3");
+    ASSERT_TRUE(page.result);
+    EXPECT_TRUE(page.result->solved) << page.result->outcome << ": " << page.result->message;
+    for (const char* text : {"Read as:", "Your question: Bohr level: Z = 2, n = 3", "Read from the question: Z = 2, n = 3.",
+                             "Answer"})
+        EXPECT_TRUE(probe.contains(text)) << text;
+
+    // The time line and the figures depend on the machine's speed.
+    std::vector<Area> speed_dependent;
+    for (const zemrak::ProbeItem& item : probe.items)
+        if (item.text.starts_with("Computed in ") || item.text.starts_with("figure:"))
+            speed_dependent.push_back({item.min, item.max});
+    expect_matches_reference(masked(image, speed_dependent), "ask_bohr_dark");
+}
+
+TEST(AskWindow, AQuestionThatLacksAValuePointsAtItAndComputesNothing) {
+    auto window = open_window({std::nullopt, "dark", "Bohr energy level for Z = 2"});
+    ASSERT_NE(window, nullptr);
+    (void)settled_frame(*window);
+    const zemrak::CapPage& page = page_of(*window);
+    EXPECT_EQ(page.cap_key, "bohr_energy_level");
+    EXPECT_EQ(input(page, "Z").value, "2.0");
+    EXPECT_EQ(input(page, "n").value, "");
+    EXPECT_FALSE(page.result || page.busy);
+    EXPECT_EQ(window->state().generation, 0u) << "nothing computed";
+    EXPECT_FALSE(window->state().focus_input) << "the page took it";
+    EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "n's box has the keyboard";
+
+    // A documented question the package leaves unanswered reads as no capability: the box of closest ones.
+    window.reset();  // one window at a time
+    zemrak::UiProbe probe;
+    auto unread = open_window({std::nullopt, "dark", "Bohr level: Z = 1"});
+    ASSERT_NE(unread, nullptr);
+    (void)settled_frame(*unread);
+    EXPECT_TRUE(probe.contains("Not read"));
+    EXPECT_TRUE(probe.contains("Closest capabilities:"));
+}
+
+}  // namespace
