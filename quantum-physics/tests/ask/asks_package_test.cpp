@@ -10,16 +10,11 @@
 #include "ask/ask_reading.h"
 #include "ask/ask_targets.h"
 #include "lib.h"
+#include "model_procedure.h"
 
 using namespace vorn;
 
 namespace {
-
-const ProcedureSpec& model_procedure(std::string_view key) {
-    const ProcedureSpec* p = find_record_by_key(quantum_physics::model_registry().procedures, key);
-    if (p == nullptr) throw std::logic_error("no capability " + std::string(key));
-    return *p;
-}
 
 TEST(AskedQuantityOfTheModel, ComptonScattering) {
     const ProcedureSpec& compton = model_procedure("compton_scattering");

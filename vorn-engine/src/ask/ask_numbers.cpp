@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,15 @@ std::optional<Json> read_list_value(std::string_view text) {
     }
     if (!v || !is_list_value(*v, 1)) return std::nullopt;
     return v;
+}
+
+std::int64_t int64_toward_zero(double x) noexcept {
+    if (std::isnan(x)) return 0;
+    constexpr double kTwo63 = 9223372036854775808.0;
+    const double t = std::trunc(x);
+    if (t >= kTwo63) return std::numeric_limits<std::int64_t>::max();
+    if (t < -kTwo63) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(t);
 }
 
 bool values_agree(double a, double b, double tolerance) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,10 @@ bool values_agree(double a, double b, double tolerance = 1e-9);
 // Two JSON numbers that agree, or two arrays of the same length whose items are values_equal in
 // order; anything else (two equal strings too) is not equal.
 bool values_equal(const Json& a, const Json& b);
+
+// Toward zero and within the signed 64-bit range, NaN giving 0: defined for every double, where a
+// plain cast of a large one is not.
+std::int64_t int64_toward_zero(double x) noexcept;
 
 inline bool dimensions_equal(const Dimension& a, const Dimension& b) { return a == b; }
 inline bool is_dimensionless(const Dimension& d) { return d.is_dimensionless(); }

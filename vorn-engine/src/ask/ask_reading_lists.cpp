@@ -2,14 +2,12 @@
 // inputs, numbers with their units on the number inputs.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 #include "ask/ask_assign.h"
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
-#include "runtime/text_case.h"
 #include "runtime/py.h"
+#include "runtime/text_case.h"
 
 namespace vorn {
 
@@ -131,16 +129,6 @@ struct StatedNumber {
 
 bool is_whole(double x) { return std::isfinite(x) && std::trunc(x) == x; }
 
-// Toward zero, within the signed 64-bit range, NaN as 0: a conversion that is defined for every double.
-std::int64_t saturating_int(double x) {
-    if (std::isnan(x)) return 0;
-    constexpr double kTwo63 = 9223372036854775808.0;
-    const double t = std::trunc(x);
-    if (t >= kTwo63) return std::numeric_limits<std::int64_t>::max();
-    if (t < -kTwo63) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(t);
-}
-
 bool number_fits(const ProcedureReading& r, const StatedNumber& n, const InputSpec& input) {
     const KindSpec* kind = r.package.find_kind(input.kind);
     const bool fits = kind != nullptr && !is_dimensionless(kind->dim)
@@ -162,7 +150,7 @@ InputValue number_value(const ProcedureReading& r, const StatedNumber& n, const 
     if (is_dimensioned_kind(r.package, input.kind)) return InputValue::text(t.raw + " " + n.unit->text);
     if (n.percent && text_lower(input.meaning).find("percent") == std::string::npos)
         return InputValue::floating(t.value / 100.0);
-    if (input.type == "integer") return InputValue::integer(saturating_int(t.value));
+    if (input.type == "integer") return InputValue::integer(int64_toward_zero(t.value));
     return InputValue::floating(t.value);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -192,6 +194,31 @@ TEST(ValuesAgree, ToleranceAndNonFiniteNumbers) {
     EXPECT_FALSE(values_agree(std::nan(""), std::nan("")));
     EXPECT_FALSE(values_agree(HUGE_VAL, HUGE_VAL));
     EXPECT_TRUE(values_agree(-0.0, 0.0));
+}
+
+TEST(Int64TowardZero, TruncatesAndSaturatesEveryDouble) {
+    constexpr double kTwo63 = 9223372036854775808.0;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        double x;
+        std::int64_t expected;
+    } rows[] = {
+        {7.0, 7},
+        {2.9, 2},
+        {-2.9, -2},
+        {-0.5, 0},
+        {std::nan(""), 0},
+        {1e30, kMax},
+        {-1e30, kMin},
+        {INFINITY, kMax},
+        {-INFINITY, kMin},
+        {kTwo63, kMax},
+        {-kTwo63, kMin},
+        {std::nextafter(kTwo63, 0.0), 9223372036854774784},
+        {std::nextafter(-kTwo63, 0.0), -9223372036854774784},
+    };
+    for (const auto& r : rows) EXPECT_EQ(int64_toward_zero(r.x), r.expected) << r.x;
 }
 
 }  // namespace

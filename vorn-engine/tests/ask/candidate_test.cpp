@@ -1,0 +1,339 @@
+// The procedure candidate reader on a small package: inputs written out, lists and stated numbers
+// placed by the words around them, choices, the assembly of the result and the whole reading in its
+// step order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ask/ask_reading.h"
+#include "search_fixture.h"
+
+using namespace vorn;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const ModelPackage& candidate_package() {
+    static const ModelPackage package =
+        search_fixture::value_or_failure(load_model_package(search_fixture::read_data_file("candidate_package.json")));
+    return package;
+}
+
+const SearchIndex& candidate_index() {
+    static const SearchIndex index = build_search_index(candidate_package());
+    return index;
+}
+
+const ProcedureSpec& procedure(std::string_view key) {
+    const ProcedureSpec* p = find_record_by_key(candidate_package().procedures, key);
+    if (p == nullptr) throw std::logic_error("no procedure " + std::string(key));
+    return *p;
+}
+
+struct Reading {
+    Reading(std::string_view key, std::string_view question)
+        : tokens(normalize_and_tokenize(question)),
+          state(candidate_index(), candidate_package(), procedure(key), tokens) {}
+
+    // The values read so far as "symbol=value", sorted by symbol.
+    Texts values() const {
+        Texts shown;
+        for (const auto& [symbol, value] : state.inputs_read) shown.push_back(symbol + "=" + input_value_text(value));
+        std::ranges::sort(shown);
+        return shown;
+    }
+    // The raw texts of the tokens taken by values, in order.
+    Texts taken() const {
+        Texts shown;
+        for (std::size_t k = 0; k < tokens.size(); ++k)
+            if (state.used_tokens[k]) shown.push_back(tokens[k].raw);
+        return shown;
+    }
+
+    std::vector<QuestionToken> tokens;
+    ProcedureReading state;
+};
+
+Texts shown_inputs(const AskCandidate& c) {
+    Texts shown;
+    for (const ComputeInput& in : c.inputs) shown.push_back(in.name + "=" + input_value_text(in.value));
+    return shown;
+}
+
+// The values, doubts and unread count that the steps leave, and, where a row gives them, the raw texts
+// of the tokens they took.
+struct PlacedRow {
+    const char* key;
+    const char* question;
+    Texts values;
+    Texts doubts;
+    std::uint64_t unread;
+    const char* why;
+    std::optional<Texts> taken = std::nullopt;
+};
+
+using Step = void (*)(ProcedureReading&);
+
+void expect_placed(std::span<const PlacedRow> rows, std::initializer_list<Step> steps) {
+    for (const auto& r : rows) {
+        Reading reading(r.key, r.question);
+        for (Step step : steps) step(reading.state);
+        SCOPED_TRACE(std::string(r.key) + ": " + r.question + ": " + r.why);
+        EXPECT_EQ(reading.values(), r.values);
+        EXPECT_EQ(reading.state.candidate.doubts, r.doubts);
+        EXPECT_EQ(reading.state.candidate.unread, r.unread);
+        if (r.taken) {
+            EXPECT_EQ(reading.taken(), *r.taken);
+        }
+    }
+}
+
+// The reading's steps up to the numbers: what they leave for the choices and the assembly.
+void expect_placed(std::span<const PlacedRow> rows) {
+    expect_placed(rows, {read_written_assignments, read_list_values, read_stated_numbers});
+}
+
+TEST(WrittenAssignments, ValuesAndDoubtsOfInputsWrittenOut) {
+    const PlacedRow rows[] = {
+        {"barrier", "E = 2 eV, V0 = 2 eV, a = 0.5 nm", {"E='2 eV'", "V0='2 eV'", "a='0.5 nm'"}, {}, 0,
+         "names, signs, numbers and units taken",
+         Texts{"E", "=", "2", "eV", "V0", "=", "2", "eV", "a", "=", "0.5", "nm"}},
+        {"barrier", "e: 3 keV", {"E='3 keV'"}, {}, 0, "the symbol in any case, after a colon",
+         Texts{"e", ":", "3", "keV"}},
+        {"barrier", "E = 2", {}, {"E needs a unit of its kind"}, 0, "a doubt takes no token", Texts{}},
+        {"barrier", "E = 5 nm", {}, {"E needs a unit of its kind"}, 0, "a unit of another dimension", Texts{}},
+        {"efficiency", "eta = 40 %", {"eta=0.4"}, {}, 0, "a percent of a pure number", Texts{"eta", "=", "40", "%"}},
+        {"efficiency", "eta = 0.25", {"eta=0.25"}, {}, 0, "a pure number", Texts{"eta", "=", "0.25"}},
+        {"efficiency", "eta = 40 m", {}, {"eta is a pure number, but a unit is written after it"}, 0, "a length",
+         Texts{}},
+        {"barrier", "E = 2 eV and then E = 3 eV", {"E='3 eV'"}, {"E is given twice"}, 0,
+         "the later value replaces the earlier",
+         Texts{"E", "=", "2", "eV", "E", "=", "3", "eV"}},
+        {"doppler", "motion: receding.", {"motion='receding'"}, {}, 0, "a word ends at a mark",
+         Texts{"motion", ":", "receding"}},
+        {"doppler", "motion = approaching and f = 5 Hz", {"f='5 Hz'", "motion='approaching'"}, {}, 0,
+         "a word ends before 'and'",
+         Texts{"motion", "=", "approaching", "f", "=", "5", "Hz"}},
+        {"doppler", "motion: slowly receding", {}, {"motion is written as an expression this reader does not read"}, 0,
+         "a word followed by another word",
+         Texts{}},
+        {"barrier", "x = 5", {}, {}, 1, "another capability's input: counted, its number taken", Texts{"5"}},
+        {"barrier", "x = receding", {}, {}, 0, "another capability's input with a word: nothing", Texts{}},
+        {"barrier", "zz = 5", {}, {}, 0, "no capability's input", Texts{}},
+        {"barrier", "E = [1, 2]", {}, {}, 0, "a list for a number input: nothing", Texts{}},
+        {"direction", "w = [1, 2]", {"w=[1, 2]"}, {}, 0, "a list for a list input", Texts{"w", "=", "[1, 2]"}},
+        {"direction", "w = [1, x]", {}, {}, 0, "a group that does not read: nothing here", Texts{}},
+        {"direction", "w = 5", {}, {}, 0, "a number for a list input: nothing", Texts{}},
+        {"barrier", "E = ?", {}, {}, 0, "a sign after the sign", Texts{}},
+        {"barrier", "E =", {}, {}, 0, "fewer than 3 tokens", Texts{}},
+    };
+    expect_placed(rows, {read_written_assignments});
+}
+
+// What the written assignments take, the numbers step does not see again; what a doubt leaves, it does.
+TEST(WrittenAssignments, TheNumberStepReadsOnlyWhatIsLeft) {
+    const PlacedRow rows[] = {
+        {"barrier", "E = 2 eV, V0 = 2 eV, a = 0.5 nm", {"E='2 eV'", "V0='2 eV'", "a='0.5 nm'"}, {}, 0,
+         "nothing left for the number step"},
+        {"barrier", "E = 2", {}, {"E needs a unit of its kind"}, 1, "the plain 2 fits no input: open"},
+        {"barrier", "x = 5", {}, {}, 1, "the 5 is counted once"},
+    };
+    expect_placed(rows);
+}
+
+TEST(ChoiceInputs, OneWrittenChoiceIsTaken) {
+    struct Row {
+        const char* question;
+        Texts values;
+        Texts doubts;
+    } rows[] = {
+        {"The source is receding fast", {"motion='receding'"}, {}},
+        {"An alpha particle approaching", {"motion='approaching'", "particle='alpha particle'"}, {}},
+        {"An electron and a proton, receding", {"motion='receding'"}, {"several values of particle are written"}},
+        {"Receding or approaching?", {}, {"several values of motion are written"}},
+        {"An alpha or a particle", {}, {}},
+        {"motion: approaching. It is receding", {"motion='approaching'"}, {}},
+    };
+    for (const auto& r : rows) {
+        Reading reading("doppler", r.question);
+        read_written_assignments(reading.state);
+        read_choice_inputs(reading.state);
+        EXPECT_EQ(reading.values(), r.values) << r.question;
+        EXPECT_EQ(reading.state.candidate.doubts, r.doubts) << r.question;
+    }
+}
+
+TEST(ListValues, RunsGroupsAndTheirPlacement) {
+    const std::string pairs = "points written as pairs are read only by a documented form";
+    const PlacedRow rows[] = {
+        {"direction", "1, 2, 3", {"w=[1.0, 2.0, 3.0]"}, {}, 0, "a run of three on a vector"},
+        {"kinetic", "1, 2, 3", {}, {}, 3, "no list input: three stated numbers"},
+        {"direction", "1, 2 and 3", {"w=[1.0, 2.0, 3.0]"}, {}, 0, "'and' takes the last number"},
+        {"direction", "1, 2 and 3 and 4", {"w=[1.0, 2.0, 3.0]"}, {}, 1, "the run ends after the number 'and' took"},
+        {"direction", "1, 2, 3 and 4, 5", {"w=[1.0, 2.0, 3.0]"}, {}, 2, "'and' before a comma ends the run"},
+        {"direction", "1, 2 and 3, 4", {}, {}, 4, "no run of three"},
+        {"direction", "1, 2", {}, {}, 2, "two numbers are no list"},
+        {"direction", "1 2 3", {}, {}, 3, "numbers without commas"},
+        {"direction", "[1, x]", {}, {"a list that is not a list of numbers"}, 0, "counted nowhere but in its doubt"},
+        {"kinetic", "[1, 2]", {}, {}, 1, "a list without a list input"},
+        {"velocities", "(0.6, 0.8) and (1, 0)", {"u=[0.6, 0.8]", "v=[1, 0]"}, {pairs, pairs}, 0,
+         "two tuples: the doubt for each, then placed in order"},
+        {"direction", "(0.6, 0.8)", {"w=[0.6, 0.8]"}, {}, 0, "one tuple is a list"},
+        {"velocities", "[1, 0, 0] [0, 1, 0]", {"u=[1, 0, 0]", "v=[0, 1, 0]"}, {}, 0, "no words: in order, no doubt"},
+        {"velocities", "final velocity [0, 1, 0]; initial velocity [1, 0, 0]", {"u=[1, 0, 0]", "v=[0, 1, 0]"}, {}, 0,
+         "the words before each list place it"},
+        {"velocities", "the velocity [1, 0, 0] and the velocity [0, 2, 0]", {"u=[1, 0, 0]", "v=[0, 2, 0]"},
+         {"which list is which is not clear from the words before them"}, 0, "the same words before both"},
+        {"network", "[[0, 1], [1, 0]] and [2, 3]", {"A=[[0, 1], [1, 0]]", "labels=[2, 3]"}, {}, 0,
+         "an optional input the list does not fit is passed over for good"},
+        {"direction", "[[1, 2], [3, 4]] and [5, 6]", {"w=[5, 6]"}, {}, 1,
+         "a matrix before a required vector stays unplaced; the next list takes it"},
+        {"direction", "[1, 2] and [3, 4]", {"w=[1, 2]"}, {}, 1, "one input for two lists"},
+    };
+    expect_placed(rows);
+}
+
+TEST(ListValues, ARunStopsAtTwoThousandNumbers) {
+    // The tokenizer keeps 400 tokens, so a long run is built from tokens directly.
+    std::vector<QuestionToken> tokens;
+    for (int k = 0; k < 2003; ++k) {
+        if (k > 0) tokens.push_back({",", ",", std::numeric_limits<double>::quiet_NaN(), false, TokenKind::Symbol});
+        tokens.push_back({std::to_string(k), std::to_string(k), static_cast<double>(k), true, TokenKind::Number});
+    }
+    ProcedureReading state(candidate_index(), candidate_package(), procedure("network"), tokens);
+    read_list_values(state);
+    const auto labels = state.inputs_read.find("labels");
+    const auto weights = state.inputs_read.find("weights");
+    ASSERT_NE(weights, state.inputs_read.end());
+    const Json& first = std::get<Json>(weights->second.v);
+    EXPECT_EQ(first.items().size(), 2000u);
+    EXPECT_EQ(first.items().back().text(), "1999.0");
+    EXPECT_EQ(labels, state.inputs_read.end()) << "the three numbers after the cut make the second run";
+    EXPECT_EQ(state.candidate.unread, 1u) << "the second run stops at the required matrix";
+}
+
+TEST(StatedNumbers, PlacedByTheirUnitsAndTheWordsAroundThem) {
+    const PlacedRow rows[] = {
+        {"kinetic", "A 3 kg object moves at 4 m/s", {"m='3 kg'", "v='4 m/s'"}, {}, 0,
+         "both meanings name the object; each unit fits one input"},
+        {"kinetic", "It moves at 4 m/s", {}, {}, 1, "no word of the speed input near it"},
+        {"plate", "The area of the plate is 2 m^2", {"A='2 m^2'"}, {}, 0, "the exponent is no stated number"},
+        {"absorbed", "The absorbed fraction is 40 %", {"f=0.4"}, {}, 0, "a percent as a fraction"},
+        {"absorbed_percent", "The absorbed light is 40 %", {"p=40.0"}, {}, 0, "the meaning says 'in percent'"},
+        {"sum_squares", "Compute it for 7.", {"N=7"}, {}, 0, "one number left, one plain required input"},
+        {"sum_squares", "Compute it for 1e30.", {"N=9223372036854775807"}, {}, 0, "saturated to the largest Int"},
+        {"sum_squares", "Compute it for -1e30.", {"N=-9223372036854775808"}, {}, 0, "and to the smallest"},
+        {"sum_squares", "Compute it for 2.5.", {}, {}, 1, "an integer input takes no fraction"},
+        {"sum_squares", "Compute it for 7 and 8.", {}, {}, 2, "two numbers left"},
+        {"sum_squares", "The sum of the squares up to 7", {}, {}, 1, "the words point to the output"},
+        {"level", "Compute it for 7.", {}, {}, 1, "a principal quantum number is something specific"},
+        {"level", "The principal quantum number is 3", {"n=3"}, {}, 0, "placed by its words as an Int"},
+        {"level", "The principal quantum number is 3 %", {}, {}, 1, "an integer input takes no percent"},
+        {"photo", "The emitted electron energy for this metal is 2 eV", {"W='2 eV'"},
+         {"the words before 2 describe a result, not W"}, 0, "placed, but the words name the output better"},
+        {"photo", "The work function of the metal is 2 eV", {"W='2 eV'"}, {}, 0, "the input's own words"},
+        {"barrier", "The height is 2 eV and the energy is 3 eV", {"E='3 eV'", "V0='2 eV'"}, {}, 0,
+         "two numbers of one kind told apart by their words"},
+    };
+    expect_placed(rows);
+}
+
+TEST(AssembledInputs, CapabilityOrderNeedsAndMentions) {
+    struct Row {
+        const char* key;
+        const char* question;
+        Texts inputs;
+        Texts needs;
+        Texts doubts;
+    } rows[] = {
+        {"barrier", "a = 0.5 nm, V0 = 2 eV, E = 1 eV", {"E='1 eV'", "V0='2 eV'", "a='0.5 nm'"}, {}, {}},
+        {"barrier", "E = 1 eV", {"E='1 eV'"}, {"V0", "a"}, {}},
+        {"photo", "W = 2 eV; what wavelength?", {"W='2 eV'"}, {},
+         {"the question mentions 'wavelength' of the optional input lam, which is not read"}},
+        {"photo", "W = 2 eV, lam = 400 nm; what wavelength?", {"W='2 eV'", "lam='400 nm'"}, {}, {}},
+        {"doppler", "f = 5 Hz, receding; the particle is fast", {"f='5 Hz'", "motion='receding'"}, {}, {}},
+    };
+    for (const auto& r : rows) {
+        Reading reading(r.key, r.question);
+        read_written_assignments(reading.state);
+        read_list_values(reading.state);
+        read_stated_numbers(reading.state);
+        read_choice_inputs(reading.state);
+        assemble_inputs(reading.state);
+        const AskCandidate& c = reading.state.candidate;
+        EXPECT_EQ(shown_inputs(c), r.inputs) << r.question;
+        EXPECT_EQ(c.needs, r.needs) << r.question;
+        EXPECT_EQ(c.doubts, r.doubts) << r.question;
+    }
+}
+
+// A word of an optional input's meaning counts as a mention from the threshold up, not below it.
+TEST(AssembledInputs, AMentionNeedsARareWord) {
+    SearchIndex index = candidate_index();
+    const auto tokens = normalize_and_tokenize("W = 2 eV; what wavelength?");
+    for (const bool rare : {true, false}) {
+        const float threshold = mention_threshold(index.documents.size());
+        index.idf["wavelength"] = rare ? threshold : std::nextafter(threshold, 0.0f);
+        ProcedureReading reading(index, candidate_package(), procedure("photo"), tokens);
+        read_written_assignments(reading);
+        assemble_inputs(reading);
+        EXPECT_EQ(reading.candidate.doubts.size(), rare ? 1u : 0u) << (rare ? "at the threshold" : "just below it");
+    }
+}
+
+TEST(ProcedureCandidate, TheWholeReadingInStepOrder) {
+    const AskCandidate complete = read_procedure_candidate(
+        candidate_index(), candidate_package(), procedure("barrier"),
+        normalize_and_tokenize("E = 2 eV, V0 = 3 eV, a = 0.5 nm. What is the transmission probability?"));
+    EXPECT_EQ(complete.key, "barrier");
+    EXPECT_EQ(shown_inputs(complete), (Texts{"E='2 eV'", "V0='3 eV'", "a='0.5 nm'"}));
+    EXPECT_EQ(complete.target, "T");
+    EXPECT_EQ(complete.reading_score, 3.5f);
+    EXPECT_EQ(complete.score, 0.0f);
+    EXPECT_TRUE(complete.doubts.empty()) << complete.doubts.front();
+    EXPECT_TRUE(complete.complete());
+
+    const AskCandidate doubtful = read_procedure_candidate(
+        candidate_index(), candidate_package(), procedure("kinetic"),
+        normalize_and_tokenize("m = 3, the speed is 4 m/s. What is the energy?"));
+    EXPECT_EQ(shown_inputs(doubtful), (Texts{"v='4 m/s'"}));
+    EXPECT_EQ(doubtful.needs, (Texts{"m"}));
+    EXPECT_EQ(doubtful.unread, 1u);
+    EXPECT_EQ(doubtful.target, "K");
+    EXPECT_EQ(doubtful.reading_score, 2.5f);
+    EXPECT_EQ(doubtful.doubts, (Texts{"m needs a unit of its kind",
+                                      "the result is the 'kinetic' one, which the question does not say"}));
+    EXPECT_FALSE(doubtful.complete());
+}
+
+// A question read alone or with its words shared by every capability gives equal candidates, and
+// reading it twice gives the same.
+TEST(ProcedureCandidate, SharedWordsAndRepeatedReadingsAgree) {
+    const char* questions[] = {
+        "What is the transmission probability for E = 2 eV, V0 = 3 eV, a = 0.5 nm?",
+        "A 3 kg object moves at 4 m/s. What is its kinetic energy?",
+        "final velocity [0, 1, 0]; initial velocity (1, 0, 0) and (1, 2)",
+        "1, 2, 3 and 4, 5 with motion: receding and an electron, a proton",
+        "Compute it for 7 % of 3 m^2 x = 4",
+    };
+    for (const char* q : questions) {
+        const auto tokens = normalize_and_tokenize(q);
+        const QuestionWords shared(tokens, candidate_index());
+        for (const ProcedureSpec& p : candidate_package().procedures) {
+            const AskCandidate alone = read_procedure_candidate(candidate_index(), candidate_package(), p, tokens);
+            SCOPED_TRACE(p.key + ": " + q);
+            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, shared), alone);
+            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, tokens), alone);
+        }
+    }
+}
+
+}  // namespace
