@@ -12,6 +12,7 @@
 #include "ask/ask_targets.h"
 #include "ask/ask_terms.h"
 #include "ask/ask_words.h"
+#include "runtime/text_pieces.h"
 #include "runtime/utf8.h"
 
 namespace vorn {
@@ -51,15 +52,6 @@ bool same_reading(const FormMatch& a, const FormMatch& b) {
     for (std::size_t i = 0; i < a.inputs.size(); ++i)
         if (a.inputs[i].name != b.inputs[i].name || !read_values_alike(a.inputs[i].value, b.inputs[i].value)) return false;
     return true;
-}
-
-std::string joined(std::span<const std::string> texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += texts[i];
-    }
-    return out;
 }
 
 // The reply of a question that documented questions match.
@@ -198,7 +190,7 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     switch (d.kind) {
     case AskDecision::Kind::NoReading: {
         std::string because;
-        if (!notes.empty()) because = " (" + joined(notes, "; ") + ")";
+        if (!notes.empty()) because = " (" + join_texts(notes, "; ") + ")";
         AskReply reply = no_answer_response(
             kOutOfScope,
             "No capability of this model reads this question" + because + ". Search the capabilities, or use a documented example.");
@@ -216,7 +208,7 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
             answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
         reply.set("outcome", Json::string(std::string(kAmbiguous)));
         remove_member(reply, "answer");
-        reply.set("message", Json::string("This question can be read by several capabilities (" + joined(d.keys, ", ") +
+        reply.set("message", Json::string("This question can be read by several capabilities (" + join_texts(d.keys, ", ") +
                                           "): choose one."));
         return reply;
     }

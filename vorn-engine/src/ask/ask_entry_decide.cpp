@@ -4,6 +4,7 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_entry.h"
 #include "ask/ask_terms.h"
+#include "runtime/text_pieces.h"
 #include "runtime/py.h"
 
 namespace vorn {
@@ -23,35 +24,11 @@ bool ask_same_quantity(const ModelPackage& package, const AskCandidate& a, const
     return words_a && words_a == target_phrase_words(package, b);
 }
 
-// A text as the debug lines quote it: in double quotes, with quotes, backslashes and control
-// characters escaped.
-void append_quoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char ch : text) {
-        switch (ch) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(static_cast<unsigned char>(ch)));
-                out += buf;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
-}
-
 void append_quoted_list(std::string& out, std::span<const std::string> texts) {
     out += '[';
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) out += ", ";
-        append_quoted(out, texts[i]);
+        append_debug_quoted(out, texts[i]);
     }
     out += ']';
 }
@@ -152,7 +129,7 @@ std::string ask_debug_lines(std::span<const AskCandidate> candidates) {
         out += " target ";
         if (c.target) {
             out += "Some(";
-            append_quoted(out, *c.target);
+            append_debug_quoted(out, *c.target);
             out += ')';
         } else {
             out += "None";

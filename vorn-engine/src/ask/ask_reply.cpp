@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ask/ask_forms.h"
+#include "runtime/text_pieces.h"
 
 namespace vorn {
 
@@ -17,22 +18,13 @@ Json request_inputs(std::span<const ComputeInput> inputs) {
 
 Json optional_text(const std::optional<std::string>& text) { return text ? Json::string(*text) : Json::null(); }
 
-std::string joined(std::span<const std::string> texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += texts[i];
-    }
-    return out;
-}
-
 // "it needs: …", "{n} stated value(s) could not be placed", then each doubt.
 std::string missing_parts(const AskCandidate& c) {
     std::vector<std::string> parts;
-    if (!c.needs.empty()) parts.push_back("it needs: " + joined(c.needs, ", "));
+    if (!c.needs.empty()) parts.push_back("it needs: " + join_texts(c.needs, ", "));
     if (c.unread > 0) parts.push_back(std::to_string(c.unread) + " stated value(s) could not be placed");
     parts.insert(parts.end(), c.doubts.begin(), c.doubts.end());
-    return joined(parts, "; ");
+    return join_texts(parts, "; ");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/engine.h"
 #include "engine/json.h"
 #include "engine/typed_input.h"
+#include "runtime/text_pieces.h"
 
 namespace vorn {
 
@@ -515,9 +516,6 @@ struct ComplexParts {
 std::optional<ComplexParts> complex_value(const Json& value);
 // "1" when im is 0, else "1 - 2.5i", each part with 4 significant digits.
 std::string complex_text(double re, double im);
-
-// The texts with the separator between them.
-std::string join_texts(std::span<const std::string> items, std::string_view separator);
 
 // At most n characters: a longer text keeps n - 3 of them, trailing white space removed, and "...".
 std::string truncate_label(std::string_view text, std::size_t n);

@@ -153,15 +153,6 @@ std::string complex_text(double re, double im) {
     return fs4(re) + (im < 0 ? " - " : " + ") + fs4(std::fabs(im)) + "i";
 }
 
-std::string join_texts(std::span<const std::string> items, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += separator;
-        out += items[i];
-    }
-    return out;
-}
-
 std::string truncate_label(std::string_view text, std::size_t n) {
     if (utf8_length(text) <= n) return std::string(text);
     const std::size_t keep = n >= 3 ? n - 3 : 0;

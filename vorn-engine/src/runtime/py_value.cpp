@@ -7,6 +7,7 @@
 #include "numeric/pympf.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
+#include "runtime/text_pieces.h"
 #include "runtime/utf8.h"
 #include "sym/pysym.h"
 
@@ -26,57 +27,12 @@ std::string_view error_kind_name(ErrKind kind) {
     return "Other";
 }
 
-namespace {
-
-// The characters a debug text writes as \u{...}: controls, and what is not printable on its own
-// (format characters, separators other than the blank, unassigned and private code points, combining
-// marks that would attach to the quote or the previous character).
-bool escaped_in_debug_text(char32_t cp) {
-    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return true;
-    if (cp < 0xA0) return false;
-    const auto c = static_cast<UChar32>(cp);
-    switch (u_charType(c)) {
-    case U_FORMAT_CHAR:
-    case U_SURROGATE:
-    case U_PRIVATE_USE_CHAR:
-    case U_UNASSIGNED:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-    case U_SPACE_SEPARATOR: return true;
-    default: return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND);
-    }
-}
-
-}  // namespace
-
 std::string error_text(const PyError& e) {
     std::string out(error_kind_name(e.kind));
     if (e.kind == ErrKind::ZeroDivision || e.kind == ErrKind::Overflow || e.kind == ErrKind::Index) return out;
-    out += "(\"";
-    // Decode UTF-8 so non-printable code points can be written as \u{...}.
-    const std::string_view m = e.message;
-    for (std::size_t i = 0; i < m.size();) {
-        const std::size_t end = utf8_char_end(m, i);
-        const char32_t cp = utf8_decode(m, i, end);
-        switch (cp) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case 0: out += "\\0"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (escaped_in_debug_text(cp)) {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(cp));
-                out += buf;
-            } else {
-                out.append(m.substr(i, end - i));
-            }
-        }
-        i = end;
-    }
-    out += "\")";
+    out += '(';
+    append_debug_quoted(out, e.message);
+    out += ')';
     return out;
 }
 

@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "ask/ask_entry.h"
-#include "search_fixture.h"
+#include "formula_fixture.h"
 
 using namespace vorn;
 
 namespace {
 
-const ModelPackage& formula_package() {
-    static const ModelPackage package =
-        search_fixture::value_or_failure(load_model_package(search_fixture::read_data_file("ask_formula_package.json")));
-    return package;
-}
+using formula_fixture::formula_package;
 
 std::vector<std::string> member_names(const Json& object) {
     std::vector<std::string> names;

@@ -10,17 +10,13 @@
 #include <vector>
 
 #include "ask/ask_formula.h"
-#include "search_fixture.h"
+#include "formula_fixture.h"
 
 using namespace vorn;
 
 namespace {
 
-const ModelPackage& formula_package() {
-    static const ModelPackage package =
-        search_fixture::value_or_failure(load_model_package(search_fixture::read_data_file("ask_formula_package.json")));
-    return package;
-}
+using formula_fixture::formula_package;
 
 const SearchIndex& formula_index() {
     static const SearchIndex index = build_search_index(formula_package());
