@@ -169,6 +169,8 @@ bool uniform(const RgbaImage& image) {
 
 TEST(Window, BarrierTransmissionShowsItsAnswerAndFiguresAndRedrawsThemForTheLightTheme) {
     zemrak::UiProbe probe;
+    // The pointer rests over the empty side panel, so no hover text comes into the frame.
+    ASSERT_TRUE(run("xdotool mousemove --sync 150 600"));
     auto window = open_window({"quantum_physics/barrier_transmission", "dark", std::nullopt});
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(wait_until_computed(*window, 300)) << "no result in 300 s";
