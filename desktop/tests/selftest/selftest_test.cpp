@@ -72,7 +72,8 @@ struct FakeModel {
         c.ask = [this](std::string_view question) -> std::optional<AskReading> {
             const std::string key(question.substr(std::string_view("question ").size()));
             AskReading reading;
-            reading.hit = {"quantum_physics", misread.contains(key) ? "other" : key, "", "", "", 1.0f};
+            reading.hit.key = misread.contains(key) ? "other" : key;
+            reading.hit.model_id = "quantum_physics";
             return reading;
         };
         c.typesetter = [this] {
