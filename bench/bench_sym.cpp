@@ -1,8 +1,10 @@
 // Canonical construction and display of expressions: long sums and products, copies, powers, the
 // display text, and the perfect-power split at its most expensive; expansion, polynomial powers,
-// evaluation in doubles, and the reading of typed expression text. tools/bench_sym_peer.py times sympy
-// on the same inputs.
+// evaluation in doubles, the reading of typed expression text, expressions read, differentiated and
+// called as functions, and Taylor coefficients by jets. tools/bench_sym_peer.py times sympy on the same
+// inputs.
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "numeric/pympf_calc.h"
 #include "sym/pysym.h"
 #include "sym/symparse.h"
 
@@ -200,18 +203,32 @@ void BM_SymEvalF64FiftyNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_SymEvalF64FiftyNodes)->Unit(benchmark::kNanosecond);
 
+// The rows of a sympy table under the test data, split at tabs.
+std::vector<std::vector<std::string>> table_rows(const std::string& name) {
+    const std::string path = std::string(VORN_TEST_DATA) + "/sym/" + name;
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot open " + path);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> row;
+        for (std::size_t a = 0;;) {
+            const std::size_t b = line.find('\t', a);
+            row.push_back(line.substr(a, b - a));
+            if (b == std::string::npos) break;
+            a = b + 1;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 // The typed texts of the sympy table whose label starts with `label`: "random " for the 1,000
 // generated texts of up to five terms, "long " for the 20 of 280 to 300 characters.
 std::vector<std::string> typed_texts(const std::string& label) {
-    const std::string path = std::string(VORN_TEST_DATA) + "/sym/typed_texts.tsv";
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot open " + path);
     std::vector<std::string> texts;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with(label)) continue;
-        const std::size_t a = line.find('\t') + 1;
-        texts.push_back(line.substr(a, line.find('\t', a) - a));
-    }
+    for (const auto& row : table_rows("typed_texts.tsv"))
+        if (row[0].starts_with(label)) texts.push_back(row[1]);
     return texts;
 }
 
@@ -243,5 +260,71 @@ BENCHMARK(BM_ParseTypedTexts)->Unit(benchmark::kMillisecond);
 
 void BM_ParseLongTypedTexts(benchmark::State& state) { parse_texts(state, typed_texts("long ")); }
 BENCHMARK(BM_ParseLongTypedTexts)->Unit(benchmark::kMicrosecond);
+
+// One expression's whole road: read, differentiated in x, made a function of x and y and called at
+// 100 points near (3/4, 5/4).
+std::vector<double> read_diff_call(const std::string& text) {
+    static const std::vector<SymName> names = {SymName("x"), SymName("y")};
+    auto e = parse_expression(text);
+    if (!e) throw std::runtime_error("the reader refuses " + text + ": " + e.error());
+    const SymExpr d = sym_diff(*e, "x");
+    const PyValue f = *sym_to_function(d, names);
+    std::vector<double> out;
+    out.reserve(100);
+    for (int k = 0; k < 100; ++k) {
+        const PyValue args[] = {PyValue::floating(0.75 + 1e-4 * k), PyValue::floating(1.25 + 1e-4 * k)};
+        auto v = call_value(f, args);
+        out.push_back(v ? v->as_float() : NAN);
+    }
+    return out;
+}
+
+// 1,000 generated texts in x and y, each read, differentiated once and called 100 times; first every
+// derivative must have sympy's values at the table's three points. The counters give the median and
+// 95th percentile of one text's road in the last round.
+void BM_ReadDiffCallThousandTexts(benchmark::State& state) {
+    const auto rows = table_rows("diff_texts.tsv");
+    const double points[3][2] = {{0.75, 1.25}, {1.625, 0.375}, {-2.5, 2.25}};
+    static const std::vector<SymName> names = {SymName("x"), SymName("y")};
+    for (const auto& r : rows) {
+        const SymExpr d = sym_diff(*parse_expression(r[1]), "x");
+        const PyValue f = *sym_to_function(d, names);
+        for (int p = 0; p < 3; ++p) {
+            const PyValue args[] = {PyValue::floating(points[p][0]), PyValue::floating(points[p][1])};
+            auto v = call_value(f, args);
+            const double want = std::stod(r[2 + p]);
+            if (!v || std::fabs(v->as_float() - want) > 1e-9 * std::max(1.0, std::fabs(want)))
+                throw std::runtime_error("the derivative of " + r[1] + " differs from sympy's");
+        }
+    }
+    std::vector<double> micros(rows.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            auto v = read_diff_call(rows[i][1]);
+            benchmark::DoNotOptimize(v);
+            micros[i] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(rows.size()));
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p95_us"] = micros[micros.size() * 95 / 100];
+}
+BENCHMARK(BM_ReadDiffCallThousandTexts)->Unit(benchmark::kMillisecond);
+
+// mpmath.taylor of exp(sin x) at 0.5 to order 100 through a function made from the expression.
+void BM_TaylorExpSinOrder100(benchmark::State& state) {
+    const SymExpr e = sym_func(FuncKind::Exp, sym_func(FuncKind::Sin, sym_symbol("x")));
+    const std::vector<SymName> names = {SymName("x")};
+    const PyValue f = *sym_to_function(e, names);
+    const PyValue args[] = {f, PyValue::floating(0.5), PyValue::integer(100)};
+    for (auto _ : state) {
+        auto r = mpmath_taylor(args);
+        if (!r) throw std::runtime_error("taylor failed");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_TaylorExpSinOrder100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
 """The workloads of bench/bench_sym.cpp run by sympy 1.14 (Add, Mul, Pow, str, expand, Poly powers,
-numeric evaluation and the reading of typed expression text on the same inputs), for comparing the
-figures. Each is timed with sympy's cache cleared before every call (uncached) and with the cache left
+numeric evaluation, the reading of typed expression text, and expressions read, differentiated and
+called as functions, on the same inputs), for comparing the figures. Each is timed with sympy's cache cleared before every call (uncached) and with the cache left
 warm (cached). The typed texts are those of vorn-engine/tests/data/sym/typed_texts.tsv, each rewritten
 by gen_sym_tables.prepare and read by parse_expr as that table's values were made.
 
-Run: python3 tools/bench_sym_peer.py
+Run: python3 tools/bench_sym_peer.py [workload ...]   (read_diff_call, taylor; every one when none is named)
 """
 import os
 import statistics
 import time
 import timeit
 
-from sympy import Add, Integer, Mul, Poly, Pow, Rational, Symbol, atan, cos, exp, expand, lambdify, log, pi, sin
-from sympy.core.cache import clear_cache
+import math
 
-from gen_sym_tables import OUT, sympy_read
+import mpmath
+from sympy import Add, Integer, Mul, Poly, Pow, Rational, Symbol, atan, cos, diff, exp, expand, lambdify, log, pi, sin
+from sympy.core.cache import clear_cache
+from sympy.parsing.sympy_parser import parse_expr
+
+from gen_sym_tables import OUT, X, Y, sympy_read
 
 x, y, z = Symbol("x"), Symbol("y"), Symbol("z")
 xs = [Symbol("x%d" % k) for k in range(20)]
@@ -116,18 +120,19 @@ def typed_texts(label):
         return [line.split("\t")[1] for line in f if line.startswith(label)]
 
 
-def report_reading(name, texts):
-    """Median, 95th percentile and mean time of rewriting and reading one text."""
+def report_texts(name, texts, fn):
+    """Median, 95th percentile and mean time of fn on one text, with sympy's cache cleared before each
+    text (uncached) and left warm (cached)."""
     for cached in (False, True):
         if cached:
             for text in texts:
-                sympy_read(text)
+                fn(text)
         times = []
         for text in texts:
             if not cached:
                 clear_cache()
             start = time.perf_counter()
-            sympy_read(text)
+            fn(text)
             times.append((time.perf_counter() - start) * 1e6)
         times.sort()
         print("%-34s %-8s median %8.1f us   p95 %8.1f us   mean %8.1f us   (%d texts)"
@@ -136,9 +141,57 @@ def report_reading(name, texts):
 
 
 def reading():
-    report_reading("ParseTypedTexts", typed_texts("random "))
-    report_reading("ParseLongTypedTexts", typed_texts("long "))
+    report_texts("ParseTypedTexts", typed_texts("random "), sympy_read)
+    report_texts("ParseLongTypedTexts", typed_texts("long "), sympy_read)
+    read_diff_call()
+    taylor()
+
+
+POINTS = [(0.75 + 1e-4 * k, 1.25 + 1e-4 * k) for k in range(100)]
+
+
+def road(text):
+    """parse_expr, diff in x, lambdify with the math module and 100 calls: what
+    BM_ReadDiffCallThousandTexts does with each text."""
+    d = diff(parse_expr(text, local_dict={"x": X, "y": Y}), X)
+    f = lambdify((X, Y), d, "math")
+    out = []
+    for a, b in POINTS:
+        try:
+            out.append(f(a, b))
+        except (ValueError, ZeroDivisionError, OverflowError):
+            out.append(math.nan)
+    return out
+
+
+def read_diff_call():
+    with open(os.path.join(OUT, "diff_texts.tsv"), encoding="utf-8") as f:
+        rows = [line.rstrip("\n").split("\t") for line in f if not line.startswith("#")]
+    at = [(0.75, 1.25), (1.625, 0.375), (-2.5, 2.25)]
+    for r in rows:
+        g = lambdify((X, Y), diff(parse_expr(r[1], local_dict={"x": X, "y": Y}), X), "math")
+        for p, cell in zip(at, r[2:5]):
+            want = float(cell)
+            assert abs(g(*p) - want) <= 1e-9 * max(1.0, abs(want)), r[1]
+    report_texts("ReadDiffCallThousandTexts", [r[1] for r in rows], road)
+
+
+def taylor():
+    """exp(sin x) at 0.5 to order 100 by mpmath.taylor (numerical differentiation at raised precision),
+    the median of five runs. sympy's series of the expression to that order does not finish in minutes,
+    so it has no figure here."""
+    times = []
+    for _ in range(5):
+        start = time.perf_counter()
+        mpmath.taylor(lambda v: mpmath.exp(mpmath.sin(v)), 0.5, 100)
+        times.append((time.perf_counter() - start) * 1e3)
+    print("%-34s mpmath.taylor median %10.1f ms" % ("TaylorExpSinOrder100", statistics.median(times)))
 
 
 if __name__ == "__main__":
-    main()
+    import sys
+    if sys.argv[1:]:
+        for name in sys.argv[1:]:  # one workload alone: read_diff_call or taylor, say
+            globals()[name]()
+    else:
+        main()

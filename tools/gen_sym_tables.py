@@ -2,7 +2,7 @@
 """Writes the symbolic-algebra tables under vorn-engine/tests/data/sym/ from sympy (run with python3
 3.11 and sympy 1.14):
 
-    python3 tools/gen_sym_tables.py
+    python3 tools/gen_sym_tables.py [table.tsv ...]   (every table when none is named)
 
 expressions.tsv: one expression a row, written in a prefix form that the test builds through the
 program's own constructors and that this script builds through sympy's (real symbols x, y, z):
@@ -46,17 +46,39 @@ text, the prepared text, the size of its Python syntax tree as the reader counts
 added: (3/4, 5/4, 5/2, 1/2), (13/8, 3/8, 7/4, 17/8), (-5/2, 9/4, 5/8, -3/4). The generated rows ("random
 k", and "long k" of 280 to 300 characters) are kept only where sympy's value is real and finite at all
 three points; bench/bench_sym.cpp and tools/bench_sym_peer.py time the reader on the same texts.
+
+jets.tsv: Taylor coefficients of an expression in x about a point, from sympy's derivatives (c_k = the
+k-th derivative over k!). Columns: why, prefix form, the point (p or p/q), the order n, then the n + 1
+coefficients with 17 significant digits, blank-separated. Generated rows are kept only where every
+coefficient is real and finite.
+
+point_derivatives.tsv: sympy's partial derivative of an expression in x, y, z at a point, for the names
+[x, y, z]. Columns: why, prefix form, the point "x y z" (each p or p/q), the orders "a b c", the value
+with 17 significant digits. Pure rows have one non-zero order, mixed rows two or three.
+
+mpf_values.tsv: expressions evaluated in big floats as the program's walk does it, each node rounded
+to nearest at its precision, by mpmath: a number p/q is p rounded to pc bits, divided by q at pc + 64
+bits and rounded to pc; pi, E, sums, products, powers and functions at pw bits; sec, csc and cot as
+1/cos, 1/sin and cos/sin of values rounded to pw. Rows are kept only where each function value mpmath
+gives at pw bits is the correctly rounded one. Columns: why, prefix form, pc, pw, x, y (mpf:<hex> as in
+the numeric tables) and the value (mpf:<hex>).
+
+diff_texts.tsv: 1,000 generated expression texts in x and y (Python syntax), with sympy's derivative in
+x at the three points of expressions.tsv, for bench/bench_sym.cpp and tools/bench_sym_peer.py.
 """
 import ast
 import os
 import random
 import re
+import sys
 
 import sympy
 from sympy import Abs, Add, E, Integer, Mul, Poly, Pow, QQ, Rational, S, Symbol, acos, asin, atan, log, pi
 from sympy.parsing.sympy_parser import convert_xor, implicit_multiplication, parse_expr, standard_transformations
 
-from oracle_common import ENGINE_DATA
+import mpmath
+
+from oracle_common import ENGINE_DATA, mpf_text
 
 OUT = os.path.join(ENGINE_DATA, "sym")
 X, Y, Z, T = (Symbol(n, real=True) for n in "xyzt")
@@ -815,6 +837,306 @@ def generated_typed_rows(count, long_count):
     return rows
 
 
+# ---- jets, derivatives at a point, big-float evaluation -------------------------------------------------
+
+def rational_text(q):
+    return str(q.p) if q.q == 1 else "%d/%d" % (q.p, q.q)
+
+
+def real_cell(v, limit=1e12):
+    """A real, finite value with 17 significant digits; None otherwise."""
+    v = sympy.N(v, 40)
+    if v.has(S.NaN, S.ComplexInfinity, S.Infinity, S.NegativeInfinity) or not v.is_number:
+        return None
+    re, im = v.as_real_imag()
+    re, im = sympy.N(re, 40), sympy.N(im, 40)
+    if not (re.is_finite and im.is_finite) or abs(im) > 1e-30 * max(1, abs(re)) or abs(re) > limit:
+        return None
+    return str(sympy.Float(re, 17))
+
+
+JET_HAND = [
+    ("(pow x 2)", "3", 2), ("(pow x 3)", "3", 3), ("(pow x -1)", "2", 2), ("(exp x)", "0", 3),
+    ("(sin x)", "0", 3), ("(cos x)", "1/2", 5), ("(tan x)", "1/3", 6), ("(sec x)", "1/4", 5),
+    ("(csc x)", "3/4", 5), ("(cot x)", "3/4", 5), ("(asin x)", "1/2", 6), ("(acos x)", "-1/3", 6),
+    ("(atan x)", "2", 6), ("(sinh x)", "1", 5), ("(cosh x)", "-1", 5), ("(tanh x)", "1/2", 6),
+    ("(log x)", "3/2", 6), ("(Abs x)", "-2", 3), ("(pow x 1/2)", "4", 5), ("(pow x -2/3)", "5/4", 6),
+    ("(pow 2 x)", "1/2", 5), ("(pow x x)", "3/2", 5), ("(exp (sin x))", "0", 10),
+    ("(mul (exp x) (sin x))", "1/3", 8), ("(log (add (pow x 2) 1))", "1/2", 6),
+    ("(div (add x 1) (add x 2))", "1", 6), ("(pow (add x 1) 7)", "1/2", 9), ("(mul pi E x)", "2", 2),
+]
+
+
+def saturated(e, at):
+    """Whether an exponential or hyperbolic function of e has an argument beyond 8 in magnitude at the
+    point: there its coefficients come from differences of huge terms, and no double method keeps 12
+    digits of them."""
+    for f in e.atoms(sympy.exp, sympy.sinh, sympy.cosh, sympy.tanh):
+        v = sympy.N(f.args[0].subs(at), 20)
+        if not v.is_real or abs(v) > 8:
+            return True
+    return False
+
+
+def complex_inside(tree, at):
+    """Whether a part of the prefix tree has no real value at the point: sympy may still find a real
+    value for the whole (cosh of an imaginary number), which no double method reaches."""
+    if isinstance(tree, str):
+        return False
+    return real_cell(build(tree).subs(at)) is None or any(complex_inside(t, at) for t in tree[1:])
+
+
+def jet_row(why, prefix, x0, n):
+    e = build(read(prefix))
+    point = Rational(x0)
+    if why != "hand-picked" and (saturated(e, {X: point}) or complex_inside(read(prefix), {X: point})):
+        return None
+    cells = []
+    d = e
+    for k in range(n + 1):
+        c = real_cell(d.subs(X, point) / sympy.factorial(k))
+        if c is None:
+            return None
+        cells.append(c)
+        d = sympy.diff(d, X)
+    return [why, prefix, x0, str(n), " ".join(cells)]
+
+
+def only_x(prefix):
+    return re.sub(r"\b[yz]\b", "x", prefix)
+
+
+def generated(rows, count, seed, make):
+    """rows plus `count` rows from make(rng, k, seen), which gives the k-th generated row or None (then it
+    is asked again); `seen` is a set it may use to skip repeats."""
+    rng, seen, made = random.Random(seed), set(), 0
+    while made < count:
+        r = make(rng, made, seen)
+        if r:
+            rows.append(r)
+            made += 1
+    return rows
+
+
+def jet_rows():
+    rows = [jet_row("hand-picked", p, x0, n) for p, x0, n in JET_HAND]
+    assert all(rows), "a hand-picked jet row has no real value"
+
+    def make(rng, count, seen):
+        prefix = only_x(random_tree(rng, 3))
+        x0 = rng.choice(["3/4", "13/8", "-5/2", "1/3", "2"])
+        if (prefix, x0) in seen or not prefix.startswith("(") or "x" not in prefix:
+            return None
+        seen.add((prefix, x0))
+        return jet_row("random %d" % count, prefix, x0, rng.randint(1, 6))
+
+    return generated(rows, 150, 20251207, make)
+
+
+POINT_HAND = [
+    ("(pow x 3)", (2, 0, 0), (2, 0, 0)),
+    ("(mul x y)", (2, 3, 0), (1, 1, 0)),
+    ("(mul (pow x 2) y)", (1, 2, 0), (1, 1, 0)),
+    ("(mul (pow x 2) y)", (1, 2, 0), (2, 0, 0)),
+    ("(mul (exp x) (sin y))", ("1/2", "1/3", 0), (2, 3, 0)),
+    ("(mul (exp x) (sin y))", ("1/2", "1/3", 0), (3, 3, 0)),
+    ("(mul x y z)", (1, 2, 3), (1, 1, 1)),
+    ("(exp (add x (mul 2 y) (mul 3 z)))", ("1/4", "1/8", "-1/8"), (2, 2, 2)),
+    ("(pow (add x y) 6)", (1, 1, 0), (3, 3, 0)),
+    ("(log (add x (pow y 2)))", (2, 1, 0), (2, 1, 0)),
+    ("(atan (div x y))", ("3/4", "5/4", 0), (1, 2, 0)),
+]
+
+
+def point_row(why, prefix, point, orders):
+    e = build(read(prefix))
+    at = {v: Rational(p) for v, p in zip((X, Y, Z), point)}
+    # The jets evaluate the whole expression, so it must be real there, not only its derivative.
+    if real_cell(e.subs(at)) is None or (why != "hand-picked" and (saturated(e, at) or complex_inside(read(prefix), at))):
+        return None
+    d = e
+    for v, k in zip((X, Y, Z), orders):
+        if k:
+            d = sympy.diff(d, v, k)
+    c = real_cell(d.subs(at), 1e8)
+    if c is None:
+        return None
+    return [why, prefix, " ".join(rational_text(Rational(p)) for p in point), " ".join(map(str, orders)), c]
+
+
+def point_rows():
+    rows = [point_row("hand-picked", p, pt, o) for p, pt, o in POINT_HAND]
+    assert all(rows), "a hand-picked derivative row has no real value"
+
+    def make(rng, count, seen):
+        prefix = random_tree(rng, 3)
+        if prefix in seen or not prefix.startswith("("):
+            return None
+        seen.add(prefix)
+        pt = rng.choice([("3/4", "5/4", "5/2"), ("13/8", "3/8", "7/4"), ("-5/2", "9/4", "5/8")])
+        orders = [0, 0, 0]
+        if count % 2 == 0:
+            orders[rng.randrange(3)] = rng.randint(1, 4)
+            why = "pure %d" % count
+        else:
+            for i in rng.sample(range(3), rng.choice([2, 2, 3])):
+                orders[i] = 1
+            for _ in range(rng.randint(0, 2)):
+                orders[rng.choice([i for i in range(3) if orders[i]])] += 1
+            why = "mixed %d" % count
+        return point_row(why, prefix, pt, tuple(orders))
+
+    return generated(rows, 160, 20251208, make)
+
+
+class NotCorrectlyRounded(Exception):
+    pass
+
+
+def rounded(prec, fn, mirror=None):
+    """fn() correctly rounded to prec bits (from 200 extra bits); with `mirror`, mpmath's own prec-bit
+    value must be that same number."""
+    with mpmath.workprec(prec + 200):
+        wide = fn()
+    with mpmath.workprec(prec):
+        r = +wide
+        if mirror is not None and mirror() != r:
+            raise NotCorrectlyRounded()
+    return r
+
+
+def mp_eval(tree, pc, pw, env):
+    mp = mpmath.mp
+    if isinstance(tree, str):
+        if tree in env:
+            return env[tree]
+        if tree == "pi":
+            with mpmath.workprec(pw):
+                return +mp.pi
+        if tree == "E":
+            with mpmath.workprec(pw):
+                return +mp.e
+        q = Rational(tree)
+        with mpmath.workprec(pc):
+            n = +mpmath.mpf(q.p)
+        if q.q == 1:
+            return n
+        with mpmath.workprec(pc + 64):
+            t = n / q.q
+        with mpmath.workprec(pc):
+            return +t
+    head, args = tree[0], tree[1:]
+    if head in ("add", "mul"):
+        assert len(args) == 2, "two items keep the order of the walk out of the result"
+        a, b = (mp_eval(t, pc, pw, env) for t in args)
+        with mpmath.workprec(pw):
+            return a + b if head == "add" else a * b
+    if head == "pow":
+        b = mp_eval(args[0], pc, pw, env)
+        e = args[1]
+        if isinstance(e, str) and re.fullmatch(r"-?\d+", e):
+            n = int(e)
+            r = rounded(pw, lambda: b ** abs(n))
+            if n < 0:
+                with mpmath.workprec(pw):
+                    r = 1 / r
+            return r
+        if e == "1/2":
+            return rounded(pw, lambda: mpmath.sqrt(b))
+        x = mp_eval(e, pc, pw, env)
+        assert b > 0
+        return rounded(pw, lambda: mpmath.power(b, x))
+    a = mp_eval(args[0], pc, pw, env)
+    if head in ("sec", "csc", "cot"):
+        c = rounded(pw, lambda: mpmath.cos(a), lambda: mpmath.cos(a))
+        s = rounded(pw, lambda: mpmath.sin(a), lambda: mpmath.sin(a))
+        with mpmath.workprec(pw):
+            return {"sec": 1 / c, "csc": 1 / s, "cot": c / s}[head]
+    fn = {"sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan, "asin": mpmath.asin, "acos": mpmath.acos,
+          "atan": mpmath.atan, "sinh": mpmath.sinh, "cosh": mpmath.cosh, "tanh": mpmath.tanh,
+          "exp": mpmath.exp, "log": mpmath.log, "Abs": abs}[head]
+    mirror = (lambda: fn(a)) if head in ("sin", "cos", "exp") else None
+    return rounded(pw, lambda: fn(a), mirror)
+
+
+MPF_HAND = [
+    "1/3", "-7/5", "pi", "E", "(add x 1/3)", "(mul x y)", "(mul pi x)", "(add E x)", "(sin x)", "(cos x)",
+    "(tan x)", "(sec x)", "(csc x)", "(cot x)", "(asin x)", "(acos x)", "(atan x)", "(sinh x)", "(cosh x)",
+    "(tanh x)", "(exp x)", "(log x)", "(Abs (add x -2))", "(pow x 1/2)", "(pow x 3)", "(pow x -3)", "(pow x 1/3)",
+    "(pow x y)", "(pow (add x 1) y)", "(add (sin x) (cos y))", "(mul (exp x) (log y))", "(atan (mul x y))",
+    "(pow 2 (mul x y))", "(mul (pow x 5) (add y 1/7))", "(exp (sin x))",
+]
+MPF_POINTS = [(0.7, 1.3), (1.75, 0.375), (0.1, 2.5)]
+
+
+def mpf_rows():
+    rows = []
+    for prefix in MPF_HAND:
+        for pc, pw in ((100, 100), (200, 200), (86, 200)):
+            for x, y in MPF_POINTS:
+                env = {"x": mpmath.mpf(x), "y": mpmath.mpf(y)}
+                try:
+                    v = mp_eval(read(prefix), pc, pw, env)
+                except NotCorrectlyRounded:
+                    continue
+                if not isinstance(v, mpmath.mpf) or not mpmath.isfinite(v):
+                    continue  # outside the real domain: the failures are tested case by case
+                rows.append(["hand-picked", prefix, str(pc), str(pw), mpf_text(env["x"]), mpf_text(env["y"]),
+                             mpf_text(v)])
+    for p in (103, 200):
+        env = {"x": mpmath.mpf(1.0), "y": mpmath.mpf(0)}
+        with mpmath.workprec(p):
+            rows.append(["cos at 1, %d bits" % p, "(cos x)", str(p), str(p), mpf_text(env["x"]),
+                         mpf_text(env["y"]), mpf_text(+mpmath.cos(env["x"]))])
+    return rows
+
+
+def random_text(rng, depth):
+    """Python-syntax text of an expression in x and y."""
+    if depth == 0 or rng.random() < 0.3:
+        return rng.choice(["x", "y", "x", "y", "2", "3", "1/2", "pi", "(x + 1)", "(2*y)"])
+    k = rng.random()
+    if k < 0.3:
+        return "%s + %s" % (random_text(rng, depth - 1), random_text(rng, depth - 1))
+    if k < 0.4:
+        return "%s - %s" % (random_text(rng, depth - 1), random_text(rng, depth - 1))
+    if k < 0.6:
+        return "(%s)*(%s)" % (random_text(rng, depth - 1), random_text(rng, depth - 1))
+    if k < 0.7:
+        return "(%s)/(%s)" % (random_text(rng, depth - 1), random_text(rng, depth - 1))
+    if k < 0.8:
+        return "(%s)**%s" % (random_text(rng, depth - 1), rng.choice(["2", "3", "-1", "(1/2)"]))
+    return "%s(%s)" % (rng.choice(["sin", "cos", "exp", "log", "atan", "sqrt", "tanh"]), random_text(rng, depth - 1))
+
+
+def diff_text_rows():
+    rng = random.Random(20251209)
+    rows, seen = [], set()
+    names = {"x": X, "y": Y, "pi": pi}
+    while len(rows) < 1000:
+        text = random_text(rng, 4)
+        if text in seen or "x" not in text:
+            continue
+        seen.add(text)
+        e = parse_expr(text, local_dict=dict(names))
+        if e.has(S.ComplexInfinity, S.NaN):
+            continue  # a division by zero that sympy folds away, and the program's reader need not
+        d = sympy.diff(e, X)
+        cells = [real_cell(d.subs(p), 1e8) for p in POINTS]
+        if None in cells:
+            continue
+        # A real value made of complex parts (sqrt(-a)*sqrt(-b)) has none in double arithmetic.
+        f = sympy.lambdify((X, Y), d, "math")
+        try:
+            if any(abs(f(float(p[X]), float(p[Y])) - float(c)) > 1e-9 * max(1, abs(float(c)))
+                   for p, c in zip(POINTS, cells)):
+                continue
+        except (ValueError, ZeroDivisionError, OverflowError, TypeError):
+            continue
+        rows.append(["random %d" % len(rows), text] + cells)
+    return rows
+
+
 def write_table(name, title, header, rows):
     with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
         f.write("# %s against sympy %s; made by tools/gen_sym_tables.py, do not edit.\n" % (title, sympy.__version__))
@@ -823,8 +1145,7 @@ def write_table(name, title, header, rows):
             f.write("\t".join(r) + "\n")
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
+def write_expressions():
     rows = [row("hand-picked", prefix, with_text)[0] for prefix, with_text in HAND]
     rows += generated_rows(400)
     with open(os.path.join(OUT, "expressions.tsv"), "w", encoding="utf-8") as f:
@@ -833,16 +1154,40 @@ def main():
         f.write("# why\tprefix\texact\ttext\tvalue at (3/4, 5/4, 5/2)\tat (13/8, 3/8, 7/4)\tat (-5/2, 9/4, 5/8)\n")
         for r in rows:
             f.write("\t".join(r) + "\n")
-    write_table("poly_ops.tsv", "Polynomials over QQ", ["why", "operation", "a", "b", "result"], poly_rows())
-    write_table("expansions.tsv", "Expansions", ["why", "prefix", "monomials i,j,k:c"], expansion_rows())
-    write_table("derivatives.tsv", "Derivatives", ["why", "prefix", "variable", "value at (3/4, 5/4, 5/2)",
-                                                  "at (13/8, 3/8, 7/4)", "at (-5/2, 9/4, 5/8)"], derivative_rows())
-    typed = [typed_row(why, text)[0] for why, text in TYPED_HAND] + generated_typed_rows(1000, 20)
-    write_table("typed_texts.tsv", "Typed expression texts", ["why", "typed", "prepared", "nodes",
-                                                               "value at (3/4, 5/4, 5/2, 1/2)",
-                                                               "at (13/8, 3/8, 7/4, 17/8)",
-                                                               "at (-5/2, 9/4, 5/8, -3/4)"], typed)
+
+
+TABLES = {
+    "expressions.tsv": write_expressions,
+    "poly_ops.tsv": lambda: write_table("poly_ops.tsv", "Polynomials over QQ", ["why", "operation", "a", "b", "result"],
+                                        poly_rows()),
+    "expansions.tsv": lambda: write_table("expansions.tsv", "Expansions", ["why", "prefix", "monomials i,j,k:c"],
+                                          expansion_rows()),
+    "derivatives.tsv": lambda: write_table("derivatives.tsv", "Derivatives",
+                                           ["why", "prefix", "variable", "value at (3/4, 5/4, 5/2)",
+                                            "at (13/8, 3/8, 7/4)", "at (-5/2, 9/4, 5/8)"], derivative_rows()),
+    "typed_texts.tsv": lambda: write_table(
+        "typed_texts.tsv", "Typed expression texts",
+        ["why", "typed", "prepared", "nodes", "value at (3/4, 5/4, 5/2, 1/2)", "at (13/8, 3/8, 7/4, 17/8)",
+         "at (-5/2, 9/4, 5/8, -3/4)"],
+        [typed_row(why, text)[0] for why, text in TYPED_HAND] + generated_typed_rows(1000, 20)),
+    "jets.tsv": lambda: write_table("jets.tsv", "Taylor coefficients",
+                                    ["why", "prefix", "point", "order", "coefficients"], jet_rows()),
+    "point_derivatives.tsv": lambda: write_table("point_derivatives.tsv", "Partial derivatives at points",
+                                                 ["why", "prefix", "point x y z", "orders", "value"], point_rows()),
+    "mpf_values.tsv": lambda: write_table("mpf_values.tsv", "Big-float evaluation (mpmath %s)" % mpmath.__version__,
+                                          ["why", "prefix", "pc", "pw", "x", "y", "value"], mpf_rows()),
+    "diff_texts.tsv": lambda: write_table("diff_texts.tsv", "Derivatives in x of generated texts",
+                                          ["why", "text", "d/dx at (3/4, 5/4)", "at (13/8, 3/8)", "at (-5/2, 9/4)"],
+                                          diff_text_rows()),
+}
+
+
+def main(names):
+    """Writes the named tables (all of them when none is named)."""
+    os.makedirs(OUT, exist_ok=True)
+    for name in names or TABLES:
+        TABLES[name]()
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

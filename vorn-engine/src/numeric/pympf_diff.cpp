@@ -133,8 +133,8 @@ Result<PyValue> mpmath_diff(std::span<const PyValue> args) {
         if (working_precision() <= 53)
             return PyValue::floating(TRY(sym_derivatives_at(parts->expr, parts->names, points, orders)));
         SymExpr e = sym_clone(parts->expr);
-        for (std::size_t i = 0; i < k; ++i)
-            for (std::uint64_t r = 0; r < orders[i]; ++r) e = sym_diff(e, *parts->names[i]);
+        std::uint64_t done = 0;
+        for (std::size_t i = 0; i < k; ++i) e = TRY(sym_diff_times(std::move(e), parts->names[i].view(), orders[i], done));
         const PyValue derivative = TRY(sym_to_function(e, parts->names));
         return call_value(derivative, point_values);
     }
@@ -158,12 +158,7 @@ Result<PyValue> mpmath_taylor(std::span<const PyValue> args) {
     auto parts = expr_of_function(args[0]);
     if (!parts) return unsupported("mpmath.taylor of a function with no expression");
     if (parts->names.size() != 1) return unsupported("mpmath.taylor of several variables");
-    const SymName& var = parts->names[0];
-    const JetSeed seed = [&](std::string_view name) -> std::optional<std::pair<double, double>> {
-        if (name == *var) return std::pair{x, 1.0};
-        return std::nullopt;
-    };
-    auto jet = sym_eval_jet(parts->expr, seed, n);
+    auto jet = sym_eval_jet(parts->expr, taylor_seed(parts->names[0], x), n);
     if (!jet) return fail(eval_failure_error(jet.error()));
     return make_float_list(*jet);
 }

@@ -52,11 +52,28 @@ PyError eval_point_error();
 // (never OverflowError): a symbol without a value, zoo or nan is ValueError.
 std::expected<double, EvalFailure> sym_eval_number(const SymExpr& e, const SymBinding& lookup);
 
+// Derivatives taken by one call of diff, over all its variables: as many as mpmath's diff allows.
+inline constexpr std::uint64_t kMaxDiffOrder = 100;
+// Repeated derivatives of some expressions (x**x) grow several times over with each order; a
+// derivative past this many nodes is refused rather than letting the next ones exhaust time and memory.
+inline constexpr std::uint64_t kMaxDiffNodes = 100000;
+// e differentiated count times in var, stopping at 0; `done` counts the derivatives taken so far over
+// all variables of one call. Unsupported past kMaxDiffOrder derivatives or kMaxDiffNodes nodes.
+Result<SymExpr> sym_diff_times(SymExpr e, std::string_view var, std::uint64_t count, std::uint64_t& done);
+
 // ---- Functions made from expressions ---------------------------------------------------------------
 
-// The parts of a Function made by sym_to_function; none for every other value.
+// A thread keeps the parts of at most this many live expression functions; one made beyond them still
+// works but diff and taylor no longer find its expression.
+inline constexpr std::size_t kMaxExprFunctions = 4096;
+
+// The parts of a Function made by sym_to_function (and given them); none for every other value.
 std::optional<ExprFunctionParts> expr_of_function(const PyValue& f);
-// A Function of the named variables that evaluates e at the working precision.
+// A Function of the named variables that evaluates e with them bound to its arguments by position: in
+// big floats at the precision of this moment when called above 53 bits (rounded to the precision of
+// the call), else in doubles. Value errors for a free symbol not among the names and for zoo or nan.
 Result<PyValue> sym_to_function(const SymExpr& e, std::span<const SymName> names);
+// The expression functions of this thread that carry their parts.
+std::size_t live_expr_functions() noexcept;
 
 }  // namespace vorn

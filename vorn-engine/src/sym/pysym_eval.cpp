@@ -13,19 +13,6 @@ namespace {
 
 using Evaluated = std::expected<double, EvalFailure>;
 
-std::unexpected<EvalFailure> failure(EvalFailure f) { return std::unexpected(f); }
-
-// An integer exponent within the signed 32-bit range; beyond it the nearest end of the same parity,
-// so (-1)**n keeps its sign however large n is.
-std::int64_t clamp_exponent(const mpz_class& n) {
-    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-    if (mpz_fits_sint_p(n.get_mpz_t())) return n.get_si();
-    const bool odd = mpz_odd_p(n.get_mpz_t()) != 0;
-    if (sgn(n) > 0) return odd ? hi : hi - 1;
-    return odd ? lo + 1 : lo;
-}
-
 class NumberEvaluator {
 public:
     explicit NumberEvaluator(const SymBinding& lookup) : lookup_(lookup) {}
@@ -37,7 +24,7 @@ public:
         case SymTag::E: return 2.718281828459045;
         case SymTag::Symbol: {
             const std::optional<double> v = lookup_ ? lookup_(e.name().view()) : std::nullopt;
-            if (!v) return failure(EvalFailure::ValueError);
+            if (!v) return eval_failed(EvalFailure::ValueError);
             return *v;
         }
         case SymTag::Add: {
@@ -54,24 +41,24 @@ public:
         case SymTag::Func: return function(e.func(), TRY(eval(e.arg())));
         case SymTag::ComplexInfinity: case SymTag::NaN: break;
         }
-        return failure(EvalFailure::ValueError);
+        return eval_failed(EvalFailure::ValueError);
     }
 
 private:
     Evaluated power(const SymExpr& base, const SymExpr& exponent) {
         const double b = TRY(eval(base));
         if (exponent.is_integer()) {
-            const std::int64_t n = clamp_exponent(exponent.num().get_num());
-            if (b == 0.0 && n < 0) return failure(EvalFailure::ZeroDivisionError);
+            const std::int64_t n = clamp_exponent_i32(exponent.num().get_num());
+            if (b == 0.0 && n < 0) return eval_failed(EvalFailure::ZeroDivisionError);
             return f64_integer_power(b, n);
         }
         if (is_num_half(exponent)) {
-            if (b < 0.0) return failure(EvalFailure::NotReal);
+            if (b < 0.0) return eval_failed(EvalFailure::NotReal);
             return std::sqrt(b);
         }
         const double t = TRY(eval(exponent));
-        if (b == 0.0 && t < 0.0) return failure(EvalFailure::ZeroDivisionError);
-        if (b < 0.0 && std::isfinite(t) && std::trunc(t) != t) return failure(EvalFailure::NotReal);
+        if (b == 0.0 && t < 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
+        if (b < 0.0 && std::isfinite(t) && std::trunc(t) != t) return eval_failed(EvalFailure::NotReal);
         return std::pow(b, t);
     }
 
@@ -83,19 +70,19 @@ private:
         case FuncKind::Sec: return 1.0 / std::cos(a);
         case FuncKind::Csc: {
             const double s = std::sin(a);
-            if (s == 0.0) return failure(EvalFailure::ZeroDivisionError);
+            if (s == 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
             return 1.0 / s;
         }
         case FuncKind::Cot: {
             const double s = std::sin(a);
-            if (s == 0.0) return failure(EvalFailure::ZeroDivisionError);
+            if (s == 0.0) return eval_failed(EvalFailure::ZeroDivisionError);
             return std::cos(a) / s;
         }
         case FuncKind::Asin:
-            if (std::fabs(a) > 1.0) return failure(EvalFailure::NotReal);
+            if (std::fabs(a) > 1.0) return eval_failed(EvalFailure::NotReal);
             return std::asin(a);
         case FuncKind::Acos:
-            if (std::fabs(a) > 1.0) return failure(EvalFailure::NotReal);
+            if (std::fabs(a) > 1.0) return eval_failed(EvalFailure::NotReal);
             return std::acos(a);
         case FuncKind::Atan: return std::atan(a);
         case FuncKind::Sinh: return std::sinh(a);
@@ -103,12 +90,12 @@ private:
         case FuncKind::Tanh: return std::tanh(a);
         case FuncKind::Exp: return std::exp(a);
         case FuncKind::Log:
-            if (a < 0.0) return failure(EvalFailure::NotReal);
+            if (a < 0.0) return eval_failed(EvalFailure::NotReal);
             if (a == 0.0) return -std::numeric_limits<double>::infinity();
             return std::log(a);
         case FuncKind::Abs: return std::fabs(a);
         }
-        return failure(EvalFailure::ValueError);
+        return eval_failed(EvalFailure::ValueError);
     }
 
     const SymBinding& lookup_;

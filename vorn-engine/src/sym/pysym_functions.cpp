@@ -48,11 +48,6 @@ std::optional<FuncKind> applied_kind(SymFunction f) {
     }
 }
 
-// Derivatives taken by one call of diff, over all its variables: as many as mpmath's diff allows.
-constexpr std::uint64_t kMaxDiffOrder = 100;
-// Repeated derivatives of some expressions (x**x) grow several times over with each order; a
-// derivative past this many nodes is refused rather than letting the next ones exhaust time and memory.
-constexpr std::uint64_t kMaxDiffNodes = 100000;
 
 Result<PyValue> first_argument(std::string_view name, std::span<const PyValue> args) {
     if (args.empty()) return type_error("sympy." + std::string(name) + "() missing an argument");
@@ -93,15 +88,24 @@ Result<PyValue> derivative(std::span<const PyValue> args) {
         const SymName var = TRY(value_to_variable(args[i++]));
         std::uint64_t count = 1;
         if (i < args.size() && is_count(args[i])) count = TRY(diff_count(args[i++]));
-        for (std::uint64_t k = 0; k < count && !e.is_num_zero(); ++k) {
-            if (done == kMaxDiffOrder) return unsupported("diff of an order above 100");
-            e = sym_diff(e, var.view());
-            ++done;
-            if (sym_tree_size(e, kMaxDiffNodes) > kMaxDiffNodes) return unsupported("diff beyond 100000 nodes");
-        }
+        e = TRY(sym_diff_times(std::move(e), var.view(), count, done));
     }
     return sym_value(std::move(e));
 }
+
+}  // namespace
+
+Result<SymExpr> sym_diff_times(SymExpr e, std::string_view var, std::uint64_t count, std::uint64_t& done) {
+    for (std::uint64_t k = 0; k < count && !e.is_num_zero(); ++k) {
+        if (done == kMaxDiffOrder) return unsupported("diff of an order above 100");
+        e = sym_diff(e, var);
+        ++done;
+        if (sym_tree_size(e, kMaxDiffNodes) > kMaxDiffNodes) return unsupported("diff beyond 100000 nodes");
+    }
+    return e;
+}
+
+namespace {
 
 // Poly(x, generator): exact coefficients, or a polynomial that holds its coefficients as expressions
 // when some are not exact numbers.

@@ -355,13 +355,25 @@ using SymBinding = std::function<std::optional<double>(std::string_view)>;
 std::optional<double> sym_eval_f64(const SymExpr& e, const SymBinding& binding);
 // b**n by squaring over the bits of |n| from the lowest; the reciprocal for n < 0.
 double f64_integer_power(double b, std::int64_t n);
+// An integer exponent within the signed 32-bit range; beyond it the nearest end of the same parity, so
+// (-1)**n keeps its sign however large n is.
+std::int64_t clamp_exponent_i32(const mpz_class& n);
 // Whether e is the number 1/2, the exponent that evaluators take as a square root.
 bool is_num_half(const SymExpr& e);
 
-// ---- Functions made from expressions, as numerical differentiation reaches them -------------------
+// ---- Taylor jets and derivatives at a point ------------------------------------------------------------
 
 // The class of a failed numeric evaluation of an expression.
 enum class EvalFailure : std::uint8_t { ZeroDivisionError, OverflowError, ValueError, NotReal };
+// A failed evaluation as the evaluators return it.
+inline std::unexpected<EvalFailure> eval_failed(EvalFailure f) { return std::unexpected(f); }
+
+// The runtime error of a failed jet or derivative evaluation: the ZeroDivision error, or a Value error
+// "the expression is not defined there (OverflowError)" / "(ValueError)" / "the expression is not real
+// there".
+PyError eval_failure_error(EvalFailure failure);
+// The name of a failure class as the error texts give it ("ZeroDivisionError", ...).
+std::string_view eval_failure_name(EvalFailure failure);
 
 // The expression and the variable names (in order) a Function value was made from.
 struct ExprFunctionParts {
@@ -369,15 +381,28 @@ struct ExprFunctionParts {
     std::vector<SymName> names;
 };
 
+// A truncated Taylor series in one parameter t: coefficient k is the k-th derivative at t = 0 over k!.
+using Jet = std::vector<double>;
+
 // A symbol's value and slope along the jet's parameter; none for a symbol without a seed.
 using JetSeed = std::function<std::optional<std::pair<double, double>>(std::string_view)>;
 
-// The mixed partial derivative of the given orders at the point (one coordinate and one order per
-// name), by jet arithmetic in doubles.
+// Integer powers of jets above this exponent are refused (OverflowError): each factor costs a product.
+inline constexpr std::uint64_t kMaxJetIntegerPower = 65536;
+
+// The Taylor coefficients of degrees 0 to n of e along the seeds (Taylor-mode differentiation in doubles).
+std::expected<Jet, EvalFailure> sym_eval_jet(const SymExpr& e, const JetSeed& seed, std::uint64_t n);
+// The seed of a function of the one variable `name` expanded at x: (x, 1) for it, none for any other.
+JetSeed taylor_seed(SymName name, double x);
+
+// Mixed partials need a grid of 2 * 5**(g - 1) directions; beyond these they are refused.
+inline constexpr std::size_t kMaxActiveVariables = 6;
+inline constexpr std::uint64_t kMaxMixedOrder = 6;
+
+// The partial derivative of the given orders at the point (one coordinate and one order per name), by
+// jets along straight lines through the point: one jet along an axis for a pure derivative, a least-
+// squares fit over a grid of directions for a mixed one.
 Result<double> sym_derivatives_at(const SymExpr& e, std::span<const SymName> names, std::span<const double> point,
                                   std::span<const std::uint64_t> orders);
-// The Taylor coefficients of degrees 0 to n of e along the seeds.
-std::expected<std::vector<double>, EvalFailure> sym_eval_jet(const SymExpr& e, const JetSeed& seed, std::uint64_t n);
-PyError eval_failure_error(EvalFailure failure);
 
 }  // namespace vorn

@@ -126,6 +126,15 @@ double f64_integer_power(double b, std::int64_t n) {
     return n < 0 ? 1.0 / r : r;
 }
 
+std::int64_t clamp_exponent_i32(const mpz_class& n) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    if (mpz_fits_sint_p(n.get_mpz_t())) return n.get_si();
+    const bool odd = mpz_odd_p(n.get_mpz_t()) != 0;
+    if (sgn(n) > 0) return odd ? hi : hi - 1;
+    return odd ? lo + 1 : lo;
+}
+
 bool is_num_half(const SymExpr& e) {
     return e.is(SymTag::Num) && mpz_cmp_ui(e.num().get_num_mpz_t(), 1) == 0 &&
            mpz_cmp_ui(e.num().get_den_mpz_t(), 2) == 0;

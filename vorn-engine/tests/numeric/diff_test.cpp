@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../sym/sym_test_support.h"
 #include "numeric/pympf_calc.h"
 #include "numeric_test_util.h"
 
@@ -254,6 +255,98 @@ TEST_F(Diff, TaylorArgumentsAndRefusals) {
          "Unsupported(\"mpmath.taylor of a function with no expression\")"},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(c.got), c.expected) << c.why;
+}
+
+// ---- Functions made from expressions ---------------------------------------------------------------------
+
+PyValue expr_function(const char* prefix, std::initializer_list<const char*> names) {
+    std::vector<SymName> ns;
+    for (const char* n : names) ns.emplace_back(n);
+    auto f = sym_to_function(symtest::build(prefix), ns);
+    EXPECT_TRUE(f) << error_text(f.error());
+    return *f;
+}
+
+TEST_F(Diff, TaylorOfAnExpression) {
+    const PyValue e = expr_function("(exp x)", {"x"});
+    const std::string not_defined = "Value(\"the expression is not defined there (";
+    const Case cases[] = {
+        {"exp at 0 to order 3", taylor({e, F(0.0), I(3)}), "[1.0, 1.0, 0.5, 0.16666666666666666]"},
+        {"order 0", taylor({e, F(0.0), I(0)}), "[1.0]"},
+        {"a negative order counts as 0", taylor({e, F(0.0), I(-1)}), "[1.0]"},
+        {"an Int point", taylor({expr_function("(pow x 2)", {"x"}), I(3), I(2)}), "[9.0, 6.0, 1.0]"},
+        {"several variables", taylor({expr_function("(mul x y)", {"x", "y"}), F(0.0), I(2)}),
+         "Unsupported(\"mpmath.taylor of several variables\")"},
+        {"log at 0", taylor({expr_function("(log x)", {"x"}), F(0.0), I(2)}),
+         error_text(PyError{ErrKind::ZeroDivision, {}})},
+        {"log at -1", taylor({expr_function("(log x)", {"x"}), F(-1.0), I(2)}),
+         "Value(\"the expression is not real there\")"},
+        {"a power beyond 32 bits", taylor({expr_function("(pow x 4294967296)", {"x"}), F(1.0), I(1)}),
+         not_defined + "OverflowError)\")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describe(c.got), c.expected) << c.why;
+    auto sin100 = taylor({expr_function("(sin x)", {"x"}), F(0.0), I(100)});
+    ASSERT_TRUE(sin100);
+    ASSERT_TRUE(sin100->is(Kind::List));
+    EXPECT_EQ(sin100->payload<ListCell>().items.size(), 101u) << "the cap itself is allowed";
+}
+
+TEST_F(Diff, DerivativesOfAnExpression) {
+    const PyValue xy = expr_function("(mul (pow x 2) (pow y 3))", {"x", "y"});
+    struct Near {
+        const char* why;
+        Result<PyValue> got;
+        double want, tolerance;
+    };
+    const Near cases[] = {
+        {"mixed (1, 1) at (1, 2): 2x 3y^2", diff({xy, list({F(1.0), F(2.0)}), list({I(1), I(1)})}), 24, 1e-9},
+        {"orders omitted: in x only", diff({xy, list({F(1.0), F(2.0)})}), 16, 1e-12},
+        {"pure in y of order 2", diff({xy, list({F(1.0), F(2.0)}), list({I(0), I(2)})}), 12, 1e-12},
+        {"one variable, order 3", diff({expr_function("(sin x)", {"x"}), F(0.0), I(3)}), -1, 1e-12},
+        {"order 0 is the value", diff({expr_function("(sin x)", {"x"}), F(0.0), I(0)}), 0, 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.got) << c.why << ": " << error_text(c.got.error());
+        ASSERT_EQ(c.got->kind(), Kind::Float) << c.why;
+        EXPECT_NEAR(c.got->as_float(), c.want, c.tolerance) << c.why;
+    }
+    EXPECT_EQ(describe(diff({xy, list({F(1.0), F(2.0)}), list({I(4), I(3)})})),
+              "Value(\"mixed partial derivatives of total order 7 or more are not supported\")");
+    EXPECT_EQ(describe(diff({expr_function("(pow x -1)", {"x"}), F(0.0), I(1)})),
+              error_text(PyError{ErrKind::ZeroDivision, {}}));
+    // A point of another length than the function's variables takes the road of plain functions.
+    EXPECT_EQ(describe(diff({xy, list({F(1.0), F(2.0), F(3.0)})})),
+              "Unsupported(\"mpmath.diff of higher order of a function with no expression\")");
+}
+
+// Above 53 bits the expression is differentiated symbolically and its derivative evaluated in big
+// floats at the point as given.
+TEST_F(Diff, SymbolicDerivativesAboveDoublePrecision) {
+    const PyValue s = expr_function("(sin x)", {"x"});
+    ASSERT_TRUE(set_work_precision("workdps", I(30)));
+    ASSERT_EQ(working_precision(), 103u);
+    auto r = diff({s, F(1.0)});
+    ASSERT_TRUE(r) << error_text(r.error());
+    ASSERT_EQ(r->kind(), Kind::Mpf);
+    bool found = false;
+    for (const auto& row : tab_rows("sym/mpf_values.tsv")) {
+        if (row[0] != "cos at 1, 103 bits") continue;
+        found = true;
+        const BigFloat want = parse_big(row[6]);
+        EXPECT_TRUE(mpfr_equal_p(mpf_big(*r), want.get())) << big_text(mpf_big(*r)) << " != mpmath's " << row[6];
+    }
+    EXPECT_TRUE(found);
+
+    const PyValue xy = expr_function("(mul (pow x 2) (pow y 3))", {"x", "y"});
+    auto mixed = diff({xy, list({F(1.0), F(2.0)}), list({I(1), I(2)})});
+    ASSERT_TRUE(mixed) << error_text(mixed.error());
+    ASSERT_EQ(mixed->kind(), Kind::Mpf);
+    EXPECT_EQ(mpfr_cmp_ui(mpf_big(*mixed), 24), 0) << "2x 6y exactly";
+    EXPECT_EQ(describe(diff({expr_function("(pow x x)", {"x"}), F(1.5), I(100)})),
+              "Unsupported(\"diff beyond 100000 nodes\")")
+        << "derivatives that grow without bound are refused, not followed";
+    EXPECT_EQ(describe(diff({expr_function("(pow x 1/2)", {"x"}), F(-1.0), I(1)})),
+              "Value(\"the expression is not real there\")");
 }
 
 }  // namespace

@@ -34,6 +34,22 @@ inline std::vector<std::vector<std::string>> read_table(const std::string& name)
     return rows;
 }
 
+// The tab-separated rows of a table under the test data (fields may hold blanks), without its '#'
+// comments.
+inline std::vector<std::vector<std::string>> tab_rows(const std::string& name) {
+    std::ifstream in(std::string(VORN_TEST_DATA) + "/" + name);
+    EXPECT_TRUE(in.good()) << "missing test data " << name;
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> row;
+        std::istringstream fields(line);
+        for (std::string f; std::getline(fields, f, '\t');) row.push_back(f);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 inline PyValue text(std::string_view s) { return make_str(s); }
 inline PyValue F(double x) { return PyValue::floating(x); }
 inline PyValue I(std::int64_t n) { return PyValue::integer(n); }
