@@ -113,7 +113,8 @@ void select_capability(AppState& state, GuiContext& gui, std::string_view model_
     state.reading_capability = CapabilityRef(model_id, key);
 
     CapPage* page = capability_page(state);
-    if (!page || page->cap_key != key) return;  // nothing was opened
+    // An unknown model or key opens nothing, and the page shown is left alone.
+    if (!page || !page->model || page->model->id != model_id || page->cap_key != key) return;
     CapForm& form = page->form;
     if (form.target_choice && reading.target)
         for (const InputField& field : form.inputs)

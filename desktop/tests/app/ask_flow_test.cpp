@@ -146,6 +146,10 @@ TEST(SelectCapability, WithoutAReadingOrWithAnUnknownKey) {
     EXPECT_EQ(page_key(*app.state), "photon_energy") << "the page stays";
     EXPECT_EQ(field(*app.state, "lam").value, "5e-07") << "and so does its form";
     EXPECT_EQ(app.state->generation, 1u);
+    // The same key under another model is not this page.
+    zemrak::select_capability(*app.state, app.gui, "other_model", "photon_energy");
+    EXPECT_EQ(field(*app.state, "lam").value, "5e-07");
+    EXPECT_EQ(app.state->generation, 1u);
 }
 
 TEST(ReadingBlock, ShowsTheReadingOnItsPageAndTheChoiceOnAnAlternative) {

@@ -59,6 +59,8 @@ const zemrak::InputField& input(const zemrak::CapPage& page, std::string_view na
 
 TEST(AskWindow, AQuestionOnTheCommandLineOpensWhatItReadAndComputesIt) {
     zemrak::UiProbe probe;
+    // The pointer rests low in the side panel, below the tree, so nothing is hovered in the frame.
+    ASSERT_EQ(std::system("xdotool mousemove --sync 150 845"), 0);
     auto window = open_window({std::nullopt, "dark", "Bohr level: Z = 2, n = 3"});
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(wait_until_computed(*window, 300)) << "no result in 300 s";
