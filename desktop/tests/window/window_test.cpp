@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <future>
+#include <memory>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -249,24 +251,50 @@ TEST(Window, EnterAndCtrlEnterRecomputeAHeldEnterStartsOneAndCopyFillsTheClipboa
         EXPECT_EQ(window->state().generation, before + 1) << keys;
     }
 
-    // A held Enter: the first press starts a computation, its repeats start none while it runs.
+    // A held Enter: the first press starts a computation, and the further presses of the held key start
+    // none while it runs (the frame test holds the repeat rule itself on latched key events; the X
+    // server may merge a held key's presses). The computation waits at a gate until those presses have
+    // been read, so it is surely still running then.
     {
+        const zemrak::WorkerHooks hooks = window->gui().hooks;
+        // Opened on every way out of this block, so a failed check leaves no computation waiting.
+        struct Gate {
+            std::promise<void> promise;
+            bool open = false;
+            void release() {
+                if (!open) promise.set_value();
+                open = true;
+            }
+            ~Gate() { release(); }
+        } gate;
+        std::shared_future<void> opened = gate.promise.get_future().share();
+        window->gui().hooks.spawn = [opened](std::function<void()> body) {
+            return zemrak::spawn_thread(zemrak::kWorkerStackSize, [opened, body = std::move(body)] {
+                opened.wait_for(std::chrono::seconds(120));
+                body();
+            });
+        };
         const std::uint64_t before = window->state().generation;
         ASSERT_TRUE(run("xdotool keydown" + window_arg(id) + " Return"));
-        for (int i = 0; i < 20 && window->state().generation == before; ++i) {
+        for (int i = 0; i < 200 && window->state().generation == before; ++i) {
             window->frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_EQ(window->state().generation, before + 1);
-        ASSERT_TRUE(run("xdotool keydown" + window_arg(id) + " Return keydown" + window_arg(id) + " Return"));
-        const bool still_running = page_of(*window).busy;
-        window->frame();
-        window->frame();
-        ASSERT_TRUE(run("xdotool keyup" + window_arg(id) + " Return"));
-        if (still_running) {
-            EXPECT_EQ(window->state().generation, before + 1) << "a repeat started a computation";
+        ASSERT_TRUE(page_of(*window).busy);
+        // Two more presses of the held key.
+        for (int r = 0; r < 2; ++r) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_TRUE(run("xdotool keydown" + window_arg(id) + " Return"));
+            for (int i = 0; i < 3; ++i) window->frame();
         }
+        ASSERT_TRUE(run("xdotool keyup" + window_arg(id) + " Return"));
+        window->frame();
+        EXPECT_EQ(window->state().generation, before + 1) << "a repeat started a computation";
+        EXPECT_TRUE(page_of(*window).busy);
+        gate.release();
         ASSERT_TRUE(wait_until_computed(*window, 300));
+        window->gui().hooks = hooks;
     }
 
     // Copy puts the transmission's digits on the clipboard; the rows may first have to be scrolled to.
