@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "compute.h"
 #include "data.h"
 #include "engine/explain.h"
 #include "engine/lib.h"
@@ -107,52 +108,21 @@ Json compute(const std::string& key, const Json& inputs) {
 }
 
 // The worked example as the program sends it: the capability's form, filled from the description,
-// gives each input's value text and unit; the request carries "value unit" and the explanation the
-// value read as a number where it is one, with its unit.
+// through the program's own request writer.
 struct ExampleRequest {
     Json inputs = Json::object();          // the request's inputs
     Json explain_inputs = Json::object();  // the explanation's inputs: symbol -> {value, unit}
 };
-
-Json explanation_value(std::string_view value, bool boolean) {
-    const std::string lower = [&] {
-        std::string l(value);
-        for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return l;
-    }();
-    if (boolean && (lower == "true" || lower == "false")) return Json::boolean(lower == "true");
-    std::string_view digits = value;
-    const bool negative = digits.starts_with('-');
-    if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
-    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        std::string_view trimmed = digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
-        return Json::number_text((negative ? "-" : "") + std::string(trimmed));
-    }
-    const bool numeric = !digits.empty() && (std::isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.') &&
-                         std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || std::string_view("+-.eE").find(c) != std::string_view::npos; });
-    if (numeric) {
-        char* end = nullptr;
-        const std::string text(value);
-        const double x = std::strtod(text.c_str(), &end);
-        if (end != nullptr && *end == '\0' && std::isfinite(x)) return Json::number(x);
-    }
-    return Json::string(std::string(value));
-}
 
 ExampleRequest example_request(const std::string& key) {
     ExampleRequest out;
     const auto form = build_capability_form(key);
     EXPECT_TRUE(form) << "no form for " << key;
     if (!form) return out;
-    for (const InputField& field : form->inputs) {
-        const std::string value(vorn::trim_white_space(field.value));
-        if (value.empty()) continue;
-        const std::string unit(vorn::trim_white_space(field.unit));
-        const bool unitless = field.kind_unit.empty() || field.kind_unit == "1";
-        out.inputs.push_member(field.name, Json::string(unitless || unit.empty() ? value : value + " " + unit));
-        out.explain_inputs.push_member(field.name, Json::object({{"value", explanation_value(value, field.kind == "boolean")},
-                                                                 {"unit", Json::string(unitless ? "" : unit)}}));
-    }
+    FormRequest sent = form_request(*form);
+    const Json request = parse(sent.text);
+    if (const Json* inputs = request.find("inputs")) out.inputs = *inputs;
+    out.explain_inputs = std::move(sent.explain_inputs);
     return out;
 }
 
