@@ -9,12 +9,6 @@
 
 namespace vorn::test {
 
-inline std::vector<ComputeInput> request_inputs(const Json& request) {
-    std::vector<ComputeInput> inputs;
-    for (const auto& m : request.find("inputs")->members()) inputs.push_back({m.key, input_value_from_json(m.value)});
-    return inputs;
-}
-
 // Nothing when the request is not solved (a test failure is recorded).
 inline std::optional<std::vector<Figure>> figures_of_request(const ModelRegistry& registry, const char* text) {
     const auto reply = parse_json(compute_json(registry, text));
@@ -33,7 +27,7 @@ inline std::optional<std::vector<Figure>> figures_of_request(const ModelRegistry
         return std::nullopt;
     }
     const std::string key = model_test::text_of(*request, "key");
-    return figures_for_answer(registry, key, request_inputs(*request), std::nullopt, std::nullopt, std::nullopt,
+    return figures_for_answer(registry, key, request_inputs(request->find("inputs")), std::nullopt, std::nullopt, std::nullopt,
                               KnownAnswer{std::move(known->first), known->second}, frozen_clock());
 }
 
