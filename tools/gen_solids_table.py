@@ -31,7 +31,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, documented_row, request_row, si, write_lines
+from oracle_common import MODEL_DATA, CapabilityRows, Refusal, si, write_lines
 
 mp.dps = 50
 
@@ -52,13 +52,9 @@ def extra_digits(x):
     return 60 + int(min(x, 800))
 
 
-def row_maker(key, name, fn, symbols):
-    """The table rows of one capability: row(why, *inputs) sends one value per symbol, as given; the
-    procedure receives each as the engine binds it (a whole number as itself)."""
-    def row(why, *inputs):
-        values = tuple(v if isinstance(v, int) else si(v) for v in inputs)
-        return request_row(why, key, name, fn, dict(zip(symbols, inputs)), values)
-    return row
+def row_maker(key):
+    """The table rows of one capability: row(why, *inputs), one input per symbol (see CAPABILITIES)."""
+    return lambda why, *inputs: CAPABILITIES.row(why, key, *inputs)
 
 
 # ---- Einstein oscillator -------------------------------------------------------------------------
@@ -86,7 +82,7 @@ def einstein(theta, T):
 
 
 def einstein_rows(rng):
-    row = row_maker("einstein_oscillator", EINSTEIN, einstein, ["theta_E", "T"])
+    row = row_maker("einstein_oscillator")
 
     rows = [
         row("the worked example, x = 1: C/k is e/(e - 1)^2", "300 K", "300 K"),
@@ -163,7 +159,7 @@ def debye(T, theta):
 
 
 def debye_rows(rng):
-    row = row_maker("debye_heat_capacity", DEBYE, debye, ["T", "theta_D"])
+    row = row_maker("debye_heat_capacity")
 
     rows = [
         row("the documented template", "300 K", "343 K"),
@@ -211,7 +207,7 @@ def two_level(dE, T, g0, g1):
 
 
 def two_level_rows(rng):
-    row = row_maker("two_level_thermodynamics", TWO_LEVEL, two_level, ["dE", "T", "g0", "g1"])
+    row = row_maker("two_level_thermodynamics")
 
     rows = [
         row("the documented question", "0.025 eV", "300 K", 1, 1),
@@ -251,19 +247,22 @@ def two_level_entropy_rows():
     return rows
 
 
+CAPABILITIES = CapabilityRows({
+    "einstein_oscillator": (EINSTEIN, einstein, ["theta_E", "T"]),
+    "debye_heat_capacity": (DEBYE, debye, ["T", "theta_D"]),
+    "two_level_thermodynamics": (TWO_LEVEL, two_level, ["dE", "T", "g0", "g1"]),
+})
+
+
 def documented_rows():
     """The digits the capabilities' documentation states."""
-    def documented(why, key, fn, inputs, stated):
-        values = tuple(v if isinstance(v, int) else si(v) for v in inputs.values())
-        return documented_row(why, key, fn, inputs, values, stated)
-
+    documented = CAPABILITIES.documented
     return [
-        documented("x = 1: C/k is e/(e - 1)^2", "einstein_oscillator", einstein, {"theta_E": "300 K", "T": "300 K"},
+        documented("x = 1: C/k is e/(e - 1)^2", "einstein_oscillator", ["300 K", "300 K"],
                    [["C_over_k", 0.920673594208]]),
-        documented("x = 750: every quantum frozen out", "einstein_oscillator", einstein,
-                   {"theta_E": "300 K", "T": "0.4 K"}, [["n_mean", 0.0], ["C_over_k", 0.0], ["S_over_k", 0.0]]),
-        documented("a huge gap: the ground level alone", "two_level_thermodynamics", two_level,
-                   {"dE": "1 eV", "T": "1 K", "g0": 3, "g1": 2},
+        documented("x = 750: every quantum frozen out", "einstein_oscillator", ["300 K", "0.4 K"],
+                   [["n_mean", 0.0], ["C_over_k", 0.0], ["S_over_k", 0.0]]),
+        documented("a huge gap: the ground level alone", "two_level_thermodynamics", ["1 eV", "1 K", 3, 2],
                    [["Z", 3.0], ["p0", 1.0], ["p1", 0.0], ["ratio", 0.0], ["U_eV", 0.0], ["C_over_k", 0.0],
                     ["S_over_k", 1.09861228867]]),
     ]
