@@ -1,10 +1,10 @@
 // The figure entry's JSON side: the request read, the thread's last solved answer taken when it was
 // computed for this very request, and the figures written as one compact list.
 #include <cmath>
-#include <limits>
 
 #include "engine/lib.h"
 #include "figures/figures.h"
+#include "runtime/pyfmt.h"
 
 namespace vorn {
 
@@ -15,15 +15,7 @@ std::optional<std::uint64_t> plain_count(const Json& value) {
     if (!value.is_number()) return std::nullopt;
     std::string_view text = value.text();
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (n > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
-        n = n * 10 + digit;
-    }
-    return n;
+    return parse_digits_u64(text);
 }
 
 }  // namespace
