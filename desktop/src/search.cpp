@@ -24,11 +24,6 @@ float narrow_score(double d) {
     return static_cast<float>(d);
 }
 
-const std::string* member_text(const vorn::Json& object, std::string_view name) {
-    const vorn::Json* member = object.find(name);
-    return member && member->is_string() ? &member->text() : nullptr;
-}
-
 // Higher score first, then model id and key byte by byte.
 bool ranks_before(const SearchHitRow& a, const SearchHitRow& b) {
     if (a.score > b.score) return true;
@@ -55,6 +50,11 @@ std::vector<SearchHitRow> hit_rows_of_reply(std::string_view reply, std::size_t 
 }
 
 }  // namespace
+
+const std::string* member_text(const vorn::Json& object, std::string_view name) {
+    const vorn::Json* member = object.is_object() ? object.find(name) : nullptr;
+    return member && member->is_string() ? &member->text() : nullptr;
+}
 
 float search_score(const vorn::Json& element) {
     const vorn::Json* score = element.is_object() ? element.find("score") : nullptr;

@@ -35,6 +35,9 @@ SearchHitRow make_search_hit(std::string_view model_id, std::string_view key, st
 // The "score" of a reply element: a finite number narrowed to single precision, else 0.
 float search_score(const vorn::Json& element);
 
+// The text of a reply member; nullptr when the reply is no object or the member is missing or no string.
+const std::string* member_text(const vorn::Json& object, std::string_view name);
+
 // The engine's search as the desktop calls it: (query, limit) -> the reply's JSON text.
 using SearchEngine = std::function<std::string(std::string_view query, std::size_t limit)>;
 

@@ -16,11 +16,6 @@ using vorn::Json;
 constexpr std::string_view kAskModelId = "quantum_physics";
 constexpr std::size_t kScoreHits = 20;
 
-const std::string* member_text(const Json& object, std::string_view name) {
-    const Json* member = object.is_object() ? object.find(name) : nullptr;
-    return member && member->is_string() ? &member->text() : nullptr;
-}
-
 std::string text_or_empty(const Json& object, std::string_view name) {
     const std::string* text = member_text(object, name);
     return text ? *text : std::string();
