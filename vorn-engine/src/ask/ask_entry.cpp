@@ -170,7 +170,7 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     }
     if (candidates.size() >= 2) sort_candidates(candidates);
 
-    for (const std::string& w : question_words(tokens)) {
+    for (const std::string& w : words.words) {
         if (std::ranges::find(negation_words, w) == negation_words.end()) continue;
         for (AskCandidate& c : candidates)
             c.doubts.push_back("the word '" + w + "' changes the meaning in a way this reader does not read");
