@@ -124,7 +124,6 @@ struct FrameKeys {
     std::vector<KeyPress> presses;   // every other press and repeat, in order
 
     bool pressed(int key) const;        // a fresh press or a repeat of `key`
-    bool fresh_press(int key) const;    // a press that is not a repeat
     bool enter() const;                 // Enter or keypad Enter, fresh or repeated
     bool fresh_enter() const;
 };

@@ -28,10 +28,6 @@ bool FrameKeys::pressed(int key) const {
     return std::any_of(presses.begin(), presses.end(), [&](const KeyPress& p) { return p.key == key; });
 }
 
-bool FrameKeys::fresh_press(int key) const {
-    return std::any_of(presses.begin(), presses.end(), [&](const KeyPress& p) { return p.key == key && !p.repeat; });
-}
-
 bool FrameKeys::enter() const {
     return std::any_of(presses.begin(), presses.end(), [](const KeyPress& p) { return is_enter(p.key); });
 }
