@@ -10,11 +10,12 @@ namespace zemrak {
 
 namespace {
 
+using vorn::is_ascii_digit;
+using vorn::kMinusSign;
+
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-constexpr std::string_view kMinusSign = "\u2212";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t skip_blanks(std::string_view text, std::size_t i, std::size_t end) {
     while (i < end && is_blank(text[i])) ++i;
@@ -38,15 +39,15 @@ bool is_number_word(std::string_view w) {
     while (!w.empty() && (w.front() == '(' || w.front() == '[')) w.remove_prefix(1);
     w.remove_prefix(sign_length(w));
     std::size_t i = 0, digits = 0;
-    for (; i < w.size() && is_digit(w[i]); ++i) ++digits;
+    for (; i < w.size() && is_ascii_digit(w[i]); ++i) ++digits;
     if (i < w.size() && w[i] == '.')
-        for (++i; i < w.size() && is_digit(w[i]); ++i) ++digits;
+        for (++i; i < w.size() && is_ascii_digit(w[i]); ++i) ++digits;
     if (digits == 0) return false;
     if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
         ++i;
         i += sign_length(w.substr(i));
         const std::size_t first = i;
-        while (i < w.size() && is_digit(w[i])) ++i;
+        while (i < w.size() && is_ascii_digit(w[i])) ++i;
         if (i == first) return false;
     }
     return i == w.size();

@@ -103,7 +103,6 @@ std::optional<std::string> figures::input_value_text(const InputValue& value) {
 std::optional<NumberText> parse_number_text(std::string_view text) {
     std::string normal;
     normal.reserve(text.size());
-    constexpr std::string_view kMinusSign = "\u2212";
     for (std::size_t i = 0; i < text.size();) {
         if (text.substr(i).starts_with(kMinusSign)) {
             normal += '-';
