@@ -68,8 +68,11 @@ public:
     // The paragraph [begin, end), a text without line feeds.
     void paragraph(std::size_t begin, std::size_t end) {
         std::size_t word = skip_blanks(text_, begin, end);
-        if (word == end) {
-            lines_.push_back({begin, begin});
+        std::size_t last = end;
+        while (last > word && is_blank(text_[last - 1])) --last;
+        // Most paragraphs fit on one line: measured once, as a whole, they need no look at their words.
+        if (word == end || measure_(begin, last) <= width_) {
+            lines_.push_back({begin, word == end ? begin : last});
             return;
         }
         // Leading blanks indent the first word; a piece runs on over every blank that may not break.
