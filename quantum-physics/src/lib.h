@@ -235,10 +235,9 @@ inline Result<PyValue> snap_to_zero(const PyValue& x) { return snap_to_zero(x, P
 // A new List of the three items of v as Floats, or a Value error "<name> needs three components".
 Result<PyValue> read_vector3(const PyValue& v, const PyValue& name);
 
-// Counts n operations against the thread's work budget at once, for exact arithmetic done on big
-// integers directly in place of the runtime operations it stands for. Past the limit it fails as the
-// operation that crossed it would have, and leaves the counter where that operation leaves it.
-Result<void> budget_steps(std::uint64_t n);
+// The procedures' exact arithmetic on big integers, done directly in place of the runtime operations it
+// stands for, pays the work budget in bulk with the runtime's own charge.
+using vorn::budget_steps;
 
 // ---- Physical-constant cells --------------------------------------------------------------------------
 

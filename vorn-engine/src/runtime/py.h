@@ -386,6 +386,10 @@ inline Result<void> budget_step() {
         return detail::budget_exhausted();
     return {};
 }
+// n counted operations at once, for work done in bulk (long-number passes, products of a symbolic
+// expansion), paid before the work: it ends as n single steps would, the counter growing by n within
+// the limit and otherwise stopping one past it (or one past where it stood, already beyond it).
+Result<void> budget_steps(std::uint64_t n);
 std::uint64_t budget_counter() noexcept;
 void set_budget_limit(std::uint64_t limit) noexcept;
 bool budget_hit() noexcept;

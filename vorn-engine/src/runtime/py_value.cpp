@@ -1,4 +1,5 @@
 // Values and errors: cells, borrows, makers, truth, conversions, the integer normal form, the budget.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -324,6 +325,16 @@ std::unexpected<PyError> budget_exhausted() {
 using detail::tl_budget;
 
 WorkBudget& work_budget() noexcept { return tl_budget; }
+
+Result<void> budget_steps(std::uint64_t n) {
+    if (n == 0) return {};
+    if (tl_budget.counter < tl_budget.limit && n <= tl_budget.limit - tl_budget.counter) {
+        tl_budget.counter += n;
+        return {};
+    }
+    tl_budget.counter = std::max(tl_budget.counter, tl_budget.limit);
+    return budget_step();
+}
 
 std::uint64_t budget_counter() noexcept { return tl_budget.counter; }
 void set_budget_limit(std::uint64_t limit) noexcept { tl_budget.limit = limit; }

@@ -242,9 +242,6 @@ bool sym_is_constant(const SymExpr& e);
 // The number of nodes of e as a tree, a shared part counted at each place it occurs; a tree larger than
 // limit counts as limit + 1, so a huge tree costs no more than the limit to measure.
 std::uint64_t sym_tree_size(const SymExpr& e, std::uint64_t limit = UINT64_MAX);
-// n steps of the runtime's work budget for n products (or passes over long numbers) of a symbolic
-// operation, paid before the work is done: past the limit it fails with the budget's own error.
-Result<void> sym_budget_steps(std::uint64_t n);
 // One step for each node of e as a tree, paid before a walk over all of it; the tree is measured only as
 // far as the steps left allow, so an expression that shares its parts many times over costs no more
 // than the limit to refuse.

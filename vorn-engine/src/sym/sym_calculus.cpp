@@ -109,7 +109,7 @@ std::uint64_t multinomial_count(std::uint64_t n, std::uint64_t m) {
 Result<SymExpr> multiply_out(const SymExpr& a, const SymExpr& b) {
     const std::span<const SymExpr> ta = a.is(SymTag::Add) ? a.items() : std::span<const SymExpr>(&a, 1);
     const std::span<const SymExpr> tb = b.is(SymTag::Add) ? b.items() : std::span<const SymExpr>(&b, 1);
-    TRY(sym_budget_steps(ta.size() * tb.size()));
+    TRY(budget_steps(ta.size() * tb.size()));
     SymList products;
     products.reserve(ta.size() * tb.size());
     for (const SymExpr& s : ta)
@@ -222,7 +222,7 @@ namespace {
 // and a power) paid to the work budget by the coefficient's terms: the rational multiplies out a
 // coefficient that is a sum.
 Result<SymExpr> integrate_polynomial(std::span<const SymExpr> coeffs, const SymName& var) {
-    TRY(sym_budget_steps(sym_term_total(coeffs)));
+    TRY(budget_steps(sym_term_total(coeffs)));
     return integrate_coeffs(coeffs, var);
 }
 

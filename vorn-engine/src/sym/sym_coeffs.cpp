@@ -65,7 +65,7 @@ namespace {
 // coefficients every round).
 Result<std::optional<SymList>> coeffs_of(const SymExpr& e, std::string_view name, bool counted) {
     auto product = [counted](std::span<const SymExpr> a, std::span<const SymExpr> b) -> Result<SymList> {
-        if (counted) TRY(sym_budget_steps(sym_term_total(a) * sym_term_total(b)));
+        if (counted) TRY(budget_steps(sym_term_total(a) * sym_term_total(b)));
         return coeffs_mul(a, b);
     };
     if (!sym_contains_symbol(e, name)) return SymList{e};
@@ -85,7 +85,7 @@ Result<std::optional<SymList>> coeffs_of(const SymExpr& e, std::string_view name
             // Each canonical sum pays one step per term it gathers.
             std::uint64_t gathered = 0;
             for (const SymList& s : slots) gathered += sym_term_total(s);
-            TRY(sym_budget_steps(gathered));
+            TRY(budget_steps(gathered));
         }
         SymList acc;
         acc.reserve(slots.size());

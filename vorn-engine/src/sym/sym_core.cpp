@@ -296,24 +296,10 @@ bool sym_is_constant(const SymExpr& e) {
     return names.empty();
 }
 
-Result<void> sym_budget_steps(std::uint64_t n) {
-    // All at once, ending as n single steps of the counted operators would: within the limit the counter
-    // grows by n; otherwise it stops one past the limit (or one past where it stood, already beyond it),
-    // where the failing step sets the hit flag.
-    if (n == 0) return {};
-    WorkBudget& b = work_budget();
-    if (b.counter < b.limit && n <= b.limit - b.counter) {
-        b.counter += n;
-        return {};
-    }
-    b.counter = std::max(b.counter, b.limit);
-    return budget_step();
-}
-
 Result<void> sym_budget_nodes(const SymExpr& e) {
     const WorkBudget& b = work_budget();
     const std::uint64_t left = b.counter < b.limit ? b.limit - b.counter : 0;
-    return sym_budget_steps(sym_tree_size(e, left));
+    return budget_steps(sym_tree_size(e, left));
 }
 
 std::uint64_t sym_tree_size(const SymExpr& e, std::uint64_t limit) {

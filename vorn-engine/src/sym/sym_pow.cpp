@@ -152,7 +152,7 @@ std::optional<SymExpr> rational_pow(const mpq_class& base, const mpq_class& expo
     if (!c) return std::nullopt;
     // The split passes over the digits of both parts (a gcd, the removals, a root): one step of the work
     // budget per limb, paid first. A power that the budget cannot pay for stays unevaluated.
-    if (!sym_budget_steps(mpz_size(base.get_num_mpz_t()) + mpz_size(base.get_den_mpz_t()))) return std::nullopt;
+    if (!budget_steps(mpz_size(base.get_num_mpz_t()) + mpz_size(base.get_den_mpz_t()))) return std::nullopt;
     auto [op, ip] = split_perfect_power(base.get_num(), root);
     auto [oq, iq] = split_perfect_power(base.get_den(), root);
     const unsigned long rr = r.get_ui();

@@ -162,7 +162,7 @@ TEST(SymTreeSize, CountsSharedPartsAtEachPlaceAndStopsPastTheLimit) {
 // A charge of n steps ends as n single steps of the counted operators would: within the allowance the
 // counter grows by n; past it the counter stops one past the limit, the hit flag is set and the error is
 // the budget's own. Each row runs its charges in order within one fresh allowance.
-TEST(SymBudgetSteps, EndAsSingleStepsWould) {
+TEST(BudgetSteps, EndAsSingleStepsWould) {
     struct Charge {
         std::uint64_t steps;
         bool paid;
@@ -186,7 +186,7 @@ TEST(SymBudgetSteps, EndAsSingleStepsWould) {
         const std::uint64_t before = budget_counter();
         bool hit = false;
         for (const Charge& ch : c.charges) {
-            const auto r = sym_budget_steps(ch.steps);
+            const auto r = budget_steps(ch.steps);
             EXPECT_EQ(r.has_value(), ch.paid) << c.why << ", " << ch.steps;
             if (!r) {
                 EXPECT_EQ(error_text(r.error()), "Unsupported(\"work limit\")") << c.why;
