@@ -9,10 +9,6 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-namespace {
-
-}  // namespace
-
 // 2 pi^5 k_B^4/(15 h^3 c^2) as doubles give it from the exact SI values of k_B, h and c.
 Result<PyValue> init_const_sigma() { return PyValue::floating(5.6703744191844314e-08); }
 Result<PyValue> init_const_zeta_3() { return PyValue::floating(1.2020569031595942); }

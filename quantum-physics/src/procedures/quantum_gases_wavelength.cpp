@@ -9,9 +9,6 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-namespace {
-}
-
 Result<PyValue> compute_thermal_de_broglie_wavelength(PyValue m, PyValue T) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(m, zero)) || TRY(op_le(T, zero))) return value_error("the mass and the temperature must be positive");

@@ -59,10 +59,11 @@ Result<PyValue> compute_invariant_mass(PyValue E1, PyValue p1, PyValue E2, PyVal
     const PyValue below = TRY(op_sub(E, Pn)), above = TRY(op_add(E, Pn));
     if (TRY(op_le(below, PyValue::integer(0)))) return value_error("the pair has no rest frame (zero invariant mass)");
 
-    return finish_outputs(DictItems(4).add(str("M"), TRY(sqrt_of_product(below, above)))
+    const PyValue M = TRY(sqrt_of_product(below, above));
+    return finish_outputs(DictItems(4).add(str("M"), M)
                                       .add(str("P"), Pn)
                                       .add(str("beta_cm"), TRY(op_div(Pn, E)))
-                                      .add(str("gamma_cm"), TRY(op_div(E, TRY(sqrt_of_product(below, above)))))
+                                      .add(str("gamma_cm"), TRY(op_div(E, M)))
                                       .dict());
 }
 
