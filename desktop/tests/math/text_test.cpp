@@ -36,6 +36,9 @@ TEST(WrapText, BreaksOnlyAtBlanksAndKeepsNumbersWithTheirUnits) {
     };
     const Case cases[] = {
         {"words fill a line while they fit", "aaa bbb ccc", 7, {"aaa bbb", "ccc"}},
+        {"a text exactly as wide as the line is one line", "at 0.5 V", 8, {"at 0.5 V"}},
+        {"a text that fits keeps its leading blanks and drops its trailing ones", "  ab cd  ", 100, {"  ab cd"}},
+        {"trailing blanks wider than the line make no break", "ab  ", 2, {"ab"}},
         {"the blanks at a break are dropped", "ab   cd", 3, {"ab", "cd"}},
         {"leading blanks indent the first line", "  ab cd", 4, {"  ab", "cd"}},
         {"a decimal point is no break", "at 0.659368 V now", 10, {"at", "0.659368 V", "now"}},
