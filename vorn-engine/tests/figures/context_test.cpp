@@ -154,23 +154,27 @@ TEST_F(Context, InputsAndTexts) {
 TEST(SeriesHelpers, ValuesAndTexts) {
     const std::vector<OutputItem> outputs{out("T", "", num(0.5)), out("E", "eV", numbers({1, 2})),
                                           out("s", "", Json::string("x")), out("h", "", Json::number_text("1e999"))};
+    // The rows hold no strings: destroying an array of strings made in place is what g++ 12 at -O3
+    // takes for a read of uninitialised memory.
     struct Case {
-        SeriesRef ref;
+        const char* name;
+        std::optional<std::size_t> entry;
         std::optional<double> value;
-        std::string text;
+        const char* text;
     };
     const Case cases[] = {
-        {{"T", std::nullopt}, 0.5, "T"},
-        {{"E", 1}, 2.0, "E[2]"},
-        {{"E", 2}, std::nullopt, "E[3]"},
-        {{"E", std::nullopt}, std::nullopt, "E"},
-        {{"s", std::nullopt}, std::nullopt, "s"},
-        {{"h", std::nullopt}, std::nullopt, "h"},
-        {{"missing", std::nullopt}, std::nullopt, "missing"},
+        {"T", std::nullopt, 0.5, "T"},
+        {"E", 1, 2.0, "E[2]"},
+        {"E", 2, std::nullopt, "E[3]"},
+        {"E", std::nullopt, std::nullopt, "E"},
+        {"s", std::nullopt, std::nullopt, "s"},
+        {"h", std::nullopt, std::nullopt, "h"},
+        {"missing", std::nullopt, std::nullopt, "missing"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(series_value(outputs, c.ref), c.value) << c.text;
-        EXPECT_EQ(series_ref_text(c.ref), c.text);
+        const SeriesRef ref{c.name, c.entry};
+        EXPECT_EQ(series_value(outputs, ref), c.value) << c.text;
+        EXPECT_EQ(series_ref_text(ref), c.text);
     }
 
     const std::vector<std::string> names{"proton", "electron"};
