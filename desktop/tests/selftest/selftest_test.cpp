@@ -144,7 +144,8 @@ TEST(Selftest, PassingReport) {
 
 TEST(Selftest, FailuresListedAndCounted) {
     FakeModel model(50);
-    for (int i = 0; i < 45; ++i) model.unsolved.insert("k" + std::to_string(i));
+    // Appended, not prefixed: g++ 12 at -O3 warns falsely on a literal + a temporary string.
+    for (int i = 0; i < 45; ++i) model.unsolved.insert(std::string("k").append(std::to_string(i)));
     model.no_form = {"k45"};
     model.crashing = {"k46"};
     model.undrawn = {"k47", "k48"};

@@ -136,7 +136,9 @@ TEST(AskRanking, ScoreDescendingThenKeyStable) {
     std::vector<AskCandidate> cs = {candidate("a_c", 2.0f, true), candidate("b", 3.0f, true),
                                     candidate("a_b", 2.0f, true, "first"), candidate("a_b", 2.0f, true, "second")};
     // Long lists sort the same way.
-    for (int i = 0; i < 30; ++i) cs.push_back(candidate("z" + std::to_string(i % 7), static_cast<float>(i % 3), false));
+    // Appended, not prefixed: g++ 12 at -O3 warns falsely on a literal + a temporary string.
+    for (int i = 0; i < 30; ++i)
+        cs.push_back(candidate(std::string("z").append(std::to_string(i % 7)), static_cast<float>(i % 3), false));
     sort_candidates(cs);
     EXPECT_EQ(cs[0].key, "b");
     EXPECT_EQ(cs[1].key, "a_b");

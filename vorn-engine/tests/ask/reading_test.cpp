@@ -70,7 +70,8 @@ ModelPackage package_of_names(const std::vector<std::string>& names) {
     package.kinds.emplace("energy", KindSpec{"energy", "J", Dimension{}, false});
     for (std::size_t k = 0; k < names.size(); ++k) {
         ProcedureSpec p;
-        p.key = "p" + std::to_string(k);
+        p.key = 'p';  // then k appended: g++ 12 at -O3 warns falsely on "p" + a temporary string
+        p.key += std::to_string(k);
         p.name = names[k];
         InputSpec in;
         in.symbol = "E";

@@ -119,8 +119,15 @@ TEST(Json, DecimalTextsReadCorrectlyRounded) {
     for (int i = 0; i < 20000; ++i) {
         std::string digits = std::to_string(rng() % 100000000000000000ull);
         const std::size_t cut = rng() % (digits.size() + 1);
-        std::string t = (rng() % 2 ? "-" : "") + digits.substr(0, cut) + "." + digits.substr(cut);
-        if (rng() % 2) t += "e" + std::to_string(static_cast<int>(rng() % 61) - 30);
+        // Built piece by piece, drawing from rng in the same order as ever.
+        std::string t = rng() % 2 ? "-" : "";
+        t.append(digits, 0, cut);
+        t += '.';
+        t.append(digits, cut);
+        if (rng() % 2) {
+            t += 'e';
+            t += std::to_string(static_cast<int>(rng() % 61) - 30);
+        }
         EXPECT_EQ(decimal_text_to_double(t), libc(t)) << t;
     }
 }

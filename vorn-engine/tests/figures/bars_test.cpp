@@ -144,7 +144,8 @@ TEST(DrawBars, CategoryLabelsStrideAndCut) {
 TEST(DrawBars, ManyOrLongNamesStayInsideAndApart) {
     std::vector<std::string> forty, eight;
     for (int i = 0; i < 40; ++i) forty.push_back("measurement outcome number " + std::to_string(i));
-    for (int i = 0; i < 7; ++i) eight.push_back("c" + std::to_string(i));
+    // Appended, not prefixed: g++ 12 at -O3 warns falsely on a literal + a temporary string.
+    for (int i = 0; i < 7; ++i) eight.push_back(std::string("c").append(std::to_string(i)));
     eight.push_back("eleven char");
     for (const auto* names : {&forty, &eight}) {
         const std::string svg = document_of(one_series(*names, std::vector<double>(names->size(), 2)));
@@ -172,7 +173,7 @@ TEST(DrawBars, ValueTextsKeepApart) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> names;
-        for (std::size_t k = 0; k < c.values.size(); ++k) names.push_back("v" + std::to_string(k));
+        for (std::size_t k = 0; k < c.values.size(); ++k) names.push_back(std::string("v").append(std::to_string(k)));
         const std::string body = one_series(names, c.values);
         const auto texts = elements_of(body, "text", "vornp-bt");
         EXPECT_EQ(texts.size(), c.shown) << c.why;
@@ -237,7 +238,12 @@ TEST(BarChartFigure, NamedNumbersOfAnOutput) {
 
 TEST(BarChartFigure, OutputsThatAreNoBarChart) {
     std::string wide = "{";
-    for (int i = 0; i < 31; ++i) wide += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\": 1";
+    for (int i = 0; i < 31; ++i) {
+        if (i) wide += ',';
+        wide += "\"k";
+        wide += std::to_string(i);
+        wide += "\": 1";
+    }
     const struct {
         const char* value;
         std::size_t min_count;

@@ -53,7 +53,10 @@ TEST(FigureStyleSheet, IsTheRuleTableOnOneLine) {
     for (const auto& [selector, declarations] : rules) {
         expected += selector;
         expected += '{';
-        for (std::size_t i = 0; i < declarations.size(); ++i) expected += (i ? ";" : "") + std::string(declarations[i]);
+        for (std::size_t i = 0; i < declarations.size(); ++i) {
+            if (i) expected += ';';
+            expected += declarations[i];
+        }
         expected += '}';
     }
     EXPECT_EQ(FIGURE_CSS, expected);

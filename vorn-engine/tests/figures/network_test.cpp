@@ -243,8 +243,14 @@ TEST_F(Network, ValuesUnderTheNodes) {
 
 TEST_F(Network, EdgesFromOutputs) {
     std::string hundred = "[";
-    for (int i = 0; i < 100; ++i) hundred += (i ? "," : "") + std::string(R"([")") + std::to_string(i % 30) + R"(", ")" +
-                                          std::to_string((i + 1) % 30) + R"("])";
+    for (int i = 0; i < 100; ++i) {
+        if (i) hundred += ',';
+        hundred += R"([")";
+        hundred += std::to_string(i % 30);
+        hundred += R"(", ")";
+        hundred += std::to_string((i + 1) % 30);
+        hundred += R"("])";
+    }
     hundred += "]";
     const struct {
         Outputs outputs;

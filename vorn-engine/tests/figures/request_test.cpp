@@ -61,7 +61,13 @@ TEST(FigureRequest, KeyInputsAndTarget) {
     EXPECT_TRUE(read("[1,2]").inputs.empty()) << "a request that is no object asks nothing";
 
     std::string many = R"({"inputs":{)";
-    for (int i = 0; i < 70; ++i) many += (i ? "," : "") + ("\"n" + std::to_string(i) + "\":" + std::to_string(i));
+    for (int i = 0; i < 70; ++i) {
+        if (i) many += ',';
+        many += "\"n";
+        many += std::to_string(i);
+        many += "\":";
+        many += std::to_string(i);
+    }
     many += "}}";
     const FigureRequest limited = read(many);
     ASSERT_EQ(limited.inputs.size(), kMaxFigureInputs);

@@ -20,7 +20,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 SweepAxis real_axis(double v) {
     SweepAxis a;
     a.value = v;
-    a.input_name = "x";
+    // A string moved in: copying the literal into the empty name makes g++ 12 at -O3 warn of an
+    // overflow that cannot happen.
+    a.input_name = std::string("x");
     return a;
 }
 SweepAxis integer_axis(double v) {

@@ -56,7 +56,9 @@ TEST(ValuesSideBySide, TheLargestGroupFirstInTheAnswerWins) {
 
 TEST(ValuesSideBySide, AtMostTwelveBars) {
     std::vector<OutputItem> outputs;
-    for (int i = 1; i <= 13; ++i) outputs.push_back(number("v" + std::to_string(i), "s", std::to_string(i)));
+    // Appended, not prefixed: g++ 12 at -O3 warns falsely on a literal + a temporary string.
+    for (int i = 1; i <= 13; ++i)
+        outputs.push_back(number(std::string("v").append(std::to_string(i)), "s", std::to_string(i)));
     const auto part = values_side_by_side_figure(context_of(outputs), 2);
     ASSERT_TRUE(part);
     EXPECT_EQ(elements_of(part->body, "rect", "vornp-b").size(), 12u);

@@ -49,6 +49,10 @@ protected:
     SweepBudget budget_;
 };
 
+// The name of the i-th input of twelve_numbers, "a1" to "a12". Appended rather than "a" + a temporary
+// string, which g++ 12 at -O3 takes for an overflow.
+std::string number_name(std::size_t i) { return std::string("a").append(std::to_string(i)); }
+
 std::vector<std::string> labels_of(const std::vector<SweepAxis>& axes) {
     std::vector<std::string> out;
     for (const SweepAxis& a : axes) out.push_back(a.label);
@@ -57,12 +61,12 @@ std::vector<std::string> labels_of(const std::vector<SweepAxis>& axes) {
 
 TEST_F(Axes, TwelveNumbersGiveTenAxes) {
     std::vector<ComputeInput> in;
-    for (int i = 1; i <= 12; ++i) in.push_back(given("a" + std::to_string(i), std::to_string(i)));
+    for (int i = 1; i <= 12; ++i) in.push_back(given(number_name(i), std::to_string(i)));
     in.push_back(given("v", "1, 2, 3"));
     const auto axes = found(in, "twelve_numbers");
     ASSERT_EQ(axes.size(), 10u);
     for (std::size_t i = 0; i < axes.size(); ++i) {
-        EXPECT_EQ(axes[i].input_name, "a" + std::to_string(i + 1)) << "vector entries are not added";
+        EXPECT_EQ(axes[i].input_name, number_name(i + 1)) << "vector entries are not added";
         EXPECT_EQ(axes[i].value, double(i + 1));
     }
 }
@@ -182,10 +186,10 @@ TEST_F(Axes, NodeNamesAreNoQuantities) {
 
 TEST_F(Axes, FewEvaluationsFewAxes) {
     std::vector<ComputeInput> in;
-    for (int i = 1; i <= 12; ++i) in.push_back(given("a" + std::to_string(i), std::to_string(i)));
+    for (int i = 1; i <= 12; ++i) in.push_back(given(number_name(i), std::to_string(i)));
     runner_script().answer = [](const ProcedureInputs& in) {
         double q = 0;
-        for (int i = 1; i <= 12; ++i) q += number_input(in, "a" + std::to_string(i));
+        for (int i = 1; i <= 12; ++i) q += number_input(in, number_name(i));
         return solved({{"q", Json::number(q)}});
     };
     const auto axes = planned(in, 25, "twelve_numbers");

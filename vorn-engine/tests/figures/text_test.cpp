@@ -203,7 +203,8 @@ TEST(FigureTexts, SeriesLabelsAndDisplayNames) {
         {{"zz", std::nullopt}, "Zz"},
     };
     for (const auto& c : cases) EXPECT_EQ(series_label(outputs, c.ref), c.expected);
-    EXPECT_EQ(series_label(outputs, {"long", std::nullopt}), "W" + std::string(44, 'w') + "... (m)");
+    // Appended, not prefixed: g++ 12 at -O3 warns falsely on a literal + a temporary string.
+    EXPECT_EQ(series_label(outputs, {"long", std::nullopt}), std::string("W").append(44, 'w').append("... (m)"));
 
     EXPECT_EQ(output_display_name(outputs, "T"), "transmission probability");
     EXPECT_EQ(output_display_name(outputs, "E"), "E");

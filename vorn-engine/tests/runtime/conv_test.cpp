@@ -17,6 +17,15 @@ namespace {
 
 std::string digits(std::size_t n, char d = '7') { return std::string(n, d); }
 
+// `before`, n digits d, then `after`: built by appending, which g++ 12 at -O3 reads without the false
+// overflow warning it gives a literal put in front of a temporary string.
+std::string with_digits(std::string_view before, std::size_t n, char d = '7', std::string_view after = "") {
+    std::string s(before);
+    s.append(n, d);
+    s += after;
+    return s;
+}
+
 PyValue text(std::string_view s) { return make_str(s); }
 
 }  // namespace
@@ -32,10 +41,10 @@ TEST(IntOfText, FourThousandThreeHundredDigitLimit) {
         "sys.set_int_max_str_digits() to increase the limit\"";
     const Case cases[] = {
         {digits(4300), "I*", "4300 digits convert"},
-        {"-" + digits(4300), "I*", "the sign is not counted"},
-        {digits(2150) + "_" + digits(2150), "I*", "underscores are not counted"},
+        {with_digits("-", 4300), "I*", "the sign is not counted"},
+        {with_digits(digits(2150).append("_"), 2150), "I*", "underscores are not counted"},
         {digits(4301), limit_4301.c_str(), "4301 digits are refused with the count"},
-        {"  +" + digits(4301) + "\n", limit_4301.c_str(), "after trimming and the sign"},
+        {with_digits("  +", 4301, '7', "\n"), limit_4301.c_str(), "after trimming and the sign"},
     };
     for (const Case& c : cases) {
         const auto r = builtin_int(text(c.text));
@@ -56,8 +65,8 @@ TEST(IntOfText, InvalidLiteralQuotesTheTextBeforeTrimming) {
 }
 
 TEST(IntOfText, BaseTwoHasNoDigitLimitButTheSizeCap) {
-    EXPECT_TRUE(builtin_int_base(text("1" + digits(10000, '0')), 2));
-    const auto big = builtin_int_base(text("1" + digits(4194304, '0')), 2);
+    EXPECT_TRUE(builtin_int_base(text(with_digits("1", 10000, '0')), 2));
+    const auto big = builtin_int_base(text(with_digits("1", 4194304, '0')), 2);
     EXPECT_EQ(oracle::mismatch(big, "!Unsupported:\"an integer beyond 64 bits\""), "") << "2^4194304 needs 4194305 bits";
     EXPECT_EQ(oracle::mismatch(builtin_int_base(text("12"), 99), "!Value"), "") << "a base outside 2 to 36";
 }

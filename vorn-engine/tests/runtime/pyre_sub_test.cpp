@@ -182,7 +182,10 @@ TEST(RegexLimits, RunawayBacktrackingIsRefused) {
 // bounded as a whole and refused with the same error; before, search ran for seconds and found the c.
 TEST(RegexLimits, OneCallIsBoundedOverAllItsStartPositions) {
     std::string subject;
-    while (subject.size() < 4096) subject += std::string(21, 'a') + "b";
+    while (subject.size() < 4096) {
+        subject.append(21, 'a');
+        subject += 'b';
+    }
     subject += "c";
     const PyValue text = S(subject);
     const PyError limit{ErrKind::Unsupported, "re search beyond the limit of 10000000 backtracking steps"};
@@ -218,7 +221,8 @@ TEST(RegexLimits, CountedCallsAnswerAsOthers) {
     std::string pairs, expected_sub;
     std::vector<PyValue> expected_pairs;
     for (int k = 0; k < 3000; ++k) {
-        const std::string key = "k" + std::to_string(k), value = std::to_string(k * 7);
+        // Appended, not prefixed: g++ 12 at -O3 warns falsely on a literal + a temporary string.
+        const std::string key = std::string("k").append(std::to_string(k)), value = std::to_string(k * 7);
         pairs += key + "=" + value + "; ";
         expected_sub += key + "=#; ";
         expected_pairs.push_back(make_tuple({S(key), S(value)}));

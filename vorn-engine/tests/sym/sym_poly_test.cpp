@@ -30,7 +30,10 @@ Coeffs read_coeffs(std::string_view text) {
 
 std::string coeffs_text(const Coeffs& c) {
     std::string out = "[";
-    for (std::size_t k = 0; k < c.size(); ++k) out += (k ? "," : "") + c[k].get_str();
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        if (k) out += ',';
+        out += c[k].get_str();
+    }
     return out + "]";
 }
 
