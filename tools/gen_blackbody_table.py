@@ -34,7 +34,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, request_row, si, write_lines
+from oracle_common import SMALLEST_NORMAL, MODEL_DATA, Refusal, request_row, si, write_lines
 
 mp.dps = 30
 
@@ -84,10 +84,16 @@ def planck(lam, T):
         raise Refusal("the wavelength times the temperature must be at least 1.7e-285 m K")
     if lam * T > 6e305:
         raise Refusal("the wavelength times the temperature must be at most 6e305 m K")
+    if lam < 3e-62:
+        raise Refusal("the wavelength must be at least 3e-62 m")
+    beyond_lam5 = lam > 1e58  # where the program divides by lam five times
     lam, T = mpf(lam), mpf(T)
     x = H * C / (lam * K_B * T)
     occupation = 1 / mpmath.expm1(x)
     B = 2 * H * C ** 2 / lam ** 5 * occupation
+    if beyond_lam5 and B / 10 ** 9 < SMALLEST_NORMAL:
+        raise Refusal("the spectral radiance is too small for these numbers: in W/(m^2 sr nm) it must be at least "
+                      "2.2e-308; give a shorter wavelength or a higher temperature")
     if B > MAX_DOUBLE:
         raise Refusal("the spectral radiance is too large for these numbers: 2 h c^2/(lam^5 (e^x - 1)) must stay "
                       "below 1.8e308 W/m^3")
@@ -152,6 +158,13 @@ def spectrum_rows(rng):
         planck_row("lam T = 6e305 m K, the largest taken: x still a normal double", "1 m", "6e305 K"),
         planck_row("lam T beyond it: the occupation would leave the doubles", "1e21 m", "1e300 K"),
         planck_row("the radiance itself beyond the doubles", "500 nm", "1e300 K"),
+        planck_row("lam^5 below the normal doubles: refused", "1e-66 m", "300 K"),
+        planck_row("the shortest wavelength taken", "3e-62 m", "1e60 K"),
+        planck_row("the longest wavelength divided by lam^5 at once", "1e58 m", "1 K"),
+        planck_row("2 h c^2/lam^5 below the normal doubles, lam^5 not: five divisions", "4.4e61 m", "1 K"),
+        planck_row("lam^5 beyond the doubles: the radiance by five divisions", "1e62 m", "1 K"),
+        planck_row("lam^5 far beyond the doubles, the radiance still a double", "1e70 m", "1e100 K"),
+        planck_row("the radiance per nm below the normal doubles", "1e100 m", "1e-100 K"),
     ]
     for _ in range(25):
         T = 10 ** rng.uniform(-1, 7)
@@ -168,6 +181,8 @@ def stefan_boltzmann(T, emissivity, A):
     if T <= 0 or A <= 0 or not (0 < emissivity <= 1):
         raise Refusal("T and A must be positive and the emissivity between 0 and 1")
     M = mpf(emissivity) * SIGMA * mpf(T) ** 4
+    if T > 1.15e77 and M > MAX_DOUBLE:  # where the program forms e sigma T^4 a factor at a time
+        raise Refusal("the radiant exitance e sigma T^4 must stay below 1.8e308 W/m^2")
     if M * mpf(A) > MAX_DOUBLE:
         raise Refusal("the radiated power e sigma A T^4 must stay below 1.8e308 W")
     return [("sigma", SIGMA), ("M", M), ("P", M * mpf(A))]
@@ -212,6 +227,11 @@ def total_rows(rng):
         sb_row("zero temperature", "0 K", 1, "1 m^2"),
         sb_row("zero area", "1000 K", 1, "0 m^2"),
         sb_row("a negative area before the emissivity", "1000 K", 7, "-1 m^2"),
+        sb_row("T^4 beyond the doubles, e sigma T^4 not", "1e78 K", 1, "1 m^2"),
+        sb_row("the power from it beyond the doubles", "1e78 K", 1, "1e4 m^2"),
+        sb_row("a small emissivity keeps e sigma T^4 a double", "1e80 K", 1e-10, "1 m^2"),
+        sb_row("e sigma T^4 beyond the doubles", "1e100 K", 1, "1 m^2"),
+        sb_row("a tiny area does not make it a double", "1e100 K", 1, "1e-300 m^2"),
         gas_row("the cosmic background", "2.725 K"),
         gas_row("the documented check variant", "3.8333 K"),
         gas_row("room temperature", "300 K"),
@@ -318,6 +338,8 @@ def band_rows(rng):
         row("lam1 k_B T below the doubles, lam2 in the visible", "1e-300 m", "700 nm", "5778 K"),
         row("lam1 k_B T below the doubles: both tails 0", "1e-160 m", "1e-150 m", "1e-145 K"),
         row("a body at 1e-10 K: x near 3.6e14, both tails 0", "400 nm", "700 nm", "1e-10 K"),
+        row("x near 715 at lam2: e^-x below the normal doubles, the tail not", "400 nm", "700 nm", "28.746 K"),
+        row("x near 750 at lam2: the tail itself below the normal doubles", "400 nm", "700 nm", "27.4 K"),
         row("colder, x near 3.6e104: both tails 0 still", "400 nm", "700 nm", "1e-100 K"),
         row("colder still, lam k_B T below the doubles", "400 nm", "700 nm", "1e-300 K"),
         row("tiny wavelengths at 1e100 K: T is refused", "1e-250 m", "1e-240 m", "1e100 K"),

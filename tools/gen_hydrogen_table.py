@@ -12,6 +12,7 @@ import json
 import math
 import os
 import random
+import sys
 from fractions import Fraction
 
 from oracle_common import MODEL_DATA, round12, write_lines
@@ -105,6 +106,8 @@ def lande(L, S, J, mJ, B):
     if J < abs(mJ) or (J - mJ).denominator != 1:
         raise Refusal("mJ must lie between -J and J in whole steps")
     g = 1 + (J * (J + 1) + S * (S + 1) - L * (L + 1)) / (2 * J * (J + 1))
+    if abs(g * mJ * Fraction(mu_B) * Fraction(B) / Fraction(e)) > sys.float_info.max:  # in eV
+        raise Refusal("the Zeeman shift g mJ mu_B B must stay below 2.88e289 J")
     dE = float(g * mJ) * mu_B * B
     exact = f"{g.numerator}/{g.denominator}" if g.denominator != 1 else str(g.numerator)
     return [("g_J", float(g)), ("dE", dE), ("dE_eV", dE / e), ("g_J_exact", exact)]
@@ -186,6 +189,8 @@ def main():
         row("Landé: |mJ| above J", "lande_g_zeeman", 1, 0.5, 1.5, 2.5, 1),
         row("Landé: a bad mJ is named before the J range", "lande_g_zeeman", 1, 0.5, 7, 0.3, 1),
         row("Landé: a bad L is named first", "lande_g_zeeman", 0.25, 0.5, 7, 0.3, 1),
+        row("Landé: a shift beyond the doubles", "lande_g_zeeman", 0, 1e40, 1e40, 1e40, 1e300),
+        row("Landé: a large shift still a double in eV", "lande_g_zeeman", 0, 1e40, 1e40, 1e40, 1e270),
         row("the expectation worked example", "hydrogen_radial_expectations", 1, 0, 1),
         row("expectations of 2p", "hydrogen_radial_expectations", 2, 1, 1),
         row("expectations: Z = 2 halves <r>", "hydrogen_radial_expectations", 1, 0, 2),

@@ -40,7 +40,7 @@ import sys
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, request_row, round12, write_lines
+from oracle_common import MODEL_DATA, SMALLEST_NORMAL, Refusal, request_row, round12, write_lines
 
 mp.dps = 50
 
@@ -153,8 +153,11 @@ def fixed_target(m1, E1, m2):
     p1_squared = E1 ** 2 - m1 ** 2
     sqrt_s = mpmath.sqrt((E1 + m2) ** 2 - p1_squared)
     beta = mpmath.sqrt(p1_squared) / (E1 + m2)
-    return [("sqrt_s", sqrt_s), ("available", sqrt_s - m1 - m2), ("beta_cm", beta),
-            ("gamma_cm", 1 / mpmath.sqrt(1 - beta ** 2))]
+    gamma = 1 / mpmath.sqrt(1 - beta ** 2)
+    if gamma > MAX_DOUBLE:
+        raise Refusal("the centre of mass moves too fast for these numbers: gamma_cm = (E1 + m2)/sqrt(s) must stay "
+                      "below 1.8e308")
+    return [("sqrt_s", sqrt_s), ("available", sqrt_s - m1 - m2), ("beta_cm", beta), ("gamma_cm", gamma)]
 
 
 def fixed_target_rows(rng):
@@ -177,6 +180,8 @@ def fixed_target_rows(rng):
         row("the largest beam energy", 0, 8e307, 1),
         row("a beam energy beyond it", 0, 9e307, 1),
         row("a target mass beyond it", 1, 7, 9e307),
+        row("a huge beam on a target of almost no mass: gamma_cm still a double", 0, 1e307, 1e-300),
+        row("a lighter target still: gamma_cm beyond the doubles", 0, 1e307, 1e-320),
     ]
     for _ in range(30):
         m1 = rng.choice([0.0, rng.uniform(0.0, 10.0)])
@@ -194,6 +199,9 @@ def coulomb(Z1, A1, Z2, A2, r0):
     R = mpf(r0) * (mpmath.cbrt(A1) + mpmath.cbrt(A2))
     if R > 1e280:
         raise Refusal("the nuclei are too large for these numbers: r0 (A1^(1/3) + A2^(1/3)) must be at most 1e280 m")
+    if R < SMALLEST_NORMAL:
+        raise Refusal("the nuclei are too small for these numbers: r0 (A1^(1/3) + A2^(1/3)) must be at least "
+                      "2.3e-308 m")
     V = Z1 * Z2 * E_CHARGE ** 2 / (4 * mpmath.pi * EPS0 * R)
     return [("V_MeV", V / MEV), ("R", R), ("R_fm", R * mpf(10) ** 15)]
 
@@ -237,6 +245,9 @@ def coulomb_rows(rng):
         row("the largest nuclei: two protons' barrier still a normal double", 1, 1, 1, 1, "5e279 m", mpf("5e279")),
         row("nuclei beyond them", 1, 1, 1, 1, "5.1e279 m", mpf("5.1e279")),
         power_root_row(),
+        row("the smallest nuclei: R still a normal double", 2, 4, 79, 197, "3.2e-309 m", mpf(3.2e-309)),
+        row("nuclei smaller still", 1, 1, 1, 1, "1e-308 m", mpf(1e-308)),
+        row("the smallest radius parameter", 2, 4, 79, 197, "5e-324 m", mpf(5e-324)),
     ]
     for _ in range(30):
         A1, A2 = rng.randint(1, 300), rng.randint(1, 300)
@@ -269,6 +280,9 @@ def decay_chain(TP, TD, N0, t):
         A_P, A_D = lP * N_P, lD * N_D
         if float(A_P) == 0.0:  # the parent's count is below every double
             raise Refusal("the parent has decayed completely by this time, so the activity ratio is undefined")
+        if A_D / A_P > MAX_DOUBLE:
+            raise Refusal("the parent has nearly decayed by this time: the activity ratio A_daughter/A_parent must "
+                          "stay below 1.8e308")
         return [("N_parent", N_P), ("N_daughter", snapped(N_D, N0)), ("A_parent", A_P),
                 ("A_daughter", snapped(A_D, lP * N0 + lD * N0)), ("activity_ratio", snapped(A_D / A_P, 1))]
 
@@ -351,6 +365,14 @@ def chain_rows(rng):
         row("a parent half-life whose decay constant is no double", "3e-309 s", "1 s", 1, "2 s", (3e-309, 1, 1, 2)),
         row("the activities near the top of the doubles", "1e-290 s", "1 s", 1e10, "0 s", (1e-290, 1, 1e10, 0)),
         row("the activities beyond the doubles", "1e-300 s", "1 s", 1e10, "0 s", (1e-300, 1, 1e10, 0)),
+        row("e^(-lam_P t) below the normal doubles, N_P not: the exponential in halves", "1 s", "1e6 s", 1e300,
+            "1040 s", (1, 1e6, 1e300, 1040)),
+        row("N0 lam_P/(lam_D - lam_P) beyond the doubles: N_D from the slower count", "10 h", "8708.862630839267 h",
+            1.7976931348623157e308, "101213.80337169382 s", (36000, 31351905.47102136, 1.7976931348623157e308,
+                                                             101213.80337169382)),
+        row("equal half-lives with N0 lam t beyond the doubles", "1 s", "1 s", 1e308, "1000 s", (1, 1, 1e308, 1000)),
+        row("a parent so nearly decayed that the activity ratio is beyond the doubles", "17.023726559053923 s",
+            "3600 s", 757453934807.3782, "18000 s", (17.023726559053923, 3600, 757453934807.3782, 18000)),
     ]
     for regime, low, high in (("direct", 1.5, 30.0), ("expm1", 2e-5, 0.9), ("series", 1e-9, 5e-6)):
         for _ in range(12):

@@ -34,7 +34,7 @@ import mpmath
 from mpmath import mp, mpf
 
 from gen_nuclear_table import C, HALF_LIVES, HBAR_MEV_NS, PARTICLES, U_MEV, Refusal, semf
-from oracle_common import MODEL_DATA, beyond_the_doubles, round12, write_lines
+from oracle_common import MODEL_DATA, SMALLEST_NORMAL, beyond_the_doubles, round12, write_lines
 
 mp.dps = 50
 
@@ -161,6 +161,9 @@ def two_body(unit):
         if M > 8e307:
             raise Refusal("the parent mass must be at most 8e307 MeV/c^2")
         p = mpmath.sqrt((M ** 2 - (m1 + m2) ** 2) * (M ** 2 - (m1 - m2) ** 2)) / (2 * M)
+        if p < SMALLEST_NORMAL:
+            raise Refusal("the momentum of the products is below 2.2e-308 MeV/c, too small for these numbers: give a "
+                          "heavier parent or lighter products")
         E1 = (M ** 2 + m1 ** 2 - m2 ** 2) / (2 * M)
         E2 = (M ** 2 + m2 ** 2 - m1 ** 2) / (2 * M)
         return [("Q_MeV", Q), ("p_MeV", p), ("E1_MeV", E1), ("E2_MeV", E2), ("K1_MeV", E1 - m1), ("K2_MeV", E2 - m2)]
@@ -198,6 +201,9 @@ def two_body_rows(rng):
         r("request", "the largest parent", 8e307, 1, 0),
         r("request", "a parent beyond it", 9e307, 1, 0),
         r("request", "a parent beyond it once in MeV", 1e305, 1, 0, "u"),
+        r("request", "M^4 below the normal doubles: p from two pairs of roots", 1e-81, 0, 0),
+        r("request", "a parent of 1e-307 MeV: the momentum still a normal double", 1e-307, 0, 0),
+        r("request", "the smallest parent: the momentum below the normal doubles", 5e-324, 0, 0),
         r("request", "the product below the normal doubles, not 0", 1e-79, 1e-80, 0),
     ]
     for _ in range(12):
@@ -283,6 +289,8 @@ def invariant_rows(rng):
 def decay_law(T, N0, t):
     if T <= 0 or N0 <= 0 or t < 0:
         raise Refusal("the half-life and N0 must be positive and the time non-negative")
+    if T > 3.1e307:
+        raise Refusal("the half-life must be at most 3.1e307 s")
     lam = LN2 / T
     if lam * N0 > MAX_DOUBLE:
         raise Refusal("the initial activity ln 2 N0/T_half must stay below 1.8e308 per second")
@@ -302,6 +310,8 @@ def dating(f, T):
         raise Refusal("the remaining fraction must lie in (0, 1] and the half-life must be positive")
     if T < 3.9e-309:
         raise Refusal("the half-life must be at least 3.9e-309 s")
+    if T > 3.1e307:
+        raise Refusal("the half-life must be at most 3.1e307 s")
     lam = LN2 / T
     age = mpmath.log(1 / f) / lam
     if age > MAX_DOUBLE:
@@ -350,6 +360,10 @@ def decay_rows(rng):
             (1e-290, 1e10, 0)),
         law("request", "the initial activity beyond the doubles", "1e-300 s", 1e10, "1 s", (1e-300, 1e10, 1)),
         law("request", "t/T beyond the doubles", "1e-200 s", 1, "1e120 s", (1e-200, 1, 1e120)),
+        law("request", "the longest half-life: its decay constant still a normal double", "3.1e307 s", 1e10, "1 s",
+            (3.1e307, 1e10, 1)),
+        law("request", "a half-life whose decay constant is below the normal doubles", "1e308 s", 1e10, "1 s",
+            (1e308, 1e10, 1)),
         age("request_exact", "the structured example: a quarter left", 0.25, "5730 s", (0.25, 5730)),
         age("request_exact", "an eighth left: three half-lives", 0.125, "5730 s", (0.125, 5730)),
         age("request_exact", "the template in years", 0.25, "5730 yr", (0.25, 5730 * YEAR)),
@@ -364,7 +378,10 @@ def decay_rows(rng):
         age("request", "a percentage written without its sign is out of range", "25", "5730 yr", (25, 5730 * YEAR)),
         age("request", "a half-life whose decay constant is no double", 0.25, "3e-309 s", (0.25, 3e-309)),
         age("request", "an age near the top of the doubles", 0.1, "1e300 s", (0.1, 1e300)),
-        age("request", "an age beyond the doubles", 0.25, "1e308 s", (0.25, 1e308)),
+        age("request", "an age beyond the doubles", 1e-300, "1e306 s", (1e-300, 1e306)),
+        age("request", "the longest half-life: its decay constant still a normal double", 0.25, "3.1e307 s",
+            (0.25, 3.1e307)),
+        age("request", "a half-life whose decay constant is below the normal doubles", 0.25, "1e308 s", (0.25, 1e308)),
         nuc("request_exact", "Tc-99m after one half-life", "Tc-99m", "21654 s", 21654),
         nuc("request_exact", "I-131 after exactly two of its half-lives", "I-131", repr(float(2 * i131)) + " s",
             2 * i131),

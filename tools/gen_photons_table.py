@@ -26,7 +26,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, SPEED_TOO_CLOSE, CapabilityRows, Refusal, exact_value, quantity, si, write_lines
+from oracle_common import SMALLEST_NORMAL, MODEL_DATA, SPEED_TOO_CLOSE, CapabilityRows, Refusal, exact_value, quantity, si, write_lines
 
 mp.dps = 30
 MAX_DOUBLE = mpf(1.7976931348623157e308)
@@ -138,6 +138,8 @@ def de_broglie_mv(m, v, exact_v=None):
     if m * v / mpmath.sqrt(one_minus_beta2) > mpf("2.9e274"):
         raise Refusal("the momentum gamma m v must be at most 2.9e274 kg m/s")
     p = m * v
+    if float(m) * float(v) < SMALLEST_NORMAL:  # the product of the two doubles, as the program forms it
+        raise Refusal("the momentum m v must be at least 2.3e-308 kg m/s")
     lam = H / p
     return [("p", p), ("lam", lam), ("lambda_nm", lam * 10 ** 9),
             ("lambda_rel_nm", H * mpmath.sqrt(one_minus_beta2) / (m * v) * 10 ** 9), ("inv_lambda", 1 / lam),
@@ -149,6 +151,8 @@ def de_broglie_accelerated(V, particle):
         raise Refusal("the accelerating voltage must be positive")
     if V > 5e301:
         raise Refusal("the accelerating voltage must be at most 5e301 V")
+    if V < 2.3e-308:
+        raise Refusal("the accelerating voltage must be at least 2.3e-308 V")
     m = M_E if particle == "electron" else M_P
     K = E_CHARGE * mpf(V)
     lam_nonrel = H / mpmath.sqrt(2 * m * K)
@@ -344,7 +348,9 @@ def de_broglie_rows(rng):
                       (["0 kg", "0 m/s"], "the mass is tested before the speed")):
         rows.append(row(why, key, *args))
     rows += [row("the largest momentum whose wavelength is a normal double", key, "1e268 kg", "1e6 m/s"),
-             row("a momentum beyond it", key, "1e270 kg", "1e6 m/s")]
+             row("a momentum beyond it", key, "1e270 kg", "1e6 m/s"),
+             row("m v below the normal doubles: refused before h/p", key, "1e-200 kg", "1e-200 m/s"),
+             row("the smallest momentum", key, "1e-300 kg", "2.3e-8 m/s")]
 
     key = "de_broglie_accelerated"
     rows += [
@@ -365,7 +371,11 @@ def de_broglie_rows(rng):
         rows.append(row(why, key, *args))
     rows += [row("K (K + 2 m c^2) beyond the doubles: pc from two roots", key, "1e200 V", "electron"),
              row("the largest voltage", key, "5e301 V", "proton"),
-             row("a voltage beyond it", key, "1e302 V", "electron")]
+             row("a voltage beyond it", key, "1e302 V", "electron"),
+             row("2 m K below the normal doubles: p from two roots", key, "1e-276 V", "electron"),
+             row("e V below the normal doubles: p from sqrt(2 m e) sqrt(V)", key, "1e-300 V", "proton"),
+             row("the smallest voltage", key, "2.3e-308 V", "electron"),
+             row("a smaller one", key, "5e-324 V", "electron")]
     return rows
 
 

@@ -36,7 +36,7 @@ from mpmath import mp, mpf, mpc, matrix
 
 from gen_gates_table import (H_, I2, NAMES_ONE, PAULI, SX, SY, SZ, angle_of, answer, exact_gate, kron, permutation,
                              refusal)
-from oracle_common import MODEL_DATA, round12, write_lines
+from oracle_common import MODEL_DATA, round12, subnormal_refusal, write_lines
 
 mp.dps = 40
 
@@ -169,7 +169,8 @@ def bloch_values(a_re, a_im, b_re, b_im):
     norm = mpmath.sqrt(abs(alpha) ** 2 + abs(beta) ** 2)
     psi = matrix([alpha / norm, beta / norm])
     x, y, z = (expectation(psi, P) for P in PAULI)
-    theta = mpmath.acos(max(-1, min(1, z)))
+    # From the moduli, not acos(z): beside a pole z rounds to 1 even at 40 digits.
+    theta = 2 * mpmath.atan2(abs(beta), abs(alpha))
     # At a pole the azimuth is 0; a phase difference a hair below a full turn is 0 as well.
     phi = mpf(0)
     if abs(psi[0]) >= mpf("1e-12") and abs(psi[1]) >= mpf("1e-12"):
@@ -181,8 +182,6 @@ def bloch_values(a_re, a_im, b_re, b_im):
 
 
 BLOCH_NAME = "Qubit state on the Bloch sphere"
-INTERNAL = ("Internal error: this is a defect in the engine, not a property of your question. "
-            "Please report it with the question.")
 
 
 def bloch_rows(rng):
@@ -203,14 +202,30 @@ def bloch_rows(rng):
             continue
         rows.append(answer(why or "bloch", "qubit_state_bloch", dict(zip(["a_re", "a_im", "b_re", "b_im"], amps)),
                            values_of(values)))
-    zero_state = BLOCH_NAME + ": the state needs at least one non-zero amplitude."
-    for why, amps, outcome, message in [
-            ("the documented refusal", (0, 0, 0, 0), "INVALID_INPUT", zero_state),
-            ("the squares underflow", (1e-170, 0, 0, 0), "INVALID_INPUT", zero_state),
-            ("the sum of squares overflows", (1e154, 0, 1e154, 0), "INVALID_INPUT", zero_state),
-            ("a square overflows", (2e154, 0, 0, 0), "INTERNAL_ERROR", INTERNAL)]:
+    # Amplitudes whose squares leave the normal doubles are divided by the largest part first; the state
+    # is the same, and so are its values, but for the norm.
+    for why, amps in [("the squares would underflow: the parts scaled first", (1e-170, 0, 0, 0)),
+                      ("the sum of squares would overflow", (1e154, 0, 1e154, 0)),
+                      ("a square would overflow", (2e154, 0, 0, 0)),
+                      ("the largest parts, a relative phase", (-1e308, 0, 0, 1e308)),
+                      ("a subnormal part beside a normal one: theta a subnormal double", (1, 0, 5e-324, 0)),
+                      ("parts far apart below the normal squares", (3e-200, 4e-200, 0, 5e-160))]:
+        values = values_of(bloch_values(*(mpf(a) for a in amps)))
         inputs = dict(zip(["a_re", "a_im", "b_re", "b_im"], amps))
-        rows.append(refusal(why, "qubit_state_bloch", inputs, outcome, message))
+        message = subnormal_refusal("qubit_state_bloch", values)
+        rows.append(refusal(why, "qubit_state_bloch", inputs, "INVALID_INPUT", BLOCH_NAME + ": " + message + ".")
+                    if message else answer(why, "qubit_state_bloch", inputs, values))
+    zero_state = BLOCH_NAME + ": the state needs at least one non-zero amplitude."
+    for why, amps, message in [
+            ("the documented refusal", (0, 0, 0, 0), zero_state),
+            ("a norm beyond the doubles", (1.5e308, 0, 1.5e308, 0),
+             BLOCH_NAME + ": the amplitudes are too large for these numbers: their norm must stay below 1.8e308."),
+            ("the smallest amplitude: a subnormal norm", (5e-324, 0, 0, 0),
+             BLOCH_NAME + ": with these inputs, norm (norm of the given amplitudes) comes out at about 1e-323, below "
+             "2.2e-308, the smallest magnitude this program shows with all its digits: change a_re, a_im, b_re or b_im "
+             "to make it larger.")]:
+        inputs = dict(zip(["a_re", "a_im", "b_re", "b_im"], amps))
+        rows.append(refusal(why, "qubit_state_bloch", inputs, "INVALID_INPUT", message))
     return rows
 
 
@@ -350,7 +365,10 @@ def rabi_rows(rng):
             ("W t overflows", "1e200 rad/s", "0 rad/s", "1e200 s", RABI_NAME + ": math domain error."),
             ("the period 2 pi/W beyond the doubles", "1e-310 rad/s", "0 rad/s", "1 s",
              RABI_NAME + ": the Rabi frequency is too small for these numbers: sqrt(Omega^2 + Delta^2) must be at "
-             "least 3.5e-308 rad/s.")]:
+             "least 3.5e-308 rad/s."),
+            ("W itself beyond the doubles", "1.7976931348623157e+308 rad/s", "1.7976931348623157e+308 rad/s", "1 s",
+             RABI_NAME + ": the Rabi frequency is too large for these numbers: sqrt(Omega^2 + Delta^2) must stay "
+             "below 1.8e308 rad/s.")]:
         inputs = {"Omega": Omega, "Delta": Delta, "t": t}
         rows.append(refusal(why, "rabi_oscillation", inputs, "INVALID_INPUT", message))
     inputs = {"Omega": "3.5e-308 rad/s", "Delta": "0 rad/s", "t": "0 s"}

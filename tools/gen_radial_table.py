@@ -2,9 +2,10 @@
 """Radial probabilities of hydrogen-like states by direct numerical integration with mpmath.
 
 Writes quantum-physics/tests/data/radial_probability.tsv, one line a case:
-"<why>\t<n>\t<l>\t<Z>\t<R>\t<P_inside>\t<P_outside>\t<R_a0>", R in metres as the repr of the double
-the request states, the probabilities as 30-digit decimals (also where they lie below the doubles), R_a0
-as the repr of the rounded output.
+"<why>\t<n>\t<l>\t<Z>\t<R>\t<P_inside>\t<P_outside>\t<R_a0>\t<refusal>", R in metres as the repr of the
+double the request states, the probabilities as 30-digit decimals (also where they lie below the doubles),
+R_a0 as the repr of the rounded output, and the engine's refusal where an output would be a subnormal
+double (empty where the answer is shown).
 
 The probability within R is the integral of rho^(2l+2) e^-rho L(rho)^2 from 0 to rho_R over the same
 integral from 0 to infinity, rho = 2 Z r / (n a0) and L the associated Laguerre polynomial of degree
@@ -17,7 +18,10 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
+from oracle_common import subnormal_refusal, write_lines
+
 OUT = os.path.join(os.path.dirname(__file__), "..", "quantum-physics", "tests", "data", "radial_probability.tsv")
+KEY, NAME = "hydrogen_radial_probability", "Probability of finding the electron within a radius"
 
 A0 = 5.29177210544e-11
 
@@ -137,10 +141,14 @@ def main():
         ("small radius, circular orbit n = 30", 30, 29, 1, 1e-11),
         ("small radius, circular orbit n = 30, P a subnormal double", 30, 29, 1, 1e-13),
     ]
-    with open(OUT, "w", encoding="utf-8") as f:
-        for why, n, l, Z, R in rows:
-            p, q = probability(n, l, Z, R)
-            f.write(f"{why}\t{n}\t{l}\t{Z}\t{R!r}\t{mpmath.nstr(p, 30)}\t{mpmath.nstr(q, 30)}\t{r12(R / A0)!r}\n")
+    lines = []
+    for why, n, l, Z, R in rows:
+        p, q = probability(n, l, Z, R)
+        refusal = subnormal_refusal(KEY, [["P_inside", float(p)], ["P_outside", float(q)], ["R_a0", r12(R / A0)]])
+        refusal = f"{NAME}: {refusal}." if refusal else ""
+        lines.append(f"{why}\t{n}\t{l}\t{Z}\t{R!r}\t{mpmath.nstr(p, 30)}\t{mpmath.nstr(q, 30)}\t{r12(R / A0)!r}\t"
+                     f"{refusal}")
+    write_lines(OUT, lines)
 
 
 if __name__ == "__main__":

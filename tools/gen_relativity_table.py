@@ -348,6 +348,8 @@ def dilation_rows(rng):
         row("length_contraction", "no length before a bad speed", "0 m", "-1 m/s"),
         row("length_contraction", "a negative speed", "5 m", "-0.8 c"),
         row("length_contraction", "exactly c", "5 m", "1 c"),
+        row("time_dilation", "a dilated time beyond the doubles", "1e308 s", "0.99 c"),
+        row("length_contraction", "L0 (gamma - 1) beyond the doubles: L0 ((gamma - 1) s)", "1e308 m", "0.99 c"),
     ]
     rows += near_c_dilation_rows()
     for _ in range(12):

@@ -98,8 +98,9 @@ def einstein_rows(rng):
         row("the entropy's log term at x = 417", 417.0, 1.0),
         row("x = ln 2 takes -expm1(-x)", math.log(2), 1.0),
         row("x just above ln 2 takes log1p", math.nextafter(math.log(2), 1.0), 1.0),
-        row("x at the largest expm1 that stays finite", 709.782712893384, 1.0),
-        row("x just above it: e^-x in place of 1/(e^x - 1)", math.nextafter(709.782712893384, 800.0), 1.0),
+        row("x at the largest expm1 that stays finite: n_mean is subnormal, refused", 709.782712893384, 1.0),
+        row("x just above it, e^-x in place of 1/(e^x - 1): refused alike", math.nextafter(709.782712893384, 800.0),
+            1.0),
         row("T = 0.4 K at 300 K: x = 750, every quantum frozen out", "300 K", "0.4 K"),
         row("x = 1e-150, the smallest taken: e^x - 1 is x, and C/k is 1", "1e-150 K", "1 K"),
         row("x just below 1e-150", math.nextafter(1e-150, 0.0), 1.0),
@@ -199,8 +200,8 @@ def two_level(dE, T, g0, g1):
         raise Refusal("the gap and temperature must be positive and the degeneracies at least 1")
     x = mpf(dE) / (K_B * mpf(T))
     with mp.workdps(extra_digits(x)):
-        # A Boltzmann factor below the smallest double leaves the upper level empty.
-        b = mpmath.exp(-x) if float(mpmath.exp(-x)) != 0.0 else mpf(0)
+        # An upper level whose weight g1 e^-x is below the smallest double is empty.
+        b = mpmath.exp(-x) if float(g1 * mpmath.exp(-x)) != 0.0 else mpf(0)
         Z = g0 + g1 * b
         p0, p1 = g0 / Z, g1 * b / Z
         S = -p0 * mpmath.log(p0 / g0) - (p1 * mpmath.log(p1 / g1) if p1 else 0)
@@ -231,6 +232,9 @@ def two_level_rows(rng):
         row("x^2 beyond the doubles: the upper level empty, C/k 0", "1e300 J", "300 K", 1, 1),
         row("x^2 beyond the doubles at a tiny temperature", "0.025 eV", "3e-198 K", 2, 1),
         row("x itself beyond the doubles", "1e300 J", "1e-200 K", 1, 1),
+        row("e^-x below the normal doubles, g1 e^-x not: through the exponent", 740 * K_B_D, 1.0, 1,
+            1000000000000000000),
+        row("a 1 eV gap at x near 700: dE p1 below the normal doubles, U in eV not", "1 eV", "16.577 K", 1, 1),
     ]
     for _ in range(25):
         x = 10 ** rng.uniform(-3, 2.5)

@@ -83,11 +83,13 @@ def eta_of(y):
 def fermi_gas(n, T, m, guard=True):
     if n <= 0 or T <= 0 or m <= 0:
         raise Refusal("density, temperature and mass must be positive")
-    # The program tests m T before forming the wavelength. Where m T passes but 2 pi m k_B T still
-    # underflows to 0 (m below about 2.9e-302 kg, T above 3.4e52 K) it fails; no row goes there.
+    # The program tests m T before forming the wavelength, and forms 2 pi k_B (m T) where 2 pi m k_B
+    # would leave the normal doubles.
     if m * T < 1e-249:
         raise Refusal("m T is below 1e-249 kg K: the thermal wavelength is too long for these numbers; give a "
                       "higher temperature or a heavier particle")
+    if n > 6e306:  # 3 pi^2 n beyond the doubles, as for the free-electron gas
+        raise Refusal("the density must be at most 6e306 m^-3")
     E_F_double = fermi_energy_as_doubles(n, m)
     n, T, m = mpf(n), mpf(T), mpf(m)
     lam = H / mpmath.sqrt(2 * mpmath.pi * m * K_B * T)
@@ -161,6 +163,9 @@ def fermi_gas_rows(rng):
         fg("E_F below the normal doubles, eta in range", "1e-300 m^-3", "1e-290 K", "1e50 kg"),
         fg("E_F underflowing to 0, eta in range", "1e-300 m^-3", "1e-300 K", "1e60 kg"),
         fg("E_F near 5.3e-308 J, still a normal double", "1e-300 m^-3", "1e-280 K", "1e40 kg"),
+        fg("2 pi m k_B below the normal doubles, m T not: 2 pi k_B (m T)", "1e20 m^-3", "1e280 K", "1e-303 kg"),
+        fg("the smallest mass", "1e20 m^-3", "1e300 K", "5e-324 kg"),
+        fg("3 pi^2 n beyond the doubles", "1e307 m^-3", "1e10 K", me),
     ]
     count = 0
     while count < 40:
@@ -322,6 +327,11 @@ def occupation_rows(rng):
         be_row("x beyond the doubles", "1e300 J", "0 J", "1e-300 K"),
         be_row("x so small that n would leave the doubles", "5e-324 J", "0 J", "1e8 K"),
         be_row("x just above the smallest taken: n near 3e307", "%r J" % energy_for_x(3e-308, 1e30), "0 J", "1e30 K"),
+        fd_row("k_B T below the normal doubles, E = mu: one half", "5 eV", "5 eV", "1e-305 K"),
+        fd_row("k_B T below the normal doubles: (E - mu)/k_B over T", "5e-323 J", "0 J", "1e-300 K"),
+        fd_row("the smallest temperature: x beyond the doubles", "5.1 eV", "5.0 eV", "5e-324 K"),
+        be_row("k_B T below the normal doubles: (E - mu)/k_B over T", "3e-323 J", "0 J", "1e-300 K"),
+        be_row("the same with x beyond the doubles", "1 eV", "0 eV", "1e-305 K"),
     ]
     for _ in range(20):
         T = 10 ** rng.uniform(0, 4)
@@ -338,6 +348,12 @@ def occupation_rows(rng):
 def thermal(m, T):
     if m <= 0 or T <= 0:
         raise Refusal("the mass and the temperature must be positive")
+    if m * T < 1e-249:  # the product of the two doubles, as the program forms it
+        raise Refusal("m T is below 1e-249 kg K: the thermal wavelength is too long for these numbers; give a higher "
+                      "temperature or a heavier particle")
+    if m * T > 1.6e161:
+        raise Refusal("m T is above 1.6e161 kg K: the quantum concentration 1/lambda^3 is too large for these "
+                      "numbers; give a lower temperature or a lighter particle")
     lam = H / mpmath.sqrt(2 * mpmath.pi * mpf(m) * K_B * mpf(T))
     return [("lambda_th", lam), ("lambda_th_nm", lam * 10 ** 9), ("n_Q", 1 / lam ** 3)]
 
@@ -400,6 +416,17 @@ def wavelength_rows(rng):
         row("the thinnest gas: zeta/n still a double", bec, {"n": "1.5e-308 m^-3", "m": "1.443e-25 kg"}, condensation),
         row("a thinner one", bec, {"n": "1e-310 m^-3", "m": "1.443e-25 kg"}, condensation),
         row("T_c beyond the doubles", bec, {"n": "1e300 m^-3", "m": "1e-300 kg"}, condensation),
+        row("m k_B below the normal doubles: (2 pi hbar^2/k_B)/m", bec, {"n": "1e20 m^-3", "m": "1e-302 kg"},
+            condensation),
+        row("the smallest mass", bec, {"n": "1e-30 m^-3", "m": "5e-324 kg"}, condensation),
+        row("m T below 1e-249 kg K: 1/lambda^3 below the normal doubles", th, {"m": "1e-200 kg", "T": "1e-200 K"},
+            thermal),
+        row("m T = 1e-249 kg K, the smallest taken", th, {"m": "1e-249 kg", "T": "1 K"}, thermal),
+        row("m T = 1.6e161 kg K, the largest taken", th, {"m": "1.6e61 kg", "T": "1e100 K"}, thermal),
+        row("m T above 1.6e161 kg K: 1/lambda^3 beyond the doubles", th, {"m": "1e100 kg", "T": "1e100 K"}, thermal),
+        row("2 pi m k_B below the normal doubles: 2 pi k_B (m T)", th, {"m": "1e-303 kg", "T": "1e60 K"}, thermal),
+        row("the smallest mass", th, {"m": "5e-324 kg", "T": "1e80 K"}, thermal),
+        row("2 pi m beyond the doubles", th, {"m": "1e308 kg", "T": "1e-200 K"}, thermal),
     ]
     for _ in range(20):
         rows.append(row("random", th, {"m": 10 ** rng.uniform(-31, -20), "T": 10 ** rng.uniform(-9, 9)}, thermal))

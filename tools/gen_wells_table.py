@@ -25,7 +25,7 @@ import mpmath
 import sympy
 from mpmath import mp, mpf, mpc
 
-from oracle_common import MODEL_DATA, CapabilityRows, Refusal, quantity, si, write_lines
+from oracle_common import MODEL_DATA, SMALLEST_NORMAL, CapabilityRows, Refusal, quantity, si, write_lines
 
 mp.dps = 30
 MAX_DOUBLE = mpf(1.7976931348623157e308)
@@ -92,6 +92,14 @@ def barrier(E, V0, a, m):
     t = det_P / P[1, 1]
     T, R = abs(t) ** 2, abs(r) ** 2
     kappa_a = mpmath.sqrt(2 * m * (V0 - E)) / HBAR * a if V0 > E else mpf(0)
+    # A transmission below the normal doubles is refused in the words of the form that computes it.
+    if T < SMALLEST_NORMAL:
+        if V0 > E and kappa_a > 30:
+            raise Refusal("the transmission probability T = 16 E (V0 - E)/V0^2 e^(-2 kappa a) falls below 2.2e-308, "
+                          "too small for these numbers (kappa a above about 354): give a narrower barrier or a lighter "
+                          "particle")
+        raise Refusal("the transmission probability T = 1/(1 + V0^2 sinh^2(kappa a)/(4 E (V0 - E))) falls below "
+                      "2.2e-308, too small for these numbers: give a higher energy or a narrower barrier")
     regime = "tunnelling (E < V0)" if E < V0 else "E = V0" if E == V0 else "over the barrier (E > V0)"
     return [("T", T), ("R", R), ("kappa_a", kappa_a), ("regime", regime)]
 
@@ -202,6 +210,8 @@ def box_levels(m, L, n):
     E1 = p1 ** 2 / (2 * mpf(m))
     if E / E_CHARGE > MAX_DOUBLE:
         raise Refusal("the level is too high for these numbers: (n pi hbar/L)^2/(2 m) must stay below 2.88e289 J")
+    if E < SMALLEST_NORMAL:
+        raise Refusal("the level is too low for these numbers: (n pi hbar/L)^2/(2 m) must be at least 2.3e-308 J")
     return [("E", E), ("E_eV", E / E_CHARGE), ("E1_eV", E1 / E_CHARGE), ("p", p), ("wavelength", 2 * mpmath.pi * HBAR / p)]
 
 
@@ -217,6 +227,9 @@ def box_transition(m, L, n_upper, n_lower):
     if dE / H > MAX_DOUBLE:
         raise Refusal("the photon is too energetic for these numbers: (n_upper^2 - n_lower^2) (pi hbar/L)^2/(2 m) must "
                       "stay below 1.19e274 J")
+    if dE < SMALLEST_NORMAL:
+        raise Refusal("the photon is too weak for these numbers: (n_upper^2 - n_lower^2) (pi hbar/L)^2/(2 m) must be at "
+                      "least 2.3e-308 J")
     return [("E_photon_eV", dE / E_CHARGE), ("lam", H * C / dE), ("lambda_nm", H * C / dE * 10 ** 9), ("f", dE / H)]
 
 
@@ -236,6 +249,8 @@ def box_uncertainty(n, L):
         raise Refusal("the width must be positive")
     if L > 1e274:
         raise Refusal("the width must be at most 1e274 m")
+    if L < 1.3e-307:
+        raise Refusal("the width must be at least 1.3e-307 m")
     spread = box_value(sympy.sqrt(BOX_X2 - BOX_X ** 2), n=n, L=L)
     dp = HBAR * box_value(sympy.sqrt(BOX_P2), n=n, L=L)
     return [("x_mean", box_value(BOX_X, n=n, L=L)), ("dx", spread), ("dx_over_L", spread / mpf(L)), ("dp", dp),
@@ -247,6 +262,8 @@ def box_uncertainty(n, L):
 def oscillator(m, omega, n):
     if not (m > 0 and omega > 0):
         raise Refusal("the mass and the angular frequency must be positive")
+    if omega < 4.3e-274:
+        raise Refusal("the angular frequency must be at least 4.3e-274 rad/s")
     m, omega = mpf(m), mpf(omega)
     E = (n + mpf(1) / 2) * HBAR * omega
     x0 = mpmath.sqrt(HBAR / (m * omega))
@@ -257,6 +274,9 @@ def oscillator(m, omega, n):
     else:
         xi2 = n + mpf(1) / 2  # the ladder-operator value, checked against the quadrature below n = 21
     amplitude = mpmath.sqrt(2 * E / (m * omega ** 2))  # where m omega^2 A^2/2 = E
+    if x0 * mpmath.sqrt(xi2) < SMALLEST_NORMAL:
+        raise Refusal("the oscillator is too stiff for these numbers: the position spread sqrt((n + 1/2) hbar/(m omega)) "
+                      "must be at least 2.2e-308 m")
     return [("E", E), ("E_eV", E / E_CHARGE), ("E0_eV", HBAR * omega / 2 / E_CHARGE),
             ("spacing_eV", HBAR * omega / E_CHARGE), ("amplitude", amplitude), ("dx", x0 * mpmath.sqrt(xi2))]
 
@@ -294,7 +314,8 @@ def barrier_rows(rng):
                    [["T", 0.00253426630564], ["R", 0.997465733694], ["kappa_a", 3.62262628465]]),
         documented("a thick barrier: the exponential form", "barrier_transmission", ["1 eV", "2 eV", "10 nm", m],
                    [["T", 1.26705332698e-44], ["R", 1.0], ["kappa_a", 51.2316722316]]),
-        row("so thick that exp(-2x) underflows: T = 0", "barrier_transmission", "1 eV", "2 eV", "100 nm", m),
+        row("so thick that T is far below the normal doubles: refused", "barrier_transmission", "1 eV", "2 eV",
+            "100 nm", m),
         row("a proton through the worked barrier", "barrier_transmission", "1 eV", "2 eV", "0.5 nm", "1.67262192595e-27 kg"),
     ]
     # x on either side of 30, where the closed form hands over to the exponential form, and on either
@@ -330,6 +351,24 @@ def barrier_rows(rng):
     rows += [row("a mass whose q^2 leaves the doubles: kappa a from two roots", "barrier_transmission", "1 eV", "2 eV",
                  "0.5 nm", "1e265 kg"),
              row("kappa a beyond the doubles", "barrier_transmission", "1 eV", "2 eV", "1e300 m", "1e300 kg")]
+    # Where T leaves the normal doubles: a thick barrier near kappa a = 354, on both sides of the bound and
+    # of e^(-2 kappa a) leaving them first; prefactors that do.
+    m_old = "9.1093837015e-31 kg"
+    for a, why in (("30.9 nm", "kappa a = 354.0: e^(-2 kappa a) still normal"),
+                   ("30.95 nm", "kappa a = 354.6: e^(-2 kappa a) below the normal doubles, T through the exponent"),
+                   ("31 nm", "kappa a = 355.1: T just below the normal doubles"),
+                   ("32.5 nm", "T of 1.6e-323 would keep a digit or two"),
+                   ("35 nm", "T of 2.2e-348 would round to 0"),
+                   ("50 nm", "T of 1.2e-497 would round to 0")):
+        rows.append(row(why, "barrier_transmission", "5 eV", "10 eV", a, m_old))
+    rows += [row("V0^2 below the normal doubles: the prefactor as 16 (E/V0) ((V0 - E)/V0)", "barrier_transmission",
+                 "5e-164 J", "1e-163 J", "1e20 m", "1e60 kg"),
+             row("E far below a thick barrier: the prefactor takes T below the normal doubles", "barrier_transmission",
+                 "1e-300 J", "1 eV", "10 nm", m),
+             row("E far below a thin barrier: 1/(1 + g) below the normal doubles", "barrier_transmission", "1e-160 J",
+                 "1e150 J", "1 m", "1e-216 kg"),
+             row("E far below a thin barrier, T still normal", "barrier_transmission", "1e-280 J", "1 eV", "1 nm", m),
+             row("the smallest energy", "barrier_transmission", "5e-324 J", "1 eV", "1 nm", m)]
     return rows
 
 
@@ -516,6 +555,20 @@ def box_rows(rng):
              row("the widest box: dp still a normal double", "infinite_well_uncertainty", 3, "1e274 m"),
              row("a wider one", "infinite_well_uncertainty", 1, "1e275 m"),
              row("L^2 below the normal doubles", "infinite_well_uncertainty", 2, "1e-160 m")]
+    # Energies beyond the normal doubles on either side, and the orders that keep them inside.
+    rows += [row("(pi hbar/L)^2 beyond the doubles", "infinite_well_levels", m, "1e-190 m", 1),
+             row("a level below the normal doubles", "infinite_well_levels", m, "1e150 m", 1),
+             row("a mass whose 2 m is beyond the doubles", "infinite_well_levels", "1e308 kg", "1e-160 m", 1),
+             row("a momentum whose square is below the normal doubles", "infinite_well_levels", "1e-300 kg", "1e130 m",
+                 2),
+             row("a photon below the normal doubles", "infinite_well_transition", "1e300 kg", "1e150 m", 2, 1),
+             row("a photon whose (pi hbar/L)^2 is beyond the doubles", "infinite_well_transition", m, "1e-190 m", 2,
+                 1),
+             row("a photon from a momentum whose square is below the normal doubles", "infinite_well_transition",
+                 "1e-300 kg", "1e130 m", 3, 2),
+             row("the narrowest box: dx still a normal double", "infinite_well_uncertainty", 1, "1.3e-307 m"),
+             row("a narrower one", "infinite_well_uncertainty", 1, "1e-307 m"),
+             row("the smallest width", "infinite_well_uncertainty", 1, "5e-324 m")]
     return rows
 
 
@@ -539,7 +592,15 @@ def oscillator_rows(rng):
                         quantity(10 ** rng.uniform(11, 16), "rad/s"), rng.randint(0, 20)))
     for args, why in ((["0 kg", "1e14 rad/s", 0], "no mass"), (["-1e-27 kg", "1e14 rad/s", 0], "a negative mass"),
                       (["1e-27 kg", "0 rad/s", 0], "no frequency"),
-                      (["1e-27 kg", "-1e14 rad/s", 0], "the documented negative frequency")):
+                      (["1e-27 kg", "-1e14 rad/s", 0], "the documented negative frequency"),
+                      ([m_p, "4.3e-274 rad/s", 0], "the lowest frequency: hbar omega/2 still a normal double"),
+                      ([m_p, "4e-274 rad/s", 0], "a lower one"),
+                      ([m_p, "1e-300 rad/s", 0], "a frequency far below it"),
+                      ([m_p, "5e-324 rad/s", 0], "the smallest frequency"),
+                      (["1e-200 kg", "1e-200 rad/s", 0], "m omega below the normal doubles: x0 from three roots"),
+                      (["5e-324 kg", "1 rad/s", 2], "the smallest mass"),
+                      (["1e200 kg", "1e200 rad/s", 3], "m omega beyond the doubles: x0 from three roots"),
+                      (["1e300 kg", "1e300 rad/s", 0], "so stiff that the spread is below the normal doubles")):
         rows.append(row(why, "harmonic_oscillator_levels", *args))
     return rows
 

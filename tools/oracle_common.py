@@ -103,19 +103,69 @@ def request_row(why, key, name, fn, inputs, si, kind="request"):
     request = json.dumps({"key": key, "inputs": inputs})
     try:
         values = [[n, as_doubles(v)] for n, v in fn(*si)]
+        refusal = subnormal_refusal(key, values)
+        if refusal:
+            raise Refusal(refusal)
     except Refusal as r:
         return "\t".join([kind, why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
     assert not any(beyond_the_doubles(v) for _, v in values), (why, "an output no double holds to twelve digits")
     return "\t".join([kind, why, request, "SOLVED", "", json.dumps(values)])
 
 
+SMALLEST_NORMAL = 2.2250738585072014e-308
+MODEL_PACKAGE = os.path.join(ROOT, "quantum-physics", "data")
+
+
+def first_subnormal(v):
+    """The first number under v (a double or a list) that is not zero but below the smallest normal
+    double, or None."""
+    if isinstance(v, list):
+        return next((x for x in map(first_subnormal, v) if x is not None), None)
+    if isinstance(v, float) and v != 0 and abs(v) < SMALLEST_NORMAL:
+        return v
+    return None
+
+
+def subnormal_refusal(key, values):
+    """The engine's refusal of an answer that holds a subnormal double, which keeps a digit or two: the
+    first such output in order, with its meaning, its size to the nearest power of ten and the unit of
+    its kind, the bound, and the capability's number inputs to change; None for an answer without one."""
+    with open(os.path.join(MODEL_PACKAGE, "caps", key + ".json"), encoding="utf-8") as f:
+        package = json.load(f)["package"]
+    with open(os.path.join(MODEL_PACKAGE, "kinds.json"), encoding="utf-8") as f:
+        kinds = json.load(f)
+    for name, v in values:
+        x = first_subnormal(v)
+        if x is None:
+            continue
+        declared = next((o for o in package["outputs"] if o["symbol"] == name), None)
+        kind = declared["kind"] if declared else ""
+        unit = "" if kind == "number" or kind not in kinds else " " + kinds[kind]["unit"]
+        power = math.log10(abs(x))
+        power = int(math.copysign(math.floor(abs(power) + 0.5), power))  # halves away from zero
+        text = "with these inputs, " + name
+        if declared and declared.get("meaning"):
+            text += " (" + declared["meaning"] + ")"
+        text += " comes out at about 1e%d%s, below 2.2e-308%s, the smallest magnitude this program shows with all " \
+                "its digits: change %s to make it larger" % (power, unit, unit, inputs_to_change(package["inputs"]))
+        return text
+    return None
+
+
+def inputs_to_change(inputs):
+    """The symbols of the number inputs, "a, b or c"; of every input where none is a number."""
+    symbols = [i["symbol"] for i in inputs if i.get("type", "") in ("", "number", "integer")]
+    symbols = symbols or [i["symbol"] for i in inputs]
+    return symbols[0] if len(symbols) == 1 else ", ".join(symbols[:-1]) + " or " + symbols[-1]
+
+
 def beyond_the_doubles(v):
-    """An expected output that no double holds to twelve digits: infinite, or not zero and below about
-    1e-311, where the subnormal doubles keep fewer than forty bits. The procedures refuse the inputs that
-    lead there."""
+    """An expected output that no double holds to twelve digits: infinite, or not zero and below the
+    smallest normal double, where the subnormal doubles keep fewer bits. The procedures and the engine
+    refuse the inputs that lead there."""
     if isinstance(v, list):
         return any(beyond_the_doubles(x) for x in v)
-    return isinstance(v, float) and (math.isinf(v) or (v != 0 and abs(v) < 1e-311))
+    return isinstance(v, float) and (math.isinf(v) or (v != 0 and abs(v) < SMALLEST_NORMAL))
 
 
 def bound_values(args):

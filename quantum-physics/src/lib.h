@@ -227,6 +227,10 @@ Result<PyValue> sqrt_of_product(const PyValue& a, const PyValue& b);
 // well be one.
 Result<PyValue> square_over(const PyValue& x, const PyValue& d);
 
+// energy/(k_B T), or (energy/k_B)/T where k_B T leaves the normal doubles (T below about 1.6e-285 K),
+// so that a temperature far below any other still gives the quotient it stands for.
+Result<PyValue> over_k_b_t(const PyValue& energy, const PyValue& T);
+
 // Float 0.0 when abs(x) <= 1e-12 * scale, else x itself, of its own kind.
 Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale);
 // The same at the scale 1.0, which most callers use.

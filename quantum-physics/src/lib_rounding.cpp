@@ -250,6 +250,12 @@ Result<PyValue> square_over(const PyValue& x, const PyValue& d) {
     return op_mul(x, TRY(op_div(x, d)));
 }
 
+Result<PyValue> over_k_b_t(const PyValue& energy, const PyValue& T) {
+    const PyValue kT = TRY(op_mul(TRY(const_k_b()), T));
+    if (TRY(is_normal(kT))) return op_div(energy, kT);
+    return op_div(TRY(op_div(energy, TRY(const_k_b()))), T);
+}
+
 Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale) {
     const PyValue magnitude = TRY(builtin_abs(x));
     const PyValue bound = TRY(op_mul(PyValue::floating(1e-12), scale));

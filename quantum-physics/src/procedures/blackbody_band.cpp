@@ -22,7 +22,7 @@ constexpr std::int64_t kLastBernoulli = 60;
 
 PyValue integer(std::int64_t n) { return PyValue::integer(n); }
 
-// The tail by sum_k e^(-kx) (x^3/k + 3x^2/k^2 + 6x/k^3 + 6/k^4), from x >= 1 on. Past x of about 745
+// The tail by sum_k e^(-kx) (x^3/k + 3x^2/k^2 + 6x/k^3 + 6/k^4), from x >= 1 on. Past x of about 760
 // every term is 0.0, so the stop test never holds and all 2001 terms are summed to 0.0.
 //
 // Every operand is a double or a whole k below 2^53 (k^4 too), so each runtime operation of the series
@@ -43,7 +43,15 @@ Result<PyValue> exponential_tail(double x) {
         // product and comparison of the stop test.
         TRY(budget_steps(14));
         const double sum = ((x3 / k1 + ((3.0 * x) * x) / k2) + (6.0 * x) / k3) + 6.0 / k4;
-        const double term = decay * sum;
+        // Where e^(-kx) has left the normal doubles (x above about 708 for the first term) the product
+        // would keep only the digits of that subnormal exponential: the sum enters through the exponent.
+        double term;
+        if (std::isnormal(decay)) {
+            term = decay * sum;
+        } else {
+            TRY(budget_steps(1));  // log(sum) - k x
+            term = std::exp(std::log(sum) - static_cast<double>(k) * x);
+        }
         total += term;
         if (term < 1e-18 * total) break;
         TRY(budget_steps(1));

@@ -51,6 +51,11 @@ Result<PyValue> compute_planck_spectral_radiance(PyValue lam, PyValue T) {
     // Above it x falls below the normal doubles and the occupation 1/(e^x - 1), about 1/x, leaves them.
     if (TRY(op_lt(PyValue::floating(6e305), TRY(op_mul(lam, T)))))
         return value_error("the wavelength times the temperature must be at most 6e305 m K");
+    // lam^5 leaves the normal doubles below 3e-62 m, where the radiance could only be refused as too large
+    // or too small; 2 h c^2/lam^5 leaves them above about 1.4e58 m, where the radiance itself is still a
+    // double.
+    if (TRY(op_lt(lam, PyValue::floating(3e-62)))) return value_error("the wavelength must be at least 3e-62 m");
+    const bool beyond_lam5 = TRY(op_lt(PyValue::floating(1e58), lam));
     const PyValue x = TRY(planck_exponent(lam, T));
     // 1/(e^x - 1) from expm1 keeps its precision where x is small; above x = 700 it equals e^-x to far
     // below a double's precision, and e^-x never overflows.
@@ -62,7 +67,17 @@ Result<PyValue> compute_planck_spectral_radiance(PyValue lam, PyValue T) {
     PyValue B = TRY(op_mul(PyValue::integer(2), TRY(const_h())));
     B = TRY(op_mul(B, TRY(const_c())));
     B = TRY(op_mul(B, TRY(const_c())));
-    B = TRY(op_mul(TRY(op_div(B, TRY(op_pow(lam, PyValue::integer(5))))), occupation));
+    if (!beyond_lam5) {
+        B = TRY(op_mul(TRY(op_div(B, TRY(op_pow(lam, PyValue::integer(5))))), occupation));
+    } else {
+        // 2 h c^2 (e^x - 1)^-1 divided by lam five times: every quotient is larger than the radiance, so
+        // none leaves the doubles before it does.
+        B = TRY(op_mul(B, occupation));
+        for (int k = 0; k < 5; ++k) B = TRY(op_div(B, lam));
+        if (!TRY(is_normal(TRY(op_mul(B, PyValue::floating(1e-09))))))
+            return value_error("the spectral radiance is too small for these numbers: in W/(m^2 sr nm) it must be at "
+                               "least 2.2e-308; give a shorter wavelength or a higher temperature");
+    }
     if (TRY(is_infinite(B)))
         return value_error("the spectral radiance is too large for these numbers: 2 h c^2/(lam^5 (e^x - 1)) must "
                            "stay below 1.8e308 W/m^3");

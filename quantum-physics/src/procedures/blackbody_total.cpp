@@ -23,7 +23,17 @@ Result<PyValue> compute_stefan_boltzmann(PyValue T, PyValue emissivity, PyValue 
     if (!refused) refused = !(TRY(op_lt(zero, emissivity)) && TRY(op_le(emissivity, PyValue::integer(1))));
     if (refused) return value_error("T and A must be positive and the emissivity between 0 and 1");
     const PyValue e_sigma = TRY(op_mul(emissivity, TRY(const_sigma())));
-    const PyValue M = TRY(op_mul(e_sigma, TRY(op_pow(T, PyValue::integer(4)))));
+    PyValue M;
+    if (TRY(op_le(T, PyValue::floating(1.15e77)))) {
+        M = TRY(op_mul(e_sigma, TRY(op_pow(T, PyValue::integer(4)))));
+    } else {
+        // T^4 is beyond the largest double, e sigma T^4 not always: T enters one factor at a time, and
+        // a product that passes the largest double stays there.
+        M = e_sigma;
+        for (int k = 0; k < 4; ++k) M = TRY(op_mul(M, T));
+        if (TRY(is_infinite(M)))
+            return value_error("the radiant exitance e sigma T^4 must stay below 1.8e308 W/m^2");
+    }
     const PyValue sigma = TRY(const_sigma());
     const PyValue P = TRY(op_mul(M, A));
     if (TRY(is_infinite(P)))

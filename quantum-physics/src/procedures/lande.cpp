@@ -45,13 +45,16 @@ Result<PyValue> compute_lande_g_zeeman(PyValue L_in, PyValue S_in, PyValue J_in,
     const PyValue denominator = TRY(op_mul(twice_J, TRY(op_add(J, one))));
     const PyValue g = TRY(op_add(one, TRY(op_div(numerator, denominator))));
 
-    // The exact g mJ first, then one conversion to a float.
+    // The exact g mJ first, then one conversion to a float (|g mJ| is at most 2J + L, a double as every
+    // quantum number is at most half the largest one).
     PyValue dE = TRY(builtin_float(TRY(op_mul(g, mJ))));
     dE = TRY(op_mul(dE, TRY(const_bohr_magneton())));
     dE = TRY(op_mul(dE, B));
 
     const PyValue g_J = TRY(builtin_float(g));
+    // The shift in eV is the first output to leave the doubles.
     const PyValue dE_eV = TRY(op_div(dE, TRY(const_e())));
+    if (TRY(is_infinite(dE_eV))) return value_error("the Zeeman shift g mJ mu_B B must stay below 2.88e289 J");
     return finish_outputs(make_dict({{str("g_J"), g_J},
                                      {str("dE"), dE},
                                      {str("dE_eV"), dE_eV},

@@ -36,7 +36,9 @@ Result<PyValue> compute_de_broglie_wavelength_mv(PyValue m, PyValue v) {
     // Beyond it h/p leaves the normal doubles and p/h the doubles altogether.
     if (TRY(op_lt(PyValue::floating(2.9e274), p_rel)))
         return value_error("the momentum gamma m v must be at most 2.9e274 kg m/s");
-    const PyValue lam = TRY(op_div(TRY(const_h()), p));  // ZeroDivision when m v underflows
+    // Below it the momentum, an output, keeps a digit or two, and at 0 h/p has nothing to divide by.
+    if (!TRY(is_normal(p))) return value_error("the momentum m v must be at least 2.3e-308 kg m/s");
+    const PyValue lam = TRY(op_div(TRY(const_h()), p));
     const PyValue lambda_nm = TRY(wavelength_nm(p));
     const PyValue lambda_rel_nm = TRY(wavelength_nm(p_rel));
     const PyValue inv_lambda = TRY(op_div(p, TRY(const_h())));
@@ -56,14 +58,27 @@ Result<PyValue> compute_de_broglie_accelerated(PyValue V, PyValue particle) {
     // Beyond it the wavelength h/p leaves the normal doubles.
     if (TRY(op_lt(PyValue::floating(5e301), V))) return value_error("the accelerating voltage must be at most 5e301 V");
 
+    // The gained energy in eV is an output: below it it keeps a digit or two.
+    if (TRY(op_lt(V, PyValue::floating(2.3e-308))))
+        return value_error("the accelerating voltage must be at least 2.3e-308 V");
+
     const PyValue K = TRY(op_mul(TRY(const_e_alt()), V));
-    const PyValue p_nonrel = TRY(call_math_function("sqrt", TRY(op_mul(TRY(op_mul(two, m)), K))));
-    // p c = sqrt(K (K + 2 m c^2)): exact in special relativity at every voltage; from two roots where
-    // the product leaves the doubles (above about 1e173 V).
-    const PyValue rest_twice = TRY(op_mul(TRY(op_mul(TRY(op_mul(two, m)), TRY(const_c()))), TRY(const_c())));
-    const PyValue pc = TRY(sqrt_of_product(K, TRY(op_add(K, rest_twice))));
-    const PyValue p_rel = TRY(op_div(pc, TRY(const_c())));
-    const PyValue lambda_nonrel = TRY(op_div(TRY(const_h()), p_nonrel));  // ZeroDivision when 2 m K underflows
+    PyValue p_nonrel, p_rel;
+    if (TRY(is_normal(K))) {
+        // From two roots where 2 m K leaves the normal doubles (below about 1e-278 V).
+        p_nonrel = TRY(sqrt_of_product(TRY(op_mul(two, m)), K));
+        // p c = sqrt(K (K + 2 m c^2)): exact in special relativity at every voltage; from two roots where
+        // the product leaves the doubles (above about 1e173 V).
+        const PyValue rest_twice = TRY(op_mul(TRY(op_mul(TRY(op_mul(two, m)), TRY(const_c()))), TRY(const_c())));
+        const PyValue pc = TRY(sqrt_of_product(K, TRY(op_add(K, rest_twice))));
+        p_rel = TRY(op_div(pc, TRY(const_c())));
+    } else {
+        // e V itself below the normal doubles (V below about 1.4e-289 V): sqrt(2 m e) sqrt(V), where the
+        // relativistic factor sqrt(1 + K/(2 m c^2)) is 1 to far below a double's precision.
+        p_nonrel = TRY(sqrt_of_product(TRY(op_mul(TRY(op_mul(two, m)), TRY(const_e_alt()))), V));
+        p_rel = p_nonrel;
+    }
+    const PyValue lambda_nonrel = TRY(op_div(TRY(const_h()), p_nonrel));
     const PyValue lambda_nonrel_nm = TRY(wavelength_nm(p_nonrel));
     const PyValue lambda_rel = TRY(op_div(TRY(const_h()), p_rel));
     const PyValue lambda_rel_nm = TRY(wavelength_nm(p_rel));

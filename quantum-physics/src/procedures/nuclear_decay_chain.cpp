@@ -9,6 +9,19 @@ namespace quantum_physics {
 
 using namespace vorn;
 
+namespace {
+
+// N e^(-k), with e^(-k) below the normal doubles taken as two halves, (N e^(-k/2)) e^(-k/2): a count
+// far above 1 keeps its digits when the exponential alone would have lost them.
+Result<PyValue> decayed(const PyValue& N, const PyValue& k) {
+    const PyValue e = TRY(call_math_function("exp", TRY(op_neg(k))));
+    if (TRY(is_normal(e)) || !value_truthy(N)) return op_mul(N, e);
+    const PyValue half = TRY(call_math_function("exp", TRY(op_neg(TRY(op_div(k, PyValue::integer(2)))))));
+    return op_mul(TRY(op_mul(N, half)), half);
+}
+
+}  // namespace
+
 Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_half_D, PyValue N0, PyValue t) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(T_half_P, zero)) || TRY(op_le(T_half_D, zero)) || TRY(op_le(N0, zero)) || TRY(op_lt(t, zero)))
@@ -26,7 +39,7 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
     if (TRY(is_infinite(activity_scale)))
         return value_error("the activities ln 2 N0/T_half of parent and daughter must together stay below 1.8e308 "
                            "per second");
-    const PyValue N_P = TRY(op_mul(N0, TRY(call_math_function("exp", TRY(op_mul(TRY(op_neg(lam_P)), t))))));
+    const PyValue N_P = TRY(decayed(N0, TRY(op_mul(lam_P, t))));
 
     // x = (lam_D - lam_P) t decides the form of N_D = N0 lam_P t e^(-lam_P t) (1 - e^(-x))/x: the direct
     // difference of exponentials when |x| > 1, else the factor g = (1 - e^(-x))/x from expm1, or from
@@ -37,7 +50,21 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
         const PyValue scale = TRY(op_div(TRY(op_mul(N0, lam_P)), TRY(op_sub(lam_D, lam_P))));
         const PyValue e_P = TRY(call_math_function("exp", TRY(op_mul(TRY(op_neg(lam_P)), t))));
         const PyValue e_D = TRY(call_math_function("exp", TRY(op_mul(TRY(op_neg(lam_D)), t))));
-        N_D = TRY(op_mul(scale, TRY(op_sub(e_P, e_D))));
+        const bool slow_normal = TRY(is_normal(TRY(op_lt(e_P, e_D)) ? e_D : e_P));
+        if (!TRY(is_infinite(scale)) && slow_normal) {
+            N_D = TRY(op_mul(scale, TRY(op_sub(e_P, e_D))));
+        } else {
+            // N0 (lam_P/|lam_D - lam_P|)(1 - e^-|x|) e^(-lam_slow t), at most N0, where N0 lam_P/(lam_D - lam_P)
+            // may pass the largest double and the slower exponential leave the normal doubles: that
+            // exponential taken in halves, after the factor or, where N0 times it passes the largest
+            // double, before it.
+            const PyValue gap = TRY(builtin_abs(TRY(op_sub(lam_D, lam_P))));
+            const PyValue rise = TRY(op_neg(TRY(call_math_function("expm1", TRY(op_neg(TRY(builtin_abs(x))))))));
+            const PyValue factor = TRY(op_mul(TRY(op_div(lam_P, gap)), rise));
+            const PyValue count = TRY(op_mul(N0, factor));
+            const PyValue slow_t = TRY(op_mul(TRY(op_lt(lam_P, lam_D)) ? lam_P : lam_D, t));
+            N_D = TRY(is_infinite(count)) ? TRY(op_mul(TRY(decayed(N0, slow_t)), factor)) : TRY(decayed(count, slow_t));
+        }
     } else {
         PyValue g;
         if (TRY(op_lt(TRY(builtin_abs(x)), PyValue::floating(1e-5)))) {
@@ -48,8 +75,11 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
         } else {
             g = TRY(op_div(TRY(op_neg(TRY(call_math_function("expm1", TRY(op_neg(x)))))), x));
         }
+        // N0 lam_P t passes the largest double only where lam_P t is far above 1: there the count is
+        // N0 ((lam_P t) e^(-lam_P t)), which stays below N0/e.
+        const PyValue lam_P_t = TRY(op_mul(lam_P, t));
         N_D = TRY(op_mul(TRY(op_mul(N0, lam_P)), t));
-        N_D = TRY(op_mul(N_D, TRY(call_math_function("exp", TRY(op_mul(TRY(op_neg(lam_P)), t))))));
+        N_D = TRY(is_infinite(N_D)) ? TRY(op_mul(N0, TRY(decayed(lam_P_t, lam_P_t)))) : TRY(decayed(N_D, lam_P_t));
         N_D = TRY(op_mul(N_D, g));
     }
 
@@ -61,7 +91,11 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
     // A parent whose count has underflowed to zero leaves no ratio: the user's inputs, not a fault.
     if (value_eq(A_P, PyValue::floating(0.0)))
         return value_error("the parent has decayed completely by this time, so the activity ratio is undefined");
-    const PyValue activity_ratio = TRY(snap_to_zero(TRY(op_div(A_D, A_P)), PyValue::floating(1.0)));
+    const PyValue ratio = TRY(op_div(A_D, A_P));
+    if (TRY(is_infinite(ratio)))
+        return value_error("the parent has nearly decayed by this time: the activity ratio A_daughter/A_parent must "
+                           "stay below 1.8e308");
+    const PyValue activity_ratio = TRY(snap_to_zero(ratio, PyValue::floating(1.0)));
 
     return finish_outputs(make_dict({{str("N_parent"), N_P},
                                      {str("N_daughter"), N_daughter},

@@ -12,6 +12,8 @@ using namespace vorn;
 
 namespace {
 
+constexpr const char* kLongestHalfLife = "the half-life must be at most 3.1e307 s";
+
 // 2.0 ** ((-t) / T): the time negated first, then divided by the half-life.
 Result<PyValue> surviving_fraction(const PyValue& t, const PyValue& T) {
     return op_pow(PyValue::floating(2.0), TRY(op_div(TRY(op_neg(t)), T)));
@@ -28,6 +30,8 @@ Result<PyValue> compute_radioactive_decay_law(PyValue T_half, PyValue N0, PyValu
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(T_half, zero)) || TRY(op_le(N0, zero)) || TRY(op_lt(t, zero)))
         return value_error("the half-life and N0 must be positive and the time non-negative");
+    // Beyond it the decay constant ln 2/T_half is no normal double, and the mean life its inverse.
+    if (TRY(op_lt(PyValue::floating(3.1e307), T_half))) return value_error(kLongestHalfLife);
 
     const PyValue lam = TRY(decay_constant(T_half));
     const PyValue frac = TRY(surviving_fraction(t, T_half));
@@ -56,9 +60,10 @@ Result<PyValue> compute_radioactive_dating_age(PyValue fraction, PyValue T_half)
         !TRY(op_le(fraction, PyValue::integer(1))))
         return value_error("the remaining fraction must lie in (0, 1] and the half-life must be positive");
 
-    // Below it the decay constant ln 2/T_half is no double.
+    // Below it the decay constant ln 2/T_half is no double; beyond the other it is no normal double.
     if (TRY(op_lt(T_half, PyValue::floating(3.9e-309))))
         return value_error("the half-life must be at least 3.9e-309 s");
+    if (TRY(op_lt(PyValue::floating(3.1e307), T_half))) return value_error(kLongestHalfLife);
 
     // A fraction of 1 gives -0.0 here, and a fraction a rounding below 1 a few picoseconds: both snap.
     const PyValue t = TRY(op_mul(TRY(op_neg(T_half)), TRY(call_math_function("log2", fraction))));

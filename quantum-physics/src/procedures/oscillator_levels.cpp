@@ -13,11 +13,22 @@ Result<PyValue> compute_harmonic_oscillator_levels(PyValue m, PyValue omega, PyV
     if (TRY(op_le(m, zero)) || TRY(op_le(omega, zero)))
         return value_error("the mass and the angular frequency must be positive");
     if (TRY(op_lt(n, zero))) return value_error("n must be a whole number >= 0");
+    // Below it the zero-point energy hbar omega/2 in joules, the smallest energy shown, leaves the normal
+    // doubles.
+    if (TRY(op_lt(omega, PyValue::floating(4.3e-274))))
+        return value_error("the angular frequency must be at least 4.3e-274 rad/s");
 
     const PyValue half = PyValue::floating(0.5);
     const PyValue E = TRY(op_mul(TRY(op_mul(TRY(op_add(n, half)), TRY(const_hbar()))), omega));
-    // x0 = sqrt(hbar/(m omega)), the oscillator length; m omega underflowing to 0 divides by zero.
-    const PyValue x0 = TRY(call_math_function("sqrt", TRY(op_div(TRY(const_hbar()), TRY(op_mul(m, omega))))));
+    // x0 = sqrt(hbar/(m omega)), the oscillator length; where m omega leaves the normal doubles (it
+    // underflows for a tiny mass, overflows for an absurdly stiff oscillator) x0 is
+    // sqrt(hbar)/(sqrt(m) sqrt(omega)), which stays a double.
+    const PyValue m_omega = TRY(op_mul(m, omega));
+    const PyValue x0 =
+        TRY(is_normal(m_omega))
+            ? TRY(call_math_function("sqrt", TRY(op_div(TRY(const_hbar()), m_omega))))
+            : TRY(op_div(TRY(call_math_function("sqrt", TRY(const_hbar()))),
+                         TRY(op_mul(TRY(call_math_function("sqrt", m)), TRY(call_math_function("sqrt", omega))))));
 
     const PyValue E0 = TRY(op_mul(TRY(op_mul(half, TRY(const_hbar()))), omega));
     const PyValue spacing = TRY(op_mul(TRY(const_hbar()), omega));
@@ -25,6 +36,11 @@ Result<PyValue> compute_harmonic_oscillator_levels(PyValue m, PyValue omega, PyV
     // x0 times a root, not one root of the product: the two can differ in the last bit.
     const PyValue amplitude = TRY(op_mul(x0, TRY(call_math_function("sqrt", two_n_plus_1))));
     const PyValue dx = TRY(op_mul(x0, TRY(call_math_function("sqrt", TRY(op_add(n, half))))));
+    // dx is the smallest length shown; only an absurdly stiff oscillator, m omega above about 1e581 kg/s,
+    // takes it below the normal doubles.
+    if (TRY(is_finite(dx)) && !TRY(is_normal(dx)))
+        return value_error("the oscillator is too stiff for these numbers: the position spread "
+                           "sqrt((n + 1/2) hbar/(m omega)) must be at least 2.2e-308 m");
     return finish_outputs(DictItems(6).add(str("E"), E)
                                       .add(str("E_eV"), TRY(op_div(E, TRY(const_e()))))
                                       .add(str("E0_eV"), TRY(op_div(E0, TRY(const_e()))))

@@ -34,18 +34,23 @@ Result<PyValue> compute_two_body_decay(PyValue M, PyValue m1, PyValue m2, PyValu
     product = TRY(op_mul(product, second_minus));
     const PyValue two_M = TRY(op_mul(PyValue::integer(2), M));
     PyValue p;
-    if (!value_truthy(product) || TRY(is_normal(product))) {
-        // An exact 0 (a parent below about 1.25e-81 MeV) stays: with a massless product, K divides by 0.
+    if (TRY(is_normal(product))) {
         p = TRY(op_div(TRY(call_math_function("sqrt", product)), two_M));
     } else {
-        // The product, about M^4, beyond the doubles either way: its root as two pairs of roots, each
-        // about M, with the division between them.
+        // The product, about M^4, beyond the normal doubles either way (it underflows to 0 for a parent
+        // below about 1.25e-81 MeV, though no factor is 0): its root as two pairs of roots, each about M,
+        // with the division between them.
         const PyValue left = TRY(op_mul(TRY(call_math_function("sqrt", Q)), TRY(call_math_function("sqrt", sum))));
         const PyValue right =
             TRY(op_mul(TRY(call_math_function("sqrt", first_minus)), TRY(call_math_function("sqrt", second_minus))));
         p = TRY(op_mul(TRY(op_div(left, two_M)), right));
     }
 
+    // The momentum is an output, and the kinetic energy of a massless product divides by it: below the
+    // normal doubles (a parent below about 2.2e-308 MeV, or a decay that close to its threshold) refused.
+    if (TRY(is_finite(p)) && !TRY(is_normal(p)))
+        return value_error("the momentum of the products is below 2.2e-308 MeV/c, too small for these numbers: give "
+                           "a heavier parent or lighter products");
     const PyValue E1 = TRY(math_hypot(p, m1));
     const PyValue E2 = TRY(math_hypot(p, m2));
     // K = p^2/(E + m) in place of E - m, which loses the digits of a slow heavy product.

@@ -18,6 +18,16 @@ Result<PyValue> fermi_dirac_half_integral(PyValue eta);
 // E_F = hbar^2 k_F^2/(2 m_e) in J. The callers refuse a density that is not positive.
 Result<PyValue> fermi_energy_from_density(PyValue n);
 
+// 2 pi m k_B T, h^2 over the square of the thermal wavelength: ((2 pi m) k_B) T, or (2 pi k_B)(m T)
+// where 2 pi m k_B leaves the normal doubles (a mass below about 2.9e-302 kg or above 2.8e307 kg). The
+// callers keep m T within bounds where the product and lambda^3 are normal doubles.
+Result<PyValue> thermal_product(const PyValue& m, const PyValue& T);
+
+// The refusal of an m T whose thermal wavelength cubed leaves the doubles.
+inline constexpr const char* kThermalWavelengthTooLong =
+    "m T is below 1e-249 kg K: the thermal wavelength is too long for these numbers; give a higher temperature or "
+    "a heavier particle";
+
 // The Avogadro constant, 6.02214076e+23 1/mol.
 Result<PyValue> const_avogadro();
 Result<PyValue> init_const_avogadro();

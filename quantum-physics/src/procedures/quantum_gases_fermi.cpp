@@ -107,16 +107,14 @@ Result<PyValue> compute_fermi_gas_chemical_potential(PyValue n, PyValue T, PyVal
 
     // lambda^3 leaves the doubles below about m T = 1.6e-250 kg K. The bound is tested before lambda,
     // which fails further down, where 2 pi m k T underflows to 0 and h is divided by its root.
-    if (TRY(op_lt(TRY(op_mul(m, T)), PyValue::floating(1e-249))))
-        return value_error("m T is below 1e-249 kg K: the thermal wavelength is too long for these numbers; give a "
-                           "higher temperature or a heavier particle");
+    if (TRY(op_lt(TRY(op_mul(m, T)), PyValue::floating(1e-249)))) return value_error(kThermalWavelengthTooLong);
     // lambda = h/sqrt(2 pi m k T); y = n lambda^3/2 is what f_{3/2}(e^eta) must equal.
-    PyValue product = TRY(op_mul(TRY(op_mul(two, pi)), m));
-    product = TRY(op_mul(TRY(op_mul(product, TRY(const_k_b()))), T));
-    const PyValue lam = TRY(op_div(TRY(const_h()), TRY(call_math_function("sqrt", product))));
+    const PyValue lam = TRY(op_div(TRY(const_h()), TRY(call_math_function("sqrt", TRY(thermal_product(m, T))))));
     const PyValue y = TRY(op_div(TRY(op_mul(n, TRY(op_pow(lam, three)))), two));
 
-    // E_F = hbar^2 (3 pi^2 n)^(2/3)/(2m).
+    // E_F = hbar^2 (3 pi^2 n)^(2/3)/(2m); beyond the bound 3 pi^2 n leaves the doubles, as for the
+    // free-electron gas.
+    if (TRY(op_lt(PyValue::floating(6e306), n))) return value_error("the density must be at most 6e306 m^-3");
     const PyValue two_thirds = TRY(op_div(two, three));
     const PyValue k_F_cubed = TRY(op_mul(TRY(op_mul(three, TRY(op_pow(pi, two)))), n));
     PyValue E_F = TRY(op_mul(TRY(op_pow(TRY(const_hbar()), two)), TRY(op_pow(k_F_cubed, two_thirds))));

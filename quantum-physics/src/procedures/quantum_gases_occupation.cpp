@@ -21,7 +21,7 @@ constexpr const char* kExponentMessage =
 Result<PyValue> compute_fermi_dirac_occupation(PyValue E, PyValue mu, PyValue T) {
     if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
 
-    const PyValue x = TRY(op_div(TRY(op_sub(E, mu)), TRY(op_mul(TRY(const_k_b()), T))));
+    const PyValue x = TRY(over_k_b_t(TRY(op_sub(E, mu)), T));
     if (TRY(is_infinite(x))) return value_error(kExponentMessage);
     // exp only of -|x|: f and 1 - f each from its own quotient, so a vacancy far below the spacing of
     // floats near 1 keeps its digits, and E and mu trading places swaps the two bit for bit.
@@ -42,7 +42,7 @@ Result<PyValue> compute_fermi_dirac_occupation(PyValue E, PyValue mu, PyValue T)
 Result<PyValue> compute_bose_einstein_occupation(PyValue E, PyValue mu, PyValue T) {
     if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
 
-    const PyValue x = TRY(op_div(TRY(op_sub(E, mu)), TRY(op_mul(TRY(const_k_b()), T))));
+    const PyValue x = TRY(over_k_b_t(TRY(op_sub(E, mu)), T));
     // On the computed x: a positive E - mu whose quotient underflows to 0 has no occupation either.
     if (TRY(op_le(x, PyValue::integer(0)))) return value_error("a Bose-Einstein occupation needs E > mu");
     if (TRY(is_infinite(x))) return value_error(kExponentMessage);

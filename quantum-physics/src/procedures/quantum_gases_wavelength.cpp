@@ -1,21 +1,36 @@
 // The thermal de Broglie wavelength h/sqrt(2 pi m k T) with the quantum concentration 1/lambda^3, and
 // the temperature at which an ideal Bose gas condenses, where n lambda^3 reaches zeta(3/2).
 
-#include "lib.h"
 #include "numeric/pymath.h"
+#include "procedures/quantum_gases.h"
 #include "runtime/py_builtins.h"
 
 namespace quantum_physics {
 
 using namespace vorn;
 
+Result<PyValue> thermal_product(const PyValue& m, const PyValue& T) {
+    const PyValue two_pi_m_k = TRY(op_mul(TRY(op_mul(TRY(op_mul(PyValue::integer(2), PyValue::floating(kPi))), m)),
+                                          TRY(const_k_b())));
+    if (TRY(is_normal(two_pi_m_k))) return op_mul(two_pi_m_k, T);
+    const PyValue two_pi_k = TRY(op_mul(TRY(op_mul(PyValue::integer(2), PyValue::floating(kPi))), TRY(const_k_b())));
+    return op_mul(two_pi_k, TRY(op_mul(m, T)));
+}
+
 Result<PyValue> compute_thermal_de_broglie_wavelength(PyValue m, PyValue T) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(m, zero)) || TRY(op_le(T, zero))) return value_error("the mass and the temperature must be positive");
 
+    // Beyond these bounds on m T the quantum concentration 1/lambda^3 leaves the normal doubles: below
+    // about 1.9e-250 kg K it falls under them, above about 1.61e161 kg K it passes the largest double.
+    const PyValue mT = TRY(op_mul(m, T));
+    if (TRY(op_lt(mT, PyValue::floating(1e-249)))) return value_error(kThermalWavelengthTooLong);
+    if (TRY(op_lt(PyValue::floating(1.6e161), mT)))
+        return value_error("m T is above 1.6e161 kg K: the quantum concentration 1/lambda^3 is too large for these "
+                           "numbers; give a lower temperature or a lighter particle");
+
     const PyValue h = TRY(const_h());
-    PyValue d = TRY(op_mul(TRY(op_mul(PyValue::integer(2), PyValue::floating(kPi))), m));
-    d = TRY(op_mul(TRY(op_mul(d, TRY(const_k_b()))), T));
+    const PyValue d = TRY(thermal_product(m, T));
     const PyValue lam = TRY(op_div(h, TRY(call_math_function("sqrt", d))));
     const PyValue lambda_nm = TRY(op_mul(lam, PyValue::floating(1000000000.0)));
     // The float power lambda ** -3, which can differ in the last bit from 1/lambda^3 by products.
@@ -29,7 +44,9 @@ Result<PyValue> compute_bec_critical_temperature(PyValue n, PyValue m) {
 
     // T_c = 2 pi hbar^2/(m k) (n/zeta(3/2))^(2/3), in this grouping.
     const PyValue c = TRY(op_mul(TRY(op_mul(two, PyValue::floating(kPi))), TRY(op_pow(TRY(const_hbar()), two))));
-    const PyValue e = TRY(op_div(c, TRY(op_mul(m, TRY(const_k_b())))));
+    // m k_B leaves the normal doubles below a mass of about 1.6e-285 kg: there c/k_B is divided by m.
+    const PyValue m_k = TRY(op_mul(m, TRY(const_k_b())));
+    const PyValue e = TRY(is_normal(m_k)) ? TRY(op_div(c, m_k)) : TRY(op_div(TRY(op_div(c, TRY(const_k_b()))), m));
     const PyValue p = TRY(op_pow(TRY(op_div(n, TRY(const_zeta_3_2()))), TRY(op_div(two, three))));
     const PyValue T_c = TRY(op_mul(e, p));
     if (TRY(is_infinite(T_c)))

@@ -36,14 +36,31 @@ Result<PyValue> compute_qubit_state_bloch(PyValue a_re, PyValue a_im, PyValue b_
     PyValue alpha = TRY(vorn::complex(a_parts));
     PyValue beta = TRY(vorn::complex(b_parts));
 
-    // A sum of squares that overflows is refused with the zero state; a single square that overflows
-    // is the power's error.
-    const PyValue norm =
-        TRY(call_math_function("sqrt", TRY(op_add(TRY(abs_squared(alpha)), TRY(abs_squared(beta))))));
+    // The state is the same for any common factor of the amplitudes: where the largest part would take
+    // a square beyond the normal doubles, every part is divided by it first and the norm scaled back.
+    PyValue largest = PyValue::floating(0.0);
+    for (const PyValue* part : {&a_re, &a_im, &b_re, &b_im}) {
+        const PyValue size = TRY(builtin_abs(*part));
+        if (TRY(op_lt(largest, size))) largest = size;
+    }
+    const bool scaled = TRY(op_lt(PyValue::floating(1e150), largest)) ||
+                        (TRY(op_lt(largest, PyValue::floating(1e-150))) && value_truthy(largest));
+    if (scaled) {
+        alpha = TRY(op_div(alpha, largest));
+        beta = TRY(op_div(beta, largest));
+    }
+
+    // Amplitudes that are all zero are no state (nor is a norm that is no number).
+    PyValue norm = TRY(call_math_function("sqrt", TRY(op_add(TRY(abs_squared(alpha)), TRY(abs_squared(beta))))));
     if (!value_truthy(TRY(call_math_function("isfinite", norm))) || value_eq(norm, PyValue::integer(0)))
         return value_error("the state needs at least one non-zero amplitude");
     alpha = TRY(op_div(alpha, norm));
     beta = TRY(op_div(beta, norm));
+    if (scaled) {
+        norm = TRY(op_mul(norm, largest));
+        if (TRY(is_infinite(norm)))
+            return value_error("the amplitudes are too large for these numbers: their norm must stay below 1.8e308");
+    }
 
     const PyValue p0 = TRY(abs_squared(alpha));
     const PyValue p1 = TRY(abs_squared(beta));

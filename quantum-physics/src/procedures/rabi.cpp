@@ -19,6 +19,9 @@ Result<PyValue> compute_rabi_oscillation(PyValue Omega, PyValue Delta, PyValue t
         return value_error("the Rabi frequency must be positive and the time non-negative");
 
     const PyValue W = TRY(math_hypot(Omega, Delta));
+    if (TRY(is_infinite(W)))
+        return value_error("the Rabi frequency is too large for these numbers: sqrt(Omega^2 + Delta^2) must stay "
+                           "below 1.8e308 rad/s");
     const PyValue P_max = TRY(op_pow(TRY(op_div(Omega, W)), two));
     const PyValue half_turn = TRY(op_div(TRY(op_mul(W, t)), two));
     const PyValue P_excited =

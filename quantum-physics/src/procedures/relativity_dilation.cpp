@@ -46,10 +46,15 @@ Result<PyValue> compute_length_contraction(PyValue L0, PyValue v) {
     if (TRY(op_lt(L, PyValue::floating(std::numeric_limits<double>::min()))))
         return value_error("the contracted length L0 sqrt(1 - v^2/c^2) must be at least 2.2e-308 m: give a longer "
                            "proper length or a lower speed");
-    // L0 - L = L0 (1 - s) = (L0 (gamma - 1)) s, without the cancellation of the difference.
+    // L0 - L = L0 (1 - s) = (L0 (gamma - 1)) s, without the cancellation of the difference; L0 ((gamma - 1) s)
+    // where L0 (gamma - 1) passes the largest double, as 1 - s is below 1.
+    const PyValue gamma_minus_1 = TRY(gamma_minus_one_from_beta(beta));
+    PyValue shortening = TRY(op_mul(L0, gamma_minus_1));
+    shortening = TRY(is_infinite(shortening)) ? TRY(op_mul(L0, TRY(op_mul(gamma_minus_1, s))))
+                                              : TRY(op_mul(shortening, s));
     return finish_outputs(DictItems(3).add(str("L"), L)
                                       .add(str("gamma"), TRY(op_div(PyValue::integer(1), s)))
-                                      .add(str("shortening"), TRY(op_mul(TRY(op_mul(L0, TRY(gamma_minus_one_from_beta(beta)))), s)))
+                                      .add(str("shortening"), shortening)
                                       .dict());
 }
 

@@ -46,6 +46,11 @@ Result<PyValue> compute_fixed_target_cm_energy(PyValue m1, PyValue E1, PyValue m
     const PyValue available = TRY(op_sub(TRY(op_sub(sqrt_s, m1)), m2));
     const PyValue beta_cm = TRY(op_div(p1, TRY(op_add(E1, m2))));
     const PyValue gamma_cm = TRY(op_div(TRY(op_add(E1, m2)), sqrt_s));
+    // A beam far heavier in energy than sqrt(s), on a target of almost no mass, moves the centre of mass
+    // with a gamma beyond the doubles.
+    if (TRY(is_infinite(gamma_cm)))
+        return value_error("the centre of mass moves too fast for these numbers: gamma_cm = (E1 + m2)/sqrt(s) must "
+                           "stay below 1.8e308");
     return finish_outputs(make_dict({{str("sqrt_s"), sqrt_s},
                                      {str("available"), available},
                                      {str("beta_cm"), beta_cm},

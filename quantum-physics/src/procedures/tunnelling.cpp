@@ -11,6 +11,19 @@ namespace quantum_physics {
 
 using namespace vorn;
 
+namespace {
+
+// ln(2.2250738585072014e-308), the smallest normal double, and that double's inverse: the bounds of a
+// transmission probability that keeps its digits.
+constexpr double kLogSmallestNormal = -708.3964185322641;
+constexpr double kLargestInverseNormal = 4.49423283715579e307;
+
+constexpr const char* kThickBarrierMessage =
+    "the transmission probability T = 16 E (V0 - E)/V0^2 e^(-2 kappa a) falls below 2.2e-308, too small for these "
+    "numbers (kappa a above about 354): give a narrower barrier or a lighter particle";
+
+}  // namespace
+
 Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, PyValue m) {
     const PyValue zero = PyValue::integer(0), one = PyValue::integer(1), two = PyValue::integer(2);
     if (TRY(op_le(E, zero)) || TRY(op_le(V0, zero)) || TRY(op_le(a, zero)) || TRY(op_le(m, zero)))
@@ -38,13 +51,31 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
     PyValue T, R;
     if (below && TRY(op_lt(PyValue::integer(30), x))) {
         // A thick barrier: sinh x = e^x (1 - e^-2x)/2 turns the closed form into one that never forms
-        // sinh, which would overflow; e^-2x underflowing to 0 leaves T = 0, R = 1.
-        const PyValue minus_two = PyValue::integer(-2);
-        PyValue r = TRY(op_mul(TRY(op_mul(PyValue::integer(16), E)), TRY(op_sub(V0, E))));
-        r = TRY(op_div(r, TRY(op_mul(V0, V0))));
-        r = TRY(op_mul(r, TRY(call_math_function("exp", TRY(op_mul(minus_two, x))))));
-        const PyValue gap = TRY(op_sub(one, TRY(call_math_function("exp", TRY(op_mul(minus_two, x))))));
-        r = TRY(op_div(r, TRY(op_pow(gap, two))));
+        // sinh, which would overflow: T = r/(1 + r), r = 16E(V0 - E)/V0^2 e^-2x/(1 - e^-2x)^2.
+        const PyValue minus_two = PyValue::integer(-2), sixteen = PyValue::integer(16);
+        const PyValue numerator = TRY(op_mul(TRY(op_mul(sixteen, E)), TRY(op_sub(V0, E))));
+        const PyValue V0_squared = TRY(op_mul(V0, V0));
+        // 16 (E/V0) ((V0 - E)/V0) where either product leaves the normal doubles (V0 below about
+        // 1.5e-154 J, or E and V0 - E that small): the prefactor itself is at most 4.
+        const PyValue prefactor =
+            TRY(is_normal(numerator)) && TRY(is_normal(V0_squared))
+                ? TRY(op_div(numerator, V0_squared))
+                : TRY(op_mul(TRY(op_mul(sixteen, TRY(op_div(E, V0)))), TRY(op_div(TRY(op_sub(V0, E)), V0))));
+        const PyValue decay = TRY(call_math_function("exp", TRY(op_mul(minus_two, x))));
+        PyValue r;
+        if (TRY(is_normal(prefactor)) && TRY(is_normal(decay))) {
+            r = TRY(op_mul(prefactor, decay));
+            const PyValue gap = TRY(op_sub(one, TRY(call_math_function("exp", TRY(op_mul(minus_two, x))))));
+            r = TRY(op_div(r, TRY(op_pow(gap, two))));
+        } else if (TRY(is_normal(prefactor))) {
+            // e^-2x below the normal doubles (kappa a above about 354.2), where 1 - e^-2x is 1: the
+            // prefactor enters through the exponent, so r keeps its digits as long as it is normal.
+            const PyValue exponent = TRY(op_sub(TRY(call_math_function("log", prefactor)), TRY(op_mul(two, x))));
+            if (TRY(op_lt(exponent, PyValue::floating(kLogSmallestNormal)))) return value_error(kThickBarrierMessage);
+            r = TRY(call_math_function("exp", exponent));
+        }
+        // r is at most the prefactor times e^-60: a prefactor that is no normal double gives no T either.
+        if (r.is_none() || !TRY(is_normal(r))) return value_error(kThickBarrierMessage);
         const PyValue one_plus_r = TRY(op_add(one, r));
         T = TRY(op_div(r, one_plus_r));
         R = TRY(op_div(one, one_plus_r));
@@ -69,11 +100,15 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         g = TRY(op_mul(g, s));
         g = TRY(op_mul(g, s));
         g = TRY(op_div(g, TRY(op_mul(PyValue::integer(4), E))));
+        // Beyond 1/2.2e-308 T = 1/(1 + g) is no normal double (and 0 where g is infinite): only an energy
+        // far below the barrier gets there in this form.
+        if (TRY(op_lt(PyValue::floating(kLargestInverseNormal), g)))
+            return value_error("the transmission probability T = 1/(1 + V0^2 sinh^2(kappa a)/(4 E (V0 - E))) falls "
+                               "below 2.2e-308, too small for these numbers: give a higher energy or a narrower "
+                               "barrier");
         const PyValue one_plus_g = TRY(op_add(one, g));
         T = TRY(op_div(one, one_plus_g));
         R = TRY(op_div(g, one_plus_g));  // its own formula: 1 - T would lose a small R
-        // g beyond the largest double: T is 0 and R its limit 1, where g/(1 + g) would be inf/inf.
-        if (TRY(op_lt(PyValue::floating(std::numeric_limits<double>::max()), g))) R = PyValue::floating(1.0);
     }
 
     const PyValue kappa_a = below ? x : PyValue::floating(0.0);

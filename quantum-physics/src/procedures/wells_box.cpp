@@ -20,15 +20,28 @@ Result<PyValue> require_mass_and_width(const PyValue& m, const PyValue& L) {
     return PyValue::none();
 }
 
-// (pi hbar/L)^2; the power fails with Overflow for an absurdly narrow box.
-Result<PyValue> ground_wavenumber_squared(const PyValue& L) {
-    return op_pow(TRY(op_div(TRY(op_mul(float_pi(), TRY(const_hbar()))), L)), PyValue::integer(2));
-}
-
 // n pi hbar/L, the momentum of level n.
 Result<PyValue> level_momentum(const PyValue& n, const PyValue& L) {
     return op_div(TRY(op_mul(TRY(op_mul(n, float_pi())), TRY(const_hbar()))), L);
 }
+
+// factor (n pi hbar/L)^2/(2 m), the square taken by the power. Where the momentum, its square or 2 m is
+// no normal double (an absurdly narrow or wide box, an absurd mass) it is factor u u with
+// u = (n pi hbar/(sqrt(2) sqrt(m)))/L, which leaves the normal doubles only where the energy does.
+Result<PyValue> kinetic_energy(const PyValue& factor, const PyValue& n, const PyValue& L, const PyValue& m) {
+    const PyValue p = TRY(level_momentum(n, L));
+    const PyValue p2 = TRY(op_mul(p, p));
+    const PyValue two_m = TRY(op_mul(PyValue::integer(2), m));
+    if (TRY(is_normal(p)) && TRY(is_normal(p2)) && TRY(is_normal(TRY(op_mul(factor, p2)))) && TRY(is_normal(two_m)))
+        return op_div(TRY(op_mul(factor, TRY(op_pow(p, PyValue::integer(2))))), two_m);
+    const PyValue root_2m = TRY(op_mul(TRY(call_math_function("sqrt", PyValue::integer(2))),
+                                       TRY(call_math_function("sqrt", m))));
+    const PyValue u = TRY(op_div(TRY(op_div(TRY(op_mul(TRY(op_mul(n, float_pi())), TRY(const_hbar()))), root_2m)), L));
+    return op_mul(TRY(op_mul(factor, u)), u);
+}
+
+// The refusal of a level or photon energy below the normal doubles, where it keeps a digit or two.
+constexpr const char* kBoxEnergyTooSmall = " must be at least 2.3e-308 J";
 
 }  // namespace
 
@@ -37,11 +50,16 @@ Result<PyValue> compute_infinite_well_levels(PyValue m, PyValue L, PyValue n) {
     TRY(require_mass_and_width(m, L));
     TRY(require_positive_whole(n, str("n")));
 
-    const PyValue E = TRY(op_div(TRY(op_pow(TRY(level_momentum(n, L)), two)), TRY(op_mul(two, m))));
-    const PyValue E1 = TRY(op_div(TRY(ground_wavenumber_squared(L)), TRY(op_mul(two, m))));
+    const PyValue one = PyValue::integer(1);
+    const PyValue E = TRY(kinetic_energy(one, n, L, m));
+    const PyValue E1 = TRY(kinetic_energy(one, one, L, m));
     const PyValue E_eV = TRY(op_div(E, TRY(const_e())));
     if (TRY(is_infinite(E_eV)))
         return value_error("the level is too high for these numbers: (n pi hbar/L)^2/(2 m) must stay below 2.88e289 J");
+    // E in joules is the smallest energy shown: n^2 E1 with n below 2^17, so E1 in eV stays normal too.
+    if (TRY(is_finite(E)) && !TRY(is_normal(E)))
+        return value_error(std::string("the level is too low for these numbers: (n pi hbar/L)^2/(2 m)") +
+                           kBoxEnergyTooSmall);
     return finish_outputs(DictItems(5).add(str("E"), E)
                                       .add(str("E_eV"), E_eV)
                                       .add(str("E1_eV"), TRY(op_div(E1, TRY(const_e()))))
@@ -57,13 +75,17 @@ Result<PyValue> compute_infinite_well_transition(PyValue m, PyValue L, PyValue n
 
     // n_u^2 - n_l^2 in factored form: exact for whole levels, with no cancellation between squares.
     const PyValue dn2 = TRY(op_mul(TRY(op_sub(n_upper, n_lower)), TRY(op_add(n_upper, n_lower))));
-    const PyValue two_m_dE = TRY(op_mul(dn2, TRY(ground_wavenumber_squared(L))));
-    const PyValue dE = TRY(op_div(two_m_dE, TRY(op_mul(PyValue::integer(2), m))));
+    const PyValue dE = TRY(kinetic_energy(dn2, PyValue::integer(1), L, m));
     // The frequency dE/h is the first output to leave the doubles.
     const PyValue f = TRY(op_div(dE, TRY(const_h())));
     if (TRY(is_infinite(f)))
         return value_error("the photon is too energetic for these numbers: (n_upper^2 - n_lower^2) (pi hbar/L)^2/(2 m) "
                            "must stay below 1.19e274 J");
+    // Below it the photon energy has lost its digits (and at 0 the wavelength hc/dE is no number).
+    if (TRY(is_finite(dE)) && !TRY(is_normal(dE)))
+        return value_error(std::string("the photon is too weak for these numbers: (n_upper^2 - n_lower^2) "
+                                       "(pi hbar/L)^2/(2 m)") +
+                           kBoxEnergyTooSmall);
 
     const PyValue lam = TRY(op_div(TRY(op_mul(TRY(const_h()), TRY(const_c()))), dE));
     const PyValue lam_again = TRY(op_div(TRY(op_mul(TRY(const_h()), TRY(const_c()))), dE));
@@ -109,8 +131,10 @@ Result<PyValue> compute_infinite_well_uncertainty(PyValue n, PyValue L) {
     const PyValue one = PyValue::integer(1), two = PyValue::integer(2);
     TRY(require_positive_whole(n, str("n")));
     if (TRY(op_le(L, PyValue::integer(0)))) return value_error("the width must be positive");
-    // Beyond it the momentum spread n pi hbar/L falls below the normal doubles.
+    // Beyond it the momentum spread n pi hbar/L falls below the normal doubles; below the other the
+    // position spread dx, at least 0.18 L.
     if (TRY(op_lt(PyValue::floating(1e274), L))) return value_error("the width must be at most 1e274 m");
+    if (TRY(op_lt(L, PyValue::floating(1.3e-307)))) return value_error("the width must be at least 1.3e-307 m");
 
     // <x^2> = L^2 (1/3 - 1/(2 (n pi)^2)); dx = sqrt(<x^2> - L^2/4).
     const PyValue L2 = TRY(op_mul(L, L));

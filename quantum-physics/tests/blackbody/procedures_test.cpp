@@ -82,18 +82,39 @@ TEST_F(BlackbodyProcedures, NaNPassesTheLessOrEqualGuards) {
     expect_call_cases(cases);
 }
 
-// Beyond the double range the first failing operation ends the procedure: errors the engine reports as
-// internal, never as the user's.
-TEST_F(BlackbodyProcedures, ErrorsAtTheEndsOfTheDoubleRange) {
+// Where a power of an input leaves the doubles the procedure refuses by a bound tested before it, or forms
+// the result in an order that stays finite; the engine never reports it as a defect.
+TEST_F(BlackbodyProcedures, AtTheEndsOfTheDoubleRangeAnAnswerOrARefusal) {
+    const char* const kExitance = "Value: the radiant exitance e sigma T^4 must stay below 1.8e308 W/m^2";
+    const char* const kFaint =
+        "Value: the spectral radiance is too small for these numbers: in W/(m^2 sr nm) it must be at least 2.2e-308; "
+        "give a shorter wavelength or a higher temperature";
     const Case cases[] = {
-        {compute_planck_spectral_radiance(f(1e-66), f(300.0)), "ZeroDivision: ", "lam^5 underflows to 0.0"},
-        {compute_planck_spectral_radiance(f(1e62), f(1.0)), "Overflow: ", "lam^5 leaves the double range"},
-        {compute_stefan_boltzmann(f(1e78), f(1.0), f(1.0)), "Overflow: ", "T^4"},
+        {compute_planck_spectral_radiance(f(1e-66), f(300.0)), "Value: the wavelength must be at least 3e-62 m",
+         "lam^5 would underflow to 0.0"},
+        {compute_planck_spectral_radiance(f(1e100), f(1e-100)), kFaint,
+         "lam^5 beyond the doubles, and the radiance about 2 c k T/lam^4 below the normal doubles"},
+        {compute_stefan_boltzmann(f(1e100), f(1.0), f(1.0)), kExitance, "T^4 and e sigma T^4 beyond the doubles"},
+        {compute_stefan_boltzmann(f(1e100), f(1.0), f(1e-300)), kExitance,
+         "the exitance is refused though e sigma A T^4 would be a double"},
     };
     expect_call_cases(cases);
-    for (const char* request : {R"({"key":"planck_spectral_radiance","inputs":{"lam":"1e-66 m","T":"300 K"}})",
-                                R"({"key":"stefan_boltzmann","inputs":{"T":"1e78 K","emissivity":1,"A":"1 m^2"}})"})
-        EXPECT_EQ(model_test::text_of(model_test::reply_to(request), "outcome"), "INTERNAL_ERROR") << request;
+    struct Reply {
+        const char* request;
+        const char* outcome;
+        const char* why;
+    } replies[] = {
+        {R"({"key":"planck_spectral_radiance","inputs":{"lam":"1e-66 m","T":"300 K"}})", "INVALID_INPUT",
+         "below 3e-62 m"},
+        {R"({"key":"planck_spectral_radiance","inputs":{"lam":"1e62 m","T":"1 K"}})", "SOLVED",
+         "lam^5 beyond the doubles: the radiance from five divisions"},
+        {R"({"key":"stefan_boltzmann","inputs":{"T":"1e78 K","emissivity":1,"A":"1 m^2"}})", "SOLVED",
+         "T^4 beyond the doubles, e sigma T^4 not"},
+        {R"({"key":"stefan_boltzmann","inputs":{"T":"1e100 K","emissivity":1,"A":"1 m^2"}})", "INVALID_INPUT",
+         "e sigma T^4 beyond the doubles"},
+    };
+    for (const Reply& r : replies)
+        EXPECT_EQ(model_test::text_of(model_test::reply_to(r.request), "outcome"), r.outcome) << r.why;
 }
 
 // Where the photon gas and the band fraction bound an input, the arithmetic that fails further out is

@@ -27,19 +27,24 @@ std::string request(int n, int l, int Z, double R) {
     return out.str();
 }
 
-// A number of the table as the nearest double: a probability below the doubles reads as 0, and a
-// probability or radius among the subnormal doubles as the nearest of them, as an answer can only show
-// it (std::stod would refuse both).
+// A number of the table as the nearest double: a probability below the doubles reads as 0 (std::stod
+// would refuse it).
 double table_number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 TEST(RadialProbability, AgreesWithNumericalIntegration) {
     const auto rows = model_test::read_tsv("radial_probability.tsv");
     for (const auto& row : rows) {
         const std::string &why = row.at(0), &n = row.at(1), &l = row.at(2), &Z = row.at(3), &R = row.at(4),
-                          &inside = row.at(5), &outside = row.at(6), &R_a0 = row.at(7);
+                          &inside = row.at(5), &outside = row.at(6), &R_a0 = row.at(7), &refusal = row.at(8);
         const std::string req = request(std::stoi(n), std::stoi(l), std::stoi(Z), table_number(R));
         SCOPED_TRACE(why + ": " + req);
         const Json reply = reply_to(req);
+        if (!refusal.empty()) {
+            // An output among the subnormal doubles, which keep a digit or two, is no answer.
+            EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT") << write_json(reply);
+            EXPECT_EQ(text_of(reply, "message"), refusal);
+            continue;
+        }
         ASSERT_EQ(text_of(reply, "outcome"), "SOLVED") << write_json(reply);
         EXPECT_TRUE(twelve_digits(number(output(reply, "P_inside")), table_number(inside)));
         EXPECT_TRUE(twelve_digits(number(output(reply, "P_outside")), table_number(outside)));

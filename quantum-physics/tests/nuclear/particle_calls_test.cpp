@@ -39,11 +39,12 @@ TEST(InvariantMass, ReadsBothMomentaBeforeTestingAnyEnergy) {
 }
 
 TEST(TwoBodyDecay, EndsOfTheDoubleRange) {
-    // Below about 1.25e-81 MeV the product under the root underflows: p = 0, and a massless product's
-    // E + m is 0, which K divides by.
-    EXPECT_EQ(outcome_text(compute_two_body_decay(f(1e-81), f(0), f(0), str("MeV"))), "ZeroDivision: ");
+    // Below about 1.25e-81 MeV the product under the root underflows to 0 though no factor is 0: the
+    // momentum comes from the roots of the factors as well, M/2 for two massless products.
+    EXPECT_EQ(outcome_text(compute_two_body_decay(f(1e-81), f(0), f(0), str("MeV"))),
+              "{'Q_MeV': 1e-81, 'p_MeV': 5e-82, 'E1_MeV': 5e-82, 'E2_MeV': 5e-82, 'K1_MeV': 5e-82, 'K2_MeV': 5e-82}");
     const Json reply = model_test::reply_to(R"({"key":"two_body_decay","inputs":{"M":1e-81,"m1":0,"m2":0}})");
-    EXPECT_EQ(model_test::text_of(reply, "outcome"), "INTERNAL_ERROR");
+    EXPECT_EQ(model_test::text_of(reply, "outcome"), "SOLVED");
     // Above about 1.16e77 MeV the same product overflows; the momentum comes from its roots, M/2 for two
     // massless products.
     EXPECT_EQ(outcome_text(compute_two_body_decay(f(1e78), f(0), f(0), str("MeV"))),

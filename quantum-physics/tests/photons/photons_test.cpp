@@ -58,7 +58,6 @@ TEST(PhotonsAnswers, DocumentedQuestionsGiveTheirOutcomes) {
 
 // What the engine settles before a procedure runs, and what runtime errors inside one become.
 TEST(PhotonsAnswers, OutcomesOfTheEngineAndTheRuntime) {
-    using model_test::kDefect;
     const model_test::ExpectedReply cases[] = {
         {R"({"key":"photon_energy","inputs":{}})", "NEEDS_INPUT",
          "photon_energy needs lam (vacuum wavelength (nm, m ...)). Example: solve('photon_energy', lam='5e-07 m').",
@@ -89,14 +88,19 @@ TEST(PhotonsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "de_broglie_wavelength_mv needs v (speed (may be written as a fraction of c)). Example: "
          "solve('de_broglie_wavelength_mv', m='9.10938e-31 kg', v='1e+06 m/s').",
          "the documented question without a speed"},
-        {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"1e-200 kg","v":"1e-200 m/s"}})", "INTERNAL_ERROR", kDefect,
-         "m v underflows: h/0"},
+        {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"1e-200 kg","v":"1e-200 m/s"}})", "INVALID_INPUT",
+         "de Broglie wavelength of a moving particle: the momentum m v must be at least 2.3e-308 kg m/s.",
+         "m v underflows: refused before h/p"},
         {R"({"key":"de_broglie_accelerated","inputs":{"V":"100 V"}})", "NEEDS_INPUT",
          "de_broglie_accelerated needs particle (the accelerated particle (charge e)). Example: "
          "solve('de_broglie_accelerated', V='100 V', particle='electron').",
          "the documented question without a particle"},
-        {R"({"key":"de_broglie_accelerated","inputs":{"V":"1e-276 V","particle":"electron"}})", "INTERNAL_ERROR",
-         kDefect, "2 m K underflows: h/0 at the non-relativistic wavelength"},
+        {R"({"key":"de_broglie_accelerated","inputs":{"V":"1e-276 V","particle":"electron"}})", "SOLVED", "",
+         "2 m K underflows: the momentum from two roots"},
+        {R"({"key":"de_broglie_accelerated","inputs":{"V":"5e-324 V","particle":"electron"}})", "INVALID_INPUT",
+         "de Broglie wavelength of an accelerated particle: the accelerating voltage must be at least "
+         "2.3e-308 V.",
+         "the gained energy in eV, V itself, would be subnormal"},
         {R"({"key":"heisenberg_minimum_uncertainty","inputs":{"dx":"0.1 nm"}})", "NEEDS_INPUT",
          "heisenberg_minimum_uncertainty needs m (mass of the particle). Example: "
          "solve('heisenberg_minimum_uncertainty', dx='1e-10 m', m='9.10938e-31 kg').",

@@ -1,12 +1,13 @@
 // Every capability of the registry, asked with generated requests, answers with a well-formed reply:
 // it parses, it carries one of the outcome codes, it never shows a value that is not a finite number
-// as solved, every other outcome says why, and it comes within a hang guard. It is never an internal
-// failure: neither an answer the check withholds nor an engine defect, except the defects a few
-// capabilities are built to give for absurd magnitudes, each named below with its reason. The
-// requests put each input at its bounds and just inside them, at 1e-300 and 1e300 of its unit, at huge
-// integers of both signs and at zero, and at random values between; and each number of a capability's
-// worked example scaled, one at a time, by powers of ten up to 1e300 and down to 1e-300, as a mistyped
-// exponent would. A capability that lands later is walked the same way without a test of its own.
+// as solved, nor one below the smallest normal double that keeps only a digit or two, every other
+// outcome says why, and it comes within a hang guard. It is never an internal failure: neither an
+// answer the check withholds nor an engine defect, however absurd the magnitudes. The requests put each
+// input at its bounds and just inside them, at 1e-300, 1e300 and 1e308 of its unit, at the smallest
+// subnormal double, at huge integers of both signs and at zero, and at random values between; and each
+// number of a capability's worked example scaled, one at a time, by powers of ten up to 1e300 and down to
+// 1e-300, as a mistyped exponent would. A capability that lands later is walked the same way without a
+// test of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -26,9 +26,7 @@
 #include <vector>
 
 #include "../test_support.h"
-#include "engine/coerce.h"
 #include "engine/engine.h"
-#include "engine/given.h"
 #include "engine/json.h"
 #include "engine/lib.h"
 #include "lib.h"
@@ -130,7 +128,8 @@ public:
         const std::string& type = in.type;
         if (type.empty() || type == "number" || type == "integer") {
             const std::string unit = unit_of(in);
-            for (double x : {1e-300, 1e300, -1e-300, -1e300}) out.push_back(with_unit(x, unit));
+            for (double x : {1e-300, 1e300, -1e-300, -1e300, 1e308, -1e308, 5e-324, -5e-324})
+                out.push_back(with_unit(x, unit));
             out.push_back(Json::number(std::int64_t{0}));
             out.push_back(Json::number(std::numeric_limits<std::int64_t>::max()));
             out.push_back(Json::number(std::numeric_limits<std::int64_t>::min()));
@@ -349,6 +348,21 @@ bool all_numbers_present(const Json& v) {
     return true;
 }
 
+// Whether a number under v is subnormal: not zero, but below the smallest normal double.
+bool holds_subnormal(const Json& v) {
+    if (v.is_number()) {
+        const double x = v.number_as_double().value_or(0.0);
+        return x != 0.0 && std::fabs(x) < std::numeric_limits<double>::min();
+    }
+    if (v.is_array())
+        for (const Json& item : v.items())
+            if (holds_subnormal(item)) return true;
+    if (v.is_object())
+        for (const JsonMember& m : v.members())
+            if (holds_subnormal(m.value)) return true;
+    return false;
+}
+
 // Nothing when the reply holds; else what is wrong with it.
 std::string reply_fault(const std::string& text) {
     const auto reply = parse_json(text);
@@ -375,160 +389,26 @@ std::string reply_fault(const std::string& text) {
     for (const Json& v : values->items()) {
         if (!v.is_array() || v.items().size() != 3) return "a malformed value";
         if (!all_numbers_present(v.items()[1])) return "solved with a value that is not a finite number";
+        if (holds_subnormal(v.items()[1])) return "solved with a value below the smallest normal double";
     }
     return {};
-}
-
-// ---- Internal failures a capability is built to give ---------------------------------------------------
-
-// The inputs of a request as the engine binds them: numbers in SI units (whole numbers as doubles) and
-// the texts of choices; inputs it refuses are left out.
-struct SiInputs {
-    std::map<std::string, double> numbers;
-    std::map<std::string, std::string> choices;
-};
-
-SiInputs si_inputs(const ModelRegistry& registry, const ProcedureSpec& p, const Json& request) {
-    SiInputs si;
-    const Json* inputs = request.find("inputs");
-    if (!inputs || !inputs->is_object()) return si;
-    for (const JsonMember& m : inputs->members()) {
-        const auto spec = std::find_if(p.inputs.begin(), p.inputs.end(), [&](const InputSpec& in) { return in.symbol == m.key; });
-        if (spec == p.inputs.end()) continue;
-        const InputValue value = input_value_from_json(m.value);
-        if (spec->type == "integer") {
-            if (auto typed = coerce_input(*spec, value))
-                si.numbers[m.key] = static_cast<double>(std::get<TypedInput::Integer>(typed->v));
-        } else if (spec->type == "choice") {
-            if (auto typed = coerce_input(*spec, value)) si.choices[m.key] = std::get<TypedInput::Text>(typed->v);
-        } else if (spec->type.empty() || spec->type == "number") {
-            if (auto q = read_quantity_input(ComputeInput{m.key, value}, registry.find_kind(spec->kind)))
-                si.numbers[m.key] = q->si;
-        }
-    }
-    return si;
-}
-
-// An engine defect that a capability is built to give for inputs of absurd magnitude (its
-// arithmetic leaves the doubles before any refusal of its own), with the condition on the inputs under
-// which it is expected: only there is it no failure of the property.
-struct PrescribedDefect {
-    std::string_view key;
-    const char* why;
-    bool (*applies)(const SiInputs&);
-};
-
-constexpr double kHbar = 1.054571817e-34, kCharge = 1.602176634e-19, kPi = 3.141592653589793;
-constexpr double kElectronMass = 9.1093837139e-31, kProtonMass = 1.67262192595e-27;
-// The doubles the quantum-gas and two-level procedures read.
-constexpr double kH = 6.62607015e-34, kBoltzmann = 1.380649e-23;
-
-double at(const SiInputs& si, const char* name) {
-    const auto it = si.numbers.find(name);
-    return it == si.numbers.end() ? NAN : it->second;
-}
-
-// 2 pi m k_B T as the thermal wavelength's square root sees it.
-double thermal_product(double m, double T) { return (((2 * kPi) * m) * kBoltzmann) * T; }
-
-const PrescribedDefect kPrescribedDefects[] = {
-    {"infinite_well_levels", "(n pi hbar/L)^2 beyond the largest double: the power fails with Overflow",
-     [](const SiInputs& si) {
-         const double level = at(si, "n") * kPi * kHbar / at(si, "L"), ground = kPi * kHbar / at(si, "L");
-         return std::isinf(level * level) || std::isinf(ground * ground);
-     }},
-    {"infinite_well_transition",
-     "(pi hbar/L)^2 beyond the largest double (Overflow), or the photon energy underflowing to 0 (ZeroDivision)",
-     [](const SiInputs& si) {
-         const double ground = kPi * kHbar / at(si, "L");
-         const double dn2 = (at(si, "n_upper") - at(si, "n_lower")) * (at(si, "n_upper") + at(si, "n_lower"));
-         return std::isinf(ground * ground) || dn2 * (ground * ground) / (2 * at(si, "m")) == 0.0;
-     }},
-    {"harmonic_oscillator_levels", "m omega underflowing to 0: hbar/(m omega) fails with ZeroDivision",
-     [](const SiInputs& si) { return at(si, "m") * at(si, "omega") == 0.0; }},
-    {"barrier_transmission", "V0^2 underflowing to 0 in the thick-barrier form: ZeroDivision",
-     [](const SiInputs& si) { return at(si, "V0") * at(si, "V0") == 0.0; }},
-    {"de_broglie_wavelength_mv", "m v underflowing to 0: h/p fails with ZeroDivision",
-     [](const SiInputs& si) { return at(si, "m") * at(si, "v") == 0.0; }},
-    {"de_broglie_accelerated", "(2 m) e V underflowing to 0: h/p fails with ZeroDivision",
-     [](const SiInputs& si) {
-         const auto particle = si.choices.find("particle");
-         if (particle == si.choices.end()) return false;
-         const double m = particle->second == "electron" ? kElectronMass : kProtonMass;
-         return (2 * m) * (kCharge * at(si, "V")) == 0.0;
-     }},
-    {"two_level_thermodynamics", "k_B T underflowing to 0: dE/(k_B T) fails with ZeroDivision",
-     [](const SiInputs& si) { return kBoltzmann * at(si, "T") == 0.0; }},
-    {"qubit_state_bloch", "|alpha|^2 or |beta|^2 beyond the largest double: the power fails with Overflow",
-     [](const SiInputs& si) {
-         const double a = std::hypot(at(si, "a_re"), at(si, "a_im")), b = std::hypot(at(si, "b_re"), at(si, "b_im"));
-         return std::isinf(a * a) || std::isinf(b * b);
-     }},
-    {"planck_spectral_radiance", "lam^5 underflowing to 0 (ZeroDivision) or beyond the largest double (Overflow)",
-     [](const SiInputs& si) {
-         const double lam5 = std::pow(at(si, "lam"), 5.0);
-         return lam5 == 0.0 || std::isinf(lam5);
-     }},
-    {"stefan_boltzmann", "T^4 beyond the largest double: the power fails with Overflow",
-     [](const SiInputs& si) { return std::isinf(std::pow(at(si, "T"), 4.0)); }},
-    {"thermal_de_broglie_wavelength",
-     "2 pi m k_B T underflowing to 0 (h/0) or overflowing (0 ** -3): ZeroDivision; lambda^-3 beyond the largest "
-     "double: Overflow",
-     [](const SiInputs& si) {
-         const double d = thermal_product(at(si, "m"), at(si, "T"));
-         return d == 0.0 || std::isinf(std::pow(kH / std::sqrt(d), -3.0));
-     }},
-    {"fermi_gas_chemical_potential",
-     "2 pi m k_B T underflowing to 0 where m T is taken (a mass below about 2.9e-302 kg): the thermal wavelength "
-     "fails with ZeroDivision",
-     [](const SiInputs& si) {
-         return at(si, "m") * at(si, "T") >= 1e-249 && thermal_product(at(si, "m"), at(si, "T")) == 0.0;
-     }},
-    {"fermi_dirac_occupation", "k_B T underflowing to 0: (E - mu)/(k_B T) fails with ZeroDivision",
-     [](const SiInputs& si) { return kBoltzmann * at(si, "T") == 0.0; }},
-    {"bose_einstein_occupation", "k_B T underflowing to 0: (E - mu)/(k_B T) fails with ZeroDivision",
-     [](const SiInputs& si) { return kBoltzmann * at(si, "T") == 0.0; }},
-    {"bec_critical_temperature", "m k_B underflowing to 0: 2 pi hbar^2/(m k_B) fails with ZeroDivision",
-     [](const SiInputs& si) { return at(si, "m") * kBoltzmann == 0.0; }},
-    {"two_body_decay",
-     "Q (M + m1 + m2)(M - m1 + m2)(M + m1 - m2) underflowing to 0 (a parent below about 1.25e-81 MeV): p is 0 "
-     "and the kinetic energy of a massless product divides by E + m = 0 (ZeroDivision)",
-     [](const SiInputs& si) {
-         const auto unit = si.choices.find("unit");
-         const double u = unit != si.choices.end() && unit->second == "u" ? 931.49410372 : 1.0;
-         const double M = at(si, "M") * u, m1 = at(si, "m1") * u, m2 = at(si, "m2") * u;
-         const double product = (((M - m1) - m2) * ((M + m1) + m2)) * ((M - m1) + m2) * ((M + m1) - m2);
-         return product == 0.0 && (m1 == 0.0 || m2 == 0.0);
-     }},
-};
-
-// The prescription that covers this defect, if one does.
-const PrescribedDefect* prescribed(const ModelRegistry& registry, const ProcedureSpec& p, const std::string& request) {
-    const auto parsed = parse_json(request);
-    if (!parsed) return nullptr;
-    const SiInputs si = si_inputs(registry, p, *parsed);
-    for (const PrescribedDefect& d : kPrescribedDefects)
-        if (d.key == p.key && d.applies(si)) return &d;
-    return nullptr;
 }
 
 // ---- Running the requests ------------------------------------------------------------------------------
 
 // Sends requests for one capability after another under one hang guard, and reports every reply that
-// does not hold (the first 20 in full) besides the prescribed defects, which it counts.
+// does not hold (the first 20 in full).
 class RequestRun {
 public:
     RequestRun(const ModelRegistry& registry, std::uint64_t seed) : registry_(registry), seed_(seed), guard_(seed) {}
 
-    void send(const ProcedureSpec& p, const std::string& request) {
+    void send(const std::string& request) {
         guard_.start(request);
         const std::string reply = compute_json(registry_, request);
         guard_.stop();
         ++sent_;
         const std::string fault = reply_fault(reply);
-        if (fault == "an engine defect" && prescribed(registry_, p, request))
-            ++prescribed_;
-        else if (!fault.empty() && ++failures_ <= 20)
+        if (!fault.empty() && ++failures_ <= 20)
             ADD_FAILURE() << fault << " (seed " << seed_ << ")\n  request: " << request << "\n  reply:   " << reply;
         model_test::reset_budget();
     }
@@ -537,15 +417,15 @@ public:
 
     void finish(const char* what) const {
         EXPECT_EQ(failures_, 0) << what << ", seed " << seed_;
-        std::printf("%s: %zu requests over %zu capabilities, %zu prescribed defects, seed %" PRIu64 "\n", what, sent_,
-                    registry_.procedures.size(), prescribed_, seed_);
+        std::printf("%s: %zu requests over %zu capabilities, seed %" PRIu64 "\n", what, sent_,
+                    registry_.procedures.size(), seed_);
     }
 
 private:
     const ModelRegistry& registry_;
     std::uint64_t seed_;
     HangGuard guard_;
-    std::size_t sent_ = 0, prescribed_ = 0;
+    std::size_t sent_ = 0;
     int failures_ = 0;
 };
 
@@ -558,7 +438,7 @@ TEST_F(CapabilityProperty, EveryCapabilityAnswersEveryGeneratedRequest) {
     std::mt19937_64 rng(seed);
     RequestRun run(registry, seed);
     for (const ProcedureSpec& p : registry.procedures)
-        for (const std::string& request : requests_for(registry, p, rng)) run.send(p, request);
+        for (const std::string& request : requests_for(registry, p, rng)) run.send(request);
     run.finish("generated requests");
 }
 
@@ -568,14 +448,14 @@ TEST_F(CapabilityProperty, EveryNumberOfAWorkedExampleScaledByPowersOfTen) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     RequestRun run(registry, generator_seed());
     for (const ProcedureSpec& p : registry.procedures)
-        for (const std::string& request : decade_requests(registry, p)) run.send(p, request);
+        for (const std::string& request : decade_requests(registry, p)) run.send(request);
     // Sixteen scalings of at least one number per capability on average: the sweep reached the examples.
     EXPECT_GT(run.sent(), 16 * registry.procedures.size());
     run.finish("decade sweep");
 }
 
-// Requests that were once answered as withheld by the check, for an output beyond the doubles, and now
-// are answered or refused as input; a defect the capability is built to give stays one.
+// Requests that were once answered as withheld by the check, for an output beyond the doubles, or as
+// engine defects, and now are answered or refused as input.
 TEST_F(CapabilityProperty, RequestsOnceWithheldAreAnsweredOrRefused) {
     struct Case {
         const char* request;
@@ -597,8 +477,10 @@ TEST_F(CapabilityProperty, RequestsOnceWithheldAreAnsweredOrRefused) {
          "the peak wavelength in nm beyond the doubles"},
         {R"({"key":"infinite_well_uncertainty","inputs":{"n":1,"L":"1e200 m"}})", kSolved, "",
          "dx as L times a root where L^2 is no double"},
-        {R"({"key":"infinite_well_levels","inputs":{"n":1,"L":"1e-300 m","m":"1 kg"}})", kInternalError,
-         model_test::kDefect, "(pi hbar/L)^2 fails with Overflow, by design"},
+        {R"({"key":"infinite_well_levels","inputs":{"n":1,"L":"1e-300 m","m":"1 kg"}})", kInvalidInput,
+         "Energy levels of a particle in a box: the level is too high for these numbers: (n pi hbar/L)^2/(2 m) must "
+         "stay below 2.88e289 J.",
+         "(pi hbar/L)^2 is beyond the doubles: the level is refused as too high, not failed"},
         {R"({"key":"rest_energy","inputs":{"m":"1 kg"}})", kSolved, "", "an ordinary answer"},
     };
     for (const Case& c : cases) {
@@ -646,6 +528,27 @@ TEST_F(CapabilityProperty, ARefusalCoversItsWholeRange) {
         {R"({"key":"blackbody_band_fraction","inputs":{"lam1":"1e-250 m","lam2":"1e-240 m","T":"1e100 K"}})",
          R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"700 nm","T":"1.1e77 K"}})", {},
          "x^3 would overflow before T is compared with 1e77 K"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"5 eV","V0":"10 eV","a":"50 nm","m":"9.1093837015e-31 kg"}})",
+         R"({"key":"barrier_transmission","inputs":{"E":"5 eV","V0":"10 eV","a":"32.5 nm","m":"9.1093837015e-31 kg"}})",
+         {}, "T would round to 0 where nearer the bound it would be a subnormal double"},
+        {R"({"key":"stefan_boltzmann","inputs":{"T":"1e300 K","emissivity":1,"A":"1 m^2"}})",
+         R"({"key":"stefan_boltzmann","inputs":{"T":"1e100 K","emissivity":1,"A":"1 m^2"}})", {},
+         "T^4 would overflow before the exitance is compared with the largest double"},
+        {R"({"key":"thermal_de_broglie_wavelength","inputs":{"m":"5e-324 kg","T":"1 K"}})",
+         R"({"key":"thermal_de_broglie_wavelength","inputs":{"m":"1e-260 kg","T":"1 K"}})", {},
+         "2 pi m k_B T would underflow to 0 and h be divided by its root"},
+        {R"({"key":"thermal_de_broglie_wavelength","inputs":{"m":"1e300 kg","T":"1e300 K"}})",
+         R"({"key":"thermal_de_broglie_wavelength","inputs":{"m":"1e100 kg","T":"1e100 K"}})", {},
+         "2 pi m would overflow and lambda ** -3 divide by zero"},
+        {R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1.67e-27 kg","omega":"5e-324 rad/s","n":0}})",
+         R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1.67e-27 kg","omega":"1e-280 rad/s","n":0}})", {},
+         "m omega would underflow to 0 and hbar be divided by it"},
+        {R"({"key":"planck_spectral_radiance","inputs":{"lam":"1e-300 m","T":"1e20 K"}})",
+         R"({"key":"planck_spectral_radiance","inputs":{"lam":"1e-66 m","T":"300 K"}})", {},
+         "lam^5 would underflow to 0 and 2 h c^2 be divided by it"},
+        {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"1e-300 kg","v":"1e-300 m/s"}})",
+         R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"1e-200 kg","v":"1e-200 m/s"}})", {},
+         "m v would underflow to 0 and h be divided by it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -152,25 +152,33 @@ TEST(QuantumGasRefusals, TheEnginesOwnComeFirst) {
               "NEEDS_INPUT");
 }
 
-// Errors that are no refusal end as internal errors, as these capabilities are built to give them.
-TEST(QuantumGasRefusals, DoubleRangeEndsAreNoAnswer) {
-    const char* const kDefect =
-        "Internal error: this is a defect in the engine, not a property of your question. Please report it with "
-        "the question.";
-    const Reply cases[] = {
-        {"k_B T underflows to 0: the division by it",
-         request("fermi_dirac_occupation", R"({"E":"5 eV","mu":"5 eV","T":"1e-305 K"})"), kDefect},
-        {"the same for bosons", request("bose_einstein_occupation", R"({"E":"1 eV","mu":"0 eV","T":"1e-305 K"})"),
-         kDefect},
-        {"2 pi m k T underflows: h/0",
-         request("thermal_de_broglie_wavelength", R"({"m":"1e-200 kg","T":"1e-200 K"})"), kDefect},
-        {"lambda ** -3 overflows", request("thermal_de_broglie_wavelength", R"({"m":"1e100 kg","T":"1e100 K"})"),
-         kDefect},
-        {"the same wavelength underflow in the Fermi gas, where (2 pi m) k_B underflows although m T is taken",
-         request("fermi_gas_chemical_potential", R"({"n":"1e20 m^-3","T":"1e280 K","m":"1e-303 kg"})"), kDefect},
-        {"m k_B underflows", request("bec_critical_temperature", R"({"n":"1e20 m^-3","m":"1e-302 kg"})"), kDefect},
+// Where k_B T, 2 pi m k_B or m k_B leaves the normal doubles the quotient is formed in another order, and
+// where the outputs would leave them the bound on m T refuses: an answer (its values are in the oracle
+// table) or the capability's refusal, never an internal error.
+TEST(QuantumGasRefusals, DoubleRangeEndsAreAnsweredOrRefused) {
+    const Reply answered[] = {
+        {"k_B T below the normal doubles, E = mu: x is 0 and f one half",
+         request("fermi_dirac_occupation", R"({"E":"5 eV","mu":"5 eV","T":"1e-305 K"})"), ""},
+        {"the same wavelength in the Fermi gas, where (2 pi m) k_B underflows although m T is taken",
+         request("fermi_gas_chemical_potential", R"({"n":"1e20 m^-3","T":"1e280 K","m":"1e-303 kg"})"), ""},
+        {"m k_B below the normal doubles", request("bec_critical_temperature", R"({"n":"1e20 m^-3","m":"1e-302 kg"})"),
+         ""},
     };
-    expect_replies(cases, "INTERNAL_ERROR");
+    expect_replies(answered, "SOLVED");
+    const Reply refused[] = {
+        {"k_B T below the normal doubles, x beyond the doubles",
+         request("bose_einstein_occupation", R"({"E":"1 eV","mu":"0 eV","T":"1e-305 K"})"),
+         "Bose-Einstein occupation of a mode: the energy is too far from the chemical potential for this "
+         "temperature: (E - mu)/(k_B T) must stay below 1.8e308 in size."},
+        {"2 pi m k T would underflow: 1/lambda^3 below the normal doubles",
+         request("thermal_de_broglie_wavelength", R"({"m":"1e-200 kg","T":"1e-200 K"})"),
+         "Thermal de Broglie wavelength: m T is below 1e-249 kg K: the thermal wavelength is too long for these "
+         "numbers; give a higher temperature or a heavier particle."},
+        {"lambda ** -3 would overflow", request("thermal_de_broglie_wavelength", R"({"m":"1e100 kg","T":"1e100 K"})"),
+         "Thermal de Broglie wavelength: m T is above 1.6e161 kg K: the quantum concentration 1/lambda^3 is too "
+         "large for these numbers; give a lower temperature or a lighter particle."},
+    };
+    expect_replies(refused, "INVALID_INPUT");
 }
 
 // Called directly, with values the engine never lets through: NaN passes the <= guards, and each

@@ -57,8 +57,9 @@ TEST(TwoLevelProcedure, RefusesInItsOrder) {
         {compute_two_level_thermodynamics(f(kNaN), f(300.0), i(1), i(1)),
          "{'Z': nan, 'p0': nan, 'p1': nan, 'ratio': nan, 'U_eV': nan, 'C_over_k': nan, 'S_over_k': nan}",
          "NaN passes the <= tests"},
-        {compute_two_level_thermodynamics(f(4e-21), f(1e-310), i(1), i(1)), "ZeroDivision: ",
-         "k_B T underflows to 0: the division by it fails"},
+        {compute_two_level_thermodynamics(f(4e-21), f(1e-310), i(1), i(1)),
+         "{'Z': 1.0, 'p0': 1.0, 'p1': 0.0, 'ratio': 0.0, 'U_eV': 0.0, 'C_over_k': 0.0, 'S_over_k': 0.0}",
+         "k_B T below the normal doubles: x = (dE/k_B)/T is beyond the doubles and the upper level empty"},
     };
     model_test::expect_call_cases(cases);
 }
@@ -162,7 +163,6 @@ TEST(SolidRequests, TheEnginesOwnRefusals) {
 // x^2 leaves the doubles, e^-x is 0 and the heat capacity with it, an answer; the two-level system's
 // division by a k_B T that underflowed to 0 is the engine's defect message.
 TEST(SolidRequests, AbsurdMagnitudes) {
-    using model_test::kDefect;
     const model_test::ExpectedReply cases[] = {
         {R"({"key":"einstein_oscillator","inputs":{"theta_E":"1e300 K","T":"1 K"}})", "SOLVED", "",
          "x^2 is infinite and e^-x is 0: C/k is 0"},
@@ -171,7 +171,7 @@ TEST(SolidRequests, AbsurdMagnitudes) {
         {R"({"key":"two_level_thermodynamics","inputs":{"dE":"1e300 J","T":"300 K","g0":1,"g1":1}})", "SOLVED", "",
          "x is infinite: the upper level is empty, C/k is 0 and S/k ln g0"},
         {R"({"key":"two_level_thermodynamics","inputs":{"dE":"0.025 eV","T":"1e-310 K","g0":1,"g1":1}})",
-         "INTERNAL_ERROR", kDefect, "k_B T underflows to 0: ZeroDivision"},
+         "SOLVED", "", "k_B T below the normal doubles: as for an infinite x, the upper level is empty"},
     };
     model_test::expect_replies(cases);
 }

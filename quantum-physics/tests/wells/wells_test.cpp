@@ -34,13 +34,12 @@ TEST(WellsAnswers, DocumentedDigitsToTheLast) { model_test::expect_documented_an
 
 // What the engine settles before a procedure runs, and what runtime errors inside one become.
 TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
-    using model_test::kDefect;
     const model_test::ExpectedReply cases[] = {
         {R"({"key":"barrier_transmission","inputs":{"E":"1e300 J","V0":"1 J","a":"1 m","m":"1e300 kg"}})",
          "INVALID_INPUT", "Transmission through a rectangular barrier: math domain error.",
          "above the top, x overflows and sin(inf) is a Value error"},
         {R"({"key":"barrier_transmission","inputs":{"E":"5e-164 J","V0":"1e-163 J","a":"1e20 m","m":"1e60 kg"}})",
-         "INTERNAL_ERROR", kDefect, "a thick barrier whose V0*V0 underflows divides by zero"},
+         "SOLVED", "", "a thick barrier whose V0*V0 underflows: the prefactor as 16 (E/V0) ((V0 - E)/V0)"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1 J","V0":"1e151 J","a":"1 nm","m":"9.1e-31 kg"}})",
          "INVALID_INPUT", "Transmission through a rectangular barrier: the barrier height must be at most 1e150 J.",
          "V0^2 would be beyond the largest double in either form"},
@@ -97,8 +96,10 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "n: must be at most 100000, got 100001.", "above the bounds"},
         {R"({"key":"infinite_well_levels","inputs":{"m":"9.1e-31 kg","L":"1 nm","n":1.5}})", "INVALID_INPUT",
          "n: expected a whole number written exactly, got 1.5.", "a level must be whole"},
-        {R"({"key":"infinite_well_levels","inputs":{"m":"9.1e-31 kg","L":"1e-190 m","n":1}})", "INTERNAL_ERROR", kDefect,
-         "(pi hbar/L)**2 overflows"},
+        {R"({"key":"infinite_well_levels","inputs":{"m":"9.1e-31 kg","L":"1e-190 m","n":1}})", "INVALID_INPUT",
+         "Energy levels of a particle in a box: the level is too high for these numbers: (n pi hbar/L)^2/(2 m) must "
+         "stay below 2.88e289 J.",
+         "(pi hbar/L)^2 is beyond the doubles: the energy as u u, refused as the level it gives"},
         {R"({"key":"infinite_well_levels","inputs":{"m":"9.1e-31 kg","L":"1 nm"}})", "NEEDS_INPUT",
          "infinite_well_levels needs n (quantum number (1, 2, 3, ...)). Example: "
          "solve('infinite_well_levels', m='9.10938e-31 kg', L='1e-09 m', n=1).",
@@ -106,7 +107,10 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
         {R"({"key":"infinite_well_transition","inputs":{"m":"9.1e-31 kg","L":"1 nm","n_upper":1,"n_lower":2}})",
          "INVALID_INPUT", "n_upper: must be at least 2, got 1.", "the documented upward question: the bounds first"},
         {R"({"key":"infinite_well_transition","inputs":{"m":"1e300 kg","L":"1e150 m","n_upper":2,"n_lower":1}})",
-         "INTERNAL_ERROR", kDefect, "a photon energy that underflows to 0 divides by zero"},
+         "INVALID_INPUT",
+         "Photon from a particle-in-a-box transition: the photon is too weak for these numbers: (n_upper^2 - "
+         "n_lower^2) (pi hbar/L)^2/(2 m) must be at least 2.3e-308 J.",
+         "a photon energy below the normal doubles: refused before hc/dE"},
         {R"({"key":"infinite_well_transition","inputs":{"m":"9.1e-31 kg","L":"1 nm","n_upper":2}})", "NEEDS_INPUT",
          "infinite_well_transition needs n_lower (lower level). Example: "
          "solve('infinite_well_transition', m='9.10938e-31 kg', L='1e-09 m', n_upper=2, n_lower=1).",
@@ -125,7 +129,7 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "solve('infinite_well_uncertainty', n=1, L='1 m').",
          "the documented question without a width"},
         {R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1e-200 kg","omega":"1e-200 rad/s","n":0}})",
-         "INTERNAL_ERROR", kDefect, "m omega underflows: hbar/0"},
+         "SOLVED", "", "m omega underflows: x0 as sqrt(hbar)/(sqrt(m) sqrt(omega))"},
         {R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1e-27 kg","omega":"1e14 rad/s","n":-1}})",
          "INVALID_INPUT", "n: must be at least 0, got -1.", "a negative level never reaches the procedure"},
         {R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1e-27 kg","n":0}})", "NEEDS_INPUT",
@@ -136,24 +140,42 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
     model_test::expect_replies(cases);
 }
 
-// A thin barrier whose g = V0^2 (2 m a^2/hbar^2) s^2/(4E) passes the largest double: nothing gets
-// through, and R takes its limit 1 rather than infinity over infinity.
-TEST(WellsAnswers, ABarrierBeyondTheDoublesReflectsEverything) {
-    const Json reply =
-        reply_to(R"({"key":"barrier_transmission","inputs":{"E":"1e-160 J","V0":"1e150 J","a":"1 m","m":"1e-216 kg"}})");
-    ASSERT_EQ(text_of(reply, "outcome"), "SOLVED") << write_json(reply);
-    EXPECT_EQ(number(output(reply, "T")), 0.0);
-    EXPECT_EQ(number(output(reply, "R")), 1.0);
-    EXPECT_LT(number(output(reply, "kappa_a")), 30.0) << "the thin-barrier form";
+// A thin barrier whose T = 1/(1 + g) falls below the normal doubles is refused whether g passes the
+// largest double or not, with the same text; a little further from the bound it answers.
+TEST(WellsAnswers, AThinBarrierRefusesItsWholeRangeBelowTheNormalDoubles) {
+    const char* const refusal =
+        "Transmission through a rectangular barrier: the transmission probability T = 1/(1 + V0^2 sinh^2(kappa a)/"
+        "(4 E (V0 - E))) falls below 2.2e-308, too small for these numbers: give a higher energy or a narrower "
+        "barrier.";
+    struct Case {
+        const char* request;
+        const char* why;
+    } cases[] = {
+        {R"({"key":"barrier_transmission","inputs":{"E":"1e-160 J","V0":"1e150 J","a":"1 m","m":"1e-216 kg"}})",
+         "g beyond the largest double, where T would be 0"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"5e-324 J","V0":"1 eV","a":"1 nm","m":"9.1e-31 kg"}})",
+         "g about 5.6e307: T would be a subnormal double"},
+    };
+    for (const Case& c : cases) {
+        const Json reply = reply_to(c.request);
+        EXPECT_EQ(text_of(reply, "outcome"), "INVALID_INPUT") << c.why << ": " << write_json(reply);
+        EXPECT_EQ(text_of(reply, "message"), refusal) << c.why;
+    }
+    const Json answered = reply_to(
+        R"({"key":"barrier_transmission","inputs":{"E":"1e-280 J","V0":"1 eV","a":"1 nm","m":"9.1093837139e-31 kg"}})");
+    ASSERT_EQ(text_of(answered, "outcome"), "SOLVED") << write_json(answered);
+    EXPECT_LT(number(output(answered, "kappa_a")), 30.0) << "the thin-barrier form";
+    EXPECT_GT(number(output(answered, "T")), 2.2250738585072014e-308);
 }
 
-TEST(WellsAnswers, AnOscillatorSoStiffThatItsLengthVanishes) {
-    // m omega overflows: x0 = sqrt(hbar/inf) = 0, and so are the amplitude and the spread.
+TEST(WellsAnswers, AnOscillatorSoStiffThatMOmegaLeavesTheDoubles) {
+    // m omega = 1e400: x0 = sqrt(hbar)/(sqrt(m) sqrt(omega)) = sqrt(hbar) 1e-200, not sqrt(hbar/inf) = 0.
     const Json reply =
         reply_to(R"({"key":"harmonic_oscillator_levels","inputs":{"m":"1e200 kg","omega":"1e200 rad/s","n":3}})");
     ASSERT_EQ(text_of(reply, "outcome"), "SOLVED") << write_json(reply);
-    EXPECT_EQ(number(output(reply, "amplitude")), 0.0);
-    EXPECT_EQ(number(output(reply, "dx")), 0.0);
+    constexpr double kHbar = 1.0545718176461565e-34;
+    EXPECT_TRUE(model_test::twelve_digits(number(output(reply, "amplitude")), std::sqrt(7 * kHbar) * 1e-200));
+    EXPECT_TRUE(model_test::twelve_digits(number(output(reply, "dx")), std::sqrt(3.5 * kHbar) * 1e-200));
 }
 
 // Values the engine's bounds and checks never let through, straight into the procedures; the first

@@ -197,7 +197,9 @@ std::string kind_unit_text(const ModelRegistry& registry, std::string_view kind)
 std::vector<AnswerValue> build_answer_values(std::vector<std::pair<std::string, Json>> outputs,
                                              const ProcedureSpec& procedure, const ModelRegistry& registry);
 
-// SOLVED with the values when the residual is at most 1e-9; otherwise the answer is withheld.
+// SOLVED with the values when the residual is at most 1e-9; otherwise the answer is withheld. A value
+// that passed but is subnormal (not zero, below about 2.2e-308, so that it keeps only a digit or two)
+// is no answer: the capability refuses it, naming the output, the bound and the inputs to change.
 Answer finish_answer(const ProcedureSpec& procedure, std::vector<AnswerValue> values, std::vector<SiEntry> si,
                      double residual, const ModelRegistry& registry);
 

@@ -426,6 +426,62 @@ TEST_F(Compute, PrimaryValueOnlyForAFiniteNumber) {
     }
 }
 
+// A value below the smallest normal double keeps one or two of its digits: the answer is refused in
+// the capability's name, naming the output, its size, the bound and the inputs to change. Zero, the
+// smallest normal double itself and anything that is no number are shown.
+TEST_F(Compute, AValueTooSmallToHoldItsDigitsIsRefused) {
+    const ProcedureSpec& probe = registry_.procedures[0];
+    const std::string tail = ", the smallest magnitude this program shows with all its digits: change E, x, T, dT, k or Z "
+                             "to make it larger.";
+    struct Case {
+        std::vector<AnswerValue> values;
+        std::string message;  // empty: solved
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{"E_out", Json::number(1.5), "eV"}, {"y", Json::number(4.9406564584124654e-324), "J"}},
+         "Probe capability: with these inputs, y (first meaning) comes out at about 1e-323 J, below 2.2e-308 J" + tail,
+         "the smallest subnormal, in a declared output with a unit"},
+        {{{"E_out", Json::number(-1.6e-320), "eV"}},
+         "Probe capability: with these inputs, E_out (primary meaning) comes out at about 1e-320 eV, below 2.2e-308 eV" +
+             tail,
+         "a negative primary output"},
+        {{{"E_out", Json::number(1.0), "eV"}, {"n", *parse_json("[1.0, [2.0, 2.225073858507201e-308]]"), ""}},
+         "Probe capability: with these inputs, n (a count) comes out at about 1e-308, below 2.2e-308" + tail,
+         "inside a nested list, the largest subnormal; no unit"},
+        {{{"E_out", Json::number(1.0), "eV"}, {"extra", *parse_json(R"({"re": 1.0, "im": 3e-310})"), ""}},
+         "Probe capability: with these inputs, extra comes out at about 1e-310, below 2.2e-308" + tail,
+         "the part of a complex number, in an output the capability does not declare"},
+        {{{"y", Json::number(5e-324), "J"}, {"E_out", Json::number(5e-324), "eV"}},
+         "Probe capability: with these inputs, y (first meaning) comes out at about 1e-323 J, below 2.2e-308 J" + tail,
+         "the first in output order is named"},
+        {{{"E_out", Json::number(2.2250738585072014e-308), "eV"}}, "", "the smallest normal double holds its digits"},
+        {{{"E_out", Json::number(0.0), "eV"}, {"y", Json::number(-0.0), "J"}}, "", "a zero is shown"},
+        {{{"E_out", Json::number(1e-300), "eV"}, {"n", *parse_json(R"(["3e-310", true, null])"), ""}}, "",
+         "a text that reads as a subnormal is a text"},
+    };
+    for (const Case& c : cases) {
+        const Answer a = finish_answer(probe, c.values, {{"E", 1.0}}, 0.0, registry_);
+        EXPECT_EQ(a.outcome, c.message.empty() ? kSolved : kInvalidInput) << c.why;
+        EXPECT_EQ(a.message, c.message) << c.why;
+        if (c.message.empty()) continue;
+        EXPECT_TRUE(a.values.empty()) << c.why;
+        EXPECT_FALSE(a.value) << c.why;
+        EXPECT_EQ(a.solved_for, "E_out") << c.why;
+        EXPECT_EQ(a.si, (std::vector<SiEntry>{{"E", 1.0}})) << c.why;
+    }
+    // A result the check withholds stays withheld: the refusal is for answers that passed it.
+    const Answer withheld = finish_answer(probe, {{"E_out", Json::number(5e-324), "eV"}}, {}, HUGE_VAL, registry_);
+    EXPECT_EQ(withheld.message, kWithheld);
+    // Through the runner: the refusal reaches the reply like the procedure's own.
+    script.outcome = ProcedureOutcome{ProcedureOutcome::Solved{{{"E_out", Json::number(1e-315)}}, 0.0}};
+    const Answer through = compute("probe", {in("E", integer(1)), in("x", integer(2))});
+    EXPECT_EQ(through.outcome, kInvalidInput);
+    EXPECT_EQ(through.message,
+              "Probe capability: with these inputs, E_out (primary meaning) comes out at about 1e-315 eV, below 2.2e-308 "
+              "eV" + tail);
+}
+
 TEST_F(Compute, UnitsOfOutputs) {
     EXPECT_EQ(kind_unit_text(registry_, "energy"), "J");
     EXPECT_EQ(kind_unit_text(registry_, "energy_ev"), "eV");

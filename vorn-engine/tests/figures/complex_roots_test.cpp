@@ -227,7 +227,8 @@ TEST_F(ComplexRoots, BadValuesGiveNoFigureOrFiniteOnes) {
         {{{"r", complex_json(1.7976931348623157e308, 1)}}, false, "the largest double: one scale for both axes leaves the doubles"},
         {{{"r", Json::object({{"re", Json::number_text("1e400")}, {"im", Json::number(0.0)}})}}, false,
          "a part beyond the double range"},
-        {{{"<r&>", complex_json(5e-324, -5e-324)}}, true, "the smallest doubles and a name with markup"},
+        {{{"<r&>", complex_json(2.2250738585072014e-308, -2.2250738585072014e-308)}}, true,
+         "the smallest doubles an answer holds (it never holds a subnormal one) and a name with markup"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
