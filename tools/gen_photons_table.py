@@ -26,7 +26,8 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import SMALLEST_NORMAL, MODEL_DATA, SPEED_TOO_CLOSE, CapabilityRows, Refusal, exact_value, quantity, si, write_lines
+from oracle_common import (SMALLEST_NORMAL, MODEL_DATA, SPEED_TOO_CLOSE, CapabilityRows, Refusal, double_size,
+                           exact_value, quantity, si, smallest_refusal, too_small, write_lines)
 
 mp.dps = 30
 MAX_DOUBLE = mpf(1.7976931348623157e308)
@@ -89,10 +90,18 @@ def coherent(alpha, n):
         raise Refusal("give |alpha| (a non-negative number)")
     if n < 0:
         raise Refusal("n must be a whole number >= 0")
+    vacuum, smaller = "the vacuum probability P_0 = e^(-|alpha|^2)", "give a smaller |alpha|"
+    # Beyond it |alpha|^2 is no double, and P_0 far below the normal doubles.
     if alpha > 1.3e154:
-        raise Refusal("|alpha| must be at most 1.3e154")
+        raise Refusal(too_small(vacuum, mpf("-inf"), smaller))
     a2 = mpf(alpha) ** 2
     P = mpmath.exp(-a2) * a2 ** n / mpmath.factorial(n) if alpha != 0 else mpf(1 if n == 0 else 0)
+    # For |alpha| > 0 no output is 0: the smallest below the normal doubles is refused.
+    if alpha != 0 and min(P, a2, mpmath.exp(-a2)) < SMALLEST_NORMAL:
+        raise Refusal(smallest_refusal([
+            (double_size(P), mpmath.log10(a2 ** n / mpmath.factorial(n)), "the probability P_n", "give |alpha|^2 nearer n"),
+            (double_size(a2), 0, "the mean photon number |alpha|^2", "give a larger |alpha|"),
+            (-a2 / mpmath.log(10), 0, vacuum, smaller)]))
     return [("P_n", P), ("mean_n", a2), ("variance", a2), ("P_0", mpmath.exp(-a2))]
 
 
@@ -101,16 +110,28 @@ def compton(lam, theta):
         raise Refusal("the wavelength must be positive")
     if not (0 <= theta <= math.pi):
         raise Refusal("the scattering angle must lie between 0 and 180 degrees")
-    if not 1e-317 <= lam <= 8e282:
-        raise Refusal("the wavelength must lie between 1e-317 m and 8e282 m")
-    lam, theta = mpf(lam), mpf(theta)
-    lambda_C = H / (M_E * C)
-    shift = lambda_C * (1 - mpmath.cos(theta))
-    lam2 = lam + shift
-    keV = 1000 * E_CHARGE
-    E_in, E_out = H * C / lam, H * C / lam2
-    return [("lambda_prime", lam2), ("lambda_prime_pm", lam2 * 10 ** 12), ("shift_pm", shift * 10 ** 12),
-            ("E_in_keV", E_in / keV), ("E_out_keV", E_out / keV), ("K_electron_keV", (E_in - E_out) / keV)]
+    bounds = "the wavelength must lie between 1e-317 m and 8e282 m"
+    if lam < 1e-317 or (lam > 8e282 and theta == 0):
+        raise Refusal(bounds)
+    # E_in - E_out keeps as many digits fewer as lambda/shift has: worked with that many more.
+    with mp.workdps(mp.dps + max(0, int(math.log10(lam)) + 12) + (0 if theta == 0 else -2 * int(math.log10(theta)))):
+        lam, theta = mpf(lam), mpf(theta)
+        lambda_C = H / (M_E * C)
+        shift = lambda_C * (1 - mpmath.cos(theta))
+        lam2 = lam + shift
+        keV = 1000 * E_CHARGE
+        E_in, E_out = H * C / lam, H * C / lam2
+        values = [("lambda_prime", +lam2), ("lambda_prime_pm", lam2 * 10 ** 12), ("shift_pm", shift * 10 ** 12),
+                  ("E_in_keV", E_in / keV), ("E_out_keV", E_out / keV), ("K_electron_keV", (E_in - E_out) / keV)]
+        # Neither the shift nor the recoil is 0 but at theta = 0: below the normal doubles, or beyond the
+        # longest wavelength, the smaller is refused.
+        shift_pm, K = values[2][1], values[5][1]
+        if theta != 0 and (lam > 8e282 or min(shift_pm, K) < SMALLEST_NORMAL):
+            raise Refusal(smallest_refusal([
+                (double_size(shift_pm), 0, "the wavelength shift in pm", "give a larger angle"),
+                (double_size(K), mpmath.log10(K / shift_pm), "the electron's recoil energy in keV",
+                 "give a larger angle or a shorter wavelength")]))
+        return values
 
 
 # ---- Matter waves ------------------------------------------------------------------------------------------
@@ -270,7 +291,15 @@ def coherent_rows(rng):
         documented("the vacuum has no photons", key, [0, 5], [["P_n", 0.0], ["mean_n", 0.0], ["P_0", 1.0]]),
         row("the peak of a bright state", key, 10, 100),
         row("far in the tail", key, 0.5, 60),
-        row("P(n) underflows", key, 0.5, 150),
+        row("P_n just above the smallest normal double", key, 0.5, 133),
+        row("P_n about 1e-309: refused", key, 0.5, 134),
+        row("P_n about 1e-353: refused alike", key, 0.5, 150),
+        row("P_n far below the normal doubles: refused alike", key, 0.5, 1000),
+        row("P_0 just above the smallest normal double", key, 26.6, 3),
+        row("P_0 just below it: refused", key, 26.62, 3),
+        row("P_0 and P_n alike below it: P_n named first", key, 26.62, 0),
+        row("a faint state: the mean just above the smallest normal double", key, 1.5e-154, 0),
+        row("fainter: the mean below it, refused", key, 1e-154, 0),
     ]
     for _ in range(12):
         rows.append(row("random amplitude and count", key, round(rng.uniform(0.01, 15.0), 6), rng.randint(0, 200)))
@@ -307,7 +336,12 @@ def compton_rows(rng):
                       (["0 pm", "270 deg"], "the wavelength is tested before the angle")):
         rows.append(row(why, key, *args))
     rows += [row("the shortest wavelength", key, "1e-317 m", "90 deg"), row("a shorter one", key, "1e-318 m", "90 deg"),
-             row("the longest wavelength", key, "8e282 m", "90 deg"), row("a longer one", key, "9e282 m", "90 deg")]
+             row("the longest wavelength", key, "8e282 m", "90 deg"), row("a longer one", key, "9e282 m", "90 deg"),
+             row("a longer one straight on", key, "9e282 m", "0 deg"),
+             row("a grazing angle: the recoil just above the smallest normal double", key, "71 pm", "4e-154 rad"),
+             row("a smaller angle: refused", key, "71 pm", "2e-154 rad"),
+             row("far smaller: refused alike", key, "71 pm", "1e-300 rad"),
+             row("a long wavelength: the recoil below the normal doubles", key, "1e150 m", "90 deg")]
     return rows
 
 
