@@ -158,7 +158,13 @@ def fixed_target(m1, E1, m2):
     if gamma > MAX_DOUBLE:
         raise Refusal("the centre of mass moves too fast for these numbers: gamma_cm = (E1 + m2)/sqrt(s) must stay "
                       "below 1.8e308")
-    return [("sqrt_s", sqrt_s), ("available", sqrt_s - m1 - m2), ("beta_cm", beta), ("gamma_cm", gamma)]
+    # Both are 0 only for a beam at rest: below the normal doubles the smaller is refused.
+    available = sqrt_s - m1 - m2
+    if E1 != m1 and min(available, beta) < SMALLEST_NORMAL:
+        raise Refusal(smallest_refusal([
+            (mpmath.log10(available), 0, "the energy available sqrt(s) - m1 - m2 in GeV", "give a higher beam energy"),
+            (mpmath.log10(beta), 0, "beta_cm", "give a higher beam energy or a lighter target")]))
+    return [("sqrt_s", sqrt_s), ("available", available), ("beta_cm", beta), ("gamma_cm", gamma)]
 
 
 def fixed_target_rows(rng):
@@ -183,6 +189,10 @@ def fixed_target_rows(rng):
         row("a target mass beyond it", 1, 7, 9e307),
         row("a huge beam on a target of almost no mass: gamma_cm still a double", 0, 1e307, 1e-300),
         row("a lighter target still: gamma_cm beyond the doubles", 0, 1e307, 1e-320),
+        row("a barely moving beam: available from 2 (E1 - m1) m2/(sqrt(s) + m1 + m2)", 1, 1.000001, 1),
+        row("a heavy target: beta_cm just above the smallest normal double", 0, 1e-150, 1e157),
+        row("a heavier one: beta_cm below it, refused", 0, 1e-150, 1e158),
+        row("far heavier: refused alike", 0, 1e-150, 1e300),
     ]
     for _ in range(30):
         m1 = rng.choice([0.0, rng.uniform(0.0, 10.0)])

@@ -237,6 +237,9 @@ def invariant_mass(E1, p1x, p1y, p1z, E2, p2x, p2y, p2z):
         raise Refusal("the pair has no rest frame (zero invariant mass)")
     beta = [c / E for c in P]
     b = mpmath.norm(beta)
+    # |P| is 0 only for momenta that cancel: beta_cm below the normal doubles is refused.
+    if 0 < b < SMALLEST_NORMAL:
+        raise Refusal(too_small("beta_cm = |P|/E", mpmath.log10(b), "give a larger total momentum or smaller energies"))
     gamma = 1 / mpmath.sqrt(1 - b ** 2)
 
     def rest_energy(E, p):  # the energy seen from the centre-of-mass frame
@@ -251,6 +254,9 @@ def invariant_rows(rng):
         return row(kind, why, "invariant_mass", INVARIANT, invariant_mass, sent or inputs, (E1, *p1, E2, *p2))
 
     rows = [
+        r("request", "beta_cm just above the smallest normal double", 1, [5e-308, 0, 0], 1, [0, 0, 0]),
+        r("request", "beta_cm just below it, refused", 1, [4e-308, 0, 0], 1, [0, 0, 0]),
+        r("request", "beta_cm far below it, refused alike", 1e10, [1e-300, 0, 0], 1e10, [0, 0, 0]),
         r("request_exact", "the structured example: two massless particles back to back", 50, [30, 0, 40], 50,
           [-30, 0, -40]),
         r("request_exact", "massive particles moving together", 10, [0, 0, 6], 5, [0, 0, 3]),
