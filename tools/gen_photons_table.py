@@ -161,6 +161,9 @@ def de_broglie_mv(m, v, exact_v=None):
     p = m * v
     if float(m) * float(v) < SMALLEST_NORMAL:  # the product of the two doubles, as the program forms it
         raise Refusal("the momentum m v must be at least 2.3e-308 kg m/s")
+    # A heavy enough particle keeps that momentum at a speed whose beta is no normal double.
+    if beta < SMALLEST_NORMAL:
+        raise Refusal(too_small("the speed as a fraction of c, beta = v/c,", mpmath.log10(beta), "give a higher speed"))
     lam = H / p
     return [("p", p), ("lam", lam), ("lambda_nm", lam * 10 ** 9),
             ("lambda_rel_nm", H * mpmath.sqrt(one_minus_beta2) / (m * v) * 10 ** 9), ("inv_lambda", 1 / lam),
@@ -191,6 +194,12 @@ def uncertainty(dx, m):
     if dp / mpf(m) > MAX_DOUBLE:
         raise Refusal("the mass and the position uncertainty are too small for these numbers: hbar/(2 m dx) must stay "
                       "below 1.8e308 m/s")
+    # Neither spread is ever 0: the smaller below the normal doubles is refused.
+    if min(dp, dp / mpf(m)) < SMALLEST_NORMAL:
+        raise Refusal(smallest_refusal([
+            (mpmath.log10(dp), 0, "the momentum spread dp = hbar/(2 dx) in kg m/s", "give a smaller position uncertainty"),
+            (mpmath.log10(dp / mpf(m)), -mpmath.log10(mpf(m)), "the speed spread dv = hbar/(2 m dx) in m/s",
+             "give a smaller position uncertainty or a lighter particle")]))
     return [("dp", dp), ("dp_eV_per_c", dp * C / E_CHARGE), ("dv", dp / mpf(m))]
 
 
@@ -348,6 +357,9 @@ def compton_rows(rng):
 def de_broglie_rows(rng):
     key = "de_broglie_wavelength_mv"
     rows = [
+        row("a heavy body: beta just above the smallest normal double", key, "1e290 kg", "7e-300 m/s"),
+        row("beta just below it, refused", key, "1e290 kg", "6e-300 m/s"),
+        row("beta far below it, refused alike", key, "1e300 kg", "1e-310 m/s"),
         documented("the worked example: an electron at 1e6 m/s", key, ["9.1093837139e-31 kg", "1e6 m/s"],
                    [["p", 9.1093837139e-25], ["lam", 7.27389509335e-10], ["lambda_nm", 0.727389509335],
                     ["lambda_rel_nm", 0.727385462674], ["inv_lambda", 1374779244.36], ["beta", 0.00333564095198]]),
@@ -431,7 +443,11 @@ def uncertainty_rows(rng):
         rows.append(row(why, key, *args))
     rows += [row("the smallest position spread", key, "1e-315 m", "1 kg"),
              row("a spread whose momentum in eV/c is no double", key, "1e-316 m", "1 kg"),
-             row("a velocity spread beyond the doubles", key, "1e-300 m", "1e-300 kg")]
+             row("a velocity spread beyond the doubles", key, "1e-300 m", "1e-300 kg"),
+             row("a wide packet: dp just above the smallest normal double", key, "1e273 m", "1 kg"),
+             row("a wider one: dp below it, refused", key, "1e274 m", "1 kg"),
+             row("far wider: refused alike", key, "1e300 m", "1 kg"),
+             row("a heavy particle: dv below the normal doubles, dp not", key, "1 m", "1e300 kg")]
     return rows
 
 
