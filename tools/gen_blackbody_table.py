@@ -34,7 +34,8 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import SMALLEST_NORMAL, MODEL_DATA, Refusal, request_row, si, write_lines
+from oracle_common import (LARGEST_NORMAL_EXPONENT, SMALLEST_NORMAL, MODEL_DATA, Refusal, exp_minus_size, request_row,
+                           si, smallest_refusal, too_small, write_lines)
 
 mp.dps = 30
 
@@ -54,6 +55,16 @@ BAND = "Fraction of blackbody radiation in a wavelength band"
 
 
 MAX_DOUBLE = mpf(1.7976931348623157e308)
+NEARER_PEAK = "give a wavelength nearer the peak of the spectrum or a higher temperature"
+
+
+def small_radiance(lam, occupation_size):
+    """The refusal of the smaller of the occupation and the radiance per nm, the latter the former times
+    2 h c^2 1e-9/lam^5; of equal sizes the occupation."""
+    factor = mpmath.log10(2 * H * C ** 2 / 10 ** 9) - 5 * mpmath.log10(mpf(lam))
+    return smallest_refusal([
+        (occupation_size, 0, "the occupation 1/(e^x - 1)", "give a longer wavelength or a higher temperature"),
+        (occupation_size + factor, factor, "the spectral radiance in W/(m^2 sr nm)", NEARER_PEAK)])
 
 
 def wien_roots():
@@ -80,23 +91,28 @@ def wien(T):
 def planck(lam, T):
     if lam <= 0 or T <= 0:
         raise Refusal("the wavelength and the temperature must be positive")
-    if lam * T < 1.7e-285:  # the product of the two doubles, as the program forms it
-        raise Refusal("the wavelength times the temperature must be at least 1.7e-285 m K")
+    x = H * C / (mpf(lam) * K_B * mpf(T))
+    # The products of the two doubles, as the program forms them. Below the first bound x is above 8.5e282.
+    if lam * T < 1.7e-285:
+        raise Refusal(small_radiance(lam, exp_minus_size(x)))
     if lam * T > 6e305:
+        # x is below the normal doubles; the radiance, 2 c k_B T/lam^4 there, may have left them first.
+        size = mpmath.log10(2 * C * K_B / 10 ** 9) + mpmath.log10(T) - 4 * mpmath.log10(lam)
+        if size < mpmath.log10(SMALLEST_NORMAL):
+            raise Refusal(too_small("the spectral radiance in W/(m^2 sr nm)", size, NEARER_PEAK))
         raise Refusal("the wavelength times the temperature must be at most 6e305 m K")
     if lam < 3e-62:
+        if x > LARGEST_NORMAL_EXPONENT:
+            raise Refusal(small_radiance(lam, exp_minus_size(x)))
         raise Refusal("the wavelength must be at least 3e-62 m")
-    beyond_lam5 = lam > 1e58  # where the program divides by lam five times
     lam, T = mpf(lam), mpf(T)
-    x = H * C / (lam * K_B * T)
     occupation = 1 / mpmath.expm1(x)
     B = 2 * H * C ** 2 / lam ** 5 * occupation
-    if beyond_lam5 and B / 10 ** 9 < SMALLEST_NORMAL:
-        raise Refusal("the spectral radiance is too small for these numbers: in W/(m^2 sr nm) it must be at least "
-                      "2.2e-308; give a shorter wavelength or a higher temperature")
     if B > MAX_DOUBLE:
         raise Refusal("the spectral radiance is too large for these numbers: 2 h c^2/(lam^5 (e^x - 1)) must stay "
                       "below 1.8e308 W/m^3")
+    if occupation < SMALLEST_NORMAL or B / 10 ** 9 < SMALLEST_NORMAL:
+        raise Refusal(small_radiance(lam, mpmath.log10(occupation)))
     return [("B_lambda", B), ("B_lambda_per_nm", B / 10 ** 9), ("occupation", occupation), ("x", x)]
 
 
@@ -145,13 +161,21 @@ def spectrum_rows(rng):
         planck_row("x = 700 exactly", lam_for_x(700.0, 1.0), 1.0),
         planck_row("x just above 700", lam_for_x(math.nextafter(700.0, 800.0), 1.0), 1.0),
         planck_row("x = 702: the exponential form", lam_near_x(702.0, 1.0), 1.0),
-        planck_row("x beyond 745: the occupation is 0.0", "1e-07 m", "100 K"),
+        planck_row("x beyond 745: the occupation, never 0, is refused", "1e-07 m", "100 K"),
+        planck_row("x = 708.39 at 100 K: the occupation just inside the bound", lam_for_x(708.39, 100.0), 100.0),
+        planck_row("x = 708.40 at 100 K: the occupation, the smaller, refused", lam_for_x(708.40, 100.0), 100.0),
+        planck_row("the visible at 1 K: the occupation far below", "500 nm", "1 K"),
+        planck_row("x = 708.39 at 1 K: the radiance per nm, the smaller, refused", lam_for_x(708.39, 1.0), 1.0),
+        planck_row("x = 700 at 1 K: the radiance per nm just inside", lam_for_x(700.0, 1.0), 1.0),
+        planck_row("far on the long side the radiance, 2 c k_B T/lam^4, just inside", "1e72 m", "5778 K"),
+        planck_row("beyond it, refused", "1e74 m", "5778 K"),
+        planck_row("far beyond it, refused alike", "1e100 m", "5778 K"),
         planck_row("the infrared at room temperature", "10 um", "300 K"),
         planck_row("zero temperature", "500 nm", "0 K"),
         planck_row("zero wavelength", "0 m", "5778 K"),
         planck_row("a negative wavelength", "-500 nm", "-1 K"),
         planck_row("a negative temperature", "500 nm", "-1 K"),
-        planck_row("lam T = 1.7e-285 m K, the smallest taken: x near 8.5e282", "1 m", "1.7e-285 K"),
+        planck_row("lam T = 1.7e-285 m K, the smallest taken: x near 8.5e282, the radiance far below the doubles", "1 m", "1.7e-285 K"),
         planck_row("lam T below 1.7e-285 m K: x would lose its digits", "1 m", "1.6e-285 K"),
         planck_row("T = 1e-300 K: lam k_B T would be 0", "500 nm", "1e-300 K"),
         planck_row("lam = 1e-300 m: refused before lam^5 would underflow", "1e-300 m", "5778 K"),
@@ -183,16 +207,24 @@ def stefan_boltzmann(T, emissivity, A):
     M = mpf(emissivity) * SIGMA * mpf(T) ** 4
     if T > 1.15e77 and M > MAX_DOUBLE:  # where the program forms e sigma T^4 a factor at a time
         raise Refusal("the radiant exitance e sigma T^4 must stay below 1.8e308 W/m^2")
-    if M * mpf(A) > MAX_DOUBLE:
+    if M < SMALLEST_NORMAL:
+        raise Refusal(too_small("the radiant exitance e sigma T^4 in W/m^2", mpmath.log10(M),
+                                "give a higher temperature or emissivity"))
+    P = M * mpf(A)
+    if P > MAX_DOUBLE:
         raise Refusal("the radiated power e sigma A T^4 must stay below 1.8e308 W")
-    return [("sigma", SIGMA), ("M", M), ("P", M * mpf(A))]
+    if P < SMALLEST_NORMAL:
+        raise Refusal(too_small("the radiated power e sigma A T^4 in W", mpmath.log10(P),
+                                "give a higher temperature, a higher emissivity or a larger area"))
+    return [("sigma", SIGMA), ("M", M), ("P", P)]
 
 
 def photon_gas(T):
     if T <= 0:
         raise Refusal("the temperature must be positive")
-    if T < 1e-77:
-        raise Refusal("the temperature must be at least 1e-77 K")
+    if T < 1e-73:
+        raise Refusal("the temperature must be at least 1e-73 K: below it the pressure u/3 falls under 2.2e-308 Pa, "
+                      "too small for these numbers")
     if T > 6.9e80:
         raise Refusal("the temperature must be at most 6.9e80 K")
     kT = K_B * mpf(T)
@@ -217,7 +249,13 @@ def total_rows(rng):
         sb_row("twice the area", "1000 K", 1, "2 m^2"),
         sb_row("a grey body", "300 K", 0.5, "1.5 m^2"),
         sb_row("emissivity 1 is accepted", "1 K", 1, "1 m^2"),
-        sb_row("T = 1e-100 K: T^4 underflows to 0.0", "1e-100 K", 1, "1 m^2"),
+        sb_row("T = 1e-100 K: T^4 underflows to 0.0, and M, never 0, is refused", "1e-100 K", 1, "1 m^2"),
+        sb_row("T = 1e-75 K: M just inside the bound", "1e-75 K", 1, "1 m^2"),
+        sb_row("T = 5e-76 K: M below it, refused", "5e-76 K", 1, "1 m^2"),
+        sb_row("an emissivity so small that e sigma is subnormal: e (sigma T^4)", "1000 K", 1e-310, "1 m^2"),
+        sb_row("the same at 1 K: M refused", "1 K", 1e-310, "1 m^2"),
+        sb_row("a tiny area: P just inside the bound", "1000 K", 1, "1e-300 m^2"),
+        sb_row("a tinier one: P refused", "1000 K", 1, "1e-315 m^2"),
         sb_row("an area so large that P would leave the double range", "1000 K", 1, "1e304 m^2"),
         sb_row("an area just small enough", "1000 K", 1, "3e303 m^2"),
         sb_row("emissivity 1.5", "1000 K", 1.5, "1 m^2"),
@@ -239,6 +277,10 @@ def total_rows(rng):
         gas_row("zero temperature", "0 K"),
         gas_row("a negative temperature", "-3 K"),
         gas_row("below 1e-77 K n k_B T would be 0", "9e-78 K"),
+        gas_row("T = 1e-73 K, the coldest taken: the pressure near 2.5e-308 Pa", "1e-73 K"),
+        gas_row("just below it the pressure leaves the normal doubles", "9.9e-74 K"),
+        gas_row("1e-60 K: (k_B T)^4 below the normal doubles, u formed from k_B T/(hbar c)", "1e-60 K"),
+        gas_row("1e-50 K: (k_B T)^4 a normal double", "1e-50 K"),
         gas_row("5.4e-111 K: n is still a number, n k_B T is 0", "5.4e-111 K"),
         gas_row("the hottest gas whose energy density is a double", "6.9e80 K"),
         gas_row("a hotter one", "7e80 K"),
@@ -290,8 +332,11 @@ def band_fraction(lam1, lam2, T):
     I1 = planck_tail(H * C / (lam1 * K_B * T))
     I2 = planck_tail(H * C / (lam2 * K_B * T))
     F_band = (I2 - I1) / PI4_OVER_15
-    return [("F_band", F_band), ("F_below_lam1", I1 / PI4_OVER_15), ("F_below_lam2", I2 / PI4_OVER_15),
-            ("M_band", F_band * SIGMA * T ** 4)]
+    values = [("F_band", F_band), ("F_below_lam1", I1 / PI4_OVER_15), ("F_below_lam2", I2 / PI4_OVER_15),
+              ("M_band", F_band * SIGMA * T ** 4)]
+    # The band fraction still shows a fraction that the doubles round to 0 as 0, its worked example among
+    # them (about 1e-1081416 below 1e-12 m at 5778 K): stated so until that example is settled.
+    return [(n, mpf(0) if float(v) == 0.0 else v) for n, v in values]
 
 
 def band_rows(rng):

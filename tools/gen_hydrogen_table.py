@@ -15,7 +15,7 @@ import random
 import sys
 from fractions import Fraction
 
-from oracle_common import MODEL_DATA, round12, write_lines
+from oracle_common import MODEL_DATA, SMALLEST_NORMAL, round12, too_small, write_lines
 
 h = 6.62607015e-34
 c = 299792458.0
@@ -108,6 +108,11 @@ def lande(L, S, J, mJ, B):
     g = 1 + (J * (J + 1) + S * (S + 1) - L * (L + 1)) / (2 * J * (J + 1))
     if abs(g * mJ * Fraction(mu_B) * Fraction(B) / Fraction(e)) > sys.float_info.max:  # in eV
         raise Refusal("the Zeeman shift g mJ mu_B B must stay below 2.88e289 J")
+    # The shift is 0 only where g mJ or B is: a weaker field takes it below the normal doubles.
+    shift = abs(g * mJ * Fraction(mu_B) * Fraction(B))
+    if 0 < shift < SMALLEST_NORMAL:
+        raise Refusal(too_small("the Zeeman shift g mJ mu_B B in J", math.log10(shift.numerator) -
+                                math.log10(shift.denominator), "give a stronger field"))
     dE = float(g * mJ) * mu_B * B
     exact = f"{g.numerator}/{g.denominator}" if g.denominator != 1 else str(g.numerator)
     return [("g_J", float(g)), ("dE", dE), ("dE_eV", dE / e), ("g_J_exact", exact)]
@@ -177,6 +182,9 @@ def main():
         row("Landé: a negative factor", "lande_g_zeeman", 3, 2.5, 0.5, 0.5, 1),
         row("Landé: g = 0 gives a positive zero shift", "lande_g_zeeman", 2, 1.5, 0.5, 0.5, 1),
         row("Landé: g = 0, mJ negative", "lande_g_zeeman", 2, 1.5, 0.5, -0.5, -3),
+        row("Landé: the shift just above the smallest normal double", "lande_g_zeeman", 1, 0.5, 1.5, 0.5, 1e-284),
+        row("Landé: the shift just below it, refused", "lande_g_zeeman", 1, 0.5, 1.5, 0.5, 3e-285),
+        row("Landé: the shift far below it, refused alike", "lande_g_zeeman", 1, 0.5, 1.5, 0.5, -1e-300),
         row("Landé: mJ = 0", "lande_g_zeeman", 1, 1, 2, 0, 1),
         row("Landé: no field", "lande_g_zeeman", 1, 0.5, 1.5, 1.5, 0),
         row("Landé: a negative field", "lande_g_zeeman", 2, 1, 3, -2, -0.25),

@@ -40,7 +40,8 @@ import sys
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, SMALLEST_NORMAL, Refusal, request_row, round12, write_lines
+from oracle_common import (MODEL_DATA, SMALLEST_NORMAL, Refusal, exp_minus_size, request_row, round12,
+                           smallest_refusal, write_lines)
 
 mp.dps = 50
 
@@ -157,7 +158,13 @@ def fixed_target(m1, E1, m2):
     if gamma > MAX_DOUBLE:
         raise Refusal("the centre of mass moves too fast for these numbers: gamma_cm = (E1 + m2)/sqrt(s) must stay "
                       "below 1.8e308")
-    return [("sqrt_s", sqrt_s), ("available", sqrt_s - m1 - m2), ("beta_cm", beta), ("gamma_cm", gamma)]
+    # Both are 0 only for a beam at rest: below the normal doubles the smaller is refused.
+    available = sqrt_s - m1 - m2
+    if E1 != m1 and min(available, beta) < SMALLEST_NORMAL:
+        raise Refusal(smallest_refusal([
+            (mpmath.log10(available), 0, "the energy available sqrt(s) - m1 - m2 in GeV", "give a higher beam energy"),
+            (mpmath.log10(beta), 0, "beta_cm", "give a higher beam energy or a lighter target")]))
+    return [("sqrt_s", sqrt_s), ("available", available), ("beta_cm", beta), ("gamma_cm", gamma)]
 
 
 def fixed_target_rows(rng):
@@ -182,6 +189,10 @@ def fixed_target_rows(rng):
         row("a target mass beyond it", 1, 7, 9e307),
         row("a huge beam on a target of almost no mass: gamma_cm still a double", 0, 1e307, 1e-300),
         row("a lighter target still: gamma_cm beyond the doubles", 0, 1e307, 1e-320),
+        row("a barely moving beam: available from 2 (E1 - m1) m2/(sqrt(s) + m1 + m2)", 1, 1.000001, 1),
+        row("a heavy target: beta_cm just above the smallest normal double", 0, 1e-150, 1e157),
+        row("a heavier one: beta_cm below it, refused", 0, 1e-150, 1e158),
+        row("far heavier: refused alike", 0, 1e-150, 1e300),
     ]
     for _ in range(30):
         m1 = rng.choice([0.0, rng.uniform(0.0, 10.0)])
@@ -278,8 +289,13 @@ def decay_chain(TP, TD, N0, t):
         else:
             N_D = N0 * lP / (lD - lP) * (mpmath.exp(-lP * t) - mpmath.exp(-lD * t))
         A_P, A_D = lP * N_P, lD * N_D
-        if float(A_P) == 0.0:  # the parent's count is below every double
-            raise Refusal("the parent has decayed completely by this time, so the activity ratio is undefined")
+        # The parent's count and activity are never 0: below the normal doubles the smaller is refused.
+        if min(N_P, A_P) < SMALLEST_NORMAL:
+            count = mpmath.log10(N0) + exp_minus_size(lP * t)
+            shorter = "give a shorter time or a longer parent half-life"
+            raise Refusal(smallest_refusal([(count, 0, "the parent's count N0 e^(-lam_P t)", shorter),
+                                            (count + mpmath.log10(lP), mpmath.log10(lP), "the parent's activity in 1/s",
+                                             shorter)]))
         if A_D / A_P > MAX_DOUBLE:
             raise Refusal("the parent has nearly decayed by this time: the activity ratio A_daughter/A_parent must "
                           "stay below 1.8e308")
@@ -357,7 +373,9 @@ def chain_rows(rng):
         row("secular equilibrium", 1e9, 1.0, 1e20, 100.0, (1e9, 1.0, 1e20, 100.0)),
         row("a daughter below 1e-12 of N0 is 0", 2.0, 1.0, 1.0, 1e-20, (2.0, 1.0, 1.0, 1e-20)),
         row("minutes", "30 min", "5 min", 2.5e9, "2 h", (1800, 300, 2.5e9, 7200)),
-        row("a parent decayed completely", "1 s", "2 s", 1, "2000 s", (1, 2, 1, 2000)),
+        row("the parent's activity just above the smallest normal double", "1 s", "2 s", 1, "1021 s", (1, 2, 1, 1021)),
+        row("just below it: refused", "1 s", "2 s", 1, "1022 s", (1, 2, 1, 1022)),
+        row("a parent decayed far beyond the doubles: refused alike", "1 s", "2 s", 1, "2000 s", (1, 2, 1, 2000)),
         row("a negative half-life", "2 s", "-1 s", 1, "2 s", (2, -1, 1, 2)),
         row("no parent half-life", 0, 1, 1, 2, (0, 1, 1, 2)),
         row("no nuclei", 2, 1, 0, 2, (2, 1, 0, 2)),
@@ -371,7 +389,7 @@ def chain_rows(rng):
             1.7976931348623157e308, "101213.80337169382 s", (36000, 31351905.47102136, 1.7976931348623157e308,
                                                              101213.80337169382)),
         row("equal half-lives with N0 lam t beyond the doubles", "1 s", "1 s", 1e308, "1000 s", (1, 1, 1e308, 1000)),
-        row("a parent so nearly decayed that the activity ratio is beyond the doubles", "17.023726559053923 s",
+        row("a parent so nearly decayed that its activity is refused before the ratio", "17.023726559053923 s",
             "3600 s", 757453934807.3782, "18000 s", (17.023726559053923, 3600, 757453934807.3782, 18000)),
     ]
     for regime, low, high in (("direct", 1.5, 30.0), ("expm1", 2e-5, 0.9), ("series", 1e-9, 5e-6)):

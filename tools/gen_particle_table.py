@@ -34,7 +34,8 @@ import mpmath
 from mpmath import mp, mpf
 
 from gen_nuclear_table import C, HALF_LIVES, HBAR_MEV_NS, PARTICLES, U_MEV, Refusal, semf
-from oracle_common import MODEL_DATA, SMALLEST_NORMAL, beyond_the_doubles, round12, write_lines
+from oracle_common import (MODEL_DATA, SMALLEST_NORMAL, beyond_the_doubles, double_size, rounded_to_zero, round12,
+                           smallest_refusal, too_small, write_lines)
 
 mp.dps = 50
 
@@ -84,6 +85,7 @@ def row(kind, why, key, name, fn, inputs, si):
         values = fn(*[x(v) for v in si])
     except Refusal as r:
         return "\t".join([kind, why, request, "INVALID_INPUT", f"{name}: {r}.", "[]"])
+    assert not any(rounded_to_zero(v) for _, v in values), (why, "an output whose true value rounds to 0")
     if kind == "request_exact":
         for n, v in values:
             assert isinstance(v, str) or far_from_tie(v), (why, n, v)
@@ -235,6 +237,9 @@ def invariant_mass(E1, p1x, p1y, p1z, E2, p2x, p2y, p2z):
         raise Refusal("the pair has no rest frame (zero invariant mass)")
     beta = [c / E for c in P]
     b = mpmath.norm(beta)
+    # |P| is 0 only for momenta that cancel: beta_cm below the normal doubles is refused.
+    if 0 < b < SMALLEST_NORMAL:
+        raise Refusal(too_small("beta_cm = |P|/E", mpmath.log10(b), "give a larger total momentum or smaller energies"))
     gamma = 1 / mpmath.sqrt(1 - b ** 2)
 
     def rest_energy(E, p):  # the energy seen from the centre-of-mass frame
@@ -249,6 +254,9 @@ def invariant_rows(rng):
         return row(kind, why, "invariant_mass", INVARIANT, invariant_mass, sent or inputs, (E1, *p1, E2, *p2))
 
     rows = [
+        r("request", "beta_cm just above the smallest normal double", 1, [5e-308, 0, 0], 1, [0, 0, 0]),
+        r("request", "beta_cm just below it, refused", 1, [4e-308, 0, 0], 1, [0, 0, 0]),
+        r("request", "beta_cm far below it, refused alike", 1e10, [1e-300, 0, 0], 1e10, [0, 0, 0]),
         r("request_exact", "the structured example: two massless particles back to back", 50, [30, 0, 40], 50,
           [-30, 0, -40]),
         r("request_exact", "massive particles moving together", 10, [0, 0, 6], 5, [0, 0, 3]),
@@ -292,13 +300,27 @@ def decay_law(T, N0, t):
     if T > 3.1e307:
         raise Refusal("the half-life must be at most 3.1e307 s")
     lam = LN2 / T
+    N = N0 * mpmath.exp(-lam * t)
+    # Decayed as far as the normal doubles go, tested first: none of the fraction, N and A is ever 0.
+    if t / T > 1022 or min(N, lam * N) < SMALLEST_NORMAL:
+        decayed([("the number of nuclei left N", mpmath.log10(N0)),
+                 ("the activity A in 1/s", mpmath.log10(N0) + mpmath.log10(lam))], t / T)
     if lam * N0 > MAX_DOUBLE:
         raise Refusal("the initial activity ln 2 N0/T_half must stay below 1.8e308 per second")
-    if t / T > MAX_DOUBLE:
-        raise Refusal("the time is too long for this half-life: t/T_half must stay below 1.8e308")
-    N = N0 * mpmath.exp(-lam * t)
+    if 0 < t / T < SMALLEST_NORMAL:
+        raise Refusal(too_small("the number of half-lives t/T_half", mpmath.log10(t / T),
+                                "give a longer time or a shorter half-life"))
     return [("N", N), ("fraction", N / N0), ("decay_constant", lam), ("mean_life", 1 / lam), ("A0", lam * N0),
             ("A", lam * N), ("half_lives", t / T)]
+
+
+def decayed(counts, half_lives):
+    """The refusal of the smallest of the fraction 2^(-t/T) left and the counts [(what, log10 of the factor
+    to the fraction)], once one has left the normal doubles."""
+    shorter = "give a shorter time or a longer half-life"
+    fraction = -half_lives * mpmath.log10(2) if half_lives <= MAX_DOUBLE else mpf("-inf")
+    raise Refusal(smallest_refusal([(fraction, 0, "the fraction left 2^(-t/T_half)", shorter)] +
+                                   [(fraction + factor, factor, what, shorter) for what, factor in counts]))
 
 
 def snapped(v, scale):
@@ -329,6 +351,8 @@ def nuclide(key):
         T = HALF_LIFE[package_spelling(key, HALF_LIFE)]
         lam = LN2 / T
         f = mpmath.exp(-lam * t)
+        if t / T > 1022 or lam * f < SMALLEST_NORMAL:
+            decayed([("the activity per atom in 1/s", mpmath.log10(lam))], t / T)
         return [("fraction", f), ("half_life", T), ("half_life_years", T / YEAR), ("decay_constant", lam),
                 ("mean_life", 1 / lam), ("specific_activity_per_atom", lam * f)]
     return run
@@ -393,6 +417,19 @@ def decay_rows(rng):
         nuc("request", "a choice written in another case", "cs-137", "30 yr", 30 * YEAR),
         nuc("request", "a negative time", "Tc-99m", "-1 s", -1),
         nuc("request", "a negative time, whatever the nuclide", "U-238", "-1 yr", -YEAR),
+        # 2^(-t/T) and the counts that are it times a factor on either side of the smallest normal double.
+        law("request", "1021 half-lives: the activity just above the smallest normal double", "1 s", 1, "1021 s",
+            (1, 1, 1021)),
+        law("request", "1022 half-lives: the activity below it, refused", "1 s", 1, "1022 s", (1, 1, 1022)),
+        law("request", "a million half-lives: refused alike", "1 s", 1, "1e6 s", (1, 1, 1e6)),
+        law("request", "few nuclei: N below the smallest normal double at the start", "1 s", 1e-300, "30 s",
+            (1, 1e-300, 30)),
+        law("request", "a time so short that t/T_half is below the smallest normal double", "1e300 s", 1e10,
+            "1e-10 s", (1e300, 1e10, 1e-10)),
+        nuc("request", "I-131 after 1000 half-lives: the activity per atom still normal", "I-131",
+            repr(float(1000 * i131)) + " s", float(1000 * i131)),
+        nuc("request", "after 1010: refused", "I-131", repr(float(1010 * i131)) + " s", float(1010 * i131)),
+        nuc("request", "after a million: refused alike", "I-131", repr(float(1e6 * i131)) + " s", float(1e6 * i131)),
     ]
     for _ in range(10):
         T = 10 ** rng.uniform(-3, 15)

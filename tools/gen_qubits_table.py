@@ -36,7 +36,7 @@ from mpmath import mp, mpf, mpc, matrix
 
 from gen_gates_table import (H_, I2, NAMES_ONE, PAULI, SX, SY, SZ, angle_of, answer, exact_gate, kron, permutation,
                              refusal)
-from oracle_common import MODEL_DATA, round12, subnormal_refusal, write_lines
+from oracle_common import MODEL_DATA, SMALLEST_NORMAL, round12, subnormal_refusal, too_small, write_lines
 
 mp.dps = 40
 
@@ -208,11 +208,17 @@ def bloch_rows(rng):
                       ("the sum of squares would overflow", (1e154, 0, 1e154, 0)),
                       ("a square would overflow", (2e154, 0, 0, 0)),
                       ("the largest parts, a relative phase", (-1e308, 0, 0, 1e308)),
-                      ("a subnormal part beside a normal one: theta a subnormal double", (1, 0, 5e-324, 0)),
+                      ("a subnormal part beside a normal one: theta below the normal doubles", (1, 0, 5e-324, 0)),
+                      ("theta just above the smallest normal double", (1, 0, 1.2e-308, 0)),
+                      ("theta just below it", (1, 0, 1e-308, 0)),
                       ("parts far apart below the normal squares", (3e-200, 4e-200, 0, 5e-160))]:
-        values = values_of(bloch_values(*(mpf(a) for a in amps)))
+        exact = bloch_values(*(mpf(a) for a in amps))
+        values = values_of(exact)
         inputs = dict(zip(["a_re", "a_im", "b_re", "b_im"], amps))
-        message = subnormal_refusal("qubit_state_bloch", values)
+        # theta is 0 only for b = 0: below the normal doubles the procedure refuses it.
+        theta = dict(exact)["theta"]
+        message = (too_small("the polar angle theta", mpmath.log10(theta), "give amplitudes closer in size")
+                   if (amps[2] or amps[3]) and theta < SMALLEST_NORMAL else subnormal_refusal("qubit_state_bloch", values))
         rows.append(refusal(why, "qubit_state_bloch", inputs, "INVALID_INPUT", BLOCH_NAME + ": " + message + ".")
                     if message else answer(why, "qubit_state_bloch", inputs, values))
     zero_state = BLOCH_NAME + ": the state needs at least one non-zero amplitude."

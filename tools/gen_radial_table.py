@@ -4,8 +4,9 @@
 Writes quantum-physics/tests/data/radial_probability.tsv, one line a case:
 "<why>\t<n>\t<l>\t<Z>\t<R>\t<P_inside>\t<P_outside>\t<R_a0>\t<refusal>", R in metres as the repr of the
 double the request states, the probabilities as 30-digit decimals (also where they lie below the doubles),
-R_a0 as the repr of the rounded output, and the engine's refusal where an output would be a subnormal
-double (empty where the answer is shown).
+R_a0 as the repr of the rounded output, and the refusal where a probability lies below the normal doubles
+(the procedure's) or another output would be a subnormal double (the engine's); empty where the answer is
+shown.
 
 The probability within R is the integral of rho^(2l+2) e^-rho L(rho)^2 from 0 to rho_R over the same
 integral from 0 to infinity, rho = 2 Z r / (n a0) and L the associated Laguerre polynomial of degree
@@ -18,7 +19,7 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import subnormal_refusal, write_lines
+from oracle_common import SMALLEST_NORMAL, subnormal_refusal, too_small, write_lines
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "quantum-physics", "tests", "data", "radial_probability.tsv")
 KEY, NAME = "hydrogen_radial_probability", "Probability of finding the electron within a radius"
@@ -91,8 +92,14 @@ def probability(n, l, Z, R):
     elif rho_R <= far:
         inside = integral(f, mpf(0), rho_R)
     else:
-        inside = total - piece(f, rho_R, mpmath.inf)
+        # Far out the probability beyond R is the integral's own tail, which 1 - p would round to 0: with
+        # e^-rho_R taken out, so that quad, whose error is absolute, sees the tail at its own scale.
+        k = n - l - 1
+        g = lambda u: (rho_R + u) ** (2 * l + 2) * mpmath.exp(-u) * mpmath.laguerre(k, 2 * l + 1, rho_R + u) ** 2
+        outside = mpmath.exp(-rho_R) * (integral(g, mpf(0), mpf(100)) + piece(g, mpf(100), mpmath.inf))
+        return (total - outside) / total, outside / total
     p = inside / total
+    assert 1 - p > mpf("1e-40"), (n, l, Z, R)
     return p, 1 - p
 
 
@@ -139,12 +146,26 @@ def main():
         ("tiny radius, f state of iron", 8, 3, 26, 1e-25),
         ("tiny radius, n = 20, l = 10", 20, 10, 3, 1e-18),
         ("small radius, circular orbit n = 30", 30, 29, 1, 1e-11),
-        ("small radius, circular orbit n = 30, P a subnormal double", 30, 29, 1, 1e-13),
+        ("small radius, circular orbit n = 30, P below the normal doubles", 30, 29, 1, 1e-13),
+        # 1s: P about (4/3) (R/a0)^3 near the nucleus, Q about e^(-2R/a0) (2 (R/a0)^2) far out, on either side
+        # of the smallest normal double and far beyond it.
+        ("1s: P just above the smallest normal double", 1, 0, 1, 1.4e-113),
+        ("1s: P just below it, refused", 1, 0, 1, 1.3e-113),
+        ("1s: P far below it, refused alike", 1, 0, 1, 1e-200),
+        ("1s: Q just above the smallest normal double", 1, 0, 1, 360.0 * A0),
+        ("1s: Q just below it, refused", 1, 0, 1, 362.0 * A0),
     ]
     lines = []
     for why, n, l, Z, R in rows:
         p, q = probability(n, l, Z, R)
-        refusal = subnormal_refusal(KEY, [["P_inside", float(p)], ["P_outside", float(q)], ["R_a0", r12(R / A0)]])
+        # Neither probability is 0 at a positive radius: the procedure refuses one below the normal doubles,
+        # without a size.
+        if p < SMALLEST_NORMAL:
+            refusal = too_small("the probability within R", mpf("-inf"), "give a larger radius")
+        elif q < SMALLEST_NORMAL:
+            refusal = too_small("the probability beyond R", mpf("-inf"), "give a smaller radius")
+        else:
+            refusal = subnormal_refusal(KEY, [["P_inside", float(p)], ["P_outside", float(q)], ["R_a0", r12(R / A0)]])
         refusal = f"{NAME}: {refusal}." if refusal else ""
         lines.append(f"{why}\t{n}\t{l}\t{Z}\t{R!r}\t{mpmath.nstr(p, 30)}\t{mpmath.nstr(q, 30)}\t{r12(R / A0)!r}\t"
                      f"{refusal}")

@@ -35,8 +35,8 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, SPEED_TOO_CLOSE, CapabilityRows, Refusal, bound_values, exact_value, request_row, \
-    round12, si, write_lines
+from oracle_common import MODEL_DATA, SPEED_TOO_CLOSE, CapabilityRows, Refusal, bound_values, double_size, exact_value, \
+    request_row, round12, si, smallest_refusal, too_small, write_lines
 
 mp.dps = 50
 
@@ -102,9 +102,17 @@ def boost(beta):
 
 # ---- Lorentz factor, time dilation, length contraction ----------------------------------------------
 
+def tiny(what, x, advice):
+    """The refusal of an output that is not 0 but lies below the normal doubles."""
+    if x != 0 and abs(x) < SMALLEST_NORMAL:
+        raise Refusal(too_small(what, mpmath.log10(abs(x)), advice))
+
+
+@mpmath.workdps(EXTREME_DPS)  # gamma - 1, about beta^2/2, at speeds down to 1e-300 m/s
 def lorentz_factor(v):
     beta = magnitude_beta(v)
     gamma = lorentz_gamma(beta)
+    tiny("gamma - 1", gamma - 1, "give a higher speed")
     return [("gamma", gamma), ("beta", exact(beta)), ("gamma_minus_1", gamma - 1)]
 
 
@@ -117,6 +125,7 @@ def time_dilation(t0, v):
     if t > MAX_DOUBLE:
         raise Refusal("the dilated time gamma t0 must stay below 1.8e308 s: give a shorter proper time or a lower "
                       "speed")
+    tiny("the difference t - t0 = (gamma - 1) t0 in s", t - mpf(t0), "give a higher speed or a longer proper time")
     return [("t", t), ("gamma", gamma), ("difference", t - mpf(t0))]
 
 
@@ -129,6 +138,7 @@ def length_contraction(L0, v):
     if L < SMALLEST_NORMAL:
         raise Refusal("the contracted length L0 sqrt(1 - v^2/c^2) must be at least 2.2e-308 m: give a longer proper "
                       "length or a lower speed")
+    tiny("the shortening L0 - L in m", mpf(L0) - L, "give a higher speed or a longer proper length")
     return [("L", L), ("gamma", lorentz_gamma(beta)), ("shortening", mpf(L0) - L)]
 
 
@@ -144,6 +154,7 @@ def spacetime_interval(dt, dx):
     zero = mpf(0)
     if abs(a - b) <= mpf("1e-12") * (a + b):
         return [("s2", zero), ("nature", "lightlike"), ("tau", zero), ("proper_length", zero)]
+    tiny("the interval s^2 in m^2", s2, "give events further apart")
     if s2 > 0:
         return [("s2", s2), ("nature", "timelike"), ("tau", mpmath.sqrt(s2) / C), ("proper_length", zero)]
     return [("s2", s2), ("nature", "spacelike"), ("tau", zero), ("proper_length", mpmath.sqrt(-s2))]
@@ -176,6 +187,12 @@ def momentum_energy(m, v):
     E0 = mpf(m) * C ** 2
     p = gamma * mpf(m) * exact(fractions.Fraction(v))
     E = gamma * E0
+    # Neither is 0 but at rest: the smaller below the normal doubles is refused.
+    if v != 0 and min(p, E - E0) < SMALLEST_NORMAL:
+        faster = "give a higher speed or a larger mass"
+        raise Refusal(smallest_refusal([(double_size(p), 0, "the momentum p = gamma m v in kg m/s", faster),
+                                        (double_size(E - E0), 0, "the kinetic energy K = (gamma - 1) m c^2 in J",
+                                         faster)]))
     return [("p", p), ("E", E), ("K", E - E0), ("E0", E0), ("gamma", gamma), ("E_MeV", E / MEV),
             ("K_MeV", (E - E0) / MEV), ("pc_MeV", p * C / MEV)]
 
@@ -192,6 +209,10 @@ def energy_from_momentum(m, p):
         raise Refusal("the total energy sqrt((pc)^2 + (mc^2)^2) must be at most 2.88e295 J")
     if E / mc2 > MAX_DOUBLE:
         raise Refusal("the momentum is too large for this mass: gamma = E/(m c^2) must stay below 1.8e308")
+    if p != 0 and min(E - mc2, pc / E) < SMALLEST_NORMAL:
+        larger = "give a larger momentum or a smaller mass"
+        raise Refusal(smallest_refusal([(double_size(E - mc2), 0, "the kinetic energy K in J", larger),
+                                        (double_size(pc / E), 0, "beta = pc/E", larger)]))
     return [("E", E), ("K", E - mc2), ("v", mpf(p) * C ** 2 / E), ("beta", pc / E), ("gamma", E / mc2),
             ("E_MeV", E / MEV), ("K_MeV", (E - mc2) / MEV)]
 
@@ -209,6 +230,7 @@ def speed_from_kinetic_energy(m, K):
                       "2.88e295 J")
     gamma = 1 + mpf(K) / (mpf(m) * C ** 2)
     beta = mpmath.sqrt(1 - 1 / gamma ** 2)
+    tiny("beta = pc/(K + m c^2)", beta, "give a larger kinetic energy or a smaller mass")
     p = gamma * mpf(m) * beta * C
     return [("v", beta * C), ("beta", beta), ("gamma", gamma), ("p", p), ("pc_MeV", p * C / MEV)]
 
@@ -241,6 +263,7 @@ def doppler(f, v, motion):
     if f_obs < SMALLEST_NORMAL:
         raise Refusal("the observed frequency must be at least 2.2e-308 Hz: give a higher source frequency or a "
                       "lower speed")
+    tiny("the redshift z", f / f_obs - 1, "give a higher speed")
     return [("f_obs", f_obs), ("ratio", f_obs / f), ("z", f / f_obs - 1)]
 
 
@@ -256,6 +279,7 @@ def aberration(theta, v):
     e, kx, ky = into_moving * mpmath.matrix([1, mpmath.cos(th), mpmath.sin(th)])
     assert abs(e ** 2 - kx ** 2 - ky ** 2) < mpf("1e-40"), "the boosted photon stays massless"
     theta_prime = mpmath.atan2(ky, kx)
+    tiny("the angle theta' in rad", theta_prime, "give a larger angle")
     return [("theta_prime", theta_prime), ("theta_prime_deg", theta_prime * 180 / mpmath.pi), ("doppler_factor", e)]
 
 
@@ -610,9 +634,39 @@ def exact_rows():
     ]
 
 
+def tail_rows():
+    """Outputs that are never 0 but at rest (or off the light cone) on either side of the smallest normal
+    double, and far below it, where the doubles once rounded them to 0."""
+    rows = []
+    for v, why in (("1e-145 m/s", "gamma - 1 just above the smallest normal double"),
+                   ("5e-146 m/s", "gamma - 1 just below it: refused"), ("1e-300 m/s", "far below it: refused alike")):
+        rows += [row("lorentz_factor", why, v), row("time_dilation", why, "1 s", v),
+                 row("length_contraction", why, "1 m", v)]
+    return rows + [
+        row("spacetime_interval", "s2 just above the smallest normal double", "0 s", "2e-154 m"),
+        row("spacetime_interval", "s2 just below it: refused", "0 s", "1e-154 m"),
+        row("spacetime_interval", "s2 far below it: refused alike", "0 s", "1e-300 m"),
+        row("relativistic_momentum_energy", "K just above the smallest normal double", "1 kg", "3e-154 m/s"),
+        row("relativistic_momentum_energy", "K just below it: refused", "1 kg", "2e-154 m/s"),
+        row("relativistic_momentum_energy", "K far below it: refused alike", "1 kg", "1e-300 m/s"),
+        row("relativistic_energy_from_momentum", "K just above the smallest normal double", "1 kg", "2.2e-154 kg*m/s"),
+        row("relativistic_energy_from_momentum", "K just below it: refused", "1 kg", "2e-154 kg*m/s"),
+        row("relativistic_energy_from_momentum", "K far below it: refused alike", "1 kg", "1e-300 kg*m/s"),
+        row("relativistic_speed_from_kinetic_energy", "the smallest kinetic energy of the heaviest mass: beta "
+            "refused", "1e291 kg", "5e-324 J"),
+        row("relativistic_doppler", "1e-10 m/s: z from 2 beta/(1 - beta), where 1/ratio - 1 rounded to 0", "1e15 Hz",
+            "1e-10 m/s", "receding"),
+        row("relativistic_doppler", "the same approaching", "1e15 Hz", "1e-10 m/s", "approaching"),
+        row("relativistic_doppler", "z just above the smallest normal double", "1e15 Hz", "7e-300 m/s", "receding"),
+        row("relativistic_doppler", "z just below it: refused", "1e15 Hz", "6e-300 m/s", "approaching"),
+        row("relativistic_doppler", "z far below it: refused alike", "1e15 Hz", "1e-310 m/s", "receding"),
+    ]
+
+
 def main():
     rng = random.Random(8101)
-    rows = dilation_rows(rng) + interval_rows(rng) + energy_rows(rng) + frame_rows(rng) + exact_rows()
+    rows = (dilation_rows(rng) + interval_rows(rng) + energy_rows(rng) + frame_rows(rng) + exact_rows() +
+            tail_rows())
     write_lines(os.path.join(MODEL_DATA, "special_relativity_answers.tsv"), rows)
 
 

@@ -31,7 +31,8 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, CapabilityRows, Refusal, si, write_lines
+from oracle_common import (LARGEST_NORMAL_EXPONENT, MODEL_DATA, SMALLEST_NORMAL, CapabilityRows, Refusal,
+                           exp_minus_size, si, smallest_refusal, too_small, write_lines)
 
 mp.dps = 50
 
@@ -40,6 +41,7 @@ K_B = mpf(K_B_D)
 E_CHARGE_D = 1.602176634e-19
 E_CHARGE = mpf(E_CHARGE_D)
 R_GAS = mpf(8.31446261815324)
+MAX_DOUBLE = 1.7976931348623157e308
 
 EINSTEIN = "Quantum oscillator thermodynamics (Einstein model)"
 DEBYE = "Debye heat capacity of a solid"
@@ -68,15 +70,15 @@ def einstein(theta, T):
     if x < mpf(1e-150):
         raise Refusal("T is above 1e150 theta_E: use the classical limit (n = T/theta_E and C/k = 1 to double "
                       "precision)")
+    # n, about e^-x and the smallest output, leaves the normal doubles beyond the bound.
+    if x > LARGEST_NORMAL_EXPONENT:
+        raise Refusal(too_small("the mean occupation n = 1/(e^x - 1), x = theta_E/T,", exp_minus_size(x),
+                                "give a higher temperature or a lower Einstein temperature"))
     with mp.workdps(extra_digits(x)):
-        if float(mpmath.exp(-x)) == 0.0:
-            # A Boltzmann factor below the smallest double: no quanta, the zero-point energy alone.
-            n = C = S = mpf(0)
-        else:
-            n = 1 / mpmath.expm1(x)
-            h = x / 2
-            C = (h / mpmath.sinh(h)) ** 2
-            S = h * mpmath.coth(h) - mpmath.log(2 * mpmath.sinh(h))
+        n = 1 / mpmath.expm1(x)
+        h = x / 2
+        C = (h / mpmath.sinh(h)) ** 2
+        S = h * mpmath.coth(h) - mpmath.log(2 * mpmath.sinh(h))
         U = K_B * mpf(theta) * (n + mpf(1) / 2) / E_CHARGE
         return [("n_mean", +n), ("U_eV", +U), ("C_over_k", +C), ("C_molar", 3 * R_GAS * C), ("S_over_k", +S)]
 
@@ -101,7 +103,10 @@ def einstein_rows(rng):
         row("x at the largest expm1 that stays finite: n_mean is subnormal, refused", 709.782712893384, 1.0),
         row("x just above it, e^-x in place of 1/(e^x - 1): refused alike", math.nextafter(709.782712893384, 800.0),
             1.0),
-        row("T = 0.4 K at 300 K: x = 750, every quantum frozen out", "300 K", "0.4 K"),
+        row("T = 0.4 K at 300 K: x = 750, every quantum frozen out and n refused", "300 K", "0.4 K"),
+        row("x = 708.39, just inside the bound: n near 2.24e-308", 708.39, 1.0),
+        row("x = 708.40, just beyond it", 708.40, 1.0),
+        row("far beyond it", "300 K", "0.01 K"),
         row("x = 1e-150, the smallest taken: e^x - 1 is x, and C/k is 1", "1e-150 K", "1 K"),
         row("x just below 1e-150", math.nextafter(1e-150, 0.0), 1.0),
         row("theta_E/T underflows to 0", "1e-200 K", "1e200 K"),
@@ -111,7 +116,7 @@ def einstein_rows(rng):
         row("both temperatures tiny", "1e-200 K", "3e-200 K"),
         row("T far above theta_E: the classical limit", 1.0, 1e12),
         row("T far below theta_E", 100.0, 1.0),
-        row("x^2 beyond the doubles: every quantum frozen out, C/k 0", "1e300 K", "1 K"),
+        row("x^2 beyond the doubles: every quantum frozen out, refused", "1e300 K", "1 K"),
         row("x itself beyond the doubles", "1e300 K", "1e-300 K"),
     ]
     for _ in range(30):
@@ -200,13 +205,31 @@ def two_level(dE, T, g0, g1):
         raise Refusal("the gap and temperature must be positive and the degeneracies at least 1")
     x = mpf(dE) / (K_B * mpf(T))
     with mp.workdps(extra_digits(x)):
-        # An upper level whose weight g1 e^-x is below the smallest double is empty.
-        b = mpmath.exp(-x) if float(g1 * mpmath.exp(-x)) != 0.0 else mpf(0)
+        b = mpmath.exp(-x)
         Z = g0 + g1 * b
         p0, p1 = g0 / Z, g1 * b / Z
-        S = -p0 * mpmath.log(p0 / g0) - (p1 * mpmath.log(p1 / g1) if p1 else 0)
-        return [("Z", +Z), ("p0", +p0), ("p1", +p1), ("ratio", mpf(g1) / g0 * b), ("U_eV", mpf(dE) * p1 / E_CHARGE),
-                ("C_over_k", x * x * p0 * p1), ("S_over_k", +S)]
+        S = -p0 * mpmath.log(p0 / g0) - p1 * mpmath.log(p1 / g1)
+        values = [("Z", +Z), ("p0", +p0), ("p1", +p1), ("ratio", mpf(g1) / g0 * b), ("U_eV", mpf(dE) * p1 / E_CHARGE),
+                  ("C_over_k", x * x * p0 * p1), ("S_over_k", +S)]
+    # No output is 0: the smallest is refused once one has left the normal doubles. Where x itself is beyond
+    # them (the program's sizes all -inf) U is named before p1 when dE is below 1 eV.
+    colder = "give a higher temperature or a smaller gap"
+    named = {"p0": ("the lower level's population p0", "give a lower temperature or a larger gap"),
+             "p1": ("the upper level's population p1", colder), "ratio": ("the population ratio p1/p0", colder),
+             "U_eV": ("the mean energy U in eV", "give a higher temperature"),
+             "C_over_k": ("the heat capacity C/k_B",
+                          colder if x > 2.4 else "give a lower temperature or a larger gap"),
+             "S_over_k": ("the entropy S/k_B", "give a higher temperature")}
+    # Sizes that round alike at the program's precision (x far beyond a double's digits) are told apart by
+    # their factors to p1, U's being dE in eV.
+    factor = {"p0": mpf("inf"), "p1": 0, "ratio": 0, "U_eV": mpmath.log10(mpf(dE) / E_CHARGE), "C_over_k": mpf("inf"),
+              "S_over_k": mpf("inf")}
+    if x > MAX_DOUBLE:
+        raise Refusal(smallest_refusal([(mpf("-inf"), factor[k]) + named[k] for k in ("p1", "ratio", "U_eV")]))
+    if any(0 < abs(v) < SMALLEST_NORMAL for _, v in values):
+        sizes = [(float(mpmath.log10(abs(v))), factor[k]) + named[k] for k, v in values if k in named]
+        raise Refusal(smallest_refusal(sizes))
+    return values
 
 
 def two_level_rows(rng):
@@ -220,8 +243,18 @@ def two_level_rows(rng):
         row("the worked example in joules", "2.870978885078724e-21 J", "300 K", 1, 1),
         row("x = 40 with g0 = 1: ln Z keeps e^-x", 40 * K_B_D * 300.0, 300.0, 1, 1),
         row("x = 400 with g0 = 1", 400 * K_B_D * 300.0, 300.0, 1, 1),
-        row("a huge gap: the ground level alone, S = ln g0", "1 eV", "1 K", 3, 2),
-        row("a huge gap with g0 = 1: S = 0", "1 eV", "1 K", 1, 1),
+        row("a huge gap: the upper level's population far below the normal doubles, refused", "1 eV", "1 K", 3, 2),
+        row("a huge gap with g0 = 1: refused alike", "1 eV", "1 K", 1, 1),
+        row("a 2 eV gap at x = 708.39: p1 just inside the bound", "2 eV", repr(2 * E_CHARGE_D / (708.39 * K_B_D)) + " K",
+            1, 1),
+        row("at x = 708.40 p1 is refused", "2 eV", repr(2 * E_CHARGE_D / (708.40 * K_B_D)) + " K", 1, 1),
+        row("a gap below 1 eV: U, dE p1 in eV, is the smaller and refused first", "0.5 eV", "8.195 K", 1, 1),
+        row("the same gap a little warmer: U inside the bound", "0.5 eV", "8.23 K", 1, 1),
+        row("x = 708.39 with a gap of 0.06 eV: U refused while p1 is a normal double", 708.39 * K_B_D, 1.0, 1, 1),
+        row("a 1 eV gap at x = 708: p1 and U just inside the bound", "1 eV", "16.39 K", 1, 1),
+        row("a tiny gap: C/k just above the smallest normal double", 3e-154 * K_B_D, 1.0, 1, 1),
+        row("a tinier one: C/k, about x^2/4, refused", 1e-154 * K_B_D, 1.0, 1, 1),
+        row("a huge temperature: C/k refused alike", "0.025 eV", "1e300 K", 1, 1),
         row("a tiny gap: p1 = g1/(g0 + g1), S = ln(g0 + g1)", "1e-300 J", "300 K", 1, 3),
         row("a huge temperature", "0.025 eV", "1e300 K", 2, 5),
         row("large degeneracies", "0.025 eV", "300 K", 9223372036854775807, 1000000007),
@@ -229,7 +262,7 @@ def two_level_rows(rng):
         row("a negative gap", "-0.025 eV", "300 K", 1, 1),
         row("no temperature", "0.025 eV", "0 K", 1, 1),
         row("a negative temperature", "0.025 eV", "-300 K", 1, 1),
-        row("x^2 beyond the doubles: the upper level empty, C/k 0", "1e300 J", "300 K", 1, 1),
+        row("x^2 beyond the doubles: the upper level's population refused", "1e300 J", "300 K", 1, 1),
         row("x^2 beyond the doubles at a tiny temperature", "0.025 eV", "3e-198 K", 2, 1),
         row("x itself beyond the doubles", "1e300 J", "1e-200 K", 1, 1),
         row("e^-x below the normal doubles, g1 e^-x not: through the exponent", 740 * K_B_D, 1.0, 1,
@@ -269,11 +302,6 @@ def documented_rows():
     return [
         documented("x = 1: C/k is e/(e - 1)^2", "einstein_oscillator", ["300 K", "300 K"],
                    [["C_over_k", 0.920673594208]]),
-        documented("x = 750: every quantum frozen out", "einstein_oscillator", ["300 K", "0.4 K"],
-                   [["n_mean", 0.0], ["C_over_k", 0.0], ["S_over_k", 0.0]]),
-        documented("a huge gap: the ground level alone", "two_level_thermodynamics", ["1 eV", "1 K", 3, 2],
-                   [["Z", 3.0], ["p0", 1.0], ["p1", 0.0], ["ratio", 0.0], ["U_eV", 0.0], ["C_over_k", 0.0],
-                    ["S_over_k", 1.09861228867]]),
     ]
 
 

@@ -31,7 +31,8 @@ import random
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, Refusal, request_row, round12, si, write_lines
+from oracle_common import (LARGEST_NORMAL_EXPONENT, MODEL_DATA, SMALLEST_NORMAL, Refusal, exp_minus_size, request_row,
+                           round12, si, too_small, write_lines)
 
 mp.dps = 50
 
@@ -45,8 +46,7 @@ N_A = mpf("6.02214076e23")
 H, HBAR, K_B, E_CHARGE, M_E = mpf(H_D), mpf(HBAR_D), mpf(K_B_D), mpf(E_CHARGE_D), mpf(M_E_D)
 
 MAX_DOUBLE = mpf(1.7976931348623157e308)
-EXPONENT = ("the energy is too far from the chemical potential for this temperature: (E - mu)/(k_B T) must stay "
-            "below 1.8e308 in size")
+CLOSER = "give an energy closer to the chemical potential or a higher temperature"
 
 NAMES = {
     "fermi_gas_chemical_potential": "Chemical potential of an ideal Fermi gas",
@@ -215,6 +215,9 @@ def metal(rho, M, z):
     if rho <= 0 or M <= 0 or z < 1:
         raise Refusal("density and molar mass must be positive and the valence at least 1")
     n = z * mpf(rho) * N_A / mpf(M)
+    if n < SMALLEST_NORMAL:
+        raise Refusal(too_small("the electron density z rho N_A/M in m^-3", mpmath.log10(n),
+                                "give a higher mass density or a smaller molar mass"))
     values = dict(free_electrons(n))
     return [("n", n), ("E_F_eV", values["E_F_eV"]), ("T_F", values["T_F"]), ("v_F", values["v_F"])]
 
@@ -243,6 +246,10 @@ def fermi_energy_rows(rng):
         row("a denser one", fe, {"n": "7e306 m^-3"}, free_electrons),
         row("a metal whose electron density is beyond the doubles", mt,
             {"rho": "1e300 kg/m^3", "M": "63.546 g/mol", "z": 1}, metal),
+        row("an electron density just above the smallest normal double", mt,
+            {"rho": "1e-300 kg/m^3", "M": "2e31 kg/mol", "z": 1}, metal),
+        row("one below it, refused", mt, {"rho": "1e-300 kg/m^3", "M": "1e32 kg/mol", "z": 1}, metal),
+        row("one far below, refused alike", mt, {"rho": "1e-300 kg/m^3", "M": "1e100 kg/mol", "z": 1}, metal),
     ]
     for _ in range(20):
         rows.append(row("random", fe, {"n": 10 ** rng.uniform(-10, 40)}, free_electrons))
@@ -258,8 +265,13 @@ def fermi_dirac(E, mu, T):
     if T <= 0:
         raise Refusal("the temperature must be positive")
     x = (mpf(E) - mpf(mu)) / (K_B * mpf(T))
-    if abs(x) > MAX_DOUBLE:
-        raise Refusal(EXPONENT)
+    if x != 0 and abs(x) < SMALLEST_NORMAL:
+        raise Refusal(too_small("the exponent (E - mu)/(k_B T)", mpmath.log10(abs(x)),
+                                "give an energy further from the chemical potential or a lower temperature"))
+    # The smaller of f and 1 - f is e^-|x| to far below a double's precision there.
+    if abs(x) > LARGEST_NORMAL_EXPONENT:
+        what = "the occupation f = 1/(e^x + 1)" if x > 0 else "the vacancy 1 - f = 1/(e^-x + 1)"
+        raise Refusal(too_small(what, exp_minus_size(abs(x)), CLOSER))
     # The vacancy as the occupation of -x: 1 - f by subtraction would need thousands of digits at |x| ~ 1e4.
     return [("f", 1 / (mpmath.exp(x) + 1)), ("one_minus_f", 1 / (mpmath.exp(-x) + 1)), ("x", x)]
 
@@ -270,8 +282,8 @@ def bose_einstein(E, mu, T):
     x = (mpf(E) - mpf(mu)) / (K_B * mpf(T))
     if float(x) <= 0:  # the program tests the quotient as a double
         raise Refusal("a Bose-Einstein occupation needs E > mu")
-    if x > MAX_DOUBLE:
-        raise Refusal(EXPONENT)
+    if x > LARGEST_NORMAL_EXPONENT:
+        raise Refusal(too_small("the occupation n = 1/(e^x - 1)", exp_minus_size(x), CLOSER))
     if x < 2.3e-308:
         raise Refusal("the occupation is too large for these numbers: (E - mu)/(k_B T) must be at least 2.3e-308")
     return [("n", 1 / mpmath.expm1(x)), ("x", x), ("classical_limit", mpmath.exp(-x))]
@@ -304,8 +316,19 @@ def occupation_rows(rng):
         fd_row("E = mu in eV", "5 eV", "5 eV", "300 K"),
         fd_row("x about 80: a tiny f, one_minus_f 1.0", "7.09 eV", "5.0 eV", "300 K"),
         fd_row("x about -72: f 1.0 and a tiny vacancy", "5.1 eV", "6.95 eV", "300 K"),
-        fd_row("x above 11600: f is 0 without an overflow", "6 eV", "5 eV", "1 K"),
-        fd_row("x below -11600: the vacancy is 0", "5 eV", "6 eV", "1 K"),
+        fd_row("x above 11600: f far below the normal doubles is refused", "6 eV", "5 eV", "1 K"),
+        fd_row("x below -11600: so is the vacancy", "5 eV", "6 eV", "1 K"),
+        fd_row("x = 708.39, just inside the bound: f near 2.23e-308", "%r J" % energy_for_x(708.39, 1.0), "0 J",
+               "1 K"),
+        fd_row("x = 708.40, just beyond it: f is refused", "%r J" % energy_for_x(708.40, 1.0), "0 J", "1 K"),
+        fd_row("the vacancy just inside the bound", "0 J", "%r J" % energy_for_x(708.39, 1.0), "1 K"),
+        fd_row("the vacancy just beyond it", "0 J", "%r J" % energy_for_x(708.40, 1.0), "1 K"),
+        fd_row("the documented question at 1.6 K: f about 1e-315, refused before it becomes a subnormal",
+               "5.1 eV", "5.0 eV", "1.6 K"),
+        fd_row("at 1 K: f about 1e-504, refused alike", "5.1 eV", "5.0 eV", "1 K"),
+        fd_row("at 1 mK: f about 1e-503978", "5.1 eV", "5.0 eV", "0.001 K"),
+        fd_row("E - mu so small against k_B T that x leaves the normal doubles", "1e-300 J", "0 J", "1e100 K"),
+        fd_row("x just above the smallest normal double", "1e-300 J", "0 J", "3e30 K"),
         fd_row("a warmer state", "5 eV", "5 eV", "301 K"),
         fd_row("no temperature", "5 eV", "5 eV", "0 K"),
         fd_row("a negative temperature", "5 eV", "5 eV", "-10 K"),
@@ -319,7 +342,10 @@ def occupation_rows(rng):
         be_row("a small x: n near 1/x - 1/2", "1e-9 eV", "0 eV", "300 K"),
         be_row("x just below 700: expm1", "%r J" % energy_for_x(below_700, 1.0), "0 J", "1 K"),
         be_row("x = 700: the exponential", "%r J" % energy_for_x(700.0, 1.0), "0 J", "1 K"),
-        be_row("x beyond 745: everything underflows", "1 eV", "0 eV", "10 K"),
+        be_row("x beyond 745: n is refused, not shown as 0", "1 eV", "0 eV", "10 K"),
+        be_row("x = 708.39, just inside the bound", "%r J" % energy_for_x(708.39, 1.0), "0 J", "1 K"),
+        be_row("x = 708.40, just beyond it", "%r J" % energy_for_x(708.40, 1.0), "0 J", "1 K"),
+        be_row("far beyond it", "1 eV", "0 eV", "0.01 K"),
         be_row("no temperature", "0.01 eV", "0 eV", "0 K"),
         be_row("no temperature and mu above E: the temperature first", "0.01 eV", "0.02 eV", "-1 K"),
         fd_row("x far beyond the doubles", "1e300 J", "0 J", "1e-300 K"),
@@ -340,6 +366,18 @@ def occupation_rows(rng):
         T = 10 ** rng.uniform(0, 4)
         x = 10 ** rng.uniform(-6, 2.8)
         rows.append(be_row("random", "%r J" % (x * K_B_D * T), "0 J", "%r K" % T))
+    # Occupations drawn where both are answered, |x| below 700, on a generator of their own so that the
+    # draws above stay as they were.
+    inside = random.Random(9105)
+    for _ in range(20):
+        T = 10 ** inside.uniform(0, 4)
+        E, mu = inside.uniform(0, 10), inside.uniform(0, 10)
+        x = (E - mu) * E_CHARGE_D / (K_B_D * T)
+        if abs(x) < 700:
+            rows.append(fd_row("random, answered", "%r eV" % E, "%r eV" % mu, "%r K" % T))
+        else:
+            T = abs(E - mu) * E_CHARGE_D / (K_B_D * inside.uniform(0.01, 700))
+            rows.append(fd_row("random, answered", "%r eV" % E, "%r eV" % mu, "%r K" % T))
     return rows
 
 
@@ -369,6 +407,9 @@ def condensation(n, m):
                       "below 1.8e308 K")
     if n < 1.5e-308:
         raise Refusal("the density must be at least 1.5e-308 m^-3")
+    if T_c < SMALLEST_NORMAL:
+        raise Refusal(too_small("the condensation temperature T_c in K", mpmath.log10(T_c),
+                                "give a higher density or a lighter particle"))
     lam = H / mpmath.sqrt(2 * mpmath.pi * m * K_B * T_c)
     return [("T_c", T_c), ("lambda_c", lam), ("n_lambda3", n * lam ** 3)]
 
@@ -419,6 +460,10 @@ def wavelength_rows(rng):
         row("m k_B below the normal doubles: (2 pi hbar^2/k_B)/m", bec, {"n": "1e20 m^-3", "m": "1e-302 kg"},
             condensation),
         row("the smallest mass", bec, {"n": "1e-30 m^-3", "m": "5e-324 kg"}, condensation),
+        row("a heavy particle: T_c just above the smallest normal double", bec, {"n": "1e20 m^-3", "m": "2e276 kg"},
+            condensation),
+        row("a heavier one: T_c below it, refused", bec, {"n": "1e20 m^-3", "m": "1e277 kg"}, condensation),
+        row("far heavier: refused alike", bec, {"n": "1e-100 m^-3", "m": "1e300 kg"}, condensation),
         row("m T below 1e-249 kg K: 1/lambda^3 below the normal doubles", th, {"m": "1e-200 kg", "T": "1e-200 K"},
             thermal),
         row("m T = 1e-249 kg K, the smallest taken", th, {"m": "1e-249 kg", "T": "1 K"}, thermal),

@@ -25,7 +25,8 @@ import mpmath
 import sympy
 from mpmath import mp, mpf, mpc
 
-from oracle_common import MODEL_DATA, SMALLEST_NORMAL, CapabilityRows, Refusal, quantity, si, write_lines
+from oracle_common import (LARGEST_NORMAL_EXPONENT, MODEL_DATA, SMALLEST_NORMAL, CapabilityRows, Refusal,
+                           double_size, exp_minus_size, quantity, si, smallest_refusal, too_small, write_lines)
 
 mp.dps = 30
 MAX_DOUBLE = mpf(1.7976931348623157e308)
@@ -40,6 +41,10 @@ E_CHARGE = mpf(E_CHARGE_D)
 M_E_D = 9.1093837139e-31
 M_E = mpf(M_E_D)
 M_P_D = 1.67262192595e-27
+
+THICK_BARRIER = ("the transmission probability T = 16 E (V0 - E)/V0^2 e^(-2 kappa a) falls below 2.2e-308, too small "
+                 "for these numbers (kappa a above about 354): give a narrower barrier or a lighter particle")
+HIGHER_OR_WEAKER = "give a higher barrier or a weaker field"
 
 
 NAMES = {
@@ -74,9 +79,9 @@ def barrier(E, V0, a, m):
     if not (E > 0 and V0 > 0 and a > 0 and m > 0):
         raise Refusal("the energy, barrier height, width and mass must be positive")
     E, V0, a, m = mpf(E), mpf(V0), mpf(a), mpf(m)
+    # kappa a beyond the doubles: T has long left the normal doubles.
     if V0 > E and mpmath.sqrt(2 * m * (V0 - E)) / HBAR * a > MAX_DOUBLE:
-        raise Refusal("the barrier is too wide or the particle too heavy for these numbers: sqrt(2 m (V0 - E)) a/hbar "
-                      "must stay below 1.8e308")
+        raise Refusal(THICK_BARRIER)
     k = mpmath.sqrt(2 * m * E) / HBAR
     q = mpmath.sqrt(mpc(2 * m * (E - V0))) / HBAR if E != V0 else mpf(0)
     # Coefficients (A, B) of each region: c3 = P c1 with P = W3(a)^-1 W2(a) W2(0)^-1 W1(0).
@@ -95,11 +100,16 @@ def barrier(E, V0, a, m):
     # A transmission below the normal doubles is refused in the words of the form that computes it.
     if T < SMALLEST_NORMAL:
         if V0 > E and kappa_a > 30:
-            raise Refusal("the transmission probability T = 16 E (V0 - E)/V0^2 e^(-2 kappa a) falls below 2.2e-308, "
-                          "too small for these numbers (kappa a above about 354): give a narrower barrier or a lighter "
-                          "particle")
+            raise Refusal(THICK_BARRIER)
         raise Refusal("the transmission probability T = 1/(1 + V0^2 sinh^2(kappa a)/(4 E (V0 - E))) falls below "
                       "2.2e-308, too small for these numbers: give a higher energy or a narrower barrier")
+    # Neither R nor, below the top, kappa a is ever 0: below the normal doubles they are refused, R first.
+    if R < SMALLEST_NORMAL:
+        raise Refusal(too_small("the reflection probability R", mpmath.log10(R),
+                                "give a higher or wider barrier, a heavier particle or a lower energy"))
+    if V0 > E and kappa_a < SMALLEST_NORMAL:
+        raise Refusal(too_small("kappa a", mpmath.log10(kappa_a),
+                                "give a wider barrier, a heavier particle or an energy further below the top"))
     regime = "tunnelling (E < V0)" if E < V0 else "E = V0" if E == V0 else "over the barrier (E > V0)"
     return [("T", T), ("R", R), ("kappa_a", kappa_a), ("regime", regime)]
 
@@ -108,16 +118,23 @@ def step(E, V0):
     if not (0 < E and 0 < V0):
         raise Refusal("the energy and the step height must be positive")
     E, V0 = mpf(E), mpf(V0)
-    k = mpmath.sqrt(2 * M_E * E) / HBAR  # the mass cancels from every ratio
-    q = mpmath.sqrt(mpc(2 * M_E * (E - V0))) / HBAR
-    r = (k - q) / (k + q)
-    t = 2 * k / (k + q)
-    # Probability currents Im(conj(psi) psi') = |amplitude|^2 Re(q) of the transmitted and the incident
-    # wave; an evanescent wave (q imaginary) carries none.
-    j_t = abs(t) ** 2 * mpmath.re(q)
-    T = j_t / k
-    R = abs(r) ** 2
-    ratio = mpmath.re(q) / k if E > V0 else mpf(0)
+    # Far above the step k - q keeps only the digits beyond those k and q share: as many more digits as E/V0
+    # has.
+    with mp.workdps(mp.dps + max(0, int(mpmath.log10(E / V0)))):
+        k = mpmath.sqrt(2 * M_E * E) / HBAR  # the mass cancels from every ratio
+        q = mpmath.sqrt(mpc(2 * M_E * (E - V0))) / HBAR
+        r = (k - q) / (k + q)
+        t = 2 * k / (k + q)
+        # Probability currents Im(conj(psi) psi') = |amplitude|^2 Re(q) of the transmitted and the incident
+        # wave; an evanescent wave (q imaginary) carries none.
+        j_t = abs(t) ** 2 * mpmath.re(q)
+        T = +(j_t / k)
+        R = +abs(r) ** 2
+        ratio = +(mpmath.re(q) / k) if E > V0 else mpf(0)
+    # Above the step R is never 0.
+    if R < SMALLEST_NORMAL:
+        raise Refusal(too_small("the reflection probability R", mpmath.log10(R),
+                                "give an energy closer to the step height"))
     regime = "partial transmission (E > V0)" if E > V0 else "total reflection (E <= V0)"
     return [("R", R), ("T", T), ("k2_over_k1", ratio), ("regime", regime)]
 
@@ -132,11 +149,19 @@ def field_emission(W, F):
     # kappa(x) = sqrt(2 m_e (W - eFx))/hbar; the height is held at 0 where rounding takes it below at x_t.
     kappa = lambda x: mpmath.sqrt(2 * M_E * max(W - E_CHARGE * F * x, 0)) / HBAR
     X = 2 * mpmath.quad(kappa, [0, x_t])
-    if X > MAX_DOUBLE:
-        raise Refusal("the barrier is too high or the field too weak for these numbers: the exponent "
-                      "4 sqrt(2 m) W^1.5/(3 e hbar F) must stay below 1.8e308")
+    # T = e^-X leaves the normal doubles beyond the bound, refused with log10_T as its size.
+    if X > LARGEST_NORMAL_EXPONENT:
+        raise Refusal(too_small("the tunnelling probability T = exp(-exponent)", exp_minus_size(X),
+                                "give a lower barrier or a stronger field"))
     if x_t * 10 ** 9 > MAX_DOUBLE:
         raise Refusal("the barrier is too wide for these numbers: its width W/(e F) must stay below 1.8e299 m")
+    # None of the exponent, log10_T and the width is ever 0: the smallest below the normal doubles is refused.
+    ln10 = mpmath.log(10)
+    if min(X / ln10, x_t) < SMALLEST_NORMAL:
+        raise Refusal(smallest_refusal([
+            (double_size(X), 0, "the exponent 4 sqrt(2 m) W^1.5/(3 e hbar F)", HIGHER_OR_WEAKER),
+            (double_size(X / ln10), -mpmath.log10(ln10), "log10_T = -exponent/ln 10", HIGHER_OR_WEAKER),
+            (double_size(x_t), 0, "the barrier's width W/(e F) in m", HIGHER_OR_WEAKER)]))
     return [("exponent", X), ("T", mpmath.exp(-X)), ("log10_T", -X / mpmath.log(10)), ("width", x_t),
             ("width_nm", x_t * 10 ** 9)]
 
@@ -239,7 +264,13 @@ def box_probability(n, L, x1, x2):
     if not (L > 0 and 0 <= x1 < x2 <= L):
         raise Refusal("need 0 <= x1 < x2 <= L")
     P = box_value(BOX_P, n=n, L=L, x1=x1, x2=x2)
-    return [("P", P), ("classical", (mpf(x2) - mpf(x1)) / mpf(L))]
+    classical = (mpf(x2) - mpf(x1)) / mpf(L)
+    # Neither is 0 for x1 < x2: below the normal doubles the smaller is refused.
+    if min(P, classical) < SMALLEST_NORMAL:
+        wider = "give a wider interval or a narrower box"
+        raise Refusal(smallest_refusal([(double_size(P), 0, "the probability P between x1 and x2", wider),
+                                        (double_size(classical), 0, "the classical probability (x2 - x1)/L", wider)]))
+    return [("P", P), ("classical", classical)]
 
 
 def box_uncertainty(n, L):
@@ -386,6 +417,11 @@ def step_rows(rng):
         row("just above the step: T near 4 k2/k1", "step_potential", quantity(si("3 eV") * (1 + 1e-10), "J"), "3 eV"),
         # 1 - r cancels as E/V0 grows: at 1e6 the last three of R's twelve digits are lost.
         row("far above the step: R near 0", "step_potential", "3000 eV", "3 eV"),
+        row("further above: R from V0/E, no longer 1 - r", "step_potential", "3e6 eV", "3 eV"),
+        row("R about 6e-34, where 1 - r rounds to 0", "step_potential", "3e16 eV", "3 eV"),
+        row("R, about (V0/4E)^2, just above the smallest normal double", "step_potential", "1 J", "6.1e-154 J"),
+        row("R just below it, refused", "step_potential", "1 J", "5.9e-154 J"),
+        row("R far below it, refused alike", "step_potential", "1e300 J", "1e-300 J"),
     ]
     for _ in range(14):
         E, V0 = 10 ** rng.uniform(-22, -17), 10 ** rng.uniform(-22, -17)
@@ -409,10 +445,19 @@ def field_emission_rows(rng):
         documented("a weak field: T near the bottom of the doubles", "wkb_field_emission", ["4.5 eV", "1e8 V/m"],
                    [["exponent", 652.072731237], ["T", 6.43296256525e-284], ["log10_T", -283.191588976],
                     ["width_nm", 45.0]]),
-        documented("weaker still: T underflows, log10_T does not", "wkb_field_emission", ["4.5 eV", "8e7 V/m"],
-                   [["exponent", 815.090914046], ["T", 0.0], ["log10_T", -353.98948622], ["width_nm", 56.25]]),
+        row("weaker still: T about 1e-354 is refused, not shown as 0", "wkb_field_emission", "4.5 eV", "8e7 V/m"),
         row("the field in N/C", "wkb_field_emission", "4.5 eV", "5e9 N/C"),
     ]
+    # T = e^-X on either side of its bound X = 708.396, and far beyond it, where T rounds to 0.
+    W = si("4.5 eV")
+    for X, why in ((708.39, "X = 708.39: T just above the smallest normal double"),
+                   (708.40, "X = 708.40: T just below it, refused"),
+                   (1e4, "X = 1e4: T about 1e-4343, refused alike")):
+        F = 4 * mpmath.sqrt(2 * M_E) * mpf(W) ** 1.5 / (3 * E_CHARGE * HBAR * X)
+        rows.append(row(why, "wkb_field_emission", "4.5 eV", quantity(float(F), "V/m")))
+    for why, W, F in (("a tiny barrier in a huge field: log10_T below the normal doubles", "1e-200 J", "1e200 V/m"),
+                      ("further out: refused alike", "1e-210 J", "1e250 V/m")):
+        rows.append(row(why, "wkb_field_emission", W, F))
     for _ in range(12):
         W, F = rng.uniform(1.0, 8.0), 10 ** rng.uniform(8.5, 10.5)
         rows.append(row("random work function and field", "wkb_field_emission", "%r eV" % W, "%r V/m" % F))
@@ -511,6 +556,11 @@ def box_rows(rng):
         # A high level over a tiny interval; at n = 1e5 the angles n pi x/L carry an absolute 1e-11 in
         # doubles, so P near a node is good to fewer digits, whatever the formula.
         row("a high level over a tiny interval", "infinite_well_probability", 1000, "1 nm", "0.3001 nm", "0.3001001 nm"),
+        # At the wall P is about (2 pi^2/3) (x2/L)^3: on either side of the smallest normal double, and far below.
+        row("P near the wall just above the smallest normal double", "infinite_well_probability", 1, "1 m", "0 m",
+            "2e-103 m"),
+        row("P just below it, refused", "infinite_well_probability", 1, "1 m", "0 m", "1e-103 m"),
+        row("P far below it, refused alike", "infinite_well_probability", 1, "1 m", "0 m", "1e-200 m"),
         documented("the uncertainty worked example", "infinite_well_uncertainty", [1, "1 m"],
                    [["x_mean", 0.5], ["dx", 0.180756027596], ["dx_over_L", 0.180756027596], ["dp", 3.313035075e-34],
                     ["product_over_hbar", 0.567861808387]]),

@@ -102,7 +102,9 @@ def request_row(why, key, name, fn, inputs, si, kind="request"):
     kind "request" unless a table keeps rows of different tolerances apart."""
     request = json.dumps({"key": key, "inputs": inputs})
     try:
-        values = [[n, as_doubles(v)] for n, v in fn(*si)]
+        exact = fn(*si)
+        assert not any(rounded_to_zero(v) for _, v in exact), (why, "an output whose true value rounds to 0")
+        values = [[n, as_doubles(v)] for n, v in exact]
         refusal = subnormal_refusal(key, values)
         if refusal:
             raise Refusal(refusal)
@@ -114,6 +116,62 @@ def request_row(why, key, name, fn, inputs, si, kind="request"):
 
 SMALLEST_NORMAL = 2.2250738585072014e-308
 MODEL_PACKAGE = os.path.join(ROOT, "quantum-physics", "data")
+
+
+# e^-x is a normal double exactly up to this x: the bound of a quantity that decays as e^-x.
+LARGEST_NORMAL_EXPONENT = 708.3964185322641
+
+
+def exp_minus_size(x):
+    """log10 of e^-x, the size of a quantity that decays as e^-x far out; -inf where x itself is beyond the
+    doubles, as the program then has no size to give."""
+    import mpmath
+
+    return -x / mpmath.log(10) if abs(x) <= 1.7976931348623157e308 else mpmath.mpf("-inf")
+
+
+def power_of_ten(size):
+    """A size (log10) to the nearest whole number, halves away from zero, as the refusals write it."""
+    return int(math.copysign(math.floor(abs(size) + 0.5), size))
+
+
+def too_small(what, size, advice):
+    """A procedure's refusal of an output whose true value is not 0 but lies below the smallest normal double:
+    its size to the nearest power of ten (size is log10 of the value; written 10^(p) with three digits past
+    nine digits, and left out where it is beyond the doubles), the bound and what to change."""
+    size = float(size)
+    if math.isfinite(size):
+        p = power_of_ten(size)
+        text = "1e%d" % p if abs(p) < 1e9 else "10^(%.3g)" % p
+        return "%s is about %s, below 2.2e-308, too small for these numbers: %s" % (what, text, advice)
+    return "%s is below 2.2e-308, too small for these numbers: %s" % (what, advice)
+
+
+def smallest_refusal(outputs):
+    """too_small of the smallest of [(size, factor, what, advice), ...]: of equal sizes (all beyond the doubles,
+    -inf) the one of least factor, then the first, as the procedures choose."""
+    size, _, what, advice = min(outputs, key=lambda o: (o[0], o[1]))
+    return too_small(what, size, advice)
+
+
+def double_size(x):
+    """log10 of |x| as the program has it: -inf where that size is itself beyond the doubles."""
+    import mpmath
+
+    size = mpmath.log10(abs(x)) if x != 0 else mpmath.mpf("-inf")
+    return size if abs(size) <= 1.7976931348623157e308 else mpmath.mpf("-inf")
+
+
+def rounded_to_zero(v):
+    """Whether an exact value (a big float, or a list of them) is not 0 but a double holds it as 0: the
+    capability must refuse it before the program would show it as 0."""
+    if isinstance(v, list):
+        return any(rounded_to_zero(x) for x in v)
+    try:
+        import mpmath
+    except ImportError:
+        return False
+    return isinstance(v, mpmath.mpf) and v != 0 and float(v) == 0.0
 
 
 def first_subnormal(v):
@@ -205,8 +263,7 @@ def as_doubles(v):
 
 def agrees(program, exact, scale=None):
     """A stated double against the exact value: within 1e-11 of it, or of `scale` for a difference of two
-    larger quantities; texts and lists alike item by item; an exact value that underflows the doubles
-    must be stated as 0.0."""
+    larger quantities; texts and lists alike item by item; an exact 0 must be stated as 0.0."""
     import mpmath
 
     if isinstance(program, str) or isinstance(exact, str):
@@ -225,6 +282,7 @@ def documented_row(why, key, fn, inputs, si, stated, scales=None):
     (see agrees; `scales` names, for an output, the output whose size measures its error); the program
     must give them exactly. The row: documented <why> <request JSON> SOLVED <empty> <stated>."""
     exact = dict(fn(*si))
+    assert not any(rounded_to_zero(v) for v in exact.values()), (why, "an output whose true value rounds to 0")
     for name, v in stated:
         scale = exact[scales[name]] if scales and name in scales else None
         if not agrees(v, exact[name], scale):

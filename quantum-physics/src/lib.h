@@ -231,6 +231,45 @@ Result<PyValue> square_over(const PyValue& x, const PyValue& d);
 // so that a temperature far below any other still gives the quotient it stands for.
 Result<PyValue> over_k_b_t(const PyValue& energy, const PyValue& T);
 
+// ln of the smallest normal double 2.2250738585072014e-308: e^-x is a normal double exactly for
+// x <= kLargestNormalExponent, the exponent's bound of a quantity that decays as e^-x.
+inline constexpr double kLogSmallestNormal = -708.3964185322641;
+inline constexpr double kLargestNormalExponent = 708.3964185322641;
+// log10 of the smallest normal double: a size below it is refused.
+inline constexpr double kLog10SmallestNormal = -307.6526555685888;
+
+// Whether x is finite but no normal double: 0, or a subnormal that keeps a digit or two. Where the true
+// value of an output is not 0, that is the range the procedure refuses. A value that is no number is
+// isfinite's error.
+Result<bool> below_normal(const PyValue& x);
+
+// The refusal of an output whose true value is not 0 but lies below the smallest normal double, where
+// a double would keep a digit or two of it or round it to 0: "<what> is about 1e<p>, below 2.2e-308, too
+// small for these numbers: <advice>", p being log10 of its size to the nearest whole number (halves
+// away from 0), written as 10^(<p>) with three digits where it has more than nine; "<what> is below
+// 2.2e-308, ..." where the size itself is beyond the doubles.
+std::unexpected<vorn::PyError> too_small_error(std::string_view what, double log10_size, std::string_view advice);
+
+// One output of a procedure that may lie below the normal doubles: its size (log10, -inf where even that
+// is beyond the doubles), the factor by which it differs from the others where all of their sizes are
+// -inf (an x beyond the doubles), what it is and what to change.
+struct SmallOutput {
+    double size;
+    double factor;
+    const char* what;
+    const char* advice;
+};
+
+// too_small_error of the smallest of the outputs: of equal sizes the one with the least factor, then the
+// first. Where several outputs decay together, the one refused keeps its name however far an input goes.
+std::unexpected<vorn::PyError> refuse_smallest(std::span<const SmallOutput> outputs);
+
+// log10(|x|) as a double, for the size a refusal names; -inf for 0.
+Result<double> log10_size(const PyValue& x);
+
+// -x/ln 10, the log10 of the size of e^-x.
+Result<double> log10_of_exp_minus(const PyValue& x);
+
 // Float 0.0 when abs(x) <= 1e-12 * scale, else x itself, of its own kind.
 Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale);
 // The same at the scale 1.0, which most callers use.

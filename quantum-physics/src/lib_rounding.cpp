@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "lib.h"
@@ -236,6 +237,48 @@ Result<bool> is_infinite(const PyValue& x) {
 Result<bool> is_normal(const PyValue& x) {
     if (!TRY(is_finite(x))) return false;
     return std::fabs(TRY(value_to_f64(x))) >= std::numeric_limits<double>::min();
+}
+
+Result<bool> below_normal(const PyValue& x) {
+    if (!TRY(is_finite(x))) return false;
+    return std::fabs(TRY(value_to_f64(x))) < std::numeric_limits<double>::min();
+}
+
+std::unexpected<PyError> too_small_error(std::string_view what, double log10_size, std::string_view advice) {
+    const double p = std::round(log10_size);
+    std::string message(what);
+    if (std::isfinite(p)) {
+        char size[32];
+        if (std::fabs(p) < 1e9)
+            std::snprintf(size, sizeof size, "1e%lld", static_cast<long long>(p));
+        else
+            std::snprintf(size, sizeof size, "10^(%.3g)", p);
+        message += " is about ";
+        message += size;
+        message += ", below";
+    } else {
+        message += " is below";
+    }
+    message += " 2.2e-308, too small for these numbers: ";
+    message += advice;
+    return value_error(std::move(message));
+}
+
+std::unexpected<PyError> refuse_smallest(std::span<const SmallOutput> outputs) {
+    const SmallOutput* smallest = &outputs.front();
+    for (const SmallOutput& o : outputs)
+        if (o.size < smallest->size || (o.size == smallest->size && o.factor < smallest->factor)) smallest = &o;
+    return too_small_error(smallest->what, smallest->size, smallest->advice);
+}
+
+Result<double> log10_size(const PyValue& x) {
+    const PyValue size = TRY(builtin_abs(x));
+    if (!value_truthy(size)) return -std::numeric_limits<double>::infinity();
+    return value_to_f64(TRY(call_math_function("log10", size)));
+}
+
+Result<double> log10_of_exp_minus(const PyValue& x) {
+    return value_to_f64(TRY(op_div(TRY(op_neg(x)), TRY(call_math_function("log", PyValue::integer(10))))));
 }
 
 Result<PyValue> sqrt_of_product(const PyValue& a, const PyValue& b) {

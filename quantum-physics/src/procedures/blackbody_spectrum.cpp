@@ -40,21 +40,63 @@ Result<PyValue> compute_wien_peak(PyValue T) {
                                      {str("b"), b}}));
 }
 
+namespace {
+
+// x as ((h c)/k_B)/lam/T, a double or infinite where lam k_B T would underflow: for sizing x far out.
+Result<PyValue> exponent_by_quotients(const PyValue& lam, const PyValue& T) {
+    const PyValue hc_over_k = TRY(op_div(TRY(op_mul(TRY(const_h()), TRY(const_c()))), TRY(const_k_b())));
+    return op_div(TRY(op_div(hc_over_k, lam)), T);
+}
+
+// The refusal of an occupation or a radiance per nm below the normal doubles, neither of which is ever 0
+// at a positive wavelength and temperature: the smaller of the two by their sizes (log10), the radiance's
+// being the occupation's times 2 h c^2 1e-9/lam^5.
+Result<PyValue> refuse_small_radiance(const PyValue& lam, double occupation_size) {
+    PyValue scale = TRY(op_mul(TRY(op_mul(TRY(op_mul(PyValue::integer(2), TRY(const_h()))), TRY(const_c()))),
+                               TRY(const_c())));
+    scale = TRY(op_mul(scale, PyValue::floating(1e-09)));
+    const double factor = TRY(log10_size(scale)) - 5 * TRY(log10_size(lam));
+    const SmallOutput outputs[] = {
+        {occupation_size, 0, "the occupation 1/(e^x - 1)", "give a longer wavelength or a higher temperature"},
+        {occupation_size + factor, factor, "the spectral radiance in W/(m^2 sr nm)",
+         "give a wavelength nearer the peak of the spectrum or a higher temperature"},
+    };
+    return refuse_smallest(outputs);
+}
+
+}  // namespace
+
 Result<PyValue> compute_planck_spectral_radiance(PyValue lam, PyValue T) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(lam, zero)) || TRY(op_le(T, zero)))
         return value_error("the wavelength and the temperature must be positive");
+    const PyValue lam_T = TRY(op_mul(lam, T));
     // x divides by lam k_B T: below the normal doubles that product loses the digits of x, and at about
-    // lam T = 1.8e-301 m K it is 0.
-    if (TRY(op_lt(TRY(op_mul(lam, T)), PyValue::floating(1.7e-285))))
-        return value_error("the wavelength times the temperature must be at least 1.7e-285 m K");
-    // Above it x falls below the normal doubles and the occupation 1/(e^x - 1), about 1/x, leaves them.
-    if (TRY(op_lt(PyValue::floating(6e305), TRY(op_mul(lam, T)))))
+    // lam T = 1.8e-301 m K it is 0. Below the bound x is above 8.5e282, and the occupation and the radiance
+    // lie so far below the normal doubles that x by quotients, a double or beyond them, sizes them.
+    if (TRY(op_lt(lam_T, PyValue::floating(1.7e-285))))
+        return refuse_small_radiance(lam, TRY(log10_of_exp_minus(TRY(exponent_by_quotients(lam, T)))));
+    // Above it x falls below the normal doubles and the occupation 1/(e^x - 1), about 1/x, leaves them;
+    // where the radiance, 2 c k_B T/lam^4 there, has left them first, that is refused.
+    if (TRY(op_lt(PyValue::floating(6e305), lam_T))) {
+        const PyValue rayleigh_jeans = TRY(op_mul(TRY(op_mul(TRY(op_mul(PyValue::integer(2), TRY(const_c()))),
+                                                              TRY(const_k_b()))),
+                                                  PyValue::floating(1e-09)));
+        const double size = TRY(log10_size(rayleigh_jeans)) + TRY(log10_size(T)) - 4 * TRY(log10_size(lam));
+        if (size < kLog10SmallestNormal)
+            return too_small_error("the spectral radiance in W/(m^2 sr nm)", size,
+                                   "give a wavelength nearer the peak of the spectrum or a higher temperature");
         return value_error("the wavelength times the temperature must be at most 6e305 m K");
+    }
     // lam^5 leaves the normal doubles below 3e-62 m, where the radiance could only be refused as too large
-    // or too small; 2 h c^2/lam^5 leaves them above about 1.4e58 m, where the radiance itself is still a
-    // double.
-    if (TRY(op_lt(lam, PyValue::floating(3e-62)))) return value_error("the wavelength must be at least 3e-62 m");
+    // or, where the occupation has left the normal doubles, too small; 2 h c^2/lam^5 leaves them above
+    // about 1.4e58 m, where the radiance itself is still a double.
+    if (TRY(op_lt(lam, PyValue::floating(3e-62)))) {
+        const PyValue x = TRY(exponent_by_quotients(lam, T));
+        if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), x)))
+            return refuse_small_radiance(lam, TRY(log10_of_exp_minus(x)));
+        return value_error("the wavelength must be at least 3e-62 m");
+    }
     const bool beyond_lam5 = TRY(op_lt(PyValue::floating(1e58), lam));
     const PyValue x = TRY(planck_exponent(lam, T));
     // 1/(e^x - 1) from expm1 keeps its precision where x is small; above x = 700 it equals e^-x to far
@@ -74,14 +116,18 @@ Result<PyValue> compute_planck_spectral_radiance(PyValue lam, PyValue T) {
         // none leaves the doubles before it does.
         B = TRY(op_mul(B, occupation));
         for (int k = 0; k < 5; ++k) B = TRY(op_div(B, lam));
-        if (!TRY(is_normal(TRY(op_mul(B, PyValue::floating(1e-09))))))
-            return value_error("the spectral radiance is too small for these numbers: in W/(m^2 sr nm) it must be at "
-                               "least 2.2e-308; give a shorter wavelength or a higher temperature");
     }
     if (TRY(is_infinite(B)))
         return value_error("the spectral radiance is too large for these numbers: 2 h c^2/(lam^5 (e^x - 1)) must "
                            "stay below 1.8e308 W/m^3");
     const PyValue B_per_nm = TRY(op_mul(B, PyValue::floating(1e-09)));
+    // Neither the occupation nor the radiance is ever 0 at a positive wavelength and temperature: below the
+    // normal doubles the smaller of the two is refused (the occupation from x above about 708.4, the
+    // radiance per nm, the smallest radiance, far out on either side of the peak).
+    if (TRY(below_normal(occupation)) || TRY(below_normal(B_per_nm))) {
+        const bool from_exponent = TRY(op_lt(PyValue::integer(700), x));
+        return refuse_small_radiance(lam, from_exponent ? TRY(log10_of_exp_minus(x)) : TRY(log10_size(occupation)));
+    }
     return finish_outputs(make_dict(
         {{str("B_lambda"), B}, {str("B_lambda_per_nm"), B_per_nm}, {str("occupation"), occupation}, {str("x"), x}}));
 }

@@ -25,7 +25,11 @@ Result<PyValue> compute_stefan_boltzmann(PyValue T, PyValue emissivity, PyValue 
     const PyValue e_sigma = TRY(op_mul(emissivity, TRY(const_sigma())));
     PyValue M;
     if (TRY(op_le(T, PyValue::floating(1.15e77)))) {
-        M = TRY(op_mul(e_sigma, TRY(op_pow(T, PyValue::integer(4)))));
+        const PyValue T4 = TRY(op_pow(T, PyValue::integer(4)));
+        // An emissivity so small that e sigma leaves the normal doubles would leave M a digit or two:
+        // e (sigma T^4) there.
+        M = TRY(is_normal(e_sigma)) ? TRY(op_mul(e_sigma, T4))
+                                    : TRY(op_mul(emissivity, TRY(op_mul(TRY(const_sigma()), T4))));
     } else {
         // T^4 is beyond the largest double, e sigma T^4 not always: T enters one factor at a time, and
         // a product that passes the largest double stays there.
@@ -35,28 +39,49 @@ Result<PyValue> compute_stefan_boltzmann(PyValue T, PyValue emissivity, PyValue 
             return value_error("the radiant exitance e sigma T^4 must stay below 1.8e308 W/m^2");
     }
     const PyValue sigma = TRY(const_sigma());
+    // Neither the exitance nor the power is ever 0 for T, e and A above 0: below the normal doubles they
+    // are refused, whether a double would keep a digit or two of them or none.
+    if (TRY(below_normal(M))) {
+        const double size = TRY(log10_size(emissivity)) + TRY(log10_size(sigma)) + 4 * TRY(log10_size(T));
+        return too_small_error("the radiant exitance e sigma T^4 in W/m^2", size,
+                               "give a higher temperature or emissivity");
+    }
     const PyValue P = TRY(op_mul(M, A));
     if (TRY(is_infinite(P)))
         return value_error("the radiated power e sigma A T^4 must stay below 1.8e308 W");
+    if (TRY(below_normal(P)))
+        return too_small_error("the radiated power e sigma A T^4 in W", TRY(log10_size(M)) + TRY(log10_size(A)),
+                               "give a higher temperature, a higher emissivity or a larger area");
     return finish_outputs(make_dict({{str("sigma"), sigma}, {str("M"), M}, {str("P"), P}}));
 }
 
 Result<PyValue> compute_photon_gas(PyValue T) {
     if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
-    // The energy density a T^4 leaves the doubles from about 6.98e80 K, and below about 9.7e-78 K the
-    // divisor n k_B T of mean_E_over_kT underflows to 0. Both bounds are tested before the arithmetic,
-    // which fails further out: the power (k_B T)^4 above about 8.4e99 K, u/n where n underflows to 0
-    // below about 5.3e-111 K.
+    // The energy density a T^4 leaves the doubles from about 6.98e80 K, and below about 9.5e-74 K the
+    // pressure u/3, the smallest output, leaves the normal doubles (and further down rounds to 0). Both
+    // bounds are tested before the arithmetic, which fails further out: the power (k_B T)^4 above about
+    // 8.4e99 K, u/n where n underflows to 0 below about 5.3e-111 K.
     if (TRY(op_lt(PyValue::floating(6.9e80), T))) return value_error("the temperature must be at most 6.9e80 K");
-    if (TRY(op_lt(T, PyValue::floating(1e-77)))) return value_error("the temperature must be at least 1e-77 K");
+    if (TRY(op_lt(T, PyValue::floating(1e-73))))
+        return value_error("the temperature must be at least 1e-73 K: below it the pressure u/3 falls under "
+                           "2.2e-308 Pa, too small for these numbers");
     const PyValue pi = PyValue::floating(kPi);
     const PyValue two = PyValue::integer(2), three = PyValue::integer(3), four = PyValue::integer(4);
 
     // u = ((pi^2/15) (k_B T)^4)/(hbar c)^3
     const PyValue pi2_over_15 = TRY(op_div(TRY(op_pow(pi, two)), PyValue::integer(15)));
     const PyValue kT4 = TRY(op_pow(TRY(op_mul(TRY(const_k_b()), T)), four));
-    const PyValue u_numerator = TRY(op_mul(pi2_over_15, kT4));
-    const PyValue u = TRY(op_div(u_numerator, TRY(op_pow(TRY(op_mul(TRY(const_hbar()), TRY(const_c()))), three))));
+    PyValue u;
+    if (TRY(is_normal(kT4))) {
+        const PyValue u_numerator = TRY(op_mul(pi2_over_15, kT4));
+        u = TRY(op_div(u_numerator, TRY(op_pow(TRY(op_mul(TRY(const_hbar()), TRY(const_c()))), three))));
+    } else {
+        // (k_B T)^4 leaves the normal doubles below about 8.9e-55 K, long before u does: there u is
+        // ((pi^2/15) (k_B T/(hbar c))^4) hbar c.
+        const PyValue hbar_c = TRY(op_mul(TRY(const_hbar()), TRY(const_c())));
+        const PyValue q = TRY(op_div(TRY(op_mul(TRY(const_k_b()), T)), hbar_c));
+        u = TRY(op_mul(TRY(op_mul(pi2_over_15, TRY(op_pow(q, four)))), hbar_c));
+    }
 
     // n = ((2 zeta(3))/pi^2) (k_B T/(hbar c))^3, the constants read again
     const PyValue n_factor = TRY(op_div(TRY(op_mul(two, TRY(const_zeta_3()))), TRY(op_pow(pi, two))));

@@ -1,6 +1,8 @@
 // The radial distribution of a hydrogen-like state: the probability inside a radius and the
 // closed-form expectation values of r, r^2 and 1/r.
 
+#include <limits>
+
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
 #include "numeric/pympf_module.h"
@@ -136,6 +138,15 @@ Result<PyValue> compute_hydrogen_radial_probability(PyValue n, PyValue l, PyValu
             P = one;
         }
     }
+
+    // Neither probability is ever 0 at a positive radius: one below the normal doubles (the state barely
+    // reached by a tiny radius, or all but enclosed by a large one) is refused. Far out the sums' big floats
+    // give no size to name, so none is named.
+    constexpr double kNoSize = -std::numeric_limits<double>::infinity();
+    if (TRY(op_lt(P, PyValue::floating(std::numeric_limits<double>::min()))))
+        return too_small_error("the probability within R", kNoSize, "give a larger radius");
+    if (TRY(op_lt(Q, PyValue::floating(std::numeric_limits<double>::min()))))
+        return too_small_error("the probability beyond R", kNoSize, "give a smaller radius");
 
     const PyValue a0 = TRY(const_bohr_radius());
     return finish_outputs(DictItems(3).add(str("P_inside"), TRY(builtin_float(P)))

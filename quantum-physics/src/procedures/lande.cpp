@@ -47,7 +47,8 @@ Result<PyValue> compute_lande_g_zeeman(PyValue L_in, PyValue S_in, PyValue J_in,
 
     // The exact g mJ first, then one conversion to a float (|g mJ| is at most 2J + L, a double as every
     // quantum number is at most half the largest one).
-    PyValue dE = TRY(builtin_float(TRY(op_mul(g, mJ))));
+    const PyValue g_mJ = TRY(op_mul(g, mJ));
+    PyValue dE = TRY(builtin_float(g_mJ));
     dE = TRY(op_mul(dE, TRY(const_bohr_magneton())));
     dE = TRY(op_mul(dE, B));
 
@@ -55,6 +56,15 @@ Result<PyValue> compute_lande_g_zeeman(PyValue L_in, PyValue S_in, PyValue J_in,
     // The shift in eV is the first output to leave the doubles.
     const PyValue dE_eV = TRY(op_div(dE, TRY(const_e())));
     if (TRY(is_infinite(dE_eV))) return value_error("the Zeeman shift g mJ mu_B B must stay below 2.88e289 J");
+    // g and g mJ are exact, and 0 only where they truly are (so is B = 0): otherwise a weak field, or huge
+    // quantum numbers, take the shift (in joules the smaller) or g below the normal doubles.
+    if (value_truthy(g_mJ) && value_truthy(B) && TRY(below_normal(dE))) {
+        const double size = TRY(log10_size(TRY(builtin_float(g_mJ)))) +
+                            TRY(log10_size(TRY(const_bohr_magneton()))) + TRY(log10_size(B));
+        return too_small_error("the Zeeman shift g mJ mu_B B in J", size, "give a stronger field");
+    }
+    if (value_truthy(g) && TRY(below_normal(g_J)))
+        return too_small_error("g_J", TRY(log10_size(g_J)), "give smaller quantum numbers");
     return finish_outputs(make_dict({{str("g_J"), g_J},
                                      {str("dE"), dE},
                                      {str("dE_eV"), dE_eV},

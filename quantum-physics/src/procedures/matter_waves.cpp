@@ -38,6 +38,10 @@ Result<PyValue> compute_de_broglie_wavelength_mv(PyValue m, PyValue v) {
         return value_error("the momentum gamma m v must be at most 2.9e274 kg m/s");
     // Below it the momentum, an output, keeps a digit or two, and at 0 h/p has nothing to divide by.
     if (!TRY(is_normal(p))) return value_error("the momentum m v must be at least 2.3e-308 kg m/s");
+    // A heavy enough particle keeps that momentum at a speed whose beta, never 0, is no normal double.
+    if (TRY(below_normal(beta.value)))
+        return too_small_error("the speed as a fraction of c, beta = v/c,",
+                               TRY(log10_size(v)) - TRY(log10_size(TRY(const_c()))), "give a higher speed");
     const PyValue lam = TRY(op_div(TRY(const_h()), p));
     const PyValue lambda_nm = TRY(wavelength_nm(p));
     const PyValue lambda_rel_nm = TRY(wavelength_nm(p_rel));
@@ -105,6 +109,17 @@ Result<PyValue> compute_heisenberg_minimum_uncertainty(PyValue dx, PyValue m) {
     if (TRY(is_infinite(dv)))
         return value_error("the mass and the position uncertainty are too small for these numbers: hbar/(2 m dx) "
                            "must stay below 1.8e308 m/s");
+    // Neither spread is ever 0: a wide packet or a heavy particle takes one below the normal doubles.
+    if (TRY(below_normal(dp)) || TRY(below_normal(dv))) {
+        const double dp_size = TRY(log10_size(TRY(const_hbar()))) - TRY(log10_size(TRY(op_mul(PyValue::integer(2), dx))));
+        const double per_mass = -TRY(log10_size(m));
+        const SmallOutput outputs[] = {
+            {dp_size, 0, "the momentum spread dp = hbar/(2 dx) in kg m/s", "give a smaller position uncertainty"},
+            {dp_size + per_mass, per_mass, "the speed spread dv = hbar/(2 m dx) in m/s",
+             "give a smaller position uncertainty or a lighter particle"},
+        };
+        return refuse_smallest(outputs);
+    }
     return finish_outputs(make_dict({{str("dp"), dp}, {str("dp_eV_per_c"), dp_eV_per_c}, {str("dv"), dv}}));
 }
 

@@ -88,9 +88,18 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
 
     const PyValue N_daughter = TRY(snap_to_zero(N_D, N0));
     const PyValue A_daughter = TRY(snap_to_zero(A_D, activity_scale));
-    // A parent whose count has underflowed to zero leaves no ratio: the user's inputs, not a fault.
-    if (value_eq(A_P, PyValue::floating(0.0)))
-        return value_error("the parent has decayed completely by this time, so the activity ratio is undefined");
+    // The parent's count N0 e^(-lam_P t) and activity are never 0: once either has left the normal doubles
+    // (and where the count has underflowed to 0 there would be no ratio either) the smaller is refused.
+    if (TRY(below_normal(N_P)) || TRY(below_normal(A_P))) {
+        const double count = TRY(log10_size(N0)) + TRY(log10_of_exp_minus(TRY(op_mul(lam_P, t))));
+        const double lam_size = TRY(log10_size(lam_P));
+        const SmallOutput outputs[] = {
+            {count, 0, "the parent's count N0 e^(-lam_P t)", "give a shorter time or a longer parent half-life"},
+            {count + lam_size, lam_size, "the parent's activity in 1/s",
+             "give a shorter time or a longer parent half-life"},
+        };
+        return refuse_smallest(outputs);
+    }
     const PyValue ratio = TRY(op_div(A_D, A_P));
     if (TRY(is_infinite(ratio)))
         return value_error("the parent has nearly decayed by this time: the activity ratio A_daughter/A_parent must "

@@ -2,6 +2,10 @@
 // tabulated radionuclide) and the age from the fraction left. The fraction is 2^(-t/T), never
 // exp(-lambda t); ln 2 enters only the decay constant.
 
+#include <cmath>
+#include <span>
+#include <vector>
+
 #include "numeric/pymath.h"
 #include "procedures/nuclear.h"
 #include "runtime/py_builtins.h"
@@ -13,6 +17,11 @@ using namespace vorn;
 namespace {
 
 constexpr const char* kLongestHalfLife = "the half-life must be at most 3.1e307 s";
+constexpr const char* kShorterTime = "give a shorter time or a longer half-life";
+
+// 2^-1022, the smallest normal double: the fraction left leaves the normal doubles past this many
+// half-lives.
+constexpr double kMostHalfLives = 1022.0;
 
 // 2.0 ** ((-t) / T): the time negated first, then divided by the half-life.
 Result<PyValue> surviving_fraction(const PyValue& t, const PyValue& T) {
@@ -22,6 +31,21 @@ Result<PyValue> surviving_fraction(const PyValue& t, const PyValue& T) {
 // ln 2 / T, with the logarithm taken of the integer 2 at every call.
 Result<PyValue> decay_constant(const PyValue& T) {
     return op_div(TRY(call_math_function("log", PyValue::integer(2))), T);
+}
+
+// The refusal of the smallest of the fraction 2^(-t/T) left and the counts or activities that are it
+// times a factor (log10 of each factor given), where one of them has left the normal doubles: none is 0
+// at any time. Past 1022 half-lives the fraction itself is below 2^-1022, the smallest normal double.
+struct Decayed {
+    double factor;
+    const char* what;
+};
+
+Result<PyValue> refuse_decayed(const PyValue& half_lives, std::span<const Decayed> counts) {
+    const double fraction = -TRY(value_to_f64(half_lives)) * std::log10(2.0);
+    std::vector<SmallOutput> outputs{{fraction, 0, "the fraction left 2^(-t/T_half)", kShorterTime}};
+    for (const Decayed& d : counts) outputs.push_back({fraction + d.factor, d.factor, d.what, kShorterTime});
+    return refuse_smallest(outputs);
 }
 
 }  // namespace
@@ -38,13 +62,26 @@ Result<PyValue> compute_radioactive_decay_law(PyValue T_half, PyValue N0, PyValu
     const PyValue N = TRY(op_mul(N0, frac));
     const PyValue mean_life = TRY(op_div(PyValue::integer(1), lam));
     const PyValue A0 = TRY(op_mul(lam, N0));
-    if (TRY(is_infinite(A0)))
-        return value_error("the initial activity ln 2 N0/T_half must stay below 1.8e308 per second");
     // The initial activity times the fraction, not lam N.
     const PyValue A = TRY(op_mul(TRY(op_mul(lam, N0)), frac));
     const PyValue half_lives = TRY(op_div(t, T_half));
+    // Decayed as far as the normal doubles go: past 1022 half-lives, or N0 or lam N0 small enough. Tested
+    // first, as a time beyond the doubles in half-lives, or a half-life so short that lam N0 is, lies in
+    // the same range.
+    if (TRY(op_lt(PyValue::floating(kMostHalfLives), half_lives)) || TRY(below_normal(N)) || TRY(below_normal(A))) {
+        const double N0_size = TRY(log10_size(N0)), lam_size = TRY(log10_size(lam));
+        const Decayed counts[] = {{N0_size, "the number of nuclei left N"},
+                                  {N0_size + lam_size, "the activity A in 1/s"}};
+        return refuse_decayed(half_lives, counts);
+    }
+    if (TRY(is_infinite(A0)))
+        return value_error("the initial activity ln 2 N0/T_half must stay below 1.8e308 per second");
     if (TRY(is_infinite(half_lives)))
         return value_error("the time is too long for this half-life: t/T_half must stay below 1.8e308");
+    // A time so short that t/T_half leaves the normal doubles (0 only for t = 0).
+    if (value_truthy(t) && TRY(below_normal(half_lives)))
+        return too_small_error("the number of half-lives t/T_half", TRY(log10_size(t)) - TRY(log10_size(T_half)),
+                               "give a longer time or a shorter half-life");
     return finish_outputs(make_dict({{str("N"), N},
                                      {str("fraction"), frac},
                                      {str("decay_constant"), lam},
@@ -88,6 +125,14 @@ Result<PyValue> compute_nuclide_decay(PyValue nuclide, PyValue t) {
     const PyValue mean_life = TRY(op_div(PyValue::integer(1), lam));
     // The power is evaluated again for the activity, as the fraction was.
     const PyValue activity = TRY(op_mul(lam, TRY(surviving_fraction(t, T))));
+    // Decayed as far as the normal doubles go: past 1022 half-lives, or, as lam is below 1 for all but the
+    // shortest lives, a little earlier for the activity.
+    const PyValue half_lives = TRY(op_div(t, T));
+    if (TRY(op_lt(PyValue::floating(kMostHalfLives), half_lives)) || TRY(below_normal(activity))) {
+        const double lam_size = TRY(log10_size(lam));
+        const Decayed counts[] = {{lam_size, "the activity per atom in 1/s"}};
+        return refuse_decayed(half_lives, counts);
+    }
     return finish_outputs(make_dict({{str("fraction"), fraction},
                                      {str("half_life"), T},
                                      {str("half_life_years"), years},

@@ -61,6 +61,13 @@ Result<PyValue> compute_fermi_energy_metal(PyValue rho, PyValue M, PyValue z) {
 
     // z conduction electrons per atom, rho N_A / M atoms per unit volume.
     const PyValue n = TRY(op_div(TRY(op_mul(TRY(op_mul(z, rho)), TRY(const_avogadro()))), M));
+    // The density is an output, never 0: below the normal doubles it is refused.
+    if (TRY(below_normal(n))) {
+        const double size = TRY(log10_size(z)) + TRY(log10_size(rho)) + TRY(log10_size(TRY(const_avogadro()))) -
+                            TRY(log10_size(M));
+        return too_small_error("the electron density z rho N_A/M in m^-3", size,
+                               "give a higher mass density or a smaller molar mass");
+    }
     const ValueVec pair = TRY(value_iterate(TRY(fermi_energy_from_density(n))));
     const PyValue& k_F = pair[0];
     const PyValue& E_F = pair[1];

@@ -11,18 +11,30 @@ using namespace vorn;
 
 namespace {
 
-// The exponent is an output of both: beyond the doubles it is refused, whatever the occupation's limit.
-constexpr const char* kExponentMessage =
-    "the energy is too far from the chemical potential for this temperature: (E - mu)/(k_B T) must stay below "
-    "1.8e308 in size";
+constexpr const char* kCloserAdvice = "give an energy closer to the chemical potential or a higher temperature";
 
 }  // namespace
 
 Result<PyValue> compute_fermi_dirac_occupation(PyValue E, PyValue mu, PyValue T) {
     if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
 
-    const PyValue x = TRY(over_k_b_t(TRY(op_sub(E, mu)), T));
-    if (TRY(is_infinite(x))) return value_error(kExponentMessage);
+    const PyValue difference = TRY(op_sub(E, mu));
+    const PyValue x = TRY(over_k_b_t(difference, T));
+    // x is an output too: where E differs from mu (the difference of two doubles is 0 only when they are
+    // equal) a quotient below the normal doubles would keep a digit or two of it, or none.
+    if (value_truthy(difference) && TRY(below_normal(x))) {
+        const double size = TRY(log10_size(difference)) - TRY(log10_size(TRY(const_k_b()))) - TRY(log10_size(T));
+        return too_small_error("the exponent (E - mu)/(k_B T)", size,
+                               "give an energy further from the chemical potential or a lower temperature");
+    }
+    // The smaller of f and 1 - f is e^-|x| to far below a double's precision once e^-|x| is below 1: it
+    // leaves the normal doubles exactly where e^-|x| does, tested on |x| before the exponential. An x
+    // beyond the doubles lies in the same range, so the same refusal covers it, as for n below.
+    if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), TRY(builtin_abs(x))))) {
+        const bool above = TRY(op_lt(PyValue::integer(0), x));
+        return too_small_error(above ? "the occupation f = 1/(e^x + 1)" : "the vacancy 1 - f = 1/(e^-x + 1)",
+                               TRY(log10_of_exp_minus(TRY(builtin_abs(x)))), kCloserAdvice);
+    }
     // exp only of -|x|: f and 1 - f each from its own quotient, so a vacancy far below the spacing of
     // floats near 1 keeps its digits, and E and mu trading places swaps the two bit for bit.
     const PyValue one = PyValue::integer(1);
@@ -45,7 +57,10 @@ Result<PyValue> compute_bose_einstein_occupation(PyValue E, PyValue mu, PyValue 
     const PyValue x = TRY(over_k_b_t(TRY(op_sub(E, mu)), T));
     // On the computed x: a positive E - mu whose quotient underflows to 0 has no occupation either.
     if (TRY(op_le(x, PyValue::integer(0)))) return value_error("a Bose-Einstein occupation needs E > mu");
-    if (TRY(is_infinite(x))) return value_error(kExponentMessage);
+    // n and its classical limit e^-x are one number once x is large, and leave the normal doubles together
+    // (an x beyond the doubles too, a negative one being refused above).
+    if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), x)))
+        return too_small_error("the occupation n = 1/(e^x - 1)", TRY(log10_of_exp_minus(x)), kCloserAdvice);
     // Below it n = 1/(e^x - 1), about 1/x, leaves the doubles or x itself their normal range.
     if (TRY(op_lt(x, PyValue::floating(2.3e-308))))
         return value_error("the occupation is too large for these numbers: (E - mu)/(k_B T) must be at least 2.3e-308");

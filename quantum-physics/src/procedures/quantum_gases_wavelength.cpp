@@ -48,12 +48,20 @@ Result<PyValue> compute_bec_critical_temperature(PyValue n, PyValue m) {
     const PyValue m_k = TRY(op_mul(m, TRY(const_k_b())));
     const PyValue e = TRY(is_normal(m_k)) ? TRY(op_div(c, m_k)) : TRY(op_div(TRY(op_div(c, TRY(const_k_b()))), m));
     const PyValue p = TRY(op_pow(TRY(op_div(n, TRY(const_zeta_3_2()))), TRY(op_div(two, three))));
-    const PyValue T_c = TRY(op_mul(e, p));
+    // A mass heavy enough takes 2 pi hbar^2/(m k_B) below the normal doubles while T_c may still be one:
+    // there the density's factor comes first, (2 pi hbar^2 (n/zeta(3/2))^(2/3))/(m k_B).
+    const PyValue T_c = TRY(is_normal(e)) || !TRY(is_normal(m_k)) ? TRY(op_mul(e, p)) : TRY(op_div(TRY(op_mul(c, p)), m_k));
     if (TRY(is_infinite(T_c)))
         return value_error("the density is too high for this mass: 2 pi hbar^2 (n/zeta(3/2))^(2/3)/(m k_B) must stay "
                            "below 1.8e308 K");
     // Below it zeta(3/2)/n is no double.
     if (TRY(op_lt(n, PyValue::floating(1.5e-308)))) return value_error("the density must be at least 1.5e-308 m^-3");
+    // A particle heavy enough takes T_c, never 0, below the normal doubles.
+    if (TRY(below_normal(T_c))) {
+        const double size = TRY(log10_size(c)) - TRY(log10_size(m)) - TRY(log10_size(TRY(const_k_b()))) +
+                            2 * (TRY(log10_size(n)) - TRY(log10_size(TRY(const_zeta_3_2())))) / 3;
+        return too_small_error("the condensation temperature T_c in K", size, "give a higher density or a lighter particle");
+    }
     // lambda at T_c from n lambda^3 = zeta(3/2) alone; n lambda^3 is the constant itself, not a product.
     const PyValue lambda_c =
         TRY(op_pow(TRY(op_div(TRY(const_zeta_3_2()), n)), TRY(op_div(PyValue::integer(1), three))));

@@ -1,6 +1,7 @@
 // Single-qubit states: a pure state's amplitudes on the Bloch sphere, the fidelity and trace distance
 // of two states given by Bloch vectors, and the purity and entropy of a mixed state.
 
+#include <algorithm>
 #include <numbers>
 
 #include "procedures/gates.h"
@@ -70,6 +71,14 @@ Result<PyValue> compute_qubit_state_bloch(PyValue a_re, PyValue a_im, PyValue b_
     const PyValue y = TRY(op_mul(two, TRY(attr_imag(c))));
     const PyValue z = TRY(op_sub(p0, p1));
     const PyValue theta = TRY(op_mul(two, TRY(math_atan2(TRY(builtin_abs(beta)), TRY(builtin_abs(alpha))))));
+    // theta is 0 only for b = 0: amplitudes whose sizes differ beyond the normal doubles take it below them.
+    if ((value_truthy(b_re) || value_truthy(b_im)) && TRY(below_normal(theta))) {
+        const auto larger = [](const PyValue& re, const PyValue& im) -> Result<double> {
+            return std::max(TRY(log10_size(re)), TRY(log10_size(im)));
+        };
+        const double size = TRY(larger(b_re, b_im)) - TRY(larger(a_re, a_im)) + TRY(log10_size(two));
+        return too_small_error("the polar angle theta", size, "give amplitudes closer in size");
+    }
 
     // At a pole the azimuth means nothing and is reported as 0; the floor remainder puts the phase
     // difference in [0, 2 pi], and a difference a hair below 0 that lands next to 2 pi is 0 as well.

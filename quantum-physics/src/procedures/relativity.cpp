@@ -96,4 +96,19 @@ Result<PyValue> gamma_minus_one_from_beta(const Beta& b) {
     return op_div(b2, TRY(op_mul(s, one_plus_s)));
 }
 
+Result<PyValue> gamma_minus_one_times(const Beta& b, const PyValue& x) {
+    const PyValue g = TRY(gamma_minus_one_from_beta(b));
+    const PyValue product = TRY(op_mul(g, x));
+    if (!TRY(is_finite(product)) || (TRY(is_normal(g)) && TRY(is_normal(product)))) return product;
+    const PyValue s = TRY(inverse_gamma_from_beta(b));
+    const PyValue beta_x = TRY(op_mul(b.value, x));
+    return op_div(TRY(op_mul(b.value, beta_x)), TRY(op_mul(s, TRY(op_add(PyValue::floating(1.0), s)))));
+}
+
+Result<double> gamma_minus_one_times_size(const Beta& b, const PyValue& x) {
+    const PyValue s = TRY(inverse_gamma_from_beta(b));
+    return 2 * TRY(log10_size(b.value)) + TRY(log10_size(x)) -
+           TRY(log10_size(TRY(op_mul(s, TRY(op_add(PyValue::floating(1.0), s))))));
+}
+
 }  // namespace quantum_physics

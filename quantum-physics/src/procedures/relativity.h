@@ -62,4 +62,12 @@ Result<PyValue> gamma_from_beta(const Beta& b);
 // gamma_from_beta.
 Result<PyValue> gamma_minus_one_from_beta(const Beta& b);
 
+// x (gamma - 1), formed as (gamma - 1) x; where that or gamma - 1 is no normal double although the product
+// is finite (a speed far below c, beta^2 below about 2.2e-308), as beta (beta x)/(s (1 + s)), which leaves
+// the normal doubles only where x (gamma - 1) does.
+Result<PyValue> gamma_minus_one_times(const Beta& b, const PyValue& x);
+
+// log10 of the size of x (gamma - 1) for a refusal: beta^2 x/(s (1 + s)) through logarithms.
+Result<double> gamma_minus_one_times_size(const Beta& b, const PyValue& x);
+
 }  // namespace quantum_physics

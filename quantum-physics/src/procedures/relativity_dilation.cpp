@@ -11,12 +11,22 @@ namespace quantum_physics {
 
 using namespace vorn;
 
+namespace {
+
+constexpr const char* kHigherSpeed = "give a higher speed";
+
+}  // namespace
+
 Result<PyValue> compute_lorentz_factor(PyValue v) {
     const Beta beta = TRY(beta_from_magnitude(v));
-    return finish_outputs(DictItems(3).add(str("gamma"), TRY(gamma_from_beta(beta)))
-                                      .add(str("beta"), beta.value)
-                                      .add(str("gamma_minus_1"), TRY(gamma_minus_one_from_beta(beta)))
-                                      .dict());
+    const PyValue gamma = TRY(gamma_from_beta(beta));
+    const PyValue gamma_minus_1 = TRY(gamma_minus_one_from_beta(beta));
+    // gamma - 1, about beta^2/2 and below beta, is 0 only at rest: a slower speed is refused.
+    if (value_truthy(beta.value) && TRY(below_normal(gamma_minus_1)))
+        return too_small_error("gamma - 1", TRY(gamma_minus_one_times_size(beta, PyValue::floating(1.0))),
+                               kHigherSpeed);
+    return finish_outputs(
+        DictItems(3).add(str("gamma"), gamma).add(str("beta"), beta.value).add(str("gamma_minus_1"), gamma_minus_1).dict());
 }
 
 Result<PyValue> compute_time_dilation(PyValue t0, PyValue v) {
@@ -29,11 +39,13 @@ Result<PyValue> compute_time_dilation(PyValue t0, PyValue v) {
     if (TRY(is_infinite(t)))
         return value_error("the dilated time gamma t0 must stay below 1.8e308 s: give a shorter proper time or a "
                            "lower speed");
-    // t - t0 from gamma - 1, not by subtracting: at everyday speeds the difference would vanish.
-    return finish_outputs(DictItems(3).add(str("t"), t)
-                                      .add(str("gamma"), gamma)
-                                      .add(str("difference"), TRY(op_mul(TRY(gamma_minus_one_from_beta(beta)), t0)))
-                                      .dict());
+    // t - t0 from gamma - 1, not by subtracting: at everyday speeds the difference would vanish. It is 0
+    // only at rest; below the normal doubles it is refused.
+    const PyValue difference = TRY(gamma_minus_one_times(beta, t0));
+    if (value_truthy(beta.value) && TRY(below_normal(difference)))
+        return too_small_error("the difference t - t0 = (gamma - 1) t0 in s", TRY(gamma_minus_one_times_size(beta, t0)),
+                               "give a higher speed or a longer proper time");
+    return finish_outputs(DictItems(3).add(str("t"), t).add(str("gamma"), gamma).add(str("difference"), difference).dict());
 }
 
 Result<PyValue> compute_length_contraction(PyValue L0, PyValue v) {
@@ -52,6 +64,17 @@ Result<PyValue> compute_length_contraction(PyValue L0, PyValue v) {
     PyValue shortening = TRY(op_mul(L0, gamma_minus_1));
     shortening = TRY(is_infinite(shortening)) ? TRY(op_mul(L0, TRY(op_mul(gamma_minus_1, s))))
                                               : TRY(op_mul(shortening, s));
+    // At a speed far below c gamma - 1 leaves the normal doubles first: (gamma - 1) s is beta^2/(1 + s),
+    // taken as beta (beta L0)/(1 + s). The shortening is 0 only at rest; below the normal doubles it is
+    // refused.
+    if (value_truthy(beta.value) && !(TRY(is_normal(gamma_minus_1)) && TRY(is_normal(shortening)))) {
+        const PyValue one_plus_s = TRY(op_add(PyValue::floating(1.0), s));
+        shortening = TRY(op_div(TRY(op_mul(beta.value, TRY(op_mul(beta.value, L0)))), one_plus_s));
+        if (TRY(below_normal(shortening))) {
+            const double size = 2 * TRY(log10_size(beta.value)) + TRY(log10_size(L0)) - TRY(log10_size(one_plus_s));
+            return too_small_error("the shortening L0 - L in m", size, "give a higher speed or a longer proper length");
+        }
+    }
     return finish_outputs(DictItems(3).add(str("L"), L)
                                       .add(str("gamma"), TRY(op_div(PyValue::integer(1), s)))
                                       .add(str("shortening"), shortening)

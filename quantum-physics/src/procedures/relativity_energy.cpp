@@ -12,6 +12,7 @@ using namespace vorn;
 namespace {
 
 constexpr const char* kMassMessage = "the mass must be positive";
+constexpr const char* kFasterOrHeavier = "give a higher speed or a larger mass";
 
 // The largest energy whose value in MeV is still a double: about 2.88e295 J.
 constexpr double kLargestEnergyInMeV = 2.88e295;
@@ -48,12 +49,25 @@ Result<PyValue> compute_relativistic_momentum_energy(PyValue m, PyValue v) {
         return value_error("the mass times the Lorentz factor must be at most 3.2e278 kg");
     const PyValue E0 = TRY(rest_energy_of(m));
     // K from gamma - 1 without cancellation: 1 kg at 1 m/s has K = 0.5 J although gamma rounds to 1.
-    const auto kinetic = [&]() -> Result<PyValue> { return op_mul(TRY(gamma_minus_one_from_beta(beta)), E0); };
+    const auto kinetic = [&]() -> Result<PyValue> { return gamma_minus_one_times(beta, E0); };
     const auto momentum = [&]() -> Result<PyValue> { return op_mul(TRY(op_mul(gamma, m)), v); };
+    const PyValue p = TRY(momentum()), K = TRY(kinetic());
+    // Neither is 0 but at rest: a slow or light enough body takes them below the normal doubles (in joules
+    // and kg m/s, the units of the smaller outputs), and the smaller is refused.
+    if (value_truthy(beta.value) && (TRY(below_normal(p)) || TRY(below_normal(K)))) {
+        const double p_size = TRY(log10_size(TRY(op_mul(gamma, m)))) + TRY(log10_size(v));
+        const double K_size = TRY(gamma_minus_one_times_size(beta, E0));
+        const SmallOutput outputs[] = {
+            {p_size, 0, "the momentum p = gamma m v in kg m/s", kFasterOrHeavier},
+            {K_size, 0, "the kinetic energy K = (gamma - 1) m c^2 in J",
+             kFasterOrHeavier},
+        };
+        return refuse_smallest(outputs);
+    }
     const PyValue MeV = TRY(const_mev());
-    return finish_outputs(DictItems(8).add(str("p"), TRY(momentum()))
+    return finish_outputs(DictItems(8).add(str("p"), p)
                                       .add(str("E"), TRY(op_mul(gamma, E0)))
-                                      .add(str("K"), TRY(kinetic()))
+                                      .add(str("K"), K)
                                       .add(str("E0"), E0)
                                       .add(str("gamma"), gamma)
                                       .add(str("E_MeV"), TRY(op_div(TRY(op_mul(gamma, E0)), MeV)))
@@ -77,11 +91,24 @@ Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) 
     if (TRY(is_infinite(gamma)))
         return value_error("the momentum is too large for this mass: gamma = E/(m c^2) must stay below 1.8e308");
     const PyValue K = TRY(square_over(pc, TRY(op_add(E, mc2))));
+    const PyValue beta = TRY(op_div(pc, E));
+    // K and beta are 0 only at rest: a small enough momentum takes them below the normal doubles (K, about
+    // p^2/(2 m), the sooner), and the smaller is refused.
+    if (value_truthy(p) && (TRY(below_normal(K)) || TRY(below_normal(beta)))) {
+        const double pc_size = TRY(log10_size(pc));
+        const double K_size = 2 * pc_size - TRY(log10_size(TRY(op_add(E, mc2))));
+        const double beta_size = pc_size - TRY(log10_size(E));
+        const SmallOutput outputs[] = {
+            {K_size, 0, "the kinetic energy K in J", "give a larger momentum or a smaller mass"},
+            {beta_size, 0, "beta = pc/E", "give a larger momentum or a smaller mass"},
+        };
+        return refuse_smallest(outputs);
+    }
     const PyValue MeV = TRY(const_mev());
     return finish_outputs(DictItems(7).add(str("E"), E)
                                       .add(str("K"), K)
                                       .add(str("v"), TRY(op_mul(TRY(op_div(pc, E)), TRY(const_c()))))
-                                      .add(str("beta"), TRY(op_div(pc, E)))
+                                      .add(str("beta"), beta)
                                       .add(str("gamma"), gamma)
                                       .add(str("E_MeV"), TRY(op_div(E, MeV)))
                                       .add(str("K_MeV"), TRY(op_div(K, MeV)))
@@ -105,6 +132,10 @@ Result<PyValue> compute_relativistic_speed_from_kinetic_energy(PyValue m, PyValu
                            "2.88e295 J");
     // beta from the momentum, not as sqrt(1 - 1/gamma^2): where gamma rounds to 1 the speed survives.
     const PyValue beta = TRY(op_div(pc, TRY(op_add(K, mc2))));
+    // 0 only at rest: for a tiny K on a heavy body beta, about sqrt(2 K/(m c^2)), leaves the normal doubles.
+    if (value_truthy(K) && TRY(below_normal(beta)))
+        return too_small_error("beta = pc/(K + m c^2)", TRY(log10_size(pc)) - TRY(log10_size(TRY(op_add(K, mc2)))),
+                               "give a larger kinetic energy or a smaller mass");
     return finish_outputs(DictItems(5).add(str("v"), TRY(op_mul(beta, TRY(const_c()))))
                                       .add(str("beta"), beta)
                                       .add(str("gamma"), gamma)

@@ -43,7 +43,15 @@ Result<PyValue> compute_fixed_target_cm_energy(PyValue m1, PyValue E1, PyValue m
     // product leaves the doubles.
     const PyValue p1 = TRY(sqrt_of_product(TRY(op_sub(E1, m1)), TRY(op_add(E1, m1))));
 
-    const PyValue available = TRY(op_sub(TRY(op_sub(sqrt_s, m1)), m2));
+    PyValue available = TRY(op_sub(TRY(op_sub(sqrt_s, m1)), m2));
+    // Where the beam's kinetic energy is small beside the masses the difference keeps only the digits its
+    // roundings left (none at all far enough down): there it is (s - (m1 + m2)^2)/(sqrt(s) + m1 + m2),
+    // that is 2 (E1 - m1) m2/(sqrt(s) + m1 + m2), with E1 - m1 exact near E1 = m1.
+    if (TRY(op_le(available, TRY(op_mul(PyValue::floating(1e-3), sqrt_s))))) {
+        const PyValue kinetic = TRY(op_mul(PyValue::integer(2), TRY(op_sub(E1, m1))));
+        const PyValue total = TRY(op_add(TRY(op_add(sqrt_s, m1)), m2));
+        available = TRY(op_mul(kinetic, TRY(op_div(m2, total))));
+    }
     const PyValue beta_cm = TRY(op_div(p1, TRY(op_add(E1, m2))));
     const PyValue gamma_cm = TRY(op_div(TRY(op_add(E1, m2)), sqrt_s));
     // A beam far heavier in energy than sqrt(s), on a target of almost no mass, moves the centre of mass
@@ -51,6 +59,19 @@ Result<PyValue> compute_fixed_target_cm_energy(PyValue m1, PyValue E1, PyValue m
     if (TRY(is_infinite(gamma_cm)))
         return value_error("the centre of mass moves too fast for these numbers: gamma_cm = (E1 + m2)/sqrt(s) must "
                            "stay below 1.8e308");
+    // Both are 0 only for a beam at rest (E1 = m1): a beam barely moving, or a target heavy beyond measure,
+    // takes them below the normal doubles, and the smaller is refused.
+    if (!value_eq(E1, m1) && (TRY(below_normal(available)) || TRY(below_normal(beta_cm)))) {
+        const PyValue total = TRY(op_add(TRY(op_add(sqrt_s, m1)), m2));
+        const double available_size = TRY(log10_size(TRY(op_mul(PyValue::integer(2), TRY(op_sub(E1, m1)))))) +
+                                      TRY(log10_size(m2)) - TRY(log10_size(total));
+        const double beta_size = TRY(log10_size(p1)) - TRY(log10_size(TRY(op_add(E1, m2))));
+        const SmallOutput outputs[] = {
+            {available_size, 0, "the energy available sqrt(s) - m1 - m2 in GeV", "give a higher beam energy"},
+            {beta_size, 0, "beta_cm", "give a higher beam energy or a lighter target"},
+        };
+        return refuse_smallest(outputs);
+    }
     return finish_outputs(make_dict({{str("sqrt_s"), sqrt_s},
                                      {str("available"), available},
                                      {str("beta_cm"), beta_cm},

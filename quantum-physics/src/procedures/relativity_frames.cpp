@@ -65,11 +65,23 @@ Result<PyValue> compute_relativistic_doppler(PyValue f, PyValue v, PyValue motio
     if (TRY(op_lt(f_obs, PyValue::floating(std::numeric_limits<double>::min()))))
         return value_error("the observed frequency must be at least 2.2e-308 Hz: give a higher source frequency or "
                            "a lower speed");
-    // z = f/f_obs - 1: positive for a redshift.
-    return finish_outputs(DictItems(3).add(str("f_obs"), f_obs)
-                                      .add(str("ratio"), ratio)
-                                      .add(str("z"), TRY(op_sub(TRY(op_div(one, ratio)), one)))
-                                      .dict());
+    // z = f/f_obs - 1: positive for a redshift. At low speeds 1/ratio is next to 1 and the difference keeps
+    // only the digits of its rounding, and none below beta of about 1e-16: there z is (1/ratio^2 - 1) over
+    // (1/ratio + 1), the first difference formed exactly as 2 beta/(1 - beta) receding and -2 beta/(1 + beta)
+    // approaching. 0 only at rest; below the normal doubles it is refused.
+    const PyValue inverse = TRY(op_div(one, ratio));
+    PyValue z;
+    if (TRY(op_lt(beta.value, PyValue::floating(1e-3)))) {
+        const PyValue twice_beta = TRY(op_mul(PyValue::integer(2), beta.value));
+        const PyValue square_minus_one = approaching ? TRY(op_neg(TRY(op_div(twice_beta, sum))))
+                                                     : TRY(op_div(twice_beta, difference));
+        z = TRY(op_div(square_minus_one, TRY(op_add(inverse, one))));
+        if (value_truthy(beta.value) && TRY(below_normal(z)))
+            return too_small_error("the redshift z", TRY(log10_size(beta.value)), "give a higher speed");
+    } else {
+        z = TRY(op_sub(inverse, one));
+    }
+    return finish_outputs(DictItems(3).add(str("f_obs"), f_obs).add(str("ratio"), ratio).add(str("z"), z).dict());
 }
 
 Result<PyValue> compute_relativistic_aberration(PyValue theta, PyValue v) {
@@ -95,6 +107,10 @@ Result<PyValue> compute_relativistic_aberration(PyValue theta, PyValue v) {
     const PyValue kx = TRY(op_mul(gamma, along ? closing : TRY(op_neg(closing))));
     const PyValue e = TRY(op_mul(gamma, TRY(op_add(beta.gap, TRY(op_mul(TRY(builtin_abs(beta.value)), h))))));
     const PyValue theta_prime = TRY(math_atan2(sin_t, kx));
+    // 0 only for theta = 0: a smaller angle leaves it below the normal doubles, about sin(theta)/kx there.
+    if (value_truthy(theta) && TRY(below_normal(theta_prime)))
+        return too_small_error("the angle theta' in rad", TRY(log10_size(sin_t)) - TRY(log10_size(kx)),
+                               "give a larger angle");
     return finish_outputs(DictItems(3).add(str("theta_prime"), theta_prime)
                                       .add(str("theta_prime_deg"), TRY(call_math_function("degrees", theta_prime)))
                                       .add(str("doppler_factor"), e)

@@ -31,6 +31,10 @@ Result<PyValue> compute_spacetime_interval(PyValue dt, PyValue dx) {
     if (TRY(op_le(TRY(builtin_abs(difference)), TRY(op_mul(PyValue::floating(1e-12), sum)))))
         return finish_outputs(make_dict(
             {{str("s2"), none}, {str("nature"), str("lightlike")}, {str("tau"), none}, {str("proper_length"), none}}));
+    // Off the light cone s2 is not 0: events that close take it below the normal doubles.
+    if (TRY(below_normal(s2)))
+        return too_small_error("the interval s^2 in m^2", TRY(log10_size(difference)) + TRY(log10_size(sum)),
+                               "give events further apart");
     if (TRY(op_lt(zero, s2))) {
         const PyValue tau = TRY(op_div(TRY(call_math_function("sqrt", s2)), TRY(const_c())));
         return finish_outputs(make_dict(

@@ -60,9 +60,15 @@ Result<PyValue> compute_invariant_mass(PyValue E1, PyValue p1, PyValue E2, PyVal
     if (TRY(op_le(below, PyValue::integer(0)))) return value_error("the pair has no rest frame (zero invariant mass)");
 
     const PyValue M = TRY(sqrt_of_product(below, above));
+    // |P| is 0 only for momenta that cancel exactly (the sum of two doubles is 0 only then): otherwise beta_cm
+    // below the normal doubles is refused.
+    const PyValue beta_cm = TRY(op_div(Pn, E));
+    if (value_truthy(Pn) && TRY(below_normal(beta_cm)))
+        return too_small_error("beta_cm = |P|/E", TRY(log10_size(Pn)) - TRY(log10_size(E)),
+                               "give a larger total momentum or smaller energies");
     return finish_outputs(DictItems(4).add(str("M"), M)
                                       .add(str("P"), Pn)
-                                      .add(str("beta_cm"), TRY(op_div(Pn, E)))
+                                      .add(str("beta_cm"), beta_cm)
                                       .add(str("gamma_cm"), TRY(op_div(E, M)))
                                       .dict());
 }

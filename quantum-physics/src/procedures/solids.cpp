@@ -21,9 +21,6 @@ QUANTUM_PHYSICS_CONSTANT_CELL(const_gas_r, init_const_gas_r)
 
 namespace {
 
-// Above this x, e^x - 1 overflows the doubles; there e^-x equals 1/(e^x - 1) to double precision.
-constexpr double kExpm1Limit = 709.782712893384;
-
 // Below this theta_E (in K), k_B theta_E leaves the normal doubles and the mean energy loses its digits.
 constexpr double kSmallestEinsteinTemperature = 1e-284;
 
@@ -49,15 +46,14 @@ Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
     if (TRY(op_lt(x, PyValue::floating(kSmallestEinsteinRatio))))
         return value_error("T is above 1e150 theta_E: use the classical limit (n = T/theta_E and C/k = 1 to double "
                            "precision)");
-    // n = 1/(e^x - 1); where e^x - 1 would overflow, n is e^-x and e^x - 1 is never formed (C takes
-    // its e^-x form there as well).
-    PyValue em1, n;
-    if (TRY(op_lt(PyValue::floating(kExpm1Limit), x))) {
-        n = TRY(call_math_function("exp", TRY(op_neg(x))));
-    } else {
-        em1 = TRY(call_math_function("expm1", x));
-        n = TRY(op_div(PyValue::integer(1), em1));
-    }
+    // n = 1/(e^x - 1), about e^-x and the smallest of the outputs once x is large (C/k, S/k and C_molar
+    // are about x^2 e^-x, (x + 1) e^-x and 3R x^2 e^-x): beyond the bound it leaves the normal doubles,
+    // and soon rounds to 0, though no output is 0 at any temperature. Tested on x before the exponential.
+    if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), x)))
+        return too_small_error("the mean occupation n = 1/(e^x - 1), x = theta_E/T,", TRY(log10_of_exp_minus(x)),
+                               "give a higher temperature or a lower Einstein temperature");
+    const PyValue em1 = TRY(call_math_function("expm1", x));
+    const PyValue n = TRY(op_div(PyValue::integer(1), em1));
 
     // C/k = x^2 e^x/(e^x - 1)^2, and x^2 e^-x from x = 300 on (and for a NaN x), where the squares of
     // e^x would leave the doubles.
@@ -67,10 +63,7 @@ Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
         const PyValue bottom = TRY(op_mul(em1, em1));
         C = TRY(op_div(top, bottom));
     } else {
-        // Where e^-x has underflowed, C is 0 also when x^2 itself has left the doubles.
-        const PyValue square = TRY(op_mul(x, x));
-        const PyValue decay = TRY(call_math_function("exp", TRY(op_neg(x))));
-        C = value_truthy(decay) ? TRY(op_mul(square, decay)) : PyValue::floating(0.0);
+        C = TRY(op_mul(TRY(op_mul(x, x)), TRY(call_math_function("exp", TRY(op_neg(x))))));
     }
 
     // U = k_B theta_E (n + 1/2), the zero-point energy included, in eV.
@@ -81,7 +74,7 @@ Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
 
     // S/k = x n - ln(1 - e^-x). Above ln 2, 1 - e^-x is near 1 and log1p keeps the e^-x that the
     // logarithm of -expm1(-x) would lose; at or below it, -expm1(-x) is the accurate form.
-    const PyValue x_n = value_truthy(n) ? TRY(op_mul(x, n)) : PyValue::floating(0.0);  // 0 also for an infinite x
+    const PyValue x_n = TRY(op_mul(x, n));
     PyValue log_term;
     if (TRY(op_lt(PyValue::floating(std::numbers::ln2), x)))
         log_term = TRY(call_math_function("log1p", TRY(op_neg(TRY(call_math_function("exp", TRY(op_neg(x))))))));

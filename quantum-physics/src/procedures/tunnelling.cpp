@@ -13,10 +13,11 @@ using namespace vorn;
 
 namespace {
 
-// ln(2.2250738585072014e-308), the smallest normal double, and that double's inverse: the bounds of a
-// transmission probability that keeps its digits.
-constexpr double kLogSmallestNormal = -708.3964185322641;
+// The inverse of the smallest normal double: the bound of g in a transmission 1/(1 + g) that keeps its
+// digits.
 constexpr double kLargestInverseNormal = 4.49423283715579e307;
+
+constexpr const char* kHigherOrWeaker = "give a higher barrier or a weaker field";
 
 constexpr const char* kThickBarrierMessage =
     "the transmission probability T = 16 E (V0 - E)/V0^2 e^(-2 kappa a) falls below 2.2e-308, too small for these "
@@ -43,10 +44,10 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
                          TRY(const_hbar())));
     const PyValue x = TRY(op_mul(kappa, a));
     const bool below = TRY(op_lt(zero, q2));
-    // Below the top kappa a is an output; above it sin of an infinite x refuses on its own.
-    if (below && TRY(is_infinite(x)))
-        return value_error("the barrier is too wide or the particle too heavy for these numbers: sqrt(2 m (V0 - E)) "
-                           "a/hbar must stay below 1.8e308");
+    // Below the top kappa a is an output, but beyond the doubles T = 16 E (V0 - E)/V0^2 e^(-2 kappa a) has
+    // long left the normal doubles: that is the refusal, as for any kappa a above 354. Above the top sin of
+    // an infinite x refuses on its own.
+    if (below && TRY(is_infinite(x))) return value_error(kThickBarrierMessage);
 
     PyValue T, R;
     if (below && TRY(op_lt(PyValue::integer(30), x))) {
@@ -96,7 +97,10 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         if (TRY(op_lt(PyValue::floating(std::numeric_limits<double>::max()), width_term)))
             return value_error("the barrier is too wide or the particle too heavy for these numbers: 2 m a^2/hbar^2 "
                                "must stay below 1.8e308");
-        PyValue g = TRY(op_mul(TRY(op_mul(V0, V0)), width_term));
+        const PyValue V0_squared = TRY(op_mul(V0, V0));
+        // Below about 1.5e-154 J V0^2 leaves the normal doubles while g may still be one: V0 enters twice.
+        PyValue g = TRY(is_normal(V0_squared)) ? TRY(op_mul(V0_squared, width_term))
+                                               : TRY(op_mul(TRY(op_mul(V0, width_term)), V0));
         g = TRY(op_mul(g, s));
         g = TRY(op_mul(g, s));
         g = TRY(op_div(g, TRY(op_mul(PyValue::integer(4), E))));
@@ -109,8 +113,20 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         const PyValue one_plus_g = TRY(op_add(one, g));
         T = TRY(op_div(one, one_plus_g));
         R = TRY(op_div(g, one_plus_g));  // its own formula: 1 - T would lose a small R
+        // R is g itself once g is small, and never 0: a low or thin barrier, or a light particle, takes it
+        // below the normal doubles.
+        if (TRY(below_normal(R))) {
+            const double size = 2 * TRY(log10_size(V0)) + TRY(log10_size(width_term)) + 2 * TRY(log10_size(s)) -
+                                TRY(log10_size(TRY(op_mul(PyValue::integer(4), E))));
+            return too_small_error("the reflection probability R", size,
+                                   "give a higher or wider barrier, a heavier particle or a lower energy");
+        }
     }
 
+    // Below the top kappa a is never 0 (above it there is no decay constant, and 0 is shown).
+    if (below && TRY(below_normal(x)))
+        return too_small_error("kappa a", TRY(log10_size(kappa)) + TRY(log10_size(a)),
+                               "give a wider barrier, a heavier particle or an energy further below the top");
     const PyValue kappa_a = below ? x : PyValue::floating(0.0);
     const char* regime = TRY(op_lt(E, V0)) ? "tunnelling (E < V0)"
                          : value_eq(E, V0)  ? "E = V0"
@@ -133,7 +149,21 @@ Result<PyValue> compute_step_potential(PyValue E, PyValue V0) {
 
     // r = k2/k1; R and T each by their own formula.
     const PyValue r = TRY(call_math_function("sqrt", TRY(op_div(TRY(op_sub(E, V0)), E))));
-    const PyValue R = TRY(op_pow(TRY(op_div(TRY(op_sub(one, r)), TRY(op_add(one, r)))), two));
+    // Far above the step 1 - r keeps only the digits its rounding left, and rounds to 0 below V0/E of
+    // about 2e-16: there (1 - r)/(1 + r) is (V0/E)/(1 + r)^2, as 1 - r^2 = V0/E.
+    const PyValue step_ratio = TRY(op_div(V0, E));
+    PyValue R;
+    if (TRY(op_lt(step_ratio, PyValue::floating(1e-3)))) {
+        const PyValue one_plus_r = TRY(op_add(one, r));
+        R = TRY(op_pow(TRY(op_div(step_ratio, TRY(op_mul(one_plus_r, one_plus_r)))), two));
+        // Never 0 above the step: below the normal doubles R is refused.
+        if (TRY(below_normal(R))) {
+            const double size = 2 * (TRY(log10_size(V0)) - TRY(log10_size(E)) - 2 * TRY(log10_size(one_plus_r)));
+            return too_small_error("the reflection probability R", size, "give an energy closer to the step height");
+        }
+    } else {
+        R = TRY(op_pow(TRY(op_div(TRY(op_sub(one, r)), TRY(op_add(one, r)))), two));
+    }
     const PyValue T = TRY(op_div(TRY(op_mul(PyValue::integer(4), r)), TRY(op_pow(TRY(op_add(one, r)), two))));
     return finish_outputs(make_dict({{str("R"), R},
                                      {str("T"), T},
@@ -176,13 +206,17 @@ Result<PyValue> compute_wkb_field_emission(PyValue W, PyValue F) {
         const PyValue factor = TRY(op_div(TRY(op_mul(four_root_2m, W_3_4)), three_e_hbar));
         X = TRY(op_mul(factor, TRY(op_div(W_3_4, F))));
     }
-    if (TRY(is_infinite(X)))
-        return value_error("the barrier is too high or the field too weak for these numbers: the exponent "
-                           "4 sqrt(2 m) W^1.5/(3 e hbar F) must stay below 1.8e308");
+    const PyValue ln10 = TRY(call_math_function("log", PyValue::integer(10)));
+    // T = e^-X leaves the normal doubles beyond the bound (and X the doubles far beyond it): refused, tested
+    // on X before the exponential, with log10_T as its size.
+    if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), X)))
+        return too_small_error("the tunnelling probability T = exp(-exponent)",
+                               TRY(value_to_f64(TRY(op_div(TRY(op_neg(X)), ln10)))),
+                               "give a lower barrier or a stronger field");
 
     const PyValue T = TRY(call_math_function("exp", TRY(op_neg(X))));
     // From X, not from T: it keeps the order of magnitude after T has underflowed to 0.
-    const PyValue log10_T = TRY(op_div(TRY(op_neg(X)), TRY(call_math_function("log", PyValue::integer(10)))));
+    const PyValue log10_T = TRY(op_div(TRY(op_neg(X)), ln10));
     // e F leaves the normal doubles below about 1.4e-289 V/m, and is 0 below about 3.1e-305 V/m, while
     // X may still be a double for a small enough W: there the width is (W/e)/F.
     const PyValue width = TRY(field_emission_width(W, F, weak_field));
@@ -190,6 +224,21 @@ Result<PyValue> compute_wkb_field_emission(PyValue W, PyValue F) {
     // Only such a weak field and small W take the width in nm beyond the doubles with X still a double.
     if (TRY(is_infinite(width_nm)))
         return value_error("the barrier is too wide for these numbers: its width W/(e F) must stay below 1.8e299 m");
+    // A tiny barrier or an enormous field takes the exponent, log10_T or the width, none of them ever 0,
+    // below the normal doubles: the smallest is refused.
+    if (TRY(below_normal(X)) || TRY(below_normal(log10_T)) || TRY(below_normal(width))) {
+        const double per_field = -TRY(log10_size(F));
+        const double exponent_size = TRY(log10_size(TRY(op_div(four_root_2m, three_e_hbar)))) +
+                                     1.5 * TRY(log10_size(W)) + per_field;
+        const double width_size = TRY(log10_size(W)) - TRY(log10_size(TRY(const_e_alt()))) + per_field;
+        const double per_ln10 = -TRY(log10_size(ln10));
+        const SmallOutput outputs[] = {
+            {exponent_size, 0, "the exponent 4 sqrt(2 m) W^1.5/(3 e hbar F)", kHigherOrWeaker},
+            {exponent_size + per_ln10, per_ln10, "log10_T = -exponent/ln 10", kHigherOrWeaker},
+            {width_size, 0, "the barrier's width W/(e F) in m", kHigherOrWeaker},
+        };
+        return refuse_smallest(outputs);
+    }
     return finish_outputs(make_dict({{str("exponent"), X},
                                      {str("T"), T},
                                      {str("log10_T"), log10_T},

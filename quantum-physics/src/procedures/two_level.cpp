@@ -1,6 +1,9 @@
 // A system of two energy levels in equilibrium: partition function, Boltzmann populations, mean
 // energy, the Schottky heat capacity and the entropy.
 
+#include <initializer_list>
+#include <limits>
+
 #include "lib.h"
 #include "numeric/pymath.h"
 #include "procedures/procedures.h"
@@ -8,6 +11,50 @@
 namespace quantum_physics {
 
 using namespace vorn;
+
+namespace {
+
+// The values of the two-level outputs, and what the refusal of one far below the normal doubles needs.
+struct TwoLevelValues {
+    PyValue dE, x, g0, g1, Z, p0, p1, ratio, U_eV, C, S;
+};
+
+// The refusal of the smallest output where one has left the normal doubles. The size of an output that is
+// still normal is its own; of one that is not, the size its formula gives in logarithms, e^-x entering
+// through its exponent.
+Result<PyValue> refuse_small_two_level(const TwoLevelValues& v) {
+    const auto size = [](const PyValue& value, double formula) -> Result<double> {
+        if (TRY(is_normal(value))) return log10_size(value);
+        return formula;
+    };
+    const double log_Z = TRY(log10_size(v.Z));
+    const double p0 = TRY(size(v.p0, TRY(log10_size(v.g0)) - log_Z));
+    const PyValue log_g1 = TRY(call_math_function("log", v.g1));
+    const double p1 = TRY(size(v.p1, TRY(log10_of_exp_minus(TRY(op_sub(v.x, log_g1)))) - log_Z));
+    // ratio is p1 Z/g0, never below p1: sized from it, so that rounding never puts it below.
+    const double ratio = p1 + TRY(log10_size(TRY(op_div(v.Z, v.g0))));
+    const double U = TRY(size(v.U_eV, TRY(log10_size(TRY(op_div(v.dE, TRY(const_e()))))) + p1));
+    const double C = TRY(size(v.C, 2 * TRY(log10_size(v.x)) + p0 + p1));
+    const double S = TRY(size(v.S, TRY(log10_size(TRY(op_add(PyValue::integer(1), v.x)))) + p1));
+    // The heat capacity peaks near x = 2.4: below it a larger x raises it, above it a smaller one.
+    const bool cold = TRY(op_lt(PyValue::floating(2.4), v.x));
+    // Where x is beyond the doubles the sizes that follow p1 are all -inf: their factors to p1 decide, U's
+    // being dE in eV.
+    const double U_factor = TRY(log10_size(TRY(op_div(v.dE, TRY(const_e())))));
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    const SmallOutput outputs[] = {
+        {p0, kNever, "the lower level's population p0", "give a lower temperature or a larger gap"},
+        {p1, 0, "the upper level's population p1", "give a higher temperature or a smaller gap"},
+        {ratio, 0, "the population ratio p1/p0", "give a higher temperature or a smaller gap"},
+        {U, U_factor, "the mean energy U in eV", "give a higher temperature"},
+        {C, kNever, "the heat capacity C/k_B",
+         cold ? "give a higher temperature or a smaller gap" : "give a lower temperature or a larger gap"},
+        {S, kNever, "the entropy S/k_B", "give a higher temperature"},
+    };
+    return refuse_smallest(outputs);
+}
+
+}  // namespace
 
 Result<PyValue> compute_two_level_thermodynamics(PyValue dE, PyValue T, PyValue g0, PyValue g1) {
     const PyValue zero = PyValue::integer(0), one = PyValue::integer(1);
@@ -29,22 +76,28 @@ Result<PyValue> compute_two_level_thermodynamics(PyValue dE, PyValue T, PyValue 
     const PyValue Z = TRY(op_add(g0, g1_b));
     const PyValue p1 = TRY(op_div(g1_b, Z));
     const PyValue p0 = TRY(op_div(g0, Z));
-    // dE p1 below the normal doubles would keep a digit or two of a mean energy that is still one in eV.
+    // dE p1 below the normal doubles would keep a digit or two, or none, of a mean energy that is still one
+    // in eV.
     const PyValue dE_p1 = TRY(op_mul(dE, p1));
-    const bool subnormal = value_truthy(dE_p1) && TRY(is_finite(dE_p1)) && !TRY(is_normal(dE_p1));
+    const bool subnormal = value_truthy(p1) && TRY(below_normal(dE_p1));
     const PyValue U_eV = subnormal ? TRY(op_mul(TRY(op_div(dE, TRY(const_e()))), p1))
                                    : TRY(op_div(dE_p1, TRY(const_e())));
 
     // ln Z as ln g0 + ln(1 + g1 e^-x/g0): the second term survives where g0 + g1 e^-x rounds to g0.
     const PyValue log_g0 = TRY(call_math_function("log", g0));
     const PyValue log_Z = TRY(op_add(log_g0, TRY(call_math_function("log1p", TRY(op_div(g1_b, g0))))));
-    // Where e^-x has underflowed the upper level is empty: C is 0 and S is ln Z, also when x or x^2 has
-    // left the doubles.
+    // Where e^-x has underflowed the upper level is empty, which is refused below; C and S are not formed
+    // then, as x or x^2 may have left the doubles.
     PyValue C = PyValue::floating(0.0), S = log_Z;
     if (value_truthy(p1)) {
         C = TRY(op_mul(TRY(op_mul(TRY(op_mul(x, x)), p0)), p1));
         S = TRY(op_add(log_Z, TRY(op_mul(x, p1))));
     }
+
+    // Every output is above 0 at any temperature: one below the normal doubles (the upper level far above
+    // k_B T, the heat capacity far below the gap's temperature, or absurd degeneracies) is refused.
+    for (const PyValue* output : std::initializer_list<const PyValue*>{&p0, &p1, &ratio, &U_eV, &C, &S})
+        if (TRY(below_normal(*output))) return refuse_small_two_level({dE, x, g0, g1, Z, p0, p1, ratio, U_eV, C, S});
 
     return finish_outputs(make_dict({{str("Z"), Z},
                                      {str("p0"), p0},

@@ -40,6 +40,8 @@ Result<PyValue> kinetic_energy(const PyValue& factor, const PyValue& n, const Py
     return op_mul(TRY(op_mul(factor, u)), u);
 }
 
+constexpr const char* kWiderInterval = "give a wider interval or a narrower box";
+
 // The refusal of a level or photon energy below the normal doubles, where it keeps a digit or two.
 constexpr const char* kBoxEnergyTooSmall = " must be at least 2.3e-308 J";
 
@@ -121,10 +123,31 @@ Result<PyValue> compute_infinite_well_probability(PyValue n, PyValue L, PyValue 
     }
     const PyValue sin_half_s = TRY(sin_of(TRY(op_div(s, two))));
     const PyValue term = TRY(op_mul(TRY(op_mul(two, TRY(op_pow(sin_half_s, two)))), TRY(sin_of(d))));
-    const PyValue P = TRY(op_div(TRY(op_add(D, term)), TRY(op_mul(n, float_pi()))));
-    return finish_outputs(DictItems(2).add(str("P"), P)
-                                      .add(str("classical"), TRY(op_div(TRY(op_sub(x2, x1)), L)))
-                                      .dict());
+    const PyValue numerator = TRY(op_add(D, term));
+    const PyValue n_pi = TRY(op_mul(n, float_pi()));
+    const PyValue P = TRY(op_div(numerator, n_pi));
+    const PyValue classical = TRY(op_div(TRY(op_sub(x2, x1)), L));
+    // Neither probability is 0 for x1 < x2: in a box far wider than the interval both leave the normal
+    // doubles. The bracket is d (s^2/2 + d^2/6) to far below a double's precision once it is that small
+    // (s >= d, both tiny), sized through logarithms as its powers may underflow.
+    if (TRY(below_normal(P)) || TRY(below_normal(classical))) {
+        double bracket;
+        if (TRY(is_normal(numerator))) {
+            bracket = TRY(log10_size(numerator));
+        } else {
+            const PyValue ratio = TRY(op_div(d, s));
+            const PyValue rest = TRY(op_add(PyValue::floating(0.5), TRY(op_div(TRY(op_mul(ratio, ratio)), PyValue::integer(6)))));
+            bracket = TRY(log10_size(d)) + 2 * TRY(log10_size(s)) + TRY(log10_size(rest));
+        }
+        const double P_size = bracket - TRY(log10_size(n_pi));
+        const double classical_size = TRY(log10_size(TRY(op_sub(x2, x1)))) - TRY(log10_size(L));
+        const SmallOutput outputs[] = {
+            {P_size, 0, "the probability P between x1 and x2", kWiderInterval},
+            {classical_size, 0, "the classical probability (x2 - x1)/L", kWiderInterval},
+        };
+        return refuse_smallest(outputs);
+    }
+    return finish_outputs(DictItems(2).add(str("P"), P).add(str("classical"), classical).dict());
 }
 
 Result<PyValue> compute_infinite_well_uncertainty(PyValue n, PyValue L) {

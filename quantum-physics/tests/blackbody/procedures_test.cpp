@@ -86,12 +86,16 @@ TEST_F(BlackbodyProcedures, NaNPassesTheLessOrEqualGuards) {
 // the result in an order that stays finite; the engine never reports it as a defect.
 TEST_F(BlackbodyProcedures, AtTheEndsOfTheDoubleRangeAnAnswerOrARefusal) {
     const char* const kExitance = "Value: the radiant exitance e sigma T^4 must stay below 1.8e308 W/m^2";
+    // 2 c k_B T/lam^4 in W/(m^2 sr nm) at 1e100 m and 1e-100 K: 8.28e-524.
     const char* const kFaint =
-        "Value: the spectral radiance is too small for these numbers: in W/(m^2 sr nm) it must be at least 2.2e-308; "
-        "give a shorter wavelength or a higher temperature";
+        "Value: the spectral radiance in W/(m^2 sr nm) is about 1e-523, below 2.2e-308, too small for these numbers: "
+        "give a wavelength nearer the peak of the spectrum or a higher temperature";
     const Case cases[] = {
-        {compute_planck_spectral_radiance(f(1e-66), f(300.0)), "Value: the wavelength must be at least 3e-62 m",
-         "lam^5 would underflow to 0.0"},
+        // x = h c/(lam k_B T) = 4.80e61 at 1e-66 m and 300 K: the occupation e^-x is 10^(-2.08e61).
+        {compute_planck_spectral_radiance(f(1e-66), f(300.0)),
+         "Value: the occupation 1/(e^x - 1) is about 10^(-2.08e+61), below 2.2e-308, too small for these numbers: "
+         "give a longer wavelength or a higher temperature",
+         "lam^5 would underflow to 0.0, where the occupation has long left the doubles"},
         {compute_planck_spectral_radiance(f(1e100), f(1e-100)), kFaint,
          "lam^5 beyond the doubles, and the radiance about 2 c k T/lam^4 below the normal doubles"},
         {compute_stefan_boltzmann(f(1e100), f(1.0), f(1.0)), kExitance, "T^4 and e sigma T^4 beyond the doubles"},
@@ -122,10 +126,11 @@ TEST_F(BlackbodyProcedures, AtTheEndsOfTheDoubleRangeAnAnswerOrARefusal) {
 // beyond the doubles is 0, as the series gives it from x = 745 on.
 TEST_F(BlackbodyProcedures, BoundsHoldWhereTheArithmeticWouldFail) {
     const char* const kZeros = "{'F_band': 0.0, 'F_below_lam1': 0.0, 'F_below_lam2': 0.0, 'M_band': 0.0}";
+    const char* const kColdestGas = "Value: the temperature must be at least 1e-73 K: below it the pressure u/3 falls "
+                                    "under 2.2e-308 Pa, too small for these numbers";
     const Case cases[] = {
-        {compute_photon_gas(f(1e-111)), "Value: the temperature must be at least 1e-77 K",
-         "n would underflow to 0.0 and u/n divide by it"},
-        {compute_photon_gas(f(5e-324)), "Value: the temperature must be at least 1e-77 K", "the smallest double"},
+        {compute_photon_gas(f(1e-111)), kColdestGas, "n would underflow to 0.0 and u/n divide by it"},
+        {compute_photon_gas(f(5e-324)), kColdestGas, "the smallest double"},
         {compute_photon_gas(f(1e100)), "Value: the temperature must be at most 6.9e80 K", "(k_B T)^4 would overflow"},
         {compute_photon_gas(f(1.7976931348623157e308)), "Value: the temperature must be at most 6.9e80 K",
          "the largest double"},
@@ -138,17 +143,20 @@ TEST_F(BlackbodyProcedures, BoundsHoldWhereTheArithmeticWouldFail) {
     expect_call_cases(cases);
 }
 
-// Products that underflow give zeros, not errors: T^4 in the Stefan-Boltzmann law, (k_B T)^4 of the
-// photon gas while its photon density is still a positive number, down to the coldest gas it takes.
-TEST_F(BlackbodyProcedures, UnderflowsGiveZeros) {
+// Products that underflow are formed in an order that keeps them, or refused where the result itself
+// leaves the normal doubles: T^4 in the Stefan-Boltzmann law (sigma T^4 at 1e-100 K is 5.67e-408),
+// (k_B T)^4 of the photon gas, whose mean energy over k_B T stays pi^4/(30 zeta(3)) however cold.
+TEST_F(BlackbodyProcedures, UnderflowsAreRefusedOrAvoided) {
     EXPECT_EQ(outcome_text(compute_stefan_boltzmann(f(1e-100), f(1.0), f(1.0))),
-              "{'sigma': 5.67037441918e-08, 'M': 0.0, 'P': 0.0}");
-    for (double T : {1e-60, 1e-77}) {
+              "Value: the radiant exitance e sigma T^4 in W/m^2 is about 1e-407, below 2.2e-308, too small for these "
+              "numbers: give a higher temperature or emissivity");
+    constexpr double kMeanOverKT = 2.7011780329190639;  // pi^4/(30 zeta(3))
+    for (double T : {1e-60, 1e-73}) {
         const auto gas = compute_photon_gas(f(T));
         ASSERT_TRUE(gas) << T << ": " << outcome_text(gas);
-        for (const char* zero : {"u", "mean_E_eV", "mean_E_over_kT", "pressure"})
-            EXPECT_EQ(get_item(*gas, str(zero))->as_float(), 0.0) << T << ": " << zero;
-        EXPECT_GT(get_item(*gas, str("n"))->as_float(), 0.0) << T;
+        EXPECT_TRUE(model_test::twelve_digits(get_item(*gas, str("mean_E_over_kT"))->as_float(), kMeanOverKT)) << T;
+        for (const char* positive : {"u", "n", "mean_E_eV", "pressure"})
+            EXPECT_GE(get_item(*gas, str(positive))->as_float(), 2.2250738585072014e-308) << T << ": " << positive;
     }
 }
 

@@ -166,7 +166,7 @@ TEST(FigureTexts, OddInputsKeepTheirTextsInside) {
         R"({"key":"photon_energy","inputs":{"lam":"1.8e-300 m"},"target":null})",
         R"({"key":"time_dilation","inputs":{"t0":"1e300 s","v":"0.999999999999 c"},"target":null})",
         R"({"key":"compton_scattering","inputs":{"lam":"1e-300 m","theta":"179.999 deg"},"target":null})",
-        R"({"key":"barrier_transmission","inputs":{"E":"1e300 eV","V0":"2 eV","a":"0.5 nm","m":"9.109e-31 kg"},"target":null})",
+        R"({"key":"barrier_transmission","inputs":{"E":"1e150 eV","V0":"2 eV","a":"0.5 nm","m":"9.109e-31 kg"},"target":null})",
         R"({"key":"larmor_precession","inputs":{"particle":"electron","B":"1e-300 T","t":"1e300 s"},"target":null})",
     };
     const ModelRegistry& registry = quantum_physics::model_registry();

@@ -72,12 +72,23 @@ TEST(RadialProbability, ClosedForms) {
 }
 
 // From deep inside the nucleus's neighbourhood to far beyond the state, for the extreme orbital numbers
-// of every n: both probabilities stay within [0, 1] and add up to 1.
+// of every n: both probabilities stay within [0, 1] and add up to 1, or far beyond the state the
+// probability outside, never 0, is refused below the normal doubles.
 TEST(RadialProbability, NeverOutsideZeroAndOne) {
+    int refused = 0;
     for (int n = 1; n <= 30; ++n) {
         for (int l : {0, n / 2, n - 1}) {
             for (double scale = 1e-4; scale <= 1e3; scale *= 10) {
                 const Json reply = reply_to(request(n, l, 1, scale * n * n * kA0));
+                if (scale >= 100 && text_of(reply, "outcome") == "INVALID_INPUT") {
+                    const std::string message = text_of(reply, "message");
+                    EXPECT_NE(message.find("the probability beyond R is below 2.2e-308, too small for these numbers: "
+                                           "give a smaller radius"),
+                              std::string::npos)
+                        << message;
+                    ++refused;
+                    continue;
+                }
                 ASSERT_EQ(text_of(reply, "outcome"), "SOLVED") << n << " " << l << " " << scale;
                 const double inside = number(output(reply, "P_inside")), outside = number(output(reply, "P_outside"));
                 EXPECT_GE(inside, 0.0) << n << " " << l << " " << scale;
@@ -88,6 +99,8 @@ TEST(RadialProbability, NeverOutsideZeroAndOne) {
             }
         }
     }
+    // 1s at 1000 a0 leaves e^-2000 beyond R: the far end of the sweep reaches the refusal.
+    EXPECT_GT(refused, 0);
 }
 
 TEST(RadialProbability, Refusals) {

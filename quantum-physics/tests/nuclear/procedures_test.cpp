@@ -42,8 +42,13 @@ Result<PyValue> chain(double TP, double TD, double N0, double t) {
 }
 
 TEST(DecayChain, RefusesInputsAndAFullyDecayedParent) {
+    // The parent's activity, ln 2 2^-t and the smaller of its count and activity, far below the normal doubles.
     const char* const kDecayed =
-        "Value: the parent has decayed completely by this time, so the activity ratio is undefined";
+        "Value: the parent's activity in 1/s is about 1e-602, below 2.2e-308, too small for these numbers: give a "
+        "shorter time or a longer parent half-life";
+    const char* const kBeyond =
+        "Value: the parent's activity in 1/s is below 2.2e-308, too small for these numbers: give a shorter time or "
+        "a longer parent half-life";
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         Result<PyValue> got;
@@ -53,9 +58,9 @@ TEST(DecayChain, RefusesInputsAndAFullyDecayedParent) {
         {chain(0, 1, 1, 2), "Value: half-lives and N0 must be positive and the time non-negative"},
         {chain(2, 1, 0, 2), "Value: half-lives and N0 must be positive and the time non-negative"},
         {chain(2, 1, 1, -1), "Value: half-lives and N0 must be positive and the time non-negative"},
-        // The parent's exponential underflows: no activity to divide by.
+        // The parent's exponential underflows: refused before there would be no activity to divide by.
         {chain(1, 2, 1, 2000), kDecayed},
-        {chain(1, 2, 1, inf), kDecayed},
+        {chain(1, 2, 1, inf), kBeyond},
         {chain(NAN, 1, 1, 2),
          "{'N_parent': nan, 'N_daughter': nan, 'A_parent': nan, 'A_daughter': nan, 'activity_ratio': nan}"},
         {chain(2, 1, NAN, 2),

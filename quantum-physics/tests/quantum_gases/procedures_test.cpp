@@ -115,12 +115,14 @@ TEST(QuantumGasRefusals, EachNamesTheCapabilityAndSaysWhy) {
          request("bose_einstein_occupation", R"({"E":"5e-324 J","mu":"0 J","T":"1e8 K"})"),
          "Bose-Einstein occupation of a mode: the occupation is too large for these numbers: (E - mu)/(k_B T) must "
          "be at least 2.3e-308."},
-        {"x beyond the doubles", request("bose_einstein_occupation", R"({"E":"1e300 J","mu":"0 J","T":"1e-300 K"})"),
-         "Bose-Einstein occupation of a mode: the energy is too far from the chemical potential for this "
-         "temperature: (E - mu)/(k_B T) must stay below 1.8e308 in size."},
-        {"the same for fermions", request("fermi_dirac_occupation", R"({"E":"-1e300 J","mu":"0 J","T":"1e-300 K"})"),
-         "Fermi-Dirac occupation of a state: the energy is too far from the chemical potential for this "
-         "temperature: (E - mu)/(k_B T) must stay below 1.8e308 in size."},
+        {"x beyond the doubles: n, far below the normal doubles, too",
+         request("bose_einstein_occupation", R"({"E":"1e300 J","mu":"0 J","T":"1e-300 K"})"),
+         "Bose-Einstein occupation of a mode: the occupation n = 1/(e^x - 1) is below 2.2e-308, too small for these "
+         "numbers: give an energy closer to the chemical potential or a higher temperature."},
+        {"the same for fermions, below the chemical potential: the vacancy",
+         request("fermi_dirac_occupation", R"({"E":"-1e300 J","mu":"0 J","T":"1e-300 K"})"),
+         "Fermi-Dirac occupation of a state: the vacancy 1 - f = 1/(e^-x + 1) is below 2.2e-308, too small for "
+         "these numbers: give an energy closer to the chemical potential or a higher temperature."},
         {"zeta/n is infinite", request("bec_critical_temperature", R"({"n":1e-310,"m":"1.443e-25 kg"})"),
          "Bose-Einstein condensation temperature: the density must be at least 1.5e-308 m^-3."},
         {"T_c beyond the doubles", request("bec_critical_temperature", R"({"n":"1e300 m^-3","m":"1e-300 kg"})"),
@@ -168,8 +170,8 @@ TEST(QuantumGasRefusals, DoubleRangeEndsAreAnsweredOrRefused) {
     const Reply refused[] = {
         {"k_B T below the normal doubles, x beyond the doubles",
          request("bose_einstein_occupation", R"({"E":"1 eV","mu":"0 eV","T":"1e-305 K"})"),
-         "Bose-Einstein occupation of a mode: the energy is too far from the chemical potential for this "
-         "temperature: (E - mu)/(k_B T) must stay below 1.8e308 in size."},
+         "Bose-Einstein occupation of a mode: the occupation n = 1/(e^x - 1) is below 2.2e-308, too small for these "
+         "numbers: give an energy closer to the chemical potential or a higher temperature."},
         {"2 pi m k T would underflow: 1/lambda^3 below the normal doubles",
          request("thermal_de_broglie_wavelength", R"({"m":"1e-200 kg","T":"1e-200 K"})"),
          "Thermal de Broglie wavelength: m T is below 1e-249 kg K: the thermal wavelength is too long for these "
@@ -317,13 +319,14 @@ double out(const std::string& req, const char* name) {
 }
 
 // Exchanging E and mu negates x exactly, and the two branches share e: f and 1 - f trade places bit for
-// bit, down to the exponents where one of them is 0.
+// bit, down to the exponents where the smaller leaves the normal doubles, and beyond them the two refusals
+// name the one and the other at the same size.
 TEST(FermiDiracOccupation, SwappingEAndMuSwapsTheProbabilities) {
     struct Case {
         const char* E;
         const char* mu;
         const char* T;
-    } cases[] = {{"5.1 eV", "5.0 eV", "300 K"}, {"7.09 eV", "5.0 eV", "300 K"}, {"6 eV", "5 eV", "1 K"},
+    } cases[] = {{"5.1 eV", "5.0 eV", "300 K"}, {"7.09 eV", "5.0 eV", "300 K"}, {"5.06 eV", "5 eV", "1 K"},
                  {"1e-22 J", "3e-22 J", "0.5 K"}, {"2.3 eV", "2.2999 eV", "77 K"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.E) + " over " + c.mu);
@@ -334,10 +337,16 @@ TEST(FermiDiracOccupation, SwappingEAndMuSwapsTheProbabilities) {
         EXPECT_EQ(out(ra, "one_minus_f"), out(rb, "f"));
         EXPECT_EQ(out(ra, "x"), -out(rb, "x"));
     }
-    // Far above the Fermi level exp would overflow; here f is exactly 0 and the vacancy 1.
+    // Far above the Fermi level exp would overflow, and f is about e^-11605: refused, as is the vacancy of
+    // the exchanged state, at the same size.
     const std::string far = request("fermi_dirac_occupation", R"({"E":"6 eV","mu":"5 eV","T":"1 K"})");
-    EXPECT_EQ(out(far, "f"), 0.0);
-    EXPECT_EQ(out(far, "one_minus_f"), 1.0);
+    const std::string swapped = request("fermi_dirac_occupation", R"({"E":"5 eV","mu":"6 eV","T":"1 K"})");
+    const std::string size = " is about 1e-5040, below 2.2e-308, too small for these numbers: give an energy closer "
+                             "to the chemical potential or a higher temperature.";
+    EXPECT_EQ(text_of(reply_to(far), "message"),
+              "Fermi-Dirac occupation of a state: the occupation f = 1/(e^x + 1)" + size);
+    EXPECT_EQ(text_of(reply_to(swapped), "message"),
+              "Fermi-Dirac occupation of a state: the vacancy 1 - f = 1/(e^-x + 1)" + size);
     const std::string level = request("fermi_dirac_occupation", R"({"E":"5 eV","mu":"5 eV","T":"300 K"})");
     EXPECT_EQ(out(level, "f"), 0.5);
     EXPECT_EQ(out(level, "one_minus_f"), 0.5);

@@ -188,7 +188,8 @@ TEST(FixedTargetEnergy, RefusesEnergiesBelowTheDoubles) {
         {{2.3e-198, 1.6e-125, 9e-286},
          "Value: the masses and the energy are too small for these numbers: s = m1^2 + m2^2 + 2 E1 m2 must be at least "
          "2.3e-308 GeV^2"},
-        {{0.0, 1e-150, 1.0}, "{'sqrt_s': 1.0, 'available': 0.0, 'beta_cm': 1e-150, 'gamma_cm': 1.0}"},
+        // available = sqrt(1 + 2e-150) - 1, 1e-150 to double precision, where the difference rounded to 0.
+        {{0.0, 1e-150, 1.0}, "{'sqrt_s': 1.0, 'available': 1e-150, 'beta_cm': 1e-150, 'gamma_cm': 1.0}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(outcome_text(compute_fixed_target_cm_energy(f(c.args[0]), f(c.args[1]), f(c.args[2]))), c.want)

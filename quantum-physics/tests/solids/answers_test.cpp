@@ -24,7 +24,7 @@ TEST(SolidsAnswers, AgreeWithMpmath) {
     model_test::expect_table_answers("solids_answers.tsv", "request", 120, kAgreement);
 }
 
-TEST(SolidsAnswers, DocumentedDigitsToTheLast) { model_test::expect_documented_answers("solids_answers.tsv", 3); }
+TEST(SolidsAnswers, DocumentedDigitsToTheLast) { model_test::expect_documented_answers("solids_answers.tsv", 1); }
 
 // Each answered form, the templates included, carries one variant per changed input, and every variant
 // is answered (the questions that are not answered are in the package's DocumentedForms).

@@ -58,8 +58,13 @@ TEST(TwoLevelProcedure, RefusesInItsOrder) {
          "{'Z': nan, 'p0': nan, 'p1': nan, 'ratio': nan, 'U_eV': nan, 'C_over_k': nan, 'S_over_k': nan}",
          "NaN passes the <= tests"},
         {compute_two_level_thermodynamics(f(4e-21), f(1e-310), i(1), i(1)),
-         "{'Z': 1.0, 'p0': 1.0, 'p1': 0.0, 'ratio': 0.0, 'U_eV': 0.0, 'C_over_k': 0.0, 'S_over_k': 0.0}",
-         "k_B T below the normal doubles: x = (dE/k_B)/T is beyond the doubles and the upper level empty"},
+         "Value: the mean energy U in eV is below 2.2e-308, too small for these numbers: give a higher temperature",
+         "k_B T below the normal doubles: x = (dE/k_B)/T is beyond the doubles, and U, with a gap below 1 eV the "
+         "smaller of U and p1, is refused"},
+        {compute_two_level_thermodynamics(f(4e-19), f(1e-310), i(1), i(1)),
+         "Value: the upper level's population p1 is below 2.2e-308, too small for these numbers: give a higher "
+         "temperature or a smaller gap",
+         "the same with a gap above 1 eV: p1 is the smaller"},
     };
     model_test::expect_call_cases(cases);
 }
@@ -159,19 +164,29 @@ TEST(SolidRequests, TheEnginesOwnRefusals) {
     for (const auto& c : cases) model_test::expect_engine_refusal(c.request, c.names);
 }
 
-// What the runtime's doubles make of inputs of absurd magnitude, as the engine answers it: where x or
-// x^2 leaves the doubles, e^-x is 0 and the heat capacity with it, an answer; the two-level system's
-// division by a k_B T that underflowed to 0 is the engine's defect message.
+// Inputs of absurd magnitude, as the engine answers them: where x or x^2 leaves the doubles, e^-x and with
+// it the mean occupation, the heat capacity and the upper level's population lie far below the normal
+// doubles, never 0: refused, with their size where it is a double.
 TEST(SolidRequests, AbsurdMagnitudes) {
+    const std::string einstein = "Quantum oscillator thermodynamics (Einstein model): the mean occupation n = "
+                                 "1/(e^x - 1), x = theta_E/T, is ";
+    const std::string advice = "below 2.2e-308, too small for these numbers: give a higher temperature or a lower "
+                               "Einstein temperature.";
+    const std::string two_level = "Thermodynamics of a two-level system: the ";
     const model_test::ExpectedReply cases[] = {
-        {R"({"key":"einstein_oscillator","inputs":{"theta_E":"1e300 K","T":"1 K"}})", "SOLVED", "",
-         "x^2 is infinite and e^-x is 0: C/k is 0"},
-        {R"({"key":"einstein_oscillator","inputs":{"theta_E":"1e300 K","T":"1e-300 K"}})", "SOLVED", "",
-         "x itself is infinite: n, C/k and S/k are 0"},
-        {R"({"key":"two_level_thermodynamics","inputs":{"dE":"1e300 J","T":"300 K","g0":1,"g1":1}})", "SOLVED", "",
-         "x is infinite: the upper level is empty, C/k is 0 and S/k ln g0"},
+        {R"({"key":"einstein_oscillator","inputs":{"theta_E":"1e300 K","T":"1 K"}})", "INVALID_INPUT",
+         einstein + "about 10^(-4.34e+299), " + advice, "x^2 is infinite and e^-x is 0: n is refused with its size"},
+        {R"({"key":"einstein_oscillator","inputs":{"theta_E":"1e300 K","T":"1e-300 K"}})", "INVALID_INPUT",
+         einstein + advice, "x itself is infinite: so is the size of n"},
+        {R"({"key":"two_level_thermodynamics","inputs":{"dE":"1e300 J","T":"300 K","g0":1,"g1":1}})",
+         "INVALID_INPUT",
+         two_level + "upper level's population p1 is below 2.2e-308, too small for these numbers: give a higher "
+                     "temperature or a smaller gap.",
+         "x is infinite: p1 is refused, not shown as 0"},
         {R"({"key":"two_level_thermodynamics","inputs":{"dE":"0.025 eV","T":"1e-310 K","g0":1,"g1":1}})",
-         "SOLVED", "", "k_B T below the normal doubles: as for an infinite x, the upper level is empty"},
+         "INVALID_INPUT",
+         two_level + "mean energy U in eV is below 2.2e-308, too small for these numbers: give a higher temperature.",
+         "k_B T below the normal doubles: as for an infinite x, with U the smaller as the gap is below 1 eV"},
     };
     model_test::expect_replies(cases);
 }

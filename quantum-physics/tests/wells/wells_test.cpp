@@ -61,12 +61,12 @@ TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
          "solve('step_potential', E='6.40871e-19 J', V0='4.80653e-19 J').",
          "the documented question without a step"},
         {R"({"key":"wkb_field_emission","inputs":{"W":"1e210 J","F":"5e9 V/m"}})", "INVALID_INPUT",
-         "WKB tunnelling through a triangular barrier (field emission): the barrier is too high or the field too "
-         "weak for these numbers: the exponent 4 sqrt(2 m) W^1.5/(3 e hbar F) must stay below 1.8e308.",
-         "W**1.5 would overflow: refused as the exponent it takes beyond the doubles"},
+         "WKB tunnelling through a triangular barrier (field emission): the tunnelling probability T = exp(-exponent) "
+         "is below 2.2e-308, too small for these numbers: give a lower barrier or a stronger field.",
+         "W**1.5 would overflow: refused as the probability the exponent beyond the doubles takes to 0"},
         {R"({"key":"wkb_field_emission","inputs":{"W":"1e-30 J","F":"5e-324 V/m"}})", "INVALID_INPUT",
-         "WKB tunnelling through a triangular barrier (field emission): the barrier is too high or the field too "
-         "weak for these numbers: the exponent 4 sqrt(2 m) W^1.5/(3 e hbar F) must stay below 1.8e308.",
+         "WKB tunnelling through a triangular barrier (field emission): the tunnelling probability T = exp(-exponent) "
+         "is below 2.2e-308, too small for these numbers: give a lower barrier or a stronger field.",
          "the smallest field: neither (3 e hbar) F nor e F is divided by"},
         {R"({"key":"wkb_field_emission","inputs":{"W":"4.5 eV","F":"5e9 T"}})", "INVALID_INPUT",
          "F is a electric field: its unit must be like N/C, not 'T'.", "a field in the wrong unit"},
