@@ -43,24 +43,37 @@ void leave_unplaced(ProcedureReading& r, std::size_t first, std::size_t last) {
     ++r.candidate.unread;
 }
 
+// The tokens of the number written at `value`: the fraction it starts ("3/2"), its last token (the
+// fraction's denominator or the number), the unit after that and the first token after the unit.
+struct WrittenNumberTokens {
+    std::optional<WrittenFraction> fraction;
+    std::size_t last = 0;
+    std::optional<UnitReading> unit;
+    std::size_t after = 0;
+};
+
+WrittenNumberTokens written_number_tokens(const ProcedureReading& r, std::size_t value) {
+    WrittenNumberTokens w;
+    w.fraction = read_fraction(r.tokens, value, r.question().atomic_states);
+    w.last = w.fraction ? value + kFractionTokens : value;
+    w.unit = read_unit_after_number(r.tokens, w.last);
+    w.after = w.last + 1 + (w.unit ? w.unit->token_count : 0);
+    return w;
+}
+
 // The last token of the value written at `value` that no step may take apart: a number, a fraction's
 // denominator, or the end of the expression a number starts ("3/2", "3-1", "600 nm - 100 nm").
 std::size_t written_value_end(const ProcedureReading& r, std::size_t value) {
     if (r.tokens[value].kind != TokenKind::Number) return value;
-    const std::size_t last = read_fraction(r.tokens, value, r.question().atomic_states) ? value + kFractionTokens : value;
-    const auto unit = read_unit_after_number(r.tokens, last);
-    const std::size_t after = last + 1 + (unit ? unit->token_count : 0);
-    return continues_expression(r.tokens, after) ? expression_end(r.tokens, after) : last;
+    const WrittenNumberTokens w = written_number_tokens(r, value);
+    return continues_expression(r.tokens, w.after) ? expression_end(r.tokens, w.after) : w.last;
 }
 
 // The value of a number written for a number input, the number (or fraction) at `value` with what
 // follows it, or none (with a doubt when it is written in a way the input cannot take).
 std::optional<InputValue> written_number(ProcedureReading& r, const InputSpec& input, std::size_t value) {
     const QuestionToken& t = r.tokens[value];
-    const auto fraction = read_fraction(r.tokens, value, r.question().atomic_states);
-    const std::size_t last = fraction ? value + kFractionTokens : value;
-    const auto unit = read_unit_after_number(r.tokens, last);
-    const std::size_t after = last + 1 + (unit ? unit->token_count : 0);
+    const auto [fraction, last, unit, after] = written_number_tokens(r, value);
     // "Z = 3-1", "lam = 600 nm - 100 nm": no value of the symbol is written, and the expression is one
     // stated value that no later step may take apart.
     if (continues_expression(r.tokens, after)) {
