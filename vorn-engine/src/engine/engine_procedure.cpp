@@ -149,11 +149,14 @@ constexpr double kNearLightShare = 1.0 / 1024;
 // unit), when the double lies within c/1024 of c, or on c itself, which a text just below c rounds to,
 // and does not hold that value; none otherwise.
 std::optional<mpq_class> exact_speed_near_c(const InputValue& value, const KindSpec& kind, double si) {
+    // Every number input of every run comes here: the range test, which turns away nearly all, goes
+    // before the dimensions are compared.
     static const BaseUnit* const light = unit_by_name("c");
-    if (light == nullptr || kind.dim != dimension_of(light->exps)) return std::nullopt;
+    if (light == nullptr) return std::nullopt;
     const double c = light->scale;
     const double magnitude = std::fabs(si);
     if (!(magnitude >= c - c * kNearLightShare && magnitude <= c)) return std::nullopt;
+    if (kind.dim != dimension_of(light->exps)) return std::nullopt;
     const auto* text = std::get_if<InputValue::Text>(&value.v);
     if (text == nullptr) return std::nullopt;  // a JSON number is its double
     const auto parts = quantity_text_parts(*text);
