@@ -494,6 +494,9 @@ std::string tick_factor_text(int power);
 void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::optional<AxisSpec>& y,
                std::string_view x_title, std::string_view y_title, std::string_view headline);
 
+// A label under the plot, centred at x on the x tick labels' baseline: an x tick's, or a bar's name.
+void append_x_label(std::string& body, double x, std::string_view label);
+
 // What joins the two labels of a figure title ("E = 1 eV;  T = 0.5").
 inline constexpr std::string_view kTitleSeparator = ";  ";
 

@@ -288,6 +288,14 @@ void draw_headline(std::string& body, std::string_view headline) {
     body += "</text>";
 }
 
+void append_x_label(std::string& body, double x, std::string_view label) {
+    body += R"(<text class="vornp-t" x=")";
+    append_coord(body, x);
+    body += axis_pieces().x_label_end;
+    body += xml_escape(label);
+    body += "</text>";
+}
+
 void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::optional<AxisSpec>& y,
                std::string_view x_title, std::string_view y_title, std::string_view headline) {
     const AxisPieces& pieces = axis_pieces();
@@ -299,12 +307,7 @@ void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::o
             body += pieces.vertical_middle;
             append_coord(body, t.at);
             body += pieces.vertical_end;
-            if (!t.drawn) continue;
-            body += R"(<text class="vornp-t" x=")";
-            append_coord(body, t.x);
-            body += pieces.x_label_end;
-            body += xml_escape(t.label);
-            body += "</text>";
+            if (t.drawn) append_x_label(body, t.x, t.label);
         }
     }
     for (const TickText& t : y_ticks.ticks) {

@@ -136,11 +136,6 @@ std::string draw_bars(std::span<const std::string> categories, std::span<const B
     const bool use_highlight = m == 1 && !highlight.empty();
     const std::size_t stride = std::max<std::size_t>((n + 13) / 14, 1);
     const CategoryRow row = category_row(categories, band, stride, n < 9 ? 12 : 6);
-    static const std::string label_end = [] {
-        std::string end = R"(" y=")";
-        append_whole(end, kXTickBaseline);
-        return end + R"(" text-anchor="middle">)";
-    }();
 
     // The texts under and over the bars must not meet each other or another bar: with value texts,
     // what is drawn is kept to place them.
@@ -173,13 +168,7 @@ std::string draw_bars(std::span<const std::string> categories, std::span<const B
             append_rect(body, cls, x, top, std::max(w - 1, 1.0), height);
             if (value_texts) drawn.push_back({{x, top, x + std::max(w - 1, 1.0), top + height}, x + w / 2, *v});
         }
-        if (k % row.stride == 0) {
-            body += R"(<text class="vornp-t" x=")";
-            append_coord(body, row.centres[k / row.stride]);
-            body += label_end;
-            body += xml_escape(row.labels[k / row.stride]);
-            body += "</text>";
-        }
+        if (k % row.stride == 0) append_x_label(body, row.centres[k / row.stride], row.labels[k / row.stride]);
     }
     // A value over its bar (under it when negative), kept over the plot; left out where it would stand
     // on a label, another value or another bar.
