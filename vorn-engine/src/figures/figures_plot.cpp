@@ -1,7 +1,6 @@
 // The plot of one or more series over a common x axis: ranges chosen from the data, shading bands,
 // curves and dots, a legend and one marked point.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
