@@ -86,7 +86,7 @@ CategoryRow category_row(std::span<const std::string> categories, double band, s
         const double w = text_advance(kTickFont, row.labels.back());
         const double c = (static_cast<double>(k) + 0.5) * band + kPlotLeft;
         const double left = std::clamp(c - w / 2, kPlotLeft, kFigureWidth - kBarTextGap - w);
-        apart = apart && left >= previous_right && left >= kPlotLeft;
+        apart = apart && left >= previous_right;
         previous_right = left + w + kBarTextGap;
         row.centres.push_back(left + w / 2);
     }
