@@ -62,21 +62,22 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
             TRY(is_normal(numerator)) && TRY(is_normal(V0_squared))
                 ? TRY(op_div(numerator, V0_squared))
                 : TRY(op_mul(TRY(op_mul(sixteen, TRY(op_div(E, V0)))), TRY(op_div(TRY(op_sub(V0, E)), V0))));
+        // r is at most the prefactor times e^-60: a prefactor that is no normal double gives no T either.
+        if (!TRY(is_normal(prefactor))) return value_error(kThickBarrierMessage);
         const PyValue decay = TRY(call_math_function("exp", TRY(op_mul(minus_two, x))));
         PyValue r;
-        if (TRY(is_normal(prefactor)) && TRY(is_normal(decay))) {
+        if (TRY(is_normal(decay))) {
             r = TRY(op_mul(prefactor, decay));
             const PyValue gap = TRY(op_sub(one, TRY(call_math_function("exp", TRY(op_mul(minus_two, x))))));
             r = TRY(op_div(r, TRY(op_pow(gap, two))));
-        } else if (TRY(is_normal(prefactor))) {
+        } else {
             // e^-2x below the normal doubles (kappa a above about 354.2), where 1 - e^-2x is 1: the
             // prefactor enters through the exponent, so r keeps its digits as long as it is normal.
             const PyValue exponent = TRY(op_sub(TRY(call_math_function("log", prefactor)), TRY(op_mul(two, x))));
             if (TRY(op_lt(exponent, PyValue::floating(kLogSmallestNormal)))) return value_error(kThickBarrierMessage);
             r = TRY(call_math_function("exp", exponent));
         }
-        // r is at most the prefactor times e^-60: a prefactor that is no normal double gives no T either.
-        if (r.is_none() || !TRY(is_normal(r))) return value_error(kThickBarrierMessage);
+        if (!TRY(is_normal(r))) return value_error(kThickBarrierMessage);
         const PyValue one_plus_r = TRY(op_add(one, r));
         T = TRY(op_div(r, one_plus_r));
         R = TRY(op_div(one, one_plus_r));
