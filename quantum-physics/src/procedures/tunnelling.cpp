@@ -207,16 +207,15 @@ Result<PyValue> compute_wkb_field_emission(PyValue W, PyValue F) {
         const PyValue factor = TRY(op_div(TRY(op_mul(four_root_2m, W_3_4)), three_e_hbar));
         X = TRY(op_mul(factor, TRY(op_div(W_3_4, F))));
     }
-    const PyValue ln10 = TRY(call_math_function("log", PyValue::integer(10)));
     // T = e^-X leaves the normal doubles beyond the bound (and X the doubles far beyond it): refused, tested
     // on X before the exponential, with log10_T as its size.
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), X)))
-        return too_small_error("the tunnelling probability T = exp(-exponent)",
-                               TRY(value_to_f64(TRY(op_div(TRY(op_neg(X)), ln10)))),
+        return too_small_error("the tunnelling probability T = exp(-exponent)", TRY(log10_of_exp_minus(X)),
                                "give a lower barrier or a stronger field");
 
     const PyValue T = TRY(call_math_function("exp", TRY(op_neg(X))));
     // From X, not from T: it keeps the order of magnitude after T has underflowed to 0.
+    const PyValue ln10 = TRY(call_math_function("log", PyValue::integer(10)));
     const PyValue log10_T = TRY(op_div(TRY(op_neg(X)), ln10));
     // e F leaves the normal doubles below about 1.4e-289 V/m, and is 0 below about 3.1e-305 V/m, while
     // X may still be a double for a small enough W: there the width is (W/e)/F.
