@@ -35,7 +35,7 @@ Result<PyValue> compute_coulomb_barrier(PyValue Z1, PyValue A1, PyValue Z2, PyVa
         return value_error("the nuclei are too large for these numbers: r0 (A1^(1/3) + A2^(1/3)) must be at most "
                            "1e280 m");
     // Below the normal doubles the radius keeps a digit or two, and the barrier soon leaves the doubles.
-    if (TRY(is_finite(R)) && !TRY(is_normal(R)))
+    if (TRY(below_normal(R)))
         return value_error("the nuclei are too small for these numbers: r0 (A1^(1/3) + A2^(1/3)) must be at least "
                            "2.3e-308 m");
     return finish_outputs(DictItems(3).add(str("V_MeV"), TRY(op_div(V, TRY(const_mev()))))

@@ -38,7 +38,7 @@ Result<PyValue> compute_harmonic_oscillator_levels(PyValue m, PyValue omega, PyV
     const PyValue dx = TRY(op_mul(x0, TRY(call_math_function("sqrt", TRY(op_add(n, half))))));
     // dx is the smallest length shown; only an absurdly stiff oscillator, m omega above about 1e581 kg/s,
     // takes it below the normal doubles.
-    if (TRY(is_finite(dx)) && !TRY(is_normal(dx)))
+    if (TRY(below_normal(dx)))
         return value_error("the oscillator is too stiff for these numbers: the position spread "
                            "sqrt((n + 1/2) hbar/(m omega)) must be at least 2.2e-308 m");
     return finish_outputs(DictItems(6).add(str("E"), E)

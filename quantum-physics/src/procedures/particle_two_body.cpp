@@ -48,7 +48,7 @@ Result<PyValue> compute_two_body_decay(PyValue M, PyValue m1, PyValue m2, PyValu
 
     // The momentum is an output, and the kinetic energy of a massless product divides by it: below the
     // normal doubles (a parent below about 2.2e-308 MeV, or a decay that close to its threshold) refused.
-    if (TRY(is_finite(p)) && !TRY(is_normal(p)))
+    if (TRY(below_normal(p)))
         return value_error("the momentum of the products is below 2.2e-308 MeV/c, too small for these numbers: give "
                            "a heavier parent or lighter products");
     const PyValue E1 = TRY(math_hypot(p, m1));

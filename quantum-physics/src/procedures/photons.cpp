@@ -104,7 +104,7 @@ Result<PyValue> compute_coherent_state_photon_statistics(PyValue alpha, PyValue 
         return too_small_error(kVacuumProbability, -std::numeric_limits<double>::infinity(), kSmallerAlpha);
 
     const PyValue mean = TRY(op_mul(alpha, alpha));
-    PyValue P, log_P_n, log_P_n_over_P_0;
+    PyValue P, log_P_n, two_n_log, log_factorial;
     if (value_eq(alpha, zero)) {
         // The vacuum: log(0) is no number, and the distribution is all at n = 0.
         P = PyValue::floating(value_eq(n, zero) ? 1.0 : 0.0);
@@ -112,11 +112,10 @@ Result<PyValue> compute_coherent_state_photon_statistics(PyValue alpha, PyValue 
         // ln P(n) = -|alpha|^2 + 2n ln|alpha| - ln n!: neither |alpha|^(2n) nor n! is ever formed, so a
         // large n neither overflows nor underflows on the way.
         const PyValue minus_mean = TRY(op_neg(mean));
-        const PyValue two_n_log = TRY(op_mul(TRY(op_mul(PyValue::integer(2), n)), TRY(call_math_function("log", alpha))));
+        two_n_log = TRY(op_mul(TRY(op_mul(PyValue::integer(2), n)), TRY(call_math_function("log", alpha))));
         const PyValue log_power = TRY(op_add(minus_mean, two_n_log));
-        const PyValue log_factorial = TRY(call_math_function("lgamma", TRY(op_add(n, PyValue::integer(1)))));
+        log_factorial = TRY(call_math_function("lgamma", TRY(op_add(n, PyValue::integer(1)))));
         log_P_n = TRY(op_sub(log_power, log_factorial));
-        log_P_n_over_P_0 = TRY(op_sub(two_n_log, log_factorial));
         P = TRY(call_math_function("exp", log_P_n));
     }
     const PyValue P_0 = TRY(call_math_function("exp", TRY(op_neg(mean))));
@@ -126,7 +125,7 @@ Result<PyValue> compute_coherent_state_photon_statistics(PyValue alpha, PyValue 
         (TRY(below_normal(mean)) || TRY(below_normal(P)) || TRY(below_normal(P_0)))) {
         const double P_size = TRY(below_normal(P)) ? -TRY(log10_of_exp_minus(log_P_n)) : TRY(log10_size(P));
         // P_n is P_0 |alpha|^(2n)/n!: that factor tells the two apart where both sizes round alike.
-        const double P_factor = -TRY(log10_of_exp_minus(log_P_n_over_P_0));
+        const double P_factor = -TRY(log10_of_exp_minus(TRY(op_sub(two_n_log, log_factorial))));
         const double mean_size = 2 * TRY(log10_size(alpha)), P_0_size = TRY(log10_of_exp_minus(mean));
         const SmallOutput outputs[] = {
             {P_size, P_factor, "the probability P_n", "give |alpha|^2 nearer n"},

@@ -107,7 +107,7 @@ Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) 
     const PyValue MeV = TRY(const_mev());
     return finish_outputs(DictItems(7).add(str("E"), E)
                                       .add(str("K"), K)
-                                      .add(str("v"), TRY(op_mul(TRY(op_div(pc, E)), TRY(const_c()))))
+                                      .add(str("v"), TRY(op_mul(beta, TRY(const_c()))))
                                       .add(str("beta"), beta)
                                       .add(str("gamma"), gamma)
                                       .add(str("E_MeV"), TRY(op_div(E, MeV)))

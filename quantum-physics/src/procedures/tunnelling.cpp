@@ -62,21 +62,22 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
             TRY(is_normal(numerator)) && TRY(is_normal(V0_squared))
                 ? TRY(op_div(numerator, V0_squared))
                 : TRY(op_mul(TRY(op_mul(sixteen, TRY(op_div(E, V0)))), TRY(op_div(TRY(op_sub(V0, E)), V0))));
+        // r is at most the prefactor times e^-60: a prefactor that is no normal double gives no T either.
+        if (!TRY(is_normal(prefactor))) return value_error(kThickBarrierMessage);
         const PyValue decay = TRY(call_math_function("exp", TRY(op_mul(minus_two, x))));
         PyValue r;
-        if (TRY(is_normal(prefactor)) && TRY(is_normal(decay))) {
+        if (TRY(is_normal(decay))) {
             r = TRY(op_mul(prefactor, decay));
             const PyValue gap = TRY(op_sub(one, TRY(call_math_function("exp", TRY(op_mul(minus_two, x))))));
             r = TRY(op_div(r, TRY(op_pow(gap, two))));
-        } else if (TRY(is_normal(prefactor))) {
+        } else {
             // e^-2x below the normal doubles (kappa a above about 354.2), where 1 - e^-2x is 1: the
             // prefactor enters through the exponent, so r keeps its digits as long as it is normal.
             const PyValue exponent = TRY(op_sub(TRY(call_math_function("log", prefactor)), TRY(op_mul(two, x))));
             if (TRY(op_lt(exponent, PyValue::floating(kLogSmallestNormal)))) return value_error(kThickBarrierMessage);
             r = TRY(call_math_function("exp", exponent));
         }
-        // r is at most the prefactor times e^-60: a prefactor that is no normal double gives no T either.
-        if (r.is_none() || !TRY(is_normal(r))) return value_error(kThickBarrierMessage);
+        if (!TRY(is_normal(r))) return value_error(kThickBarrierMessage);
         const PyValue one_plus_r = TRY(op_add(one, r));
         T = TRY(op_div(r, one_plus_r));
         R = TRY(op_div(one, one_plus_r));
@@ -206,16 +207,15 @@ Result<PyValue> compute_wkb_field_emission(PyValue W, PyValue F) {
         const PyValue factor = TRY(op_div(TRY(op_mul(four_root_2m, W_3_4)), three_e_hbar));
         X = TRY(op_mul(factor, TRY(op_div(W_3_4, F))));
     }
-    const PyValue ln10 = TRY(call_math_function("log", PyValue::integer(10)));
     // T = e^-X leaves the normal doubles beyond the bound (and X the doubles far beyond it): refused, tested
     // on X before the exponential, with log10_T as its size.
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), X)))
-        return too_small_error("the tunnelling probability T = exp(-exponent)",
-                               TRY(value_to_f64(TRY(op_div(TRY(op_neg(X)), ln10)))),
+        return too_small_error("the tunnelling probability T = exp(-exponent)", TRY(log10_of_exp_minus(X)),
                                "give a lower barrier or a stronger field");
 
     const PyValue T = TRY(call_math_function("exp", TRY(op_neg(X))));
     // From X, not from T: it keeps the order of magnitude after T has underflowed to 0.
+    const PyValue ln10 = TRY(call_math_function("log", PyValue::integer(10)));
     const PyValue log10_T = TRY(op_div(TRY(op_neg(X)), ln10));
     // e F leaves the normal doubles below about 1.4e-289 V/m, and is 0 below about 3.1e-305 V/m, while
     // X may still be a double for a small enough W: there the width is (W/e)/F.

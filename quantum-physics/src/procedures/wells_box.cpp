@@ -59,7 +59,7 @@ Result<PyValue> compute_infinite_well_levels(PyValue m, PyValue L, PyValue n) {
     if (TRY(is_infinite(E_eV)))
         return value_error("the level is too high for these numbers: (n pi hbar/L)^2/(2 m) must stay below 2.88e289 J");
     // E in joules is the smallest energy shown: n^2 E1 with n below 2^17, so E1 in eV stays normal too.
-    if (TRY(is_finite(E)) && !TRY(is_normal(E)))
+    if (TRY(below_normal(E)))
         return value_error(std::string("the level is too low for these numbers: (n pi hbar/L)^2/(2 m)") +
                            kBoxEnergyTooSmall);
     return finish_outputs(DictItems(5).add(str("E"), E)
@@ -84,7 +84,7 @@ Result<PyValue> compute_infinite_well_transition(PyValue m, PyValue L, PyValue n
         return value_error("the photon is too energetic for these numbers: (n_upper^2 - n_lower^2) (pi hbar/L)^2/(2 m) "
                            "must stay below 1.19e274 J");
     // Below it the photon energy has lost its digits (and at 0 the wavelength hc/dE is no number).
-    if (TRY(is_finite(dE)) && !TRY(is_normal(dE)))
+    if (TRY(below_normal(dE)))
         return value_error(std::string("the photon is too weak for these numbers: (n_upper^2 - n_lower^2) "
                                        "(pi hbar/L)^2/(2 m)") +
                            kBoxEnergyTooSmall);
