@@ -108,13 +108,14 @@ TEST(QuantumGasRefusals, EachNamesTheCapabilityAndSaysWhy) {
          "Bose-Einstein occupation of a mode: a Bose-Einstein occupation needs E > mu."},
         {"E = mu", request("bose_einstein_occupation", R"({"E":"0.02 eV","mu":"0.02 eV","T":"300 K"})"),
          "Bose-Einstein occupation of a mode: a Bose-Einstein occupation needs E > mu."},
-        {"E above mu, but x underflows to 0",
+        {"E above mu, but x underflows to 0: n about k_B T/(E - mu) is beyond the doubles, not E below mu",
          request("bose_einstein_occupation", R"({"E":"2.3e-308 J","mu":"0 J","T":"1e40 K"})"),
-         "Bose-Einstein occupation of a mode: a Bose-Einstein occupation needs E > mu."},
-        {"x so small that 1/expm1(x) leaves the doubles",
+         "Bose-Einstein occupation of a mode: the occupation is too large for these numbers: (E - mu)/(k_B T) must "
+         "be at least 5.6e-309."},
+        {"x so small that 1/x leaves the doubles",
          request("bose_einstein_occupation", R"({"E":"2.3e-308 J","mu":"0 J","T":"1e24 K"})"),
          "Bose-Einstein occupation of a mode: the occupation is too large for these numbers: (E - mu)/(k_B T) must "
-         "be at least 2.3e-308."},
+         "be at least 5.6e-309."},
         {"x beyond the doubles: n, far below the normal doubles, too",
          request("bose_einstein_occupation", R"({"E":"1e300 J","mu":"0 J","T":"1e-300 K"})"),
          "Bose-Einstein occupation of a mode: the occupation n = 1/(e^x - 1) is below 2.2e-308, too small for these "
