@@ -102,6 +102,17 @@ def rows():
                    values=[("F_band", F2 - F1), ("F_below_lam1", 0), ("F_below_lam2", F2)],
                    lines=[shown_line("F_below_lam1", mpmath.log10(F1))]))
 
+    # A band far out on the long-wave tail: F_band = (15/pi^4)(x1^3 - x2^3)/3 to far below a double's
+    # precision (x1 about 1.4e-104), refused with the changes that raise it there.
+    for lam1, lam2, T in (("1e30", "2e30", "1e72"), ("5e40", "6e40", "1e60")):
+        x1, x2 = hc_k / (mpf(lam1) * mpf(T)), hc_k / (mpf(lam2) * mpf(T))
+        band = (x1 ** 3 - x2 ** 3) / 3 / P
+        out.append(row("a band on the hot side below the doubles: a shorter lam1 or a lower temperature raises it",
+                       "blackbody_band_fraction", {"lam1": lam1 + " m", "lam2": lam2 + " m", "T": T + " K"},
+                       "INVALID_INPUT",
+                       refusal("Fraction of blackbody radiation in a wavelength band", "the band's fraction F_band",
+                               mpmath.log10(band), "give a shorter lam1 or a lower temperature")))
+
     # The radial probability of 1s within 20 nm: 1, the rest e^-2r (1 + 2r + 2r^2) shown as 0.
     r = mpf("20e-9") / A0
     Q = mpmath.exp(-2 * r) * (1 + 2 * r + 2 * r ** 2)

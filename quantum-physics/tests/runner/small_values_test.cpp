@@ -5,6 +5,9 @@
 // of its refusals are looked at directly.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,62 @@ TEST_F(SmallValues, TheOutputAskedForRefusesAndTheOthersAreShownAsZeroWithALine)
         for (const Json& l : lines->items()) want_lines.push_back(l.text());
         const Json sent = *parse_json(request);
         EXPECT_EQ(added_lines(reply, sent.find("key")->text()), want_lines);
+    }
+}
+
+// The request with one input's number times 10^k, its unit kept ("1e30 m" by -2 gives "1e+28 m").
+std::string with_input_scaled(const Json& request, const std::string& name, int k) {
+    Json moved = request;
+    for (JsonMember& part : moved.members()) {
+        if (part.key != "inputs") continue;
+        for (JsonMember& m : part.value.members()) {
+            if (m.key != name) continue;
+            const std::string text = m.value.text();
+            char* end = nullptr;
+            const double x = std::strtod(text.c_str(), &end) * std::pow(10.0, k);
+            char number[40];
+            std::snprintf(number, sizeof number, "%.17g", x);
+            m.value = Json::string(number + std::string(end));
+        }
+    }
+    return write_json(moved);
+}
+
+// Every refusal for size in the table names, as data, changes that lift it: each input it names moved the
+// way it names, a decade at a time, brings an answer for one of them, and the first decade never makes the
+// refused value smaller.
+TEST_F(SmallValues, EachRefusalsAdviceLeadsToAnAnswer) {
+    for (const auto& row : model_test::read_tsv("small_values.tsv")) {
+        if (row.at(2) != kInvalidInput) continue;
+        const std::string& request = row.at(1);
+        SCOPED_TRACE(row.at(0) + ": " + request);
+        const Json sent = *parse_json(request);
+        const Json refused = model_test::reply_to(request);
+        std::string own = model_test::text_of(refused, "message");
+        own = own.substr(own.find(": ") + 2);
+        own.pop_back();
+        const quantum_physics::SizeAdvice* found = quantum_physics::size_refusal_advice(own);
+        ASSERT_NE(found, nullptr) << own;
+        const quantum_physics::SizeAdvice advice = *found;
+        const double size = std::strtod(own.substr(own.find("about 1e") + 8).c_str(), nullptr);
+        bool answered = false;
+        for (const quantum_physics::InputChange& change : advice.changes) {
+            if (change.input.empty() || answered) break;
+            const int way = change.toward == quantum_physics::Toward::Larger ? 1 : -1;
+            for (int k = 1; k <= 400 && !answered; ++k) {
+                const Json reply = model_test::reply_to(with_input_scaled(sent, std::string(change.input), way * k));
+                const std::string outcome = model_test::text_of(reply, "outcome");
+                if (outcome == kSolved) answered = true;
+                if (outcome != kInvalidInput) break;
+                const std::string message = model_test::text_of(reply, "message");
+                const std::size_t at = message.find("about 1e");
+                if (at == std::string::npos) break;  // another bound ends this way
+                if (k == 1) {
+                    EXPECT_GE(std::strtod(message.c_str() + at + 8, nullptr), size) << change.input << ": " << message;
+                }
+            }
+        }
+        EXPECT_TRUE(answered) << "no change the advice names brings an answer";
     }
 }
 
