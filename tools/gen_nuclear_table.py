@@ -299,10 +299,14 @@ def decay_chain(TP, TD, N0, t):
                           "stay below 1.8e308")
         # The parent's count and activity are never 0: below the normal doubles each is shown as 0.
         count = mpmath.log10(N0) + exp_minus_size(lP * t)
-        shorter = "give a shorter time or a longer parent half-life"
-        smalls = [(n, size, what, shorter) for n, v, size, what in (
-            ("N_parent", N_P, count, "the parent's count N0 e^(-lam_P t)"),
-            ("A_parent", A_P, count + mpmath.log10(lP), "the parent's activity in 1/s")) if float(v) < SMALLEST_NORMAL]
+        # The activity grows with a shorter half-life while lam_P t < 1, with a longer one beyond.
+        livelier = ("give a larger N0 or a shorter parent half-life" if t == 0 else
+                    "give a larger N0, a shorter time or a %s parent half-life" % ("shorter" if lP * t < 1 else "longer"))
+        smalls = [(n, size, what, advice) for n, v, size, what, advice in (
+            ("N_parent", N_P, count, "the parent's count N0 e^(-lam_P t)",
+             "give a larger N0, a shorter time or a longer parent half-life"),
+            ("A_parent", A_P, count + mpmath.log10(lP), "the parent's activity in 1/s", livelier))
+            if float(v) < SMALLEST_NORMAL]
         return settle_small("decay_chain_parent_daughter",
                             [("N_parent", N_P), ("N_daughter", snapped(N_D, N0)), ("A_parent", A_P),
                              ("A_daughter", snapped(A_D, lP * N0 + lD * N0)), ("activity_ratio", snapped(A_D / A_P, 1))],
