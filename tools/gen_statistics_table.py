@@ -165,6 +165,10 @@ def fermi_gas_rows(rng):
         fg("2 pi m k_B below the normal doubles, m T not: 2 pi k_B (m T)", "1e20 m^-3", "1e280 K", "1e-303 kg"),
         fg("the smallest mass", "1e20 m^-3", "1e300 K", "5e-324 kg"),
         fg("3 pi^2 n beyond the doubles", "1e307 m^-3", "1e10 K", me),
+        fg("lambda^3 below the normal doubles, n lambda^3 ordinary: eta near -50", "1e300 m^-3", "1e200 K", me),
+        fg("the same at the densest gas taken: eta near -34", "6e306 m^-3", "1e200 K", me),
+        fg("n lambda^3 underflowing to 0: classical, not a failed logarithm", "1e-300 m^-3", "1 K", "1e100 kg"),
+        fg("n lambda^3 a subnormal: classical", "1e-300 m^-3", "1e10 K", me),
     ]
     count = 0
     while count < 40:

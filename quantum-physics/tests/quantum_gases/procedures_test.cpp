@@ -76,9 +76,10 @@ TEST(QuantumGasRefusals, EachNamesTheCapabilityAndSaysWhy) {
          fermi_gas +
              "the Fermi energy E_F in J is about 1e-322, below 2.2e-308, too small for these numbers: give a higher "
              "density or a lighter particle."},
-        {"n lambda^3/2 underflows to 0: no logarithm",
+        {"n lambda^3/2 underflows to 0: a gas far more dilute than eta = -59, not a failed logarithm",
          request("fermi_gas_chemical_potential", R"({"n":"2.3e-308 m^-3","T":"300 K","m":"9.1093837139e-31 kg"})"),
-         fermi_gas + "math domain error."},
+         fermi_gas + "mu/kT lies outside -59 ... 59: the gas is either classical (use the Boltzmann limit) or fully "
+                     "degenerate."},
         {"no electrons", request("fermi_energy_free_electrons", R"({"n":"-1 m^-3"})"),
          "Fermi energy of a free-electron gas: the electron density must be positive."},
         {"no electrons at all", request("fermi_energy_free_electrons", R"({"n":0})"),
