@@ -402,6 +402,9 @@ def chain_rows(rng):
         row("equal half-lives with N0 lam t beyond the doubles", "1 s", "1 s", 1e308, "1000 s", (1, 1, 1e308, 1000)),
         row("a parent so nearly decayed that its activity is refused before the ratio", "17.023726559053923 s",
             "3600 s", 757453934807.3782, "18000 s", (17.023726559053923, 3600, 757453934807.3782, 18000)),
+        row("half-lives 1e600 apart: lam_D/(lam_P - lam_D) underflows, the ratio is refused by its size",
+            "1e-300 s", "1e300 s", 1, "2 s", (1e-300, 1e300, 1, 2)),
+        row("a long-lived daughter with the ratio still a double", "1 s", "1e300 s", 1, "1000 s", (1, 1e300, 1, 1000)),
     ]
     for regime, low, high in (("direct", 1.5, 30.0), ("expm1", 2e-5, 0.9), ("series", 1e-9, 5e-6)):
         for _ in range(12):

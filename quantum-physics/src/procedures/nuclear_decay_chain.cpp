@@ -102,9 +102,11 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
     if (TRY(op_lt(TRY(builtin_abs(x)), PyValue::floating(1e-5)))) {
         ratio = TRY(op_mul(TRY(op_mul(lam_D, t)), TRY(rise_series(x))));
     } else if (TRY(op_lt(x, PyValue::floating(-700.0)))) {
-        // e^-x - 1 is e^-x there, past the doubles on its own: lam_D/(lam_P - lam_D) enters its exponent.
-        const PyValue log_ratio =
-            TRY(op_sub(TRY(call_math_function("log", TRY(op_div(lam_D, TRY(op_sub(lam_P, lam_D)))))), x));
+        // e^-x - 1 is e^-x there, past the doubles on its own: lam_D/(lam_P - lam_D) enters its exponent,
+        // by the logarithms of its two sides, as the quotient itself may underflow (half-lives 1e600 apart).
+        const PyValue log_ratio = TRY(op_sub(TRY(op_sub(TRY(call_math_function("log", lam_D)),
+                                                        TRY(call_math_function("log", TRY(op_sub(lam_P, lam_D)))))),
+                                             x));
         ratio = TRY(op_lt(PyValue::floating(709.78), log_ratio)) ? PyValue::floating(HUGE_VAL)
                                                                  : TRY(call_math_function("exp", log_ratio));
     } else {
