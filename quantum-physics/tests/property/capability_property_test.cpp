@@ -518,6 +518,22 @@ bool holds_subnormal(const Json& v) {
     return false;
 }
 
+// The texts the runtime's own arithmetic fails with: a refusal that says only one of them states no
+// condition the request breaks.
+constexpr std::string_view kBareRuntimeTexts[] = {
+    "math domain error", "math range error", "float division by zero", "division by zero",
+    "integer division or modulo by zero", "overflow", "cannot convert float infinity to integer",
+    "cannot convert float NaN to integer", "int too large to convert to float", "expected a finite number",
+};
+
+// Whether a refusal's message ("<capability>: <text>.") is only a runtime error's text.
+bool bare_runtime_error(std::string_view message) {
+    const std::size_t colon = message.find(": ");
+    std::string_view own = colon == std::string_view::npos ? message : message.substr(colon + 2);
+    if (own.ends_with('.')) own.remove_suffix(1);
+    return std::find(std::begin(kBareRuntimeTexts), std::end(kBareRuntimeTexts), own) != std::end(kBareRuntimeTexts);
+}
+
 // Nothing when the reply holds; else what is wrong with it.
 std::string reply_fault(const std::string& text) {
     const auto reply = parse_json(text);
@@ -537,6 +553,7 @@ std::string reply_fault(const std::string& text) {
     }
     if (code != kSolved) {
         if (!message || !message->is_string() || message->text().empty()) return "a refusal without a message";
+        if (bare_runtime_error(message->text())) return "a refusal that is only a runtime error: " + message->text();
         if (const std::string t = false_size(*reply); !t.empty()) return "a size that is not below the normal doubles: " + t;
         return {};
     }
