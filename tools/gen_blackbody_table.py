@@ -347,6 +347,9 @@ def band_fraction(lam1, lam2, T):
               "F_below_lam1": ("the fraction below lam1", "give a longer lam1 or a higher temperature"),
               "F_below_lam2": ("the fraction below lam2", "give a longer lam2 or a higher temperature"),
               "M_band": ("the band's exitance M_band in W/m^2", "give a higher temperature")}
+    # On the hot side, the fraction below lam2 ordinary, the band grows as lam1 shortens or T falls.
+    if I2 / PI4_OVER_15 >= SMALLEST_NORMAL:
+        hotter["F_band"] = ("the band's fraction F_band", "give a shorter lam1 or a lower temperature")
     smalls = [(n, mpmath.log10(v)) + hotter[n] for n, v in values if 0 < v < SMALLEST_NORMAL]
     return settle_small("blackbody_band_fraction", values, smalls)
 

@@ -519,11 +519,23 @@ def chsh_rows():
     rng = random.Random(7205)
     for _ in range(12):
         cases.append(("random", tuple("%.4f" % rng.uniform(-7, 7) for _ in range(4)), "rad"))
+    # Settings of many turns, up to the largest taken (1e5 deg), where a double still holds each to 1.1e-13.
+    cases += [("250 turns", (0, 90000, 45, 135), "deg"), ("the largest setting taken", (0, -100000, 45, 99999.5), "deg"),
+              ("many turns in radians", ("1000.25", "-1700", "1745.3", "3"), "rad")]
     for why, angles, unit in cases:
         scale = {"deg": DEG, "rad": mpf(1), "rev": 2 * mpmath.pi}[unit]
         x = [mpf(str(v)) * scale for v in angles]
         inputs = dict(zip(["a", "a2", "b", "b2"], ["%s %s" % (v, unit) for v in angles]))
         rows.append(answer(why or "chsh", "chsh_bell_test", inputs, chsh_values(*x)))
+    name = "CHSH Bell-test value for the singlet state"
+    large = (name + ": the settings are too large for these numbers: each must be at most 1e5 deg (1745.33 rad) in "
+             "size; take whole turns (360 deg) off them.")
+    for why, angles, unit in [("a setting of 1e20 deg: its double holds no digit of the turn", (0, "1e20", 45, 135), "deg"),
+                              ("just past the largest setting", (0, 90, "100000.001", 135), "deg"),
+                              ("in radians", ("1745.34", "0", "0", "0"), "rad"),
+                              ("far past it in turns", ("0", "0", "0", "1e9"), "rev")]:
+        inputs = dict(zip(["a", "a2", "b", "b2"], ["%s %s" % (v, unit) for v in angles]))
+        rows.append(refusal(why, "chsh_bell_test", inputs, "INVALID_INPUT", large))
     return rows
 
 
@@ -573,6 +585,20 @@ def larmor_rows():
         rows.append(refusal(why or "larmor refused", "larmor_precession", {"particle": "proton", "B": B, "t": t},
                             "INVALID_INPUT", message))
     # gamma B a double up to about 1.8e308 rad/s: 6.7e299 T for the proton, 1e297 T for the electron.
+    # Angles gamma B t of many turns, far beyond 2^53 rad and beyond the doubles: the decimals' angle, the
+    # closed forms at enough digits to keep forty after the whole turns.
+    for why, particle, B, t in [("a few million turns", "electron", "0.37 T", "0.0123 s"),
+                                ("an angle of 2.7e23 rad", "proton", "1 T", "1e15 s"),
+                                ("digits in every input", "electron", "3.7 T", "123456789.123 s"),
+                                ("an angle beyond the doubles", "proton", "1e100 T", "1e200 s"),
+                                ("far beyond them", "electron", "6e296 T", "1.5e300 s")]:
+        with mp.workdps(60 + int(mpmath.log10(GAMMA[particle] * si(B) * si(t)))):
+            gamma = mpf(mpmath.nstr(GAMMA[particle], 15))  # the decimal again, at these digits
+            angle = gamma * si(B) * si(t)
+            values = [("omega_L", gamma * si(B)), ("f_L", gamma * si(B) / (2 * mpmath.pi)),
+                      ("Sx_mean", mpmath.cos(angle)), ("P_plus_x", mpmath.cos(angle / 2) ** 2)]
+            values = [(n, r12(snapped(v))) for n, v in values]
+        rows.append(answer(why, "larmor_precession", {"particle": particle, "B": B, "t": t}, values))
     rows.append(answer("the strongest field for a proton", "larmor_precession",
                        {"particle": "proton", "B": "6e299 T", "t": "0 s"},
                        larmor_values("proton", mpf("6e299"), mpf(0))))

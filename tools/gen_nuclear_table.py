@@ -299,10 +299,14 @@ def decay_chain(TP, TD, N0, t):
                           "stay below 1.8e308")
         # The parent's count and activity are never 0: below the normal doubles each is shown as 0.
         count = mpmath.log10(N0) + exp_minus_size(lP * t)
-        shorter = "give a shorter time or a longer parent half-life"
-        smalls = [(n, size, what, shorter) for n, v, size, what in (
-            ("N_parent", N_P, count, "the parent's count N0 e^(-lam_P t)"),
-            ("A_parent", A_P, count + mpmath.log10(lP), "the parent's activity in 1/s")) if float(v) < SMALLEST_NORMAL]
+        # The activity grows with a shorter half-life while lam_P t < 1, with a longer one beyond.
+        livelier = ("give a larger N0 or a shorter parent half-life" if t == 0 else
+                    "give a larger N0, a shorter time or a %s parent half-life" % ("shorter" if lP * t < 1 else "longer"))
+        smalls = [(n, size, what, advice) for n, v, size, what, advice in (
+            ("N_parent", N_P, count, "the parent's count N0 e^(-lam_P t)",
+             "give a larger N0, a shorter time or a longer parent half-life"),
+            ("A_parent", A_P, count + mpmath.log10(lP), "the parent's activity in 1/s", livelier))
+            if float(v) < SMALLEST_NORMAL]
         return settle_small("decay_chain_parent_daughter",
                             [("N_parent", N_P), ("N_daughter", snapped(N_D, N0)), ("A_parent", A_P),
                              ("A_daughter", snapped(A_D, lP * N0 + lD * N0)), ("activity_ratio", snapped(A_D / A_P, 1))],
@@ -398,6 +402,9 @@ def chain_rows(rng):
         row("equal half-lives with N0 lam t beyond the doubles", "1 s", "1 s", 1e308, "1000 s", (1, 1, 1e308, 1000)),
         row("a parent so nearly decayed that its activity is refused before the ratio", "17.023726559053923 s",
             "3600 s", 757453934807.3782, "18000 s", (17.023726559053923, 3600, 757453934807.3782, 18000)),
+        row("half-lives 1e600 apart: lam_D/(lam_P - lam_D) underflows, the ratio is refused by its size",
+            "1e-300 s", "1e300 s", 1, "2 s", (1e-300, 1e300, 1, 2)),
+        row("a long-lived daughter with the ratio still a double", "1 s", "1e300 s", 1, "1000 s", (1, 1e300, 1, 1000)),
     ]
     for regime, low, high in (("direct", 1.5, 30.0), ("expm1", 2e-5, 0.9), ("series", 1e-9, 5e-6)):
         for _ in range(12):

@@ -338,6 +338,24 @@ def rabi_values(Omega, Delta, t):
 RABI_NAME = "Rabi oscillation of a driven two-level system"
 
 
+def rabi_far_values(Omega, Delta, t):
+    """The closed form of a phase W t/2 far beyond 2^53 rad, from the inputs' decimals (texts), at enough
+    digits to keep forty after its whole turns are taken off: expm would square a propagator of that
+    size."""
+    def decimal(x):
+        number, unit = x.split()
+        return mpf(number) * UNITS[unit]
+
+    digits = 60 + int(mpmath.log10(max(abs(decimal(Omega)), abs(decimal(Delta))) * decimal(t) + 1))
+    with mp.workdps(digits):
+        O, D, T = decimal(Omega), decimal(Delta), decimal(t)
+        W = mpmath.sqrt(O ** 2 + D ** 2)
+        P_max = O ** 2 / W ** 2
+        values = [("P_excited", P_max * mpmath.sin(W * T / 2) ** 2), ("W", W), ("P_max", P_max),
+                  ("period", 2 * mpmath.pi / W)]
+        return [(n, +v) for n, v in values]
+
+
 def rabi_rows(rng):
     rows = []
     cases = [
@@ -366,7 +384,6 @@ def rabi_rows(rng):
             ("the documented refusal", "-1e6 rad/s", "0 rad/s", "1 us", refused),
             ("no drive", "0 rad/s", "0 rad/s", "1 us", refused),
             ("a negative time", "1e6 rad/s", "0 rad/s", "-1 us", refused),
-            ("W t overflows", "1e200 rad/s", "0 rad/s", "1e200 s", RABI_NAME + ": math domain error."),
             ("the period 2 pi/W beyond the doubles", "3e-308 rad/s", "0 rad/s", "1 s",
              RABI_NAME + ": the Rabi frequency is too small for these numbers: sqrt(Omega^2 + Delta^2) must be at "
              "least 3.5e-308 rad/s."),
@@ -375,6 +392,17 @@ def rabi_rows(rng):
              "below 1.8e308 rad/s.")]:
         inputs = {"Omega": Omega, "Delta": Delta, "t": t}
         rows.append(refusal(why, "rabi_oscillation", inputs, "INVALID_INPUT", message))
+    # Phases of many turns: the doubles' W t/2 carries its roundings into the digits from a few turns on,
+    # every digit from 2^53 rad, and leaves the doubles from 1.8e308; the answer is that of the decimals.
+    for why, Omega, Delta, t in [
+            ("a few thousand turns, detuned", "6.283e6 rad/s", "1e5 rad/s", "0.0037 s"),
+            ("W t/2 about 5e20 rad, detuned", "1e9 rad/s", "3e8 rad/s", "1e12 s"),
+            ("W t/2 about 2e21 rad with digits in every input", "123456.789 rad/s", "-98765.4321 rad/s", "3.3e16 s"),
+            ("a time no double holds: its decimal 1e23", "2e6 rad/s", "1e5 rad/s", "1e23 s"),
+            ("W t beyond the doubles", "1e200 rad/s", "0 rad/s", "1e200 s"),
+            ("W t far beyond the doubles, detuned", "1e300 rad/s", "7e299 rad/s", "1e300 s")]:
+        inputs = {"Omega": Omega, "Delta": Delta, "t": t}
+        rows.append(answer(why, "rabi_oscillation", inputs, values_of(rabi_far_values(Omega, Delta, t))))
     inputs = {"Omega": "3.5e-308 rad/s", "Delta": "0 rad/s", "t": "0 s"}
     rows.append(answer("the smallest Rabi frequency taken: the period near the top of the doubles", "rabi_oscillation",
                        inputs, values_of(rabi_values(si(inputs["Omega"]), mpf(0), mpf(0)))))

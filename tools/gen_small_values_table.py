@@ -102,6 +102,32 @@ def rows():
                    values=[("F_band", F2 - F1), ("F_below_lam1", 0), ("F_below_lam2", F2)],
                    lines=[shown_line("F_below_lam1", mpmath.log10(F1))]))
 
+    # A band far out on the long-wave tail: F_band = (15/pi^4)(x1^3 - x2^3)/3 to far below a double's
+    # precision (x1 about 1.4e-104), refused with the changes that raise it there.
+    for lam1, lam2, T in (("1e30", "2e30", "1e72"), ("5e40", "6e40", "1e60")):
+        x1, x2 = hc_k / (mpf(lam1) * mpf(T)), hc_k / (mpf(lam2) * mpf(T))
+        band = (x1 ** 3 - x2 ** 3) / 3 / P
+        out.append(row("a band on the hot side below the doubles: a shorter lam1 or a lower temperature raises it",
+                       "blackbody_band_fraction", {"lam1": lam1 + " m", "lam2": lam2 + " m", "T": T + " K"},
+                       "INVALID_INPUT",
+                       refusal("Fraction of blackbody radiation in a wavelength band", "the band's fraction F_band",
+                               mpmath.log10(band), "give a shorter lam1 or a lower temperature")))
+
+    # The parent's count and activity of a decay chain below the doubles, shown as 0 with their lines (the
+    # advice each stands with is followed in the test).
+    for why, TP, N0, t in (("at t = 0 the activity ln 2 N0/T_half_P about 1e-310", "1e300", "1e-10", "0"),
+                           ("lam_P t below 1: the activity about 1e-310", "1e300", "1e-10", "1e299"),
+                           ("lam_P t far above 1: count and activity about 1e-602", "1", "1", "2000")):
+        lam = LN2 / mpf(TP)
+        count = mpf(N0) * mpmath.exp(-lam * mpf(t))
+        small = [("A_parent", count * lam)] + ([("N_parent", count)] if count < SMALLEST_NORMAL else [])
+        values = [("N_parent", count if count >= SMALLEST_NORMAL else 0), ("A_parent", 0)]
+        order = {"N_parent": 0, "A_parent": 1}
+        lines = [shown_line(n, mpmath.log10(v)) for n, v in sorted(small, key=lambda p: order[p[0]])]
+        out.append(row(why, "decay_chain_parent_daughter",
+                       {"T_half_P": TP + " s", "T_half_D": "1 s", "N0": float(N0), "t": t + " s"}, "SOLVED",
+                       values=values, lines=lines))
+
     # The radial probability of 1s within 20 nm: 1, the rest e^-2r (1 + 2r + 2r^2) shown as 0.
     r = mpf("20e-9") / A0
     Q = mpmath.exp(-2 * r) * (1 + 2 * r + 2 * r ** 2)

@@ -165,6 +165,10 @@ def fermi_gas_rows(rng):
         fg("2 pi m k_B below the normal doubles, m T not: 2 pi k_B (m T)", "1e20 m^-3", "1e280 K", "1e-303 kg"),
         fg("the smallest mass", "1e20 m^-3", "1e300 K", "5e-324 kg"),
         fg("3 pi^2 n beyond the doubles", "1e307 m^-3", "1e10 K", me),
+        fg("lambda^3 below the normal doubles, n lambda^3 ordinary: eta near -50", "1e300 m^-3", "1e200 K", me),
+        fg("the same at the densest gas taken: eta near -34", "6e306 m^-3", "1e200 K", me),
+        fg("n lambda^3 underflowing to 0: classical, not a failed logarithm", "1e-300 m^-3", "1 K", "1e100 kg"),
+        fg("n lambda^3 a subnormal: classical", "1e-300 m^-3", "1e10 K", me),
     ]
     count = 0
     while count < 40:
@@ -284,14 +288,19 @@ def fermi_dirac(E, mu, T):
 def bose_einstein(E, mu, T):
     if T <= 0:
         raise Refusal("the temperature must be positive")
-    x = (mpf(E) - mpf(mu)) / (K_B * mpf(T))
-    if float(x) <= 0:  # the program tests the quotient as a double
+    if mpf(E) - mpf(mu) <= 0:
         raise Refusal("a Bose-Einstein occupation needs E > mu")
+    x = (mpf(E) - mpf(mu)) / (K_B * mpf(T))
     if x > LARGEST_NORMAL_EXPONENT:
         raise Refusal(too_small("the occupation n = 1/(e^x - 1)", exp_minus_size(x), CLOSER))
-    if x < 2.3e-308:
-        raise Refusal("the occupation is too large for these numbers: (E - mu)/(k_B T) must be at least 2.3e-308")
-    return [("n", 1 / mpmath.expm1(x)), ("x", x), ("classical_limit", mpmath.exp(-x))]
+    n = 1 / mpmath.expm1(x)
+    if n > MAX_DOUBLE:
+        raise Refusal("the occupation is too large for these numbers: (E - mu)/(k_B T) must be at least 5.6e-309")
+    smalls = []
+    if x < SMALLEST_NORMAL:
+        smalls.append(("x", mpmath.log10(x), "the exponent (E - mu)/(k_B T)",
+                       "give an energy further from the chemical potential or a lower temperature"))
+    return settle_small("bose_einstein_occupation", [("n", n), ("x", x), ("classical_limit", mpmath.exp(-x))], smalls)
 
 
 def energy_for_x(x, T):
@@ -357,6 +366,15 @@ def occupation_rows(rng):
         fd_row("x near the top of the doubles", "1e285 J", "0 J", "10 K"),
         be_row("x beyond the doubles", "1e300 J", "0 J", "1e-300 K"),
         be_row("x so small that n would leave the doubles", "2.3e-308 J", "0 J", "1e24 K"),
+        be_row("x about 7e-308 with E - mu tiny against k_B T: n about 1.4e307", "1e-300 J", "0 J", "1e30 K"),
+        be_row("E above mu with x underflowing to 0: n leaves the doubles, refused as too large", "1e-300 J", "0 J",
+               "1e300 K"),
+        be_row("x just below 1/1.8e308: refused as too large", "1e-300 J", "0 J", "1.31e31 K"),
+        be_row("x below the normal doubles, just above 1/1.8e308: n about 1.78e308, x shown as 0", "1e-300 J", "0 J",
+               "1.29e31 K"),
+        be_row("E - mu ten digits below mu in a hot gas: n about 8.6e15", "1.0000000001 eV", "1 eV", "1e10 K"),
+        be_row("E and mu apart by a few units of their last place, a hot gas", "%r J" % math.nextafter(1e-19, 1.0),
+               "1e-19 J", "1e6 K"),
         be_row("x just above the smallest taken: n near 3e307", "%r J" % energy_for_x(3e-308, 1e30), "0 J", "1e30 K"),
         fd_row("k_B T below the normal doubles, E = mu: one half", "5 eV", "5 eV", "1e-305 K"),
         fd_row("k_B T below the normal doubles: (E - mu)/k_B over T", "2.3e-308 J", "0 J", "5.6e-286 K"),

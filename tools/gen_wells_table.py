@@ -25,7 +25,7 @@ import mpmath
 import sympy
 from mpmath import mp, mpf, mpc
 
-from oracle_common import (LARGEST_NORMAL_EXPONENT, MODEL_DATA, SMALLEST_NORMAL, CapabilityRows, Refusal,
+from oracle_common import (request_row, LARGEST_NORMAL_EXPONENT, MODEL_DATA, SMALLEST_NORMAL, CapabilityRows, Refusal,
                            double_size, exp_minus_size, quantity, settle_small, si, too_small, write_lines)
 
 mp.dps = 30
@@ -351,6 +351,37 @@ FUNCS = {
 ROWS = CapabilityRows({key: (NAMES[key], fn, symbols) for key, (fn, symbols) in FUNCS.items()})
 row = ROWS.row
 documented = ROWS.documented
+
+
+def barrier_far_above(E, V0, a, m):
+    """Above the top with k a of many turns, from the inputs' decimals (texts in J, J, m, kg) and hbar =
+    h/(2 pi) at enough digits to keep forty after the whole turns: T = 1/(1 + g), R = g/(1 + g), g =
+    V0^2 sin^2(k a)/(4 E (E - V0))."""
+    if mpf(2) * mpf(m) * mpf(a) ** 2 / HBAR ** 2 > 1.7976931348623157e308:
+        raise Refusal("the barrier is too wide or the particle too heavy for these numbers: 2 m a^2/hbar^2 must "
+                      "stay below 1.8e308")
+    size = mpmath.sqrt(2 * mpf(m) * (mpf(E) - mpf(V0))) / HBAR * mpf(a)
+    with mp.workdps(40 + int(mpmath.log10(size))):
+        E, V0, a, m = mpf(E), mpf(V0), mpf(a), mpf(m)
+        hbar = mpf("6.62607015e-34") / (2 * mpmath.pi)
+        x = mpmath.sqrt(2 * m * (E - V0)) / hbar * a
+        g = V0 ** 2 * mpmath.sin(x) ** 2 / (4 * E * (E - V0))
+        return [("T", +(1 / (1 + g))), ("R", +(g / (1 + g))), ("kappa_a", mpf(0)),
+                ("regime", "over the barrier (E > V0)")]
+
+
+def barrier_far_rows():
+    """Over the barrier with k a from a few million rad to far beyond 2^53 and beyond the doubles."""
+    rows = []
+    for why, E, V0, a, m in (
+            ("k a about 1.6e7 rad", "1.6e-18", "3.2e-19", "1e-3", "9.1093837139e-31"),
+            ("k a about 5e14 rad", "1.6e-9", "3.2e-19", "1", "9.1093837139e-31"),
+            ("k a about 5e59 rad: every digit of the doubles' k a lost", "1.6e81", "3.2e-19", "1", "9.1093837139e-31"),
+            ("k a beyond the doubles: refused by the width term", "1.6e81", "3.2e-19", "1e291", "9.1093837139e-31")):
+        inputs = {"E": E + " J", "V0": V0 + " J", "a": a + " m", "m": m + " kg"}
+        rows.append(request_row(why, "barrier_transmission", NAMES["barrier_transmission"], barrier_far_above, inputs,
+                                (E, V0, a, m)))
+    return rows
 
 
 def barrier_rows(rng):
@@ -683,7 +714,7 @@ def main():
     for n in (0, 3, 20):
         assert abs(dict(oscillator(1.0, 1.0, n))["dx"] ** 2 * 1.0 / HBAR - (n + mpf(1) / 2)) < mpf("1e-25")
     rng = random.Random(6101)
-    rows = (barrier_rows(rng) + step_rows(rng) + field_emission_rows(rng) + finite_well_rows(rng) + box_rows(rng) +
+    rows = (barrier_rows(rng) + barrier_far_rows() + step_rows(rng) + field_emission_rows(rng) + finite_well_rows(rng) + box_rows(rng) +
             oscillator_rows(rng))
     write_lines(MODEL_DATA + "/wells_answers.tsv", rows)
 

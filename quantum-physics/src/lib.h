@@ -232,6 +232,21 @@ Result<PyValue> square_over(const PyValue& x, const PyValue& d);
 // so that a temperature far below any other still gives the quotient it stands for.
 Result<PyValue> over_k_b_t(const PyValue& energy, const PyValue& T);
 
+// A phase beyond this many radians loses digits of its sine when formed and reduced in doubles: the
+// product's rounding alone moves it by about 1e-13 rad here, at the edge of twelve digits. Below it the
+// doubles' own sine is kept, which costs a fraction of the big-float one.
+inline constexpr double kLargestDoublePhase = 1024.0;
+
+// The decimal an input's double stands for, as an mpf at the working precision: the shortest decimal
+// that reads back to the double, which is the number its text wrote wherever that has at most 15
+// significant digits. A phase formed from these keeps the digits that the doubles' own product would
+// lose once it is far beyond 2^53.
+Result<PyValue> mpf_of_decimal(const PyValue& x);
+
+// The working precision in bits at which a phase of about 2^log2_size rad keeps 80 bits after its whole
+// turns are taken off; 96 for a small one.
+std::uint64_t phase_bits(double log2_size);
+
 // The bound of the normal doubles (2.2250738585072014e-308) and its logarithms, shared with the engine:
 // e^-x is a normal double exactly for x <= kLargestNormalExponent, the exponent's bound of a quantity
 // that decays as e^-x; a size whose log10 lies below kLog10SmallestNormal is refused.

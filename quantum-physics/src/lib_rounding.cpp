@@ -9,6 +9,7 @@
 
 #include "lib.h"
 #include "numeric/pymath.h"
+#include "numeric/pympf_module.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_methods.h"
 #include "runtime/pyfmt.h"
@@ -331,6 +332,16 @@ Result<PyValue> over_k_b_t(const PyValue& energy, const PyValue& T) {
     const PyValue kT = TRY(op_mul(TRY(const_k_b()), T));
     if (TRY(is_normal(kT))) return op_div(energy, kT);
     return op_div(TRY(op_div(energy, TRY(const_k_b()))), T);
+}
+
+Result<PyValue> mpf_of_decimal(const PyValue& x) {
+    const PyValue text = make_str(std::string_view(float_repr(TRY(value_to_f64(x)))));
+    return call_mpmath_function("mpf", {text});
+}
+
+std::uint64_t phase_bits(double log2_size) {
+    if (!(log2_size > 16.0)) return 96;
+    return 80 + static_cast<std::uint64_t>(std::ceil(std::min(log2_size, 1.0e5)));
 }
 
 Result<PyValue> snap_to_zero(const PyValue& x, const PyValue& scale) {

@@ -597,18 +597,37 @@ std::vector<Json> answered_points(const std::string& key) {
 
 // Every part of the line on one point: a part that evaluates must hold; whether every part evaluated.
 // Away from the worked example a side that is not finite is passed over: the point is a removable
-// singularity of the written form (equal decay constants), which the procedure takes as its limit.
+// singularity of the written form (equal decay constants), which the procedure takes as its limit. So is
+// a relation that the twelve digits of its values cannot settle: one whose sides move by more than the
+// margin of "=" when every value moves by 1e-12 of itself (a cosine of 5e8 rad), where the written form
+// evaluated in doubles keeps fewer digits than the procedure.
 bool parts_hold(const FormulaNode& line, const model_tools::SymbolLookup& lookup, bool marked, bool at_example,
                 std::size_t& held) {
+    const model_tools::SymbolLookup moved = [&lookup](const std::string& key) {
+        auto v = lookup(key);
+        if (v) v->value *= 1 + 1e-12;
+        return v;
+    };
+    const auto shifted = model_tools::evaluate_parts(line, moved);
+    const auto unsettled = [&](std::size_t part, std::size_t k, const model_tools::EvaluatedRelation& r) {
+        if (part >= shifted.size() || !shifted[part].relations || k >= shifted[part].relations->size()) return false;
+        const auto& m = (*shifted[part].relations)[k];
+        const double margin = 1e-9 * std::max(std::fabs(r.left), std::fabs(r.right));
+        return std::fabs(m.left - r.left) > margin || std::fabs(m.right - r.right) > margin;
+    };
     bool every_part = true;
-    for (const auto& part : model_tools::evaluate_parts(line, lookup)) {
+    const auto parts = model_tools::evaluate_parts(line, lookup);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto& part = parts[i];
         if (!part.relations) {
             every_part = false;
             EXPECT_TRUE(marked) << part.text << ": " << part.relations.error();
             continue;
         }
-        for (const auto& r : *part.relations) {
+        for (std::size_t k = 0; k < part.relations->size(); ++k) {
+            const auto& r = (*part.relations)[k];
             if (!at_example && !(std::isfinite(r.left) && std::isfinite(r.right))) continue;
+            if (!at_example && unsettled(i, k, r)) continue;
             EXPECT_TRUE(model_tools::relation_holds(r)) << part.text << ": " << relation_text(r);
             ++held;
         }

@@ -244,9 +244,15 @@ Result<PyValue> compute_blackbody_band_fraction(PyValue lam1, PyValue lam2, PyVa
             shown[2] = TRY(shown_as_zero("F_below_lam2", "the fraction below lam2", size2, hotter2));
         const double band_size = TRY(below_normal(F_band)) ? TRY(small_band_size(lam1, lam2, T, size1, size2))
                                                            : TRY(log10_size(F_band));
+        // On the hot side (the fraction below lam2 ordinary) the band lies far out on the long-wave tail,
+        // where it grows as x1^3 (1 - (lam1/lam2)^3): a shorter lam1 or a lower temperature raises it, and
+        // neither a longer lam2 nor a higher temperature would.
+        const SizeAdvice cooler{"give a shorter lam1 or a lower temperature",
+                                {{{"lam1", Toward::Smaller}, {"T", Toward::Smaller}}}};
+        const bool cold_side = size2 < kLog10SmallestNormal;
         // Only a band whose true size lies below the normal doubles: the series give the rest.
         if (TRY(below_normal(F_band)) && band_size < kLog10SmallestNormal)
-            shown[0] = TRY(shown_as_zero("F_band", "the band's fraction F_band", band_size, hotter2));
+            shown[0] = TRY(shown_as_zero("F_band", "the band's fraction F_band", band_size, cold_side ? hotter2 : cooler));
         if (TRY(below_normal(M_band)) && TRY(is_normal(F_band)))
             shown[3] = TRY(shown_as_zero("M_band", "the band's exitance M_band in W/m^2",
                                          band_size + TRY(log10_size(TRY(const_sigma()))) + 4 * TRY(log10_size(T)),

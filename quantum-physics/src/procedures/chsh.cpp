@@ -27,6 +27,14 @@ Result<PyValue> compute_chsh_bell_test(PyValue a, PyValue a2, PyValue b, PyValue
         const PyValue args[] = {x, y};
         return call_value(E, args);
     };
+    // A setting's double holds it to half a unit of its last place, which at 1e5 deg (1745.33 rad) is
+    // 1.1e-13 rad: further out the correlations would show that rounding in their twelve digits, and from
+    // 2^53 rad on no digit at all. Whole turns taken off give the same settings.
+    const PyValue largest_setting = PyValue::floating(1745.3292519943295);
+    for (const PyValue& setting : {a, a2, b, b2})
+        if (TRY(op_lt(largest_setting, TRY(builtin_abs(setting)))))
+            return value_error("the settings are too large for these numbers: each must be at most 1e5 deg (1745.33 "
+                               "rad) in size; take whole turns (360 deg) off them");
     const PyValue E_ab = TRY(correlate(a, b));
     const PyValue E_ab2 = TRY(correlate(a, b2));
     const PyValue E_a2b = TRY(correlate(a2, b));

@@ -1,9 +1,13 @@
 // Larmor precession of a spin-1/2 that points along +x at time 0 in a field along z.
 
+#include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "lib.h"
 #include "numeric/pymath.h"
+#include "numeric/pympf.h"
+#include "numeric/pympf_module.h"
 #include "runtime/py_builtins.h"
 
 namespace quantum_physics {
@@ -20,6 +24,28 @@ Result<PyValue> init_larmor_particles() {
 
 QUANTUM_PHYSICS_CONSTANT_CELL(larmor_particles, init_larmor_particles)
 
+// cos(gamma B t) and cos(gamma B t/2). Past about 160 turns the doubles' product has lost digits to its two
+// roundings, and past 2^53 rad every digit: there the angle is formed from the decimals of gamma and the
+// inputs at a precision that keeps 80 bits after the whole turns are taken off.
+Result<std::pair<PyValue, PyValue>> precession_cosines(const PyValue& gamma, const PyValue& B, const PyValue& t,
+                                                       const PyValue& angle) {
+    const double size = std::log2(TRY(value_to_f64(gamma))) + std::log2(TRY(value_to_f64(B))) +
+                        std::log2(TRY(value_to_f64(t)));
+    if (!(size > std::log2(kLargestDoublePhase))) {
+        const PyValue whole = TRY(call_math_function("cos", angle));
+        const PyValue half = TRY(call_math_function("cos", TRY(op_div(angle, PyValue::integer(2)))));
+        return std::pair{whole, half};
+    }
+    const WorkPrecisionScope precision =
+        TRY(enter_work_precision("workprec", PyValue::integer(static_cast<std::int64_t>(phase_bits(size)))));
+    const PyValue exact =
+        TRY(op_mul(TRY(op_mul(TRY(mpf_of_decimal(gamma)), TRY(mpf_of_decimal(B)))), TRY(mpf_of_decimal(t))));
+    const PyValue half_angle = TRY(op_div(exact, PyValue::integer(2)));
+    const PyValue whole = TRY(builtin_float(TRY(call_mpmath_function("cos", {exact}))));
+    const PyValue half = TRY(builtin_float(TRY(call_mpmath_function("cos", {half_angle}))));
+    return std::pair{whole, half};
+}
+
 }  // namespace
 
 Result<PyValue> compute_larmor_precession(PyValue particle, PyValue B, PyValue t) {
@@ -33,10 +59,10 @@ Result<PyValue> compute_larmor_precession(PyValue particle, PyValue B, PyValue t
         return value_error("the field is too strong for these numbers: gamma B must stay below 1.8e308 rad/s");
     const PyValue f_L = TRY(op_div(omega_L, TRY(op_mul(PyValue::integer(2), PyValue::floating(std::numbers::pi)))));
     // Both are even in the precession angle, so its sense does not enter.
-    const PyValue Sx_mean = TRY(snap_to_zero(TRY(call_math_function("cos", TRY(op_mul(omega_L, t))))));
-    const PyValue half_turn = TRY(op_div(TRY(op_mul(omega_L, t)), PyValue::integer(2)));
-    const PyValue P_plus_x =
-        TRY(snap_to_zero(TRY(op_pow(TRY(call_math_function("cos", half_turn)), PyValue::integer(2)))));
+    const PyValue angle = TRY(op_mul(omega_L, t));
+    const auto [cos_angle, cos_half] = TRY(precession_cosines(gamma, B, t, angle));
+    const PyValue Sx_mean = TRY(snap_to_zero(cos_angle));
+    const PyValue P_plus_x = TRY(snap_to_zero(TRY(op_pow(cos_half, PyValue::integer(2)))));
 
     return finish_outputs(make_dict({{str("omega_L"), omega_L},
                                      {str("f_L"), f_L},

@@ -102,9 +102,11 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
     if (TRY(op_lt(TRY(builtin_abs(x)), PyValue::floating(1e-5)))) {
         ratio = TRY(op_mul(TRY(op_mul(lam_D, t)), TRY(rise_series(x))));
     } else if (TRY(op_lt(x, PyValue::floating(-700.0)))) {
-        // e^-x - 1 is e^-x there, past the doubles on its own: lam_D/(lam_P - lam_D) enters its exponent.
-        const PyValue log_ratio =
-            TRY(op_sub(TRY(call_math_function("log", TRY(op_div(lam_D, TRY(op_sub(lam_P, lam_D)))))), x));
+        // e^-x - 1 is e^-x there, past the doubles on its own: lam_D/(lam_P - lam_D) enters its exponent,
+        // by the logarithms of its two sides, as the quotient itself may underflow (half-lives 1e600 apart).
+        const PyValue log_ratio = TRY(op_sub(TRY(op_sub(TRY(call_math_function("log", lam_D)),
+                                                        TRY(call_math_function("log", TRY(op_sub(lam_P, lam_D)))))),
+                                             x));
         ratio = TRY(op_lt(PyValue::floating(709.78), log_ratio)) ? PyValue::floating(HUGE_VAL)
                                                                  : TRY(call_math_function("exp", log_ratio));
     } else {
@@ -120,11 +122,24 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
     PyValue N_parent = N_P, A_parent = A_P;
     if (TRY(below_normal(N_P)) || TRY(below_normal(A_P))) {
         const double count = TRY(log10_size(N0)) + TRY(log10_of_exp_minus(TRY(op_mul(lam_P, t))));
-        const SizeAdvice sooner{"give a shorter time or a longer parent half-life",
-                                {{{"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}};
-        if (TRY(below_normal(N_P))) N_parent = TRY(shown_as_zero("N_parent", "the parent's count N0 e^(-lam_P t)", count, sooner));
+        if (TRY(below_normal(N_P)))
+            N_parent = TRY(shown_as_zero("N_parent", "the parent's count N0 e^(-lam_P t)", count,
+                                         {"give a larger N0, a shorter time or a longer parent half-life",
+                                          {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}}));
+        // The activity lam_P N0 e^(-lam_P t) grows with a larger N0 and a shorter time, and with a shorter
+        // parent half-life while lam_P t < 1 (at t = 0 always), a longer one beyond.
+        const PyValue lam_P_t = TRY(op_mul(lam_P, t));
+        const bool fast = TRY(op_lt(lam_P_t, PyValue::integer(1)));
+        const Toward half_life_way = fast ? Toward::Smaller : Toward::Larger;
+        const SizeAdvice livelier =
+            !value_truthy(lam_P_t) ? SizeAdvice{"give a larger N0 or a shorter parent half-life",
+                                                {{{"N0", Toward::Larger}, {"T_half_P", Toward::Smaller}}}}
+            : fast ? SizeAdvice{"give a larger N0, a shorter time or a shorter parent half-life",
+                                {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", half_life_way}}}}
+                   : SizeAdvice{"give a larger N0, a shorter time or a longer parent half-life",
+                                {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", half_life_way}}}};
         if (TRY(below_normal(A_P)))
-            A_parent = TRY(shown_as_zero("A_parent", "the parent's activity in 1/s", count + TRY(log10_size(lam_P)), sooner));
+            A_parent = TRY(shown_as_zero("A_parent", "the parent's activity in 1/s", count + TRY(log10_size(lam_P)), livelier));
     }
 
     return finish_outputs(make_dict({{str("N_parent"), N_parent},

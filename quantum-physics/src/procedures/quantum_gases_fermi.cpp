@@ -99,6 +99,13 @@ Result<PyValue> fermi_dirac_half_integral(PyValue eta) {
     return make_tuple({integral, derivative});
 }
 
+namespace {
+
+constexpr const char* kOutsideRange =
+    "mu/kT lies outside -59 ... 59: the gas is either classical (use the Boltzmann limit) or fully degenerate";
+
+}  // namespace
+
 Result<PyValue> compute_fermi_gas_chemical_potential(PyValue n, PyValue T, PyValue m) {
     const PyValue zero = PyValue::integer(0), one = PyValue::integer(1), two = PyValue::integer(2),
                   three = PyValue::integer(3), pi = PyValue::floating(kPi);
@@ -110,7 +117,12 @@ Result<PyValue> compute_fermi_gas_chemical_potential(PyValue n, PyValue T, PyVal
     if (TRY(op_lt(TRY(op_mul(m, T)), PyValue::floating(1e-249)))) return value_error(kThermalWavelengthTooLong);
     // lambda = h/sqrt(2 pi m k T); y = n lambda^3/2 is what f_{3/2}(e^eta) must equal.
     const PyValue lam = TRY(op_div(TRY(const_h()), TRY(call_math_function("sqrt", TRY(thermal_product(m, T))))));
-    const PyValue y = TRY(op_div(TRY(op_mul(n, TRY(op_pow(lam, three)))), two));
+    // lambda^3 leaves the normal doubles for m T above about 1e147 kg K, where n lambda^3 may still be an
+    // ordinary number: there n takes lambda one factor at a time.
+    const PyValue lam_cubed = TRY(op_pow(lam, three));
+    const PyValue n_lam_cubed = TRY(is_normal(lam_cubed)) ? TRY(op_mul(n, lam_cubed))
+                                                          : TRY(op_mul(TRY(op_mul(TRY(op_mul(n, lam)), lam)), lam));
+    const PyValue y = TRY(op_div(n_lam_cubed, two));
 
     // E_F = hbar^2 (3 pi^2 n)^(2/3)/(2m); beyond the bound 3 pi^2 n leaves the doubles, as for the
     // free-electron gas.
@@ -131,6 +143,9 @@ Result<PyValue> compute_fermi_gas_chemical_potential(PyValue n, PyValue T, PyVal
     PyValue lo = PyValue::floating(-60.0), hi = PyValue::floating(60.0);
 
     // Start from the Boltzmann limit of a dilute gas or the leading term of a degenerate one.
+    // A y below the normal doubles (0 where n lambda^3 underflows) is a gas far more dilute than e^-59:
+    // eta is ln y to within y itself, below -700.
+    if (!TRY(is_normal(y))) return value_error(kOutsideRange);
     PyValue eta;
     if (TRY(op_lt(y, one))) {
         eta = TRY(call_math_function("log", y));
@@ -170,10 +185,7 @@ Result<PyValue> compute_fermi_gas_chemical_potential(PyValue n, PyValue T, PyVal
     }
 
     const PyValue limit = PyValue::floating(59.0);
-    if (!(TRY(op_lt(TRY(op_neg(limit)), eta)) && TRY(op_lt(eta, limit))))
-        return value_error(
-            "mu/kT lies outside -59 ... 59: the gas is either classical (use the Boltzmann limit) or fully "
-            "degenerate");
+    if (!(TRY(op_lt(TRY(op_neg(limit)), eta)) && TRY(op_lt(eta, limit)))) return value_error(kOutsideRange);
 
     // mu/E_F and k_B T/E_F divide by E_F: below the normal doubles it has lost its digits, and it reaches 0
     // for a heavy enough particle while eta is still in range.

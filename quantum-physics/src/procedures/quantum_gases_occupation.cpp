@@ -75,16 +75,32 @@ Result<PyValue> compute_fermi_dirac_occupation(PyValue E, PyValue mu, PyValue T)
 Result<PyValue> compute_bose_einstein_occupation(PyValue E, PyValue mu, PyValue T) {
     if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
 
-    const PyValue x = TRY(over_k_b_t(TRY(op_sub(E, mu)), T));
-    // On the computed x: a positive E - mu whose quotient underflows to 0 has no occupation either.
-    if (TRY(op_le(x, PyValue::integer(0)))) return value_error("a Bose-Einstein occupation needs E > mu");
+    // The test is on E - mu itself: a positive difference whose quotient by k_B T underflows still has
+    // an occupation, about k_B T/(E - mu).
+    const PyValue difference = TRY(op_sub(E, mu));
+    if (TRY(op_le(difference, PyValue::integer(0)))) return value_error("a Bose-Einstein occupation needs E > mu");
+    const PyValue x = TRY(over_k_b_t(difference, T));
     // n and its classical limit e^-x are one number once x is large, and leave the normal doubles together
-    // (an x beyond the doubles too, a negative one being refused above).
+    // (an x beyond the doubles too).
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), x)))
         return too_small_error("the occupation n = 1/(e^x - 1)", TRY(log10_of_exp_minus(x)), TRY(closer_advice(E, mu, true)));
-    // Below it n = 1/(e^x - 1), about 1/x, leaves the doubles or x itself their normal range.
-    if (TRY(op_lt(x, PyValue::floating(2.3e-308))))
-        return value_error("the occupation is too large for these numbers: (E - mu)/(k_B T) must be at least 2.3e-308");
+    // Below the normal doubles x keeps a digit or two, or none: n = 1/x - 1/2 + ... is 1/x to the doubles'
+    // precision, formed from the difference itself, and x is shown as 0 for its size. n leaves the doubles
+    // where x falls below 1/1.8e308.
+    if (TRY(below_normal(x))) {
+        const PyValue k_b = TRY(const_k_b());
+        PyValue n = TRY(op_div(T, difference));
+        n = TRY(is_infinite(n)) ? TRY(op_div(TRY(op_mul(k_b, T)), difference)) : TRY(op_mul(k_b, n));
+        if (TRY(is_infinite(n)))
+            return value_error("the occupation is too large for these numbers: (E - mu)/(k_B T) must be at least 5.6e-309");
+        const double size = TRY(log10_size(difference)) - TRY(log10_size(k_b)) - TRY(log10_size(T));
+        const Toward E_way = TRY(way(E, true));
+        const PyValue x_shown = TRY(shown_as_zero("x", "the exponent (E - mu)/(k_B T)", size,
+                                                  {"give an energy further from the chemical potential or a lower temperature",
+                                                   {{{"E", E_way}, {"T", Toward::Smaller}}}}));
+        return finish_outputs(
+            make_dict({{str("n"), n}, {str("x"), x_shown}, {str("classical_limit"), PyValue::floating(1.0)}}));
+    }
 
     // expm1 keeps n = 1/x - 1/2 + ... for small x; from x = 700 on, e^-x equals 1/(e^x - 1) to double
     // precision and leaves expm1 well short of its overflow at 709.78.

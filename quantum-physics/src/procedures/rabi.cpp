@@ -2,15 +2,38 @@
 // state: the excited-state probability after a time t, with the generalised Rabi frequency, the
 // largest excitation and the period.
 
+#include <cmath>
 #include <numbers>
 
 #include "lib.h"
 #include "numeric/pymath.h"
+#include "numeric/pympf.h"
+#include "numeric/pympf_module.h"
 #include "runtime/py_builtins.h"
 
 namespace quantum_physics {
 
 using namespace vorn;
+
+namespace {
+
+// sin(W t/2). Past about 160 turns the doubles' W t/2 has lost digits to its roundings (W itself is a root),
+// and past 2^53 rad every digit: there it is formed from the inputs' decimals at a precision that keeps
+// 80 bits after the whole turns are taken off.
+Result<PyValue> half_turn_sine(const PyValue& Omega, const PyValue& Delta, const PyValue& t, const PyValue& half_turn) {
+    const double W = std::hypot(TRY(value_to_f64(Omega)), TRY(value_to_f64(Delta)));
+    const double size = std::log2(W) + std::log2(TRY(value_to_f64(t))) - 1.0;
+    if (!(size > std::log2(kLargestDoublePhase))) return call_math_function("sin", half_turn);
+    const WorkPrecisionScope precision =
+        TRY(enter_work_precision("workprec", PyValue::integer(static_cast<std::int64_t>(phase_bits(size)))));
+    const PyValue O = TRY(mpf_of_decimal(Omega)), D = TRY(mpf_of_decimal(Delta));
+    const PyValue W_squared = TRY(op_add(TRY(op_mul(O, O)), TRY(op_mul(D, D))));
+    const PyValue W_exact = TRY(call_mpmath_function("sqrt", {W_squared}));
+    const PyValue phase = TRY(op_div(TRY(op_mul(W_exact, TRY(mpf_of_decimal(t)))), PyValue::integer(2)));
+    return builtin_float(TRY(call_mpmath_function("sin", {phase})));
+}
+
+}  // namespace
 
 Result<PyValue> compute_rabi_oscillation(PyValue Omega, PyValue Delta, PyValue t) {
     const PyValue zero = PyValue::integer(0), two = PyValue::integer(2);
@@ -24,8 +47,7 @@ Result<PyValue> compute_rabi_oscillation(PyValue Omega, PyValue Delta, PyValue t
                            "below 1.8e308 rad/s");
     const PyValue P_max = TRY(op_pow(TRY(op_div(Omega, W)), two));
     const PyValue half_turn = TRY(op_div(TRY(op_mul(W, t)), two));
-    const PyValue P_excited =
-        TRY(op_mul(P_max, TRY(op_pow(TRY(call_math_function("sin", half_turn)), two))));
+    const PyValue P_excited = TRY(op_mul(P_max, TRY(op_pow(TRY(half_turn_sine(Omega, Delta, t, half_turn)), two))));
     // Below it the period 2 pi/W is no double.
     if (TRY(op_lt(W, PyValue::floating(3.5e-308))))
         return value_error("the Rabi frequency is too small for these numbers: sqrt(Omega^2 + Delta^2) must be at "

@@ -1,10 +1,13 @@
 // Scattering at one-dimensional potentials: the rectangular barrier below, at and above its top, the
 // potential step, and the WKB exponent of field emission through the triangular barrier of a metal.
 
+#include <cmath>
 #include <limits>
 
 #include "lib.h"
 #include "numeric/pymath.h"
+#include "numeric/pympf.h"
+#include "numeric/pympf_module.h"
 #include "runtime/py_builtins.h"
 
 namespace quantum_physics {
@@ -31,6 +34,22 @@ Result<PyValue> refuse_thick_barrier(const PyValue& E, const PyValue& V0, const 
                            kThickBarrierAdvice);
 }
 
+// sin(k a) above the top, k = sqrt(2 m (E - V0))/hbar. Past about 160 turns the doubles' k a has lost digits
+// to its roundings, and past 2^53 rad every digit: there it is formed from the inputs' decimals and
+// hbar = h/(2 pi) at a precision that keeps 80 bits after the whole turns are taken off.
+Result<PyValue> wave_sine(const PyValue& E, const PyValue& V0, const PyValue& a, const PyValue& m, const PyValue& x) {
+    const double size = std::log2(TRY(value_to_f64(x)));
+    if (!(size > std::log2(kLargestDoublePhase))) return call_math_function("sin", x);
+    const WorkPrecisionScope precision =
+        TRY(enter_work_precision("workprec", PyValue::integer(static_cast<std::int64_t>(phase_bits(size)))));
+    const PyValue excess = TRY(op_sub(TRY(mpf_of_decimal(E)), TRY(mpf_of_decimal(V0))));
+    const PyValue k_hbar_squared = TRY(op_mul(TRY(op_mul(PyValue::integer(2), TRY(mpf_of_decimal(m)))), excess));
+    const PyValue k_hbar = TRY(call_mpmath_function("sqrt", {k_hbar_squared}));
+    const PyValue hbar = TRY(op_div(TRY(mpf_of_decimal(TRY(const_h()))), TRY(op_mul(PyValue::integer(2), mp_pi()))));
+    const PyValue phase = TRY(op_div(TRY(op_mul(k_hbar, TRY(mpf_of_decimal(a)))), hbar));
+    return builtin_float(TRY(call_mpmath_function("sin", {phase})));
+}
+
 }  // namespace
 
 Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, PyValue m) {
@@ -53,7 +72,7 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
     const PyValue x = TRY(op_mul(kappa, a));
     const bool below = TRY(op_lt(zero, q2));
     // Below the top kappa a is an output, but beyond the doubles T = 16 E (V0 - E)/V0^2 e^(-2 kappa a) has
-    // long left the normal doubles: that is the refusal. Above the top sin of an infinite x refuses on its own.
+    // long left the normal doubles: that is the refusal.
     if (below && TRY(is_infinite(x)))
         return too_small_error(kThickBarrierTransmission, -std::numeric_limits<double>::infinity(), kThickBarrierAdvice);
 
@@ -96,8 +115,14 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         if (TRY(op_lt(x, PyValue::floating(1e-06)))) {
             const PyValue x_squared = below ? TRY(op_mul(x, x)) : TRY(op_mul(TRY(op_neg(x)), x));
             s = TRY(op_add(one, TRY(op_div(x_squared, PyValue::integer(6)))));
+        } else if (below) {
+            s = TRY(op_div(TRY(call_math_function("sinh", x)), x));
+        } else if (TRY(is_infinite(x))) {
+            // k a beyond the doubles: sin(k a)/(k a) is 0 to far below a double's precision, and the width
+            // term below, (k a)^2/(E - V0), is itself beyond the doubles.
+            s = PyValue::floating(0.0);
         } else {
-            s = TRY(op_div(TRY(call_math_function(below ? "sinh" : "sin", x)), x));
+            s = TRY(op_div(TRY(wave_sine(E, V0, a, m, x)), x));
         }
         // g = V0^2 (2 m a^2/hbar^2) s^2/(4E), multiplied left to right and divided last.
         const PyValue hbar2_again = TRY(op_mul(TRY(const_hbar()), TRY(const_hbar())));

@@ -223,7 +223,6 @@ TEST(SpinQubitProcedures, RefuseInTheirOrder) {
         {compute_qubit_entropy_purity(f(1)), "Type: object has no len()", ""},
         {compute_rabi_oscillation(f(0), f(0), f(-1)),
          "Value: the Rabi frequency must be positive and the time non-negative", ""},
-        {compute_rabi_oscillation(f(1e200), f(0), f(1e200)), "Value: math domain error", "W t overflows"},
         {compute_single_qubit_circuit(str("2"), str("H"), PyValue::boolean(false)), "Key: '2'",
          "a start that is no key"},
         {compute_single_qubit_circuit(str("2"), str("Q"), PyValue::boolean(false)),

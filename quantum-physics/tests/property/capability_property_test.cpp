@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -518,6 +519,59 @@ bool holds_subnormal(const Json& v) {
     return false;
 }
 
+// The texts the runtime's own arithmetic fails with: a refusal that says only one of them states no
+// condition the request breaks.
+constexpr std::string_view kBareRuntimeTexts[] = {
+    "math domain error", "math range error", "float division by zero", "division by zero",
+    "integer division or modulo by zero", "overflow", "cannot convert float infinity to integer",
+    "cannot convert float NaN to integer", "int too large to convert to float", "expected a finite number",
+};
+
+// Whether a refusal's message ("<capability>: <text>.") is only a runtime error's text.
+bool bare_runtime_error(std::string_view message) {
+    const std::size_t colon = message.find(": ");
+    std::string_view own = colon == std::string_view::npos ? message : message.substr(colon + 2);
+    if (own.ends_with('.')) own.remove_suffix(1);
+    return std::find(std::begin(kBareRuntimeTexts), std::end(kBareRuntimeTexts), own) != std::end(kBareRuntimeTexts);
+}
+
+// The SI values of the request's number inputs as the reply gives them back, by symbol.
+std::map<std::string, double, std::less<>> si_inputs(const Json& reply) {
+    std::map<std::string, double, std::less<>> out;
+    if (const Json* si = reply.find("si"); si && si->is_array())
+        for (const Json& pair : si->items())
+            if (pair.is_array() && pair.items().size() == 2 && pair.items()[0].is_string() && pair.items()[1].is_number())
+                out[pair.items()[0].text()] = pair.items()[1].number_as_double().value_or(NAN);
+    return out;
+}
+
+// Nothing when the condition a refusal names is broken by the request's own inputs; else the refusal. A
+// refusal that asks only for positive inputs (and a non-negative time) needs an input that is not; the
+// Bose-Einstein occupation's E > mu needs E at most mu; the CHSH settings' bound needs a setting beyond it.
+std::string false_condition(const Json& reply) {
+    const Json* message = reply.find("message");
+    if (!message || !message->is_string()) return {};
+    const std::string& text = message->text();
+    const std::size_t colon = text.find(": ");
+    std::string_view own = colon == std::string::npos ? std::string_view(text) : std::string_view(text).substr(colon + 2);
+    if (own.ends_with('.')) own.remove_suffix(1);
+    const auto si = si_inputs(reply);
+    if (si.empty()) return {};
+    const bool only_signs = (own.ends_with("must be positive") || own.ends_with("must be positive and the time non-negative") ||
+                             own.ends_with("must be non-negative")) &&
+                            own.find("at least") == std::string_view::npos && own.find("at most") == std::string_view::npos &&
+                            own.find("between") == std::string_view::npos && own.find("lie in") == std::string_view::npos &&
+                            own.find("(") == std::string_view::npos;
+    if (only_signs && std::all_of(si.begin(), si.end(), [](const auto& kv) { return kv.second > 0 && std::isfinite(kv.second); }))
+        return text;
+    if (own == "a Bose-Einstein occupation needs E > mu" && si.contains("E") && si.contains("mu") && si.at("E") > si.at("mu"))
+        return text;
+    if (own.starts_with("the settings are too large for these numbers") &&
+        std::all_of(si.begin(), si.end(), [](const auto& kv) { return std::fabs(kv.second) <= 1745.3292519943295; }))
+        return text;
+    return {};
+}
+
 // Nothing when the reply holds; else what is wrong with it.
 std::string reply_fault(const std::string& text) {
     const auto reply = parse_json(text);
@@ -537,6 +591,8 @@ std::string reply_fault(const std::string& text) {
     }
     if (code != kSolved) {
         if (!message || !message->is_string() || message->text().empty()) return "a refusal without a message";
+        if (bare_runtime_error(message->text())) return "a refusal that is only a runtime error: " + message->text();
+        if (const std::string t = false_condition(*reply); !t.empty()) return "a refusal whose inputs meet it: " + t;
         if (const std::string t = false_size(*reply); !t.empty()) return "a size that is not below the normal doubles: " + t;
         return {};
     }

@@ -76,9 +76,10 @@ TEST(QuantumGasRefusals, EachNamesTheCapabilityAndSaysWhy) {
          fermi_gas +
              "the Fermi energy E_F in J is about 1e-322, below 2.2e-308, too small for these numbers: give a higher "
              "density or a lighter particle."},
-        {"n lambda^3/2 underflows to 0: no logarithm",
+        {"n lambda^3/2 underflows to 0: a gas far more dilute than eta = -59, not a failed logarithm",
          request("fermi_gas_chemical_potential", R"({"n":"2.3e-308 m^-3","T":"300 K","m":"9.1093837139e-31 kg"})"),
-         fermi_gas + "math domain error."},
+         fermi_gas + "mu/kT lies outside -59 ... 59: the gas is either classical (use the Boltzmann limit) or fully "
+                     "degenerate."},
         {"no electrons", request("fermi_energy_free_electrons", R"({"n":"-1 m^-3"})"),
          "Fermi energy of a free-electron gas: the electron density must be positive."},
         {"no electrons at all", request("fermi_energy_free_electrons", R"({"n":0})"),
@@ -108,13 +109,14 @@ TEST(QuantumGasRefusals, EachNamesTheCapabilityAndSaysWhy) {
          "Bose-Einstein occupation of a mode: a Bose-Einstein occupation needs E > mu."},
         {"E = mu", request("bose_einstein_occupation", R"({"E":"0.02 eV","mu":"0.02 eV","T":"300 K"})"),
          "Bose-Einstein occupation of a mode: a Bose-Einstein occupation needs E > mu."},
-        {"E above mu, but x underflows to 0",
+        {"E above mu, but x underflows to 0: n about k_B T/(E - mu) is beyond the doubles, not E below mu",
          request("bose_einstein_occupation", R"({"E":"2.3e-308 J","mu":"0 J","T":"1e40 K"})"),
-         "Bose-Einstein occupation of a mode: a Bose-Einstein occupation needs E > mu."},
-        {"x so small that 1/expm1(x) leaves the doubles",
+         "Bose-Einstein occupation of a mode: the occupation is too large for these numbers: (E - mu)/(k_B T) must "
+         "be at least 5.6e-309."},
+        {"x so small that 1/x leaves the doubles",
          request("bose_einstein_occupation", R"({"E":"2.3e-308 J","mu":"0 J","T":"1e24 K"})"),
          "Bose-Einstein occupation of a mode: the occupation is too large for these numbers: (E - mu)/(k_B T) must "
-         "be at least 2.3e-308."},
+         "be at least 5.6e-309."},
         {"x beyond the doubles: n, far below the normal doubles, too",
          request("bose_einstein_occupation", R"({"E":"1e300 J","mu":"0 J","T":"1e-300 K"})"),
          "Bose-Einstein occupation of a mode: the occupation n = 1/(e^x - 1) is below 2.2e-308, too small for these "

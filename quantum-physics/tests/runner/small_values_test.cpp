@@ -5,6 +5,12 @@
 // of its refusals are looked at directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/json.h"
 #include "lib.h"
+#include "procedures/procedures.h"
 
 namespace runner_small_values_test {
 
@@ -56,6 +63,124 @@ TEST_F(SmallValues, TheOutputAskedForRefusesAndTheOthersAreShownAsZeroWithALine)
         for (const Json& l : lines->items()) want_lines.push_back(l.text());
         const Json sent = *parse_json(request);
         EXPECT_EQ(added_lines(reply, sent.find("key")->text()), want_lines);
+    }
+}
+
+// The request with one input's number times 10^k, a text's unit kept ("1e30 m" by -2 gives "1e+28 m").
+std::string with_input_scaled(const Json& request, const std::string& name, int k) {
+    Json moved = request;
+    for (JsonMember& part : moved.members()) {
+        if (part.key != "inputs") continue;
+        for (JsonMember& m : part.value.members()) {
+            if (m.key != name) continue;
+            if (m.value.is_number()) {
+                m.value = Json::number(m.value.number_as_double().value_or(0.0) * std::pow(10.0, k));
+                continue;
+            }
+            const std::string text = m.value.text();
+            char* end = nullptr;
+            const double x = std::strtod(text.c_str(), &end) * std::pow(10.0, k);
+            char number[40];
+            std::snprintf(number, sizeof number, "%.17g", x);
+            m.value = Json::string(number + std::string(end));
+        }
+    }
+    return write_json(moved);
+}
+
+// Every refusal for size in the table names, as data, changes that lift it: each input it names moved the
+// way it names, a decade at a time, brings an answer for one of them, and the first decade never makes the
+// refused value smaller.
+TEST_F(SmallValues, EachRefusalsAdviceLeadsToAnAnswer) {
+    for (const auto& row : model_test::read_tsv("small_values.tsv")) {
+        if (row.at(2) != kInvalidInput) continue;
+        const std::string& request = row.at(1);
+        SCOPED_TRACE(row.at(0) + ": " + request);
+        const Json sent = *parse_json(request);
+        const Json refused = model_test::reply_to(request);
+        std::string own = model_test::text_of(refused, "message");
+        own = own.substr(own.find(": ") + 2);
+        own.pop_back();
+        const quantum_physics::SizeAdvice* found = quantum_physics::size_refusal_advice(own);
+        ASSERT_NE(found, nullptr) << own;
+        const quantum_physics::SizeAdvice advice = *found;
+        const double size = std::strtod(own.substr(own.find("about 1e") + 8).c_str(), nullptr);
+        bool answered = false;
+        for (const quantum_physics::InputChange& change : advice.changes) {
+            if (change.input.empty() || answered) break;
+            const int way = change.toward == quantum_physics::Toward::Larger ? 1 : -1;
+            for (int k = 1; k <= 400 && !answered; ++k) {
+                const Json reply = model_test::reply_to(with_input_scaled(sent, std::string(change.input), way * k));
+                const std::string outcome = model_test::text_of(reply, "outcome");
+                if (outcome == kSolved) answered = true;
+                if (outcome != kInvalidInput) break;
+                const std::string message = model_test::text_of(reply, "message");
+                const std::size_t at = message.find("about 1e");
+                if (at == std::string::npos) break;  // another bound ends this way
+                if (k == 1) {
+                    EXPECT_GE(std::strtod(message.c_str() + at + 8, nullptr), size) << change.input << ": " << message;
+                }
+            }
+        }
+        EXPECT_TRUE(answered) << "no change the advice names brings an answer";
+    }
+}
+
+// An output shown as 0 stands with the advice of the refusal it would be where asked for: each change it
+// names, followed a decade at a time on the procedure itself, never shrinks the output at its first step,
+// and one of them brings the output back among the normal doubles. The parent's activity grows with a
+// shorter half-life only while lam_P t < 1.
+TEST_F(SmallValues, TheAdviceOfAnOutputShownAsZeroRaisesIt) {
+    const char* names[] = {"T_half_P", "T_half_D", "N0", "t"};
+    struct Case {
+        std::array<double, 4> args;  // T_half_P, T_half_D, N0, t in SI units
+        const char* output;
+        const char* advice;
+    } cases[] = {
+        {{1e300, 1, 1e-10, 0}, "A_parent", "give a larger N0 or a shorter parent half-life"},
+        {{1e300, 1, 1e-10, 1e299}, "A_parent", "give a larger N0, a shorter time or a shorter parent half-life"},
+        {{1, 1, 1, 2000}, "A_parent", "give a larger N0, a shorter time or a longer parent half-life"},
+        {{1, 1, 1, 2000}, "N_parent", "give a larger N0, a shorter time or a longer parent half-life"},
+    };
+    // One run of the procedure: what it shows as 0, with the refusal each stands for.
+    const auto run = [](const std::array<double, 4>& a) {
+        quantum_physics::begin_procedure_run();
+        const auto r = quantum_physics::compute_decay_chain_parent_daughter(
+            PyValue::floating(a[0]), PyValue::floating(a[1]), PyValue::floating(a[2]), PyValue::floating(a[3]));
+        EXPECT_TRUE(r.has_value());
+        return quantum_physics::take_below_normal_outputs();
+    };
+    const auto entry = [](const std::vector<BelowNormalOutput>& shown, const std::string& output) {
+        const auto at = std::find_if(shown.begin(), shown.end(), [&](const BelowNormalOutput& b) { return b.output == output; });
+        return at == shown.end() ? std::optional<BelowNormalOutput>() : std::optional<BelowNormalOutput>(*at);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + ": " + c.advice);
+        const std::optional<BelowNormalOutput> start = entry(run(c.args), c.output);
+        ASSERT_TRUE(start.has_value());
+        const quantum_physics::SizeAdvice* found = quantum_physics::size_refusal_advice(start->refusal);
+        ASSERT_NE(found, nullptr) << start->refusal;
+        const quantum_physics::SizeAdvice advice = *found;
+        EXPECT_EQ(advice.text, c.advice);
+        bool shown = false;
+        for (const quantum_physics::InputChange& change : advice.changes) {
+            if (change.input.empty()) break;
+            const std::size_t at = static_cast<std::size_t>(
+                std::find(std::begin(names), std::end(names), change.input) - std::begin(names));
+            ASSERT_LT(at, 4u) << change.input;
+            if (c.args[at] == 0) continue;  // 0 stays 0 under every decade
+            for (int k = 1; k <= 300 && !shown; ++k) {
+                std::array<double, 4> moved = c.args;
+                moved[at] *= std::pow(10.0, change.toward == quantum_physics::Toward::Larger ? k : -k);
+                const std::optional<BelowNormalOutput> now = entry(run(moved), c.output);
+                if (!now) {
+                    shown = true;
+                } else if (k == 1) {
+                    EXPECT_GE(now->log10_size, start->log10_size) << change.input;
+                }
+            }
+        }
+        EXPECT_TRUE(shown);
     }
 }
 

@@ -36,8 +36,10 @@ TEST(WellsAnswers, DocumentedDigitsToTheLast) { model_test::expect_documented_an
 TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
     const model_test::ExpectedReply cases[] = {
         {R"({"key":"barrier_transmission","inputs":{"E":"1e300 J","V0":"1 J","a":"1 m","m":"1e300 kg"}})",
-         "INVALID_INPUT", "Transmission through a rectangular barrier: math domain error.",
-         "above the top, x overflows and sin(inf) is a Value error"},
+         "INVALID_INPUT",
+         "Transmission through a rectangular barrier: the barrier is too wide or the particle too heavy for these "
+         "numbers: 2 m a^2/hbar^2 must stay below 1.8e308.",
+         "above the top with k a beyond the doubles, the width term is too"},
         {R"({"key":"barrier_transmission","inputs":{"E":"5e-164 J","V0":"1e-163 J","a":"1e20 m","m":"1e60 kg"}})",
          "SOLVED", "", "a thick barrier whose V0*V0 underflows: the prefactor as 16 (E/V0) ((V0 - E)/V0)"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1 J","V0":"1e151 J","a":"1 nm","m":"9.1e-31 kg"}})",
