@@ -31,7 +31,10 @@ bool is_joined(std::span<const QuestionToken> tokens, std::size_t k, std::string
 
 // Words that write a fraction as what has gone, and words that write it as what remains.
 constexpr std::string_view kGoneWords[] = {"decayed", "disintegrated", "transmuted", "lost", "gone", "used",
-                                           "consumed", "spent"};
+                                           "consumed", "spent", "decays", "disintegrates", "disappeared"};
+// Verbs of going written after "to" ("for 75% of the nuclei to decay"); alone they are nouns ("decay
+// constant").
+constexpr std::string_view kGoneInfinitives[] = {"decay", "disintegrate", "disappear"};
 constexpr std::string_view kRemainWords[] = {"remain",  "remains",  "remained", "remaining", "left",
                                              "undecayed", "intact", "survive",  "survives",  "survived",
                                              "surviving", "unchanged"};
@@ -67,6 +70,7 @@ Walk gone_step(std::span<const QuestionToken> tokens, std::size_t k, std::option
     ++words;
     if (in_table(kRemainWords, t.text)) return Walk::remains;
     if (in_table(kGoneWords, t.text)) return Walk::gone;
+    if (in_table(kGoneInfinitives, t.text) && k > 0 && tokens[k - 1].text == "to") return Walk::gone;
     return in_table(kClauseWords, t.text) ? Walk::stop : Walk::go_on;
 }
 

@@ -133,11 +133,12 @@ std::optional<InputValue> written_number(ProcedureReading& r, const InputSpec& i
     case ValueMisfit::unread_unit:
     case ValueMisfit::fraction_for_whole:
     case ValueMisfit::gone:
+    case ValueMisfit::share_for_count:
     case ValueMisfit::out_of_range:
         break;
     }
-    // "Z = 3-1", "E1 = 7 TeV", "n = 3/2", "fraction = 75% decayed", "fraction = 1e20": what is written
-    // is no value of the symbol, and no later step may place it, or a part of it, by its words.
+    // "Z = 3-1", "E1 = 7 TeV", "n = 3/2", "fraction = 75% decayed", "N0 = 75%", "fraction = 1e20": what is
+    // written is no value of the symbol, and no later step may place it, or a part of it, by its words.
     add_misfit_doubt(r, w, input, misfit);
     leave_unplaced(r, value, w.end);
     return std::nullopt;
@@ -191,6 +192,9 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     const std::size_t slot = input_position(r.capability, input);
     if (r.words().slot_remains[slot] && !gone_word(r.tokens, w, r.question().atomic_states).empty())
         return ValueMisfit::gone;
+    // "75% of the initial number", "0.75 of the nuclei": a share of what is counted, never the count.
+    if (r.words().slot_counts[slot] && (w.percent > 0 || std::trunc(w.number_value(r.tokens)) != w.number_value(r.tokens)))
+        return ValueMisfit::share_for_count;
     if (!r.words().slot_ranges[slot].holds(placed_number(r, w, input))) return ValueMisfit::out_of_range;
     return ValueMisfit::none;
 }
@@ -212,6 +216,8 @@ std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const
     case ValueMisfit::gone:
         return input.symbol + " is what remains, but " + written_text(r.tokens, w) + " is written as " +
                std::string(gone_word(r.tokens, w, r.question().atomic_states));
+    case ValueMisfit::share_for_count:
+        return input.symbol + " counts things, and " + written_text(r.tokens, w) + " is no count of them";
     case ValueMisfit::out_of_range:
         return written_text(r.tokens, w) + " is outside the range of " + input.symbol;
     }

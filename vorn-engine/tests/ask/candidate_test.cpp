@@ -353,6 +353,23 @@ TEST(StatedNumbers, AValueTheInputRefusesIsPlacedNowhere) {
         {"level", "The principal quantum number is 3.", {"n=3"}, {}, 0, "within"},
     };
     expect_placed(level_rows, &level);
+
+    // A count takes whole numbers of what it counts; a share of them is no count.
+    ProcedureSpec count = procedure("efficiency");
+    count.inputs[0].meaning = "initial number of nuclei";
+    const PlacedRow count_rows[] = {
+        {"count", "eta = 1000", {"eta=1000.0"}, {}, 0, "a count written out"},
+        {"count", "eta = 1e20", {"eta=1e+20"}, {}, 0, "a count in powers of ten"},
+        {"count", "The initial number of nuclei is 5000.", {"eta=5000.0"}, {}, 0, "a count placed by its words"},
+        {"count", "eta = 75%", {}, {"eta counts things, and 75% is no count of them"}, 1, "a percentage"},
+        {"count", "eta = 3/4", {}, {"eta counts things, and 3/4 is no count of them"}, 1, "a part of a whole"},
+        {"count", "eta = 0.75", {}, {"eta counts things, and 0.75 is no count of them"}, 1, "a decimal share"},
+        {"count", "How long will it take for 75% of the initial number of nuclei to decay?", {},
+         {"eta counts things, and 75% is no count of them"}, 1, "its words point to the count it cannot be"},
+        {"count", "Until 75 % of the initial number of nuclei has decayed", {},
+         {"eta counts things, and 75 % is no count of them"}, 1, "written with a blank"},
+    };
+    expect_placed(count_rows, &count);
 }
 
 // Written out, a value is placed exactly when the input's range holds it, whatever its size or the way it

@@ -681,6 +681,12 @@ TEST(WrittenValues, WhatANumberWritesOfItself) {
         {"0.25 when the sample decayed", "0.25", "0.25", false, "", "", "a clause of its own"},
         {"the sample decayed to 0.25", "0.25", "0.25", false, "", "", "'to' names no phrase the value completes"},
         {"75 % gone after 3 h", "75", "%", false, "", "gone", "gone"},
+        {"how long for 75% of the initial number to decay?", "75", "%", false, "", "decay", "the verb after 'to'"},
+        {"until 75 % of the sample decays", "75", "%", false, "", "decays", "the verb's present"},
+        {"75% has disappeared", "75", "%", false, "", "disappeared", "disappeared"},
+        {"25% remains, the decay constant is 2/s", "25", "%", false, "", "", "a mark ends the words"},
+        {"25% of the decay products", "25", "%", false, "", "", "the noun"},
+        {"25% remains to decay", "25", "%", false, "", "", "a word of what remains comes first"},
     };
     for (const auto& r : rows) {
         const auto tokens = normalize_and_tokenize(r.text);
