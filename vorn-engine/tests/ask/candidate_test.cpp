@@ -179,6 +179,8 @@ TEST(WrittenAssignments, ValuesAndDoubtsOfInputsWrittenOut) {
          Texts{"600", "eV", "-", "100", "eV"}},
         {"barrier", "E = 600 eV -100 eV", {}, {"E is written as an expression this reader does not read"}, 1, "the second with its sign", Texts{"600", "eV", "-100", "eV"}},
         {"barrier", "E = 2 \u00D7 3 eV", {}, {"E is written as an expression this reader does not read"}, 1, "a product", Texts{"2", "*", "3", "eV"}},
+        {"barrier", "E = 2 x 3 eV", {}, {"E is written as an expression this reader does not read"}, 1, "a product with the letter x", Texts{"2", "*", "3", "eV"}},
+        {"barrier", "E = 2 x 10^-3 eV", {"E='2e-3 eV'"}, {}, 0, "the letter x before a power of ten", Texts{"E", "=", "2e-3", "eV"}},
         {"barrier", "E = 1//2 eV, V0 = 1/2/3 eV", {}, {"E is written as an expression this reader does not read", "V0 is written as an expression this reader does not read"},
          2, "two slashes, and a chain", Texts{"1", "/", "/", "2", "eV", "1", "/", "2", "/", "3", "eV"}},
         {"barrier", "E = 1/0 eV", {}, {"E is written as an expression this reader does not read"}, 1, "a zero denominator makes no fraction", Texts{"1", "/", "0", "eV"}},
