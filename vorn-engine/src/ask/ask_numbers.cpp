@@ -675,8 +675,9 @@ bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k) 
     if (k >= tokens.size()) return false;
     const QuestionToken& t = tokens[k];
     if (t.kind == TokenKind::Number) return t.raw.starts_with('-') || t.raw.starts_with('+');
-    // "2 pi", "3 sqrt(2)": a function or a constant written after a value multiplies it.
-    if (is_function_token(tokens, k) || is_constant_token(tokens, k)) return true;
+    // "2 pi", "3 sqrt(2)": a function or a constant written after a value multiplies it; "2 to the
+    // power 3" raises it.
+    if (is_function_token(tokens, k) || is_constant_token(tokens, k) || power_words(tokens, k) > 0) return true;
     if (!is_operator_symbol(t)) return false;
     // "1/", "2*": a slash, a product or a power written against the value with nothing after it to
     // take is an unfinished expression.
@@ -691,18 +692,28 @@ bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k) 
 
 namespace {
 
+bool is_opening(const QuestionToken& t) { return t.raw == "(" || t.raw == "{"; }
+
+// A TeX backslash before the command it starts ("\sqrt", "\pi").
+bool is_tex_backslash(std::span<const QuestionToken> tokens, std::size_t k) {
+    return k + 1 < tokens.size() && tokens[k].raw == "\\" && tokens[k + 1].kind == TokenKind::Word &&
+           !tokens[k + 1].after_space;
+}
+
 // Where the operand that starts at `k` ends (the token after it): its opening brackets and functions
-// ("sqrt(", "√√", "exp(exp("), a number with its unit or a constant, and the closing brackets
-// after it. Nothing is taken where no operand starts.
+// ("sqrt(", "√√", "exp(exp(", "\sqrt{", "root of"), a number with its unit or a constant, and the
+// closing brackets after it. Nothing is taken where no operand starts.
 std::size_t past_operand(std::span<const QuestionToken> tokens, std::size_t k) {
-    while (k < tokens.size() && (tokens[k].raw == "(" || is_function_token(tokens, k))) ++k;
+    while (k < tokens.size() && (is_opening(tokens[k]) || is_tex_backslash(tokens, k) || is_function_token(tokens, k))) {
+        k += takes_argument_after_of(tokens, k) ? 2 : 1;
+    }
     if (k < tokens.size() && tokens[k].kind == TokenKind::Number) {
         const auto unit = read_unit_after_number(tokens, k);
         k += 1 + (unit ? unit->token_count : 0);
     } else if (is_constant_token(tokens, k)) {
         ++k;
     }
-    while (k < tokens.size() && tokens[k].raw == ")") ++k;
+    while (k < tokens.size() && (tokens[k].raw == ")" || tokens[k].raw == "}")) ++k;
     return k;
 }
 
@@ -713,7 +724,11 @@ std::size_t expression_end(std::span<const QuestionToken> tokens, std::size_t k)
     // Each turn takes an operator, a signed number, a function or a constant, so the walk ends within
     // the tokens.
     while (continues_expression(tokens, k)) {
-        if (is_operator_symbol(tokens[k])) ++k;
+        if (is_operator_symbol(tokens[k])) {
+            ++k;
+        } else if (const std::size_t words = power_words(tokens, k); words > 0) {
+            k += words;
+        }
         k = past_operand(tokens, k);
         end = k - 1;
     }
@@ -728,8 +743,10 @@ std::size_t function_expression_end(std::span<const QuestionToken> tokens, std::
 bool follows_function(std::span<const QuestionToken> tokens, std::size_t number) {
     if (number >= tokens.size() || tokens[number].kind != TokenKind::Number) return false;
     std::size_t k = number;
-    while (k > 0 && tokens[k - 1].raw == "(") --k;
-    return k > 0 && is_function_token(tokens, k - 1);
+    while (k > 0 && is_opening(tokens[k - 1])) --k;
+    if (k > 0 && is_function_token(tokens, k - 1)) return true;
+    // "the square root of 2", "e to the power of 2"
+    return k > 1 && takes_argument_after_of(tokens, k - 2);
 }
 
 bool follows_operator(std::span<const QuestionToken> tokens, std::size_t number) {

@@ -51,8 +51,21 @@ std::optional<WrittenFraction> read_fraction(std::span<const QuestionToken> toke
 // before its argument: "sqrt", "exp", "ln", "log", "sin", "cos", "tan" and their kin, and the root signs
 // "√" and "∛". A constant is an operand of its own: "pi" and "π" (not the pion "pi+" or
 // "pi-"), and "e" raised to a power ("e^2").
+// Roots and powers in words and TeX are functions too: "root" ("the square root of 2", "root 2"), TeX's
+// "frac", and "power" after "to the" ("e to the power 2", "2 to the power of 3").
 bool is_function_token(std::span<const QuestionToken> tokens, std::size_t k);
 bool is_constant_token(std::span<const QuestionToken> tokens, std::size_t k);
+
+// The tokens of "to the power" (three) or "to the power of" (four) at `k`, or 0.
+std::size_t power_words(std::span<const QuestionToken> tokens, std::size_t k);
+
+// Whether the function at `k` takes its argument after "of": "root of 2", "power of 2".
+bool takes_argument_after_of(std::span<const QuestionToken> tokens, std::size_t k);
+
+// The function or constant that a value written from `k` starts with, past "the", the degree of a root
+// and a TeX backslash ("the square root of 3", "cube root of 8", "\sqrt{2}", "\pi"); none when the value
+// starts with no function or constant.
+std::optional<std::size_t> function_start(std::span<const QuestionToken> tokens, std::size_t k);
 
 // Whether the token at `k`, right after a value (its number or fraction and its unit), goes on with an
 // operator ("+", "-", "*", "/" or "^"; the tokens write U+2212 and the multiplication signs so) and a

@@ -81,11 +81,13 @@ void add_misfit_doubt(ProcedureReading& r, const WrittenValue& w, const InputSpe
 }
 
 // A value for a number input written as a function or a constant ("alpha = sqrt(3)", "alpha = √2",
-// "x = pi/2"): an expression, whose numbers no later step may place. Any other word or sign is no value.
+// "x = pi/2", "alpha = the square root of 2", "alpha = \sqrt{2}"): an expression, whose numbers no later
+// step may place. Any other word or sign is no value.
 std::optional<InputValue> written_function(ProcedureReading& r, const InputSpec& input, std::size_t value) {
-    if (!is_function_token(r.tokens, value) && !is_constant_token(r.tokens, value)) return std::nullopt;
+    const auto start = function_start(r.tokens, value);
+    if (!start) return std::nullopt;
     r.candidate.doubts.push_back(expression_doubt(input.symbol));
-    const std::size_t end = std::min(function_expression_end(r.tokens, value), r.tokens.size() - 1);
+    const std::size_t end = std::min(function_expression_end(r.tokens, *start), r.tokens.size() - 1);
     bool states_number = false;
     for (std::size_t k = value; k <= end; ++k) states_number = states_number || r.tokens[k].kind == TokenKind::Number;
     if (states_number) {
@@ -100,8 +102,7 @@ std::optional<InputValue> written_function(ProcedureReading& r, const InputSpec&
 // denominator, or the end of the expression a number or a function starts ("3/2", "3-1",
 // "600 nm - 100 nm", "sqrt(3)").
 std::size_t written_value_end(const ProcedureReading& r, std::size_t value) {
-    if (is_function_token(r.tokens, value) || is_constant_token(r.tokens, value))
-        return function_expression_end(r.tokens, value);
+    if (const auto start = function_start(r.tokens, value)) return function_expression_end(r.tokens, *start);
     if (r.tokens[value].kind != TokenKind::Number) return value;
     const WrittenValue& w = r.question().written_value(value);
     return w.expression ? w.end : w.last;

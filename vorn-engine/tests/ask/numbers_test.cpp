@@ -495,6 +495,8 @@ TEST(Expressions, AnOperatorAndAnotherOperandAfterAValue) {
         {"lam = 600 nm -100 nm", "nm", "a signed number after a value"},
         {"x = 2 * 3", "3", "a product"},
         {"x = 2 \u00D7 3", "3", "the multiplication sign"},
+        {"x = 2 to the power 3, y", "3", "a power in words"},
+        {"x = 2 to the power of 3 m and", "m", "with 'of', up to the operand's unit"},
         {"x = 2 x 3", "3", "the letter x between numbers"},
         {"x = 2x3 m", "m", "the letter x written against both"},
         {"x = 2^3", "3", "a power of a value"},
@@ -600,6 +602,16 @@ TEST(Expressions, TheArgumentOfAFunction) {
         {"E = exp(exp(exp(1)))", "1", true, "functions inside functions"},
         {"t = ln 2 / lam", "2", true, "a logarithm"},
         {"theta = sin(-0.5)", "-0.5", true, "a signed argument"},
+        {"alpha = the square root of 3", "3", true, "a root in words"},
+        {"alpha = cube root of 8", "8", true, "a cube root in words"},
+        {"alpha = root 2", "2", true, "the root alone"},
+        {"alpha = e to the power 2", "2", true, "a power in words"},
+        {"alpha = e to the power of 2", "2", true, "with 'of'"},
+        {"alpha = \\sqrt{2}", "2", true, "a TeX root"},
+        {"alpha = \\frac{1}{2}", "1", true, "a TeX fraction"},
+        {"a laser power of 5 mW", "5", false, "a power that is a quantity"},
+        {"the root mean square speed is 500 m/s", "500", false, "a root with words after it"},
+        {"the square of 3", "3", false, "a square is no root"},
         {"a mass (3 kg)", "3", false, "a bracket after a word that is no function"},
         {"the log of 5 readings", "5", false, "a word between the function and the number"},
         {"(3) kg", "3", false, "a bracket at the start"},
@@ -612,6 +624,37 @@ TEST(Expressions, TheArgumentOfAFunction) {
     const auto words = normalize_and_tokenize("sqrt x");
     EXPECT_FALSE(follows_function(words, 1)) << "a word is no number";
     EXPECT_FALSE(follows_function(words, 2)) << "past the end";
+}
+
+// A value may start with its function past an article, a root's degree and a TeX backslash.
+TEST(Expressions, WhereAFunctionStarts) {
+    struct Row {
+        const char* text;
+        const char* start;  // the raw text of the function or constant; nullptr: none
+        const char* why;
+    } rows[] = {
+        {"sqrt(2)", "sqrt", "a function at once"},
+        {"the square root of 3", "root", "an article and a degree"},
+        {"cube root of 8", "root", "a degree"},
+        {"\\sqrt{2}", "sqrt", "a TeX command"},
+        {"\\pi", "pi", "a TeX constant"},
+        {"e to the power 2", "e", "e raised in words"},
+        {"the mass", nullptr, "an article before a word"},
+        {"square of 2", nullptr, "a square is no root"},
+        {"\\alpha", nullptr, "a TeX letter"},
+        {"\\ sqrt 2", nullptr, "a backslash apart from the word"},
+        {"e to the max", nullptr, "no power"},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.text);
+        const auto start = function_start(tokens, 0);
+        ASSERT_EQ(start.has_value(), r.start != nullptr) << r.text << ": " << r.why;
+        if (start) {
+            EXPECT_EQ(tokens[*start].raw, r.start) << r.text << ": " << r.why;
+        }
+    }
+    EXPECT_FALSE(function_start(normalize_and_tokenize("the"), 0).has_value()) << "an article alone";
+    EXPECT_FALSE(function_start(normalize_and_tokenize(""), 0).has_value()) << "nothing";
 }
 
 // An expression that a function or a constant starts reaches to its last operand, brackets and all.
@@ -630,6 +673,9 @@ TEST(Expressions, WhatAFunctionStarts) {
         {"sqrt(", "(", "an opened bracket and nothing in it"},
         {"\u221A", "\u221A", "a root sign alone"},
         {"sqrt of 2", "sqrt", "a word after the function takes nothing"},
+        {"root of 2 and", "2", "a root takes its argument after 'of'"},
+        {"frac{1}{2} and", "}", "TeX braces close the argument"},
+        {"e to the power 2 m and", "m", "e raised in words"},
     };
     for (const auto& r : rows) {
         const auto tokens = normalize_and_tokenize(r.text);
