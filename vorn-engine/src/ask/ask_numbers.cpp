@@ -589,13 +589,26 @@ bool atom_beside(std::span<const QuestionToken> tokens, std::size_t p) {
     return p + 2 < tokens.size() && names_atom(tokens, p + 2);
 }
 
+// Words of time a duration is written after ("after 5s", "within 2s"); "in" also writes where an electron
+// is ("a configuration that ends in 4s").
+constexpr std::string_view kTimeWords[] = {"after", "for", "within", "during", "every"};
+
+bool follows_time_word(std::span<const QuestionToken> tokens, std::size_t p) {
+    if (p == 0 || tokens[p - 1].kind != TokenKind::Word) return false;
+    const std::string& word = tokens[p - 1].text;
+    if (std::ranges::find(kTimeWords, word) != std::end(kTimeWords)) return true;
+    return word == "in" && std::ranges::none_of(tokens, [](const QuestionToken& t) { return is_one_of_words(t, kShellWords); });
+}
+
 // "1s" to "7s" name an s orbital where the name stands before its state ("the 1s state"), right beside
-// an atom ("hydrogen 2s") or in a question that speaks of atomic states; elsewhere they are seconds ("a
-// time of 5s", "atoms ... after 5s").
+// an atom ("hydrogen 2s") or in a question that speaks of atomic states; elsewhere, and after a word of
+// time even in such a question, they are seconds ("a time of 5s", "atoms ... after 5s", "the 2s state
+// decays after 2s").
 bool names_s_orbital(std::span<const QuestionToken> tokens, std::size_t p, std::optional<bool> atomic_states) {
     const std::string& digit = tokens[p].raw;
     if (digit.size() != 1 || digit[0] < '1' || digit[0] > '7') return false;
     if (p + 2 < tokens.size() && is_one_of_words(tokens[p + 2], kOrbitalHeads)) return true;
+    if (follows_time_word(tokens, p)) return false;
     if (atom_beside(tokens, p)) return true;
     return atomic_states ? *atomic_states : speaks_of_atomic_states(tokens);
 }

@@ -211,7 +211,13 @@ TEST(NameNumbers, DigitsJoinedToLettersNameSomething) {
         {"its electron configuration ends in 4s", {"4"}, {}, "an electron configuration"},
         {"an electron in the 1s state", {"1"}, {}, "the state of an electron"},
         {"a 2s electron", {"2"}, {}, "the name before its electron"},
-        {"a hydrogen atom's state after 5s", {"5"}, {}, "a state of an atom: an orbital, not seconds"},
+        {"a hydrogen atom's state after 5s", {}, {"5"}, "a state of an atom, but after a word of time: seconds"},
+        {"a hydrogen atom's 5s state", {"5"}, {}, "a state of an atom: an orbital, not seconds"},
+        {"A hydrogen atom in the 2s state decays after 2s, in 3s, for 4s, within 5s", {"2"}, {"2", "3", "4", "5"},
+         "the name before its state; after words of time, seconds"},
+        {"the 2s orbital of hydrogen, then for 3 s", {"2"}, {"3"}, "an orbital, and seconds after a blank"},
+        {"the atom's electron configuration ends in 4s after 2s", {"4", }, {"2"},
+         "'in' beside the words of shells writes where an electron is"},
         {"a spin state precesses for 5s", {}, {"5"}, "a state of no atom"},
         {"an electron moves for 5s", {}, {"5"}, "an electron, but no state of it"},
         {"5.0s and 8s in an orbital", {}, {"5.0", "8"}, "only the digits 1 to 7 alone name an s orbital"},
@@ -258,7 +264,7 @@ TEST(NameNumbers, DigitsJoinedToLettersNameSomething) {
 }
 
 // A reader that looks at many numbers passes what the whole question says of atoms, worked out once; the
-// word after the name still makes it an orbital.
+// word after the name still makes it an orbital. ("at 3s": no word of time stands before the name.)
 TEST(NameNumbers, WhatTheQuestionSaysOfAtomsGivenOnce) {
     struct Row {
         const char* text;
@@ -267,14 +273,14 @@ TEST(NameNumbers, WhatTheQuestionSaysOfAtomsGivenOnce) {
     } rows[] = {
         {"a time of 3s", false, "no word of atoms"},
         {"orbitals filled in 3s", true, "orbitals"},
-        {"a helium atom in a state after 3s", true, "a state of an atom"},
-        {"an electron in a field for 3s", false, "an electron alone"},
-        {"a spin state for 3s", false, "a state alone"},
-        {"an electron state after 3s", true, "a state of an electron"},
-        {"an electron in the spin-up state after 3s", false, "a state of an electron's spin"},
-        {"a hydrogen atom whose spin state is then measured after 3s", true, "spin, but an atom too"},
-        {"the spin state of an electron in a p orbital, after 3s", true, "spin, but an orbital too"},
-        {"an ion in a state after 3s", true, "a word of the tables that starts with a letter no other starts with"},
+        {"a helium atom in a state at 3s", true, "a state of an atom"},
+        {"an electron in a field at 3s", false, "an electron alone"},
+        {"a spin state at 3s", false, "a state alone"},
+        {"an electron state at 3s", true, "a state of an electron"},
+        {"an electron in the spin-up state at 3s", false, "a state of an electron's spin"},
+        {"a hydrogen atom whose spin state is then measured at 3s", true, "spin, but an atom too"},
+        {"the spin state of an electron in a p orbital, at 3s", true, "spin, but an orbital too"},
+        {"an ion in a state at 3s", true, "a word of the tables that starts with a letter no other starts with"},
     };
     for (const auto& r : rows) {
         const auto tokens = normalize_and_tokenize(r.text);
