@@ -93,7 +93,14 @@ constexpr std::string_view kPrefixNames[] = {"quetta", "ronna", "yotta", "zetta"
 // Units people write that the unit table does not hold, lower-cased; a final "s" is allowed too.
 constexpr std::string_view kForeignUnits[] = {"\u00E5",   "\u00E5ngstr\u00F6m", "\u00E5ngstrom", "angstr\u00F6m",
                                               "angstrom", "erg",                "gauss",         "barn",
-                                              "parsec",   "lightyear",          "light-year"};
+                                              "parsec",   "lightyear",          "light-year",    "fermi",
+                                              "mile",     "foot",               "feet",          "inch",
+                                              "inches",   "yard",               "pound",         "ounce",
+                                              "calorie",  "litre",              "liter",         "torr",
+                                              "hectare",  "gallon"};
+// Symbols of units the table does not hold, as written: the astronomical unit, the light year and the
+// parsec, which also takes a prefix ("kpc", "Mpc").
+constexpr std::string_view kForeignSymbols[] = {"AU", "au", "ly", "pc"};
 // Units of the table with a capital in them: run on with more letters ("TeVV", "GeVs") they are still
 // a unit's letters, where an ordinary word would not hold them.
 constexpr std::string_view kCapitalUnits[] = {"eV", "Hz", "Pa", "Wb", "Wh"};
@@ -128,12 +135,32 @@ bool is_prefixed_table_unit(std::string_view raw) {
 }
 
 // A unit in words after a prefix name that the words' own reader does not take: "teraelectronvolts",
-// "gigayears".
+// "gigayears", "kiloparsecs", "millibarns".
 bool is_prefixed_unit_name(std::string_view text) {
     return std::ranges::any_of(kPrefixNames, [&](std::string_view prefix) {
-        return text.size() > prefix.size() && text.starts_with(prefix) &&
-               word_unit_named(text.substr(prefix.size()), false) != nullptr;
+        if (text.size() <= prefix.size() || !text.starts_with(prefix)) return false;
+        const std::string_view unit = text.substr(prefix.size());
+        return word_unit_named(unit, false) != nullptr || is_foreign_unit(unit);
     });
+}
+
+bool is_foreign_symbol(std::string_view raw) {
+    const auto listed = [](std::string_view w) {
+        return std::ranges::find(kForeignSymbols, w) != std::end(kForeignSymbols);
+    };
+    if (listed(raw)) return true;
+    return raw.ends_with("pc") && std::ranges::any_of(kPrefixSymbols, [&](std::string_view prefix) {
+               return raw.size() == prefix.size() + 2 && raw.starts_with(prefix);
+           });
+}
+
+// A prefix name joined to "electron" ("megaelectron" of "megaelectron volts"): the prefix, or none.
+std::optional<std::string_view> electron_prefix(std::string_view text) {
+    static constexpr std::string_view kElectron = "electron";
+    if (!text.ends_with(kElectron) || text.size() == kElectron.size()) return std::nullopt;
+    const std::string_view prefix = text.substr(0, text.size() - kElectron.size());
+    if (std::ranges::find(kPrefixNames, prefix) == std::end(kPrefixNames)) return std::nullopt;
+    return prefix;
 }
 
 // A unit of the table with a capital in its name, alone or after a prefix, written in another letter
@@ -184,8 +211,15 @@ std::optional<std::pair<std::string, std::size_t>> word_unit_at(std::span<const 
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
     std::string symbol;
     std::size_t taken = 1;
-    if (tokens[k].text == "electron" && (is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts"))) {
+    const bool volts = is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts");
+    if (tokens[k].text == "electron" && volts) {
         symbol = "eV";
+        taken = 2;
+    } else if (const auto prefix = electron_prefix(tokens[k].text); prefix && volts) {
+        // "megaelectron volts" as "megaelectronvolts"; a prefix the words' reader lacks reads no unit.
+        const auto named = std::ranges::find(kWordPrefixes, *prefix, &WordPrefix::name);
+        if (named == std::end(kWordPrefixes)) return std::nullopt;
+        symbol = std::string(named->symbol) + "eV";
         taken = 2;
     } else if (tokens[k].text == "times" && is_word(tokens, k + 1, "the") && is_word(tokens, k + 2, "speed") &&
                is_word(tokens, k + 3, "of") && is_word(tokens, k + 4, "light")) {
@@ -389,11 +423,23 @@ std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken>
 
 bool is_unread_unit_word(const QuestionToken& token) {
     if (token.kind != TokenKind::Word) return false;
-    if (is_foreign_unit(token.text)) return true;
+    if (is_foreign_unit(token.text) || is_foreign_symbol(token.raw)) return true;
     // The shapes first, as most words after a number have none of them; then what a unit reader reads.
     const bool shaped = is_prefixed_table_unit(token.raw) || is_prefixed_unit_name(token.text) ||
                         is_mixed_case_unit(token.raw) || is_unit_in_other_case(token.raw);
     return shaped && !is_element_symbol(token.raw) && !parse_unit(token.raw) && !word_unit_symbol(token.text);
+}
+
+std::size_t unread_unit_words(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size()) return 0;
+    if (is_unread_unit_word(tokens[k])) return 1;
+    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word) return 0;
+    // "teraelectron volts" (a prefix the words' reader lacks), "light years".
+    const std::string& text = tokens[k].text;
+    if (electron_prefix(text) && (is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts")) &&
+        !word_unit_at(tokens, k))
+        return 2;
+    return text == "light" && (is_word(tokens, k + 1, "year") || is_word(tokens, k + 1, "years")) ? 2 : 0;
 }
 
 std::optional<std::string> unit_text_for(const UnitReading& unit, const Dimension& dim) {

@@ -120,6 +120,10 @@ std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens,
 // symbols ("Tc") are not.
 bool is_unread_unit_word(const QuestionToken& token);
 
+// The words of a unit no reader reads at `k`: one such word (is_unread_unit_word), or two, a unit in
+// words after a prefix the words' reader lacks ("teraelectron volts") or "light years"; 0 where none.
+std::size_t unread_unit_words(std::span<const QuestionToken> tokens, std::size_t k);
+
 // A number as a question writes it, read the same way whatever it may be placed on: the fraction it
 // starts, the unit and the per cent sign after it, the expression it is an operand of, and a word after
 // it shaped like a unit that no reader reads.
@@ -137,7 +141,7 @@ struct WrittenValue {
     // An operand of an expression or the argument of a function ("3-1", "/2", "1/sqrt(2)", "√2",
     // "2 pi"): the value of no input.
     bool expression = false;
-    std::string_view unread_unit;  // the word after it shaped like a unit that no reader reads ("TeV")
+    std::string unread_unit;  // the words after it shaped like a unit that no reader reads ("TeV")
 
     double number_value(std::span<const QuestionToken> tokens) const {
         return fraction ? fraction->value : tokens[number].value;

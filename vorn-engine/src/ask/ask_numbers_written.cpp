@@ -165,9 +165,10 @@ WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size
     } else if (w.unit) {
         if (w.unit->text == "%") w.percent = w.unit->token_count;
         end += w.unit->token_count;
-    } else if (next < tokens.size() && is_unread_unit_word(tokens[next])) {
+    } else if (const std::size_t words = unread_unit_words(tokens, next); words > 0) {
         w.unread_unit = tokens[next].raw;
-        end = next;
+        for (std::size_t k = next + 1; k < next + words; ++k) w.unread_unit += " " + tokens[k].raw;
+        end = next + words - 1;
     }
     w.after = end + 1;
     w.end = end;

@@ -331,6 +331,12 @@ TEST(StatedNumbers, ExpressionsAndUnreadUnitsArePlacedNowhere) {
         {"barrier", "A 7TeV particle meets a barrier of width 1 nm.", {"a='1 nm'"},
          {"TeV is not a unit this program reads"}, 1, "written against the number: a value, not a name"},
         {"barrier", "The barrier height is 2 GeV.", {"V0='2 GeV'"}, {}, 0, "a unit the table reads"},
+        {"barrier", "The barrier height is 7 teraelectron volts and its width 1 nm.", {"a='1 nm'"},
+         {"teraelectron volts is not a unit this program reads"}, 1, "a unit no reader reads, in two words"},
+        {"barrier", "The barrier height is 2 megaelectron volts.", {"V0='2 MeV'"}, {}, 0, "a prefixed electron volt"},
+        {"efficiency", "The quantum efficiency is 3 kiloparsecs.", {}, {"kiloparsecs is not a unit this program reads"}, 1,
+         "a prefix name on a unit the table lacks"},
+        {"efficiency", "The quantum efficiency is 0.5 for 7 protons.", {"eta=0.5"}, {}, 1, "an ordinary word: 7 is open, not doubted"},
     };
     expect_placed(rows);
 }
