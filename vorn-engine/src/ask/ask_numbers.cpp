@@ -433,7 +433,10 @@ bool is_unread_unit_word(const QuestionToken& token) {
 std::size_t unread_unit_words(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size()) return 0;
     if (is_unread_unit_word(tokens[k])) return 1;
-    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word) return 0;
+    if (k + 1 >= tokens.size()) return 0;
+    // TeX's ångström, "\AA".
+    if (tokens[k].raw == "\\" && tokens[k + 1].raw == "AA" && !tokens[k + 1].after_space) return 2;
+    if (tokens[k].kind != TokenKind::Word) return 0;
     // "teraelectron volts" (a prefix the words' reader lacks), "light years".
     const std::string& text = tokens[k].text;
     if (electron_prefix(text) && (is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts")) &&

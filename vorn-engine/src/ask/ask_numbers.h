@@ -121,7 +121,8 @@ std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens,
 bool is_unread_unit_word(const QuestionToken& token);
 
 // The words of a unit no reader reads at `k`: one such word (is_unread_unit_word), or two, a unit in
-// words after a prefix the words' reader lacks ("teraelectron volts") or "light years"; 0 where none.
+// words after a prefix the words' reader lacks ("teraelectron volts"), "light years" or TeX's "\AA";
+// 0 where none.
 std::size_t unread_unit_words(std::span<const QuestionToken> tokens, std::size_t k);
 
 // A number as a question writes it, read the same way whatever it may be placed on: the fraction it

@@ -167,7 +167,10 @@ WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size
         end += w.unit->token_count;
     } else if (const std::size_t words = unread_unit_words(tokens, next); words > 0) {
         w.unread_unit = tokens[next].raw;
-        for (std::size_t k = next + 1; k < next + words; ++k) w.unread_unit += " " + tokens[k].raw;
+        for (std::size_t k = next + 1; k < next + words; ++k) {
+            if (tokens[k].after_space) w.unread_unit += ' ';
+            w.unread_unit += tokens[k].raw;
+        }
         end = next + words - 1;
     }
     w.after = end + 1;

@@ -747,6 +747,8 @@ TEST(WrittenValues, WhatANumberWritesOfItself) {
         {"E1 = 7 teraelectron volts, m2", "7", "volts", false, "teraelectron volts", "", "a unit no reader reads in two words"},
         {"a star 5 light years away", "5", "years", false, "light years", "", "the light year in two words"},
         {"a galaxy 3 kiloparsecs away", "3", "kiloparsecs", false, "kiloparsecs", "", "a prefix name on a foreign unit"},
+        {"a wavelength 22 \\AA (given", "22", "AA", false, "\\AA", "", "TeX's \u00E5ngstr\u00F6m"},
+        {"a wavelength 22 \\ AA", "22", "22", false, "", "", "a backslash apart from the letters is no unit"},
         {"E1 = 3 megaelectron volts, m2", "3", "volts", false, "", "", "a prefixed electron volt the words read"},
         {"3 times the speed", "3", "3", false, "", "", "an ordinary word after the number"},
         {"fraction = 75% decayed", "75", "%", false, "", "decayed", "what has decayed"},
