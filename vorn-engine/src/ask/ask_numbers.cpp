@@ -324,8 +324,31 @@ std::optional<UnitReading> read_count_per_unit(std::span<const QuestionToken> to
 }
 
 // A unit after the number as written: in symbols, as a count per a unit, or in words.
+// Further factors of a unit written with a blank or a product sign between them, as textbooks write
+// units: "6.6e-34 J s", "2 kg m/s", "J \u00B7 s" (the tokens write the dot as "*"). A symbol that a
+// sign names ("2 kg m = 3") or a number after it ends the unit, and so does a product that is no unit.
+constexpr int kMaxUnitFactors = 3;
+
+UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t number, UnitReading unit) {
+    for (int factor = 0; factor < kMaxUnitFactors; ++factor) {
+        std::size_t at = number + unit.token_count;  // the unit's last token
+        if (at + 1 >= tokens.size() || !tokens[at + 1].after_space) break;
+        const bool sign = tokens[at + 1].raw == "*";
+        if (sign) ++at;
+        const auto more = read_symbol_unit(tokens, at);
+        if (!more) break;
+        const std::size_t after = at + more->token_count + 1;
+        if (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].raw == ":")) break;
+        std::string text = unit.text + "*" + more->text;
+        auto parsed = parse_unit(text);
+        if (!parsed) break;
+        unit = UnitReading{std::move(text), unit.token_count + more->token_count + (sign ? 1 : 0), *parsed};
+    }
+    return unit;
+}
+
 std::optional<UnitReading> read_plain_unit(std::span<const QuestionToken> tokens, std::size_t number) {
-    if (auto unit = read_symbol_unit(tokens, number)) return unit;
+    if (auto unit = read_symbol_unit(tokens, number)) return with_unit_factors(tokens, number, std::move(*unit));
     if (auto density = read_count_per_unit(tokens, number)) return density;
     return read_named_unit(tokens, number);
 }

@@ -22,8 +22,8 @@ struct UnitReading {
 };
 
 // The longest run of at most 7 tokens after the Number at `number` that parse_unit accepts, written
-// without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg); none when no unit
-// follows.
+// without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg), with the further factors
+// of a product written with blanks ("6.6e-34 J s" J*s, "2 kg m/s" kg*m/s); none when no unit follows.
 std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken> tokens, std::size_t number);
 
 // The unit text a value written with `unit` takes on an input of the dimension `dim`: the unit's own

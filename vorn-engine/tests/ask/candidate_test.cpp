@@ -116,6 +116,8 @@ TEST(WrittenAssignments, ValuesAndDoubtsOfInputsWrittenOut) {
          Texts{"e", ":", "3", "keV"}},
         {"barrier", "E = 2", {}, {"E needs a unit of its kind"}, 0, "a doubt takes no token", Texts{}},
         {"barrier", "E = 5 nm", {}, {"E needs a unit of its kind"}, 0, "a unit of another dimension", Texts{}},
+        {"barrier", "E = 6.6 x 10^-34 J s", {}, {"E needs a unit of its kind"}, 0, "a product of units written with a blank",
+         Texts{}},
         {"efficiency", "eta = 40 %", {"eta=0.4"}, {}, 0, "a percent of a pure number", Texts{"eta", "=", "40", "%"}},
         {"efficiency", "eta = 40 per cent", {"eta=0.4"}, {}, 0, "per cent in words",
          Texts{"eta", "=", "40", "per", "cent"}},

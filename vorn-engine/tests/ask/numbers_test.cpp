@@ -88,6 +88,23 @@ TEST(UnitAfterNumber, LongestAcceptedRunWithoutBlanks) {
     expect_unit_readings(rows);
 }
 
+// A unit that textbooks write as a product with blanks or a product sign between its factors is read
+// whole; a symbol that a sign names, or a number, ends it.
+TEST(UnitAfterNumber, ProductsWrittenWithBlanks) {
+    const UnitRow rows[] = {
+        {"6.6 x 10^-34 J s", "J*s", 2, "a blank between two units"},
+        {"6.6e-24 kg m/s, v", "kg*m/s", 4, "and a quotient after it"},
+        {"6.626e-34 J \u00B7 s", "J*s", 3, "a product sign between blanks"},
+        {"4.14e-15 eV s", "eV*s", 2, "a prefixed energy and a time"},
+        {"5 N m s", "N*m*s", 3, "three factors"},
+        {"2 kg m = 3 kg", "kg", 1, "a symbol a sign names after the unit"},
+        {"2 kg m: 3 kg", "kg", 1, "after a colon as well"},
+        {"5 m 3 m", "m", 1, "a number after the unit"},
+        {"2 kg mass", "kg", 1, "a word that is no unit"},
+    };
+    expect_unit_readings(rows);
+}
+
 // A unit written in words reads as its unit table name; words that name no unit, or only a part of
 // the unit written, give no reading.
 TEST(UnitAfterNumber, UnitsWrittenAsWords) {
