@@ -328,6 +328,11 @@ std::optional<UnitReading> read_count_per_unit(std::span<const QuestionToken> to
 // units: "6.6e-34 J s", "2 kg m/s", "J \u00B7 s" (the tokens write the dot as "*"). A symbol that a
 // sign names ("2 kg m = 3") or a number after it ends the unit, and so does a product that is no unit.
 constexpr int kMaxUnitFactors = 3;
+// The units a further factor starts with. Looked at first, so that the words after nearly every unit
+// cost no parse ("5 kg and", "2 s the").
+constexpr std::string_view kFactorUnits[] = {"s",  "m",  "kg", "g",  "J",  "N",   "eV",  "K",   "mol", "A",
+                                             "V",  "C",  "T",  "W",  "Hz", "h",   "sr",  "rad", "Pa",  "cm",
+                                             "mm", "km", "nm", "ms", "us", "ns",  "keV", "MeV", "GeV", "kJ"};
 
 UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t number, UnitReading unit) {
     for (int factor = 0; factor < kMaxUnitFactors; ++factor) {
@@ -335,6 +340,7 @@ UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t
         if (at + 1 >= tokens.size() || !tokens[at + 1].after_space) break;
         const bool sign = tokens[at + 1].raw == "*";
         if (sign) ++at;
+        if (at + 1 >= tokens.size() || std::ranges::find(kFactorUnits, tokens[at + 1].raw) == std::end(kFactorUnits)) break;
         const auto more = read_symbol_unit(tokens, at);
         if (!more) break;
         const std::size_t after = at + more->token_count + 1;
