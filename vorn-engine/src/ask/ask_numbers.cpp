@@ -340,7 +340,8 @@ UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t
         if (at + 1 >= tokens.size() || !tokens[at + 1].after_space) break;
         const bool sign = tokens[at + 1].raw == "*";
         if (sign) ++at;
-        if (at + 1 >= tokens.size() || std::ranges::find(kFactorUnits, tokens[at + 1].raw) == std::end(kFactorUnits)) break;
+        if (at + 1 >= tokens.size() || std::ranges::find(kFactorUnits, tokens[at + 1].raw) == std::end(kFactorUnits))
+            break;
         const auto more = read_symbol_unit(tokens, at);
         if (!more) break;
         const std::size_t after = at + more->token_count + 1;
@@ -675,7 +676,8 @@ bool follows_time_word(std::span<const QuestionToken> tokens, std::size_t p) {
     if (p == 0 || tokens[p - 1].kind != TokenKind::Word) return false;
     const std::string& word = tokens[p - 1].text;
     if (std::ranges::find(kTimeWords, word) != std::end(kTimeWords)) return true;
-    return word == "in" && std::ranges::none_of(tokens, [](const QuestionToken& t) { return is_one_of_words(t, kShellWords); });
+    return word == "in" &&
+           std::ranges::none_of(tokens, [](const QuestionToken& t) { return is_one_of_words(t, kShellWords); });
 }
 
 // "1s" to "7s" name an s orbital where the name stands before its state ("the 1s state"), right beside
@@ -795,7 +797,8 @@ bool is_tex_backslash(std::span<const QuestionToken> tokens, std::size_t k) {
 // ("sqrt(", "√√", "exp(exp(", "\sqrt{", "root of"), a number with its unit or a constant, and the
 // closing brackets after it. Nothing is taken where no operand starts.
 std::size_t past_operand(std::span<const QuestionToken> tokens, std::size_t k) {
-    while (k < tokens.size() && (is_opening(tokens[k]) || is_tex_backslash(tokens, k) || is_function_token(tokens, k))) {
+    while (k < tokens.size() &&
+           (is_opening(tokens[k]) || is_tex_backslash(tokens, k) || is_function_token(tokens, k))) {
         k += takes_argument_after_of(tokens, k) ? 2 : 1;
     }
     if (k < tokens.size() && tokens[k].kind == TokenKind::Number) {

@@ -127,7 +127,8 @@ bool is_constant_token(std::span<const QuestionToken> tokens, std::size_t k) {
 }
 
 std::size_t power_words(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k + 2 >= tokens.size() || tokens[k].text != "to" || tokens[k + 1].text != "the" || tokens[k + 2].text != "power")
+    if (k + 2 >= tokens.size() || tokens[k].text != "to" || tokens[k + 1].text != "the" ||
+        tokens[k + 2].text != "power")
         return 0;
     return k + 3 < tokens.size() && tokens[k + 3].text == "of" ? 4 : 3;
 }

@@ -194,7 +194,7 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     if (r.words().slot_remains[slot] && !gone_word(r.tokens, w, r.question().atomic_states).empty())
         return ValueMisfit::gone;
     // "75% of the initial number", "0.75 of the nuclei": a share of what is counted, never the count.
-    if (r.words().slot_counts[slot] && (w.percent > 0 || std::trunc(w.number_value(r.tokens)) != w.number_value(r.tokens)))
+    if (const double x = w.number_value(r.tokens); r.words().slot_counts[slot] && (w.percent > 0 || std::trunc(x) != x))
         return ValueMisfit::share_for_count;
     if (!r.words().slot_ranges[slot].holds(placed_number(r, w, input))) return ValueMisfit::out_of_range;
     return ValueMisfit::none;

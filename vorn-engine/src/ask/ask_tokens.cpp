@@ -172,7 +172,8 @@ private:
         if (at(k) != '\\') return 0;
         for (std::u32string_view command : {std::u32string_view(U"times"), std::u32string_view(U"cdot")}) {
             const std::size_t end = k + 1 + command.size();
-            if (end > cp_.size() || !std::equal(command.begin(), command.end(), cp_.begin() + static_cast<std::ptrdiff_t>(k + 1)))
+            if (end > cp_.size() ||
+                !std::equal(command.begin(), command.end(), cp_.begin() + static_cast<std::ptrdiff_t>(k + 1)))
                 continue;
             if (end < cp_.size() && is_letter(cp_[end])) return 0;
             return command.size() + 1;
