@@ -87,6 +87,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         cw.slot_words.push_back(std::move(slot));
         cw.slot_ranges.push_back(declared_range(in));
         cw.slot_remains.push_back(means_what_remains(in));
+        cw.slot_counts.push_back(means_a_count(in));
     }
     for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);
 

@@ -48,9 +48,10 @@ struct CapabilityWords {
     // case's words, the words by which a number of that very value fits the input.
     std::vector<std::vector<std::pair<double, WordSet>>> slot_case_words;
     // What each input, in input order, says of the values it takes: its declared range, and whether it
-    // is what remains.
+    // is what remains or counts things.
     std::vector<DeclaredRange> slot_ranges;
     std::vector<bool> slot_remains;
+    std::vector<bool> slot_counts;
     WordSet name_terms;                // content_terms of the name
     std::vector<std::string> sorted_name_terms;
     // Filled by the index: the capability's own search document and the keys of the procedures under

@@ -93,7 +93,14 @@ constexpr std::string_view kPrefixNames[] = {"quetta", "ronna", "yotta", "zetta"
 // Units people write that the unit table does not hold, lower-cased; a final "s" is allowed too.
 constexpr std::string_view kForeignUnits[] = {"\u00E5",   "\u00E5ngstr\u00F6m", "\u00E5ngstrom", "angstr\u00F6m",
                                               "angstrom", "erg",                "gauss",         "barn",
-                                              "parsec",   "lightyear",          "light-year"};
+                                              "parsec",   "lightyear",          "light-year",    "fermi",
+                                              "mile",     "foot",               "feet",          "inch",
+                                              "inches",   "yard",               "pound",         "ounce",
+                                              "calorie",  "litre",              "liter",         "torr",
+                                              "hectare",  "gallon"};
+// Symbols of units the table does not hold, as written: the astronomical unit, the light year and the
+// parsec, which also takes a prefix ("kpc", "Mpc").
+constexpr std::string_view kForeignSymbols[] = {"AU", "au", "ly", "pc"};
 // Units of the table with a capital in them: run on with more letters ("TeVV", "GeVs") they are still
 // a unit's letters, where an ordinary word would not hold them.
 constexpr std::string_view kCapitalUnits[] = {"eV", "Hz", "Pa", "Wb", "Wh"};
@@ -128,12 +135,32 @@ bool is_prefixed_table_unit(std::string_view raw) {
 }
 
 // A unit in words after a prefix name that the words' own reader does not take: "teraelectronvolts",
-// "gigayears".
+// "gigayears", "kiloparsecs", "millibarns".
 bool is_prefixed_unit_name(std::string_view text) {
     return std::ranges::any_of(kPrefixNames, [&](std::string_view prefix) {
-        return text.size() > prefix.size() && text.starts_with(prefix) &&
-               word_unit_named(text.substr(prefix.size()), false) != nullptr;
+        if (text.size() <= prefix.size() || !text.starts_with(prefix)) return false;
+        const std::string_view unit = text.substr(prefix.size());
+        return word_unit_named(unit, false) != nullptr || is_foreign_unit(unit);
     });
+}
+
+bool is_foreign_symbol(std::string_view raw) {
+    const auto listed = [](std::string_view w) {
+        return std::ranges::find(kForeignSymbols, w) != std::end(kForeignSymbols);
+    };
+    if (listed(raw)) return true;
+    return raw.ends_with("pc") && std::ranges::any_of(kPrefixSymbols, [&](std::string_view prefix) {
+               return raw.size() == prefix.size() + 2 && raw.starts_with(prefix);
+           });
+}
+
+// A prefix name joined to "electron" ("megaelectron" of "megaelectron volts"): the prefix, or none.
+std::optional<std::string_view> electron_prefix(std::string_view text) {
+    static constexpr std::string_view kElectron = "electron";
+    if (!text.ends_with(kElectron) || text.size() == kElectron.size()) return std::nullopt;
+    const std::string_view prefix = text.substr(0, text.size() - kElectron.size());
+    if (std::ranges::find(kPrefixNames, prefix) == std::end(kPrefixNames)) return std::nullopt;
+    return prefix;
 }
 
 // A unit of the table with a capital in its name, alone or after a prefix, written in another letter
@@ -184,8 +211,15 @@ std::optional<std::pair<std::string, std::size_t>> word_unit_at(std::span<const 
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
     std::string symbol;
     std::size_t taken = 1;
-    if (tokens[k].text == "electron" && (is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts"))) {
+    const bool volts = is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts");
+    if (tokens[k].text == "electron" && volts) {
         symbol = "eV";
+        taken = 2;
+    } else if (const auto prefix = electron_prefix(tokens[k].text); prefix && volts) {
+        // "megaelectron volts" as "megaelectronvolts"; a prefix the words' reader lacks reads no unit.
+        const auto named = std::ranges::find(kWordPrefixes, *prefix, &WordPrefix::name);
+        if (named == std::end(kWordPrefixes)) return std::nullopt;
+        symbol = std::string(named->symbol) + "eV";
         taken = 2;
     } else if (tokens[k].text == "times" && is_word(tokens, k + 1, "the") && is_word(tokens, k + 2, "speed") &&
                is_word(tokens, k + 3, "of") && is_word(tokens, k + 4, "light")) {
@@ -290,8 +324,38 @@ std::optional<UnitReading> read_count_per_unit(std::span<const QuestionToken> to
 }
 
 // A unit after the number as written: in symbols, as a count per a unit, or in words.
+// Further factors of a unit written with a blank or a product sign between them, as textbooks write
+// units: "6.6e-34 J s", "2 kg m/s", "J \u00B7 s" (the tokens write the dot as "*"). A symbol that a
+// sign names ("2 kg m = 3") or a number after it ends the unit, and so does a product that is no unit.
+constexpr int kMaxUnitFactors = 3;
+// The units a further factor starts with. Looked at first, so that the words after nearly every unit
+// cost no parse ("5 kg and", "2 s the").
+constexpr std::string_view kFactorUnits[] = {"s",  "m",  "kg", "g",  "J",  "N",   "eV",  "K",   "mol", "A",
+                                             "V",  "C",  "T",  "W",  "Hz", "h",   "sr",  "rad", "Pa",  "cm",
+                                             "mm", "km", "nm", "ms", "us", "ns",  "keV", "MeV", "GeV", "kJ"};
+
+UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t number, UnitReading unit) {
+    for (int factor = 0; factor < kMaxUnitFactors; ++factor) {
+        std::size_t at = number + unit.token_count;  // the unit's last token
+        if (at + 1 >= tokens.size() || !tokens[at + 1].after_space) break;
+        const bool sign = tokens[at + 1].raw == "*";
+        if (sign) ++at;
+        if (at + 1 >= tokens.size() || std::ranges::find(kFactorUnits, tokens[at + 1].raw) == std::end(kFactorUnits))
+            break;
+        const auto more = read_symbol_unit(tokens, at);
+        if (!more) break;
+        const std::size_t after = at + more->token_count + 1;
+        if (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].raw == ":")) break;
+        std::string text = unit.text + "*" + more->text;
+        auto parsed = parse_unit(text);
+        if (!parsed) break;
+        unit = UnitReading{std::move(text), unit.token_count + more->token_count + (sign ? 1 : 0), *parsed};
+    }
+    return unit;
+}
+
 std::optional<UnitReading> read_plain_unit(std::span<const QuestionToken> tokens, std::size_t number) {
-    if (auto unit = read_symbol_unit(tokens, number)) return unit;
+    if (auto unit = read_symbol_unit(tokens, number)) return with_unit_factors(tokens, number, std::move(*unit));
     if (auto density = read_count_per_unit(tokens, number)) return density;
     return read_named_unit(tokens, number);
 }
@@ -389,11 +453,26 @@ std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken>
 
 bool is_unread_unit_word(const QuestionToken& token) {
     if (token.kind != TokenKind::Word) return false;
-    if (is_foreign_unit(token.text)) return true;
+    if (is_foreign_unit(token.text) || is_foreign_symbol(token.raw)) return true;
     // The shapes first, as most words after a number have none of them; then what a unit reader reads.
     const bool shaped = is_prefixed_table_unit(token.raw) || is_prefixed_unit_name(token.text) ||
                         is_mixed_case_unit(token.raw) || is_unit_in_other_case(token.raw);
     return shaped && !is_element_symbol(token.raw) && !parse_unit(token.raw) && !word_unit_symbol(token.text);
+}
+
+std::size_t unread_unit_words(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size()) return 0;
+    if (is_unread_unit_word(tokens[k])) return 1;
+    if (k + 1 >= tokens.size()) return 0;
+    // TeX's ångström, "\AA".
+    if (tokens[k].raw == "\\" && tokens[k + 1].raw == "AA" && !tokens[k + 1].after_space) return 2;
+    if (tokens[k].kind != TokenKind::Word) return 0;
+    // "teraelectron volts" (a prefix the words' reader lacks), "light years".
+    const std::string& text = tokens[k].text;
+    if (electron_prefix(text) && (is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts")) &&
+        !word_unit_at(tokens, k))
+        return 2;
+    return text == "light" && (is_word(tokens, k + 1, "year") || is_word(tokens, k + 1, "years")) ? 2 : 0;
 }
 
 std::optional<std::string> unit_text_for(const UnitReading& unit, const Dimension& dim) {
@@ -589,13 +668,27 @@ bool atom_beside(std::span<const QuestionToken> tokens, std::size_t p) {
     return p + 2 < tokens.size() && names_atom(tokens, p + 2);
 }
 
+// Words of time a duration is written after ("after 5s", "within 2s"); "in" also writes where an electron
+// is ("a configuration that ends in 4s").
+constexpr std::string_view kTimeWords[] = {"after", "for", "within", "during", "every"};
+
+bool follows_time_word(std::span<const QuestionToken> tokens, std::size_t p) {
+    if (p == 0 || tokens[p - 1].kind != TokenKind::Word) return false;
+    const std::string& word = tokens[p - 1].text;
+    if (std::ranges::find(kTimeWords, word) != std::end(kTimeWords)) return true;
+    return word == "in" &&
+           std::ranges::none_of(tokens, [](const QuestionToken& t) { return is_one_of_words(t, kShellWords); });
+}
+
 // "1s" to "7s" name an s orbital where the name stands before its state ("the 1s state"), right beside
-// an atom ("hydrogen 2s") or in a question that speaks of atomic states; elsewhere they are seconds ("a
-// time of 5s", "atoms ... after 5s").
+// an atom ("hydrogen 2s") or in a question that speaks of atomic states; elsewhere, and after a word of
+// time even in such a question, they are seconds ("a time of 5s", "atoms ... after 5s", "the 2s state
+// decays after 2s").
 bool names_s_orbital(std::span<const QuestionToken> tokens, std::size_t p, std::optional<bool> atomic_states) {
     const std::string& digit = tokens[p].raw;
     if (digit.size() != 1 || digit[0] < '1' || digit[0] > '7') return false;
     if (p + 2 < tokens.size() && is_one_of_words(tokens[p + 2], kOrbitalHeads)) return true;
+    if (follows_time_word(tokens, p)) return false;
     if (atom_beside(tokens, p)) return true;
     return atomic_states ? *atomic_states : speaks_of_atomic_states(tokens);
 }
@@ -675,8 +768,9 @@ bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k) 
     if (k >= tokens.size()) return false;
     const QuestionToken& t = tokens[k];
     if (t.kind == TokenKind::Number) return t.raw.starts_with('-') || t.raw.starts_with('+');
-    // "2 pi", "3 sqrt(2)": a function or a constant written after a value multiplies it.
-    if (is_function_token(tokens, k) || is_constant_token(tokens, k)) return true;
+    // "2 pi", "3 sqrt(2)": a function or a constant written after a value multiplies it; "2 to the
+    // power 3" raises it.
+    if (is_function_token(tokens, k) || is_constant_token(tokens, k) || power_words(tokens, k) > 0) return true;
     if (!is_operator_symbol(t)) return false;
     // "1/", "2*": a slash, a product or a power written against the value with nothing after it to
     // take is an unfinished expression.
@@ -691,18 +785,29 @@ bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k) 
 
 namespace {
 
+bool is_opening(const QuestionToken& t) { return t.raw == "(" || t.raw == "{"; }
+
+// A TeX backslash before the command it starts ("\sqrt", "\pi").
+bool is_tex_backslash(std::span<const QuestionToken> tokens, std::size_t k) {
+    return k + 1 < tokens.size() && tokens[k].raw == "\\" && tokens[k + 1].kind == TokenKind::Word &&
+           !tokens[k + 1].after_space;
+}
+
 // Where the operand that starts at `k` ends (the token after it): its opening brackets and functions
-// ("sqrt(", "√√", "exp(exp("), a number with its unit or a constant, and the closing brackets
-// after it. Nothing is taken where no operand starts.
+// ("sqrt(", "√√", "exp(exp(", "\sqrt{", "root of"), a number with its unit or a constant, and the
+// closing brackets after it. Nothing is taken where no operand starts.
 std::size_t past_operand(std::span<const QuestionToken> tokens, std::size_t k) {
-    while (k < tokens.size() && (tokens[k].raw == "(" || is_function_token(tokens, k))) ++k;
+    while (k < tokens.size() &&
+           (is_opening(tokens[k]) || is_tex_backslash(tokens, k) || is_function_token(tokens, k))) {
+        k += takes_argument_after_of(tokens, k) ? 2 : 1;
+    }
     if (k < tokens.size() && tokens[k].kind == TokenKind::Number) {
         const auto unit = read_unit_after_number(tokens, k);
         k += 1 + (unit ? unit->token_count : 0);
     } else if (is_constant_token(tokens, k)) {
         ++k;
     }
-    while (k < tokens.size() && tokens[k].raw == ")") ++k;
+    while (k < tokens.size() && (tokens[k].raw == ")" || tokens[k].raw == "}")) ++k;
     return k;
 }
 
@@ -713,7 +818,11 @@ std::size_t expression_end(std::span<const QuestionToken> tokens, std::size_t k)
     // Each turn takes an operator, a signed number, a function or a constant, so the walk ends within
     // the tokens.
     while (continues_expression(tokens, k)) {
-        if (is_operator_symbol(tokens[k])) ++k;
+        if (is_operator_symbol(tokens[k])) {
+            ++k;
+        } else if (const std::size_t words = power_words(tokens, k); words > 0) {
+            k += words;
+        }
         k = past_operand(tokens, k);
         end = k - 1;
     }
@@ -728,8 +837,10 @@ std::size_t function_expression_end(std::span<const QuestionToken> tokens, std::
 bool follows_function(std::span<const QuestionToken> tokens, std::size_t number) {
     if (number >= tokens.size() || tokens[number].kind != TokenKind::Number) return false;
     std::size_t k = number;
-    while (k > 0 && tokens[k - 1].raw == "(") --k;
-    return k > 0 && is_function_token(tokens, k - 1);
+    while (k > 0 && is_opening(tokens[k - 1])) --k;
+    if (k > 0 && is_function_token(tokens, k - 1)) return true;
+    // "the square root of 2", "e to the power of 2"
+    return k > 1 && takes_argument_after_of(tokens, k - 2);
 }
 
 bool follows_operator(std::span<const QuestionToken> tokens, std::size_t number) {

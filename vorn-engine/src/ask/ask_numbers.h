@@ -22,8 +22,8 @@ struct UnitReading {
 };
 
 // The longest run of at most 7 tokens after the Number at `number` that parse_unit accepts, written
-// without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg); none when no unit
-// follows.
+// without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg), with the further factors
+// of a product written with blanks ("6.6e-34 J s" J*s, "2 kg m/s" kg*m/s); none when no unit follows.
 std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken> tokens, std::size_t number);
 
 // The unit text a value written with `unit` takes on an input of the dimension `dim`: the unit's own
@@ -51,8 +51,21 @@ std::optional<WrittenFraction> read_fraction(std::span<const QuestionToken> toke
 // before its argument: "sqrt", "exp", "ln", "log", "sin", "cos", "tan" and their kin, and the root signs
 // "√" and "∛". A constant is an operand of its own: "pi" and "π" (not the pion "pi+" or
 // "pi-"), and "e" raised to a power ("e^2").
+// Roots and powers in words and TeX are functions too: "root" ("the square root of 2", "root 2"), TeX's
+// "frac", and "power" after "to the" ("e to the power 2", "2 to the power of 3").
 bool is_function_token(std::span<const QuestionToken> tokens, std::size_t k);
 bool is_constant_token(std::span<const QuestionToken> tokens, std::size_t k);
+
+// The tokens of "to the power" (three) or "to the power of" (four) at `k`, or 0.
+std::size_t power_words(std::span<const QuestionToken> tokens, std::size_t k);
+
+// Whether the function at `k` takes its argument after "of": "root of 2", "power of 2".
+bool takes_argument_after_of(std::span<const QuestionToken> tokens, std::size_t k);
+
+// The function or constant that a value written from `k` starts with, past "the", the degree of a root
+// and a TeX backslash ("the square root of 3", "cube root of 8", "\sqrt{2}", "\pi"); none when the value
+// starts with no function or constant.
+std::optional<std::size_t> function_start(std::span<const QuestionToken> tokens, std::size_t k);
 
 // Whether the token at `k`, right after a value (its number or fraction and its unit), goes on with an
 // operator ("+", "-", "*", "/" or "^"; the tokens write U+2212 and the multiplication signs so) and a
@@ -107,6 +120,11 @@ std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens,
 // symbols ("Tc") are not.
 bool is_unread_unit_word(const QuestionToken& token);
 
+// The words of a unit no reader reads at `k`: one such word (is_unread_unit_word), or two, a unit in
+// words after a prefix the words' reader lacks ("teraelectron volts"), "light years" or TeX's "\AA";
+// 0 where none.
+std::size_t unread_unit_words(std::span<const QuestionToken> tokens, std::size_t k);
+
 // A number as a question writes it, read the same way whatever it may be placed on: the fraction it
 // starts, the unit and the per cent sign after it, the expression it is an operand of, and a word after
 // it shaped like a unit that no reader reads.
@@ -124,7 +142,7 @@ struct WrittenValue {
     // An operand of an expression or the argument of a function ("3-1", "/2", "1/sqrt(2)", "√2",
     // "2 pi"): the value of no input.
     bool expression = false;
-    std::string_view unread_unit;  // the word after it shaped like a unit that no reader reads ("TeV")
+    std::string unread_unit;  // the words after it shaped like a unit that no reader reads ("TeV")
 
     double number_value(std::span<const QuestionToken> tokens) const {
         return fraction ? fraction->value : tokens[number].value;

@@ -15,12 +15,16 @@ bool in_table(const std::string_view (&table)[N], std::string_view word) {
     return std::ranges::find(table, word) != std::end(table);
 }
 
-// Two to six letters, each starting with one of "acelst": is_function_token passes other words over.
+// Two to six letters, each starting with one of kFunctionLetters: is_function_token passes other words
+// over. "root" is the root in words ("the square root of 2", "root 2"), "frac" TeX's fraction, "power"
+// the power after "to the" ("e to the power 2").
+constexpr std::string_view kFunctionLetters = "acdeflprst";
 constexpr std::string_view kFunctionWords[] = {
     "sqrt", "cbrt", "exp",    "ln",     "log",    "lg",   "log10", "log2", "sin",  "cos",  "tan",
-    "cot",  "asin", "acos",   "atan",   "arcsin", "arccos", "arctan", "sinh", "cosh", "tanh"};
+    "cot",  "asin", "acos",   "atan",   "arcsin", "arccos", "arctan", "sinh", "cosh", "tanh", "root",
+    "frac", "dfrac", "tfrac", "power"};
 static_assert(std::ranges::all_of(kFunctionWords, [](std::string_view w) {
-    return w.size() >= 2 && w.size() <= 6 && std::string_view("acelst").find(w[0]) != std::string_view::npos;
+    return w.size() >= 2 && w.size() <= 6 && kFunctionLetters.find(w[0]) != std::string_view::npos;
 }));
 // The square, cube and fourth root signs.
 constexpr std::string_view kRootSigns[] = {"\u221A", "\u221B", "\u221C"};
@@ -31,7 +35,10 @@ bool is_joined(std::span<const QuestionToken> tokens, std::size_t k, std::string
 
 // Words that write a fraction as what has gone, and words that write it as what remains.
 constexpr std::string_view kGoneWords[] = {"decayed", "disintegrated", "transmuted", "lost", "gone", "used",
-                                           "consumed", "spent"};
+                                           "consumed", "spent", "decays", "disintegrates", "disappeared"};
+// Verbs of going written after "to" ("for 75% of the nuclei to decay"); alone they are nouns ("decay
+// constant").
+constexpr std::string_view kGoneInfinitives[] = {"decay", "disintegrate", "disappear"};
 constexpr std::string_view kRemainWords[] = {"remain",  "remains",  "remained", "remaining", "left",
                                              "undecayed", "intact", "survive",  "survives",  "survived",
                                              "surviving", "unchanged"};
@@ -67,6 +74,7 @@ Walk gone_step(std::span<const QuestionToken> tokens, std::size_t k, std::option
     ++words;
     if (in_table(kRemainWords, t.text)) return Walk::remains;
     if (in_table(kGoneWords, t.text)) return Walk::gone;
+    if (in_table(kGoneInfinitives, t.text) && k > 0 && tokens[k - 1].text == "to") return Walk::gone;
     return in_table(kClauseWords, t.text) ? Walk::stop : Walk::go_on;
 }
 
@@ -104,16 +112,42 @@ bool is_function_token(std::span<const QuestionToken> tokens, std::size_t k) {
     if (t.kind == TokenKind::Symbol) return t.raw.size() == 3 && in_table(kRootSigns, t.raw);
     // Asked after every value: most words are passed over by their length and first letter.
     if (t.kind != TokenKind::Word || t.text.size() < 2 || t.text.size() > 6 ||
-        std::string_view("acelst").find(t.text[0]) == std::string_view::npos)
+        kFunctionLetters.find(t.text[0]) == std::string_view::npos)
         return false;
-    return in_table(kFunctionWords, t.text);
+    if (!in_table(kFunctionWords, t.text)) return false;
+    // "a power of 5 mW" is a quantity; only "to the power" raises.
+    return t.text != "power" || (k >= 2 && tokens[k - 1].text == "the" && tokens[k - 2].text == "to");
 }
 
 bool is_constant_token(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return false;
     const std::string& w = tokens[k].text;
     if (w == "pi" || w == "\u03C0") return !is_joined(tokens, k + 1, "+") && !is_joined(tokens, k + 1, "-");
-    return w == "e" && is_joined(tokens, k + 1, "^");
+    return w == "e" && (is_joined(tokens, k + 1, "^") || power_words(tokens, k + 1) > 0);
+}
+
+std::size_t power_words(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k + 2 >= tokens.size() || tokens[k].text != "to" || tokens[k + 1].text != "the" ||
+        tokens[k + 2].text != "power")
+        return 0;
+    return k + 3 < tokens.size() && tokens[k + 3].text == "of" ? 4 : 3;
+}
+
+bool takes_argument_after_of(std::span<const QuestionToken> tokens, std::size_t k) {
+    return k + 1 < tokens.size() && tokens[k + 1].text == "of" && is_function_token(tokens, k) &&
+           (tokens[k].text == "root" || tokens[k].text == "power");
+}
+
+std::optional<std::size_t> function_start(std::span<const QuestionToken> tokens, std::size_t k) {
+    static constexpr std::string_view kRootDegrees[] = {"square", "cube", "fourth", "fifth"};
+    if (k < tokens.size() && tokens[k].text == "the") ++k;
+    if (k + 1 < tokens.size() && in_table(kRootDegrees, tokens[k].text) && tokens[k + 1].text == "root") ++k;
+    // TeX: "\sqrt{2}", "\pi", "\frac{1}{2}".
+    if (k + 1 < tokens.size() && tokens[k].raw == "\\" && tokens[k + 1].kind == TokenKind::Word &&
+        !tokens[k + 1].after_space)
+        ++k;
+    if (is_function_token(tokens, k) || is_constant_token(tokens, k)) return k;
+    return std::nullopt;
 }
 
 WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size_t number,
@@ -132,9 +166,13 @@ WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size
     } else if (w.unit) {
         if (w.unit->text == "%") w.percent = w.unit->token_count;
         end += w.unit->token_count;
-    } else if (next < tokens.size() && is_unread_unit_word(tokens[next])) {
+    } else if (const std::size_t words = unread_unit_words(tokens, next); words > 0) {
         w.unread_unit = tokens[next].raw;
-        end = next;
+        for (std::size_t k = next + 1; k < next + words; ++k) {
+            if (tokens[k].after_space) w.unread_unit += ' ';
+            w.unread_unit += tokens[k].raw;
+        }
+        end = next + words - 1;
     }
     w.after = end + 1;
     w.end = end;

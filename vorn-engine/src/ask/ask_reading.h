@@ -163,6 +163,7 @@ enum class ValueMisfit : std::uint8_t {
     unit_on_pure_number,  // a unit with a dimension, for an input that is a pure number
     fraction_for_whole,   // a fraction that is no whole number, for a whole-number input ("n = 3/2")
     gone,                 // written as what has decayed, for an input that is what remains ("75% decayed")
+    share_for_count,      // a percentage or a part of a whole, for an input that counts things ("75% of N0")
     out_of_range,         // outside the range the input declares (a fraction of 1e20)
 };
 ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input);

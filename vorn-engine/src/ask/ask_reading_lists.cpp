@@ -129,10 +129,11 @@ bool number_fits(const ProcedureReading& r, const StatedNumber& n, const InputSp
 }
 
 // A value that would be the input's but for what its digits or words say of it: a fraction for a whole
-// number ("n = 3/2"), what has decayed for what remains, a value outside the input's range.
+// number ("n = 3/2"), what has decayed for what remains, a share for a count, a value outside the
+// input's range.
 bool misfits_only_by_its_value(ValueMisfit misfit) {
     return misfit == ValueMisfit::fraction_for_whole || misfit == ValueMisfit::gone ||
-           misfit == ValueMisfit::out_of_range;
+           misfit == ValueMisfit::share_for_count || misfit == ValueMisfit::out_of_range;
 }
 
 // A meaning that names nothing in particular ("number", "value").

@@ -81,11 +81,13 @@ void add_misfit_doubt(ProcedureReading& r, const WrittenValue& w, const InputSpe
 }
 
 // A value for a number input written as a function or a constant ("alpha = sqrt(3)", "alpha = √2",
-// "x = pi/2"): an expression, whose numbers no later step may place. Any other word or sign is no value.
+// "x = pi/2", "alpha = the square root of 2", "alpha = \sqrt{2}"): an expression, whose numbers no later
+// step may place. Any other word or sign is no value.
 std::optional<InputValue> written_function(ProcedureReading& r, const InputSpec& input, std::size_t value) {
-    if (!is_function_token(r.tokens, value) && !is_constant_token(r.tokens, value)) return std::nullopt;
+    const auto start = function_start(r.tokens, value);
+    if (!start) return std::nullopt;
     r.candidate.doubts.push_back(expression_doubt(input.symbol));
-    const std::size_t end = std::min(function_expression_end(r.tokens, value), r.tokens.size() - 1);
+    const std::size_t end = std::min(function_expression_end(r.tokens, *start), r.tokens.size() - 1);
     bool states_number = false;
     for (std::size_t k = value; k <= end; ++k) states_number = states_number || r.tokens[k].kind == TokenKind::Number;
     if (states_number) {
@@ -100,8 +102,7 @@ std::optional<InputValue> written_function(ProcedureReading& r, const InputSpec&
 // denominator, or the end of the expression a number or a function starts ("3/2", "3-1",
 // "600 nm - 100 nm", "sqrt(3)").
 std::size_t written_value_end(const ProcedureReading& r, std::size_t value) {
-    if (is_function_token(r.tokens, value) || is_constant_token(r.tokens, value))
-        return function_expression_end(r.tokens, value);
+    if (const auto start = function_start(r.tokens, value)) return function_expression_end(r.tokens, *start);
     if (r.tokens[value].kind != TokenKind::Number) return value;
     const WrittenValue& w = r.question().written_value(value);
     return w.expression ? w.end : w.last;
@@ -133,11 +134,12 @@ std::optional<InputValue> written_number(ProcedureReading& r, const InputSpec& i
     case ValueMisfit::unread_unit:
     case ValueMisfit::fraction_for_whole:
     case ValueMisfit::gone:
+    case ValueMisfit::share_for_count:
     case ValueMisfit::out_of_range:
         break;
     }
-    // "Z = 3-1", "E1 = 7 TeV", "n = 3/2", "fraction = 75% decayed", "fraction = 1e20": what is written
-    // is no value of the symbol, and no later step may place it, or a part of it, by its words.
+    // "Z = 3-1", "E1 = 7 TeV", "n = 3/2", "fraction = 75% decayed", "N0 = 75%", "fraction = 1e20": what is
+    // written is no value of the symbol, and no later step may place it, or a part of it, by its words.
     add_misfit_doubt(r, w, input, misfit);
     leave_unplaced(r, value, w.end);
     return std::nullopt;
@@ -191,6 +193,9 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     const std::size_t slot = input_position(r.capability, input);
     if (r.words().slot_remains[slot] && !gone_word(r.tokens, w, r.question().atomic_states).empty())
         return ValueMisfit::gone;
+    // "75% of the initial number", "0.75 of the nuclei": a share of what is counted, never the count.
+    if (const double x = w.number_value(r.tokens); r.words().slot_counts[slot] && (w.percent > 0 || std::trunc(x) != x))
+        return ValueMisfit::share_for_count;
     if (!r.words().slot_ranges[slot].holds(placed_number(r, w, input))) return ValueMisfit::out_of_range;
     return ValueMisfit::none;
 }
@@ -212,6 +217,8 @@ std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const
     case ValueMisfit::gone:
         return input.symbol + " is what remains, but " + written_text(r.tokens, w) + " is written as " +
                std::string(gone_word(r.tokens, w, r.question().atomic_states));
+    case ValueMisfit::share_for_count:
+        return input.symbol + " counts things, and " + written_text(r.tokens, w) + " is no count of them";
     case ValueMisfit::out_of_range:
         return written_text(r.tokens, w) + " is outside the range of " + input.symbol;
     }

@@ -153,8 +153,59 @@ private:
             t.value = *read_decimal_text(t.raw);  // the extent always has the decimal form
             return number->end;
         }
+        if (const std::size_t tex = tex_times_at(i); tex > 0) {
+            t.kind = TokenKind::Symbol;
+            t.raw = t.text = "*";
+            return i + tex;
+        }
+        if (is_times_letter(i)) {
+            t.kind = TokenKind::Symbol;
+            t.raw = t.text = "*";
+            return i + 1;
+        }
         if (is_letter(c) || c == '_') return finish(t, TokenKind::Word, i, word_end(i));
         return finish(t, TokenKind::Symbol, i, i + 1);
+    }
+
+    // TeX's product signs, "\\times" and "\\cdot", not run on into a longer command: their length, or 0.
+    std::size_t tex_times_at(std::size_t k) const {
+        if (at(k) != '\\') return 0;
+        for (std::u32string_view command : {std::u32string_view(U"times"), std::u32string_view(U"cdot")}) {
+            const std::size_t end = k + 1 + command.size();
+            if (end > cp_.size() ||
+                !std::equal(command.begin(), command.end(), cp_.begin() + static_cast<std::ptrdiff_t>(k + 1)))
+                continue;
+            if (end < cp_.size() && is_letter(cp_[end])) return 0;
+            return command.size() + 1;
+        }
+        return 0;
+    }
+
+    // "2 x 3", "2x3": a letter x between two numbers is the times sign people type for "×", as it is
+    // before a power of ten ("2 x 10^-10"); "x = 2 nm", "2 xenon" and "x2" keep their letters.
+    bool is_times_letter(std::size_t i) const {
+        if (cp_[i] != 'x' && cp_[i] != 'X') return false;
+        std::size_t before = i;
+        while (before > 0 && is_space(cp_[before - 1])) --before;
+        std::size_t after = i + 1;
+        while (after < cp_.size() && is_space(cp_[after])) ++after;
+        // A blank on one side only ("2 x3") writes no sign either.
+        if ((before != i) != (after != i + 1)) return false;
+        const bool number_before = before > 0 && (is_ascii_digit(cp_[before - 1]) || cp_[before - 1] == '.');
+        const bool number_after = digit_at(after) || (at(after) == '.' && digit_at(after + 1));
+        if (!number_before || !number_after) return false;
+        // The digits before must be a number's, its exponent's too ("1e3 x 2"), not the end of a word
+        // ("H2 x 3").
+        const auto digits_start = [this](std::size_t k) {
+            while (k > 0 && (is_ascii_digit(cp_[k - 1]) || cp_[k - 1] == '.')) --k;
+            return k;
+        };
+        std::size_t start = digits_start(before);
+        std::size_t mark = start;
+        if (mark > 0 && (cp_[mark - 1] == '+' || cp_[mark - 1] == '-')) --mark;
+        if (mark > 1 && (cp_[mark - 1] == 'e' || cp_[mark - 1] == 'E') && is_ascii_digit(cp_[mark - 2]))
+            start = digits_start(mark - 1);
+        return start == 0 || !(is_letter(cp_[start - 1]) || cp_[start - 1] == '_');
     }
 
     std::size_t finish(QuestionToken& t, TokenKind kind, std::size_t from, std::size_t to) const {
@@ -338,11 +389,15 @@ private:
         }
         std::size_t k = end;
         while (k < cp_.size() && is_space(cp_[k])) ++k;
-        const char32_t mark = at(k);
-        if (mark != '*' && mark != 'x' && mark != 'X') return;
-        // A letter x stands alone: "4.2 xenon" is no product.
-        if (mark != '*' && !(k + 1 >= cp_.size() || is_space(cp_[k + 1]) || cp_[k + 1] == '1')) return;
-        ++k;
+        if (const std::size_t tex = tex_times_at(k); tex > 0) {
+            k += tex;
+        } else {
+            const char32_t mark = at(k);
+            if (mark != '*' && mark != 'x' && mark != 'X') return;
+            // A letter x stands alone: "4.2 xenon" is no product.
+            if (mark != '*' && !(k + 1 >= cp_.size() || is_space(cp_[k + 1]) || cp_[k + 1] == '1')) return;
+            ++k;
+        }
         while (k < cp_.size() && is_space(cp_[k])) ++k;
         if (at(k) != '1' || at(k + 1) != '0') return;
         auto exponent = exponent_at(k + 2);

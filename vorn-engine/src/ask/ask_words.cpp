@@ -281,6 +281,15 @@ bool means_what_remains(const InputSpec& input) {
     });
 }
 
+bool means_a_count(const InputSpec& input) {
+    // Most meanings do not hold the letters at all, and are not read into words.
+    if (text_lower(input.meaning).find("number") == std::string::npos) return false;
+    const std::vector<std::string> words = phrase_words(input.meaning);
+    for (std::size_t k = 0; k + 1 < words.size(); ++k)
+        if (words[k] == "number" && words[k + 1] == "of") return true;
+    return false;
+}
+
 bool document_has_term(std::span<const SearchDocument> documents, std::size_t position, std::string_view term) {
     assert(position < documents.size());
     if (position >= documents.size()) return false;

@@ -132,6 +132,10 @@ DeclaredRange declared_range(const InputSpec& input);
 // remaining"), so that a value written as what has decayed is not its value.
 bool means_what_remains(const InputSpec& input);
 
+// Whether the input's meaning says that it counts things ("initial number of nuclei"), so that a share
+// written for it ("75% of the initial number") is not its value.
+bool means_a_count(const InputSpec& input);
+
 // Whether any field of the document at `position` holds the term.
 bool document_has_term(std::span<const SearchDocument> documents, std::size_t position, std::string_view term);
 

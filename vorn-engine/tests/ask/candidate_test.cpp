@@ -116,6 +116,8 @@ TEST(WrittenAssignments, ValuesAndDoubtsOfInputsWrittenOut) {
          Texts{"e", ":", "3", "keV"}},
         {"barrier", "E = 2", {}, {"E needs a unit of its kind"}, 0, "a doubt takes no token", Texts{}},
         {"barrier", "E = 5 nm", {}, {"E needs a unit of its kind"}, 0, "a unit of another dimension", Texts{}},
+        {"barrier", "E = 6.6 x 10^-34 J s", {}, {"E needs a unit of its kind"}, 0, "a product of units written with a blank",
+         Texts{}},
         {"efficiency", "eta = 40 %", {"eta=0.4"}, {}, 0, "a percent of a pure number", Texts{"eta", "=", "40", "%"}},
         {"efficiency", "eta = 40 per cent", {"eta=0.4"}, {}, 0, "per cent in words",
          Texts{"eta", "=", "40", "per", "cent"}},
@@ -179,6 +181,8 @@ TEST(WrittenAssignments, ValuesAndDoubtsOfInputsWrittenOut) {
          Texts{"600", "eV", "-", "100", "eV"}},
         {"barrier", "E = 600 eV -100 eV", {}, {"E is written as an expression this reader does not read"}, 1, "the second with its sign", Texts{"600", "eV", "-100", "eV"}},
         {"barrier", "E = 2 \u00D7 3 eV", {}, {"E is written as an expression this reader does not read"}, 1, "a product", Texts{"2", "*", "3", "eV"}},
+        {"barrier", "E = 2 x 3 eV", {}, {"E is written as an expression this reader does not read"}, 1, "a product with the letter x", Texts{"2", "*", "3", "eV"}},
+        {"barrier", "E = 2 x 10^-3 eV", {"E='2e-3 eV'"}, {}, 0, "the letter x before a power of ten", Texts{"E", "=", "2e-3", "eV"}},
         {"barrier", "E = 1//2 eV, V0 = 1/2/3 eV", {}, {"E is written as an expression this reader does not read", "V0 is written as an expression this reader does not read"},
          2, "two slashes, and a chain", Texts{"1", "/", "/", "2", "eV", "1", "/", "2", "/", "3", "eV"}},
         {"barrier", "E = 1/0 eV", {}, {"E is written as an expression this reader does not read"}, 1, "a zero denominator makes no fraction", Texts{"1", "/", "0", "eV"}},
@@ -198,6 +202,23 @@ TEST(WrittenAssignments, ValuesAndDoubtsOfInputsWrittenOut) {
          "functions inside functions", Texts{"exp", "(", "exp", "(", "exp", "(", "1", ")", ")", ")"}},
         {"efficiency", "eta = sqrt(", {}, {"eta is written as an expression this reader does not read"}, 0,
          "a function cut short", Texts{"sqrt", "("}},
+        // Roots and powers in words and in TeX.
+        {"efficiency", "eta = square root of 0.5, then", {}, {"eta is written as an expression this reader does not read"},
+         1, "a root in words", Texts{"square", "root", "of", "0.5"}},
+        {"efficiency", "eta = the cube root of 0.125", {}, {"eta is written as an expression this reader does not read"},
+         1, "its degree and an article before it", Texts{"the", "cube", "root", "of", "0.125"}},
+        {"efficiency", "eta = root 0.5", {}, {"eta is written as an expression this reader does not read"}, 1,
+         "the root alone", Texts{"root", "0.5"}},
+        {"efficiency", "eta = e to the power 0.5", {}, {"eta is written as an expression this reader does not read"}, 1,
+         "a power in words", Texts{"e", "to", "the", "power", "0.5"}},
+        {"efficiency", "eta = 0.5 to the power of 2", {}, {"eta is written as an expression this reader does not read"},
+         1, "a number raised in words", Texts{"0.5", "to", "the", "power", "of", "2"}},
+        {"efficiency", "eta = \\sqrt{0.5}", {}, {"eta is written as an expression this reader does not read"}, 1,
+         "a TeX root", Texts{"\\", "sqrt", "{", "0.5", "}"}},
+        {"efficiency", "eta = \\pi", {}, {"eta is written as an expression this reader does not read"}, 0,
+         "a TeX constant", Texts{"\\", "pi"}},
+        {"efficiency", "eta = 2^(1/2)", {}, {"eta is written as an expression this reader does not read"}, 1,
+         "a fractional power", Texts{"2", "^", "(", "1", "/", "2", ")"}},
         {"barrier", "cos E = 0.5 eV", {}, {"E is written as an expression this reader does not read"}, 1,
          "a function before the symbol", Texts{"0.5"}},
         {"efficiency", "eta = 1e-3", {"eta=0.001"}, {}, 0, "an exponent is no function", Texts{"eta", "=", "1e-3"}},
@@ -312,6 +333,12 @@ TEST(StatedNumbers, ExpressionsAndUnreadUnitsArePlacedNowhere) {
         {"barrier", "A 7TeV particle meets a barrier of width 1 nm.", {"a='1 nm'"},
          {"TeV is not a unit this program reads"}, 1, "written against the number: a value, not a name"},
         {"barrier", "The barrier height is 2 GeV.", {"V0='2 GeV'"}, {}, 0, "a unit the table reads"},
+        {"barrier", "The barrier height is 7 teraelectron volts and its width 1 nm.", {"a='1 nm'"},
+         {"teraelectron volts is not a unit this program reads"}, 1, "a unit no reader reads, in two words"},
+        {"barrier", "The barrier height is 2 megaelectron volts.", {"V0='2 MeV'"}, {}, 0, "a prefixed electron volt"},
+        {"efficiency", "The quantum efficiency is 3 kiloparsecs.", {}, {"kiloparsecs is not a unit this program reads"}, 1,
+         "a prefix name on a unit the table lacks"},
+        {"efficiency", "The quantum efficiency is 0.5 for 7 protons.", {"eta=0.5"}, {}, 1, "an ordinary word: 7 is open, not doubted"},
     };
     expect_placed(rows);
 }
@@ -353,6 +380,23 @@ TEST(StatedNumbers, AValueTheInputRefusesIsPlacedNowhere) {
         {"level", "The principal quantum number is 3.", {"n=3"}, {}, 0, "within"},
     };
     expect_placed(level_rows, &level);
+
+    // A count takes whole numbers of what it counts; a share of them is no count.
+    ProcedureSpec count = procedure("efficiency");
+    count.inputs[0].meaning = "initial number of nuclei";
+    const PlacedRow count_rows[] = {
+        {"count", "eta = 1000", {"eta=1000.0"}, {}, 0, "a count written out"},
+        {"count", "eta = 1e20", {"eta=1e+20"}, {}, 0, "a count in powers of ten"},
+        {"count", "The initial number of nuclei is 5000.", {"eta=5000.0"}, {}, 0, "a count placed by its words"},
+        {"count", "eta = 75%", {}, {"eta counts things, and 75% is no count of them"}, 1, "a percentage"},
+        {"count", "eta = 3/4", {}, {"eta counts things, and 3/4 is no count of them"}, 1, "a part of a whole"},
+        {"count", "eta = 0.75", {}, {"eta counts things, and 0.75 is no count of them"}, 1, "a decimal share"},
+        {"count", "How long will it take for 75% of the initial number of nuclei to decay?", {},
+         {"eta counts things, and 75% is no count of them"}, 1, "its words point to the count it cannot be"},
+        {"count", "Until 75 % of the initial number of nuclei has decayed", {},
+         {"eta counts things, and 75 % is no count of them"}, 1, "written with a blank"},
+    };
+    expect_placed(count_rows, &count);
 }
 
 // Written out, a value is placed exactly when the input's range holds it, whatever its size or the way it

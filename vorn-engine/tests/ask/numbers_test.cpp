@@ -88,6 +88,23 @@ TEST(UnitAfterNumber, LongestAcceptedRunWithoutBlanks) {
     expect_unit_readings(rows);
 }
 
+// A unit that textbooks write as a product with blanks or a product sign between its factors is read
+// whole; a symbol that a sign names, or a number, ends it.
+TEST(UnitAfterNumber, ProductsWrittenWithBlanks) {
+    const UnitRow rows[] = {
+        {"6.6 x 10^-34 J s", "J*s", 2, "a blank between two units"},
+        {"6.6e-24 kg m/s, v", "kg*m/s", 4, "and a quotient after it"},
+        {"6.626e-34 J \u00B7 s", "J*s", 3, "a product sign between blanks"},
+        {"4.14e-15 eV s", "eV*s", 2, "a prefixed energy and a time"},
+        {"5 N m s", "N*m*s", 3, "three factors"},
+        {"2 kg m = 3 kg", "kg", 1, "a symbol a sign names after the unit"},
+        {"2 kg m: 3 kg", "kg", 1, "after a colon as well"},
+        {"5 m 3 m", "m", 1, "a number after the unit"},
+        {"2 kg mass", "kg", 1, "a word that is no unit"},
+    };
+    expect_unit_readings(rows);
+}
+
 // A unit written in words reads as its unit table name; words that name no unit, or only a part of
 // the unit written, give no reading.
 TEST(UnitAfterNumber, UnitsWrittenAsWords) {
@@ -109,6 +126,10 @@ TEST(UnitAfterNumber, UnitsWrittenAsWords) {
         {"2 electron-volts", "eV", 1, "hyphenated"},
         {"5 kiloelectronvolts", "keV", 1, "a prefixed electronvolt"},
         {"1 megaelectronvolt", "MeV", 1, "mega"},
+        {"3 megaelectron volts", "MeV", 2, "a prefix on the two-word electron volt"},
+        {"3 kiloelectron volt", "keV", 2, "kilo, singular"},
+        {"7 teraelectron volts", nullptr, 0, "a prefix the words' reader lacks: nothing"},
+        {"5 light years", nullptr, 0, "a unit the table lacks: nothing"},
         {"1.5 volts", "V", 1, "volt"},
         {"2 kilovolts", "kV", 1, "kilovolt"},
         {"20 hertz", "Hz", 1, "hertz has no plural s"},
@@ -211,7 +232,13 @@ TEST(NameNumbers, DigitsJoinedToLettersNameSomething) {
         {"its electron configuration ends in 4s", {"4"}, {}, "an electron configuration"},
         {"an electron in the 1s state", {"1"}, {}, "the state of an electron"},
         {"a 2s electron", {"2"}, {}, "the name before its electron"},
-        {"a hydrogen atom's state after 5s", {"5"}, {}, "a state of an atom: an orbital, not seconds"},
+        {"a hydrogen atom's state after 5s", {}, {"5"}, "a state of an atom, but after a word of time: seconds"},
+        {"a hydrogen atom's 5s state", {"5"}, {}, "a state of an atom: an orbital, not seconds"},
+        {"A hydrogen atom in the 2s state decays after 2s, in 3s, for 4s, within 5s", {"2"}, {"2", "3", "4", "5"},
+         "the name before its state; after words of time, seconds"},
+        {"the 2s orbital of hydrogen, then for 3 s", {"2"}, {"3"}, "an orbital, and seconds after a blank"},
+        {"the atom's electron configuration ends in 4s after 2s", {"4", }, {"2"},
+         "'in' beside the words of shells writes where an electron is"},
         {"a spin state precesses for 5s", {}, {"5"}, "a state of no atom"},
         {"an electron moves for 5s", {}, {"5"}, "an electron, but no state of it"},
         {"5.0s and 8s in an orbital", {}, {"5.0", "8"}, "only the digits 1 to 7 alone name an s orbital"},
@@ -258,7 +285,7 @@ TEST(NameNumbers, DigitsJoinedToLettersNameSomething) {
 }
 
 // A reader that looks at many numbers passes what the whole question says of atoms, worked out once; the
-// word after the name still makes it an orbital.
+// word after the name still makes it an orbital. ("at 3s": no word of time stands before the name.)
 TEST(NameNumbers, WhatTheQuestionSaysOfAtomsGivenOnce) {
     struct Row {
         const char* text;
@@ -267,14 +294,14 @@ TEST(NameNumbers, WhatTheQuestionSaysOfAtomsGivenOnce) {
     } rows[] = {
         {"a time of 3s", false, "no word of atoms"},
         {"orbitals filled in 3s", true, "orbitals"},
-        {"a helium atom in a state after 3s", true, "a state of an atom"},
-        {"an electron in a field for 3s", false, "an electron alone"},
-        {"a spin state for 3s", false, "a state alone"},
-        {"an electron state after 3s", true, "a state of an electron"},
-        {"an electron in the spin-up state after 3s", false, "a state of an electron's spin"},
-        {"a hydrogen atom whose spin state is then measured after 3s", true, "spin, but an atom too"},
-        {"the spin state of an electron in a p orbital, after 3s", true, "spin, but an orbital too"},
-        {"an ion in a state after 3s", true, "a word of the tables that starts with a letter no other starts with"},
+        {"a helium atom in a state at 3s", true, "a state of an atom"},
+        {"an electron in a field at 3s", false, "an electron alone"},
+        {"a spin state at 3s", false, "a state alone"},
+        {"an electron state at 3s", true, "a state of an electron"},
+        {"an electron in the spin-up state at 3s", false, "a state of an electron's spin"},
+        {"a hydrogen atom whose spin state is then measured at 3s", true, "spin, but an atom too"},
+        {"the spin state of an electron in a p orbital, at 3s", true, "spin, but an orbital too"},
+        {"an ion in a state at 3s", true, "a word of the tables that starts with a letter no other starts with"},
     };
     for (const auto& r : rows) {
         const auto tokens = normalize_and_tokenize(r.text);
@@ -337,6 +364,24 @@ TEST(UnreadUnits, WordsShapedLikeAUnitNoReaderReads) {
         {"teraelectronvolts", true, "a prefix name the words lack"},
         {"gigayears", true, "a prefix name on a unit that takes none"},
         {"attoseconds", true, "atto"},
+        {"kiloparsecs", true, "a prefix name on a unit the table lacks"},
+        {"millibarns", true, "milli on the barn"},
+        {"kilogauss", true, "kilo on the gauss"},
+        {"fermis", true, "the fermi"},
+        {"miles", true, "a unit written out that the words' reader lacks"},
+        {"feet", true, "a plural of its own"},
+        {"inches", true, "and another"},
+        {"calories", true, "a unit the table holds by its symbol only"},
+        {"litres", true, "and another"},
+        {"kpc", true, "the parsec with a prefix"},
+        {"Mpc", true, "mega"},
+        {"AU", true, "the astronomical unit"},
+        {"ly", true, "the light year"},
+        {"Au", false, "gold"},
+        {"times", false, "an ordinary word after a number"},
+        {"electrons", false, "a counted thing"},
+        {"kilometres", false, "read by the words' own table"},
+        {"megaelectron", false, "one word of a unit in two, looked at with its other"},
         {"TeVV", true, "a unit's letters run on"},
         {"GeVs", true, "a unit with a plural letter"},
         {"tev", true, "tera in small letters"},
@@ -495,6 +540,10 @@ TEST(Expressions, AnOperatorAndAnotherOperandAfterAValue) {
         {"lam = 600 nm -100 nm", "nm", "a signed number after a value"},
         {"x = 2 * 3", "3", "a product"},
         {"x = 2 \u00D7 3", "3", "the multiplication sign"},
+        {"x = 2 to the power 3, y", "3", "a power in words"},
+        {"x = 2 to the power of 3 m and", "m", "with 'of', up to the operand's unit"},
+        {"x = 2 x 3", "3", "the letter x between numbers"},
+        {"x = 2x3 m", "m", "the letter x written against both"},
         {"x = 2^3", "3", "a power of a value"},
         {"x = 1//2", "2", "two slashes"},
         {"x = 1/(2) or", ")", "a bracketed operand"},
@@ -512,6 +561,9 @@ TEST(Expressions, AnOperatorAndAnotherOperandAfterAValue) {
         {"t = 1e-3 s", nullptr, "an exponent"},
         {"n = 10^-8", nullptr, "a power of ten"},
         {"lam = 2.5\u00D710^-7 m", nullptr, "a power of ten with the multiplication sign"},
+        {"lam = 2 x 10^-10 m", nullptr, "a power of ten with the letter x"},
+        {"h = 6.6 x 10^-34 J s", nullptr, "the letter x before a power of ten and a unit"},
+        {"x = 2 nm", nullptr, "a variable named x"},
         {"I = 3 kg m^2", nullptr, "a unit written as a product"},
         {"n = 1e25 m^-3", nullptr, "a unit with a negative power"},
         {"between 400-700 nm", nullptr, "a range"},
@@ -595,6 +647,16 @@ TEST(Expressions, TheArgumentOfAFunction) {
         {"E = exp(exp(exp(1)))", "1", true, "functions inside functions"},
         {"t = ln 2 / lam", "2", true, "a logarithm"},
         {"theta = sin(-0.5)", "-0.5", true, "a signed argument"},
+        {"alpha = the square root of 3", "3", true, "a root in words"},
+        {"alpha = cube root of 8", "8", true, "a cube root in words"},
+        {"alpha = root 2", "2", true, "the root alone"},
+        {"alpha = e to the power 2", "2", true, "a power in words"},
+        {"alpha = e to the power of 2", "2", true, "with 'of'"},
+        {"alpha = \\sqrt{2}", "2", true, "a TeX root"},
+        {"alpha = \\frac{1}{2}", "1", true, "a TeX fraction"},
+        {"a laser power of 5 mW", "5", false, "a power that is a quantity"},
+        {"the root mean square speed is 500 m/s", "500", false, "a root with words after it"},
+        {"the square of 3", "3", false, "a square is no root"},
         {"a mass (3 kg)", "3", false, "a bracket after a word that is no function"},
         {"the log of 5 readings", "5", false, "a word between the function and the number"},
         {"(3) kg", "3", false, "a bracket at the start"},
@@ -607,6 +669,37 @@ TEST(Expressions, TheArgumentOfAFunction) {
     const auto words = normalize_and_tokenize("sqrt x");
     EXPECT_FALSE(follows_function(words, 1)) << "a word is no number";
     EXPECT_FALSE(follows_function(words, 2)) << "past the end";
+}
+
+// A value may start with its function past an article, a root's degree and a TeX backslash.
+TEST(Expressions, WhereAFunctionStarts) {
+    struct Row {
+        const char* text;
+        const char* start;  // the raw text of the function or constant; nullptr: none
+        const char* why;
+    } rows[] = {
+        {"sqrt(2)", "sqrt", "a function at once"},
+        {"the square root of 3", "root", "an article and a degree"},
+        {"cube root of 8", "root", "a degree"},
+        {"\\sqrt{2}", "sqrt", "a TeX command"},
+        {"\\pi", "pi", "a TeX constant"},
+        {"e to the power 2", "e", "e raised in words"},
+        {"the mass", nullptr, "an article before a word"},
+        {"square of 2", nullptr, "a square is no root"},
+        {"\\alpha", nullptr, "a TeX letter"},
+        {"\\ sqrt 2", nullptr, "a backslash apart from the word"},
+        {"e to the max", nullptr, "no power"},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.text);
+        const auto start = function_start(tokens, 0);
+        ASSERT_EQ(start.has_value(), r.start != nullptr) << r.text << ": " << r.why;
+        if (start) {
+            EXPECT_EQ(tokens[*start].raw, r.start) << r.text << ": " << r.why;
+        }
+    }
+    EXPECT_FALSE(function_start(normalize_and_tokenize("the"), 0).has_value()) << "an article alone";
+    EXPECT_FALSE(function_start(normalize_and_tokenize(""), 0).has_value()) << "nothing";
 }
 
 // An expression that a function or a constant starts reaches to its last operand, brackets and all.
@@ -625,6 +718,9 @@ TEST(Expressions, WhatAFunctionStarts) {
         {"sqrt(", "(", "an opened bracket and nothing in it"},
         {"\u221A", "\u221A", "a root sign alone"},
         {"sqrt of 2", "sqrt", "a word after the function takes nothing"},
+        {"root of 2 and", "2", "a root takes its argument after 'of'"},
+        {"frac{1}{2} and", "}", "TeX braces close the argument"},
+        {"e to the power 2 m and", "m", "e raised in words"},
     };
     for (const auto& r : rows) {
         const auto tokens = normalize_and_tokenize(r.text);
@@ -665,6 +761,13 @@ TEST(WrittenValues, WhatANumberWritesOfItself) {
         {"a 7TeV beam", "7", "TeV", false, "TeV", "", "written against the number"},
         {"E1 = 7e3 GeV", "7e3", "GeV", false, "", "", "a unit the table reads"},
         {"7 protons", "7", "7", false, "", "", "an ordinary word"},
+        {"E1 = 7 teraelectron volts, m2", "7", "volts", false, "teraelectron volts", "", "a unit no reader reads in two words"},
+        {"a star 5 light years away", "5", "years", false, "light years", "", "the light year in two words"},
+        {"a galaxy 3 kiloparsecs away", "3", "kiloparsecs", false, "kiloparsecs", "", "a prefix name on a foreign unit"},
+        {"a wavelength 22 \\AA (given", "22", "AA", false, "\\AA", "", "TeX's \u00E5ngstr\u00F6m"},
+        {"a wavelength 22 \\ AA", "22", "22", false, "", "", "a backslash apart from the letters is no unit"},
+        {"E1 = 3 megaelectron volts, m2", "3", "volts", false, "", "", "a prefixed electron volt the words read"},
+        {"3 times the speed", "3", "3", false, "", "", "an ordinary word after the number"},
         {"fraction = 75% decayed", "75", "%", false, "", "decayed", "what has decayed"},
         {"75 % decayed 25 % remains", "25", "%", false, "", "", "the 25 % that remains"},
         {"75 % decayed 25 % remains", "75", "%", false, "", "decayed", "the 75 % that decayed"},
@@ -681,6 +784,12 @@ TEST(WrittenValues, WhatANumberWritesOfItself) {
         {"0.25 when the sample decayed", "0.25", "0.25", false, "", "", "a clause of its own"},
         {"the sample decayed to 0.25", "0.25", "0.25", false, "", "", "'to' names no phrase the value completes"},
         {"75 % gone after 3 h", "75", "%", false, "", "gone", "gone"},
+        {"how long for 75% of the initial number to decay?", "75", "%", false, "", "decay", "the verb after 'to'"},
+        {"until 75 % of the sample decays", "75", "%", false, "", "decays", "the verb's present"},
+        {"75% has disappeared", "75", "%", false, "", "disappeared", "disappeared"},
+        {"25% remains, the decay constant is 2/s", "25", "%", false, "", "", "a mark ends the words"},
+        {"25% of the decay products", "25", "%", false, "", "", "the noun"},
+        {"25% remains to decay", "25", "%", false, "", "", "a word of what remains comes first"},
     };
     for (const auto& r : rows) {
         const auto tokens = normalize_and_tokenize(r.text);

@@ -312,6 +312,26 @@ TEST(DeclaredRanges, WhatRemains) {
     }
 }
 
+TEST(DeclaredRanges, Counts) {
+    struct Row {
+        const char* meaning;
+        bool counts;
+    } rows[] = {
+        {"initial number of nuclei", true},
+        {"initial number of parent nuclei", true},
+        {"Number of marked items", true},
+        {"mass number", false},
+        {"principal quantum number", false},
+        {"fraction of the original nuclei remaining", false},
+        {"numbers of", false},
+    };
+    for (const auto& r : rows) {
+        InputSpec in;
+        in.meaning = r.meaning;
+        EXPECT_EQ(means_a_count(in), r.counts) << r.meaning;
+    }
+}
+
 TEST(DocumentHasTerm, AnyFieldOfTheDocumentAtThePosition) {
     std::vector<SearchDocument> docs(2);
     docs[0].fields.resize(2);
