@@ -32,12 +32,99 @@ double value_at(const AxisSpec& axis, double X) {
     return axis.lo + t * (axis.hi - axis.lo);
 }
 
-// The segments checked, the faults found, and the sweeps whose curves stood in a figure.
+// The segments checked, the faults found, the sweeps whose curves or shading stood in a figure, and the
+// maps and their cells checked.
 struct CurveReport {
     std::size_t segments = 0;
     std::size_t sweeps = 0;
+    std::size_t bands = 0;
+    std::size_t maps = 0;
+    std::size_t cells = 0;
     std::vector<std::string> faults;
 };
+
+// The short text output of the axis, computed again with the axis's quantity at x (and a second axis's
+// at y); nothing where no answer exists.
+std::optional<std::string> text_at(const ModelRegistry& registry, std::string_view key,
+                                   std::span<const ComputeInput> given, const SweepAxis& a, double x,
+                                   const SweepAxis* b = nullptr, double y = 0) {
+    std::vector<ComputeInput> inputs = axis_value_inputs(given, a, x);
+    if (b) inputs = axis_value_inputs(inputs, *b, y);
+    const Answer answer = compute_capability(registry, key, inputs, std::nullopt);
+    if (answer.outcome != kSolved) return std::nullopt;
+    return given_output_text(answer_outputs(registry, key, answer), a.text_output);
+}
+
+// The shading between every two neighbouring samples that carry a text: it changes from the one to the
+// other halfway, which resolves a change to the span between them, so at the given fractions of the way
+// the text runs from the one to the other, changing once at most (a text between them, or a change and
+// back, would be hidden).
+void check_bands(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> given,
+                 const DrawnSweep& sweep, std::span<const double> fractions, CurveReport& report) {
+    for (std::size_t i = 1; i < sweep.bands.size(); ++i) {
+        const BandPoint &a = sweep.bands[i - 1], &b = sweep.bands[i];
+        if (!a.label || !b.label) continue;
+        ++report.bands;
+        const double A = axis_map(sweep.x, a.x), B = axis_map(sweep.x, b.x);
+        std::vector<std::optional<std::string>> along{a.label};
+        for (const double t : fractions) along.push_back(text_at(registry, key, given, sweep.axis, value_at(sweep.x, A + t * (B - A))));
+        along.push_back(b.label);
+        std::size_t changes = 0;
+        bool between = true;
+        for (std::size_t k = 1; k < along.size(); ++k) {
+            between = between && (along[k] == a.label || along[k] == b.label);
+            changes += along[k] != along[k - 1];
+        }
+        if (between && changes <= 1) continue;
+        std::string texts;
+        for (const auto& t : along) {
+            texts += ' ';
+            texts += t ? std::string_view(*t) : std::string_view("(no answer)");
+        }
+        report.faults.push_back("shaded " + *a.label + " to " + *b.label + " over " + sweep.axis.input_name + " from " +
+                                std::to_string(a.x) + " to " + std::to_string(b.x) + ", where the texts run" + texts);
+    }
+}
+
+// The values of one side of a map a fraction of the way from value k to each neighbour: inside the
+// drawn cell of value k, off the places the map was computed at. None along an input of separate values.
+std::vector<double> inside_cell(std::span<const double> values, std::size_t k, bool continuous, double fraction) {
+    std::vector<double> out{values[k]};
+    if (!continuous) return out;
+    if (k > 0) out.push_back(values[k] - fraction * (values[k] - values[k - 1]));
+    if (k + 1 < values.size()) out.push_back(values[k] + fraction * (values[k + 1] - values[k]));
+    return out;
+}
+
+// Every cell of a map against the function: at its centre the function has the cell's text, and at
+// places inside it one of the texts of the cell and its neighbours (the map resolves no finer than a
+// cell).
+void check_map(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> given,
+               const DrawnMap& map, double fraction, CurveReport& report) {
+    ++report.maps;
+    const std::size_t nx = map.xs.size(), ny = map.ys.size();
+    auto continuous = [](const SweepAxis& s) { return !s.integer && !s.step && !s.text && !s.candidates; };
+    for (std::size_t j = 0; j < ny; ++j)
+        for (std::size_t i = 0; i < nx; ++i) {
+            const std::optional<std::string>& drawn = map.texts[j * nx + i];
+            if (!drawn) continue;
+            ++report.cells;
+            std::vector<std::optional<std::string>> near;
+            for (std::size_t q = j == 0 ? 0 : j - 1; q <= std::min(j + 1, ny - 1); ++q)
+                for (std::size_t p = i == 0 ? 0 : i - 1; p <= std::min(i + 1, nx - 1); ++p) near.push_back(map.texts[q * nx + p]);
+            for (const double x : inside_cell(map.xs, i, continuous(map.a), fraction))
+                for (const double y : inside_cell(map.ys, j, continuous(map.b), fraction)) {
+                    const std::optional<std::string> text = text_at(registry, key, given, map.a, x, &map.b, y);
+                    const bool centre = x == map.xs[i] && y == map.ys[j];
+                    if (centre ? text == drawn : std::ranges::find(near, text) != near.end()) continue;
+                    char fault[200];
+                    std::snprintf(fault, sizeof fault, "a cell drawn %s at %s = %.17g, %s = %.17g, where the text is %s",
+                                  drawn->c_str(), map.a.input_name.c_str(), x, map.b.input_name.c_str(), y,
+                                  text.value_or("(no answer)").c_str());
+                    report.faults.push_back(std::string(fault) + "\n  in \"" + map.title + "\"");
+                }
+        }
+}
 
 // Every drawn segment of one curve against the capability computed at the given fractions of its
 // width (the middle, or more places).
@@ -65,26 +152,41 @@ void check_curve(const ModelRegistry& registry, std::string_view key, std::span<
     }
 }
 
-// A sweep plot among the figures: a title "... as ... varies" over a curve (the roots traced in the
-// complex plane are drawn another way).
+// A sweep plot among the figures: a title "... as ... varies" over a curve or shading (the roots traced
+// in the complex plane are drawn another way).
 bool sweep_plot_with_curve(const Figure& figure) {
     return figure.title.ends_with(" varies") && !figure.title.starts_with("The roots in the complex plane") &&
-           !elements_of(figure.svg, "path", "vornp-c").empty();
+           (!elements_of(figure.svg, "path", "vornp-c").empty() || !elements_of(figure.svg, "rect", "vornp-s").empty());
 }
 
-// The figures of one request, and the recorded sweeps that stand among them.
+// A map of a short text over two inputs among the figures.
+bool map_figure(const Figure& figure) { return figure.title.find(" over ") != std::string::npos && figure.title.find(" and ") != std::string::npos && !elements_of(figure.svg, "rect", "vornp-b").empty(); }
+
+// Counts the model runner's calls on this thread: one per computation of the capability.
+thread_local std::uint64_t runner_calls = 0;
+ProcedureOutcome counting_runner(std::string_view key, const ProcedureInputs& inputs) {
+    ++runner_calls;
+    return quantum_physics::run_procedure(key, inputs);
+}
+
+// The figures of one request, the recorded sweeps that stand among them, and the runner's calls the
+// request and its figures took (the checks' own are not counted).
 struct CheckedRequest {
     std::optional<std::vector<Figure>> figures;
     std::vector<DrawnSweep> sweeps;
+    std::uint64_t calls = 0;
 };
 
-// The figures of one request with every sweep recorded: each sweep plot with a curve among them has its
-// recorded curves checked, each curve of a continuous quantity segment by segment.
+// The figures of one request with every sweep recorded: each sweep plot with a curve or shading among
+// them has its recorded curves checked, each curve of a continuous quantity segment by segment, and its
+// shading between every two samples; each map among them has its cells checked.
 CheckedRequest check_request(const ModelRegistry& registry, const std::string& request,
-                             std::span<const double> fractions, CurveReport& report) {
+                             std::span<const double> fractions, CurveReport& report, double cell_fraction = 0.3) {
     CheckedRequest out;
     SweepRecorder recorder;
+    const std::uint64_t calls_before = runner_calls;
     out.figures = figures_if_solved(registry, request.c_str());
+    out.calls = runner_calls - calls_before;
     if (!out.figures) return out;
     const std::vector<Figure>& figures = *out.figures;
     const auto parsed = parse_json(request);
@@ -92,9 +194,13 @@ CheckedRequest check_request(const ModelRegistry& registry, const std::string& r
     const std::vector<ComputeInput> given = request_inputs(parsed->find("inputs"));
     std::vector<bool> matched(figures.size(), false);
     for (DrawnSweep& sweep : recorder.drawn) {
-        const std::string d = "d=\"" + curve_path(curve_points(sweep.curves.front().points, sweep.x, sweep.y)) + "\"";
+        const std::string d = sweep.curves.empty() ? std::string()
+                                                   : "d=\"" + curve_path(curve_points(sweep.curves.front().points, sweep.x, sweep.y)) + "\"";
+        auto shows = [&](const Figure& f) {
+            return d.empty() ? f.title == sweep.title : f.svg.find(d) != std::string::npos;
+        };
         std::size_t at = 0;
-        while (at < figures.size() && (matched[at] || figures[at].svg.find(d) == std::string::npos)) ++at;
+        while (at < figures.size() && (matched[at] || !shows(figures[at]))) ++at;
         if (at == figures.size()) continue;  // built after the fourth figure: not shown
         matched[at] = true;
         const Figure* figure = &figures[at];
@@ -103,6 +209,7 @@ CheckedRequest check_request(const ModelRegistry& registry, const std::string& r
             const std::size_t before = report.faults.size();
             for (std::size_t k = 0; k < sweep.curves.size(); ++k)
                 check_curve(registry, key, given, sweep, k, fractions, report);
+            check_bands(registry, key, given, sweep, fractions, report);
             for (std::size_t f = before; f < report.faults.size(); ++f)
                 report.faults[f] += "\n  in \"" + figure->title + "\" of " + request;
         }
@@ -111,6 +218,19 @@ CheckedRequest check_request(const ModelRegistry& registry, const std::string& r
     for (std::size_t i = 0; i < figures.size(); ++i)
         if (sweep_plot_with_curve(figures[i]) && !matched[i])
             report.faults.push_back("no recorded sweep drew \"" + figures[i].title + "\" of " + request);
+    std::vector<bool> mapped(figures.size(), false);
+    for (const DrawnMap& map : recorder.maps) {
+        std::size_t at = 0;
+        while (at < figures.size() && (mapped[at] || figures[at].title != map.title)) ++at;
+        if (at == figures.size()) continue;
+        mapped[at] = true;
+        const std::size_t before = report.faults.size();
+        check_map(registry, key, given, map, cell_fraction, report);
+        for (std::size_t f = before; f < report.faults.size(); ++f) report.faults[f] += " of " + request;
+    }
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        if (map_figure(figures[i]) && !mapped[i])
+            report.faults.push_back("no recorded map drew \"" + figures[i].title + "\" of " + request);
     return out;
 }
 
@@ -125,10 +245,13 @@ TEST(SweepCurves, WorkedExamplesAndTheirVariantsFollowTheirFunction) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     CurveReport report;
     for (const FigureCase& c : figure_cases(registry, {1e-3, 1e3})) check_request(registry, c.request, kMiddle, report);
-    std::cout << report.sweeps << " sweep figures, " << report.segments << " segments checked\n";
+    std::cout << report.sweeps << " sweep figures, " << report.segments << " segments and " << report.bands
+              << " shaded spans checked; " << report.maps << " maps, " << report.cells << " cells checked\n";
     expect_no_faults(report);
     EXPECT_GT(report.sweeps, 300u) << "the sweeps are found in the figures";
     EXPECT_GT(report.segments, 10000u) << "the curves are checked";
+    EXPECT_GT(report.bands, 100u) << "the shading is checked";
+    EXPECT_GT(report.maps, 5u) << "the maps are checked";
 }
 
 // Oscillations far faster than the range a sweep would take: either no curve, or one narrowed around the
@@ -169,13 +292,6 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
             EXPECT_LE(span, 12 * c.period) << c.request << ": a few periods at most";
         }
     }
-}
-
-// Counts the model runner's calls on this thread: one per computation of the capability.
-thread_local std::uint64_t runner_calls = 0;
-ProcedureOutcome counting_runner(std::string_view key, const ProcedureInputs& inputs) {
-    ++runner_calls;
-    return quantum_physics::run_procedure(key, inputs);
 }
 
 // Every worked example with one number input at an end of the doubles (its unit kept), every integer
@@ -223,12 +339,12 @@ TEST(SweepCurves, InputsAtTheirExtremes) {
     CurveReport report;
     std::size_t drawn = 0;
     for (const std::string& request : requests) {
-        runner_calls = 0;
-        const auto figures = check_request(registry, request, kMiddle, report).figures;
+        const CheckedRequest checked = check_request(registry, request, kMiddle, report);
+        const auto& figures = checked.figures;
         if (!figures) continue;
         drawn += figures->size();
         // The known answer's own computation is the first call.
-        EXPECT_LE(runner_calls, 1 + kSweepCap) << request;
+        EXPECT_LE(checked.calls, 1 + kSweepCap) << request;
         for (const Figure& f : *figures) expect_no_non_finite(f.svg);
     }
     std::cout << requests.size() << " requests, " << drawn << " figures, " << report.sweeps << " sweeps, "

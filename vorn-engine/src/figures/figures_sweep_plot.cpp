@@ -230,7 +230,12 @@ private:
         const Segment& s = segments_[i];
         auto deeper = [&](std::size_t j) { return !segments_[j].lift && segments_[j].depth >= s.depth + kGradeLevels; };
         return s.suspect || i + 1 == own_ || i == own_ || (i > 0 && deeper(i - 1)) ||
-               (i + 1 < segments_.size() && deeper(i + 1));
+               (i + 1 < segments_.size() && deeper(i + 1)) || changes_text(i);
+    }
+    // Whether the shading changes its text over segment i: the change must be one, which its middle alone
+    // cannot tell (an alternation in step with the samples agrees with every middle).
+    bool changes_text(std::size_t i) const {
+        return shading_ && samples[i].label && samples[i + 1].label && samples[i].label != samples[i + 1].label;
     }
     Judged verdict(const PlotAxes& axes, std::size_t i, double tolerance = kFollowUnits) const;
     // Settled: drawn and checked, a settled jump, or no part of a curve.
@@ -263,6 +268,10 @@ private:
     const SweepAxis& axis_;
     bool discrete_;
     std::vector<Segment> segments_;  // segment i joins samples i and i + 1
+    // What the checks hold against the function in this round: the curves, and the shading by the
+    // short text output, where the drawing has them.
+    bool curves_ = false;
+    bool shading_ = false;
     std::size_t own_ = 0;            // the sample at the user's value, while following
 };
 
@@ -346,11 +355,17 @@ std::size_t Sweep::own_index() const {
 
 Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSample* at, double t,
                            double tolerance) const {
-    if (!axes.y) return {Verdict::Undrawn};
     const SweepSample &a = samples[i], &b = samples[i + 1];
     bool drawn = false;
     double miss = 0;
-    for (std::size_t k = 0; k < axis_.series.size(); ++k) {
+    // The shading over the segment changes at its middle, from the text of one end to that of the other:
+    // the function there has one of them, or the shading hides a text between.
+    if (shading_ && a.label && b.label) {
+        if (!at) return {Verdict::Unchecked};
+        drawn = true;
+        if (at->label != a.label && at->label != b.label) miss = INFINITY;
+    }
+    for (std::size_t k = 0; curves_ && axes.y && k < axis_.series.size(); ++k) {
         const auto ya = drawn_y(*axes.y, a.values[k]), yb = drawn_y(*axes.y, b.values[k]);
         if (!ya || !yb) continue;
         if (!at) return {Verdict::Unchecked};
@@ -370,6 +385,10 @@ Sweep::Judged Sweep::verdict(const PlotAxes& axes, std::size_t i, double toleran
     const Judged middle = judge(axes, i, s.middle ? &*s.middle : nullptr, 0.5, tolerance);
     if (middle.verdict != Verdict::Passes || !spotted(i)) return middle;
     if (!s.spot) return {Verdict::Unspotted};
+    // The spot lies before the middle: the text of the far end there and that of the near end at the
+    // middle is a change and back.
+    if (changes_text(i) && s.spot->label == samples[i + 1].label && s.middle->label == samples[i].label)
+        return {Verdict::Fails, INFINITY};
     return judge(axes, i, &*s.spot, spot_fraction(i), kSpotUnits);
 }
 
@@ -501,10 +520,11 @@ bool Sweep::follow(std::size_t n) {
     bool lifted = false, joined = false;
     for (int round = 0;; ++round) {
         const Drawing d = drawing();
-        if (d.flat || d.curves.empty()) break;
         const PlotAxes axes = axes_of(d);
-        if (!axes.y) break;
-        log_y = axes.y->log;
+        curves_ = !d.flat && !d.curves.empty() && axes.y;
+        shading_ = d.shaded;
+        if (!curves_ && !shading_) break;
+        if (curves_) log_y = axes.y->log;
         if (round < kFollowRounds && refine_round(axes, allowance)) continue;
         if (cut_to_settled(axes)) continue;
         for (std::size_t i = 0; i < segments_.size(); ++i) {
@@ -548,6 +568,7 @@ thread_local SweepRecorder* current_recorder = nullptr;
 
 SweepRecorder::SweepRecorder() : previous_(current_recorder) { current_recorder = this; }
 SweepRecorder::~SweepRecorder() { current_recorder = previous_; }
+SweepRecorder* SweepRecorder::current() { return current_recorder; }
 
 std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
                                             std::size_t n) {
@@ -579,6 +600,7 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
         if (sweep.narrowed) budget.unresolved.push_back(axis.label);
         return std::nullopt;
     }
+    if (sweep.narrowed) budget.narrowed.push_back({axis.label, drawn.xlo, drawn.xhi});
     if (drawn.flat && !drawn.shaded) return std::nullopt;
     std::vector<SweepSample>& samples = sweep.samples;
     const double xlo = drawn.xlo, xhi = drawn.xhi, a0 = drawn.a0, a1 = drawn.a1;
@@ -600,10 +622,7 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
     part.body = series_plot_figure(drawn.curves, bands, sweep_axis_title(axis), xlo, xhi,
                                    y_axis_title(context, axis, drawn.curves.size()), marker, marker_text,
                                    context.title, discrete, axis.logarithmic, context.categories, sweep.log_y);
-    if (current_recorder && !drawn.curves.empty()) {
-        if (axes.y)
-            current_recorder->drawn.push_back({axis, axes.x, *axes.y, drawn.curves, drawn.drawn_series, discrete});
-    }
+    const bool recorded_curves = !drawn.curves.empty() && axes.y;
 
     std::string subject;
     if (!axis.series.empty() && !drawn.flat)
@@ -612,6 +631,9 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
         subject = output_display_name(context.outputs, *axis.text_output);
     part.title = capitalize_first(truncate_label(strip_paren_suffix(subject), 60)) + " as " +
                  lower_initial(truncate_label(axis.label, 50)) + " varies";
+    if (current_recorder && (recorded_curves || !bands.empty()))
+        current_recorder->drawn.push_back({axis, axes.x, recorded_curves ? *axes.y : AxisSpec{}, drawn.curves,
+                                           drawn.drawn_series, discrete, bands, part.title});
 
     const std::string unit_part = unit_present(axis.unit) ? " " + axis.unit : std::string();
     std::string& caption = part.caption;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <numeric>
 
@@ -387,6 +388,61 @@ TEST_F(Sweep, CurvesFollowTheirFunction) {
         EXPECT_LE(first, 2);
         EXPECT_GE(last, 2);
         if (c.narrowed) EXPECT_LT(last - first, 0.5) << "narrowed from 3 to what was resolved";
+        else EXPECT_EQ(std::pair(first, last), std::pair(0.5, 3.5)) << "the whole range";
+    }
+}
+
+// Shading by a text that changes along x is held against its function like a curve: between every two
+// neighbouring samples of the drawn bands, at the quarters of the way, the text runs from the one the
+// bands show at the first to the one at the second, changing once at most; a text that alternates far
+// faster than the samples is narrowed around the user's value or not drawn.
+TEST_F(Sweep, ShadingFollowsItsText) {
+    const struct {
+        double period;  // of the alternation (0: one change, at 2.6)
+        bool narrowed;
+        const char* why;
+    } cases[] = {
+        {0, false, "one change between two samples"},
+        {0.07, true, "43 alternations over the range"},
+        {1e-5, true, "far too fast to resolve"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto text = [&](double x) {
+            if (c.period == 0) return std::string(x < 2.6 ? "low" : "high");
+            return std::string(std::sin(2 * std::numbers::pi * x / c.period + 0.3) > 0 ? "up" : "down");
+        };
+        runner_script().answer = [&](const ProcedureInputs& in) { return heights(1.0, 0, text(number_input(in, "x"))); };
+        start({given("x", "2 m")});
+        SweepRecorder recorder;
+        const auto part = sweep_plot_figure(budget_, setting_.context, axis("x"), 41);
+        if (!part) {
+            EXPECT_TRUE(c.narrowed) << "drawn";
+            continue;
+        }
+        documents_.add_body(part->body);
+        ASSERT_EQ(recorder.drawn.size(), 1u);
+        const std::vector<BandPoint>& bands = recorder.drawn[0].bands;
+        ASSERT_GE(bands.size(), 3u);
+        for (std::size_t i = 1; i < bands.size(); ++i) {
+            ASSERT_TRUE(bands[i - 1].label && bands[i].label);
+            const std::string &from = *bands[i - 1].label, &to = *bands[i].label;
+            // The bands resolve a change to the span between two samples: over it the text runs from the
+            // one to the other, once.
+            std::vector<std::string> along{from};
+            for (const double t : {0.25, 0.5, 0.75}) along.push_back(text(bands[i - 1].x + t * (bands[i].x - bands[i - 1].x)));
+            along.push_back(to);
+            std::size_t changes = 0;
+            for (std::size_t k = 1; k < along.size(); ++k) {
+                EXPECT_TRUE(along[k] == from || along[k] == to) << along[k] << " between " << from << " and " << to;
+                changes += along[k] != along[k - 1];
+            }
+            EXPECT_LE(changes, 1u) << "from x = " << bands[i - 1].x << " to " << bands[i].x;
+        }
+        const double first = bands.front().x, last = bands.back().x;
+        EXPECT_LE(first, 2);
+        EXPECT_GE(last, 2);
+        if (c.narrowed) EXPECT_LT(last - first, 3) << "narrowed from 3 to what was resolved";
         else EXPECT_EQ(std::pair(first, last), std::pair(0.5, 3.5)) << "the whole range";
     }
 }
