@@ -256,7 +256,9 @@ TEST(SweepCurves, WorkedExamplesAndTheirVariantsFollowTheirFunction) {
 
 // Oscillations far faster than the range a sweep would take: either no curve, or one narrowed around the
 // user's value to a few periods that follows its function at the quarters of every segment as well as
-// at its middle (a curve of a wrong period agrees with the function at every middle only by chance).
+// at its middle (a curve of a wrong period agrees with the function at every middle only by chance), on
+// axes of the kinds its narrowed range calls for; a map over such an input holds at places inside its
+// cells.
 TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
     const double proton_period = 2 * std::numbers::pi / 2.6752218708e8;  // s, at 1 T
     const char* const larmor_us =
@@ -290,6 +292,20 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
             const double span = value_at(sweep.x, kPlotRight) - value_at(sweep.x, kPlotLeft);
             std::cout << c.input << " over " << span / c.period << " periods\n";
             EXPECT_LE(span, 12 * c.period) << c.request << ": a few periods at most";
+            // The kinds of the axes are those of what is drawn, not of the wide range it was narrowed from.
+            if (sweep.x.log) {
+                EXPECT_GE(sweep.x.hi / sweep.x.lo, 10) << c.request << ": a logarithmic x axis over a decade";
+            }
+            if (sweep.y.log) {
+                double lo = INFINITY, hi = 0;
+                for (const PlotSeries& curve : sweep.curves)
+                    for (const SeriesPoint& p : curve.points)
+                        if (p.present && p.y > 0) {
+                            lo = std::min(lo, p.y);
+                            hi = std::max(hi, p.y);
+                        }
+                EXPECT_GT(hi / lo, 1000) << c.request << ": a logarithmic y axis over more than three decades";
+            }
         }
     }
 }

@@ -447,6 +447,45 @@ TEST_F(Sweep, ShadingFollowsItsText) {
     }
 }
 
+// The kinds of the axes are those of the range drawn: an axis logarithmic over its wide range, narrowed
+// to a few periods of an oscillation around the user's value, is drawn linear, and the curve follows its
+// function at the middle of every segment as drawn.
+TEST_F(Sweep, NarrowedCurvesChooseTheirAxesAgain) {
+    const struct {
+        double (*f)(double);
+        bool log_x;  // the axis as planned
+        const char* why;
+    } cases[] = {
+        {[](double x) { return 2 + std::sin(300 * x); }, true, "an x axis over two decades, narrowed to far less than one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        runner_script().answer = [&](const ProcedureInputs& in) { return solved({{"y", Json::number(c.f(number_input(in, "x")))}}); };
+        start({given("x", "2 m")});
+        SweepAxis x = axis("x");
+        x.logarithmic = c.log_x;
+        SweepRecorder recorder;
+        const auto part = sweep_plot_figure(budget_, setting_.context, x, 41);
+        ASSERT_TRUE(part);
+        documents_.add_body(part->body);
+        ASSERT_EQ(recorder.drawn.size(), 1u);
+        const DrawnSweep& drawn = recorder.drawn[0];
+        EXPECT_FALSE(drawn.y.log) << "the values drawn span less than a decade";
+        EXPECT_FALSE(drawn.x.log) << "the range drawn spans less than a decade";
+        const auto& points = drawn.curves.at(0).points;
+        ASSERT_GE(points.size(), 3u);
+        EXPECT_LT(points.back().x - points.front().x, 0.5) << "narrowed";
+        auto Y = [&](double v) { return std::clamp(axis_map(drawn.y, v), kPlotTop, kPlotBottom); };
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const SeriesPoint &a = points[i - 1], &b = points[i];
+            if (!a.present || !b.present) continue;
+            const double m = std::midpoint(a.x, b.x);  // the middle on a linear axis
+            EXPECT_LE(std::fabs(Y(c.f(m)) - std::clamp((axis_map(drawn.y, a.y) + axis_map(drawn.y, b.y)) / 2, kPlotTop, kPlotBottom)), 2)
+                << "at " << m;
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace figures_sweep_plot_test
