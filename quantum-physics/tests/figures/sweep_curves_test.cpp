@@ -103,7 +103,7 @@ void check_map(const ModelRegistry& registry, std::string_view key, std::span<co
                const DrawnMap& map, double fraction, CurveReport& report) {
     ++report.maps;
     const std::size_t nx = map.xs.size(), ny = map.ys.size();
-    auto continuous = [](const SweepAxis& s) { return !s.integer && !s.step && !s.text && !s.candidates; };
+    auto continuous = [](const SweepAxis& s) { return !s.integer && !s.step && !s.text; };
     for (std::size_t j = 0; j < ny; ++j)
         for (std::size_t i = 0; i < nx; ++i) {
             const std::optional<std::string>& drawn = map.texts[j * nx + i];

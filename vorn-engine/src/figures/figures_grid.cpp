@@ -56,8 +56,8 @@ struct MapCheck {
     bool x_unresolved = false, y_unresolved = false;
 };
 
-// Nothing lies between the values of an input of whole numbers or of steps.
-bool continuous(const SweepAxis& axis) { return !axis.integer && !axis.step && !axis.text && !axis.candidates; }
+// Nothing lies between the values of an input of whole numbers, of steps, or written inside a text.
+bool continuous(const SweepAxis& axis) { return !axis.integer && !axis.step && !axis.text; }
 
 std::optional<MapRange> narrowed_range(const SweepBudget& budget, const SweepAxis& axis) {
     if (!continuous(axis)) return std::nullopt;
