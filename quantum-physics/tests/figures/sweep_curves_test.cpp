@@ -1,9 +1,11 @@
 // The curves of the sweep figures held against their capability: computed again at the middle of every
-// drawn segment, the function lies within 2 units of the segment. Over the worked examples and the same
-// questions with one input scaled by a thousand either way, over inputs at the ends of what the
-// capabilities take, and over oscillations far faster than the range they are swept over, which are
-// narrowed to a few periods around the user's value or left out; no figure call costs more than its
-// budget of computations.
+// drawn segment, the function lies within 2 units of the segment; the shading between two samples runs
+// from the text of the one to that of the other, a map's cell has its text at its centre and one of its
+// neighbourhood inside it, and a sweep over separate values draws the function at each. Over the worked
+// examples and the same questions with one input scaled by a thousand either way, over inputs at the ends
+// of what the capabilities take, and over oscillations far faster than the range they are swept over,
+// which are narrowed to a few periods around the user's value or left out; no figure call costs more than
+// its budget of computations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ struct CurveReport {
     std::size_t segments = 0;
     std::size_t sweeps = 0;
     std::size_t bands = 0;
+    std::size_t points = 0;  // of sweeps over separate values
     std::size_t maps = 0;
     std::size_t cells = 0;
     std::vector<std::string> faults;
@@ -83,6 +86,36 @@ void check_bands(const ModelRegistry& registry, std::string_view key, std::span<
         }
         report.faults.push_back("shaded " + *a.label + " to " + *b.label + " over " + sweep.axis.input_name + " from " +
                                 std::to_string(a.x) + " to " + std::to_string(b.x) + ", where the texts run" + texts);
+    }
+}
+
+// A sweep over separate values draws the function at each of them alone: every point drawn lies within
+// 2 units of the function computed again there, and every shaded sample has its text.
+void check_separate_values(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> given,
+                           const DrawnSweep& sweep, CurveReport& report) {
+    for (std::size_t k = 0; k < sweep.curves.size(); ++k)
+        for (const SeriesPoint& p : sweep.curves[k].points) {
+            if (!p.present) continue;
+            ++report.points;
+            const Answer answer = compute_capability(registry, key, axis_value_inputs(given, sweep.axis, p.x), std::nullopt);
+            std::optional<double> value;
+            if (answer.outcome == kSolved) value = series_value(answer_outputs(registry, key, answer), sweep.series[k]);
+            const double Y = value && (!sweep.y.log || *value > 0) ? axis_map(sweep.y, *value) : NAN;
+            const double drawn = axis_map(sweep.y, p.y);
+            auto inside = [](double v) { return std::clamp(v, kPlotTop, kPlotBottom); };
+            if (std::isfinite(Y) && std::fabs(inside(Y) - inside(drawn)) <= kNearUnits) continue;
+            char fault[200];
+            std::snprintf(fault, sizeof fault, "%s at %s = %.17g: the function is at y %.1f, the point at %.1f",
+                          sweep.curves[k].name.c_str(), sweep.axis.input_name.c_str(), p.x, Y, drawn);
+            report.faults.push_back(fault);
+        }
+    for (const BandPoint& b : sweep.bands) {
+        if (!b.label) continue;
+        ++report.points;
+        const std::optional<std::string> text = text_at(registry, key, given, sweep.axis, b.x);
+        if (text == b.label) continue;
+        report.faults.push_back("shaded " + *b.label + " at " + sweep.axis.input_name + " = " + std::to_string(b.x) +
+                                ", where the text is " + text.value_or("(no answer)"));
     }
 }
 
@@ -205,14 +238,16 @@ CheckedRequest check_request(const ModelRegistry& registry, const std::string& r
         matched[at] = true;
         const Figure* figure = &figures[at];
         ++report.sweeps;
-        if (!sweep.discrete) {  // separate values: nothing lies between two of them
-            const std::size_t before = report.faults.size();
+        const std::size_t before = report.faults.size();
+        if (!sweep.discrete) {
             for (std::size_t k = 0; k < sweep.curves.size(); ++k)
                 check_curve(registry, key, given, sweep, k, fractions, report);
             check_bands(registry, key, given, sweep, fractions, report);
-            for (std::size_t f = before; f < report.faults.size(); ++f)
-                report.faults[f] += "\n  in \"" + figure->title + "\" of " + request;
+        } else {
+            check_separate_values(registry, key, given, sweep, report);  // nothing lies between two of them
         }
+        for (std::size_t f = before; f < report.faults.size(); ++f)
+            report.faults[f] += "\n  in \"" + figure->title + "\" of " + request;
         out.sweeps.push_back(std::move(sweep));
     }
     for (std::size_t i = 0; i < figures.size(); ++i)
@@ -245,12 +280,14 @@ TEST(SweepCurves, WorkedExamplesAndTheirVariantsFollowTheirFunction) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     CurveReport report;
     for (const FigureCase& c : figure_cases(registry, {1e-3, 1e3})) check_request(registry, c.request, kMiddle, report);
-    std::cout << report.sweeps << " sweep figures, " << report.segments << " segments and " << report.bands
-              << " shaded spans checked; " << report.maps << " maps, " << report.cells << " cells checked\n";
+    std::cout << report.sweeps << " sweep figures, " << report.segments << " segments, " << report.bands
+              << " shaded spans and " << report.points << " separate values checked; " << report.maps << " maps, "
+              << report.cells << " cells checked\n";
     expect_no_faults(report);
     EXPECT_GT(report.sweeps, 300u) << "the sweeps are found in the figures";
     EXPECT_GT(report.segments, 10000u) << "the curves are checked";
     EXPECT_GT(report.bands, 100u) << "the shading is checked";
+    EXPECT_GT(report.points, 100u) << "the sweeps over separate values are checked";
     EXPECT_GT(report.maps, 5u) << "the maps are checked";
 }
 
