@@ -225,7 +225,11 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
         // What the map could not follow narrows around the user's value to about two of its cells.
         if (check.x_unresolved) x_range = narrower(a, map.xs);
         if (check.y_unresolved) y_range = narrower(b, map.ys);
-        if ((x_range && !(x_range->hi > x_range->lo)) || (y_range && !(y_range->hi > y_range->lo))) return std::nullopt;
+        // A range that closes up, or one beyond the doubles, holds no map.
+        auto holds = [](const std::optional<MapRange>& r) {
+            return !r || (std::isfinite(r->lo) && std::isfinite(r->hi) && r->hi > r->lo);
+        };
+        if (!holds(x_range) || !holds(y_range)) return std::nullopt;
     }
     const std::vector<double>& xs = map.xs;
     const std::vector<double>& ys = map.ys;
