@@ -1,9 +1,11 @@
 // The curves of the sweep figures held against their capability: computed again at the middle of every
-// drawn segment, the function lies within 2 units of the segment. Over the worked examples and the same
-// questions with one input scaled by a thousand either way, over inputs at the ends of what the
-// capabilities take, and over oscillations far faster than the range they are swept over, which are
-// narrowed to a few periods around the user's value or left out; no figure call costs more than its
-// budget of computations.
+// drawn segment, the function lies within 2 units of the segment; the shading between two samples runs
+// from the text of the one to that of the other, a map's cell has its text at its centre and one of its
+// neighbourhood inside it, and a sweep over separate values draws the function at each. Over the worked
+// examples and the same questions with one input scaled by a thousand either way, over inputs at the ends
+// of what the capabilities take, and over oscillations far faster than the range they are swept over,
+// which are narrowed to a few periods around the user's value or left out; no figure call costs more than
+// its budget of computations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,12 +34,130 @@ double value_at(const AxisSpec& axis, double X) {
     return axis.lo + t * (axis.hi - axis.lo);
 }
 
-// The segments checked, the faults found, and the sweeps whose curves stood in a figure.
+// The segments checked, the faults found, the sweeps whose curves or shading stood in a figure, and the
+// maps and their cells checked.
 struct CurveReport {
     std::size_t segments = 0;
     std::size_t sweeps = 0;
+    std::size_t bands = 0;
+    std::size_t points = 0;  // of sweeps over separate values
+    std::size_t maps = 0;
+    std::size_t cells = 0;
     std::vector<std::string> faults;
 };
+
+// The short text output of the axis, computed again with the axis's quantity at x (and a second axis's
+// at y); nothing where no answer exists.
+std::optional<std::string> text_at(const ModelRegistry& registry, std::string_view key,
+                                   std::span<const ComputeInput> given, const SweepAxis& a, double x,
+                                   const SweepAxis* b = nullptr, double y = 0) {
+    std::vector<ComputeInput> inputs = axis_value_inputs(given, a, x);
+    if (b) inputs = axis_value_inputs(inputs, *b, y);
+    const Answer answer = compute_capability(registry, key, inputs, std::nullopt);
+    if (answer.outcome != kSolved) return std::nullopt;
+    return given_output_text(answer_outputs(registry, key, answer), a.text_output);
+}
+
+// The shading between every two neighbouring samples that carry a text: it changes from the one to the
+// other halfway, which resolves a change to the span between them, so at the given fractions of the way
+// the text runs from the one to the other, changing once at most (a text between them, or a change and
+// back, would be hidden).
+void check_bands(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> given,
+                 const DrawnSweep& sweep, std::span<const double> fractions, CurveReport& report) {
+    for (std::size_t i = 1; i < sweep.bands.size(); ++i) {
+        const BandPoint &a = sweep.bands[i - 1], &b = sweep.bands[i];
+        if (!a.label || !b.label) continue;
+        ++report.bands;
+        const double A = axis_map(sweep.x, a.x), B = axis_map(sweep.x, b.x);
+        std::vector<std::optional<std::string>> along{a.label};
+        for (const double t : fractions) along.push_back(text_at(registry, key, given, sweep.axis, value_at(sweep.x, A + t * (B - A))));
+        along.push_back(b.label);
+        std::size_t changes = 0;
+        bool between = true;
+        for (std::size_t k = 1; k < along.size(); ++k) {
+            between = between && (along[k] == a.label || along[k] == b.label);
+            changes += along[k] != along[k - 1];
+        }
+        if (between && changes <= 1) continue;
+        std::string texts;
+        for (const auto& t : along) {
+            texts += ' ';
+            texts += t ? std::string_view(*t) : std::string_view("(no answer)");
+        }
+        report.faults.push_back("shaded " + *a.label + " to " + *b.label + " over " + sweep.axis.input_name + " from " +
+                                std::to_string(a.x) + " to " + std::to_string(b.x) + ", where the texts run" + texts);
+    }
+}
+
+// A sweep over separate values draws the function at each of them alone: every point drawn lies within
+// 2 units of the function computed again there, and every shaded sample has its text.
+void check_separate_values(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> given,
+                           const DrawnSweep& sweep, CurveReport& report) {
+    for (std::size_t k = 0; k < sweep.curves.size(); ++k)
+        for (const SeriesPoint& p : sweep.curves[k].points) {
+            if (!p.present) continue;
+            ++report.points;
+            const Answer answer = compute_capability(registry, key, axis_value_inputs(given, sweep.axis, p.x), std::nullopt);
+            std::optional<double> value;
+            if (answer.outcome == kSolved) value = series_value(answer_outputs(registry, key, answer), sweep.series[k]);
+            const double Y = value && (!sweep.y.log || *value > 0) ? axis_map(sweep.y, *value) : NAN;
+            const double drawn = axis_map(sweep.y, p.y);
+            auto inside = [](double v) { return std::clamp(v, kPlotTop, kPlotBottom); };
+            if (std::isfinite(Y) && std::fabs(inside(Y) - inside(drawn)) <= kNearUnits) continue;
+            char fault[200];
+            std::snprintf(fault, sizeof fault, "%s at %s = %.17g: the function is at y %.1f, the point at %.1f",
+                          sweep.curves[k].name.c_str(), sweep.axis.input_name.c_str(), p.x, Y, drawn);
+            report.faults.push_back(fault);
+        }
+    for (const BandPoint& b : sweep.bands) {
+        if (!b.label) continue;
+        ++report.points;
+        const std::optional<std::string> text = text_at(registry, key, given, sweep.axis, b.x);
+        if (text == b.label) continue;
+        report.faults.push_back("shaded " + *b.label + " at " + sweep.axis.input_name + " = " + std::to_string(b.x) +
+                                ", where the text is " + text.value_or("(no answer)"));
+    }
+}
+
+// The values of one side of a map a fraction of the way from value k to each neighbour: inside the
+// drawn cell of value k, off the places the map was computed at. None along an input of separate values.
+std::vector<double> inside_cell(std::span<const double> values, std::size_t k, bool continuous, double fraction) {
+    std::vector<double> out{values[k]};
+    if (!continuous) return out;
+    if (k > 0) out.push_back(values[k] - fraction * (values[k] - values[k - 1]));
+    if (k + 1 < values.size()) out.push_back(values[k] + fraction * (values[k + 1] - values[k]));
+    return out;
+}
+
+// Every cell of a map against the function: at its centre the function has the cell's text, and at
+// places inside it one of the texts of the cell and its neighbours (the map resolves no finer than a
+// cell).
+void check_map(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> given,
+               const DrawnMap& map, double fraction, CurveReport& report) {
+    ++report.maps;
+    const std::size_t nx = map.xs.size(), ny = map.ys.size();
+    auto continuous = [](const SweepAxis& s) { return !s.integer && !s.step && !s.text; };
+    for (std::size_t j = 0; j < ny; ++j)
+        for (std::size_t i = 0; i < nx; ++i) {
+            const std::optional<std::string>& drawn = map.texts[j * nx + i];
+            if (!drawn) continue;
+            ++report.cells;
+            std::vector<std::optional<std::string>> near;
+            for (std::size_t q = j == 0 ? 0 : j - 1; q <= std::min(j + 1, ny - 1); ++q)
+                for (std::size_t p = i == 0 ? 0 : i - 1; p <= std::min(i + 1, nx - 1); ++p) near.push_back(map.texts[q * nx + p]);
+            for (const double x : inside_cell(map.xs, i, continuous(map.a), fraction))
+                for (const double y : inside_cell(map.ys, j, continuous(map.b), fraction)) {
+                    const std::optional<std::string> text = text_at(registry, key, given, map.a, x, &map.b, y);
+                    const bool centre = x == map.xs[i] && y == map.ys[j];
+                    if (centre ? text == drawn : std::ranges::find(near, text) != near.end()) continue;
+                    char fault[200];
+                    std::snprintf(fault, sizeof fault, "a cell drawn %s at %s = %.17g, %s = %.17g, where the text is %s",
+                                  drawn->c_str(), map.a.input_name.c_str(), x, map.b.input_name.c_str(), y,
+                                  text.value_or("(no answer)").c_str());
+                    report.faults.push_back(std::string(fault) + "\n  in \"" + map.title + "\"");
+                }
+        }
+}
 
 // Every drawn segment of one curve against the capability computed at the given fractions of its
 // width (the middle, or more places).
@@ -65,26 +185,41 @@ void check_curve(const ModelRegistry& registry, std::string_view key, std::span<
     }
 }
 
-// A sweep plot among the figures: a title "... as ... varies" over a curve (the roots traced in the
-// complex plane are drawn another way).
+// A sweep plot among the figures: a title "... as ... varies" over a curve or shading (the roots traced
+// in the complex plane are drawn another way).
 bool sweep_plot_with_curve(const Figure& figure) {
     return figure.title.ends_with(" varies") && !figure.title.starts_with("The roots in the complex plane") &&
-           !elements_of(figure.svg, "path", "vornp-c").empty();
+           (!elements_of(figure.svg, "path", "vornp-c").empty() || !elements_of(figure.svg, "rect", "vornp-s").empty());
 }
 
-// The figures of one request, and the recorded sweeps that stand among them.
+// A map of a short text over two inputs among the figures.
+bool map_figure(const Figure& figure) { return figure.title.find(" over ") != std::string::npos && figure.title.find(" and ") != std::string::npos && !elements_of(figure.svg, "rect", "vornp-b").empty(); }
+
+// Counts the model runner's calls on this thread: one per computation of the capability.
+thread_local std::uint64_t runner_calls = 0;
+ProcedureOutcome counting_runner(std::string_view key, const ProcedureInputs& inputs) {
+    ++runner_calls;
+    return quantum_physics::run_procedure(key, inputs);
+}
+
+// The figures of one request, the recorded sweeps that stand among them, and the runner's calls the
+// request and its figures took (the checks' own are not counted).
 struct CheckedRequest {
     std::optional<std::vector<Figure>> figures;
     std::vector<DrawnSweep> sweeps;
+    std::uint64_t calls = 0;
 };
 
-// The figures of one request with every sweep recorded: each sweep plot with a curve among them has its
-// recorded curves checked, each curve of a continuous quantity segment by segment.
+// The figures of one request with every sweep recorded: each sweep plot with a curve or shading among
+// them has its recorded curves checked, each curve of a continuous quantity segment by segment, and its
+// shading between every two samples; each map among them has its cells checked.
 CheckedRequest check_request(const ModelRegistry& registry, const std::string& request,
-                             std::span<const double> fractions, CurveReport& report) {
+                             std::span<const double> fractions, CurveReport& report, double cell_fraction = 0.3) {
     CheckedRequest out;
     SweepRecorder recorder;
+    const std::uint64_t calls_before = runner_calls;
     out.figures = figures_if_solved(registry, request.c_str());
+    out.calls = runner_calls - calls_before;
     if (!out.figures) return out;
     const std::vector<Figure>& figures = *out.figures;
     const auto parsed = parse_json(request);
@@ -92,25 +227,45 @@ CheckedRequest check_request(const ModelRegistry& registry, const std::string& r
     const std::vector<ComputeInput> given = request_inputs(parsed->find("inputs"));
     std::vector<bool> matched(figures.size(), false);
     for (DrawnSweep& sweep : recorder.drawn) {
-        const std::string d = "d=\"" + curve_path(curve_points(sweep.curves.front().points, sweep.x, sweep.y)) + "\"";
+        const std::string d = sweep.curves.empty() ? std::string()
+                                                   : "d=\"" + curve_path(curve_points(sweep.curves.front().points, sweep.x, sweep.y)) + "\"";
+        auto shows = [&](const Figure& f) {
+            return d.empty() ? f.title == sweep.title : f.svg.find(d) != std::string::npos;
+        };
         std::size_t at = 0;
-        while (at < figures.size() && (matched[at] || figures[at].svg.find(d) == std::string::npos)) ++at;
+        while (at < figures.size() && (matched[at] || !shows(figures[at]))) ++at;
         if (at == figures.size()) continue;  // built after the fourth figure: not shown
         matched[at] = true;
         const Figure* figure = &figures[at];
         ++report.sweeps;
-        if (!sweep.discrete) {  // separate values: nothing lies between two of them
-            const std::size_t before = report.faults.size();
+        const std::size_t before = report.faults.size();
+        if (!sweep.discrete) {
             for (std::size_t k = 0; k < sweep.curves.size(); ++k)
                 check_curve(registry, key, given, sweep, k, fractions, report);
-            for (std::size_t f = before; f < report.faults.size(); ++f)
-                report.faults[f] += "\n  in \"" + figure->title + "\" of " + request;
+            check_bands(registry, key, given, sweep, fractions, report);
+        } else {
+            check_separate_values(registry, key, given, sweep, report);  // nothing lies between two of them
         }
+        for (std::size_t f = before; f < report.faults.size(); ++f)
+            report.faults[f] += "\n  in \"" + figure->title + "\" of " + request;
         out.sweeps.push_back(std::move(sweep));
     }
     for (std::size_t i = 0; i < figures.size(); ++i)
         if (sweep_plot_with_curve(figures[i]) && !matched[i])
             report.faults.push_back("no recorded sweep drew \"" + figures[i].title + "\" of " + request);
+    std::vector<bool> mapped(figures.size(), false);
+    for (const DrawnMap& map : recorder.maps) {
+        std::size_t at = 0;
+        while (at < figures.size() && (mapped[at] || figures[at].title != map.title)) ++at;
+        if (at == figures.size()) continue;
+        mapped[at] = true;
+        const std::size_t before = report.faults.size();
+        check_map(registry, key, given, map, cell_fraction, report);
+        for (std::size_t f = before; f < report.faults.size(); ++f) report.faults[f] += " of " + request;
+    }
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        if (map_figure(figures[i]) && !mapped[i])
+            report.faults.push_back("no recorded map drew \"" + figures[i].title + "\" of " + request);
     return out;
 }
 
@@ -125,15 +280,22 @@ TEST(SweepCurves, WorkedExamplesAndTheirVariantsFollowTheirFunction) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     CurveReport report;
     for (const FigureCase& c : figure_cases(registry, {1e-3, 1e3})) check_request(registry, c.request, kMiddle, report);
-    std::cout << report.sweeps << " sweep figures, " << report.segments << " segments checked\n";
+    std::cout << report.sweeps << " sweep figures, " << report.segments << " segments, " << report.bands
+              << " shaded spans and " << report.points << " separate values checked; " << report.maps << " maps, "
+              << report.cells << " cells checked\n";
     expect_no_faults(report);
     EXPECT_GT(report.sweeps, 300u) << "the sweeps are found in the figures";
     EXPECT_GT(report.segments, 10000u) << "the curves are checked";
+    EXPECT_GT(report.bands, 100u) << "the shading is checked";
+    EXPECT_GT(report.points, 100u) << "the sweeps over separate values are checked";
+    EXPECT_GT(report.maps, 5u) << "the maps are checked";
 }
 
 // Oscillations far faster than the range a sweep would take: either no curve, or one narrowed around the
 // user's value to a few periods that follows its function at the quarters of every segment as well as
-// at its middle (a curve of a wrong period agrees with the function at every middle only by chance).
+// at its middle (a curve of a wrong period agrees with the function at every middle only by chance), on
+// axes of the kinds its narrowed range calls for; a map over such an input holds at places inside its
+// cells.
 TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
     const double proton_period = 2 * std::numbers::pi / 2.6752218708e8;  // s, at 1 T
     const char* const larmor_us =
@@ -167,15 +329,22 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
             const double span = value_at(sweep.x, kPlotRight) - value_at(sweep.x, kPlotLeft);
             std::cout << c.input << " over " << span / c.period << " periods\n";
             EXPECT_LE(span, 12 * c.period) << c.request << ": a few periods at most";
+            // The kinds of the axes are those of what is drawn, not of the wide range it was narrowed from.
+            if (sweep.x.log) {
+                EXPECT_GE(sweep.x.hi / sweep.x.lo, 10) << c.request << ": a logarithmic x axis over a decade";
+            }
+            if (sweep.y.log) {
+                double lo = INFINITY, hi = 0;
+                for (const PlotSeries& curve : sweep.curves)
+                    for (const SeriesPoint& p : curve.points)
+                        if (p.present && p.y > 0) {
+                            lo = std::min(lo, p.y);
+                            hi = std::max(hi, p.y);
+                        }
+                EXPECT_GT(hi / lo, 1000) << c.request << ": a logarithmic y axis over more than three decades";
+            }
         }
     }
-}
-
-// Counts the model runner's calls on this thread: one per computation of the capability.
-thread_local std::uint64_t runner_calls = 0;
-ProcedureOutcome counting_runner(std::string_view key, const ProcedureInputs& inputs) {
-    ++runner_calls;
-    return quantum_physics::run_procedure(key, inputs);
 }
 
 // Every worked example with one number input at an end of the doubles (its unit kept), every integer
@@ -223,12 +392,12 @@ TEST(SweepCurves, InputsAtTheirExtremes) {
     CurveReport report;
     std::size_t drawn = 0;
     for (const std::string& request : requests) {
-        runner_calls = 0;
-        const auto figures = check_request(registry, request, kMiddle, report).figures;
+        const CheckedRequest checked = check_request(registry, request, kMiddle, report);
+        const auto& figures = checked.figures;
         if (!figures) continue;
         drawn += figures->size();
         // The known answer's own computation is the first call.
-        EXPECT_LE(runner_calls, 1 + kSweepCap) << request;
+        EXPECT_LE(checked.calls, 1 + kSweepCap) << request;
         for (const Figure& f : *figures) expect_no_non_finite(f.svg);
     }
     std::cout << requests.size() << " requests, " << drawn << " figures, " << report.sweeps << " sweeps, "

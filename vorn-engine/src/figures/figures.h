@@ -237,6 +237,13 @@ struct SweepBudget {
     std::uint64_t spent = 0;  // steps charged against the cost limit
     bool hit = false;         // the last limited computation ran out of its step allowance
     std::vector<std::string> unresolved;  // the labels of axes whose curves the sweeps could not follow
+    // The ranges a sweep narrowed its axis to, around the user's value, so that its curve followed its
+    // function: a later map over the same axis starts from them.
+    struct NarrowedRange {
+        std::string label;
+        double lo = 0, hi = 0;
+    };
+    std::vector<NarrowedRange> narrowed;
     SweepClock clock;
 };
 
@@ -779,17 +786,29 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
                                             std::size_t n);
 
 // A one-input sweep as drawn: the axis it varied, the plot's axes, and its curves in data values (an
-// absent point lifts the pen), with the series of each.
+// absent point lifts the pen), with the series of each; and the shading by a short text output (a band
+// changes halfway between two samples of different texts), with the figure's title.
 struct DrawnSweep {
     SweepAxis axis;
     AxisSpec x;
-    AxisSpec y;
+    AxisSpec y;  // when there are curves
     std::vector<PlotSeries> curves;
     std::vector<SeriesRef> series;
     bool discrete = false;
+    std::vector<BandPoint> bands;
+    std::string title;
 };
-// While one lives on a thread, every sweep plot with curves built there is kept in it, in the order
-// built: what a reader needs to hold the curves against their function.
+// A map of a short text over two inputs as drawn: its axes, the values of each side, and the text of
+// every cell around them (absent: blank), row by row.
+struct DrawnMap {
+    SweepAxis a, b;
+    AxisSpec x, y;
+    std::vector<double> xs, ys;
+    std::vector<std::optional<std::string>> texts;
+    std::string title;
+};
+// While one lives on a thread, every sweep plot with curves or shading and every map built there is kept
+// in it, in the order built: what a reader needs to hold them against their function.
 class SweepRecorder {
 public:
     SweepRecorder();
@@ -797,6 +816,9 @@ public:
     SweepRecorder(const SweepRecorder&) = delete;
     SweepRecorder& operator=(const SweepRecorder&) = delete;
     std::vector<DrawnSweep> drawn;
+    std::vector<DrawnMap> maps;
+    // The thread's innermost recorder; none while no recorder lives.
+    static SweepRecorder* current();
 
 private:
     SweepRecorder* previous_;

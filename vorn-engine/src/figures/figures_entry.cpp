@@ -239,9 +239,15 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
             ++shown;
         }
 
-    // 6. A short text output over the first two axes, when both change a whole input value.
+    auto unresolved = [&](const SweepAxis& a) {
+        return std::ranges::find(budget.unresolved, a.label) != budget.unresolved.end();
+    };
+
+    // 6. A short text output over the first two axes, when both change a whole input value, unless a
+    // sweep found one of them finer than it can follow (a map is no coarser than a curve).
     if (axes.size() >= 2 && axes[0].text_output && axes[0].kind == SweepAxis::Kind::Whole &&
-        axes[1].kind == SweepAxis::Kind::Whole && !axes[0].text && !axes[1].text)
+        axes[1].kind == SweepAxis::Kind::Whole && !axes[0].text && !axes[1].text && !unresolved(axes[0]) &&
+        !unresolved(axes[1]))
         push(grid_sweep_figure(budget, context, axes[0], axes[1]));
 
     // 7. Further sweeps: from the axis after a first sweep that drew, else again from the first, unless
@@ -249,9 +255,6 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
     auto further_points = [&] {
         const std::uint64_t r = remaining_evaluations(budget);
         return std::max(std::min<std::uint64_t>(r, 9), r * 3 / 5);
-    };
-    auto unresolved = [&](const SweepAxis& a) {
-        return std::ranges::find(budget.unresolved, a.label) != budget.unresolved.end();
     };
     if (s < axes.size() && figures.size() < 3) {
         const std::uint64_t points = further_points();

@@ -28,6 +28,164 @@ std::pair<double, double> cell_edges(std::span<const double> v, std::size_t k) {
     return {low, high};
 }
 
+// A map is checked between its samples the way a curve is: once inside every block of four
+// neighbouring cells, at a place off the grid lines that no halving reaches (an oscillation in step with
+// the grid would agree with places on them by chance), where the function must take one of the four
+// cells' texts; a block that fails is probed along each side apart to tell which input the map cannot
+// follow, and that input's range narrows around the user's value.
+constexpr double kMapCheckX = 0.381966011250105, kMapCheckY = 0.292893218813452;
+constexpr int kMapRounds = 3;
+constexpr std::size_t kProbedBlocks = 4;
+
+struct MapRange {
+    double lo = 0, hi = 0;
+};
+
+// What the map samples: the values of each side, the text at every pair (absent: no answer), the
+// distinct texts in order of first appearance, and the cells that have one.
+struct MapSamples {
+    std::vector<double> xs, ys;
+    std::vector<std::optional<std::string>> texts;  // row by row: j * xs.size() + i
+    std::vector<std::string> categories;
+    std::vector<GridCell> cells;
+    const std::optional<std::string>& text(std::size_t i, std::size_t j) const { return texts[j * xs.size() + i]; }
+};
+
+struct MapCheck {
+    bool complete = true;  // every check was computed
+    bool x_unresolved = false, y_unresolved = false;
+};
+
+// Nothing lies between the values of an input of whole numbers, of steps, or written inside a text.
+bool continuous(const SweepAxis& axis) { return !axis.integer && !axis.step && !axis.text; }
+
+std::optional<MapRange> narrowed_range(const SweepBudget& budget, const SweepAxis& axis) {
+    if (!continuous(axis)) return std::nullopt;
+    for (const SweepBudget::NarrowedRange& r : budget.narrowed)
+        if (r.label == axis.label) return MapRange{r.lo, r.hi};
+    return std::nullopt;
+}
+
+// The largest side of a square map whose samples, and the checks between them, fit in the evaluations
+// the map may take (at most 11).
+std::size_t map_side(std::uint64_t remaining, bool checked) {
+    const std::uint64_t w = std::max<std::uint64_t>(std::min<std::uint64_t>(remaining, 25), remaining * 3 / 5);
+    std::size_t side = 0;
+    for (std::size_t s = 1; s <= kMaxSide; ++s) {
+        const std::uint64_t cost = s * s + (checked ? (s - 1) * (s - 1) : 0);
+        if (cost <= w) side = s;
+    }
+    return side;
+}
+
+// The values of one side: over the input's sweep range, or over a narrowed one, the user's value among
+// them.
+std::vector<double> map_values(const SweepAxis& axis, const std::optional<MapRange>& range, std::size_t side) {
+    if (!range) return pick_evenly(sweep_values(axis, side - 1), side);
+    std::vector<double> xs;
+    const double d = static_cast<double>(side - 2);
+    for (std::size_t i = 0; i + 1 < side; ++i) xs.push_back(range->lo + static_cast<double>(i) * (range->hi - range->lo) / d);
+    if (std::ranges::none_of(xs, [&](double x) { return at_axis_value(axis, x); })) {
+        xs.push_back(axis.value);
+        std::ranges::sort(xs);
+    }
+    return pick_evenly(xs, side);
+}
+
+// About two cells of the map on each side of the user's value.
+MapRange narrower(const SweepAxis& axis, std::span<const double> values) {
+    const double cell = (values.back() - values.front()) / static_cast<double>(values.size() - 1);
+    MapRange r{axis.value - cell, axis.value + cell};
+    if (axis.min) r.lo = std::max(r.lo, *axis.min);
+    if (axis.max) r.hi = std::min(r.hi, *axis.max);
+    return r;
+}
+
+// The short text at (x, y), or none where no answer exists; nothing when the budget allows no
+// computation.
+std::optional<std::optional<std::string>> map_text_at(SweepBudget& budget, const FigureContext& context,
+                                                      const SweepAxis& a, const SweepAxis& b, double x, double y) {
+    if (!budget_can_compute(budget)) return std::nullopt;
+    auto answer = compute_within_budget(budget, axis_value_inputs(axis_value_inputs(context.given, a, x), b, y));
+    if (!answer) return std::optional<std::string>{};
+    return given_output_text(answer_outputs(*budget.registry, budget.key, std::move(*answer)), a.text_output);
+}
+
+// Every pair of the map computed; false when it has more texts than colours, for then it would not
+// read.
+bool sample_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
+                MapSamples& map) {
+    for (std::size_t j = 0; j < map.ys.size(); ++j)
+        for (std::size_t i = 0; i < map.xs.size(); ++i) {
+            auto text = map_text_at(budget, context, a, b, map.xs[i], map.ys[j]).value_or(std::nullopt);
+            map.texts.push_back(text);
+            if (!text) continue;
+            auto at = std::ranges::find(map.categories, *text);
+            if (at == map.categories.end()) {
+                if (map.categories.size() == kMaxCategories) return false;
+                map.categories.push_back(*text);
+                at = map.categories.end() - 1;
+            }
+            map.cells.push_back({i, j, static_cast<std::size_t>(at - map.categories.begin())});
+        }
+    return true;
+}
+
+bool among(const std::optional<std::string>& text, std::initializer_list<const std::optional<std::string>*> cells) {
+    return std::ranges::any_of(cells, [&](const std::optional<std::string>* c) { return *c == text; });
+}
+
+MapCheck check_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
+                   const MapSamples& map) {
+    MapCheck out;
+    const double fx = continuous(a) ? kMapCheckX : 0, fy = continuous(b) ? kMapCheckY : 0;
+    if (fx == 0 && fy == 0) return out;
+    const auto& xs = map.xs;
+    const auto& ys = map.ys;
+    auto at = [](std::span<const double> v, std::size_t k, double f) { return v[k] + f * (v[k + 1] - v[k]); };
+    struct Failed {
+        std::size_t i, j;
+        double away;  // from the user's pair, in cells
+    };
+    std::vector<Failed> failed;
+    const std::size_t own_i = static_cast<std::size_t>(std::ranges::min_element(xs, {}, [&](double x) { return std::fabs(x - a.value); }) - xs.begin());
+    const std::size_t own_j = static_cast<std::size_t>(std::ranges::min_element(ys, {}, [&](double y) { return std::fabs(y - b.value); }) - ys.begin());
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const auto &c00 = map.text(i, j), &c10 = map.text(i + 1, j), &c01 = map.text(i, j + 1),
+                       &c11 = map.text(i + 1, j + 1);
+            if (!c00 && !c10 && !c01 && !c11) continue;  // nothing drawn around it
+            const auto text = map_text_at(budget, context, a, b, at(xs, i, fx), at(ys, j, fy));
+            if (!text) {
+                out.complete = false;
+                return out;
+            }
+            if (!among(*text, {&c00, &c10, &c01, &c11}))
+                failed.push_back({i, j, std::hypot(double(i) - double(own_i), double(j) - double(own_j))});
+        }
+    if (failed.empty()) return out;
+    std::ranges::sort(failed, {}, &Failed::away);
+    failed.resize(std::min(failed.size(), kProbedBlocks));
+    for (const Failed& f : failed) {
+        if (fx != 0 && !out.x_unresolved) {
+            const auto text = map_text_at(budget, context, a, b, at(xs, f.i, fx), ys[f.j]);
+            if (!text) return {false};
+            out.x_unresolved = !among(*text, {&map.text(f.i, f.j), &map.text(f.i + 1, f.j)});
+        }
+        if (fy != 0 && !out.y_unresolved) {
+            const auto text = map_text_at(budget, context, a, b, xs[f.i], at(ys, f.j, fy));
+            if (!text) return {false};
+            out.y_unresolved = !among(*text, {&map.text(f.i, f.j), &map.text(f.i, f.j + 1)});
+        }
+    }
+    // A place off both lines that neither side alone explains: both narrow.
+    if (!out.x_unresolved && !out.y_unresolved) {
+        out.x_unresolved = fx != 0;
+        out.y_unresolved = fy != 0;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<double> pick_evenly(std::span<const double> values, std::size_t k) {
@@ -49,35 +207,34 @@ std::optional<std::string> given_output_text(std::span<const OutputItem> outputs
 
 std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& a,
                                             const SweepAxis& b) {
-    const std::uint64_t r = remaining_evaluations(budget);
-    const std::uint64_t w = std::max<std::uint64_t>(std::min<std::uint64_t>(r, 25), r * 3 / 5);
-    const auto s = static_cast<std::size_t>(std::sqrt(static_cast<double>(std::min<std::uint64_t>(w, kMaxSide * kMaxSide))));
-    if (s < kMinSide) return std::nullopt;
-    const std::size_t side = std::min(s, kMaxSide);
-    const std::vector<double> xs = pick_evenly(sweep_values(a, side - 1), side);
-    const std::vector<double> ys = pick_evenly(sweep_values(b, side - 1), side);
-    if (xs.empty() || ys.empty()) return std::nullopt;
-
-    std::vector<std::string> categories;
-    std::vector<GridCell> cells;
-    for (std::size_t j = 0; j < ys.size(); ++j)
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            const auto inputs = axis_value_inputs(axis_value_inputs(context.given, a, xs[i]), b, ys[j]);
-            auto answer = compute_within_budget(budget, inputs);
-            if (!answer) continue;
-            const auto outputs = answer_outputs(*budget.registry, budget.key, std::move(*answer));
-            const auto text = given_output_text(outputs, a.text_output);
-            if (!text) continue;
-            auto at = std::ranges::find(categories, *text);
-            if (at == categories.end()) {
-                // More texts than colours: the map would not read, so none is drawn.
-                if (categories.size() == kMaxCategories) return std::nullopt;
-                categories.push_back(*text);
-                at = categories.end() - 1;
-            }
-            cells.push_back({i, j, static_cast<std::size_t>(at - categories.begin())});
-        }
-    if (categories.size() < 2 || cells.size() < kMinCells) return std::nullopt;
+    std::optional<MapRange> x_range = narrowed_range(budget, a), y_range = narrowed_range(budget, b);
+    MapSamples map;
+    for (int round = 0;; ++round) {
+        if (round == kMapRounds) return std::nullopt;
+        const std::size_t side = map_side(remaining_evaluations(budget), continuous(a) || continuous(b));
+        if (side < kMinSide) return std::nullopt;
+        map = MapSamples{};
+        map.xs = map_values(a, x_range, side);
+        map.ys = map_values(b, y_range, side);
+        if (map.xs.empty() || map.ys.empty()) return std::nullopt;
+        if (!sample_map(budget, context, a, b, map)) return std::nullopt;
+        if (map.categories.size() < 2 || map.cells.size() < kMinCells) return std::nullopt;
+        const MapCheck check = check_map(budget, context, a, b, map);
+        if (!check.complete) return std::nullopt;
+        if (!check.x_unresolved && !check.y_unresolved) break;
+        // What the map could not follow narrows around the user's value to about two of its cells.
+        if (check.x_unresolved) x_range = narrower(a, map.xs);
+        if (check.y_unresolved) y_range = narrower(b, map.ys);
+        // A range that closes up, or one beyond the doubles, holds no map.
+        auto holds = [](const std::optional<MapRange>& r) {
+            return !r || (std::isfinite(r->lo) && std::isfinite(r->hi) && r->hi > r->lo);
+        };
+        if (!holds(x_range) || !holds(y_range)) return std::nullopt;
+    }
+    const std::vector<double>& xs = map.xs;
+    const std::vector<double>& ys = map.ys;
+    const std::vector<std::string>& categories = map.categories;
+    const std::vector<GridCell>& cells = map.cells;
 
     // Colours by the page's order of categories where there is one, else by this map's.
     std::vector<std::size_t> places;
@@ -116,6 +273,8 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
                    " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +
                    given_output_text(context.outputs, a.text_output).value_or("") + ". Blank cells admit no answer.";
     part.body = std::move(body);
+    if (SweepRecorder* recorder = SweepRecorder::current())
+        recorder->maps.push_back({a, b, x, y, xs, ys, map.texts, part.title});
     return part;
 }
 

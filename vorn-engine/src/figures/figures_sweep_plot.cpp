@@ -47,6 +47,9 @@ constexpr double kSpotFractions[] = {0.381966011250105, 0.292893218813452};
 // The checks and halvings of one sweep take at most this many evaluations per position of its grid.
 constexpr std::uint64_t kFollowPerPoint = 3;
 constexpr int kFollowRounds = 12;
+constexpr int kKindRestarts = 2;
+// The ratio of the largest to the smallest value over which a y axis is logarithmic, as a plot's is.
+constexpr double kLogDecades = 1000;
 
 struct SweepSample {
     double x = 0;
@@ -76,7 +79,8 @@ struct Drawing {
 class Sweep {
 public:
     Sweep(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis)
-        : budget_(budget), context_(context), axis_(axis), discrete_(axis.integer || axis.step.has_value()) {}
+        : log_x(axis.logarithmic), budget_(budget), context_(context), axis_(axis),
+          discrete_(axis.integer || axis.step.has_value()) {}
 
     // The sample of the given answer at the user's value.
     SweepSample own_sample() const { return sample_of(axis_.value, context_.outputs); }
@@ -166,15 +170,18 @@ public:
     // What the samples draw now, and the axes of its plot.
     Drawing drawing() const;
     PlotAxes axes_of(const Drawing& d) const {
-        return plot_axes(d.curves, d.marker, d.xlo, d.xhi, discrete_, axis_.logarithmic, log_y);
+        return plot_axes(d.curves, d.marker, d.xlo, d.xhi, discrete_, log_x, log_y);
     }
 
     std::vector<SweepSample> samples;
     std::vector<double> too_long;
     bool narrowed = false;  // the checks cut samples away
     // The kind of y axis of a followed curve, chosen from the grid: the values the checks add near a
-    // zero would otherwise turn it logarithmic, and the curve steeper than the checks drew it for.
+    // zero would otherwise turn it logarithmic, and the curve steeper than the checks drew it for. Once the
+    // checks narrow the range, a logarithmic kind of either axis is held against what is left: a range a
+    // few periods wide is no longer the one the kinds were chosen for.
     std::optional<bool> log_y;
+    bool log_x;
 
 private:
     // One segment between neighbouring samples as the checks see it.
@@ -203,7 +210,7 @@ private:
 
     // The place a fraction t of the way from a to b, on the axis as it is drawn.
     double between(double a, double b, double t) const {
-        if (axis_.logarithmic && a > 0 && b > 0) return std::exp(std::log(a) + t * (std::log(b) - std::log(a)));
+        if (log_x && a > 0 && b > 0) return std::exp(std::log(a) + t * (std::log(b) - std::log(a)));
         return t == 0.5 ? std::midpoint(a, b) : a + t * (b - a);
     }
     // Where a value is drawn (nothing where it cannot be).
@@ -230,7 +237,12 @@ private:
         const Segment& s = segments_[i];
         auto deeper = [&](std::size_t j) { return !segments_[j].lift && segments_[j].depth >= s.depth + kGradeLevels; };
         return s.suspect || i + 1 == own_ || i == own_ || (i > 0 && deeper(i - 1)) ||
-               (i + 1 < segments_.size() && deeper(i + 1));
+               (i + 1 < segments_.size() && deeper(i + 1)) || changes_text(i);
+    }
+    // Whether the shading changes its text over segment i: the change must be one, which its middle alone
+    // cannot tell (an alternation in step with the samples agrees with every middle).
+    bool changes_text(std::size_t i) const {
+        return shading_ && samples[i].label && samples[i + 1].label && samples[i].label != samples[i + 1].label;
     }
     Judged verdict(const PlotAxes& axes, std::size_t i, double tolerance = kFollowUnits) const;
     // Settled: drawn and checked, a settled jump, or no part of a curve.
@@ -263,6 +275,10 @@ private:
     const SweepAxis& axis_;
     bool discrete_;
     std::vector<Segment> segments_;  // segment i joins samples i and i + 1
+    // What the checks hold against the function in this round: the curves, and the shading by the
+    // short text output, where the drawing has them.
+    bool curves_ = false;
+    bool shading_ = false;
     std::size_t own_ = 0;            // the sample at the user's value, while following
 };
 
@@ -346,11 +362,23 @@ std::size_t Sweep::own_index() const {
 
 Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSample* at, double t,
                            double tolerance) const {
-    if (!axes.y) return {Verdict::Undrawn};
     const SweepSample &a = samples[i], &b = samples[i + 1];
+    // Where the check lies on the x axis as drawn now, which may be of another kind than the one it was
+    // placed on.
+    if (at) {
+        const double A = axis_map(axes.x, a.x), B = axis_map(axes.x, b.x), M = axis_map(axes.x, at->x);
+        if (std::isfinite(A) && std::isfinite(B) && std::isfinite(M) && B != A) t = (M - A) / (B - A);
+    }
     bool drawn = false;
     double miss = 0;
-    for (std::size_t k = 0; k < axis_.series.size(); ++k) {
+    // The shading over the segment changes at its middle, from the text of one end to that of the other:
+    // the function there has one of them, or the shading hides a text between.
+    if (shading_ && a.label && b.label) {
+        if (!at) return {Verdict::Unchecked};
+        drawn = true;
+        if (at->label != a.label && at->label != b.label) miss = INFINITY;
+    }
+    for (std::size_t k = 0; curves_ && axes.y && k < axis_.series.size(); ++k) {
         const auto ya = drawn_y(*axes.y, a.values[k]), yb = drawn_y(*axes.y, b.values[k]);
         if (!ya || !yb) continue;
         if (!at) return {Verdict::Unchecked};
@@ -370,6 +398,10 @@ Sweep::Judged Sweep::verdict(const PlotAxes& axes, std::size_t i, double toleran
     const Judged middle = judge(axes, i, s.middle ? &*s.middle : nullptr, 0.5, tolerance);
     if (middle.verdict != Verdict::Passes || !spotted(i)) return middle;
     if (!s.spot) return {Verdict::Unspotted};
+    // The spot lies before the middle: the text of the far end there and that of the near end at the
+    // middle is a change and back.
+    if (changes_text(i) && s.spot->label == samples[i + 1].label && s.middle->label == samples[i].label)
+        return {Verdict::Fails, INFINITY};
     return judge(axes, i, &*s.spot, spot_fraction(i), kSpotUnits);
 }
 
@@ -487,6 +519,20 @@ bool Sweep::cut_to_settled(const PlotAxes& axes) {
     segments_.erase(segments_.begin(), segments_.begin() + static_cast<std::ptrdiff_t>(first));
     own_ -= first;
     narrowed = true;
+    // A logarithmic axis stays one while what is left calls for it: x over a decade, y over more than
+    // three of positive values. Never the other way: the checks crowd values near a zero of the function,
+    // which would make a linear y axis logarithmic.
+    log_x = log_x && samples.front().x > 0 && samples.back().x >= 10 * samples.front().x;
+    if (log_y && *log_y) {
+        double lo = INFINITY, hi = -INFINITY;
+        for (const SweepSample& s : samples)
+            for (const auto& v : s.values)
+                if (v) {
+                    lo = std::min(lo, *v);
+                    hi = std::max(hi, *v);
+                }
+        log_y = lo > 0 && hi / lo > kLogDecades;
+    }
     return true;
 }
 
@@ -499,12 +545,23 @@ bool Sweep::follow(std::size_t n) {
     own_ = own_index();
     std::uint64_t allowance = std::min<std::uint64_t>(kFollowPerPoint * n, remaining_evaluations(budget_));
     bool lifted = false, joined = false;
+    // The axes a narrowed range is drawn on may be of other kinds: what was checked on the former ones
+    // is checked again on them, with rounds of their own.
+    std::optional<std::pair<bool, bool>> kinds;
+    int restarts = 0;
     for (int round = 0;; ++round) {
         const Drawing d = drawing();
-        if (d.flat || d.curves.empty()) break;
         const PlotAxes axes = axes_of(d);
-        if (!axes.y) break;
-        log_y = axes.y->log;
+        curves_ = !d.flat && !d.curves.empty() && axes.y;
+        shading_ = d.shaded;
+        if (!curves_ && !shading_) break;
+        if (curves_) log_y = axes.y->log;
+        const std::pair<bool, bool> now{axes.x.log, axes.y && axes.y->log};
+        if (kinds && *kinds != now && restarts < kKindRestarts) {
+            round = 0;
+            ++restarts;
+        }
+        kinds = now;
         if (round < kFollowRounds && refine_round(axes, allowance)) continue;
         if (cut_to_settled(axes)) continue;
         for (std::size_t i = 0; i < segments_.size(); ++i) {
@@ -548,6 +605,7 @@ thread_local SweepRecorder* current_recorder = nullptr;
 
 SweepRecorder::SweepRecorder() : previous_(current_recorder) { current_recorder = this; }
 SweepRecorder::~SweepRecorder() { current_recorder = previous_; }
+SweepRecorder* SweepRecorder::current() { return current_recorder; }
 
 std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
                                             std::size_t n) {
@@ -579,6 +637,7 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
         if (sweep.narrowed) budget.unresolved.push_back(axis.label);
         return std::nullopt;
     }
+    if (sweep.narrowed) budget.narrowed.push_back({axis.label, drawn.xlo, drawn.xhi});
     if (drawn.flat && !drawn.shaded) return std::nullopt;
     std::vector<SweepSample>& samples = sweep.samples;
     const double xlo = drawn.xlo, xhi = drawn.xhi, a0 = drawn.a0, a1 = drawn.a1;
@@ -599,11 +658,8 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
     FigurePart part;
     part.body = series_plot_figure(drawn.curves, bands, sweep_axis_title(axis), xlo, xhi,
                                    y_axis_title(context, axis, drawn.curves.size()), marker, marker_text,
-                                   context.title, discrete, axis.logarithmic, context.categories, sweep.log_y);
-    if (current_recorder && !drawn.curves.empty()) {
-        if (axes.y)
-            current_recorder->drawn.push_back({axis, axes.x, *axes.y, drawn.curves, drawn.drawn_series, discrete});
-    }
+                                   context.title, discrete, sweep.log_x, context.categories, sweep.log_y);
+    const bool recorded_curves = !drawn.curves.empty() && axes.y;
 
     std::string subject;
     if (!axis.series.empty() && !drawn.flat)
@@ -612,6 +668,9 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
         subject = output_display_name(context.outputs, *axis.text_output);
     part.title = capitalize_first(truncate_label(strip_paren_suffix(subject), 60)) + " as " +
                  lower_initial(truncate_label(axis.label, 50)) + " varies";
+    if (current_recorder && (recorded_curves || !bands.empty()))
+        current_recorder->drawn.push_back({axis, axes.x, recorded_curves ? *axes.y : AxisSpec{}, drawn.curves,
+                                           drawn.drawn_series, discrete, bands, part.title});
 
     const std::string unit_part = unit_present(axis.unit) ? " " + axis.unit : std::string();
     std::string& caption = part.caption;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
 
 #include "stage_figure_support.h"
 
@@ -42,10 +45,20 @@ protected:
             return solved({{"value", Json::number(e)}, {"regime", Json::string(e > v ? "partial" : "total")}});
         };
     }
-    // A given text per call, in call order, "" for a refusal.
+    // A given text per call of the 5 x 5 map, in call order, "" for a refusal; the checks between the
+    // cells that follow find what the nearest of those calls found, so that the map is true to them.
     static void texts_in_call_order(std::vector<std::string> texts) {
-        runner_script().answer = [texts = std::move(texts)](const ProcedureInputs&) {
-            const std::size_t k = runner_script().calls.size() - 1;
+        constexpr std::size_t kCells = 25;
+        runner_script().answer = [texts = std::move(texts), cells = std::vector<std::array<double, 2>>{}](
+                                     const ProcedureInputs& in) mutable {
+            std::size_t k = runner_script().calls.size() - 1;
+            const std::array<double, 2> at{number_input(in, "E"), number_input(in, "V")};
+            if (k < kCells) {
+                cells.push_back(at);
+            } else {
+                auto away = [&](const std::array<double, 2>& c) { return std::hypot(c[0] - at[0], c[1] - at[1]); };
+                k = static_cast<std::size_t>(std::ranges::min_element(cells, {}, away) - cells.begin());
+            }
             if (k >= texts.size() || texts[k].empty()) return refused("not here");
             return solved({{"value", Json::number(1.0)}, {"regime", Json::string(texts[k])}});
         };
@@ -62,20 +75,23 @@ protected:
         return part;
     }
     void start(std::optional<std::uint64_t> cap = std::nullopt) { solve({given("E", "4"), given("V", "3")}, cap); }
-    // The grid with 25 evaluations left whose computations give these texts in turn.
+    // The 5 x 5 grid (69 evaluations left: its 25 cells and the 16 checks between them take 41) whose
+    // computations give these texts in turn.
     std::optional<FigurePart> grid_of_texts(std::vector<std::string> texts) {
         regime_by_size();
-        start(25);
+        start(69);
         texts_in_call_order(std::move(texts));
         return grid();
     }
 };
 
+// A side of s cells takes s * s computations and (s - 1) * (s - 1) checks between them, within the
+// larger of 25 and three fifths of the evaluations left.
 TEST_F(Grid, SideFromTheEvaluationsLeft) {
     const struct {
         std::uint64_t left;
         std::size_t side;  // 0: no grid
-    } cases[] = {{24, 0}, {25, 5}, {59, 5}, {60, 6}, {200, 10}, {202, 11}, {400, 11}};
+    } cases[] = {{24, 0}, {41, 0}, {68, 0}, {69, 5}, {101, 5}, {102, 6}, {200, 8}, {400, 11}};
     for (const auto& c : cases) {
         regime_by_size();
         start(c.left);
@@ -91,13 +107,14 @@ TEST_F(Grid, SideFromTheEvaluationsLeft) {
         EXPECT_NE(part->caption.find("for " + cells + " " + n + " x " + n + " combinations of E and V"),
                   std::string::npos)
             << c.left << ": " << part->caption;
-        EXPECT_EQ(calls(), c.side * c.side) << "the user's pair is computed too";
+        EXPECT_EQ(calls(), c.side * c.side + (c.side - 1) * (c.side - 1))
+            << "the user's pair is computed too, and the map that agrees with every check is drawn";
     }
 }
 
 TEST_F(Grid, CellsRingLegendAndTexts) {
     regime_by_size();
-    start(25);
+    start(69);
     const auto part = grid();
     ASSERT_TRUE(part);
     // E takes 2, 11/3, 4, 16/3, 7 (its minimum is 2) and V 0.75, 1.83, 2.92, 3, 4 (its maximum is 4);
@@ -158,11 +175,70 @@ TEST_F(Grid, NoTextForTheUsersPair) {
         if (e != 4 || v != 3) out.push_back({"regime", Json::string(e > v ? "partial" : "total")});
         return solved(std::move(out));
     };
-    start(25);
+    start(69);
     const auto part = grid();
     ASSERT_TRUE(part);
     EXPECT_TRUE(part->caption.ends_with("which give . Blank cells admit no answer.")) << part->caption;
     EXPECT_NE(part->caption.find("for 24 5 x 5"), std::string::npos) << "the user's cell is blank";
+}
+
+// A text that alternates along E with a period far finer than the cells agrees with the map at every
+// cell and disagrees between them: the map narrows E around the user's value until the checks between
+// its cells agree (V, which the text follows smoothly, keeps its range), or it is left out. A drawn map
+// has, at places inside each cell off the computed ones, a text of that cell or of a neighbour.
+TEST_F(Grid, AnOscillationFinerThanTheCellsNarrowsOrIsLeftOut) {
+    const struct {
+        double period;  // of the text along E
+        bool drawn;
+        const char* why;
+    } cases[] = {
+        {0.5, true, "about a period a cell at first: narrowed once"},
+        {1e-4, false, "thousands of periods a cell: more narrowing than the budget allows"},
+        {1e6, true, "no oscillation over the range: the whole range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto text = [&](double e, double v) {
+            if (v > 3.5) return std::string("high");
+            return std::string(std::sin(2 * std::numbers::pi * e / c.period + 0.3) > 0 ? "up" : "down");
+        };
+        runner_script().answer = [&](const ProcedureInputs& in) {
+            return solved({{"value", Json::number(1.0)},
+                           {"regime", Json::string(text(number_input(in, "E"), number_input(in, "V")))}});
+        };
+        start(400);
+        SweepRecorder recorder;
+        const auto part = grid();
+        ASSERT_EQ(part.has_value(), c.drawn);
+        if (!part) continue;
+        ASSERT_EQ(recorder.maps.size(), 1u);
+        const DrawnMap& map = recorder.maps.front();
+        const double e_span = map.xs.back() - map.xs.front(), v_span = map.ys.back() - map.ys.front();
+        if (c.period < 1) {
+            EXPECT_LE(e_span, 4 * c.period) << "narrowed to a few periods";
+        } else {
+            EXPECT_DOUBLE_EQ(e_span, 5) << "E over 2 to 7";
+        }
+        EXPECT_DOUBLE_EQ(v_span, 3.25) << "V keeps its range, 0.75 to 4";
+        EXPECT_NE(std::ranges::find(map.xs, 4.0), map.xs.end()) << "the user's E is a cell";
+        const std::size_t nx = map.xs.size(), ny = map.ys.size();
+        for (std::size_t j = 0; j < ny; ++j)
+            for (std::size_t i = 0; i < nx; ++i) {
+                ASSERT_TRUE(map.texts[j * nx + i]);
+                EXPECT_EQ(*map.texts[j * nx + i], text(map.xs[i], map.ys[j]));
+                std::vector<std::string> near;
+                for (std::size_t q = j == 0 ? 0 : j - 1; q <= std::min(j + 1, ny - 1); ++q)
+                    for (std::size_t p = i == 0 ? 0 : i - 1; p <= std::min(i + 1, nx - 1); ++p)
+                        near.push_back(*map.texts[q * nx + p]);
+                for (const double f : {-0.3, 0.3}) {
+                    const std::size_t ni = f < 0 ? (i == 0 ? i : i - 1) : std::min(i + 1, nx - 1);
+                    const std::size_t nj = f < 0 ? (j == 0 ? j : j - 1) : std::min(j + 1, ny - 1);
+                    const double e = map.xs[i] + std::fabs(f) * (map.xs[ni] - map.xs[i]);
+                    const double v = map.ys[j] + std::fabs(f) * (map.ys[nj] - map.ys[j]);
+                    EXPECT_NE(std::ranges::find(near, text(e, v)), near.end()) << "inside the cell at E = " << e << ", V = " << v;
+                }
+            }
+    }
 }
 
 }  // namespace

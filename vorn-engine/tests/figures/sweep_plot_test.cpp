@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numbers>
 #include <cmath>
 #include <numeric>
 
@@ -388,6 +389,100 @@ TEST_F(Sweep, CurvesFollowTheirFunction) {
         EXPECT_GE(last, 2);
         if (c.narrowed) EXPECT_LT(last - first, 0.5) << "narrowed from 3 to what was resolved";
         else EXPECT_EQ(std::pair(first, last), std::pair(0.5, 3.5)) << "the whole range";
+    }
+}
+
+// Shading by a text that changes along x is held against its function like a curve: between every two
+// neighbouring samples of the drawn bands, at the quarters of the way, the text runs from the one the
+// bands show at the first to the one at the second, changing once at most; a text that alternates far
+// faster than the samples is narrowed around the user's value or not drawn.
+TEST_F(Sweep, ShadingFollowsItsText) {
+    const struct {
+        double period;  // of the alternation (0: one change, at 2.6)
+        bool narrowed;
+        const char* why;
+    } cases[] = {
+        {0, false, "one change between two samples"},
+        {0.07, true, "43 alternations over the range"},
+        {1e-5, true, "far too fast to resolve"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto text = [&](double x) {
+            if (c.period == 0) return std::string(x < 2.6 ? "low" : "high");
+            return std::string(std::sin(2 * std::numbers::pi * x / c.period + 0.3) > 0 ? "up" : "down");
+        };
+        runner_script().answer = [&](const ProcedureInputs& in) { return heights(1.0, 0, text(number_input(in, "x"))); };
+        start({given("x", "2 m")});
+        SweepRecorder recorder;
+        const auto part = sweep_plot_figure(budget_, setting_.context, axis("x"), 41);
+        if (!part) {
+            EXPECT_TRUE(c.narrowed) << "drawn";
+            continue;
+        }
+        documents_.add_body(part->body);
+        ASSERT_EQ(recorder.drawn.size(), 1u);
+        const std::vector<BandPoint>& bands = recorder.drawn[0].bands;
+        ASSERT_GE(bands.size(), 3u);
+        for (std::size_t i = 1; i < bands.size(); ++i) {
+            ASSERT_TRUE(bands[i - 1].label && bands[i].label);
+            const std::string &from = *bands[i - 1].label, &to = *bands[i].label;
+            // The bands resolve a change to the span between two samples: over it the text runs from the
+            // one to the other, once.
+            std::vector<std::string> along{from};
+            for (const double t : {0.25, 0.5, 0.75}) along.push_back(text(bands[i - 1].x + t * (bands[i].x - bands[i - 1].x)));
+            along.push_back(to);
+            std::size_t changes = 0;
+            for (std::size_t k = 1; k < along.size(); ++k) {
+                EXPECT_TRUE(along[k] == from || along[k] == to) << along[k] << " between " << from << " and " << to;
+                changes += along[k] != along[k - 1];
+            }
+            EXPECT_LE(changes, 1u) << "from x = " << bands[i - 1].x << " to " << bands[i].x;
+        }
+        const double first = bands.front().x, last = bands.back().x;
+        EXPECT_LE(first, 2);
+        EXPECT_GE(last, 2);
+        if (c.narrowed) EXPECT_LT(last - first, 3) << "narrowed from 3 to what was resolved";
+        else EXPECT_EQ(std::pair(first, last), std::pair(0.5, 3.5)) << "the whole range";
+    }
+}
+
+// The kinds of the axes are those of the range drawn: an axis logarithmic over its wide range, narrowed
+// to a few periods of an oscillation around the user's value, is drawn linear, and the curve follows its
+// function at the middle of every segment as drawn.
+TEST_F(Sweep, NarrowedCurvesChooseTheirAxesAgain) {
+    const struct {
+        double (*f)(double);
+        bool log_x;  // the axis as planned
+        const char* why;
+    } cases[] = {
+        {[](double x) { return 2 + std::sin(300 * x); }, true, "an x axis over two decades, narrowed to far less than one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        runner_script().answer = [&](const ProcedureInputs& in) { return solved({{"y", Json::number(c.f(number_input(in, "x")))}}); };
+        start({given("x", "2 m")});
+        SweepAxis x = axis("x");
+        x.logarithmic = c.log_x;
+        SweepRecorder recorder;
+        const auto part = sweep_plot_figure(budget_, setting_.context, x, 41);
+        ASSERT_TRUE(part);
+        documents_.add_body(part->body);
+        ASSERT_EQ(recorder.drawn.size(), 1u);
+        const DrawnSweep& drawn = recorder.drawn[0];
+        EXPECT_FALSE(drawn.y.log) << "the values drawn span less than a decade";
+        EXPECT_FALSE(drawn.x.log) << "the range drawn spans less than a decade";
+        const auto& points = drawn.curves.at(0).points;
+        ASSERT_GE(points.size(), 3u);
+        EXPECT_LT(points.back().x - points.front().x, 0.5) << "narrowed";
+        auto Y = [&](double v) { return std::clamp(axis_map(drawn.y, v), kPlotTop, kPlotBottom); };
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const SeriesPoint &a = points[i - 1], &b = points[i];
+            if (!a.present || !b.present) continue;
+            const double m = std::midpoint(a.x, b.x);  // the middle on a linear axis
+            EXPECT_LE(std::fabs(Y(c.f(m)) - std::clamp((axis_map(drawn.y, a.y) + axis_map(drawn.y, b.y)) / 2, kPlotTop, kPlotBottom)), 2)
+                << "at " << m;
+        }
     }
 }
 
