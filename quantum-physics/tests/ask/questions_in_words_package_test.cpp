@@ -314,6 +314,19 @@ const Row kRows[] = {
     {"Fermi-Dirac occupation of a state 0.2 eV above the conduction band edge at T = 300 K", "fermi_dirac_occupation",
      R"({"T":"300 K"})", "NEEDS_INPUT", "a difference from a band edge is no energy", std::nullopt, nullptr,
      "1 stated value(s) could not be placed"},
+    // A value given for a constant of nature is the constant's, never an input's.
+    {"An electron moves at 2 x 10^6 m/s. The speed of light is 3.00 x 10^8 m/s. What is its de Broglie "
+     "wavelength?",
+     "de_broglie_wavelength_mv", R"({"v":"2e6 m/s"})", "NEEDS_INPUT", "the electron's speed, not c"},
+    {"The speed of light is 3.00 x 10^8 m/s. Find the Lorentz factor of a particle at 2.4 x 10^8 m/s.",
+     "lorentz_factor", R"({"v":"2.4e8 m/s"})", "NEEDS_INPUT", "the particle's speed, not c"},
+    {"Take c = 3e8 m/s. A muon moves at 2.7e8 m/s. What is its Lorentz factor?", "lorentz_factor",
+     R"({"v":"2.7e8 m/s"})", "SOLVED", "c by its symbol, and no unplaced value", std::nullopt, "could not be placed"},
+    {"Using h = 6.63 x 10^-34 J s, find the energy of a photon of wavelength 500 nm.", "photon_energy",
+     R"({"lam":"500 nm"})", "NEEDS_INPUT", "Planck's constant is read and placed nowhere", std::nullopt,
+     "could not be placed"},
+    {"A muon moves at 3e8 m/s. What is its Lorentz factor?", "lorentz_factor", R"({"v":"3e8 m/s"})",
+     "INVALID_INPUT", "a speed as large as c, stated as the muon's, stays its speed"},
     {"An electron is accelerated through 2000 V below ground. What is its de Broglie wavelength?",
      "de_broglie_accelerated", R"({"V":"2000 V","particle":"electron"})", "NEEDS_INPUT", "below ground stays a value"},
     {"A light source moves at 0.5c. A photon is emitted at 30 degrees above the x axis in the source frame. What is "

@@ -143,6 +143,10 @@ struct WrittenValue {
     // "2 pi"): the value of no input.
     bool expression = false;
     std::string unread_unit;  // the words after it shaped like a unit that no reader reads ("TeV")
+    // The constant of nature the value is written for ("the speed of light is 3.00 x 10^8 m/s", "use
+    // h = 6.63e-34 J s"), by its name ("the speed of light"); empty when none. Such a value is the
+    // constant's, never an input's.
+    std::string_view constant;
 
     double number_value(std::span<const QuestionToken> tokens) const {
         return fraction ? fraction->value : tokens[number].value;
@@ -154,6 +158,10 @@ struct WrittenValue {
 // `atomic_states` as for is_name_number.
 WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size_t number,
                                 std::optional<bool> atomic_states = std::nullopt);
+
+// Whether an input with this symbol and meaning is itself the constant of nature named `constant` (as a
+// WrittenValue names it): its symbol is one of the constant's, or its meaning names it.
+bool names_constant(std::string_view constant, std::string_view symbol, std::string_view meaning);
 
 // The word that writes the value as what has decayed, gone, been lost or used ("75% decayed", "the
 // fraction that has decayed is 0.75", "10% of the nuclei have decayed"), as the question writes it in

@@ -2,6 +2,10 @@
 // and per cent sign, the functions and constants that make it an expression; and the words that write
 // it as what has gone.
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <string>
 #include <string_view>
 
 #include "ask/ask_numbers.h"
@@ -78,7 +82,119 @@ Walk gone_step(std::span<const QuestionToken> tokens, std::size_t k, std::option
     return in_table(kClauseWords, t.text) ? Walk::stop : Walk::go_on;
 }
 
+// A constant of nature that questions give a value for: its name as the answer's doubts write it, the
+// words that name it, each phrase a run of words ending in its last one, its symbols, and its SI value.
+// A value is the constant's only where it lies within 5 % of that value, so that "h = 2 m" stays a
+// height and "g = 9.8 m/s^2" an acceleration.
+struct NatureConstant {
+    std::string_view name;
+    std::array<std::string_view, 4> phrases;  // words separated by blanks; empty ones unused
+    std::array<std::string_view, 3> symbols;
+    double si;
+};
+constexpr NatureConstant kNatureConstants[] = {
+    {"the speed of light", {"speed of light", "velocity of light", "light speed", ""}, {"c", "", ""}, 299792458.0},
+    {"Planck's constant", {"planck's constant", "plancks constant", "planck constant", ""}, {"h", "", ""},
+     6.62607015e-34},
+    {"the reduced Planck constant",
+     {"reduced planck constant", "reduced planck's constant", "planck's constant", "planck constant"},
+     {"\u0127", "hbar", "h_bar"}, 1.054571817e-34},
+    {"Boltzmann's constant", {"boltzmann constant", "boltzmann's constant", "boltzmanns constant", ""},
+     {"k_b", "kb", ""}, 1.380649e-23},
+    {"the elementary charge", {"elementary charge", "", "", ""}, {"", "", ""}, 1.602176634e-19},
+    {"the gravitational constant", {"gravitational constant", "constant of gravitation", "", ""}, {"g", "", ""},
+     6.6743e-11},
+    {"Avogadro's number", {"avogadro constant", "avogadro's constant", "avogadro's number", "avogadro number"},
+     {"n_a", "", ""}, 6.02214076e23},
+    {"the vacuum permittivity", {"permittivity of free space", "vacuum permittivity", "permittivity of vacuum", ""},
+     {"\u03b50", "\u03b5_0", "epsilon_0"}, 8.8541878128e-12},
+};
+// Words between a constant's name or symbol and its value ("the speed of light is about 3e8 m/s",
+// "c = 3e8 m/s", "Planck's constant of 6.63e-34 J s"), at most kConstantLinkWords of them.
+constexpr std::string_view kConstantLinks[] = {"=",  ":",  "\u2248", "~",     "is",    "was",         "of",
+                                               "as", "be", "to",     "equal", "equals", "approximately", "about",
+                                               "roughly", "taken", "take", "use", "using", "value", "its", "the", "has"};
+constexpr std::size_t kConstantLinkWords = 4;
+
+bool constant_value_agrees(const NatureConstant& c, double si) {
+    return std::isfinite(si) && si > 0 && std::fabs(si - c.si) <= 0.05 * c.si;
+}
+
+// Whether the words of `phrase` stand in the tokens with the last one at `last`.
+bool phrase_ends_at(std::span<const QuestionToken> tokens, std::string_view phrase, std::size_t last) {
+    std::size_t k = last + 1;
+    std::string_view rest = phrase;
+    while (!rest.empty()) {
+        const std::size_t blank = rest.rfind(' ');
+        const std::string_view word = blank == std::string_view::npos ? rest : rest.substr(blank + 1);
+        if (k == 0 || tokens[--k].text != word) return false;
+        rest = blank == std::string_view::npos ? std::string_view{} : rest.substr(0, blank);
+    }
+    return true;
+}
+
+std::size_t phrase_words(std::string_view phrase) {
+    return static_cast<std::size_t>(std::ranges::count(phrase, ' ')) + 1;
+}
+
+// The constant named by its symbol at `k`, or by a phrase that ends there, whose value agrees.
+const NatureConstant* constant_named_at(std::span<const QuestionToken> tokens, std::size_t k, double si,
+                                        bool symbol_allowed) {
+    for (const NatureConstant& c : kNatureConstants) {
+        if (!constant_value_agrees(c, si)) continue;
+        if (symbol_allowed && !tokens[k].text.empty() && std::ranges::find(c.symbols, tokens[k].text) != c.symbols.end())
+            return &c;
+        for (std::string_view phrase : c.phrases)
+            if (!phrase.empty() && phrase_ends_at(tokens, phrase, k)) return &c;
+    }
+    return nullptr;
+}
+
+// The constant of nature the value is written for: named before it ("the speed of light is 3e8 m/s",
+// "c = 3e8 m/s") or after it ("3e8 m/s for the speed of light", "taking 3e8 m/s as c").
+const NatureConstant* constant_of(std::span<const QuestionToken> tokens, const WrittenValue& w) {
+    if (w.expression || w.percent > 0) return nullptr;
+    const double si = w.number_value(tokens) * (w.unit ? w.unit->unit.scale : 1.0);
+    std::size_t links = 0;
+    for (std::size_t k = w.number; k-- > 0;) {
+        if (in_table(kConstantLinks, tokens[k].text)) {
+            if (++links > kConstantLinkWords) break;
+            continue;
+        }
+        if (links == 0) break;  // "0.6 c", "the 3e8": a value with no link is no statement
+        if (const NatureConstant* c = constant_named_at(tokens, k, si, true)) return c;
+        break;
+    }
+    std::size_t k = w.after;
+    if (k < tokens.size() && (tokens[k].text == "as" || tokens[k].text == "for")) {
+        ++k;
+        if (k < tokens.size() && tokens[k].text == "the") ++k;
+        for (const NatureConstant& c : kNatureConstants) {
+            if (!constant_value_agrees(c, si)) continue;
+            if (k < tokens.size() && std::ranges::find(c.symbols, tokens[k].text) != c.symbols.end() && !tokens[k].text.empty())
+                return &c;
+            for (std::string_view phrase : c.phrases)
+                if (!phrase.empty() && k + phrase_words(phrase) <= tokens.size() &&
+                    phrase_ends_at(tokens, phrase, k + phrase_words(phrase) - 1))
+                    return &c;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+bool names_constant(std::string_view constant, std::string_view symbol, std::string_view meaning) {
+    for (const NatureConstant& c : kNatureConstants) {
+        if (c.name != constant) continue;
+        if (std::ranges::find(c.symbols, symbol) != c.symbols.end() && !symbol.empty()) return true;
+        std::string lower(meaning);
+        std::ranges::transform(lower, lower.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        for (std::string_view phrase : c.phrases)
+            if (!phrase.empty() && lower.find(phrase) != std::string::npos) return true;
+    }
+    return false;
+}
 
 std::string_view gone_word(std::span<const QuestionToken> tokens, const WrittenValue& w,
                            std::optional<bool> atomic_states) {
@@ -182,6 +298,7 @@ WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size
     } else {
         w.expression = follows_operator(tokens, number) || follows_function(tokens, number);
     }
+    if (const NatureConstant* c = constant_of(tokens, w)) w.constant = c->name;
     return w;
 }
 

@@ -165,6 +165,7 @@ enum class ValueMisfit : std::uint8_t {
     gone,                 // written as what has decayed, for an input that is what remains ("75% decayed")
     share_for_count,      // a percentage or a part of a whole, for an input that counts things ("75% of N0")
     out_of_range,         // outside the range the input declares (a fraction of 1e20)
+    constant,             // written as the value of a constant of nature ("the speed of light is 3e8 m/s")
 };
 ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input);
 

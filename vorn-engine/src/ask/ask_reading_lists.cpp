@@ -226,6 +226,11 @@ void read_stated_numbers(ProcedureReading& r) {
         if (!numbers.empty() && p <= numbers.back().value().end) continue;
         StatedNumber n{&r.question().written_value(p), false, {}};
         const WrittenValue& w = n.value();
+        // The value of a constant of nature is stated for the constant: it is read, and placed nowhere.
+        if (!w.constant.empty()) {
+            for (std::size_t k = p; k <= w.end && k < tokens.size(); ++k) r.used_tokens[k] = true;
+            continue;
+        }
         if (!w.expression) {
             const Comparison* comparison = r.question().comparison_at(w.after);
             n.difference = comparison != nullptr && is_difference(r, *comparison);

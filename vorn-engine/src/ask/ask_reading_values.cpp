@@ -136,6 +136,7 @@ std::optional<InputValue> written_number(ProcedureReading& r, const InputSpec& i
     case ValueMisfit::gone:
     case ValueMisfit::share_for_count:
     case ValueMisfit::out_of_range:
+    case ValueMisfit::constant:
         break;
     }
     // "Z = 3-1", "E1 = 7 TeV", "n = 3/2", "fraction = 75% decayed", "N0 = 75%", "fraction = 1e20": what is
@@ -184,6 +185,7 @@ bool written_in(std::span<const std::string> question, std::span<const std::stri
 
 ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
     if (w.expression) return ValueMisfit::expression;
+    if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
     if (!w.unread_unit.empty()) return ValueMisfit::unread_unit;
     if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim))
         return w.unit && unit_text_for(*w.unit, kind->dim) ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
@@ -221,6 +223,8 @@ std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const
         return input.symbol + " counts things, and " + written_text(r.tokens, w) + " is no count of them";
     case ValueMisfit::out_of_range:
         return written_text(r.tokens, w) + " is outside the range of " + input.symbol;
+    case ValueMisfit::constant:
+        return written_text(r.tokens, w) + " is the value of " + std::string(w.constant) + ", not of " + input.symbol;
     }
     return {};
 }

@@ -808,6 +808,40 @@ TEST(WrittenValues, WhatANumberWritesOfItself) {
     EXPECT_FALSE(w.plain()) << "a unit of mass";
 }
 
+// A value written for a constant of nature, by its name or symbol before or after it, is the constant's:
+// only where the value agrees with the constant, so a symbol that also names a quantity keeps its value.
+TEST(WrittenValues, AValueForAConstantOfNature) {
+    struct Row {
+        const char* text;
+        const char* number;    // the raw text of the value's number
+        const char* constant;  // the constant's name, empty for none
+        const char* why;
+    } rows[] = {
+        {"The speed of light is 3.00 x 10^8 m/s.", "3.00e8", "the speed of light", "named before, with 'is'"},
+        {"the speed of light is about 3e5 km/s", "3e5", "the speed of light", "in another unit, after 'about'"},
+        {"Take c = 3e8 m/s.", "3e8", "the speed of light", "by its symbol"},
+        {"use 3 x 10^8 m/s for the speed of light", "3e8", "the speed of light", "named after it"},
+        {"taking 3e8 m/s as c", "3e8", "the speed of light", "its symbol after 'as'"},
+        {"Using h = 6.63 x 10^-34 J s, find", "6.63e-34", "Planck's constant", "Planck's constant by its symbol"},
+        {"Planck's constant has the value 4.14e-15 eV s", "4.14e-15", "Planck's constant", "in eV s"},
+        {"hbar = 1.055e-34 J s", "1.055e-34", "the reduced Planck constant", "the reduced constant"},
+        {"k_B = 1.38e-23 J/K", "1.38e-23", "Boltzmann's constant", "Boltzmann's constant"},
+        {"the elementary charge is 1.6e-19 C", "1.6e-19", "the elementary charge", "the charge"},
+        {"a particle moves at 2.4e8 m/s", "2.4e8", "", "a speed is no constant"},
+        {"c = 2.4e8 m/s", "2.4e8", "", "a value that is not the constant's"},
+        {"h = 2 m", "2", "", "a height named h"},
+        {"g = 9.8 m/s^2", "9.8", "", "the acceleration of gravity"},
+        {"the speed is 3e8 m/s", "3e8", "", "a speed named by no constant's words"},
+        {"moves at 0.999 c", "0.999", "", "c as a unit after the value"},
+        {"the speed of light 3e8 m/s", "3e8", "", "no word links the name to the value"},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.text);
+        const WrittenValue w = read_written_value(tokens, number_written(tokens, r.number));
+        EXPECT_EQ(w.constant, r.constant) << r.text << ": " << r.why;
+    }
+}
+
 // What the words after a value compare it with: an energy level, a reference it is measured from, a
 // number, or a thing the phrase names by its last word.
 TEST(Comparisons, WhatTheWordsAfterAValueCompareItWith) {
