@@ -7,7 +7,7 @@
 #include "lib.h"
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
-#include "numeric/pympf_module.h"
+#include "runtime/num.h"
 #include "runtime/py_builtins.h"
 
 namespace quantum_physics {
@@ -36,13 +36,25 @@ Result<std::pair<PyValue, PyValue>> precession_cosines(const PyValue& gamma, con
         const PyValue half = TRY(call_math_function("cos", TRY(op_div(angle, PyValue::integer(2)))));
         return std::pair{whole, half};
     }
-    const WorkPrecisionScope precision =
-        TRY(enter_work_precision("workprec", PyValue::integer(static_cast<std::int64_t>(phase_bits(size)))));
-    const PyValue exact =
-        TRY(op_mul(TRY(op_mul(TRY(mpf_of_decimal(gamma)), TRY(mpf_of_decimal(B)))), TRY(mpf_of_decimal(t))));
-    const PyValue half_angle = TRY(op_div(exact, PyValue::integer(2)));
-    const PyValue whole = TRY(builtin_float(TRY(call_mpmath_function("cos", {exact}))));
-    const PyValue half = TRY(builtin_float(TRY(call_mpmath_function("cos", {half_angle}))));
+    // One reduction serves both cosines: the angle less whole multiples of 4 pi is the half angle's too,
+    // less whole turns, and as a double it keeps both cosines to about 1e-15.
+    const std::uint64_t bits = phase_bits(size);
+    const auto decimal = [bits](const PyValue& x) -> Result<BigFloat> {
+        return mpf_from_decimal_text(float_repr(TRY(value_to_f64(x))), bits);
+    };
+    BigFloat exact = TRY(decimal(gamma));
+    mpfr_mul(exact.get(), exact.get(), TRY(decimal(B)).get(), MPFR_RNDN);
+    mpfr_mul(exact.get(), exact.get(), TRY(decimal(t)).get(), MPFR_RNDN);
+    BigFloat period = mpf_pi_bits(bits);
+    mpfr_mul_ui(period.get(), period.get(), 4, MPFR_RNDN);
+    BigFloat turns(static_cast<mpfr_prec_t>(bits));
+    mpfr_div(turns.get(), exact.get(), period.get(), MPFR_RNDN);
+    mpfr_floor(turns.get(), turns.get());
+    mpfr_mul(turns.get(), turns.get(), period.get(), MPFR_RNDN);
+    mpfr_sub(exact.get(), exact.get(), turns.get(), MPFR_RNDN);
+    const double reduced = mpfr_get_d(exact.get(), MPFR_RNDN);
+    const PyValue whole = PyValue::floating(std::cos(reduced));
+    const PyValue half = PyValue::floating(std::cos(reduced / 2));
     return std::pair{whole, half};
 }
 
