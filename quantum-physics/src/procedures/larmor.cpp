@@ -86,7 +86,8 @@ Result<std::pair<PyValue, PyValue>> precession_cosines(const PyValue& gamma, con
     // One reduction serves both cosines: the angle less whole multiples of 4 pi is the half angle's too,
     // less whole turns, and as a double it keeps both cosines to about 1e-15.
     const std::uint64_t bits = phase_bits(size);
-    BigFloat exact = decimal_product({TRY(value_to_f64(gamma)), TRY(value_to_f64(B)), TRY(value_to_f64(t))}, bits);
+    const double gamma_f = TRY(value_to_f64(gamma)), B_f = TRY(value_to_f64(B)), t_f = TRY(value_to_f64(t));
+    BigFloat exact = decimal_product({gamma_f, B_f, t_f}, bits);
     BigFloat period = mpf_pi_bits(bits);
     mpfr_mul_ui(period.get(), period.get(), 4, MPFR_RNDN);
     BigFloat turns(static_cast<mpfr_prec_t>(bits));
