@@ -846,6 +846,8 @@ bool follows_function(std::span<const QuestionToken> tokens, std::size_t number)
 bool follows_operator(std::span<const QuestionToken> tokens, std::size_t number) {
     if (number == 0 || number >= tokens.size() || tokens[number].kind != TokenKind::Number) return false;
     const QuestionToken& op = tokens[number - 1];
+    // "the speed of light minus 1 m/s", "plus or minus 0.1 eV": an operand written after its operator's word.
+    if (op.kind == TokenKind::Word) return op.text == "minus" || op.text == "plus";
     if (!is_operator_symbol(op) || is_range_dash(tokens, number - 1)) return false;
     // Joined to the number ("/2"), or standing alone between blanks ("- 13.6"); a charge sign ends the
     // name before it ("B+ 5 GeV").
