@@ -550,6 +550,11 @@ bool is_joined_symbol(std::span<const QuestionToken> tokens, std::size_t k, std:
     return k < tokens.size() && tokens[k].kind == TokenKind::Symbol && tokens[k].raw == raw && !tokens[k].after_space;
 }
 
+// "minus" and "plus" written as words between numbers.
+bool is_operator_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && (t.text == "minus" || t.text == "plus");
+}
+
 bool is_operator_symbol(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && t.raw.size() == 1 && std::string_view("+-*/^").find(t.raw[0]) != std::string_view::npos;
 }
@@ -768,6 +773,8 @@ bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k) 
     if (k >= tokens.size()) return false;
     const QuestionToken& t = tokens[k];
     if (t.kind == TokenKind::Number) return t.raw.starts_with('-') || t.raw.starts_with('+');
+    // "3e8 m/s minus 100 m/s", "0.5 c plus 0.3 c"; "plus or minus 0.1" writes an uncertainty instead.
+    if (is_operator_word(t)) return k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number;
     // "2 pi", "3 sqrt(2)": a function or a constant written after a value multiplies it; "2 to the
     // power 3" raises it.
     if (is_function_token(tokens, k) || is_constant_token(tokens, k) || power_words(tokens, k) > 0) return true;
@@ -818,7 +825,7 @@ std::size_t expression_end(std::span<const QuestionToken> tokens, std::size_t k)
     // Each turn takes an operator, a signed number, a function or a constant, so the walk ends within
     // the tokens.
     while (continues_expression(tokens, k)) {
-        if (is_operator_symbol(tokens[k])) {
+        if (is_operator_symbol(tokens[k]) || is_operator_word(tokens[k])) {
             ++k;
         } else if (const std::size_t words = power_words(tokens, k); words > 0) {
             k += words;
@@ -847,7 +854,7 @@ bool follows_operator(std::span<const QuestionToken> tokens, std::size_t number)
     if (number == 0 || number >= tokens.size() || tokens[number].kind != TokenKind::Number) return false;
     const QuestionToken& op = tokens[number - 1];
     // "the speed of light minus 1 m/s", "plus or minus 0.1 eV": an operand written after its operator's word.
-    if (op.kind == TokenKind::Word) return op.text == "minus" || op.text == "plus";
+    if (op.kind == TokenKind::Word) return is_operator_word(op);
     if (!is_operator_symbol(op) || is_range_dash(tokens, number - 1)) return false;
     // Joined to the number ("/2"), or standing alone between blanks ("- 13.6"); a charge sign ends the
     // name before it ("B+ 5 GeV").

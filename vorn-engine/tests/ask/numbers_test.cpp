@@ -760,6 +760,8 @@ TEST(WrittenValues, WhatANumberWritesOfItself) {
         {"at the speed of light minus 1 m/s", "1", "s", true, "", "", "an operand after 'minus' in words"},
         {"5 eV plus or minus 0.1 eV", "0.1", "eV", true, "", "", "an uncertainty after 'plus or minus'"},
         {"5 eV plus or minus 0.1 eV", "5", "eV", false, "", "", "the value before it"},
+        {"3e8 m/s minus 100 m/s", "3e8", "s", true, "", "", "the first operand of 'minus' in words"},
+        {"0.5 c plus 0.3 c, so", "0.5", "c", true, "", "", "the first operand of 'plus' in words"},
         {"E1 = 7 TeV, m2", "7", "TeV", false, "TeV", "", "a unit no reader reads"},
         {"a 7TeV beam", "7", "TeV", false, "TeV", "", "written against the number"},
         {"E1 = 7e3 GeV", "7e3", "GeV", false, "", "", "a unit the table reads"},
