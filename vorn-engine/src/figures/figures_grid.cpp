@@ -135,6 +135,12 @@ bool among(const std::optional<std::string>& text, std::initializer_list<const s
     return std::ranges::any_of(cells, [&](const std::optional<std::string>* c) { return *c == text; });
 }
 
+// The index of the value nearest v (the first of equals).
+std::size_t nearest_index(std::span<const double> values, double v) {
+    return static_cast<std::size_t>(std::ranges::min_element(values, {}, [&](double x) { return std::fabs(x - v); }) -
+                                    values.begin());
+}
+
 MapCheck check_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
                    const MapSamples& map) {
     MapCheck out;
@@ -148,8 +154,7 @@ MapCheck check_map(SweepBudget& budget, const FigureContext& context, const Swee
         double away;  // from the user's pair, in cells
     };
     std::vector<Failed> failed;
-    const std::size_t own_i = static_cast<std::size_t>(std::ranges::min_element(xs, {}, [&](double x) { return std::fabs(x - a.value); }) - xs.begin());
-    const std::size_t own_j = static_cast<std::size_t>(std::ranges::min_element(ys, {}, [&](double y) { return std::fabs(y - b.value); }) - ys.begin());
+    const std::size_t own_i = nearest_index(xs, a.value), own_j = nearest_index(ys, b.value);
     for (std::size_t j = 0; j + 1 < ys.size(); ++j)
         for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
             const auto &c00 = map.text(i, j), &c10 = map.text(i + 1, j), &c01 = map.text(i, j + 1),

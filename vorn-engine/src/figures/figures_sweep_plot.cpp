@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "figures/figures.h"
 #include "runtime/num.h"
@@ -204,6 +205,17 @@ private:
             if (const OutputItem* o = find_output(outputs, *axis_.text_output)) s.label = short_text_value(o->value);
         return s;
     }
+    // The least and greatest value of any series over the samples (lo > hi when there is none).
+    std::pair<double, double> value_range() const {
+        double lo = INFINITY, hi = -INFINITY;
+        for (const SweepSample& s : samples)
+            for (const auto& v : s.values)
+                if (v) {
+                    lo = std::min(lo, *v);
+                    hi = std::max(hi, *v);
+                }
+        return {lo, hi};
+    }
     void sort_samples() {
         std::ranges::stable_sort(samples, [](const SweepSample& a, const SweepSample& b) { return a.x < b.x; });
     }
@@ -323,13 +335,7 @@ Drawing Sweep::drawing() const {
         if (s.label && std::ranges::find(d.distinct, *s.label) == d.distinct.end()) d.distinct.push_back(*s.label);
     }
     d.shaded = d.distinct.size() >= 2 && d.distinct.size() <= kMaxShades;
-    double lo = INFINITY, hi = -INFINITY;
-    for (const SweepSample& s : samples)
-        for (const auto& value : s.values)
-            if (value) {
-                lo = std::min(lo, *value);
-                hi = std::max(hi, *value);
-            }
+    const auto [lo, hi] = value_range();
     d.flat = lo > hi || std::max(std::fabs(lo), std::fabs(hi)) * 1e-12 >= hi - lo;
     d.xlo = std::min(d.a0, axis_.value);
     d.xhi = std::max(d.a1, axis_.value);
@@ -524,13 +530,7 @@ bool Sweep::cut_to_settled(const PlotAxes& axes) {
     // which would make a linear y axis logarithmic.
     log_x = log_x && samples.front().x > 0 && samples.back().x >= 10 * samples.front().x;
     if (log_y && *log_y) {
-        double lo = INFINITY, hi = -INFINITY;
-        for (const SweepSample& s : samples)
-            for (const auto& v : s.values)
-                if (v) {
-                    lo = std::min(lo, *v);
-                    hi = std::max(hi, *v);
-                }
+        const auto [lo, hi] = value_range();
         log_y = lo > 0 && hi / lo > kLogDecades;
     }
     return true;
