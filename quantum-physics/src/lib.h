@@ -252,8 +252,9 @@ vorn::BigFloat decimal_product(std::span<const double> factors, std::uint64_t bi
 Result<PyValue> mpf_of_decimal(const PyValue& x);
 
 // The working precision in bits at which a phase of about 2^log2_size rad keeps 80 bits after its whole
-// turns are taken off; 96 for a small one.
-std::uint64_t phase_bits(double log2_size);
+// turns are taken off; 96 for a small one. Nothing up to kLargestDoublePhase (or for NaN), where the
+// doubles' own phase keeps its digits.
+std::optional<std::uint64_t> phase_bits(double log2_size);
 
 // The bound of the normal doubles (2.2250738585072014e-308) and its logarithms, shared with the engine:
 // e^-x is a normal double exactly for x <= kLargestNormalExponent, the exponent's bound of a quantity

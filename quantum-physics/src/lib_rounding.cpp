@@ -394,7 +394,8 @@ Result<PyValue> mpf_of_decimal(const PyValue& x) {
     return mpf_result_value(decimal_product(std::span(&f, 1), bits));
 }
 
-std::uint64_t phase_bits(double log2_size) {
+std::optional<std::uint64_t> phase_bits(double log2_size) {
+    if (!(log2_size > std::log2(kLargestDoublePhase))) return std::nullopt;
     if (!(log2_size > 16.0)) return 96;
     return 80 + static_cast<std::uint64_t>(std::ceil(std::min(log2_size, 1.0e5)));
 }

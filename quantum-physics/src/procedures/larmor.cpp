@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "lib.h"
@@ -30,18 +31,18 @@ QUANTUM_PHYSICS_CONSTANT_CELL(larmor_particles, init_larmor_particles)
 // inputs at a precision that keeps 80 bits after the whole turns are taken off.
 Result<std::pair<PyValue, PyValue>> precession_cosines(const PyValue& gamma, const PyValue& B, const PyValue& t,
                                                        const PyValue& angle) {
-    const double size = std::log2(TRY(value_to_f64(gamma))) + std::log2(TRY(value_to_f64(B))) +
-                        std::log2(TRY(value_to_f64(t)));
-    if (!(size > std::log2(kLargestDoublePhase))) {
+    const double gamma_f = TRY(value_to_f64(gamma)), B_f = TRY(value_to_f64(B)), t_f = TRY(value_to_f64(t));
+    const double factors[] = {gamma_f, B_f, t_f};
+    const std::optional<std::uint64_t> phase =
+        phase_bits(std::log2(factors[0]) + std::log2(factors[1]) + std::log2(factors[2]));
+    if (!phase) {
         const PyValue whole = TRY(call_math_function("cos", angle));
         const PyValue half = TRY(call_math_function("cos", TRY(op_div(angle, PyValue::integer(2)))));
         return std::pair{whole, half};
     }
     // One reduction serves both cosines: the angle less whole multiples of 4 pi is the half angle's too,
     // less whole turns, and as a double it keeps both cosines to about 1e-15.
-    const std::uint64_t bits = phase_bits(size);
-    const double gamma_f = TRY(value_to_f64(gamma)), B_f = TRY(value_to_f64(B)), t_f = TRY(value_to_f64(t));
-    const double factors[] = {gamma_f, B_f, t_f};
+    const std::uint64_t bits = *phase;
     BigFloat exact = decimal_product(factors, bits);
     BigFloat period = mpf_pi_bits(bits);
     mpfr_mul_ui(period.get(), period.get(), 4, MPFR_RNDN);
