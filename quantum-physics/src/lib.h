@@ -19,6 +19,10 @@
 #include "runtime/num.h"
 #include "runtime/py.h"
 
+namespace vorn {
+class BigFloat;
+}  // namespace vorn
+
 namespace quantum_physics {
 
 using vorn::ProcedureInputs;
@@ -237,15 +241,20 @@ Result<PyValue> over_k_b_t(const PyValue& energy, const PyValue& T);
 // doubles' own sine is kept, which costs a fraction of the big-float one.
 inline constexpr double kLargestDoublePhase = 1024.0;
 
-// The decimal an input's double stands for, as an mpf at the working precision: the shortest decimal
-// that reads back to the double, which is the number its text wrote wherever that has at most 15
-// significant digits. A phase formed from these keeps the digits that the doubles' own product would
-// lose once it is far beyond 2^53.
+// The product of the decimals that finite doubles stand for (each the shortest decimal that reads back to
+// it, which is the number its text wrote wherever that has at most 15 significant digits), rounded once
+// to `bits`: the digits' integers multiply exactly, and one power of ten scales them.
+vorn::BigFloat decimal_product(std::span<const double> factors, std::uint64_t bits);
+
+// The decimal an input's double stands for, as an mpf at the working precision (decimal_product of the
+// one factor). A phase formed from these keeps the digits that the doubles' own product would lose once
+// it is far beyond 2^53.
 Result<PyValue> mpf_of_decimal(const PyValue& x);
 
 // The working precision in bits at which a phase of about 2^log2_size rad keeps 80 bits after its whole
-// turns are taken off; 96 for a small one.
-std::uint64_t phase_bits(double log2_size);
+// turns are taken off; 96 for a small one. Nothing up to kLargestDoublePhase (or for NaN), where the
+// doubles' own phase keeps its digits.
+std::optional<std::uint64_t> phase_bits(double log2_size);
 
 // The bound of the normal doubles (2.2250738585072014e-308) and its logarithms, shared with the engine:
 // e^-x is a normal double exactly for x <= kLargestNormalExponent, the exponent's bound of a quantity

@@ -9,6 +9,7 @@
 
 #include "lib.h"
 #include "numeric/pymath.h"
+#include "numeric/pympf.h"
 #include "numeric/pympf_module.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_methods.h"
@@ -334,12 +335,67 @@ Result<PyValue> over_k_b_t(const PyValue& energy, const PyValue& T) {
     return op_div(TRY(op_div(energy, TRY(const_k_b()))), T);
 }
 
-Result<PyValue> mpf_of_decimal(const PyValue& x) {
-    const PyValue text = make_str(std::string_view(float_repr(TRY(value_to_f64(x)))));
-    return call_mpmath_function("mpf", {text});
+BigFloat decimal_product(std::span<const double> factors, std::uint64_t bits) {
+    mpz_class digits = 1;
+    long exponent = 0;
+    bool negative = false;
+    for (const double x : factors) {
+        // Scientific form keeps the shortest digits (17 at most) apart from the zeros a fixed form would
+        // add to a large number, so that they fit one 64-bit integer.
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
+        std::uint64_t m = 0;
+        long scale = 0;
+        bool point = false;
+        for (const char* c = text; c != written.ptr; ++c) {
+            if (*c == '-') {
+                negative = !negative;
+            } else if (*c == '.') {
+                point = true;
+            } else if (*c == 'e') {
+                long e = 0;
+                std::from_chars(*(c + 1) == '+' ? c + 2 : c + 1, written.ptr, e);
+                scale += e;
+                break;
+            } else {
+                m = m * 10 + static_cast<std::uint64_t>(*c - '0');
+                if (point) --scale;
+            }
+        }
+        digits *= static_cast<unsigned long>(m);
+        exponent += scale;
+    }
+    if (negative) digits = -digits;
+    BigFloat product(static_cast<mpfr_prec_t>(bits));
+    if (digits == 0) {
+        // A zero keeps the sign of its factors, as the decimal text "-0.0" does.
+        mpfr_set_zero(product.get(), negative ? -1 : 1);
+        return product;
+    }
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
+    if (exponent >= 0) {
+        const mpz_class whole = digits * power;
+        mpfr_set_z(product.get(), whole.get_mpz_t(), MPFR_RNDN);
+    } else {
+        BigFloat numerator(static_cast<mpfr_prec_t>(mpz_sizeinbase(digits.get_mpz_t(), 2) + 1));
+        mpfr_set_z(numerator.get(), digits.get_mpz_t(), MPFR_RNDN);
+        mpfr_div_z(product.get(), numerator.get(), power.get_mpz_t(), MPFR_RNDN);
+    }
+    return product;
 }
 
-std::uint64_t phase_bits(double log2_size) {
+Result<PyValue> mpf_of_decimal(const PyValue& x) {
+    const double f = TRY(value_to_f64(x));
+    const std::uint64_t bits = working_precision();
+    // mpf() of the text refuses inf and nan and keeps a double at 53 bits or fewer.
+    if (!std::isfinite(f)) return call_mpmath_function("mpf", {make_str(std::string_view(float_repr(f)))});
+    if (bits <= 53) return PyValue::floating(f);
+    return mpf_result_value(decimal_product(std::span(&f, 1), bits));
+}
+
+std::optional<std::uint64_t> phase_bits(double log2_size) {
+    if (!(log2_size > std::log2(kLargestDoublePhase))) return std::nullopt;
     if (!(log2_size > 16.0)) return 96;
     return 80 + static_cast<std::uint64_t>(std::ceil(std::min(log2_size, 1.0e5)));
 }

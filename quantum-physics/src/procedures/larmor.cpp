@@ -1,10 +1,9 @@
 // Larmor precession of a spin-1/2 that points along +x at time 0 in a field along z.
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "lib.h"
@@ -27,67 +26,24 @@ Result<PyValue> init_larmor_particles() {
 
 QUANTUM_PHYSICS_CONSTANT_CELL(larmor_particles, init_larmor_particles)
 
-// The product of the decimals that the doubles stand for (each the shortest decimal that reads back to
-// it), rounded once to `bits`: the digits' integers multiply exactly, and one power of ten scales them.
-BigFloat decimal_product(std::initializer_list<double> factors, std::uint64_t bits) {
-    mpz_class digits = 1;
-    long exponent = 0;
-    for (const double x : factors) {
-        char text[32];
-        const auto written = std::to_chars(text, text + sizeof text, x);
-        std::uint64_t m = 0;
-        long scale = 0;
-        bool point = false, negative = false;
-        for (const char* c = text; c != written.ptr; ++c) {
-            if (*c == '-') {
-                negative = true;
-            } else if (*c == '.') {
-                point = true;
-            } else if (*c == 'e') {
-                long e = 0;
-                std::from_chars(*(c + 1) == '+' ? c + 2 : c + 1, written.ptr, e);
-                scale += e;
-                break;
-            } else {
-                m = m * 10 + static_cast<std::uint64_t>(*c - '0');
-                if (point) --scale;
-            }
-        }
-        digits *= static_cast<unsigned long>(m);
-        if (negative) digits = -digits;
-        exponent += scale;
-    }
-    BigFloat product(static_cast<mpfr_prec_t>(bits));
-    mpz_class power;
-    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(exponent < 0 ? -exponent : exponent));
-    if (exponent >= 0) {
-        mpz_class whole = digits * power;
-        mpfr_set_z(product.get(), whole.get_mpz_t(), MPFR_RNDN);
-    } else {
-        BigFloat numerator(static_cast<mpfr_prec_t>(mpz_sizeinbase(digits.get_mpz_t(), 2) + 1));
-        mpfr_set_z(numerator.get(), digits.get_mpz_t(), MPFR_RNDN);
-        mpfr_div_z(product.get(), numerator.get(), power.get_mpz_t(), MPFR_RNDN);
-    }
-    return product;
-}
-
 // cos(gamma B t) and cos(gamma B t/2). Past about 160 turns the doubles' product has lost digits to its two
 // roundings, and past 2^53 rad every digit: there the angle is formed from the decimals of gamma and the
 // inputs at a precision that keeps 80 bits after the whole turns are taken off.
 Result<std::pair<PyValue, PyValue>> precession_cosines(const PyValue& gamma, const PyValue& B, const PyValue& t,
                                                        const PyValue& angle) {
-    const double size = std::log2(TRY(value_to_f64(gamma))) + std::log2(TRY(value_to_f64(B))) +
-                        std::log2(TRY(value_to_f64(t)));
-    if (!(size > std::log2(kLargestDoublePhase))) {
+    const double gamma_f = TRY(value_to_f64(gamma)), B_f = TRY(value_to_f64(B)), t_f = TRY(value_to_f64(t));
+    const double factors[] = {gamma_f, B_f, t_f};
+    const std::optional<std::uint64_t> phase =
+        phase_bits(std::log2(factors[0]) + std::log2(factors[1]) + std::log2(factors[2]));
+    if (!phase) {
         const PyValue whole = TRY(call_math_function("cos", angle));
         const PyValue half = TRY(call_math_function("cos", TRY(op_div(angle, PyValue::integer(2)))));
         return std::pair{whole, half};
     }
     // One reduction serves both cosines: the angle less whole multiples of 4 pi is the half angle's too,
     // less whole turns, and as a double it keeps both cosines to about 1e-15.
-    const std::uint64_t bits = phase_bits(size);
-    const double gamma_f = TRY(value_to_f64(gamma)), B_f = TRY(value_to_f64(B)), t_f = TRY(value_to_f64(t));
-    BigFloat exact = decimal_product({gamma_f, B_f, t_f}, bits);
+    const std::uint64_t bits = *phase;
+    BigFloat exact = decimal_product(factors, bits);
     BigFloat period = mpf_pi_bits(bits);
     mpfr_mul_ui(period.get(), period.get(), 4, MPFR_RNDN);
     BigFloat turns(static_cast<mpfr_prec_t>(bits));

@@ -3,6 +3,7 @@
 // largest excitation and the period.
 
 #include <cmath>
+#include <optional>
 #include <numbers>
 
 #include "lib.h"
@@ -23,9 +24,10 @@ namespace {
 Result<PyValue> half_turn_sine(const PyValue& Omega, const PyValue& Delta, const PyValue& t, const PyValue& half_turn) {
     const double W = std::hypot(TRY(value_to_f64(Omega)), TRY(value_to_f64(Delta)));
     const double size = std::log2(W) + std::log2(TRY(value_to_f64(t))) - 1.0;
-    if (!(size > std::log2(kLargestDoublePhase))) return call_math_function("sin", half_turn);
+    const std::optional<std::uint64_t> bits = phase_bits(size);
+    if (!bits) return call_math_function("sin", half_turn);
     const WorkPrecisionScope precision =
-        TRY(enter_work_precision("workprec", PyValue::integer(static_cast<std::int64_t>(phase_bits(size)))));
+        TRY(enter_work_precision("workprec", PyValue::integer(static_cast<std::int64_t>(*bits))));
     const PyValue O = TRY(mpf_of_decimal(Omega)), D = TRY(mpf_of_decimal(Delta));
     const PyValue W_squared = TRY(op_add(TRY(op_mul(O, O)), TRY(op_mul(D, D))));
     const PyValue W_exact = TRY(call_mpmath_function("sqrt", {W_squared}));

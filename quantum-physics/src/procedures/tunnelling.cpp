@@ -2,6 +2,7 @@
 // potential step, and the WKB exponent of field emission through the triangular barrier of a metal.
 
 #include <cmath>
+#include <optional>
 #include <limits>
 
 #include "lib.h"
@@ -39,9 +40,10 @@ Result<PyValue> refuse_thick_barrier(const PyValue& E, const PyValue& V0, const 
 // hbar = h/(2 pi) at a precision that keeps 80 bits after the whole turns are taken off.
 Result<PyValue> wave_sine(const PyValue& E, const PyValue& V0, const PyValue& a, const PyValue& m, const PyValue& x) {
     const double size = std::log2(TRY(value_to_f64(x)));
-    if (!(size > std::log2(kLargestDoublePhase))) return call_math_function("sin", x);
+    const std::optional<std::uint64_t> bits = phase_bits(size);
+    if (!bits) return call_math_function("sin", x);
     const WorkPrecisionScope precision =
-        TRY(enter_work_precision("workprec", PyValue::integer(static_cast<std::int64_t>(phase_bits(size)))));
+        TRY(enter_work_precision("workprec", PyValue::integer(static_cast<std::int64_t>(*bits))));
     const PyValue excess = TRY(op_sub(TRY(mpf_of_decimal(E)), TRY(mpf_of_decimal(V0))));
     const PyValue k_hbar_squared = TRY(op_mul(TRY(op_mul(PyValue::integer(2), TRY(mpf_of_decimal(m)))), excess));
     const PyValue k_hbar = TRY(call_mpmath_function("sqrt", {k_hbar_squared}));
