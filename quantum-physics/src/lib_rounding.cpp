@@ -335,6 +335,23 @@ Result<PyValue> over_k_b_t(const PyValue& energy, const PyValue& T) {
     return op_div(TRY(op_div(energy, TRY(const_k_b()))), T);
 }
 
+namespace {
+
+// The digits, in scientific form, of the decimal a double was most likely typed as. A unit's conversion
+// rounds once more ("2.3 us" is 2.2999999999999997e-06 s), and a phase of many turns would carry that
+// rounding: the 15-digit decimal within two units of the last place is taken where there is one, as no
+// two 15-digit decimals lie that close; otherwise the shortest decimal that reads back to the double.
+std::to_chars_result typed_decimal(char (&text)[32], double x) {
+    const auto fifteen = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific, 14);
+    double back = 0;
+    std::from_chars(text, fifteen.ptr, back);
+    const double ulp = std::nextafter(std::fabs(x), INFINITY) - std::fabs(x);
+    if (std::fabs(back - x) <= 2 * ulp) return fifteen;
+    return std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
+}
+
+}  // namespace
+
 BigFloat decimal_product(std::span<const double> factors, std::uint64_t bits) {
     mpz_class digits = 1;
     long exponent = 0;
@@ -343,7 +360,7 @@ BigFloat decimal_product(std::span<const double> factors, std::uint64_t bits) {
         // Scientific form keeps the shortest digits (17 at most) apart from the zeros a fixed form would
         // add to a large number, so that they fit one 64-bit integer.
         char text[32];
-        const auto written = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
+        const auto written = typed_decimal(text, x);
         std::uint64_t m = 0;
         long scale = 0;
         bool point = false;
