@@ -133,19 +133,23 @@ bool phrase_ends_at(std::span<const QuestionToken> tokens, std::string_view phra
     return true;
 }
 
-std::size_t phrase_words(std::string_view phrase) {
-    return static_cast<std::size_t>(std::ranges::count(phrase, ' ')) + 1;
+// Whether the words of `phrase` stand in the tokens with the first one at `first`.
+bool phrase_starts_at(std::span<const QuestionToken> tokens, std::string_view phrase, std::size_t first) {
+    const std::size_t words = static_cast<std::size_t>(std::ranges::count(phrase, ' ')) + 1;
+    return first + words <= tokens.size() && phrase_ends_at(tokens, phrase, first + words - 1);
 }
 
-// The constant named by its symbol at `k`, or by a phrase that ends there, whose value agrees.
-const NatureConstant* constant_named_at(std::span<const QuestionToken> tokens, std::size_t k, double si,
-                                        bool symbol_allowed) {
+// The constant whose value agrees with `si` that the tokens name at `k`: by its symbol there, or by a
+// phrase that ends there (written before the value) or, `after` the value, starts there.
+const NatureConstant* constant_named_at(std::span<const QuestionToken> tokens, std::size_t k, double si, bool after) {
+    if (k >= tokens.size()) return nullptr;
+    const std::string& word = tokens[k].text;
     for (const NatureConstant& c : kNatureConstants) {
         if (!constant_value_agrees(c, si)) continue;
-        if (symbol_allowed && !tokens[k].text.empty() && std::ranges::find(c.symbols, tokens[k].text) != c.symbols.end())
-            return &c;
+        if (!word.empty() && std::ranges::find(c.symbols, word) != c.symbols.end()) return &c;
         for (std::string_view phrase : c.phrases)
-            if (!phrase.empty() && phrase_ends_at(tokens, phrase, k)) return &c;
+            if (!phrase.empty() && (after ? phrase_starts_at(tokens, phrase, k) : phrase_ends_at(tokens, phrase, k)))
+                return &c;
     }
     return nullptr;
 }
@@ -162,22 +166,14 @@ const NatureConstant* constant_of(std::span<const QuestionToken> tokens, const W
             continue;
         }
         if (links == 0) break;  // "0.6 c", "the 3e8": a value with no link is no statement
-        if (const NatureConstant* c = constant_named_at(tokens, k, si, true)) return c;
+        if (const NatureConstant* c = constant_named_at(tokens, k, si, false)) return c;
         break;
     }
     std::size_t k = w.after;
     if (k < tokens.size() && (tokens[k].text == "as" || tokens[k].text == "for")) {
         ++k;
         if (k < tokens.size() && tokens[k].text == "the") ++k;
-        for (const NatureConstant& c : kNatureConstants) {
-            if (!constant_value_agrees(c, si)) continue;
-            if (k < tokens.size() && std::ranges::find(c.symbols, tokens[k].text) != c.symbols.end() && !tokens[k].text.empty())
-                return &c;
-            for (std::string_view phrase : c.phrases)
-                if (!phrase.empty() && k + phrase_words(phrase) <= tokens.size() &&
-                    phrase_ends_at(tokens, phrase, k + phrase_words(phrase) - 1))
-                    return &c;
-        }
+        return constant_named_at(tokens, k, si, true);
     }
     return nullptr;
 }
@@ -185,15 +181,17 @@ const NatureConstant* constant_of(std::span<const QuestionToken> tokens, const W
 }  // namespace
 
 bool names_constant(std::string_view constant, std::string_view symbol, std::string_view meaning) {
-    for (const NatureConstant& c : kNatureConstants) {
-        if (c.name != constant) continue;
-        if (std::ranges::find(c.symbols, symbol) != c.symbols.end() && !symbol.empty()) return true;
-        std::string lower(meaning);
-        std::ranges::transform(lower, lower.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-        for (std::string_view phrase : c.phrases)
-            if (!phrase.empty() && lower.find(phrase) != std::string::npos) return true;
-    }
-    return false;
+    const auto c = std::ranges::find(kNatureConstants, constant, &NatureConstant::name);
+    if (c == std::end(kNatureConstants)) return false;
+    if (!symbol.empty() && std::ranges::find(c->symbols, symbol) != c->symbols.end()) return true;
+    // The phrases are in small letters; the meaning is matched against them letter case aside, with no
+    // copy of it made.
+    const auto same_letter = [](char m, char p) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(m))) == p;
+    };
+    return std::ranges::any_of(c->phrases, [&](std::string_view phrase) {
+        return !phrase.empty() && !std::ranges::search(meaning, phrase, same_letter).empty();
+    });
 }
 
 std::string_view gone_word(std::span<const QuestionToken> tokens, const WrittenValue& w,

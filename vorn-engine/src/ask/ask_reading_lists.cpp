@@ -123,9 +123,14 @@ struct StatedNumber {
 
 bool is_whole(double x) { return std::isfinite(x) && std::trunc(x) == x; }
 
-bool number_fits(const ProcedureReading& r, const StatedNumber& n, const InputSpec& input) {
-    if (n.difference || value_misfit(r, n.value(), input) != ValueMisfit::none) return false;
+// Whether the number fits the input, `misfit` being value_misfit of the two.
+bool number_fits(const ProcedureReading& r, const StatedNumber& n, const InputSpec& input, ValueMisfit misfit) {
+    if (n.difference || misfit != ValueMisfit::none) return false;
     return input.type != "integer" || (is_whole(n.value().number_value(r.tokens)) && n.value().percent == 0);
+}
+
+bool number_fits(const ProcedureReading& r, const StatedNumber& n, const InputSpec& input) {
+    return number_fits(r, n, input, value_misfit(r, n.value(), input));
 }
 
 // A value that would be the input's but for what its digits or words say of it: a fraction for a whole
@@ -261,10 +266,11 @@ void read_stated_numbers(ProcedureReading& r) {
     for (std::size_t v = 0; v < numbers.size(); ++v) {
         float misfit_score = 0.0f;
         for (std::size_t s = 0; s < inputs.size(); ++s) {
-            if (number_fits(r, numbers[v], *inputs[s])) {
+            // Asked once for each pair: the misfit decides both whether the number fits and why not.
+            const ValueMisfit why = value_misfit(r, numbers[v].value(), *inputs[s]);
+            if (number_fits(r, numbers[v], *inputs[s], why)) {
                 scores[v][s] = word_overlap_score(numbers[v].context, slot_words(*inputs[s], numbers[v]), r.index.idf);
-            } else if (const ValueMisfit why = value_misfit(r, numbers[v].value(), *inputs[s]);
-                       !numbers[v].difference && misfits_only_by_its_value(why)) {
+            } else if (!numbers[v].difference && misfits_only_by_its_value(why)) {
                 const float score = word_overlap_score(numbers[v].context, slot_words(*inputs[s], numbers[v]), r.index.idf);
                 if (score > misfit_score) {
                     misfit_score = score;
