@@ -591,7 +591,10 @@ def larmor_rows():
                                 ("an angle of 2.7e23 rad", "proton", "1 T", "1e15 s"),
                                 ("digits in every input", "electron", "3.7 T", "123456789.123 s"),
                                 ("an angle beyond the doubles", "proton", "1e100 T", "1e200 s"),
-                                ("far beyond them", "electron", "6e296 T", "1.5e300 s")]:
+                                ("far beyond them", "electron", "6e296 T", "1.5e300 s"),
+                                # A unit whose conversion rounds once more: the typed decimal's angle.
+                                ("2.3 us, whose seconds' double is not 2.3e-6", "electron", "1.7e9 T", "2.3 us"),
+                                ("in milliseconds, many turns", "proton", "1.7e3 T", "2.3 ms")]:
         with mp.workdps(60 + int(mpmath.log10(GAMMA[particle] * si(B) * si(t)))):
             gamma = mpf(mpmath.nstr(GAMMA[particle], 15))  # the decimal again, at these digits
             angle = gamma * si(B) * si(t)
