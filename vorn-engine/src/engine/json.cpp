@@ -20,11 +20,14 @@ Json Json::shallow_copy() const {
     Json j;
     j.type_ = type_;
     j.bool_ = bool_;
+    j.has_double_ = has_double_;
+    j.double_ = double_;
     j.text_ = text_;
     return j;
 }
 
-Json::Json(const Json& o) : type_(o.type_), bool_(o.bool_), text_(o.text_) {
+Json::Json(const Json& o)
+    : type_(o.type_), bool_(o.bool_), has_double_(o.has_double_), double_(o.double_), text_(o.text_) {
     if (!o.has_children()) return;
     // Each destination is reserved to its final size before its children are placed, so the
     // addresses kept on the stack stay valid.
@@ -88,7 +91,10 @@ Json Json::number_text(std::string text) {
 
 Json Json::number(double x) {
     if (!std::isfinite(x)) return Json();
-    return number_text(float_repr(x + 0.0));
+    Json j = number_text(float_repr(x + 0.0));
+    j.has_double_ = true;
+    j.double_ = x + 0.0;
+    return j;
 }
 
 Json Json::number(std::int64_t n) { return number_text(std::to_string(n)); }
@@ -116,6 +122,7 @@ Json Json::object(std::vector<JsonMember> members) {
 
 std::optional<double> Json::number_as_double() const {
     if (type_ != Type::Number) return std::nullopt;
+    if (has_double_) return double_;
     return decimal_text_to_double(text_);
 }
 

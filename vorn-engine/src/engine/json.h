@@ -77,6 +77,10 @@ private:
 
     Type type_ = Type::Null;
     bool bool_ = false;
+    // A number made from a double keeps it beside its text: the engine reads its own answers back as
+    // doubles many times per figure, and the shortest text reads back as exactly this double.
+    bool has_double_ = false;
+    double double_ = 0;
     std::string text_;
     std::vector<Json> items_;
     std::vector<JsonMember> members_;

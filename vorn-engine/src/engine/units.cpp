@@ -479,13 +479,40 @@ const BaseUnit* unit_by_name(std::string_view name) {
     return nullptr;
 }
 
-std::expected<Unit, std::string> parse_unit(std::string_view text) {
+namespace {
+
+std::expected<Unit, std::string> parse_unit_uncached(std::string_view text) {
     auto unit = UnitParser<DoubleScales>(text).run();
     if (!unit) return std::unexpected(std::move(unit.error()));
     // A power can push the scale beyond the double range ("km^200/km^199" is inf/inf): such a unit would
     // turn every value into 0, an infinity or NaN, so it is no unit at all.
     if (!std::isfinite(unit->scale) || unit->scale <= 0.0) return std::unexpected("not a unit: " + std::string(text));
     return Unit{unit->dim, unit->scale, unit->offset};
+}
+
+// The last few short unit texts read on this thread with what they read as: a figure's sweep computes
+// the same inputs, in the same units, hundreds of times.
+struct RecentUnit {
+    std::string text;
+    std::expected<Unit, std::string> unit;
+};
+constexpr std::size_t kRecentUnitSlots = 8;
+constexpr std::size_t kRecentUnitMaxChars = 40;
+
+}  // namespace
+
+std::expected<Unit, std::string> parse_unit(std::string_view text) {
+    if (text.size() > kRecentUnitMaxChars) return parse_unit_uncached(text);
+    thread_local std::vector<RecentUnit> parsed;
+    thread_local std::size_t next = 0;
+    for (const RecentUnit& p : parsed)
+        if (p.text == text) return p.unit;
+    auto unit = parse_unit_uncached(text);
+    if (parsed.size() < kRecentUnitSlots)
+        parsed.push_back({std::string(text), unit});
+    else
+        parsed[next++ % kRecentUnitSlots] = {std::string(text), unit};
+    return unit;
 }
 
 namespace {

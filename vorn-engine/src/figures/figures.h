@@ -280,6 +280,9 @@ std::optional<Answer> starting_answer(SweepBudget& budget, std::span<const Compu
 // afterwards hands its values over instead of copying them.
 std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::string_view key, const Answer& answer);
 std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::string_view key, Answer&& answer);
+// The outputs of a sample computed for a figure: names, units and values only. Samples are read for
+// their values and short texts, never their meanings, and a sweep makes hundreds of them.
+std::vector<OutputItem> sample_outputs(const ModelRegistry& registry, std::string_view key, Answer&& answer);
 
 // At most four figures of one solved computation; never fails, every problem ends in fewer figures.
 std::vector<Figure> figures_for_answer(const ModelRegistry& registry, std::string_view key,

@@ -235,7 +235,7 @@ std::optional<double> series_within_budget(SweepBudget& budget, std::span<const 
                                            const SeriesRef& series) {
     auto answer = compute_within_budget(budget, inputs);
     if (!answer) return std::nullopt;
-    return series_value(answer_outputs(*budget.registry, budget.key, std::move(*answer)), series);
+    return series_value(sample_outputs(*budget.registry, budget.key, std::move(*answer)), series);
 }
 
 std::string series_ref_text(const SeriesRef& series) {

@@ -108,13 +108,14 @@ std::optional<Answer> compute_within_budget(SweepBudget& b, std::span<const Comp
     ++b.count;
     const std::optional<std::string_view> target =
         b.target ? std::optional<std::string_view>(*b.target) : std::nullopt;
-    Answer answer;
+    // Built in place: a sweep makes hundreds of these, and an answer is many strings to move.
+    std::optional<Answer> answer;
     if (const auto L = sweep_cost_limit(b)) {
         std::uint64_t allowance = std::max(add_sat(*b.base, *b.base / 2), *L / 8);
         allowance = std::min(allowance, b.spent > *L ? 0 : *L - b.spent);
         if (allowance == 0) allowance = 1;
         WorkLimitScope scope(allowance);
-        answer = compute_capability(*b.registry, b.key, inputs, target);
+        answer.emplace(compute_capability(*b.registry, b.key, inputs, target));
         const auto [steps, hit] = scope.finish();
         b.spent = add_sat(b.spent, steps);
         b.total = add_sat(b.total, steps);
@@ -123,11 +124,11 @@ std::optional<Answer> compute_within_budget(SweepBudget& b, std::span<const Comp
         if (hit) return std::nullopt;
     } else {
         const std::uint64_t c0 = budget_counter();
-        answer = compute_capability(*b.registry, b.key, inputs, target);
+        answer.emplace(compute_capability(*b.registry, b.key, inputs, target));
         b.base = std::max(budget_counter() - c0, kMinBase);
         b.spent = *b.base;
     }
-    if (answer.outcome != kSolved) return std::nullopt;
+    if (answer->outcome != kSolved) return std::nullopt;
     return answer;
 }
 
@@ -190,6 +191,15 @@ std::vector<OutputItem> answer_outputs(const ModelRegistry& registry, std::strin
             }
     item.value = Json::number(*answer.value);
     items.push_back(std::move(item));
+    return items;
+}
+
+std::vector<OutputItem> sample_outputs(const ModelRegistry& registry, std::string_view key, Answer&& answer) {
+    // Only a procedure's answer has values; a relation's has its one value.
+    if (answer.values.empty()) return answer_outputs(registry, key, std::move(answer));
+    std::vector<OutputItem> items;
+    items.reserve(answer.values.size());
+    for (AnswerValue& v : answer.values) items.push_back({std::move(v.name), std::move(v.unit), {}, std::move(v.value)});
     return items;
 }
 

@@ -48,7 +48,7 @@ std::string gene_letters(const GenotypeInput& g) {
 std::optional<double> main_value(SweepBudget& budget, std::span<const ComputeInput> inputs, const SeriesRef& series) {
     auto answer = compute_within_budget(budget, inputs);
     if (!answer) return std::nullopt;
-    return series_value(answer_outputs(*budget.registry, budget.key, std::move(*answer)), series);
+    return series_value(sample_outputs(*budget.registry, budget.key, std::move(*answer)), series);
 }
 
 std::string value_text(const std::optional<double>& v) { return v ? label_number(*v) : std::string(); }

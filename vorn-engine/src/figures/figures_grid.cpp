@@ -108,7 +108,7 @@ std::optional<std::optional<std::string>> map_text_at(SweepBudget& budget, const
     if (!budget_can_compute(budget)) return std::nullopt;
     auto answer = compute_within_budget(budget, axis_value_inputs(axis_value_inputs(context.given, a, x), b, y));
     if (!answer) return std::optional<std::string>{};
-    return given_output_text(answer_outputs(*budget.registry, budget.key, std::move(*answer)), a.text_output);
+    return given_output_text(sample_outputs(*budget.registry, budget.key, std::move(*answer)), a.text_output);
 }
 
 // Every pair of the map computed; false when it has more texts than colours, for then it would not

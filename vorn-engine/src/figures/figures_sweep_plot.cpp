@@ -90,7 +90,7 @@ public:
     // too long (x is kept among those).
     std::optional<SweepSample> compute(double x) {
         auto answer = compute_within_budget(budget_, axis_value_inputs(context_.given, axis_, x));
-        if (answer) return sample_of(x, answer_outputs(*budget_.registry, budget_.key, std::move(*answer)));
+        if (answer) return sample_of(x, sample_outputs(*budget_.registry, budget_.key, std::move(*answer)));
         if (budget_.hit) {
             too_long.push_back(x);
             return std::nullopt;

@@ -33,7 +33,7 @@ TruthCell cell_of(std::span<const OutputItem> outputs, std::string_view x) {
 TruthCell computed_cell(SweepBudget& budget, std::span<const ComputeInput> inputs, std::string_view x) {
     auto answer = compute_within_budget(budget, inputs);
     if (!answer) return {};
-    return cell_of(answer_outputs(*budget.registry, budget.key, std::move(*answer)), x);
+    return cell_of(sample_outputs(*budget.registry, budget.key, std::move(*answer)), x);
 }
 
 std::size_t valid_count(std::span<const TruthCell> cells) {

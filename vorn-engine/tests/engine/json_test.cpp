@@ -132,6 +132,25 @@ TEST(Json, DecimalTextsReadCorrectlyRounded) {
     }
 }
 
+// A number made from a double reads back as that double, as its text does, through copies and moves;
+// -0 is written and read as 0.
+TEST(Json, NumbersFromDoublesReadBackExactly) {
+    const double xs[] = {0.0, -0.0, 0.1, -2.5e-7, 1.0 / 3, 4.9e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                         6.408706536e-19, 9007199254740993.0};
+    for (const double x : xs) {
+        const Json j = Json::number(x);
+        const Json copy = j;
+        Json moved = Json::array({j});
+        for (const Json* v : {&j, &copy, static_cast<const Json*>(&moved.items()[0])}) {
+            const std::optional<double> got = v->number_as_double();
+            ASSERT_TRUE(got) << x;
+            EXPECT_TRUE(*got == x && (x != 0 || !std::signbit(*got))) << x;
+            EXPECT_EQ(*got, decimal_text_to_double(v->text())) << v->text();
+        }
+        EXPECT_EQ(j, *parse_json(write_json(j))) << "equal to the number its text reads as";
+    }
+}
+
 TEST(Json, RefusesMalformedTextWithPosition) {
     for (const auto& c : kMalformed) {
         auto v = parse_json(c.input);

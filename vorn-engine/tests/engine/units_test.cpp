@@ -207,6 +207,29 @@ TEST(ParseUnit, EveryTableNameReadsAsItsRow) {
     EXPECT_EQ(unit_by_name("\u2126"), nullptr) << "the ohm sign U+2126 is not the omega";
 }
 
+// Read again and again, in turns longer than the few texts kept, every unit text reads as it did the
+// first time, refusals included.
+TEST(ParseUnit, ReadingAgainGivesTheSameUnit) {
+    std::vector<std::string> texts;
+    for (const auto& c : kUnits) texts.push_back(c.text);
+    for (const char* t : {"parsec", "m/", "km^200/km^199", "degC*m"}) texts.push_back(t);
+    texts.push_back(std::string(60, 'm'));
+    std::vector<std::expected<Unit, std::string>> first;
+    for (const std::string& t : texts) first.push_back(parse_unit(t));
+    for (int turn = 0; turn < 3; ++turn)
+        for (std::size_t k = 0; k < texts.size(); k += 1 + static_cast<std::size_t>(turn)) {
+            const auto again = parse_unit(texts[k]);
+            ASSERT_EQ(again.has_value(), first[k].has_value()) << texts[k];
+            if (!again) {
+                EXPECT_EQ(again.error(), first[k].error()) << texts[k];
+                continue;
+            }
+            EXPECT_EQ(again->dim, first[k]->dim) << texts[k];
+            EXPECT_EQ(again->scale, first[k]->scale) << texts[k];
+            EXPECT_EQ(again->offset, first[k]->offset) << texts[k];
+        }
+}
+
 struct Refusal {
     const char* text;
     const char* message;

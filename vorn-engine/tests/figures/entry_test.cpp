@@ -57,6 +57,33 @@ TEST(FigureEntry, SweepsThenFallBacks) {
     documents.add(plain[0].svg);
 }
 
+// A sample's outputs are the answer's outputs without their meanings: the same names, units and values
+// in the same order, for a procedure's values and for an answer of one value alike.
+TEST(FigureEntry, SampleOutputsAreTheAnswersValues) {
+    const ModelRegistry registry = figure_registry();
+    runner_script().answer = [](const ProcedureInputs& in) {
+        return solved({{"y", Json::number(number_input(in, "x") / 3)}, {"c", Json::number(-0.0)}});
+    };
+    Answer solved_answer = compute_capability(registry, "track_height", {{given("x", "2 m"), given("k", "3")}}, std::nullopt);
+    ASSERT_EQ(solved_answer.outcome, kSolved);
+    Answer one_value = new_answer(kSolved, {});
+    one_value.value = 2.5;
+    one_value.unit = "m";
+    one_value.solved_for = "h";
+    for (auto [key, answer] : {std::pair{"track_height", &solved_answer}, std::pair{"no_such_key", &one_value}}) {
+        const std::vector<OutputItem> full = answer_outputs(registry, key, *answer);
+        const std::vector<OutputItem> sample = sample_outputs(registry, key, clone_answer(*answer));
+        ASSERT_EQ(sample.size(), full.size()) << key;
+        ASSERT_FALSE(full.empty()) << key;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            EXPECT_EQ(sample[i].name, full[i].name) << key;
+            EXPECT_EQ(sample[i].unit, full[i].unit) << key;
+            EXPECT_EQ(sample[i].value, full[i].value) << key;
+            EXPECT_TRUE(sample[i].meaning.empty()) << key;
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace figures_entry_test
