@@ -129,15 +129,14 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
         // The activity lam_P N0 e^(-lam_P t) grows with a larger N0 and a shorter time, and with a shorter
         // parent half-life while lam_P t < 1 (at t = 0 always), a longer one beyond.
         const PyValue lam_P_t = TRY(op_mul(lam_P, t));
-        const bool fast = TRY(op_lt(lam_P_t, PyValue::integer(1)));
-        const Toward half_life_way = fast ? Toward::Smaller : Toward::Larger;
         const SizeAdvice livelier =
             !value_truthy(lam_P_t) ? SizeAdvice{"give a larger N0 or a shorter parent half-life",
                                                 {{{"N0", Toward::Larger}, {"T_half_P", Toward::Smaller}}}}
-            : fast ? SizeAdvice{"give a larger N0, a shorter time or a shorter parent half-life",
-                                {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", half_life_way}}}}
-                   : SizeAdvice{"give a larger N0, a shorter time or a longer parent half-life",
-                                {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", half_life_way}}}};
+            : TRY(op_lt(lam_P_t, PyValue::integer(1)))
+                ? SizeAdvice{"give a larger N0, a shorter time or a shorter parent half-life",
+                             {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Smaller}}}}
+                : SizeAdvice{"give a larger N0, a shorter time or a longer parent half-life",
+                             {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}};
         if (TRY(below_normal(A_P)))
             A_parent = TRY(shown_as_zero("A_parent", "the parent's activity in 1/s", count + TRY(log10_size(lam_P)), livelier));
     }

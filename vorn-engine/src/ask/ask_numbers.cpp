@@ -790,15 +790,14 @@ bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k) 
            !is_range_dash(tokens, k);
 }
 
-namespace {
-
-bool is_opening(const QuestionToken& t) { return t.raw == "(" || t.raw == "{"; }
-
-// A TeX backslash before the command it starts ("\sqrt", "\pi").
 bool is_tex_backslash(std::span<const QuestionToken> tokens, std::size_t k) {
     return k + 1 < tokens.size() && tokens[k].raw == "\\" && tokens[k + 1].kind == TokenKind::Word &&
            !tokens[k + 1].after_space;
 }
+
+namespace {
+
+bool is_opening(const QuestionToken& t) { return t.raw == "(" || t.raw == "{"; }
 
 // Where the operand that starts at `k` ends (the token after it): its opening brackets and functions
 // ("sqrt(", "√√", "exp(exp(", "\sqrt{", "root of"), a number with its unit or a constant, and the

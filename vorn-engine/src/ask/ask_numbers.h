@@ -56,6 +56,9 @@ std::optional<WrittenFraction> read_fraction(std::span<const QuestionToken> toke
 bool is_function_token(std::span<const QuestionToken> tokens, std::size_t k);
 bool is_constant_token(std::span<const QuestionToken> tokens, std::size_t k);
 
+// A TeX backslash before the command it starts ("\sqrt", "\pi").
+bool is_tex_backslash(std::span<const QuestionToken> tokens, std::size_t k);
+
 // The tokens of "to the power" (three) or "to the power of" (four) at `k`, or 0.
 std::size_t power_words(std::span<const QuestionToken> tokens, std::size_t k);
 

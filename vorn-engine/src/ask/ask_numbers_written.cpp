@@ -257,9 +257,7 @@ std::optional<std::size_t> function_start(std::span<const QuestionToken> tokens,
     if (k < tokens.size() && tokens[k].text == "the") ++k;
     if (k + 1 < tokens.size() && in_table(kRootDegrees, tokens[k].text) && tokens[k + 1].text == "root") ++k;
     // TeX: "\sqrt{2}", "\pi", "\frac{1}{2}".
-    if (k + 1 < tokens.size() && tokens[k].raw == "\\" && tokens[k + 1].kind == TokenKind::Word &&
-        !tokens[k + 1].after_space)
-        ++k;
+    if (is_tex_backslash(tokens, k)) ++k;
     if (is_function_token(tokens, k) || is_constant_token(tokens, k)) return k;
     return std::nullopt;
 }

@@ -451,6 +451,9 @@ std::optional<LogicFormula> parse_logic_formula(std::string_view text);
 // downwards).
 inline constexpr double kFigureWidth = 520, kFigureHeight = 340;
 inline constexpr double kPlotLeft = 96, kPlotRight = 504, kPlotTop = 44, kPlotBottom = 278;
+// A y axis is logarithmic over values that are all positive and span more than three decades.
+inline constexpr double kLogYRatio = 1000;
+inline bool calls_for_log_y(double lo, double hi) { return lo > 0 && hi / lo > kLogYRatio; }
 // The baseline of the labels under the plot: x tick labels, and the names under bars.
 inline constexpr double kXTickBaseline = 298;
 // The middle of the plot's width, under which the x title is centred.

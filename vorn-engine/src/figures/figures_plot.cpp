@@ -37,7 +37,7 @@ AxisSpec plot_y_axis(const std::vector<double>& ys, const PlotMarker& marker, bo
                      std::optional<bool> log) {
     auto [lo_it, hi_it] = std::ranges::minmax_element(ys);
     double ymin = *lo_it, ymax = *hi_it;
-    if (log.value_or(ymin > 0 && ymax / ymin > 1000) && ymax > 0) {
+    if (log.value_or(calls_for_log_y(ymin, ymax)) && ymax > 0) {
         double positive = ymax;
         for (const double v : ys)
             if (v > 0) positive = std::min(positive, v);

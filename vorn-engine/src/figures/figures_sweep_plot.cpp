@@ -49,8 +49,6 @@ constexpr double kSpotFractions[] = {0.381966011250105, 0.292893218813452};
 constexpr std::uint64_t kFollowPerPoint = 3;
 constexpr int kFollowRounds = 12;
 constexpr int kKindRestarts = 2;
-// The ratio of the largest to the smallest value over which a y axis is logarithmic, as a plot's is.
-constexpr double kLogDecades = 1000;
 
 struct SweepSample {
     double x = 0;
@@ -531,7 +529,7 @@ bool Sweep::cut_to_settled(const PlotAxes& axes) {
     log_x = log_x && samples.front().x > 0 && samples.back().x >= 10 * samples.front().x;
     if (log_y && *log_y) {
         const auto [lo, hi] = value_range();
-        log_y = lo > 0 && hi / lo > kLogDecades;
+        log_y = calls_for_log_y(lo, hi);
     }
     return true;
 }
