@@ -52,6 +52,8 @@ constexpr WordUnit kWordUnits[] = {
     {"degree", "deg", false}, {"radian", "rad", true},
     {"sec", "s", false},      {"min", "min", false},      {"hr", "h", false},
     {"yr", "yr", false},      {"percent", "%", false},
+    // The old name of the micrometre, still the common one for wavelengths ("0.5 microns").
+    {"micron", "\u00B5m", false},
 };
 struct WordPrefix {
     std::string_view name;

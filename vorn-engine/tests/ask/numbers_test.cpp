@@ -120,6 +120,8 @@ TEST(UnitAfterNumber, UnitsWrittenAsWords) {
         {"500 nanometres", "nm", 1, "a prefix word"},
         {"500 nanometers", "nm", 1, "the American spelling"},
         {"2 micrometers", "\u00B5m", 1, "micro"},
+        {"0.5 microns", "\u00B5m", 1, "the micron, the micrometre's old name"},
+        {"1 micron", "\u00B5m", 1, "the micron, singular"},
         {"6 kilograms", "kg", 1, "kilo and gram"},
         {"300 kelvin", "K", 1, "kelvin"},
         {"2 electron volts", "eV", 2, "the two-word electron volt"},
