@@ -347,7 +347,9 @@ UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t
         const auto more = read_symbol_unit(tokens, at);
         if (!more) break;
         const std::size_t after = at + more->token_count + 1;
-        if (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].raw == ":")) break;
+        if (after < tokens.size() &&
+            (tokens[after].raw == "=" || tokens[after].raw == ":" || tokens[after].kind == TokenKind::Number))
+            break;
         std::string text = unit.text + "*" + more->text;
         auto parsed = parse_unit(text);
         if (!parsed) break;

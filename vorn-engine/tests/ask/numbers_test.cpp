@@ -100,6 +100,7 @@ TEST(UnitAfterNumber, ProductsWrittenWithBlanks) {
         {"2 kg m = 3 kg", "kg", 1, "a symbol a sign names after the unit"},
         {"2 kg m: 3 kg", "kg", 1, "after a colon as well"},
         {"5 m 3 m", "m", 1, "a number after the unit"},
+        {"2 kg T 300 K", "kg", 1, "a symbol with its number after it"},
         {"2 kg mass", "kg", 1, "a word that is no unit"},
     };
     expect_unit_readings(rows);
