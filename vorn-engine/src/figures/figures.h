@@ -221,6 +221,9 @@ struct KnownAnswer {
 
 inline constexpr std::uint64_t kSweepCap = 400;
 inline constexpr std::uint64_t kSweepWindowMicros = 250'000;
+// The time spent sizes what is left only after this much of the window: a call that ends sooner draws
+// the same figures every time.
+inline constexpr std::uint64_t kRateAfterMicros = kSweepWindowMicros / 4;
 
 // The metering of one figure call: every further computation of the capability is counted, and limited
 // by a count, by work steps per computation and in all, and by wall time since the start.
@@ -269,7 +272,8 @@ std::optional<Answer> compute_within_budget(SweepBudget& budget, std::span<const
 // A series in the answer of these inputs, computed within the budget; nothing when it is refused.
 std::optional<double> series_within_budget(SweepBudget& budget, std::span<const ComputeInput> inputs,
                                            const SeriesRef& series);
-// How many more computations the budget allows at the present rate.
+// How many more computations the budget allows: by count and cost, and, once kRateAfterMicros have
+// passed, at the present rate of time.
 std::uint64_t remaining_evaluations(const SweepBudget& budget);
 
 // The answer the figures are drawn from: a known SOLVED answer as it is (its cost becomes the base),

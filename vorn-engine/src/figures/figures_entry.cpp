@@ -141,7 +141,9 @@ std::uint64_t remaining_evaluations(const SweepBudget& b) {
     }
     const std::uint64_t elapsed = sweep_elapsed_micros(b);
     if (elapsed >= kSweepWindowMicros) return 0;
-    if (b.count == 0) return r;
+    // The time tells the rate only once a share of the window is spent: before, it is mostly the first
+    // computations' setting up, or a pause of the machine, and would size the sweeps by chance.
+    if (b.count == 0 || elapsed < kRateAfterMicros) return r;
     const std::uint64_t per = std::max<std::uint64_t>(elapsed / b.count, 1);
     return std::min(r, (kSweepWindowMicros - elapsed) / per);
 }
