@@ -848,7 +848,7 @@ Sweep::Followed Sweep::follow(std::size_t n) {
     allowance -= reserve;
     bool lifted = false, joined = false;
     // The axes a narrowed range is drawn on may be of other kinds: what was checked on the former ones
-    // is checked again on them, with rounds of their own.
+    // is checked again on them, with rounds and evaluations of their own.
     std::optional<std::pair<bool, bool>> kinds;
     int restarts = 0;
     for (int round = 0;; ++round) {
@@ -874,6 +874,10 @@ Sweep::Followed Sweep::follow(std::size_t n) {
         if (kinds && *kinds != now && restarts < kKindRestarts) {
             round = 0;
             ++restarts;
+            // Checking again is work of its own: the spent allowance would cut the range to nothing
+            // where the former axes had settled it.
+            const std::uint64_t left = remaining_evaluations(budget_);
+            allowance += std::min(left > allowance ? left - allowance : 0, kFollowPerPoint * segments_.size());
         }
         kinds = now;
         if (round < kFollowRounds && refine_round(axes, allowance)) {
