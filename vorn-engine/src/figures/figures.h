@@ -57,7 +57,7 @@ struct InputDesc {
     std::vector<std::string> choices;
     std::optional<std::string> min_text, max_text;
     bool required = false;
-    std::string label;  // the meaning, or the symbol when the meaning is empty
+    std::string label;  // the meaning as a quantity_name, or the symbol when the meaning is empty
 };
 
 // The colours of the categories a short text output takes on the figures of one answer: a category
@@ -657,8 +657,8 @@ std::optional<std::string> output_label(const OutputItem& item, int fewest = 4);
 // The meaning of the first output of that name, else the name.
 std::string output_display_name(std::span<const OutputItem> outputs, std::string_view name);
 
-// "Transmission probability, entry 2 (eV)": the display text capitalised and cut to 48 characters,
-// the entry of a list series, and the unit when it is present.
+// "Transmission probability, entry 2 (eV)": the output's meaning as a quantity_name (else its name)
+// capitalised and cut to 48 characters, the entry of a list series, and the unit when it is present.
 std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series);
 
 namespace figures {
@@ -698,6 +698,12 @@ std::string truncate_label(std::string_view text, std::size_t n);
 std::string left_truncate(std::string_view text, std::size_t n);
 // "Energy (eV)" gives "Energy": the text before the last " (" when the text ends with ")".
 std::string strip_paren_suffix(std::string_view text);
+// The name of a quantity for a title: its meaning without the remarks in parentheses that end it or a
+// clause of it, each opened after a blank ("wavelength of the light (nm, m ...)" gives "wavelength of
+// the light", "energies (eV), ascending" "energies, ascending"): the units a form offers, how a value
+// may be typed, a range, a unit the title writes itself. A group inside a formula ("(3 pi^2 n)^(1/3)",
+// "f(x)") stays, and so does a text that is nothing but a remark.
+std::string quantity_name(std::string_view text);
 // The first character in upper case by the full Unicode mapping ("ß" gives "SS").
 std::string capitalize_first(std::string_view text);
 // "Transmission probability" gives "transmission probability"; a first word that is not one capital

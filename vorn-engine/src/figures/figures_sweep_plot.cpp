@@ -1079,7 +1079,7 @@ std::string sweep_subject(const FigureContext& context, const SweepAxis& axis, c
 
 std::string sweep_title(const SweepAxis& axis, std::string_view subject) {
     return capitalize_first(truncate_label(strip_paren_suffix(subject), 60)) + " as " +
-           lower_initial(truncate_label(axis.label, 50)) + " varies";
+           lower_initial(truncate_label(strip_paren_suffix(axis.label), 50)) + " varies";
 }
 
 std::string sweep_caption(const FigureContext& context, const SweepAxis& axis, const Sweep& sweep,
