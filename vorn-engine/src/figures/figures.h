@@ -838,9 +838,9 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
 
 // A marked point's label is at most this many characters.
 inline constexpr std::size_t kPointLabelChars = 40;
-// "T = 0.5 at E = 1", a marked point's label: where it would be too long, the names are cut (the
-// value's first), never a number; where even that is not enough, " at ..." is left out. Without an
-// x value, "T = 0.5".
+// "T = 0.5 at E = 1", a marked point's label: where it would be too long, " at ..." is left out, and
+// where even "T = 0.5" is, the label is empty (the caption holds the value). A name or a number is
+// never cut. Without an x value, "T = 0.5".
 std::string point_label(std::string_view y_name, std::string_view y_value, std::string_view x_name,
                         std::string_view x_value);
 
