@@ -137,12 +137,15 @@ inline constexpr std::string_view FIGURE_CSS =
     ".vornp-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
     ".vornp-hp{fill:#e0306f}"
     ".vornp-hn{fill:#7a5cf0}"
-    ".vornp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}";
+    ".vornp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+    ".vornp-bg{fill:#ffffff}";
 
-// The colour a figure is shown on, the desktop's card (its dark theme replaces this text as well): a
-// text that must stand on a curve gets a halo of it, and a legend swatch over a shaded band a ground of
-// it, so that the swatch shows the band's own colour.
+// The colour a figure is shown on, the desktop's card (its dark theme replaces this text as well), and
+// the class that paints it: a legend swatch over a shaded band stands on a ground of it, so that the
+// swatch shows the band's own colour. Every colour of a figure is the style sheet's.
 inline constexpr std::string_view kFigureBackground = "#ffffff";
+inline constexpr std::string_view kBackgroundClass = "vornp-bg";
+static_assert(FIGURE_CSS.ends_with(".vornp-bg{fill:#ffffff}") && kFigureBackground == "#ffffff");
 
 // The four series colours of each kind of mark; series k (from 0) takes entry k mod 4.
 using PaletteClasses = std::array<std::string_view, 4>;

@@ -471,8 +471,8 @@ void draw_band_legend(std::string& body, const BandLabels& bands, const PlotMark
         // The swatch stands on a band: a ground of the background under it, a little larger, shows its
         // colour as the band's own region shows it, not mixed with the band behind, and sets it off
         // from a band of its own colour.
-        body += R"(<rect fill=")";
-        body += kFigureBackground;
+        body += R"(<rect class=")";
+        body += kBackgroundClass;
         body += R"(" x=")";
         append_coord(body, at.swatch_x - kGroundMargin);
         body += R"(" y=")";
