@@ -774,6 +774,10 @@ struct BarSeries {
     std::vector<std::optional<double>> values;
 };
 
+// Whether bars of values from min to max stand on a logarithmic axis: all positive, over more than four
+// decades.
+inline bool bars_call_for_log(double min, double max) { return min > 0 && max / min > 1e4; }
+
 // A bar chart over the plot area: a linear axis that holds 0, or a logarithmic one when all values are
 // positive and span more than four decades. Values that are not finite are left out; nothing to draw
 // gives the empty text.
