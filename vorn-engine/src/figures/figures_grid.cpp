@@ -309,8 +309,9 @@ bool holds_on_a_line(SweepBudget& budget, const FigureContext& context, const Sw
 // The cells of the map. A cell of a category on a line is shared by the categories of its neighbours,
 // a quarter of it (the triangle toward its side) taking each neighbour's; the line itself runs through
 // the points of its cells, a dot where a cell has no such neighbour. Where the answers end is known no
-// finer than the cells: a cell without an answer shares the quarters toward neighbours with one in the
-// same way, and only what lies toward places without answers stays blank.
+// finer than the cells, and a blank place must admit no answer: a cell without one beside a cell with
+// one (across a corner too) is shared by its neighbours' categories in the same way, and blank stays only
+// where a cell and all its neighbours have no answer.
 void draw_map_cells(std::string& body, const MapSamples& map, const std::array<bool, kMaxCategories>& on_line,
                     std::span<const std::size_t> places, const AxisSpec& x, const AxisSpec& y) {
     const std::size_t nx = map.xs.size(), ny = map.ys.size();
@@ -334,11 +335,16 @@ void draw_map_cells(std::string& body, const MapSamples& map, const std::array<b
             // quarter without a neighbour of an area the next one's round the cell, else the last's.
             const bool whole = own >= 0 && !on_line[static_cast<std::size_t>(own)];
             const std::array<int, 4> near = {area(i, j, -1, 0), area(i, j, 0, 1), area(i, j, 1, 0), area(i, j, 0, -1)};
-            if (own < 0 && std::ranges::all_of(near, [](int q) { return q < 0; })) continue;
+            // A cell without an answer takes, where no side has one, the category of a corner that does.
+            int corner = -1;
+            for (const auto& [di, dj] : {std::pair{-1, 1}, {1, 1}, {1, -1}, {-1, -1}})
+                if (corner < 0) corner = area(i, j, di, dj);
+            if (own < 0 && corner < 0 && std::ranges::all_of(near, [](int q) { return q < 0; })) continue;
             std::array<int, 4> quarter = whole ? std::array<int, 4>{own, own, own, own} : near;
-            if (own >= 0 && !whole)
+            if (!whole)
                 for (std::size_t k = 0; k < 4; ++k)
-                    if (quarter[k] < 0) quarter[k] = near[(k + 1) % 4] >= 0 ? near[(k + 1) % 4] : near[(k + 3) % 4];
+                    if (quarter[k] < 0)
+                        quarter[k] = near[(k + 1) % 4] >= 0 ? near[(k + 1) % 4] : near[(k + 3) % 4] >= 0 ? near[(k + 3) % 4] : corner;
             const auto [left, right] = cell_edges(map.xs, i);
             const auto [lower, upper] = cell_edges(map.ys, j);
             const double L = std::max(kPlotLeft, axis_map(x, left)), R = std::min(kPlotRight, axis_map(x, right));
