@@ -236,25 +236,10 @@ TEST(FigureRules, TheRulesSeeWhatTheyAreFor) {
     EXPECT_TRUE(literal_colour_faults(R"(<style>.a{fill:#fff}</style><rect class="a" stroke-dasharray="4 3"/>)").empty());
 }
 
-// Every figure text, title and caption of a list, each ended by "<".
-std::string all_texts(const std::vector<Figure>& list) {
-    std::string all;
-    for (const Figure& figure : list) {
-        all += figure.title + "<" + figure.caption + "<";
-        for (const PlacedText& t : placed_texts(figure.svg)) all += t.text + "<";
-    }
-    return all;
-}
-
 // The requests users saw these faults in: each shows the texts of its row and none it showed before,
 // and keeps every rule.
 TEST(FigureRules, ReportedRequestsReadAsTheyShould) {
-    const struct {
-        const char* request;
-        std::vector<const char*> shown;
-        std::vector<const char*> gone;
-        const char* why;
-    } cases[] = {
+    const ShownTexts cases[] = {
         {R"({"key":"photoelectric_effect","inputs":{"lam":"250 nm","W":"4.3 eV"},"target":null})",
          {"Wavelength of the light (nm)<", "Work function of the metal (eV)<", "as wavelength of the light varies<"},
          {"(nm, m ...)", "(eV, J)"},
@@ -279,9 +264,7 @@ TEST(FigureRules, ReportedRequestsReadAsTheyShould) {
         const auto list = figures_of_request(registry, c.request);
         ASSERT_TRUE(list);
         ASSERT_FALSE(list->empty());
-        const std::string all = all_texts(*list);
-        for (const char* text : c.shown) EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
-        for (const char* text : c.gone) EXPECT_EQ(all.find(text), std::string::npos) << text << "\n" << all;
+        expect_shown_texts(*list, c);
         RuleReport report;
         for (const Figure& figure : *list) check_figure(figure, capability_names(registry, key_of(c.request)), report);
         for (const std::string& fault : report.faults) ADD_FAILURE() << fault;
