@@ -31,6 +31,9 @@ namespace {
 
 // How far a separate value's point may lie from the function, in document units.
 constexpr double kNearUnits = 2;
+// How far apart, in document units, the two places either side of a change of the shading may lie: a
+// band's edge halfway between them is then within half a unit of where the text changes.
+constexpr double kEdgeUnits = 1;
 
 // The seed of the random places and requests: fixed, so every run draws the same ones.
 std::uint64_t truth_run_seed() { return property_seed(20240917); }
@@ -41,6 +44,7 @@ struct CurveReport {
     TruthReport truth;
     std::size_t sweeps = 0;
     std::size_t bands = 0;
+    std::size_t edges = 0;   // changes of the shading over a continuous quantity, checked as located
     std::size_t points = 0;  // of sweeps over separate values
     std::size_t maps = 0;
     std::size_t cells = 0;
@@ -76,6 +80,29 @@ void check_bands(const ModelRegistry& registry, std::string_view key, std::span<
         }
         report.faults.push_back("shaded " + *a.label + " to " + *b.label + " over " + sweep.axis.input_name + " from " +
                                 std::to_string(a.x) + " to " + std::to_string(b.x) + ", where the texts run" + texts);
+    }
+}
+
+// Every change of the shading over a continuous quantity is located: the neighbouring places with
+// different texts (or an answer beside none) lie within a unit of each other on the axis as drawn, or no
+// double lies between them, and the function has there the texts drawn. The midpoints of two samples a
+// band would change at unlocated hold one text or the other just as well, which the check above accepts.
+void check_band_edges(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> given,
+                      const DrawnSweep& sweep, CurveReport& report) {
+    for (std::size_t i = 1; i < sweep.bands.size(); ++i) {
+        const BandPoint &a = sweep.bands[i - 1], &b = sweep.bands[i];
+        if (a.label == b.label) continue;
+        ++report.edges;
+        const double apart = std::fabs(axis_map(sweep.x, b.x) - axis_map(sweep.x, a.x));
+        const std::optional<std::string> at_a = text_output_at(registry, key, given, sweep.axis, a.x);
+        const std::optional<std::string> at_b = text_output_at(registry, key, given, sweep.axis, b.x);
+        if ((apart <= kEdgeUnits || std::nextafter(a.x, b.x) == b.x) && at_a == a.label && at_b == b.label) continue;
+        char fault[240];
+        std::snprintf(fault, sizeof fault, "a change from %s to %s over %s between %.17g and %.17g, %.2f units apart, "
+                      "where the texts are %s and %s", a.label.value_or("(no answer)").c_str(),
+                      b.label.value_or("(no answer)").c_str(), sweep.axis.input_name.c_str(), a.x, b.x, apart,
+                      at_a.value_or("(no answer)").c_str(), at_b.value_or("(no answer)").c_str());
+        report.faults.push_back(fault);
     }
 }
 
@@ -218,6 +245,7 @@ CheckedRequest check_request(const ModelRegistry& registry, const std::string& r
             for (std::size_t k = 0; k < sweep.curves.size(); ++k)
                 check_curve_truth(sweep, k, capability_function(registry, key, given, sweep, k), rng, report.truth);
             check_bands(registry, key, given, sweep, fractions, report);
+            check_band_edges(registry, key, given, sweep, report);
         } else {
             check_separate_values(registry, key, given, sweep, report);  // nothing lies between two of them
         }
@@ -256,7 +284,8 @@ constexpr double kQuarters[] = {0.25, 0.5, 0.75};
 
 void print_totals(const CurveReport& report) {
     std::cout << report.sweeps << " sweep figures, " << report.truth.curves << " curves at " << report.truth.points
-              << " places and in " << report.truth.breaks << " breaks, " << report.bands << " shaded spans and "
+              << " places and in " << report.truth.breaks << " breaks, " << report.bands << " shaded spans, "
+              << report.edges << " located changes of shading and "
               << report.points << " separate values checked; " << report.maps << " maps, " << report.cells
               << " cells checked\n";
 }
@@ -271,6 +300,7 @@ TEST(SweepCurves, WorkedExamplesAndTheirVariantsFollowTheirFunction) {
     EXPECT_GT(report.truth.points, 20000u) << "the curves are checked";
     EXPECT_GT(report.truth.breaks, 10u) << "the breaks are checked";
     EXPECT_GT(report.bands, 100u) << "the shading is checked";
+    EXPECT_GT(report.edges, 40u) << "the changes of the shading are checked";
     EXPECT_GT(report.points, 100u) << "the sweeps over separate values are checked";
     EXPECT_GT(report.maps, 5u) << "the maps are checked";
 }
@@ -312,6 +342,7 @@ TEST(SweepCurves, RandomRequestsFollowTheirFunction) {
     print_totals(report);
     expect_no_faults(report);
     EXPECT_GT(report.truth.points, 3000u) << "the curves are checked";
+    EXPECT_GT(report.edges, 10u) << "the changes of the shading are checked";
 }
 
 // Oscillations far faster than the range a sweep would take: either no curve, or one narrowed around the
