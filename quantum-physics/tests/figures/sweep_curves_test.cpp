@@ -349,7 +349,9 @@ TEST(SweepCurves, RandomRequestsFollowTheirFunction) {
 // user's value to a few periods that follows its function at random places (a curve of a wrong period
 // agrees with the function at the middles of a halved grid), with its shading checked at the quarters of
 // every span, on axes of the kinds its narrowed range calls for; a map over such an input holds at places
-// inside its cells, and a side of it over the input spans a few periods too.
+// inside its cells, and a side of it over the input spans a few periods too. Where a few dozen periods
+// stand around the user's value the curve is drawn, narrowed to a range that holds that value, and
+// checked; farther out it may be left out.
 TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
     const double proton_period = 2 * std::numbers::pi / 2.6752218708e8;  // s, at 1 T
     const char* const larmor_us =
@@ -360,19 +362,20 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
         const char* request;
         const char* input;
         double period;  // of the function in the swept input, in the unit the sweep writes it in
+        bool drawn;     // a narrowed curve over the input must be drawn; else it may be left out
         const char* why;
     } cases[] = {
-        {larmor_us, "t", proton_period * 1e6, "64 periods over the first range"},
+        {larmor_us, "t", proton_period * 1e6, true, "64 periods over the first range"},
         {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"1000 us"},"target":null})", "t",
-         proton_period * 1e6, "64,000 periods, which the grid would draw as a smooth curve of a false period"},
+         proton_period * 1e6, false, "64,000 periods, which the grid would draw as a smooth curve of a false period"},
         {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"0 s"},"target":null})", "t",
-         proton_period, "some ten million periods"},
-        {rabi, "t", 2 * std::numbers::pi / 1e6 * 1e6, "a Rabi period of 6.3 us over 1.5 ms"},
-        {rabi, "Omega", 2 * std::numbers::pi / 1e-3, "the same over Omega"},
+         proton_period, false, "some ten million periods"},
+        {rabi, "t", 2 * std::numbers::pi / 1e6 * 1e6, true, "a Rabi period of 6.3 us over 1.5 ms"},
+        {rabi, "Omega", 2 * std::numbers::pi / 1e-3, true, "the same over Omega"},
         {R"({"key":"chsh_bell_test","inputs":{"a":"0 deg","a2":"90000 deg","b":"45 deg","b2":"135 deg"},"target":null})",
-         "a2", 360, "an angle of 250 turns"},
+         "a2", 360, false, "an angle of 250 turns"},
         {R"({"key":"chsh_bell_test","inputs":{"a":"100001 deg","a2":"90 deg","b":"45 deg","b2":"135 deg"},"target":null})",
-         "a", 360, "278 turns, over which blocks of mixed texts agree with any function"},
+         "a", 360, false, "278 turns, over which blocks of mixed texts agree with any function"},
     };
     const ModelRegistry& registry = quantum_physics::model_registry();
     for (const auto& c : cases) {
@@ -380,11 +383,16 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
         CurveReport report;
         const CheckedRequest checked = check_request(registry, c.request, kQuarters, report);
         expect_no_faults(report);
+        std::size_t over_input = 0;  // the sweeps over the input drawn and checked
         for (const DrawnSweep& sweep : checked.sweeps) {
             if (sweep.axis.input_name != c.input) continue;
-            const double span = data_at(sweep.x, kPlotRight) - data_at(sweep.x, kPlotLeft);
-            std::cout << c.input << " over " << span / c.period << " periods\n";
-            EXPECT_LE(span, 12 * c.period) << c.request << ": a few periods at most";
+            ++over_input;
+            const double left = data_at(sweep.x, kPlotLeft), right = data_at(sweep.x, kPlotRight);
+            std::cout << c.input << " over " << (right - left) / c.period << " periods\n";
+            EXPECT_LE(right - left, 12 * c.period) << c.request << ": a few periods at most";
+            EXPECT_TRUE(left <= sweep.axis.value && sweep.axis.value <= right)
+                << c.request << ": around the user's " << c.input << " = " << sweep.axis.value << ", not " << left
+                << " to " << right;
             // The kinds of the axes are those of what is drawn, not of the wide range it was narrowed from.
             if (sweep.x.log) {
                 EXPECT_GE(sweep.x.hi / sweep.x.lo, 10) << c.request << ": a logarithmic x axis over a decade";
@@ -406,6 +414,10 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
                 if (axis->input_name == c.input) {
                     EXPECT_LE(values->back() - values->front(), 12 * c.period) << c.request << ": the map's " << c.input;
                 }
+        if (c.drawn) {
+            EXPECT_GE(over_input, 1u) << c.request << ": a narrowed curve over " << c.input << " is drawn";
+            EXPECT_GE(report.truth.points, kTruthPoints * over_input) << c.request << ": its curves are checked";
+        }
     }
 }
 
