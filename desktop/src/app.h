@@ -481,6 +481,7 @@ std::string about_counts(const std::vector<IndexModel>& index);
 struct ShellLayout {
     float side_width = 330.0f;
     float top_height = 46.0f;
+    float drag_start_width = 330.0f;  // the side panel's width when its edge was grabbed
     bool settled = true;  // false when this frame's layout moved and another frame should follow
 };
 
