@@ -7,11 +7,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../runtime/value_builders.h"
 #include "engine/engine.h"
 #include "engine/lib.h"
 
@@ -41,57 +40,36 @@ ProcedureOutcome keep_inputs(std::string_view, const ProcedureInputs& inputs) {
     return ProcedureOutcome{ProcedureOutcome::Solved{{{"q", Json::number(1.0)}}, 0.0}};
 }
 
-struct Row {
-    std::string symbol, text, exact, double_text, why;
-};
-
-std::vector<Row> table_rows() {
-    std::ifstream in(std::string(VORN_TEST_DATA) + "/typed_decimals.tsv");
-    EXPECT_TRUE(in) << "missing typed_decimals.tsv";
-    std::vector<Row> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        Row r;
-        std::getline(fields, r.symbol, '\t');
-        std::getline(fields, r.text, '\t');
-        std::getline(fields, r.exact, '\t');
-        std::getline(fields, r.double_text, '\t');
-        std::getline(fields, r.why);
-        rows.push_back(std::move(r));
-    }
-    return rows;
-}
-
 TEST(TypedDecimals, EveryTypedNumberKeepsTheValueItsDigitsWrite) {
     auto loaded = load_model_package(kPackage);
     ASSERT_TRUE(loaded) << loaded.error();
     ModelRegistry registry = std::move(*loaded);
     registry.runner = &keep_inputs;
-    const std::vector<Row> rows = table_rows();
+    const auto rows = test::table_rows("typed_decimals.tsv");
     ASSERT_GT(rows.size(), 500u) << "the table was read whole";
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.symbol + " = \"" + r.text + "\": " + r.why);
-        const std::string other = r.symbol == "x" ? "E" : "x";
-        const std::vector<ComputeInput> inputs{{r.symbol, InputValue::text(r.text)}, {other, InputValue::integer(1)}};
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 5u);
+        const std::string &symbol = row[0], &typed = row[1], &exact = row[2], &double_text = row[3];
+        SCOPED_TRACE(symbol + " = \"" + typed + "\": " + row[4]);
+        const std::string other = symbol == "x" ? "E" : "x";
+        const std::vector<ComputeInput> inputs{{symbol, InputValue::text(typed)}, {other, InputValue::integer(1)}};
         const Answer answer = compute_capability(registry, "probe", inputs, std::nullopt);
         if (answer.outcome != kSolved) {
             ADD_FAILURE() << "not bound: " << answer.message;
             continue;
         }
-        const TypedInput& input = bound.at(r.symbol);
+        const TypedInput& input = bound.at(symbol);
         const auto got = typed_si_value(input);
         if (!got) {
             ADD_FAILURE() << "the typed decimal is not kept";
             continue;
         }
-        mpq_class want(r.exact);
+        mpq_class want(exact);
         want.canonicalize();
-        EXPECT_EQ(got->ratio, want) << got->ratio.get_str() << " where the text writes " << r.exact;
+        EXPECT_EQ(got->ratio, want) << got->ratio.get_str() << " where the text writes " << exact;
         EXPECT_EQ(got->pi_power, 0);
-        if (r.double_text == "-") continue;
-        const double expected = std::strtod(r.double_text.c_str(), nullptr);
+        if (double_text == "-") continue;
+        const double expected = std::strtod(double_text.c_str(), nullptr);
         const double si = std::get<TypedInput::Number>(input.v);
         EXPECT_EQ(si, expected) << "the double of the text";
         EXPECT_EQ(std::signbit(si), std::signbit(expected));
