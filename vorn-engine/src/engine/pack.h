@@ -36,6 +36,9 @@ struct InputSpec {
     std::optional<InputBound> min, max;
     std::optional<std::uint64_t> min_length, max_length;
     bool required = true;
+    // An input of no kind: the unit its meaning says its plain number is in (unit_named_in_meaning:
+    // "projectile mass (u)" u), which a value may be written with; empty for none.
+    std::string unit;
 };
 
 struct OutputSpec {

@@ -279,6 +279,7 @@ private:
                 spec.max_length = count_field(in, "max_length");
                 if (auto r = known_kind(spec.kind, who + ": input " + spec.symbol); !r)
                     return std::unexpected(std::move(r).error());
+                if (!pack_.kinds.contains(spec.kind)) spec.unit = unit_named_in_meaning(spec.meaning);
                 p.inputs.push_back(std::move(spec));
             }
         }
