@@ -133,6 +133,9 @@ struct ProcedureReading {
     AskCandidate candidate;
     // The words of units no reader reads that a doubt of the candidate already names.
     WordSet unread_units;
+    // Values written with a symbol that names no one input for sure, taken from the question but left
+    // for read_unsure_symbol_values, once every other value is read.
+    std::vector<SymbolPair> unsure_symbols;
 
     const QuestionWords& question() const { return *question_; }
     // The capability's words: the index's own, or made for a record the index was not built from.
@@ -190,6 +193,7 @@ enum class ValueMisfit : std::uint8_t {
 };
 ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input);
 
+
 // Whether a number with no unit is written before one of the capability's symbols, which it then
 // multiplies: against it, or with a blank where no value of the symbol follows it ("E = 0.1 V0,
 // V0 = 2 eV"; not the list "A 56 Z 26"). The value is an expression, and the symbol no unit.
@@ -218,12 +222,22 @@ InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& v
 void read_notation_values(ProcedureReading& reading);
 
 // Inputs written out with their symbols as physicists write them ("E = 2 eV", "n: 3", "θ_D is 428 K",
-// "motion: receding", a list "E 5 eV V0 3 eV"): the value after the symbol when it suits the input, or
-// a doubt saying why not. A value written with a symbol that names no input (an output, a constant, a
-// symbol the capability lacks, one that may stand for two inputs, a list that pairs unclearly) is
-// placed nowhere, with a doubt that names the symbol; a number or list for another capability's input
-// counts as unread.
+// "motion: receding", a list "E 5 eV V0 3 eV", "β = 0.6" a speed in c): the value after the symbol
+// when it suits the input, or a doubt saying why not. A value written with a symbol that names no input
+// (an output, a constant, a list that pairs unclearly, a symbol that other capabilities write for a
+// quantity of the value's kind, or one found by its letter alone with a value of another kind) is
+// placed nowhere, with a doubt that names the symbol; one written with a symbol the capability lacks,
+// with a unit, or with one that may stand for several inputs waits for read_unsure_symbol_values. A
+// number or list for another capability's input counts as unread.
 void read_written_assignments(ProcedureReading& reading);
+
+// The values read_written_assignments left waiting, each written with a symbol that names no one input
+// for sure: one the capability lacks goes to the one input of its kind the question leaves open, with a
+// doubt that names the symbol ("φφ = 4.3 eV" where only the work function is open); one the formula
+// writes for several inputs goes to the one of them left open ("λ = 400 nm, lam2 = 700 nm"). Where
+// two or more such inputs are open, or two values wait for the same one, none is placed, and the
+// doubt says why.
+void read_unsure_symbol_values(ProcedureReading& reading);
 
 // Lists written as bracket or tuple groups or as runs of numbers ("1, 2 and 3"), placed on the list
 // inputs by the words before them, or in order when the words do not settle it.

@@ -252,10 +252,15 @@ SymbolMatch::Kind match_kind_of(SymbolStands stands) {
     return SymbolMatch::Kind::fixed;
 }
 
-void mark_generic_entries(SymbolTable& table) {
-    for (SymbolEntry& e : table.entries)
-        e.generic = e.stands == SymbolStands::input && e.key.subscript.empty() && e.key.primes == 0 &&
+// `own`: the table's first entries, each input's own symbol in input order, which are never generic.
+void mark_generic_entries(SymbolTable& table, std::size_t own = 0) {
+    for (std::size_t k = own; k < table.entries.size(); ++k) {
+        SymbolEntry& e = table.entries[k];
+        const bool owned = std::any_of(table.entries.begin(), table.entries.begin() + static_cast<std::ptrdiff_t>(own),
+                                       [&](const SymbolEntry& o) { return o.index == e.index && o.key == e.key; });
+        e.generic = !owned && e.stands == SymbolStands::input && e.key.subscript.empty() && e.key.primes == 0 &&
                     subscripted_inputs(table, e).size() >= 2;
+    }
 }
 
 // A key's letters in small letters: what the written symbol and the table's compare as once their
@@ -276,10 +281,11 @@ std::string folded_text(std::string_view text) {
 
 SymbolKey folded_key(const SymbolKey& key) { return {folded_text(key.base), folded_text(key.subscript), key.primes}; }
 
-void add_symbol_entry(SymbolTable& table, std::string_view text, SymbolStands stands, std::size_t index) {
+void add_symbol_entry(SymbolTable& table, std::string_view text, SymbolStands stands, std::size_t index,
+                      std::string_view unit = {}) {
     SymbolKey key = symbol_key(text);
     SymbolKey folded = folded_key(key);
-    table.entries.push_back({std::move(key), std::move(folded), stands, index, false});
+    table.entries.push_back({std::move(key), std::move(folded), stands, index, false, std::string(unit)});
 }
 
 // Whether a written text is shaped like a symbol (is_symbol_shaped), and whether its subscript is marked.
@@ -321,7 +327,7 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
         if (other) return {};
         if (found != nullptr) {
             if (found->index < table.kind_shared.size() && table.kind_shared[found->index]) return {};
-            return {SymbolMatch::Kind::input, found->index, {}, true};
+            return {SymbolMatch::Kind::input, found->index, {}, true, {}};
         }
     }
     return {};
@@ -330,6 +336,14 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
 }  // namespace
 
 SymbolKey symbol_key(std::string_view written) { return parse_symbol(written).key; }
+
+std::string symbol_key_name(const SymbolKey& key) {
+    std::string out = key.base;
+    out += '\x1f';
+    out += key.subscript;
+    out.append(key.primes, '\'');
+    return out;
+}
 
 bool is_symbol_shaped(std::string_view written) { return shape_of(parse_symbol(written)).shaped; }
 
@@ -344,7 +358,8 @@ SymbolTable procedure_symbol_table(const ProcedureSpec& capability) {
         case FormulaSymbol::Stands::input: {
             const auto in = std::ranges::find(capability.inputs, s.name, &InputSpec::symbol);
             if (in != capability.inputs.end())
-                add_symbol_entry(table, s.text, SymbolStands::input, static_cast<std::size_t>(in - capability.inputs.begin()));
+                add_symbol_entry(table, s.text, SymbolStands::input, static_cast<std::size_t>(in - capability.inputs.begin()),
+                                 s.unit);
             break;
         }
         case FormulaSymbol::Stands::output: {
@@ -361,7 +376,7 @@ SymbolTable procedure_symbol_table(const ProcedureSpec& capability) {
             break;
         }
     }
-    mark_generic_entries(table);
+    mark_generic_entries(table, capability.inputs.size());
     for (const InputSpec& in : capability.inputs)
         table.kind_shared.push_back(!in.kind.empty() && std::ranges::count(capability.inputs, in.kind, &InputSpec::kind) > 1);
     return table;
@@ -412,6 +427,7 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
         } else {
             match.kind = match_kind_of(e->stands);
             match.index = e->index;
+            match.unit = e->unit;
         }
         return match;
     }

@@ -33,6 +33,9 @@ struct SymbolKey {
 
 SymbolKey symbol_key(std::string_view written);
 
+// A key as one text, the parts apart: what a table of symbols across capabilities is looked up by.
+std::string symbol_key_name(const SymbolKey& key);
+
 // Whether a text has the shape of a symbol rather than of a word: a subscript marked by "_" or written
 // in subscript characters or "½", a Greek letter or name as its base, one letter with primes ("a'"), or
 // one letter run together with digits ("V0", "Z1"). Such a text names a symbol even where no capability
@@ -48,8 +51,11 @@ struct SymbolEntry {
     SymbolStands stands = SymbolStands::fixed;
     std::size_t index = 0;  // the input's or output's position
     // A symbol without a subscript whose base the capability also writes with subscripts for two or
-    // more inputs: the formula's λ beside λ_1 and λ_2 names neither for sure.
+    // more inputs: the formula's λ beside λ_1 and λ_2 names neither for sure. An input's own symbol is
+    // never generic: "E" is the Fermi-Dirac energy beside the Fermi energy "E_F".
     bool generic = false;
+    // The unit a plain number written with it is in ("c" of β written for a speed); empty for none.
+    std::string unit;
 };
 
 struct SymbolTable {
@@ -94,6 +100,8 @@ struct SymbolMatch {
     std::vector<std::size_t> inputs;  // ambiguous: the inputs it may stand for, in input order
     // Found by its base alone: a value that does not fit the input says it is some other quantity.
     bool by_base = false;
+    // The unit a plain number written with the symbol is in (SymbolEntry::unit); empty for none.
+    std::string_view unit;
 };
 SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol);
 
