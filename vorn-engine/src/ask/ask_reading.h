@@ -190,9 +190,20 @@ enum class ValueMisfit : std::uint8_t {
     share_for_count,      // a percentage or a part of a whole, for an input that counts things ("75% of N0")
     out_of_range,         // outside the range the input declares (a fraction of 1e20)
     constant,             // written as the value of a constant of nature ("the speed of light is 3e8 m/s")
+    unit_not_named,       // for a plain number in the unit its meaning names, a unit of that kind another
+                          // factor away ("3727 MeV/c^2" for a mass in u)
 };
 ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input);
 
+// The number a value written with a unit is for a plain-number input whose meaning names a unit
+// (InputSpec::unit): the number itself where the unit is the one named ("4.002603 u", "0.938 GeV" for
+// GeV/c^2), shifted exactly where it is a power of ten away ("938 MeV" 0.938); none for any other.
+std::optional<double> number_in_named_unit(const ProcedureReading& reading, const WrittenValue& value,
+                                           const InputSpec& input);
+
+// Whether a unit no reader reads ("u") is the unit one of the capability's inputs names: then the
+// number step reads it without a doubt.
+bool names_an_inputs_unit(const ProcedureReading& reading, std::string_view unit);
 
 // Whether a number with no unit is written before one of the capability's symbols, which it then
 // multiplies: against it, or with a blank where no value of the symbol follows it ("E = 0.1 V0,
@@ -210,7 +221,8 @@ enum class Placement : std::uint8_t { written_out, by_words };
 
 // The value an input takes from a written value that fits it: a quantity's number with the unit its
 // kind reads (a fraction as its decimal, "4/5 c" 0.8 c), a percentage as its fraction unless the input
-// is in percent, a fraction as typed for a half-integer input ("1/2"), else the number.
+// is in percent, a fraction as typed for a half-integer input ("1/2"), a number in the unit the input's
+// meaning names (number_in_named_unit), else the number.
 InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input,
                           Placement placement);
 

@@ -3,6 +3,7 @@
 // asks; and the reader that runs every step in its order.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
@@ -131,6 +132,7 @@ std::optional<InputValue> written_number(ProcedureReading& r, const InputSpec& i
     case ValueMisfit::share_for_count:
     case ValueMisfit::out_of_range:
     case ValueMisfit::constant:
+    case ValueMisfit::unit_not_named:
         break;
     }
     // "Z = 3-1", "E1 = 7 TeV", "n = 3/2", "fraction = 75% decayed", "N0 = 75%", "fraction = 1e20": what is
@@ -373,22 +375,64 @@ bool multiplies_symbol(const ProcedureReading& r, const WrittenValue& w) {
     return false;
 }
 
+namespace {
+
+// How the unit written after a number stands to the unit a plain-number input's meaning names; none
+// where the input names no unit or no unit is written.
+std::optional<NumberInNamedUnit> reading_in_named_unit(const ProcedureReading& r, const WrittenValue& w,
+                                                       const InputSpec& input) {
+    if (input.unit.empty() || w.percent > 0) return std::nullopt;
+    const std::string_view unit = w.unit ? std::string_view(w.unit->text) : std::string_view(w.unread_unit);
+    if (unit.empty()) return std::nullopt;
+    return number_in_named_unit(w.number_text(r.tokens), unit, input.unit);
+}
+
+}  // namespace
+
+std::optional<double> number_in_named_unit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
+    const auto read = reading_in_named_unit(r, w, input);
+    if (!read) return std::nullopt;
+    switch (read->fit) {
+    case NamedUnitFit::same:
+        return w.number_value(r.tokens);
+    case NamedUnitFit::scaled:
+        return std::strtod(read->number.c_str(), nullptr);
+    case NamedUnitFit::other_unit:
+    case NamedUnitFit::other_kind:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool names_an_inputs_unit(const ProcedureReading& r, std::string_view unit) {
+    return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) {
+        return !in.unit.empty() && number_in_named_unit("1", unit, in.unit).fit != NamedUnitFit::other_kind;
+    });
+}
+
 ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
     if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
     if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
-    if (!w.unread_unit.empty()) return ValueMisfit::unread_unit;
+    // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
+    std::optional<double> in_named_unit;
+    if (const auto read = reading_in_named_unit(r, w, input); read && read->fit != NamedUnitFit::other_kind) {
+        if (read->fit == NamedUnitFit::other_unit) return ValueMisfit::unit_not_named;
+        in_named_unit = number_in_named_unit(r, w, input);
+    }
+    if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
     if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim))
         return w.unit && unit_text_for(*w.unit, kind->dim) ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
-    if (!w.plain()) return ValueMisfit::unit_on_pure_number;
+    if (!in_named_unit && !w.plain()) return ValueMisfit::unit_on_pure_number;
     if (w.fraction && input.type == "integer" && std::trunc(w.fraction->value) != w.fraction->value)
         return ValueMisfit::fraction_for_whole;
     const std::size_t slot = input_position(r.capability, input);
     if (r.words().slot_remains[slot] && !gone_word(r.tokens, w, r.question().atomic_states).empty())
         return ValueMisfit::gone;
     // "75% of the initial number", "0.75 of the nuclei": a share of what is counted, never the count.
-    if (const double x = w.number_value(r.tokens); r.words().slot_counts[slot] && (w.percent > 0 || std::trunc(x) != x))
-        return ValueMisfit::share_for_count;
-    if (!r.words().slot_ranges[slot].holds(placed_number(r, w, input))) return ValueMisfit::out_of_range;
+    const double x = in_named_unit.value_or(w.number_value(r.tokens));
+    if (r.words().slot_counts[slot] && (w.percent > 0 || std::trunc(x) != x)) return ValueMisfit::share_for_count;
+    if (!r.words().slot_ranges[slot].holds(in_named_unit.value_or(placed_number(r, w, input))))
+        return ValueMisfit::out_of_range;
     return ValueMisfit::none;
 }
 
@@ -420,6 +464,8 @@ std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const
         return written_text(r.tokens, w) + " is outside the range of " + input.symbol;
     case ValueMisfit::constant:
         return written_text(r.tokens, w) + " is the value of " + std::string(w.constant) + ", not of " + input.symbol;
+    case ValueMisfit::unit_not_named:
+        return input.symbol + " is a number in " + input.unit + ": write " + written_text(r.tokens, w) + " in " + input.unit;
     }
     return {};
 }
@@ -439,6 +485,7 @@ InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, cons
         const std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
         return InputValue::text(number + " " + *unit_text_for(*w.unit, kind->dim));
     }
+    if (const auto in_named_unit = number_in_named_unit(r, w, input)) return InputValue::floating(*in_named_unit);
     if (w.percent > 0 && !is_in_percent(input.meaning)) return InputValue::floating(x / 100.0);
     if (input.type == "integer")
         return placement == Placement::by_words ? InputValue::integer(int64_toward_zero(x)) : InputValue::floating(x);
