@@ -11,6 +11,8 @@ of every capability:
     unit a textbook symbol names: "β = 0.6" for v = 0.6 c), in each form a physicist types it (a Greek
     letter or its name, a subscript after "_", in braces, run together, in subscript characters, "½"
     for 1/2, primes);
+  * every answered one with each plain number whose meaning names a unit written with that unit, and
+    with it less its power of c ("m1 = 0.938 GeV" for a mass in GeV/c^2);
   * the first answered one of each capability asked as a textbook and as a homework page asks it, with
     each input's symbols in their plain form;
   * the regression set of questions copied from teaching material.
@@ -116,6 +118,24 @@ def value_for(value, unit):
     return number if written_unit == unit else None
 
 
+NAMED_UNIT = re.compile(r"^(u|[kMGT]?eV(/c(\^2)?)?)$")
+
+
+def named_unit(meaning):
+    """The unit a plain number's meaning says it is in, "(u)", "(GeV/c^2)", "in GeV/c"; None for none."""
+    for m in re.finditer(r"\(([^()]*)\)|(?:^| |\()in ([^ ,;)]+)", meaning):
+        text = m.group(1) if m.group(1) is not None else m.group(2)
+        if NAMED_UNIT.match(text):
+            return text
+    return None
+
+
+def unit_forms(unit):
+    """The named unit as written, and without its power of c where it has one ("GeV" for "GeV/c^2")."""
+    bare = re.sub(r"/c(\^2)?$", "", unit)
+    return [unit] if bare == unit else [unit, bare]
+
+
 def items_of(q, known):
     """The "symbol = value" items of a documented question "Name: a = 1, b = 2" in order, each as
     (written symbol, value text, the input it writes or None), and the question's head; None for a
@@ -185,6 +205,16 @@ def rows_of_capability(cap):
                     changed = list(items)
                     changed[k] = (form_text, written_value, symbol)
                     rows.append((f"{head}: {joined(changed)}", key, inputs))
+        # Each plain number written with the unit its meaning names.
+        for k, (written, value, symbol) in enumerate(items):
+            spec = next((i for i in record["inputs"] if i["symbol"] == symbol), None)
+            unit = named_unit(spec["meaning"]) if spec and spec.get("kind") in ("", "number") and spec["type"] == "number" else None
+            if unit is None:
+                continue
+            for unit_text in unit_forms(unit):
+                changed = list(items)
+                changed[k] = (written, f"{value} {unit_text}", symbol)
+                rows.append((f"{head}: {joined(changed)}", key, inputs))
         if not first_answered:
             continue
         first_answered = False
