@@ -222,7 +222,7 @@ void take_pair(ProcedureReading& r, const SymbolPair& pair) {
 
 // A symbol written with several values is named once.
 void add_symbol_doubt(ProcedureReading& r, std::string doubt) {
-    if (std::ranges::find(r.candidate.doubts, doubt) == r.candidate.doubts.end()) r.candidate.doubts.push_back(std::move(doubt));
+    if (r.symbol_doubts.insert(doubt).second) r.candidate.doubts.push_back(std::move(doubt));
 }
 
 // Whether some capability writes the symbol for a quantity of this dimension: then it means that
@@ -241,11 +241,17 @@ bool writes_its_letter(const ProcedureReading& r, const WrittenSymbol& symbol) {
     });
 }
 
+// A letter with letters run on after it, no subscript marked ("λλλ", "φφφ"): a slip, not a symbol.
+bool runs_on(const WrittenSymbol& symbol) {
+    return !symbol.subscripted && !symbol.key.subscript.empty() &&
+           !std::ranges::all_of(symbol.key.subscript, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A number written with a symbol that names no one input for sure waits for read_unsure_symbol_values:
-// one written with a symbol the capability lacks, of a letter it writes for none of its quantities,
-// where its unit gives its kind and no capability writes that symbol for a quantity of that kind; and
-// one written with a symbol that may stand for several inputs. Its tokens are taken, so that no step
-// places it by its words meanwhile.
+// one written with a symbol the capability lacks, of a letter it writes for none of its quantities and
+// with no letters run on, where its unit gives its kind and no capability writes that symbol for a
+// quantity of that kind; and one written with a symbol that may stand for several inputs. Its tokens
+// are taken, so that no step places it by its words meanwhile.
 bool waits_for_its_input(ProcedureReading& r, const SymbolPair& pair) {
     const WrittenValue& w = r.question().written_value(pair.value);
     if (w.expression || !w.unread_unit.empty()) return false;
@@ -254,7 +260,7 @@ bool waits_for_its_input(ProcedureReading& r, const SymbolPair& pair) {
         if (pair.match.inputs.size() < 2) return false;
         break;
     case SymbolMatch::Kind::none:
-        if (!pair.symbol->shaped || w.plain() || writes_its_letter(r, *pair.symbol) ||
+        if (!pair.symbol->shaped || runs_on(*pair.symbol) || w.plain() || writes_its_letter(r, *pair.symbol) ||
             names_other_quantity(r, *pair.symbol, w.unit->unit.dim))
             return false;
         break;
@@ -533,13 +539,12 @@ void read_unsure_symbol_values(ProcedureReading& r) {
         if (fitting != 1) target[k].reset();
     }
     // Two values for one input: which is whose is not written.
-    std::vector<bool> shared(waiting.size(), false);
-    for (std::size_t k = 0; k < waiting.size(); ++k)
-        for (std::size_t j = k + 1; j < waiting.size(); ++j)
-            if (target[k] && target[k] == target[j]) shared[k] = shared[j] = true;
+    std::vector<std::size_t> claims(r.capability.inputs.size(), 0);
+    for (const auto& t : target)
+        if (t) ++claims[*t];
     for (std::size_t k = 0; k < waiting.size(); ++k) {
         const SymbolPair& pair = waiting[k];
-        if (!target[k] || shared[k]) {
+        if (!target[k] || claims[*target[k]] > 1) {
             add_symbol_doubt(r, no_input_doubt(r, pair));
             ++r.candidate.unread;
             continue;

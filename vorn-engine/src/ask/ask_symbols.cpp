@@ -192,7 +192,9 @@ bool subscript_goes_on(std::string_view raw) {
     if (raw.empty() || !is_ascii_digit(raw.back())) return false;
     if (const std::size_t underscore = raw.find('_'); underscore != std::string_view::npos)
         return symbol_digits_only(raw.substr(underscore + 1));
-    return is_ascii_letter(raw.front()) && symbol_digits_only(raw.substr(1));
+    // One letter, a Greek one too ("τ1/2"), and the digits.
+    std::size_t after = 0;
+    return is_symbol_letter(utf8_next_char(raw, after)) && symbol_digits_only(raw.substr(after));
 }
 
 // Where the symbol that the Word at k starts ends: past the braces of its subscript ("V_{0}",
@@ -232,11 +234,11 @@ void add_input_once(std::vector<std::size_t>& inputs, std::size_t index) {
     if (std::ranges::find(inputs, index) == inputs.end()) inputs.push_back(index);
 }
 
-// The inputs the table writes with the entry's base and a subscript.
-std::vector<std::size_t> subscripted_inputs(const SymbolTable& table, const SymbolEntry& bare) {
+// The inputs the table writes with the entry's base and a number for a subscript ("λ_1", "λ_2").
+std::vector<std::size_t> numbered_inputs(const SymbolTable& table, const SymbolEntry& bare) {
     std::vector<std::size_t> inputs;
     for (const SymbolEntry& e : table.entries)
-        if (e.stands == SymbolStands::input && e.key.base == bare.key.base && !e.key.subscript.empty())
+        if (e.stands == SymbolStands::input && e.key.base == bare.key.base && symbol_digits_only(e.key.subscript))
             add_input_once(inputs, e.index);
     std::ranges::sort(inputs);
     return inputs;
@@ -259,7 +261,7 @@ void mark_generic_entries(SymbolTable& table, std::size_t own = 0) {
         const bool owned = std::any_of(table.entries.begin(), table.entries.begin() + static_cast<std::ptrdiff_t>(own),
                                        [&](const SymbolEntry& o) { return o.index == e.index && o.key == e.key; });
         e.generic = !owned && e.stands == SymbolStands::input && e.key.subscript.empty() && e.key.primes == 0 &&
-                    subscripted_inputs(table, e).size() >= 2;
+                    numbered_inputs(table, e).size() >= 2;
     }
 }
 
@@ -423,7 +425,7 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
             std::ranges::sort(match.inputs);
         } else if (e->generic) {
             match.kind = SymbolMatch::Kind::ambiguous;
-            match.inputs = subscripted_inputs(table, *e);
+            match.inputs = numbered_inputs(table, *e);
         } else {
             match.kind = match_kind_of(e->stands);
             match.index = e->index;

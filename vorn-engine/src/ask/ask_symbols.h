@@ -50,9 +50,10 @@ struct SymbolEntry {
     SymbolKey folded;  // the key of the text in small letters
     SymbolStands stands = SymbolStands::fixed;
     std::size_t index = 0;  // the input's or output's position
-    // A symbol without a subscript whose base the capability also writes with subscripts for two or
-    // more inputs: the formula's λ beside λ_1 and λ_2 names neither for sure. An input's own symbol is
-    // never generic: "E" is the Fermi-Dirac energy beside the Fermi energy "E_F".
+    // A symbol without a subscript whose base the capability also writes with numbers for subscripts
+    // for two or more inputs: the formula's λ beside λ_1 and λ_2 names neither for sure. A subscript of
+    // letters names another quantity ("ε" beside "ε_F", the Fermi energy), and an input's own symbol is
+    // never generic.
     bool generic = false;
     // The unit a plain number written with it is in ("c" of β written for a speed); empty for none.
     std::string unit;
