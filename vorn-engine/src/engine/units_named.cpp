@@ -147,8 +147,8 @@ std::optional<std::string> shifted_decimal(std::string_view number, int shift) {
     while (digits.size() > 1 && digits.back() == '0' && static_cast<long>(digits.size()) > point) digits.pop_back();
     const long n = static_cast<long>(digits.size());
     std::string out = negative ? "-" : "";
-    if (point > 21 || point < -6) {
-        // Far from 1: scientific, one digit before the point.
+    if (point > 16 || point < -3) {
+        // Far from 1, where Python's repr writes one: scientific, one digit before the point.
         out += digits[0];
         if (n > 1) out += "." + digits.substr(1);
         out += "e" + std::to_string(point - 1);
