@@ -131,10 +131,8 @@ struct ProcedureReading {
     std::vector<bool> used_tokens;
     InputsRead inputs_read;
     AskCandidate candidate;
-    // The words of units no reader reads that a doubt of the candidate already names, and the doubts
-    // that name a written symbol.
+    // The words of units no reader reads that a doubt of the candidate already names.
     WordSet unread_units;
-    WordSet symbol_doubts;
     // Values written with a symbol that names no one input for sure, taken from the question but left
     // for read_unsure_symbol_values, once every other value is read.
     std::vector<SymbolPair> unsure_symbols;

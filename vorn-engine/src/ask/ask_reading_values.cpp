@@ -222,7 +222,7 @@ void take_pair(ProcedureReading& r, const SymbolPair& pair) {
 
 // A symbol written with several values is named once.
 void add_symbol_doubt(ProcedureReading& r, std::string doubt) {
-    if (r.symbol_doubts.insert(doubt).second) r.candidate.doubts.push_back(std::move(doubt));
+    if (std::ranges::find(r.candidate.doubts, doubt) == r.candidate.doubts.end()) r.candidate.doubts.push_back(std::move(doubt));
 }
 
 // Whether some capability writes the symbol for a quantity of this dimension: then it means that
@@ -301,18 +301,18 @@ void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair, bool ma
 // A plain number written with a symbol that names the unit it is in, for an input of that unit's
 // dimension ("β = 0.6" a speed in c): the number in that unit. None for any other value.
 std::optional<InputValue> number_in_symbol_unit(ProcedureReading& r, const SymbolPair& pair, const InputSpec& input) {
-    if (pair.match.unit.empty() || r.tokens[pair.value].kind != TokenKind::Number) return std::nullopt;
+    if (pair.match.unit == nullptr || r.tokens[pair.value].kind != TokenKind::Number) return std::nullopt;
     const WrittenValue& w = r.question().written_value(pair.value);
     if (w.unit || w.percent > 0 || w.expression || !w.unread_unit.empty() || !w.constant.empty() ||
         multiplies_symbol(r, w))
         return std::nullopt;
     const KindSpec* kind = r.package.find_kind(input.kind);
-    const auto unit = parse_unit(pair.match.unit);
+    const auto unit = parse_unit(*pair.match.unit);
     if (kind == nullptr || !unit || unit->dim != kind->dim || is_dimensionless(kind->dim)) return std::nullopt;
     for (std::size_t k = pair.value; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
     // As a quantity's number is placed: a fraction as its decimal.
     const std::string number = w.fraction ? float_repr(w.number_value(r.tokens)) : w.number_text(r.tokens);
-    return InputValue::text(number + " " + std::string(pair.match.unit));
+    return InputValue::text(number + " " + *pair.match.unit);
 }
 
 // The value written with a symbol: its input's value, a doubt, or nothing.
@@ -421,9 +421,11 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
     // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
     std::optional<double> in_named_unit;
-    if (const auto read = reading_in_named_unit(r, w, input); read && read->fit != NamedUnitFit::other_kind) {
-        if (read->fit == NamedUnitFit::other_unit) return ValueMisfit::unit_not_named;
-        in_named_unit = number_in_named_unit(r, w, input);
+    if (!input.unit.empty()) {
+        if (const auto read = reading_in_named_unit(r, w, input); read && read->fit != NamedUnitFit::other_kind) {
+            if (read->fit == NamedUnitFit::other_unit) return ValueMisfit::unit_not_named;
+            in_named_unit = number_in_named_unit(r, w, input);
+        }
     }
     if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
     if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim))

@@ -287,7 +287,8 @@ void add_symbol_entry(SymbolTable& table, std::string_view text, SymbolStands st
                       std::string_view unit = {}) {
     SymbolKey key = symbol_key(text);
     SymbolKey folded = folded_key(key);
-    table.entries.push_back({std::move(key), std::move(folded), stands, index, false, std::string(unit)});
+    const std::uint64_t fingerprint = symbol_key_fingerprint(folded);
+    table.entries.push_back({std::move(key), std::move(folded), fingerprint, stands, index, false, std::string(unit)});
 }
 
 // Whether a written text is shaped like a symbol (is_symbol_shaped), and whether its subscript is marked.
@@ -329,7 +330,7 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
         if (other) return {};
         if (found != nullptr) {
             if (found->index < table.kind_shared.size() && table.kind_shared[found->index]) return {};
-            return {SymbolMatch::Kind::input, found->index, {}, true, {}};
+            return {SymbolMatch::Kind::input, true, found->index, {}, nullptr};
         }
     }
     return {};
@@ -338,6 +339,20 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
 }  // namespace
 
 SymbolKey symbol_key(std::string_view written) { return parse_symbol(written).key; }
+
+std::uint64_t symbol_key_fingerprint(const SymbolKey& key) {
+    // FNV-1a over the base, a separator no text holds, the subscript and the primes.
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    const auto add = [&](unsigned char c) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    };
+    for (char c : key.base) add(static_cast<unsigned char>(c));
+    add(0x1f);
+    for (char c : key.subscript) add(static_cast<unsigned char>(c));
+    add(key.primes);
+    return h;
+}
 
 std::string symbol_key_name(const SymbolKey& key) {
     std::string out = key.base;
@@ -399,7 +414,7 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
     std::array<const SymbolEntry*, 4> found{};
     std::array<bool, 4> several{};
     for (const SymbolEntry& e : table.entries) {
-        if (e.folded != symbol.folded) continue;
+        if (e.fingerprint != symbol.fingerprint || e.folded != symbol.folded) continue;
         const auto note = [&](std::size_t at) {
             if (found[at] == nullptr) {
                 found[at] = &e;
@@ -429,7 +444,7 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
         } else {
             match.kind = match_kind_of(e->stands);
             match.index = e->index;
-            match.unit = e->unit;
+            if (!e->unit.empty()) match.unit = &e->unit;
         }
         return match;
     }
@@ -512,6 +527,7 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
         s.shaped = shape.shaped;
         s.subscripted = shape.subscripted;
         s.folded = folded_key(parsed.key);
+        s.fingerprint = symbol_key_fingerprint(s.folded);
         s.key = std::move(parsed.key);
         s.stop = e == k + 1 && is_stop_word(tokens[k].text);
         q.symbols.push_back(std::move(s));

@@ -45,9 +45,13 @@ bool is_symbol_shaped(std::string_view written);
 // What a symbol stands for in a capability.
 enum class SymbolStands : std::uint8_t { input, output, defined, fixed };
 
+// A fingerprint of a folded key, which two keys share when they are equal: a lookup compares it first.
+std::uint64_t symbol_key_fingerprint(const SymbolKey& key);
+
 struct SymbolEntry {
     SymbolKey key;
     SymbolKey folded;  // the key of the text in small letters
+    std::uint64_t fingerprint = 0;  // of `folded`
     SymbolStands stands = SymbolStands::fixed;
     std::size_t index = 0;  // the input's or output's position
     // A symbol without a subscript whose base the capability also writes with numbers for subscripts
@@ -79,6 +83,7 @@ struct WrittenSymbol {
     std::string text;
     SymbolKey key;
     SymbolKey folded;
+    std::uint64_t fingerprint = 0;  // of `folded`
     bool shaped = false;       // is_symbol_shaped
     bool subscripted = false;  // its subscript marked by "_", braces or subscript characters
     // A stop word ("a", "A", "at"): before "is" and in a list a symbol only where it is written as an
@@ -97,12 +102,12 @@ struct WrittenSymbol {
 struct SymbolMatch {
     enum class Kind : std::uint8_t { none, input, output, defined, fixed, ambiguous };
     Kind kind = Kind::none;
-    std::size_t index = 0;            // the input or output
-    std::vector<std::size_t> inputs;  // ambiguous: the inputs it may stand for, in input order
     // Found by its base alone: a value that does not fit the input says it is some other quantity.
     bool by_base = false;
-    // The unit a plain number written with the symbol is in (SymbolEntry::unit); empty for none.
-    std::string_view unit;
+    std::size_t index = 0;            // the input or output
+    std::vector<std::size_t> inputs;  // ambiguous: the inputs it may stand for, in input order
+    // The unit a plain number written with the symbol is in (SymbolEntry::unit); nullptr for none.
+    const std::string* unit = nullptr;
 };
 SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol);
 
