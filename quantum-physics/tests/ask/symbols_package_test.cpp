@@ -201,54 +201,59 @@ AskCandidate read_in_model(const ProcedureSpec& p, const std::string& question) 
     return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, normalize_and_tokenize(question));
 }
 
+// Calls visit(capability, its worked inputs, input, the input's value) for every number input of every
+// capability that its worked question gives a value.
+template <class Visit>
+void for_each_worked_value(Visit&& visit) {
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto example = worked_inputs(p.key);
+        if (!example) continue;
+        for (const InputSpec& input : p.inputs) {
+            if (!is_number_input_type(input.type)) continue;
+            if (const auto value = value_text(*example, input.symbol)) visit(p, *example, input, *value);
+        }
+    }
+}
+
 // The property: for every input of every capability, each written form of its symbol, with "=", ":",
 // "is" or nothing before its value, inside a question that also states another value of the same kind
 // for another input, places the value on that input or leaves it open, never on another input; and the
 // other value is never placed on it.
 TEST(SymbolsOfTheModel, EveryWrittenFormPlacesItsValueOnItsInputOrNowhere) {
     std::size_t questions = 0, placed = 0;
-    for (const ProcedureSpec& p : registry().procedures) {
-        const auto example = worked_inputs(p.key);
-        if (!example) continue;
-        for (const InputSpec& input : p.inputs) {
-            if (!is_number_input_type(input.type)) continue;
-            const auto value = value_text(*example, input.symbol);
-            if (!value) continue;
-            // Another input of the same kind, with a value that differs from this one.
-            std::optional<std::string> other;
-            for (const InputSpec& in : p.inputs) {
-                if (&in == &input || in.kind != input.kind || !is_number_input_type(in.type)) continue;
-                other = value_text(*example, in.symbol);
-                if (other && same(quantity_of(*other), quantity_of(*value))) {
-                    const auto q = quantity_of(*value);
-                    other = float_repr(q->number * 3 + 7) + (q->unit.empty() ? "" : " " + q->unit);
-                }
-                break;
+    for_each_worked_value([&](const ProcedureSpec& p, const Json& example, const InputSpec& input, const std::string& value) {
+        // Another input of the same kind, with a value that differs from this one.
+        std::optional<std::string> other;
+        for (const InputSpec& in : p.inputs) {
+            if (&in == &input || in.kind != input.kind || !is_number_input_type(in.type)) continue;
+            other = value_text(example, in.symbol);
+            if (other && same(quantity_of(*other), quantity_of(value))) {
+                const auto q = quantity_of(value);
+                other = float_repr(q->number * 3 + 7) + (q->unit.empty() ? "" : " " + q->unit);
             }
-            for (const std::string& symbol : symbols_of(p, input.symbol, FormulaSymbol::Stands::input)) {
-                for (const std::string& form : written_forms(symbol)) {
-                    for (std::string_view link : kLinks) {
-                        const std::string written = form + std::string(link) + *value;
-                        const std::string question =
-                            other ? p.name + " with " + *other + " and " + written : p.name + ": " + written;
-                        SCOPED_TRACE(p.key + ": " + question);
-                        ++questions;
-                        const AskCandidate c = read_in_model(p, question);
-                        for (const ComputeInput& in : c.inputs) {
-                            if (in.name == input.symbol) {
-                                placed += same(quantity_of(in.value), quantity_of(*value));
-                                EXPECT_TRUE(same(quantity_of(in.value), quantity_of(*value)))
-                                    << input.symbol << " holds " << write_json(input_value_to_json(in.value));
-                            } else {
-                                EXPECT_FALSE(same(quantity_of(in.value), quantity_of(*value)))
-                                    << "placed on " << in.name;
-                            }
+            break;
+        }
+        for (const std::string& symbol : symbols_of(p, input.symbol, FormulaSymbol::Stands::input)) {
+            for (const std::string& form : written_forms(symbol)) {
+                for (std::string_view link : kLinks) {
+                    const std::string written = form + std::string(link) + value;
+                    const std::string question = other ? p.name + " with " + *other + " and " + written : p.name + ": " + written;
+                    SCOPED_TRACE(p.key + ": " + question);
+                    ++questions;
+                    const AskCandidate c = read_in_model(p, question);
+                    for (const ComputeInput& in : c.inputs) {
+                        if (in.name == input.symbol) {
+                            placed += same(quantity_of(in.value), quantity_of(value));
+                            EXPECT_TRUE(same(quantity_of(in.value), quantity_of(value)))
+                                << input.symbol << " holds " << write_json(input_value_to_json(in.value));
+                        } else {
+                            EXPECT_FALSE(same(quantity_of(in.value), quantity_of(value))) << "placed on " << in.name;
                         }
                     }
                 }
             }
         }
-    }
+    });
     std::printf("[ report   ] written symbols: %zu questions, %zu values placed on their inputs\n", questions, placed);
     // It read what it claims to: every capability's symbols, and nearly every value placed (a value may
     // stay open only where the other value of its kind leaves it unclear).
@@ -293,42 +298,37 @@ std::string worked_question(const ProcedureSpec& p, const Json& example, const I
 TEST(SymbolsOfTheModel, EveryKnownSymbolInTheWorkedQuestionPlacesItsValue) {
     std::size_t questions = 0, placed = 0;
     std::set<std::string> capabilities;
-    for (const ProcedureSpec& p : registry().procedures) {
-        const auto example = worked_inputs(p.key);
-        if (!example) continue;
-        for (const InputSpec& input : p.inputs) {
-            if (!is_number_input_type(input.type)) continue;
-            const auto value = value_text(*example, input.symbol);
-            if (!value || example->find(input.symbol)->is_array()) continue;
-            std::vector<std::pair<FormulaSymbol, std::string>> symbols = {{FormulaSymbol{input.symbol, FormulaSymbol::Stands::input, input.symbol, ""}, *value}};
-            for (const FormulaSymbol& s : p.formula_symbols)
-                if (s.stands == FormulaSymbol::Stands::input && s.name == input.symbol)
-                    if (const auto written = value_for_symbol(*value, s, input)) symbols.emplace_back(s, *written);
-            for (const auto& [symbol, written_value] : symbols) {
-                for (const std::string& form : written_forms(symbol.text)) {
-                    for (std::string_view link : {" = ", ": ", " is "}) {
-                        const std::string question = worked_question(p, *example, input, form + std::string(link) + written_value);
-                        SCOPED_TRACE(p.key + ": " + question);
-                        ++questions;
-                        capabilities.insert(p.key);
-                        const AskCandidate c = read_in_model(p, question);
-                        const auto in = std::ranges::find(c.inputs, input.symbol, &ComputeInput::name);
-                        ASSERT_NE(in, c.inputs.end()) << input.symbol << " is left open; " << testing::PrintToString(c.doubts);
-                        EXPECT_TRUE(same(quantity_of(in->value), quantity_of(*value)))
-                            << input.symbol << " holds " << write_json(input_value_to_json(in->value));
-                        placed += same(quantity_of(in->value), quantity_of(*value));
-                        // Nor is it placed on another input too, the swap of two of one kind.
-                        for (const ComputeInput& other : c.inputs) {
-                            const auto own = value_text(*example, other.name);
-                            if (other.name != input.symbol && own && !same(quantity_of(*own), quantity_of(*value))) {
-                                EXPECT_FALSE(same(quantity_of(other.value), quantity_of(*value))) << "placed on " << other.name;
-                            }
+    for_each_worked_value([&](const ProcedureSpec& p, const Json& example, const InputSpec& input, const std::string& value) {
+        if (example.find(input.symbol)->is_array()) return;
+        std::vector<std::pair<FormulaSymbol, std::string>> symbols = {
+            {FormulaSymbol{input.symbol, FormulaSymbol::Stands::input, input.symbol, ""}, value}};
+        for (const FormulaSymbol& s : p.formula_symbols)
+            if (s.stands == FormulaSymbol::Stands::input && s.name == input.symbol)
+                if (const auto written = value_for_symbol(value, s, input)) symbols.emplace_back(s, *written);
+        for (const auto& [symbol, written_value] : symbols) {
+            for (const std::string& form : written_forms(symbol.text)) {
+                for (std::string_view link : {" = ", ": ", " is "}) {
+                    const std::string question = worked_question(p, example, input, form + std::string(link) + written_value);
+                    SCOPED_TRACE(p.key + ": " + question);
+                    ++questions;
+                    capabilities.insert(p.key);
+                    const AskCandidate c = read_in_model(p, question);
+                    const auto in = std::ranges::find(c.inputs, input.symbol, &ComputeInput::name);
+                    ASSERT_NE(in, c.inputs.end()) << input.symbol << " is left open; " << testing::PrintToString(c.doubts);
+                    EXPECT_TRUE(same(quantity_of(in->value), quantity_of(value)))
+                        << input.symbol << " holds " << write_json(input_value_to_json(in->value));
+                    placed += same(quantity_of(in->value), quantity_of(value));
+                    // Nor is it placed on another input too, the swap of two of one kind.
+                    for (const ComputeInput& other : c.inputs) {
+                        const auto own = value_text(example, other.name);
+                        if (other.name != input.symbol && own && !same(quantity_of(*own), quantity_of(value))) {
+                            EXPECT_FALSE(same(quantity_of(other.value), quantity_of(value))) << "placed on " << other.name;
                         }
                     }
                 }
             }
         }
-    }
+    });
     std::printf("[ report   ] known symbols in worked questions: %zu questions over %zu capabilities, %zu placed\n",
                 questions, capabilities.size(), placed);
     // Every value placed, over the symbols of nearly every capability (those of lists and texts aside).
