@@ -237,15 +237,16 @@ void read_notation_values(ProcedureReading& reading);
 // "motion: receding", a list "E 5 eV V0 3 eV", "β = 0.6" a speed in c): the value after the symbol
 // when it suits the input, or a doubt saying why not. A value written with a symbol that names no input
 // (an output, a constant, a list that pairs unclearly, a symbol that other capabilities write for a
-// quantity of the value's kind, or one found by its letter alone with a value of another kind) is
-// placed nowhere, with a doubt that names the symbol; one written with a symbol the capability lacks,
-// with a unit, or with one that may stand for several inputs waits for read_unsure_symbol_values. A
-// number or list for another capability's input counts as unread.
+// quantity of the value's kind, one of a letter the capability writes for its own quantities, or one
+// found by its letter alone with a value of another kind) is placed nowhere, with a doubt that names the
+// symbol; one written with any other symbol the capability lacks, with a unit, or with one that may
+// stand for several inputs waits for read_unsure_symbol_values. A number or list for another
+// capability's input counts as unread.
 void read_written_assignments(ProcedureReading& reading);
 
 // The values read_written_assignments left waiting, each written with a symbol that names no one input
 // for sure: one the capability lacks goes to the one input of its kind the question leaves open, with a
-// doubt that names the symbol ("φφ = 4.3 eV" where only the work function is open); one the formula
+// doubt that names the symbol ("ψ_W = 4.3 eV" where only the work function is open); one the formula
 // writes for several inputs goes to the one of them left open ("λ = 400 nm, lam2 = 700 nm"). Where
 // two or more such inputs are open, or two values wait for the same one, none is placed, and the
 // doubt says why.
