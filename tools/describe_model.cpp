@@ -222,6 +222,8 @@ void check_display_member(const JsonMember& m, const Json& package, const std::s
         ok = v.is_object();
         for (const auto& e : v.members())
             if (!is_binding(e.value, at + "." + e.key)) die(at + "." + e.key + ": not one of in, out, const, unit, index, defined or where");
+    } else if (m.key == "textbook_symbols") {
+        ok = v.is_object();  // for the question reader; the merge checks each list
     } else if (m.key == "conditions") ok = is_text_list(v);
     else if (m.key == "example") {
         ok = v.is_object();

@@ -7,9 +7,12 @@ of every capability:
 
   * every documented question of every capability, as written;
   * every answered one with each input written with each symbol the capability knows it by (its own,
-    the display's, the textbook symbols beside them), in each form a physicist types it (a Greek
+    the display's, the textbook symbols beside them, a plain number in the
+    unit a textbook symbol names: "β = 0.6" for v = 0.6 c), in each form a physicist types it (a Greek
     letter or its name, a subscript after "_", in braces, run together, in subscript characters, "½"
     for 1/2, primes);
+  * every answered one with each plain number whose meaning names a unit written with that unit, and
+    with it less its power of c ("m1 = 0.938 GeV" for a mass in GeV/c^2);
   * the first answered one of each capability asked as a textbook and as a homework page asks it, with
     each input's symbols in their plain form;
   * the regression set of questions copied from teaching material.
@@ -92,15 +95,45 @@ def written_forms(text):
 
 
 def input_symbols(cap, symbol):
-    """The symbols an input is known by: its own, then the display's and the textbook's for it."""
-    out = [symbol]
+    """The symbols an input is known by, each with the unit a plain number written with it is in (or
+    None): its own, then the display's and the textbooks' for it."""
+    out = [(symbol, None)]
     display = cap.get("display", {})
-    for table in ("symbols", "textbook_symbols"):
-        for written, stands in display.get(table, {}).items():
-            parts = stands.split(" ")
-            if len(parts) >= 2 and parts[0] == "in" and parts[1] == symbol:
-                out.append(written)
+    for written, stands in display.get("symbols", {}).items():
+        parts = stands.split(" ")
+        if len(parts) >= 2 and parts[0] == "in" and parts[1] == symbol:
+            out.append((written, None))
+    for text in display.get("textbook_symbols", {}).get("in", {}).get(symbol, []):
+        written, _, unit = text.partition(" ")
+        out.append((written, unit or None))
     return list(dict.fromkeys(out))
+
+
+def value_for(value, unit):
+    """The value as written with a symbol whose plain number is in `unit` ("0.6 c" as 0.6 for β), or
+    None where the value is in another unit."""
+    if unit is None:
+        return value
+    number, _, written_unit = str(value).partition(" ")
+    return number if written_unit == unit else None
+
+
+NAMED_UNIT = re.compile(r"^(u|[kMGT]?eV(/c(\^2)?)?)$")
+
+
+def named_unit(meaning):
+    """The unit a plain number's meaning says it is in, "(u)", "(GeV/c^2)", "in GeV/c"; None for none."""
+    for m in re.finditer(r"\(([^()]*)\)|(?:^| |\()in ([^ ,;)]+)", meaning):
+        text = m.group(1) if m.group(1) is not None else m.group(2)
+        if NAMED_UNIT.match(text):
+            return text
+    return None
+
+
+def unit_forms(unit):
+    """The named unit as written, and without its power of c where it has one ("GeV" for "GeV/c^2")."""
+    bare = re.sub(r"/c(\^2)?$", "", unit)
+    return [unit] if bare == unit else [unit, bare]
 
 
 def items_of(q, known):
@@ -142,7 +175,7 @@ def rows_of_capability(cap):
     key = record["key"]
     known = {}
     for i in record["inputs"]:
-        for written in input_symbols(cap, i["symbol"]):
+        for written, _ in input_symbols(cap, i["symbol"]):
             for form_text in written_forms(written):
                 known.setdefault(form_text, i["symbol"])
     rows = []
@@ -164,11 +197,24 @@ def rows_of_capability(cap):
         for k, (_, value, symbol) in enumerate(items):
             if symbol is None:
                 continue
-            for written in input_symbols(cap, symbol):
+            for written, unit in input_symbols(cap, symbol):
+                written_value = value_for(value, unit)
+                if written_value is None:
+                    continue
                 for form_text in written_forms(written):
                     changed = list(items)
-                    changed[k] = (form_text, value, symbol)
+                    changed[k] = (form_text, written_value, symbol)
                     rows.append((f"{head}: {joined(changed)}", key, inputs))
+        # Each plain number written with the unit its meaning names.
+        for k, (written, value, symbol) in enumerate(items):
+            spec = next((i for i in record["inputs"] if i["symbol"] == symbol), None)
+            unit = named_unit(spec["meaning"]) if spec and spec.get("kind") in ("", "number") and spec["type"] == "number" else None
+            if unit is None:
+                continue
+            for unit_text in unit_forms(unit):
+                changed = list(items)
+                changed[k] = (written, f"{value} {unit_text}", symbol)
+                rows.append((f"{head}: {joined(changed)}", key, inputs))
         if not first_answered:
             continue
         first_answered = False
@@ -177,9 +223,12 @@ def rows_of_capability(cap):
         for k, (_, value, symbol) in enumerate(items):
             if symbol is None:
                 continue
-            for written in input_symbols(cap, symbol)[1:]:
+            for written, unit in input_symbols(cap, symbol)[1:]:
+                written_value = value_for(value, unit)
+                if written_value is None:
+                    continue
                 changed = list(items)
-                changed[k] = (written_forms(written)[0], value, symbol)
+                changed[k] = (written_forms(written)[0], written_value, symbol)
                 variants.append(changed)
         for changed in variants:
             rows.append((f"Find the {meaning} for {with_and(changed)}.", key, inputs))

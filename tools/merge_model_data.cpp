@@ -5,9 +5,9 @@
 //   merge_model_data <data dir> <output .cpp> [<output .json>]
 //
 // A cap file is {"package": <procedure record>, "forms": [<documented questions>], ...}; of its other
-// members, which belong to other parts of the program, only the display's symbol table is read here:
-// the record carries it as "formula_symbols", so that the question reader knows each input and output
-// by the symbols its formula is written with.
+// members, which belong to other parts of the program, only the display's symbol table and the
+// textbook symbols beside it are read here: the record carries them as "formula_symbols", so that the
+// question reader knows each input and output by the symbols its formula and textbooks write for it.
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -29,32 +29,84 @@ using model_tools::read_json_file;
 
 // ---- Merging ----
 
-// The display's symbol table as the question reader needs it: what each written symbol stands for,
-// without the checker's units, definitions and "applied" ("in M_u u" in M_u, "where \\frac{..}" defined,
-// "const k_b" const). A capability without a display table carries none.
-Json formula_symbols(const Json& cap, const std::string& where) {
+// What a display's symbol stands for as the question reader needs it: "in X" or "out X" with the unit a
+// plain number of the package is in ("in M_u u"), without the checker's definitions and "applied"
+// ("where \\frac{..}" defined, "const k_b" const, "out P_n applied" out P_n).
+std::string reader_stands(const std::string& text, const std::string& at) {
+    const std::string role = text.substr(0, text.find(' '));
+    if ((role == "in" || role == "out") && text.size() > role.size() + 1) {
+        std::string stands = text;
+        if (stands.ends_with(" applied")) stands.resize(stands.size() - std::string_view(" applied").size());
+        return stands;
+    }
+    if (role == "where" || role == "defined") return "defined";
+    if (role == "const" || role == "index" || role == "unit") return role;
+    die(at + " stands for '" + text + "'");
+}
+
+// The symbols of one side of the textbook table ("in" or "out"): each record symbol's list of texts, a
+// text written "S" or "S UNIT" for a plain number in UNIT ("β c"). Every input has its list, if empty.
+void add_textbook_side(Json& symbols, const Json& side, const Json& records, const std::string& role,
+                       const std::string& at) {
+    if (!side.is_object()) die(at + " must be an object");
+    std::set<std::string> names;
+    for (const Json& r : records.items())
+        if (const Json* name = r.find("symbol"); name != nullptr && name->is_string()) names.insert(name->text());
+    for (const auto& m : side.members()) {
+        if (!names.contains(m.key)) die(at + "." + m.key + " is no " + (role == "in" ? "input" : "output") + " of the record");
+        if (!m.value.is_array()) die(at + "." + m.key + " must be a list of symbols");
+        for (const Json& item : m.value.items()) {
+            if (!item.is_string() || item.text().empty() || item.text().front() == ' ')
+                die(at + "." + m.key + " holds a symbol that is no text");
+            const std::string& text = item.text();
+            const std::size_t blank = text.find(' ');
+            const std::string written = text.substr(0, blank);
+            const std::string stands = role + " " + m.key + (blank == std::string::npos ? "" : text.substr(blank));
+            // A textbook symbol the formula writes for a quantity it defines ("β" of v/c) or for a dummy
+            // of its integral (the radius "r") is the input's.
+            Json* known = nullptr;
+            for (auto& s : symbols.members())
+                if (s.key == written) known = &s.value;
+            if (known == nullptr) {
+                symbols.push_member(written, Json::string(stands));
+            } else if (known->text() == "defined" || known->text() == "index") {
+                *known = Json::string(stands);
+            } else if (known->text() != stands) {
+                die(at + "." + m.key + ": " + written + " stands for '" + known->text() + "' in the display's symbols");
+            }
+        }
+    }
+    if (role == "in")
+        for (const std::string& name : names)
+            if (side.find(name) == nullptr) die(at + ": the input " + name + " has no list of textbook symbols");
+}
+
+// The display's symbol table and the textbook symbols beside it, as the question reader needs them:
+// what each written symbol stands for. A capability without a display table carries none.
+Json formula_symbols(const Json& cap, const Json& record, const std::string& where) {
     Json symbols = Json::object();
     const Json* display = cap.find("display");
-    const Json* table = display != nullptr && display->is_object() ? display->find("symbols") : nullptr;
-    if (table == nullptr) return symbols;
-    if (!table->is_object()) die(where + ": display.symbols must be an object");
-    for (const auto& m : table->members()) {
-        if (!m.value.is_string()) die(where + ": display.symbols." + m.key + " is not a text");
-        const std::string& text = m.value.text();
-        const std::string role = text.substr(0, text.find(' '));
-        std::string stands;
-        if ((role == "in" || role == "out") && text.size() > role.size() + 1) {
-            const std::size_t name = role.size() + 1;
-            stands = role + " " + text.substr(name, text.find(' ', name) - name);
-        } else if (role == "where" || role == "defined") {
-            stands = "defined";
-        } else if (role == "const" || role == "index" || role == "unit") {
-            stands = role;
-        } else {
-            die(where + ": display.symbols." + m.key + " stands for '" + text + "'");
+    if (display == nullptr || !display->is_object()) return symbols;
+    if (const Json* table = display->find("symbols")) {
+        if (!table->is_object()) die(where + ": display.symbols must be an object");
+        for (const auto& m : table->members()) {
+            const std::string at = where + ": display.symbols." + m.key;
+            if (!m.value.is_string()) die(at + " is not a text");
+            symbols.push_member(m.key, Json::string(reader_stands(m.value.text(), at)));
         }
-        symbols.push_member(m.key, Json::string(stands));
     }
+    const Json* textbook = display->find("textbook_symbols");
+    if (textbook == nullptr) die(where + ": display.textbook_symbols is missing");
+    if (!textbook->is_object()) die(where + ": display.textbook_symbols must be an object");
+    for (const auto& m : textbook->members())
+        if (m.key != "in" && m.key != "out") die(where + ": display.textbook_symbols." + m.key + " is neither in nor out");
+    const Json* in = textbook->find("in");
+    if (in == nullptr) die(where + ": display.textbook_symbols.in is missing");
+    add_textbook_side(symbols, *in, need(record, "inputs", Json::Type::Array, where + " package"), "in",
+                      where + ": display.textbook_symbols.in");
+    if (const Json* out = textbook->find("out"))
+        add_textbook_side(symbols, *out, need(record, "outputs", Json::Type::Array, where + " package"), "out",
+                          where + ": display.textbook_symbols.out");
     return symbols;
 }
 
@@ -103,7 +155,7 @@ Json merge(const fs::path& dir) {
         if (record_key == nullptr || !record_key->is_string() || record_key->text() != key)
             die(where + ": the package record's key must be " + key);
         Json merged = record;
-        merged.push_member("formula_symbols", formula_symbols(cap, where));
+        merged.push_member("formula_symbols", formula_symbols(cap, record, where));
         procedures.push(std::move(merged));
         for (const Json& form : need(cap, "forms", Json::Type::Array, where).items())
             forms.push(merged_form(form, key, where));

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -200,59 +201,145 @@ AskCandidate read_in_model(const ProcedureSpec& p, const std::string& question) 
     return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, normalize_and_tokenize(question));
 }
 
+// Calls visit(capability, its worked inputs, input, the input's value) for every number input of every
+// capability that its worked question gives a value.
+template <class Visit>
+void for_each_worked_value(Visit&& visit) {
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto example = worked_inputs(p.key);
+        if (!example) continue;
+        for (const InputSpec& input : p.inputs) {
+            if (!is_number_input_type(input.type)) continue;
+            if (const auto value = value_text(*example, input.symbol)) visit(p, *example, input, *value);
+        }
+    }
+}
+
 // The property: for every input of every capability, each written form of its symbol, with "=", ":",
 // "is" or nothing before its value, inside a question that also states another value of the same kind
 // for another input, places the value on that input or leaves it open, never on another input; and the
 // other value is never placed on it.
 TEST(SymbolsOfTheModel, EveryWrittenFormPlacesItsValueOnItsInputOrNowhere) {
     std::size_t questions = 0, placed = 0;
-    for (const ProcedureSpec& p : registry().procedures) {
-        const auto example = worked_inputs(p.key);
-        if (!example) continue;
-        for (const InputSpec& input : p.inputs) {
-            if (!is_number_input_type(input.type)) continue;
-            const auto value = value_text(*example, input.symbol);
-            if (!value) continue;
-            // Another input of the same kind, with a value that differs from this one.
-            std::optional<std::string> other;
-            for (const InputSpec& in : p.inputs) {
-                if (&in == &input || in.kind != input.kind || !is_number_input_type(in.type)) continue;
-                other = value_text(*example, in.symbol);
-                if (other && same(quantity_of(*other), quantity_of(*value))) {
-                    const auto q = quantity_of(*value);
-                    other = float_repr(q->number * 3 + 7) + (q->unit.empty() ? "" : " " + q->unit);
-                }
-                break;
+    for_each_worked_value([&](const ProcedureSpec& p, const Json& example, const InputSpec& input, const std::string& value) {
+        // Another input of the same kind, with a value that differs from this one.
+        std::optional<std::string> other;
+        for (const InputSpec& in : p.inputs) {
+            if (&in == &input || in.kind != input.kind || !is_number_input_type(in.type)) continue;
+            other = value_text(example, in.symbol);
+            if (other && same(quantity_of(*other), quantity_of(value))) {
+                const auto q = quantity_of(value);
+                other = float_repr(q->number * 3 + 7) + (q->unit.empty() ? "" : " " + q->unit);
             }
-            for (const std::string& symbol : symbols_of(p, input.symbol, FormulaSymbol::Stands::input)) {
-                for (const std::string& form : written_forms(symbol)) {
-                    for (std::string_view link : kLinks) {
-                        const std::string written = form + std::string(link) + *value;
-                        const std::string question =
-                            other ? p.name + " with " + *other + " and " + written : p.name + ": " + written;
-                        SCOPED_TRACE(p.key + ": " + question);
-                        ++questions;
-                        const AskCandidate c = read_in_model(p, question);
-                        for (const ComputeInput& in : c.inputs) {
-                            if (in.name == input.symbol) {
-                                placed += same(quantity_of(in.value), quantity_of(*value));
-                                EXPECT_TRUE(same(quantity_of(in.value), quantity_of(*value)))
-                                    << input.symbol << " holds " << write_json(input_value_to_json(in.value));
-                            } else {
-                                EXPECT_FALSE(same(quantity_of(in.value), quantity_of(*value)))
-                                    << "placed on " << in.name;
-                            }
+            break;
+        }
+        for (const std::string& symbol : symbols_of(p, input.symbol, FormulaSymbol::Stands::input)) {
+            for (const std::string& form : written_forms(symbol)) {
+                for (std::string_view link : kLinks) {
+                    const std::string written = form + std::string(link) + value;
+                    const std::string question = other ? p.name + " with " + *other + " and " + written : p.name + ": " + written;
+                    SCOPED_TRACE(p.key + ": " + question);
+                    ++questions;
+                    const AskCandidate c = read_in_model(p, question);
+                    for (const ComputeInput& in : c.inputs) {
+                        if (in.name == input.symbol) {
+                            placed += same(quantity_of(in.value), quantity_of(value));
+                            EXPECT_TRUE(same(quantity_of(in.value), quantity_of(value)))
+                                << input.symbol << " holds " << write_json(input_value_to_json(in.value));
+                        } else {
+                            EXPECT_FALSE(same(quantity_of(in.value), quantity_of(value))) << "placed on " << in.name;
                         }
                     }
                 }
             }
         }
-    }
+    });
     std::printf("[ report   ] written symbols: %zu questions, %zu values placed on their inputs\n", questions, placed);
+    // It read what it claims to: every capability's symbols, and nearly every value placed (a value may
+    // stay open only where the other value of its kind leaves it unclear).
+    EXPECT_GE(questions, 4000u) << "too few written forms were read";
+    EXPECT_GE(placed * 100, questions * 99) << "too few values were placed on their inputs";
+}
+
+// A value's text written with a symbol whose plain number is in `unit` ("0.6 c" as 0.6 for β written for
+// a speed); the text itself for a symbol of no unit or an input of no kind; none where the value is in
+// another unit.
+std::optional<std::string> value_for_symbol(const std::string& value, const FormulaSymbol& symbol, const InputSpec& input) {
+    const KindSpec* kind = registry().find_kind(input.kind);
+    if (symbol.unit.empty() || kind == nullptr || kind->dim.is_dimensionless()) return value;
+    const std::string suffix = " " + symbol.unit;
+    if (!value.ends_with(suffix)) return std::nullopt;
+    return value.substr(0, value.size() - suffix.size());
+}
+
+// The worked question of a capability as physicists write it, each input with its own symbol and the
+// one given with `written`: "<name>: a = 1; b = 2".
+std::string worked_question(const ProcedureSpec& p, const Json& example, const InputSpec& given, const std::string& written) {
+    std::string q = p.name + ":";
+    bool first = true;
+    for (const InputSpec& in : p.inputs) {
+        const Json* v = example.find(in.symbol);
+        if (v == nullptr) continue;
+        std::string text = value_text(example, in.symbol).value_or("");
+        if (v->is_array()) {
+            text.clear();
+            for (const Json& item : v->items()) text += (text.empty() ? "" : ", ") + write_json(item);
+        }
+        q += (first ? " " : "; ") + (&in == &given ? written : in.symbol + " = " + text);
+        first = false;
+    }
+    return q;
+}
+
+// The property: every symbol the model knows an input by (its own, the formula's and the textbooks'),
+// in every written form and with "=", ":" or "is" before its value, written in the capability's worked
+// question in place of the input's own, places that input's value, as a plain number in the symbol's
+// unit where it names one ("β = 0.99" for a speed).
+TEST(SymbolsOfTheModel, EveryKnownSymbolInTheWorkedQuestionPlacesItsValue) {
+    std::size_t questions = 0, placed = 0;
+    std::set<std::string> capabilities;
+    for_each_worked_value([&](const ProcedureSpec& p, const Json& example, const InputSpec& input, const std::string& value) {
+        if (example.find(input.symbol)->is_array()) return;
+        std::vector<std::pair<FormulaSymbol, std::string>> symbols = {
+            {FormulaSymbol{input.symbol, FormulaSymbol::Stands::input, input.symbol, ""}, value}};
+        for (const FormulaSymbol& s : p.formula_symbols)
+            if (s.stands == FormulaSymbol::Stands::input && s.name == input.symbol)
+                if (const auto written = value_for_symbol(value, s, input)) symbols.emplace_back(s, *written);
+        for (const auto& [symbol, written_value] : symbols) {
+            for (const std::string& form : written_forms(symbol.text)) {
+                for (std::string_view link : {" = ", ": ", " is "}) {
+                    const std::string question = worked_question(p, example, input, form + std::string(link) + written_value);
+                    SCOPED_TRACE(p.key + ": " + question);
+                    ++questions;
+                    capabilities.insert(p.key);
+                    const AskCandidate c = read_in_model(p, question);
+                    const auto in = std::ranges::find(c.inputs, input.symbol, &ComputeInput::name);
+                    ASSERT_NE(in, c.inputs.end()) << input.symbol << " is left open; " << testing::PrintToString(c.doubts);
+                    EXPECT_TRUE(same(quantity_of(in->value), quantity_of(value)))
+                        << input.symbol << " holds " << write_json(input_value_to_json(in->value));
+                    placed += same(quantity_of(in->value), quantity_of(value));
+                    // Nor is it placed on another input too, the swap of two of one kind.
+                    for (const ComputeInput& other : c.inputs) {
+                        const auto own = value_text(example, other.name);
+                        if (other.name != input.symbol && own && !same(quantity_of(*own), quantity_of(value))) {
+                            EXPECT_FALSE(same(quantity_of(other.value), quantity_of(value))) << "placed on " << other.name;
+                        }
+                    }
+                }
+            }
+        }
+    });
+    std::printf("[ report   ] known symbols in worked questions: %zu questions over %zu capabilities, %zu placed\n",
+                questions, capabilities.size(), placed);
+    // Every value placed, over the symbols of nearly every capability (those of lists and texts aside).
+    EXPECT_EQ(placed, questions);
+    EXPECT_GE(capabilities.size(), 60u) << "the worked questions of too few capabilities were read";
+    EXPECT_GE(questions, 2000u) << "too few written forms were read";
 }
 
 // A value written with the symbol of an output is a stated result: no input takes it.
 TEST(SymbolsOfTheModel, AValueWrittenForAnOutputIsPlacedOnNoInput) {
+    std::size_t questions = 0;
     for (const ProcedureSpec& p : registry().procedures) {
         for (const OutputSpec& output : p.outputs) {
             const KindSpec* kind = registry().find_kind(output.kind);
@@ -262,6 +349,7 @@ TEST(SymbolsOfTheModel, AValueWrittenForAnOutputIsPlacedOnNoInput) {
                     for (std::string_view link : kLinks) {
                         const std::string question = p.name + ": " + form + std::string(link) + value;
                         SCOPED_TRACE(p.key + ": " + question);
+                        ++questions;
                         for (const ComputeInput& in : read_in_model(p, question).inputs)
                             EXPECT_FALSE(same(quantity_of(in.value), quantity_of(value))) << "placed on " << in.name;
                     }
@@ -269,6 +357,7 @@ TEST(SymbolsOfTheModel, AValueWrittenForAnOutputIsPlacedOnNoInput) {
             }
         }
     }
+    EXPECT_GE(questions, 1000u) << "too few outputs' symbols were written";
 }
 
 // The inputs of a reading as the compute request writes them.
@@ -331,20 +420,36 @@ TEST(SymbolsOfTheModel, EachValueGoesToTheSymbolItIsWrittenWith) {
         {"blackbody_band_fraction", "Band fraction between \u03bb\u2081 = 400 nm and \u03bb\u2082 = 700 nm at T = 5800 K",
          R"({"lam1":"400 nm","lam2":"700 nm","T":"5800 K"})", "the band's two wavelengths"},
         // What is no input's symbol places nothing, and the doubt names it.
-        {"debye_heat_capacity", "Debye heat capacity with T_D = 428 K", "{}",
-         "a symbol the capability lacks is not the temperature by its first letter", "T_D is not a symbol of this capability"},
+        {"debye_heat_capacity", "Debye heat capacity with T_X = 428 K", "{}",
+         "a symbol the capability lacks is not the temperature by its first letter", "T_X is not a symbol of this capability"},
         {"debye_heat_capacity", "Debye heat capacity with \u03b8_E = 428 K", "{}", "nor the Einstein temperature",
+         "\u03b8_E is not a symbol of this capability"},
+        {"debye_heat_capacity", "Debye heat capacity at 10 K with \u03b8_E = 428 K", R"({"T":"10 K"})",
+         "the Einstein temperature is another capability's quantity, even with the Debye temperature left open",
          "\u03b8_E is not a symbol of this capability"},
         // The asked phrase's words ("Debye heat capacity") are not words of a value after it: the bare
         // temperature is T, and a Debye temperature written with a symbol the capability lacks stays open.
-        {"debye_heat_capacity", "Debye heat capacity of copper at 10 K with T_D = 343 K", R"({"T":"10 K"})",
-         "the temperature at which, never the Debye temperature", "T_D is not a symbol of this capability"},
-        {"debye_heat_capacity", "Debye heat capacity at 10 K for a solid with T_D = 428 K", R"({"T":"10 K"})",
-         "the same with a solid", "T_D is not a symbol of this capability"},
-        {"debye_heat_capacity", "Debye heat capacity of copper at T = 10 K with T_D = 343 K", R"({"T":"10 K"})",
-         "T written out beside T_D", "T_D is not a symbol of this capability"},
-        {"einstein_oscillator", "Einstein heat capacity at 20 K with T_E = 200 K", R"({"T":"20 K"})",
-         "a subscripted T is not T where another temperature is an input", "T_E is not a symbol of this capability"},
+        {"debye_heat_capacity", "Debye heat capacity of copper at 10 K with T_X = 343 K", R"({"T":"10 K"})",
+         "the temperature at which, never the Debye temperature", "T_X is not a symbol of this capability"},
+        {"debye_heat_capacity", "Debye heat capacity at 10 K for a solid with T_X = 428 K", R"({"T":"10 K"})",
+         "the same with a solid", "T_X is not a symbol of this capability"},
+        {"debye_heat_capacity", "Debye heat capacity of copper at T = 10 K with T_X = 343 K", R"({"T":"10 K"})",
+         "T written out beside T_X", "T_X is not a symbol of this capability"},
+        {"einstein_oscillator", "Einstein heat capacity at 20 K with T_X = 200 K", R"({"T":"20 K"})",
+         "a subscripted T is not T where another temperature is an input", "T_X is not a symbol of this capability"},
+        // The symbols textbooks write for the Debye and Einstein temperatures.
+        {"debye_heat_capacity", "Debye heat capacity with T_D = 428 K", R"({"theta_D":"428 K"})",
+         "the Debye temperature, never the temperature by its first letter"},
+        {"debye_heat_capacity", "Debye heat capacity of copper at 10 K with T_D = 343 K", R"({"T":"10 K","theta_D":"343 K"})",
+         "the temperature at which, and the Debye temperature"},
+        {"debye_heat_capacity", "Debye heat capacity at 10 K for a solid with T_D = 428 K", R"({"T":"10 K","theta_D":"428 K"})",
+         "the same with a solid"},
+        {"debye_heat_capacity", "Debye heat capacity of copper at T = 10 K with T_D = 343 K",
+         R"({"T":"10 K","theta_D":"343 K"})", "T written out beside T_D"},
+        {"debye_heat_capacity", "Debye heat capacity at 10 K with \u0398 = 428 K", R"({"T":"10 K","theta_D":"428 K"})",
+         "the capital theta alone"},
+        {"einstein_oscillator", "Einstein heat capacity at 20 K with T_E = 200 K", R"({"theta_E":"200 K","T":"20 K"})",
+         "T_E is the Einstein temperature"},
         {"debye_heat_capacity", "Debye heat capacity of copper at 10 K, Debye temperature 343 K",
          R"({"T":"10 K","theta_D":"343 K"})", "the Debye temperature by its own words"},
         {"debye_heat_capacity", "Debye heat capacity of copper at 10 K, Debye temperature of 343 K",
@@ -364,8 +469,11 @@ TEST(SymbolsOfTheModel, EachValueGoesToTheSymbolItIsWrittenWith) {
          "E is written as an expression this reader does not read"},
         {"step_potential", "Step potential: V0 = 2 eV, E = 3 V0", R"({"V0":"2 eV"})", "at the end of the question",
          "E is written as an expression this reader does not read"},
-        {"step_potential", "Step potential: E = 2 U0, V0 = 2 eV", R"({"V0":"2 eV"})",
+        {"step_potential", "Step potential: E = 2 Q0, V0 = 2 eV", R"({"V0":"2 eV"})",
          "a symbol of no input is no expression of the capability's, nor a unit to name", "E needs a unit of its kind"},
+        {"step_potential", "Step potential: E = 2 U0, V0 = 2 eV", R"({"V0":"2 eV"})",
+         "the step's height as textbooks write it, which the number multiplies",
+         "E is written as an expression this reader does not read"},
         {"blackbody_band_fraction", "Band fraction between \u03bb = 400 nm and \u03bb = 700 nm at T = 5800 K",
          R"({"T":"5800 K"})", "the formula's generic wavelength is either", "\u03bb may stand for lam1 or lam2"},
         {"lorentz_factor", "Lorentz factor for \u03b2 = 0.6", "{}", "an output's value is a stated result",
@@ -392,6 +500,46 @@ TEST(SymbolsOfTheModel, EachValueGoesToTheSymbolItIsWrittenWith) {
          R"({"E":"5 eV","V0":"7 eV","a":"1 nm"})", "an article before a value that fits no width is no symbol"},
         {"fermi_dirac_occupation", "Fermi-Dirac occupation: E mu 5.1 eV 5 eV, T = 300 K", R"({"T":"300 K"})",
          "two symbols before their values: nothing placed", "which value belongs to E and which to mu is not clear"},
+        // The symbols textbooks write for an input.
+        {"photoelectric_effect", "Photoelectric effect: lambda = 250 nm, \u03c6 = 4.3 eV", R"({"lam":"250 nm","W":"4.3 eV"})",
+         "the work function's phi"},
+        {"photoelectric_effect", "Photoelectric effect: \u03bb = 250 nm, W\u2080 = 4.3 eV", R"({"lam":"250 nm","W":"4.3 eV"})",
+         "and W with a zero"},
+        {"step_potential", "Step potential: E = 5 eV, U\u2080 = 3 eV", R"({"E":"5 eV","V0":"3 eV"})", "the step's height as U"},
+        {"barrier_transmission", "Barrier: E = 1 eV, U_0 = 2 eV, L = 0.5 nm", R"({"E":"1 eV","V0":"2 eV","a":"0.5 nm"})",
+         "the barrier's height and width as textbooks write them"},
+        {"time_dilation", "Time dilation: \u03c4\u2080 = 2.2 \u03bcs, v = 0.99 c", "{\"t0\":\"2.2 \u03bcs\",\"v\":\"0.99 c\"}",
+         "the proper time as tau"},
+        {"time_dilation", "Time dilation: \u0394t\u2080 = 2.2 \u03bcs, \u03b2 = 0.99", "{\"t0\":\"2.2 \u03bcs\",\"v\":\"0.99 c\"}",
+         "and as delta t with a zero; beta a speed in c"},
+        {"time_dilation", "Time dilation: \u0394t = 5 s, v = 0.6 c", R"({"v":"0.6 c"})",
+         "the dilated time is the result, never the proper time", "\u0394t names a result of this capability, not an input"},
+        {"fermi_dirac_occupation", "Fermi-Dirac occupation: E = 5.1 eV, E_F = 5 eV, T = 300 K",
+         R"({"E":"5.1 eV","mu":"5 eV","T":"300 K"})", "the Fermi energy for the chemical potential"},
+        {"fermi_dirac_occupation", "Fermi-Dirac occupation: \u03b5 = 5.1 eV, \u03b5_F = 5 eV, T = 300 K",
+         R"({"E":"5.1 eV","mu":"5 eV","T":"300 K"})", "epsilon beside epsilon F: a subscript of letters is no number"},
+        {"rabi_oscillation", "Rabi oscillation: \u03a9_R = 1e6 rad/s, Delta = 0 rad/s, t = 1 us",
+         R"({"Omega":"1e6 rad/s","Delta":"0 rad/s","t":"1 us"})", "the Rabi frequency with its R"},
+        {"relativistic_doppler", "Relativistic Doppler shift: f\u2080 = 5e14 Hz, v = 0.6 c, motion = receding",
+         R"({"f":"5e14 Hz","v":"0.6 c","motion":"receding"})", "the source frequency with a zero"},
+        {"relativistic_velocity_addition", "Velocity addition: u_x' = 0.9 c, v = 0.5 c", R"({"u_prime":"0.9 c","v":"0.5 c"})",
+         "the velocity in the moving frame along x"},
+        {"de_broglie_accelerated", "de Broglie wavelength: \u0394V = 100 V, particle = electron",
+         R"({"V":"100 V","particle":"electron"})", "the accelerating voltage as a difference"},
+        {"heisenberg_minimum_uncertainty", "Minimum uncertainty: \u03c3_x = 0.1 nm, m = 9.109e-31 kg",
+         R"({"dx":"0.1 nm","m":"9.109e-31 kg"})", "the position's spread"},
+        {"radioactive_decay_law", "Decay: N\u2080 = 1000, \u03c41/2 = 5 s, t = 10 s", R"({"T_half":"5 s","N0":1000.0,"t":"10 s"})",
+         "tau one half run together"},
+        {"blackbody_band_fraction", "Band fraction: \u03bb = 400 nm, lam2 = 700 nm, T = 5778 K",
+         R"({"lam1":"400 nm","lam2":"700 nm","T":"5778 K"})", "the formula's generic wavelength is the one left open"},
+        // A symbol that means another quantity is not placed.
+        {"radioactive_decay_law", "Decay: N0 = 1000, \u03c4 = 5 s, t = 10 s", R"({"N0":1000.0,"t":"10 s"})",
+         "tau is a mean life, never the half-life", "\u03c4 is not a symbol of this capability"},
+        {"photoelectric_effect", "Photoelectric effect: \u03bb = 250 nm, \u03c8_W = 4.3 eV", R"({"lam":"250 nm","W":"4.3 eV"})",
+         "a symbol no capability writes goes to the one input of its kind left open",
+         "\u03c8_W is not a symbol of this capability; its value is taken for W"},
+        {"step_potential", "Step potential: E = 5 eV, U\u2080\u2080 = 3 eV", R"({"E":"5 eV"})",
+         "a subscript run on from the step's own U", "U\u2080\u2080 is not a symbol of this capability"},
         // Rows that read as they did.
         {"debye_heat_capacity", "theta_D = 428 K", R"({"theta_D":"428 K"})", "the input's own symbol"},
         {"einstein_oscillator", "\u0398_E = 240 K, T = 300 K", R"({"theta_E":"240 K","T":"300 K"})", "both written out"},
@@ -448,13 +596,31 @@ TEST(SymbolsOfTheModel, BadSymbolsPlaceNothing) {
     for (int k = 0; k < 5000; ++k) letters += k % 2 == 0 ? "\u03b1" : "\u03b2";
     std::string letters_valued = letters.substr(0, 2 * 1990) + " = 3 eV";
     for (const std::string& question : {std::string("\u03b8_\u03b8_\u03b8 = 1"), std::string("V\u2080\u2080\u2080 = 3 eV"),
-                                        std::string("\u03bb\u03bb\u03bb = 5 nm"), letters, letters_valued}) {
+                                        std::string("\u03bb\u03bb\u03bb = 5 nm"), std::string("\u03c6\u03c6\u03c6 = 1"),
+                                        std::string("U\u2080\u2080 = 3 eV"), std::string("4.002603 uu"), letters, letters_valued}) {
         SCOPED_TRACE(question.substr(0, 40));
         const AskReply reply = ask_in_words(registry(), question);
         const Json* inputs = reply.find("inputs");
         ASSERT_NE(inputs, nullptr) << write_json(reply);
         EXPECT_EQ(write_json(*inputs), "{}") << write_json(reply);
     }
+}
+
+// Five thousand symbols the capability lacks, each with a value of the kind of the one input left open,
+// as far as the reader reads a question: none of them is placed, as they all wait for that one input,
+// each is named once, and the input given by its own symbol keeps its value.
+TEST(SymbolsOfTheModel, ThousandsOfUnknownSymbolsPlaceNothing) {
+    std::string question = "Photoelectric effect: lambda = 250 nm";
+    for (int k = 0; k < 5000; ++k) question += ", \u03c8_" + std::to_string(k) + " = 1 eV";
+    const AskCandidate c = read_in_model(model_procedure("photoelectric_effect"), question);
+    EXPECT_EQ(inputs_json(c.inputs), R"({"lam":"250 nm"})");
+    std::set<std::string> named;
+    for (const std::string& d : c.doubts)
+        if (d.ends_with(" is not a symbol of this capability")) {
+            EXPECT_TRUE(named.insert(d).second) << d << " twice";
+        }
+    EXPECT_GE(named.size(), 50u) << "fewer symbols read than a question holds";
+    EXPECT_EQ(c.unread, named.size());
 }
 
 }  // namespace

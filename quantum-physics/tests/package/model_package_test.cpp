@@ -126,7 +126,8 @@ TEST(EmbeddedPackage, EveryNamedKindExists) {
 }
 
 // Every record carries the symbols its formula is written with, as its display's table gives them and
-// reduced to what each stands for: the question reader knows an input by them.
+// reduced to what each stands for, and those textbooks write for its inputs: the question reader knows
+// an input by them.
 TEST(EmbeddedPackage, EveryRecordCarriesItsFormulaSymbols) {
     using Stands = FormulaSymbol::Stands;
     for (const auto& p : package().procedures) EXPECT_FALSE(p.formula_symbols.empty()) << p.key;
@@ -134,16 +135,22 @@ TEST(EmbeddedPackage, EveryRecordCarriesItsFormulaSymbols) {
         const char* key;
         FormulaSymbol symbol;
     } rows[] = {
-        {"debye_heat_capacity", {"\u0398_D", Stands::input, "theta_D"}},
-        {"radioactive_decay_law", {"T_1/2", Stands::input, "T_half"}},
-        {"hydrogen_transition_reduced_mass", {"M", Stands::input, "M_u"}},
-        {"photoelectric_effect", {"K_max", Stands::output, "K_max_eV"}},
-        {"bose_einstein_occupation", {"n", Stands::output, "n"}},
-        {"decay_chain_parent_daughter", {"\u03bb_P", Stands::defined, ""}},
-        {"grover_search", {"N", Stands::defined, ""}},
-        {"lorentz_factor", {"c", Stands::fixed, ""}},
-        {"blackbody_band_fraction", {"t", Stands::fixed, ""}},
-        {"bohr_energy_level", {"eV", Stands::fixed, ""}},
+        {"debye_heat_capacity", {"\u0398_D", Stands::input, "theta_D", ""}},
+        {"radioactive_decay_law", {"T_1/2", Stands::input, "T_half", ""}},
+        {"hydrogen_transition_reduced_mass", {"M", Stands::input, "M_u", "u"}},
+        {"photoelectric_effect", {"K_max", Stands::output, "K_max_eV", ""}},
+        {"bose_einstein_occupation", {"n", Stands::output, "n", ""}},
+        {"decay_chain_parent_daughter", {"\u03bb_P", Stands::defined, "", ""}},
+        {"grover_search", {"N", Stands::defined, "", ""}},
+        {"lorentz_factor", {"c", Stands::fixed, "", ""}},
+        {"blackbody_band_fraction", {"t", Stands::fixed, "", ""}},
+        {"bohr_energy_level", {"eV", Stands::fixed, "", ""}},
+        // The textbooks' symbols beside the formula's.
+        {"photoelectric_effect", {"\u03c6", Stands::input, "W", ""}},
+        {"time_dilation", {"\u03b2", Stands::input, "v", "c"}},
+        {"time_dilation", {"\u0394t", Stands::output, "t", ""}},
+        {"relativistic_aberration", {"\u03b2", Stands::input, "v", "c"}},
+        {"hydrogen_radial_probability", {"r", Stands::input, "R", ""}},
     };
     for (const auto& r : rows) {
         const ProcedureSpec* p = find_record_by_key(package().procedures, r.key);

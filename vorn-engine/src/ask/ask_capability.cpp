@@ -116,13 +116,42 @@ void place_in_index(CapabilityWords& words, const SearchIndex& index) {
     }
 }
 
+namespace {
+
+// The dimension of a quantity of this kind: none for a plain number.
+Dimension kind_dimension(const ModelPackage& package, std::string_view kind) {
+    const KindSpec* spec = package.find_kind(kind);
+    return spec != nullptr ? spec->dim : Dimension{};
+}
+
+void add_symbol_dimensions(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
+    const ProcedureSpec& p = *words.capability;
+    for (const SymbolEntry& e : words.symbols.entries) {
+        std::string_view kind;
+        if (e.stands == SymbolStands::input && e.index < p.inputs.size()) {
+            kind = p.inputs[e.index].kind;
+        } else if (e.stands == SymbolStands::output && e.index < p.outputs.size()) {
+            kind = p.outputs[e.index].kind;
+        } else {
+            continue;
+        }
+        std::vector<Dimension>& dims = index.symbol_dimensions[symbol_key_name(e.folded)];
+        const Dimension dim = kind_dimension(package, kind);
+        if (std::ranges::find(dims, dim) == dims.end()) dims.push_back(dim);
+    }
+}
+
+}  // namespace
+
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {
     index.reading_words.clear();
     index.reading_words_by_key.clear();
+    index.symbol_dimensions.clear();
     index.reading_words.reserve(package.procedures.size());
     for (const ProcedureSpec& p : package.procedures) {
         CapabilityWords cw = capability_words(p);
         place_in_index(cw, index);
+        add_symbol_dimensions(index, package, cw);
         index.reading_words_by_key.try_emplace(p.key, index.reading_words.size());
         index.reading_words.push_back(std::move(cw));
     }

@@ -74,7 +74,7 @@ struct SearchIndex;
 void place_in_index(CapabilityWords& words, const SearchIndex& index);
 
 // Makes the words of every procedure of the package, with their documents and signature keys, once the
-// index holds its documents and signature groups.
+// index holds its documents and signature groups; and the dimensions each symbol names across them.
 void add_reading_words(SearchIndex& index, const ModelPackage& package);
 
 // The words the index keeps for this very record, or nullptr when it keeps none (another package, or a

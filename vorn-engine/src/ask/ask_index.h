@@ -98,6 +98,10 @@ struct SearchIndex {
     // and the position of each key's first one.
     std::vector<CapabilityWords> reading_words;
     TextMap<std::size_t> reading_words_by_key;
+    // Every symbol a procedure writes for one of its inputs or outputs, by symbol_key_name of its folded
+    // key, with the dimension of each quantity it names there (a plain number's is none): a symbol one
+    // capability lacks may mean another's quantity ("τ" a mean life, never a half-life).
+    TextMap<std::vector<Dimension>> symbol_dimensions;
 };
 
 // Field weights. 0.7 is the single-precision number nearest to it.

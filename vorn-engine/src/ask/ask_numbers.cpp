@@ -206,6 +206,14 @@ bool is_mixed_case_unit(std::string_view raw) {
            });
 }
 
+// The letter of a one-letter unit symbol run on ("uu", "VV", "ss"): a unit's symbol typed twice, never a
+// word.
+bool is_repeated_unit_letter(std::string_view raw) {
+    if (raw.size() < 2 || !is_ascii_letter(raw[0]) || raw.find_first_not_of(raw[0]) != std::string_view::npos) return false;
+    const std::string_view letter = raw.substr(0, 1);
+    return unit_by_name(letter) != nullptr || is_foreign_symbol(letter);
+}
+
 bool is_word(std::span<const QuestionToken> tokens, std::size_t k, std::string_view text) {
     return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].text == text;
 }
@@ -463,7 +471,8 @@ bool is_unread_unit_word(const QuestionToken& token) {
     if (is_foreign_unit(token.text) || is_foreign_symbol(token.raw)) return true;
     // The shapes first, as most words after a number have none of them; then what a unit reader reads.
     const bool shaped = is_prefixed_table_unit(token.raw) || is_prefixed_unit_name(token.text) ||
-                        is_mixed_case_unit(token.raw) || is_unit_in_other_case(token.raw);
+                        is_mixed_case_unit(token.raw) || is_unit_in_other_case(token.raw) ||
+                        is_repeated_unit_letter(token.raw);
     return shaped && !is_element_symbol(token.raw) && !parse_unit(token.raw) && !word_unit_symbol(token.text);
 }
 

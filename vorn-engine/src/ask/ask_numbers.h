@@ -127,9 +127,9 @@ std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens,
 // Whether a word written after a number has the shape of a unit that no unit reader reads: a unit of
 // the table after a prefix the program lacks, or after a prefix on a unit that takes none ("TeV", "PeV",
 // "Gyr"); such a unit named in words ("teraelectronvolts", "gigayears"); a unit the table does not hold
-// ("Å", "ångström"); a unit in another letter case than the table's ("tev", "ev", "khz"); or the
-// letters of a unit run on in mixed case ("TeVV"). Ordinary words ("protons", "am") and element
-// symbols ("Tc") are not.
+// ("Å", "ångström"); a unit in another letter case than the table's ("tev", "ev", "khz"); the
+// letters of a unit run on in mixed case ("TeVV"); or a one-letter unit's letter typed again ("uu",
+// "VV"). Ordinary words ("protons", "am") and element symbols ("Tc") are not.
 bool is_unread_unit_word(const QuestionToken& token);
 
 // The words of a unit no reader reads at `k`: one such word (is_unread_unit_word), or two, a unit in

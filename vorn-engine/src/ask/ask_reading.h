@@ -133,6 +133,9 @@ struct ProcedureReading {
     AskCandidate candidate;
     // The words of units no reader reads that a doubt of the candidate already names.
     WordSet unread_units;
+    // Values written with a symbol that names no one input for sure, taken from the question but left
+    // for read_unsure_symbol_values, once every other value is read.
+    std::vector<SymbolPair> unsure_symbols;
 
     const QuestionWords& question() const { return *question_; }
     // The capability's words: the index's own, or made for a record the index was not built from.
@@ -187,8 +190,20 @@ enum class ValueMisfit : std::uint8_t {
     share_for_count,      // a percentage or a part of a whole, for an input that counts things ("75% of N0")
     out_of_range,         // outside the range the input declares (a fraction of 1e20)
     constant,             // written as the value of a constant of nature ("the speed of light is 3e8 m/s")
+    unit_not_named,       // for a plain number in the unit its meaning names, a unit of that kind another
+                          // factor away ("3727 MeV/c^2" for a mass in u)
 };
 ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input);
+
+// The number a value written with a unit is for a plain-number input whose meaning names a unit
+// (InputSpec::unit): the number itself where the unit is the one named ("4.002603 u", "0.938 GeV" for
+// GeV/c^2), shifted exactly where it is a power of ten away ("938 MeV" 0.938); none for any other.
+std::optional<double> number_in_named_unit(const ProcedureReading& reading, const WrittenValue& value,
+                                           const InputSpec& input);
+
+// Whether a unit no reader reads ("u") is the unit one of the capability's inputs names: then the
+// number step reads it without a doubt.
+bool names_an_inputs_unit(const ProcedureReading& reading, std::string_view unit);
 
 // Whether a number with no unit is written before one of the capability's symbols, which it then
 // multiplies: against it, or with a blank where no value of the symbol follows it ("E = 0.1 V0,
@@ -206,7 +221,8 @@ enum class Placement : std::uint8_t { written_out, by_words };
 
 // The value an input takes from a written value that fits it: a quantity's number with the unit its
 // kind reads (a fraction as its decimal, "4/5 c" 0.8 c), a percentage as its fraction unless the input
-// is in percent, a fraction as typed for a half-integer input ("1/2"), else the number.
+// is in percent, a fraction as typed for a half-integer input ("1/2"), a number in the unit the input's
+// meaning names (number_in_named_unit), else the number.
 InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input,
                           Placement placement);
 
@@ -218,12 +234,23 @@ InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& v
 void read_notation_values(ProcedureReading& reading);
 
 // Inputs written out with their symbols as physicists write them ("E = 2 eV", "n: 3", "θ_D is 428 K",
-// "motion: receding", a list "E 5 eV V0 3 eV"): the value after the symbol when it suits the input, or
-// a doubt saying why not. A value written with a symbol that names no input (an output, a constant, a
-// symbol the capability lacks, one that may stand for two inputs, a list that pairs unclearly) is
-// placed nowhere, with a doubt that names the symbol; a number or list for another capability's input
-// counts as unread.
+// "motion: receding", a list "E 5 eV V0 3 eV", "β = 0.6" a speed in c): the value after the symbol
+// when it suits the input, or a doubt saying why not. A value written with a symbol that names no input
+// (an output, a constant, a list that pairs unclearly, a symbol that other capabilities write for a
+// quantity of the value's kind, one of a letter the capability writes for its own quantities, or one
+// found by its letter alone with a value of another kind) is placed nowhere, with a doubt that names the
+// symbol; one written with any other symbol the capability lacks, with a unit, or with one that may
+// stand for several inputs waits for read_unsure_symbol_values. A number or list for another
+// capability's input counts as unread.
 void read_written_assignments(ProcedureReading& reading);
+
+// The values read_written_assignments left waiting, each written with a symbol that names no one input
+// for sure: one the capability lacks goes to the one input of its kind the question leaves open, with a
+// doubt that names the symbol ("ψ_W = 4.3 eV" where only the work function is open); one the formula
+// writes for several inputs goes to the one of them left open ("λ = 400 nm, lam2 = 700 nm"). Where
+// two or more such inputs are open, or two values wait for the same one, none is placed, and the
+// doubt says why.
+void read_unsure_symbol_values(ProcedureReading& reading);
 
 // Lists written as bracket or tuple groups or as runs of numbers ("1, 2 and 3"), placed on the list
 // inputs by the words before them, or in order when the words do not settle it.

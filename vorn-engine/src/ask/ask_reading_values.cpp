@@ -3,6 +3,7 @@
 // asks; and the reader that runs every step in its order.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
@@ -131,6 +132,7 @@ std::optional<InputValue> written_number(ProcedureReading& r, const InputSpec& i
     case ValueMisfit::share_for_count:
     case ValueMisfit::out_of_range:
     case ValueMisfit::constant:
+    case ValueMisfit::unit_not_named:
         break;
     }
     // "Z = 3-1", "E1 = 7 TeV", "n = 3/2", "fraction = 75% decayed", "N0 = 75%", "fraction = 1e20": what is
@@ -218,8 +220,65 @@ void take_pair(ProcedureReading& r, const SymbolPair& pair) {
     for (std::size_t k = pair.symbol->first; k <= pair.value && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
 }
 
-// A value written with a symbol that names no input of this capability.
-void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair) {
+// A symbol written with several values is named once.
+void add_symbol_doubt(ProcedureReading& r, std::string doubt) {
+    if (std::ranges::find(r.candidate.doubts, doubt) == r.candidate.doubts.end()) r.candidate.doubts.push_back(std::move(doubt));
+}
+
+// Whether some capability writes the symbol for a quantity of this dimension: then it means that
+// quantity, not whatever input of this one is left open ("τ = 2 s" is a mean life, never a half-life).
+bool names_other_quantity(const ProcedureReading& r, const WrittenSymbol& symbol, const Dimension& dim) {
+    const auto named = r.index.symbol_dimensions.find(symbol_key_name(symbol.folded));
+    return named != r.index.symbol_dimensions.end() && std::ranges::find(named->second, dim) != named->second.end();
+}
+
+// Whether the capability writes an input or an output with the symbol's letter: a symbol of that letter
+// it lacks ("V₀₀₀", "λλλ", "B_1" beside B) is no unknown symbol but a variant of its own that says
+// nothing for sure.
+bool writes_its_letter(const ProcedureReading& r, const WrittenSymbol& symbol) {
+    return std::ranges::any_of(r.words().symbols.entries, [&](const SymbolEntry& e) {
+        return (e.stands == SymbolStands::input || e.stands == SymbolStands::output) && e.folded.base == symbol.folded.base;
+    });
+}
+
+// A letter with letters run on after it, no subscript marked ("λλλ", "φφφ"): a slip, not a symbol.
+bool runs_on(const WrittenSymbol& symbol) {
+    return !symbol.subscripted && !symbol.key.subscript.empty() &&
+           !std::ranges::all_of(symbol.key.subscript, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A number written with a symbol that names no one input for sure waits for read_unsure_symbol_values:
+// one written with a symbol the capability lacks, of a letter it writes for none of its quantities and
+// with no letters run on, where its unit gives its kind and no capability writes that symbol for a
+// quantity of that kind; and one written with a symbol that may stand for several inputs. Its tokens
+// are taken, so that no step places it by its words meanwhile.
+bool waits_for_its_input(ProcedureReading& r, const SymbolPair& pair) {
+    const WrittenValue& w = r.question().written_value(pair.value);
+    if (w.expression || !w.unread_unit.empty()) return false;
+    switch (pair.match.kind) {
+    case SymbolMatch::Kind::ambiguous:
+        if (pair.match.inputs.size() < 2) return false;
+        break;
+    case SymbolMatch::Kind::none:
+        if (!pair.symbol->shaped || runs_on(*pair.symbol) || w.plain() || writes_its_letter(r, *pair.symbol) ||
+            names_other_quantity(r, *pair.symbol, w.unit->unit.dim))
+            return false;
+        break;
+    case SymbolMatch::Kind::input:
+    case SymbolMatch::Kind::output:
+    case SymbolMatch::Kind::defined:
+    case SymbolMatch::Kind::fixed:
+        return false;
+    }
+    take_pair(r, pair);
+    for (std::size_t k = pair.value; k <= written_value_end(r, pair.value) && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    r.unsure_symbols.push_back(pair);
+    return true;
+}
+
+// A value written with a symbol that names no input of this capability. One found by its letter alone
+// whose value is of another kind is some other quantity and waits for no input.
+void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair, bool may_wait = true) {
     const std::size_t value = pair.value;
     const TokenKind kind = r.tokens[value].kind;
     if (kind != TokenKind::Number && kind != TokenKind::Group) return;
@@ -233,11 +292,27 @@ void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair) {
     }
     // The value of a constant of nature is the constant's, which the number step reads as such.
     if (kind == TokenKind::Number && !r.question().written_value(value).constant.empty()) return;
-    // A symbol written with several values is named once.
-    std::string doubt = no_input_doubt(r, pair);
-    if (std::ranges::find(r.candidate.doubts, doubt) == r.candidate.doubts.end()) r.candidate.doubts.push_back(std::move(doubt));
+    if (kind == TokenKind::Number && may_wait && waits_for_its_input(r, pair)) return;
+    add_symbol_doubt(r, no_input_doubt(r, pair));
     take_pair(r, pair);
     leave_unplaced(r, value, written_value_end(r, value));
+}
+
+// A plain number written with a symbol that names the unit it is in, for an input of that unit's
+// dimension ("β = 0.6" a speed in c): the number in that unit. None for any other value.
+std::optional<InputValue> number_in_symbol_unit(ProcedureReading& r, const SymbolPair& pair, const InputSpec& input) {
+    if (pair.match.unit == nullptr || r.tokens[pair.value].kind != TokenKind::Number) return std::nullopt;
+    const WrittenValue& w = r.question().written_value(pair.value);
+    if (w.unit || w.percent > 0 || w.expression || !w.unread_unit.empty() || !w.constant.empty() ||
+        multiplies_symbol(r, w))
+        return std::nullopt;
+    const KindSpec* kind = r.package.find_kind(input.kind);
+    const auto unit = parse_unit(*pair.match.unit);
+    if (kind == nullptr || !unit || unit->dim != kind->dim || is_dimensionless(kind->dim)) return std::nullopt;
+    for (std::size_t k = pair.value; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    // As a quantity's number is placed: a fraction as its decimal.
+    const std::string number = w.fraction ? float_repr(w.number_value(r.tokens)) : w.number_text(r.tokens);
+    return InputValue::text(number + " " + *pair.match.unit);
 }
 
 // The value written with a symbol: its input's value, a doubt, or nothing.
@@ -270,11 +345,12 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
         if (misfit == ValueMisfit::unit_of_other_kind || misfit == ValueMisfit::unit_on_pure_number) {
             SymbolPair unmatched = pair;
             unmatched.match = {};
-            read_value_of_no_input(r, unmatched);
+            read_value_of_no_input(r, unmatched, false);
             return;
         }
     }
-    auto v = written_value(r, *input, value);
+    auto v = number_in_symbol_unit(r, pair, *input);
+    if (!v) v = written_value(r, *input, value);
     if (!v) return;
     if (r.inputs_read.contains(input->symbol)) r.candidate.doubts.push_back(input->symbol + " is given twice");
     r.inputs_read.insert_or_assign(input->symbol, std::move(*v));
@@ -305,22 +381,66 @@ bool multiplies_symbol(const ProcedureReading& r, const WrittenValue& w) {
     return false;
 }
 
+namespace {
+
+// How the unit written after a number stands to the unit a plain-number input's meaning names; none
+// where the input names no unit or no unit is written.
+std::optional<NumberInNamedUnit> reading_in_named_unit(const ProcedureReading& r, const WrittenValue& w,
+                                                       const InputSpec& input) {
+    if (input.unit.empty() || w.percent > 0) return std::nullopt;
+    const std::string_view unit = w.unit ? std::string_view(w.unit->text) : std::string_view(w.unread_unit);
+    if (unit.empty()) return std::nullopt;
+    return number_in_named_unit(w.number_text(r.tokens), unit, input.unit);
+}
+
+}  // namespace
+
+std::optional<double> number_in_named_unit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
+    const auto read = reading_in_named_unit(r, w, input);
+    if (!read) return std::nullopt;
+    switch (read->fit) {
+    case NamedUnitFit::same:
+        return w.number_value(r.tokens);
+    case NamedUnitFit::scaled:
+        return std::strtod(read->number.c_str(), nullptr);
+    case NamedUnitFit::other_unit:
+    case NamedUnitFit::other_kind:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool names_an_inputs_unit(const ProcedureReading& r, std::string_view unit) {
+    return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) {
+        return !in.unit.empty() && number_in_named_unit("1", unit, in.unit).fit != NamedUnitFit::other_kind;
+    });
+}
+
 ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
     if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
     if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
-    if (!w.unread_unit.empty()) return ValueMisfit::unread_unit;
+    // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
+    std::optional<double> in_named_unit;
+    if (!input.unit.empty()) {
+        if (const auto read = reading_in_named_unit(r, w, input); read && read->fit != NamedUnitFit::other_kind) {
+            if (read->fit == NamedUnitFit::other_unit) return ValueMisfit::unit_not_named;
+            in_named_unit = number_in_named_unit(r, w, input);
+        }
+    }
+    if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
     if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim))
         return w.unit && unit_text_for(*w.unit, kind->dim) ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
-    if (!w.plain()) return ValueMisfit::unit_on_pure_number;
+    if (!in_named_unit && !w.plain()) return ValueMisfit::unit_on_pure_number;
     if (w.fraction && input.type == "integer" && std::trunc(w.fraction->value) != w.fraction->value)
         return ValueMisfit::fraction_for_whole;
     const std::size_t slot = input_position(r.capability, input);
     if (r.words().slot_remains[slot] && !gone_word(r.tokens, w, r.question().atomic_states).empty())
         return ValueMisfit::gone;
     // "75% of the initial number", "0.75 of the nuclei": a share of what is counted, never the count.
-    if (const double x = w.number_value(r.tokens); r.words().slot_counts[slot] && (w.percent > 0 || std::trunc(x) != x))
-        return ValueMisfit::share_for_count;
-    if (!r.words().slot_ranges[slot].holds(placed_number(r, w, input))) return ValueMisfit::out_of_range;
+    const double x = in_named_unit.value_or(w.number_value(r.tokens));
+    if (r.words().slot_counts[slot] && (w.percent > 0 || std::trunc(x) != x)) return ValueMisfit::share_for_count;
+    if (!r.words().slot_ranges[slot].holds(in_named_unit.value_or(placed_number(r, w, input))))
+        return ValueMisfit::out_of_range;
     return ValueMisfit::none;
 }
 
@@ -352,6 +472,8 @@ std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const
         return written_text(r.tokens, w) + " is outside the range of " + input.symbol;
     case ValueMisfit::constant:
         return written_text(r.tokens, w) + " is the value of " + std::string(w.constant) + ", not of " + input.symbol;
+    case ValueMisfit::unit_not_named:
+        return input.symbol + " is a number in " + input.unit + ": write " + written_text(r.tokens, w) + " in " + input.unit;
     }
     return {};
 }
@@ -371,6 +493,7 @@ InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, cons
         const std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
         return InputValue::text(number + " " + *unit_text_for(*w.unit, kind->dim));
     }
+    if (const auto in_named_unit = number_in_named_unit(r, w, input)) return InputValue::floating(*in_named_unit);
     if (w.percent > 0 && !is_in_percent(input.meaning)) return InputValue::floating(x / 100.0);
     if (input.type == "integer")
         return placement == Placement::by_words ? InputValue::integer(int64_toward_zero(x)) : InputValue::floating(x);
@@ -392,6 +515,50 @@ void read_written_assignments(ProcedureReading& r) {
     std::vector<std::string> names;
     for (const WrittenSymbol* s : found.unclear_symbols) names.push_back(s->text);
     r.candidate.doubts.push_back("which value belongs to " + joined_names(names, "and which to") + " is not clear");
+}
+
+void read_unsure_symbol_values(ProcedureReading& r) {
+    const std::vector<SymbolPair>& waiting = r.unsure_symbols;
+    if (waiting.empty()) return;
+    // The one input still open that each value fits, among those its symbol may stand for.
+    std::vector<std::optional<std::size_t>> target(waiting.size());
+    for (std::size_t k = 0; k < waiting.size(); ++k) {
+        const WrittenValue& w = r.question().written_value(waiting[k].value);
+        std::size_t fitting = 0;
+        const auto consider = [&](std::size_t i) {
+            const InputSpec& input = r.capability.inputs[i];
+            if (!is_number_input_type(input.type) || r.inputs_read.contains(input.symbol) ||
+                value_misfit(r, w, input) != ValueMisfit::none)
+                return;
+            ++fitting;
+            target[k] = i;
+        };
+        if (waiting[k].match.kind == SymbolMatch::Kind::ambiguous) {
+            for (std::size_t i : waiting[k].match.inputs) consider(i);
+        } else {
+            for (std::size_t i = 0; i < r.capability.inputs.size(); ++i) consider(i);
+        }
+        if (fitting != 1) target[k].reset();
+    }
+    // Two values for one input: which is whose is not written.
+    std::vector<std::size_t> claims(r.capability.inputs.size(), 0);
+    for (const auto& t : target)
+        if (t) ++claims[*t];
+    for (std::size_t k = 0; k < waiting.size(); ++k) {
+        const SymbolPair& pair = waiting[k];
+        if (!target[k] || claims[*target[k]] > 1) {
+            add_symbol_doubt(r, no_input_doubt(r, pair));
+            ++r.candidate.unread;
+            continue;
+        }
+        const InputSpec& input = r.capability.inputs[*target[k]];
+        r.inputs_read.insert_or_assign(input.symbol,
+                                       input_value_of(r, r.question().written_value(pair.value), input, Placement::written_out));
+        // A symbol the formula writes for this input among others names it; one the capability lacks is
+        // named in a doubt.
+        if (pair.match.kind == SymbolMatch::Kind::none)
+            add_symbol_doubt(r, pair.symbol->text + " is not a symbol of this capability; its value is taken for " + input.symbol);
+    }
 }
 
 void read_choice_inputs(ProcedureReading& r) {
@@ -441,6 +608,7 @@ AskCandidate read_candidate(ProcedureReading& r) {
     read_list_values(r);
     read_stated_numbers(r);
     read_choice_inputs(r);
+    read_unsure_symbol_values(r);
     assemble_inputs(r);
     read_asked_target(r);
     check_foreign_wording(r);

@@ -192,7 +192,9 @@ bool subscript_goes_on(std::string_view raw) {
     if (raw.empty() || !is_ascii_digit(raw.back())) return false;
     if (const std::size_t underscore = raw.find('_'); underscore != std::string_view::npos)
         return symbol_digits_only(raw.substr(underscore + 1));
-    return is_ascii_letter(raw.front()) && symbol_digits_only(raw.substr(1));
+    // One letter, a Greek one too ("τ1/2"), and the digits.
+    std::size_t after = 0;
+    return is_symbol_letter(utf8_next_char(raw, after)) && symbol_digits_only(raw.substr(after));
 }
 
 // Where the symbol that the Word at k starts ends: past the braces of its subscript ("V_{0}",
@@ -232,11 +234,11 @@ void add_input_once(std::vector<std::size_t>& inputs, std::size_t index) {
     if (std::ranges::find(inputs, index) == inputs.end()) inputs.push_back(index);
 }
 
-// The inputs the table writes with the entry's base and a subscript.
-std::vector<std::size_t> subscripted_inputs(const SymbolTable& table, const SymbolEntry& bare) {
+// The inputs the table writes with the entry's base and a number for a subscript ("λ_1", "λ_2").
+std::vector<std::size_t> numbered_inputs(const SymbolTable& table, const SymbolEntry& bare) {
     std::vector<std::size_t> inputs;
     for (const SymbolEntry& e : table.entries)
-        if (e.stands == SymbolStands::input && e.key.base == bare.key.base && !e.key.subscript.empty())
+        if (e.stands == SymbolStands::input && e.key.base == bare.key.base && symbol_digits_only(e.key.subscript))
             add_input_once(inputs, e.index);
     std::ranges::sort(inputs);
     return inputs;
@@ -252,10 +254,15 @@ SymbolMatch::Kind match_kind_of(SymbolStands stands) {
     return SymbolMatch::Kind::fixed;
 }
 
-void mark_generic_entries(SymbolTable& table) {
-    for (SymbolEntry& e : table.entries)
-        e.generic = e.stands == SymbolStands::input && e.key.subscript.empty() && e.key.primes == 0 &&
-                    subscripted_inputs(table, e).size() >= 2;
+// `own`: the table's first entries, each input's own symbol in input order, which are never generic.
+void mark_generic_entries(SymbolTable& table, std::size_t own = 0) {
+    for (std::size_t k = own; k < table.entries.size(); ++k) {
+        SymbolEntry& e = table.entries[k];
+        const bool owned = std::any_of(table.entries.begin(), table.entries.begin() + static_cast<std::ptrdiff_t>(own),
+                                       [&](const SymbolEntry& o) { return o.index == e.index && o.key == e.key; });
+        e.generic = !owned && e.stands == SymbolStands::input && e.key.subscript.empty() && e.key.primes == 0 &&
+                    numbered_inputs(table, e).size() >= 2;
+    }
 }
 
 // A key's letters in small letters: what the written symbol and the table's compare as once their
@@ -276,10 +283,12 @@ std::string folded_text(std::string_view text) {
 
 SymbolKey folded_key(const SymbolKey& key) { return {folded_text(key.base), folded_text(key.subscript), key.primes}; }
 
-void add_symbol_entry(SymbolTable& table, std::string_view text, SymbolStands stands, std::size_t index) {
+void add_symbol_entry(SymbolTable& table, std::string_view text, SymbolStands stands, std::size_t index,
+                      std::string_view unit = {}) {
     SymbolKey key = symbol_key(text);
     SymbolKey folded = folded_key(key);
-    table.entries.push_back({std::move(key), std::move(folded), stands, index, false});
+    const std::uint64_t fingerprint = symbol_key_fingerprint(folded);
+    table.entries.push_back({std::move(key), std::move(folded), fingerprint, stands, index, false, std::string(unit)});
 }
 
 // Whether a written text is shaped like a symbol (is_symbol_shaped), and whether its subscript is marked.
@@ -321,7 +330,7 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
         if (other) return {};
         if (found != nullptr) {
             if (found->index < table.kind_shared.size() && table.kind_shared[found->index]) return {};
-            return {SymbolMatch::Kind::input, found->index, {}, true};
+            return {SymbolMatch::Kind::input, true, found->index, {}, nullptr};
         }
     }
     return {};
@@ -330,6 +339,28 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
 }  // namespace
 
 SymbolKey symbol_key(std::string_view written) { return parse_symbol(written).key; }
+
+std::uint64_t symbol_key_fingerprint(const SymbolKey& key) {
+    // FNV-1a over the base, a separator no text holds, the subscript and the primes.
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    const auto add = [&](unsigned char c) {
+        h ^= c;
+        h *= 0x100000001b3ULL;
+    };
+    for (char c : key.base) add(static_cast<unsigned char>(c));
+    add(0x1f);
+    for (char c : key.subscript) add(static_cast<unsigned char>(c));
+    add(key.primes);
+    return h;
+}
+
+std::string symbol_key_name(const SymbolKey& key) {
+    std::string out = key.base;
+    out += '\x1f';
+    out += key.subscript;
+    out.append(key.primes, '\'');
+    return out;
+}
 
 bool is_symbol_shaped(std::string_view written) { return shape_of(parse_symbol(written)).shaped; }
 
@@ -344,7 +375,8 @@ SymbolTable procedure_symbol_table(const ProcedureSpec& capability) {
         case FormulaSymbol::Stands::input: {
             const auto in = std::ranges::find(capability.inputs, s.name, &InputSpec::symbol);
             if (in != capability.inputs.end())
-                add_symbol_entry(table, s.text, SymbolStands::input, static_cast<std::size_t>(in - capability.inputs.begin()));
+                add_symbol_entry(table, s.text, SymbolStands::input, static_cast<std::size_t>(in - capability.inputs.begin()),
+                                 s.unit);
             break;
         }
         case FormulaSymbol::Stands::output: {
@@ -361,7 +393,7 @@ SymbolTable procedure_symbol_table(const ProcedureSpec& capability) {
             break;
         }
     }
-    mark_generic_entries(table);
+    mark_generic_entries(table, capability.inputs.size());
     for (const InputSpec& in : capability.inputs)
         table.kind_shared.push_back(!in.kind.empty() && std::ranges::count(capability.inputs, in.kind, &InputSpec::kind) > 1);
     return table;
@@ -382,7 +414,7 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
     std::array<const SymbolEntry*, 4> found{};
     std::array<bool, 4> several{};
     for (const SymbolEntry& e : table.entries) {
-        if (e.folded != symbol.folded) continue;
+        if (e.fingerprint != symbol.fingerprint || e.folded != symbol.folded) continue;
         const auto note = [&](std::size_t at) {
             if (found[at] == nullptr) {
                 found[at] = &e;
@@ -408,10 +440,11 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
             std::ranges::sort(match.inputs);
         } else if (e->generic) {
             match.kind = SymbolMatch::Kind::ambiguous;
-            match.inputs = subscripted_inputs(table, *e);
+            match.inputs = numbered_inputs(table, *e);
         } else {
             match.kind = match_kind_of(e->stands);
             match.index = e->index;
+            if (!e->unit.empty()) match.unit = &e->unit;
         }
         return match;
     }
@@ -494,6 +527,7 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
         s.shaped = shape.shaped;
         s.subscripted = shape.subscripted;
         s.folded = folded_key(parsed.key);
+        s.fingerprint = symbol_key_fingerprint(s.folded);
         s.key = std::move(parsed.key);
         s.stop = e == k + 1 && is_stop_word(tokens[k].text);
         q.symbols.push_back(std::move(s));

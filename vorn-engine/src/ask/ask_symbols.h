@@ -33,6 +33,9 @@ struct SymbolKey {
 
 SymbolKey symbol_key(std::string_view written);
 
+// A key as one text, the parts apart: what a table of symbols across capabilities is looked up by.
+std::string symbol_key_name(const SymbolKey& key);
+
 // Whether a text has the shape of a symbol rather than of a word: a subscript marked by "_" or written
 // in subscript characters or "½", a Greek letter or name as its base, one letter with primes ("a'"), or
 // one letter run together with digits ("V0", "Z1"). Such a text names a symbol even where no capability
@@ -42,14 +45,22 @@ bool is_symbol_shaped(std::string_view written);
 // What a symbol stands for in a capability.
 enum class SymbolStands : std::uint8_t { input, output, defined, fixed };
 
+// A fingerprint of a folded key, which two keys share when they are equal: a lookup compares it first.
+std::uint64_t symbol_key_fingerprint(const SymbolKey& key);
+
 struct SymbolEntry {
     SymbolKey key;
     SymbolKey folded;  // the key of the text in small letters
+    std::uint64_t fingerprint = 0;  // of `folded`
     SymbolStands stands = SymbolStands::fixed;
     std::size_t index = 0;  // the input's or output's position
-    // A symbol without a subscript whose base the capability also writes with subscripts for two or
-    // more inputs: the formula's λ beside λ_1 and λ_2 names neither for sure.
+    // A symbol without a subscript whose base the capability also writes with numbers for subscripts
+    // for two or more inputs: the formula's λ beside λ_1 and λ_2 names neither for sure. A subscript of
+    // letters names another quantity ("ε" beside "ε_F", the Fermi energy), and an input's own symbol is
+    // never generic.
     bool generic = false;
+    // The unit a plain number written with it is in ("c" of β written for a speed); empty for none.
+    std::string unit;
 };
 
 struct SymbolTable {
@@ -72,6 +83,7 @@ struct WrittenSymbol {
     std::string text;
     SymbolKey key;
     SymbolKey folded;
+    std::uint64_t fingerprint = 0;  // of `folded`
     bool shaped = false;       // is_symbol_shaped
     bool subscripted = false;  // its subscript marked by "_", braces or subscript characters
     // A stop word ("a", "A", "at"): before "is" and in a list a symbol only where it is written as an
@@ -90,10 +102,12 @@ struct WrittenSymbol {
 struct SymbolMatch {
     enum class Kind : std::uint8_t { none, input, output, defined, fixed, ambiguous };
     Kind kind = Kind::none;
-    std::size_t index = 0;            // the input or output
-    std::vector<std::size_t> inputs;  // ambiguous: the inputs it may stand for, in input order
     // Found by its base alone: a value that does not fit the input says it is some other quantity.
     bool by_base = false;
+    std::size_t index = 0;            // the input or output
+    std::vector<std::size_t> inputs;  // ambiguous: the inputs it may stand for, in input order
+    // The unit a plain number written with the symbol is in (SymbolEntry::unit); nullptr for none.
+    const std::string* unit = nullptr;
 };
 SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol);
 

@@ -462,10 +462,29 @@ Answer missing_inputs(const ProcedureSpec& procedure, const std::vector<const In
                                        procedure.structured_example + ".");
 }
 
+// A plain-number input whose meaning names a unit, given as a number with a unit: the number alone where
+// the unit is the one named ("m1 = 0.938 GeV" for a mass in GeV/c^2, c being 1), else the refusal that
+// says which unit to drop; none for a value that writes no unit.
+std::optional<std::expected<ComputeInput, Answer>> number_in_named_unit(const InputSpec& spec, const ComputeInput& given) {
+    const auto* text = std::get_if<InputValue::Text>(&given.value.v);
+    if (text == nullptr || spec.unit.empty() || read_plain_number(given.value)) return std::nullopt;
+    const auto q = read_quantity(given.value, "");
+    if (!q || q->unit.empty()) return std::nullopt;
+    const NumberInNamedUnit read = vorn::number_in_named_unit(q->number_text, q->unit, spec.unit);
+    if (read.fit == NamedUnitFit::same) return ComputeInput{given.name, InputValue::text(read.number)};
+    std::string m = given.name + "=" + input_value_text(given.value) + " is not a number in " + spec.unit + ": drop '" +
+                    q->unit + "' and write " + given.name + " in " + spec.unit;
+    if (read.fit == NamedUnitFit::scaled) m += " (" + read.number + ")";
+    return std::unexpected(new_answer(kInvalidInput, m + "."));
+}
+
 // A number input bound: its SI value, with the exact value of a speed next to c; or the refusal.
 std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
-                                                    const ComputeInput& given) {
+                                                    const ComputeInput& given_as_typed) {
     const KindSpec* kind = spec.kind == "number" ? nullptr : registry.find_kind(spec.kind);
+    const auto number_alone = kind == nullptr ? number_in_named_unit(spec, given_as_typed) : std::nullopt;
+    if (number_alone && !*number_alone) return std::unexpected(number_alone->error());
+    const ComputeInput& given = number_alone ? **number_alone : given_as_typed;
     auto q = read_quantity_input(given, kind);
     if (!q) return std::unexpected(std::move(q.error()));
     TypedInput input{q->si, kind ? exact_speed_near_c(given.value, *kind, q->si) : std::nullopt};

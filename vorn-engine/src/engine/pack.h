@@ -36,6 +36,9 @@ struct InputSpec {
     std::optional<InputBound> min, max;
     std::optional<std::uint64_t> min_length, max_length;
     bool required = true;
+    // An input of no kind: the unit its meaning says its plain number is in (unit_named_in_meaning:
+    // "projectile mass (u)" u), which a value may be written with; empty for none.
+    std::string unit;
 };
 
 struct OutputSpec {
@@ -45,14 +48,17 @@ struct OutputSpec {
     std::optional<ExprNode> expr;
 };
 
-// A symbol as the capability's formula writes it ("Θ_D", "V_0", "λ'", "k_B") and what it stands for:
-// one of the capability's inputs or outputs, a quantity the formula defines from others ("β" of
-// v/c), or something no question gives a value of its own (a constant, a dummy index, a unit).
+// A symbol as the capability's formula or a textbook writes it ("Θ_D", "V_0", "λ'", "k_B", "φ") and what
+// it stands for: one of the capability's inputs or outputs, a quantity the formula defines from others
+// ("β" of v/c), or something no question gives a value of its own (a constant, a dummy index, a unit).
 struct FormulaSymbol {
     enum class Stands : std::uint8_t { input, output, defined, fixed };
     std::string text;
     Stands stands = Stands::fixed;
     std::string name;  // the input's or output's symbol; empty for the others
+    // The unit a plain number written with it is in, for an input or output: "c" for β written for a
+    // speed, "u" for a nucleus's mass; empty for none.
+    std::string unit;
     friend bool operator==(const FormulaSymbol&, const FormulaSymbol&) = default;
 };
 
@@ -82,7 +88,7 @@ struct ProcedureSpec {
     std::vector<std::string> keywords;
     std::vector<std::string> templates;
     std::vector<std::string> questions;
-    // "formula_symbols": the symbols its formula is written with, in the package's order.
+    // "formula_symbols": the symbols its formula and textbooks write for it, in the package's order.
     std::vector<FormulaSymbol> formula_symbols;
     bool native = false;
 };

@@ -279,6 +279,7 @@ private:
                 spec.max_length = count_field(in, "max_length");
                 if (auto r = known_kind(spec.kind, who + ": input " + spec.symbol); !r)
                     return std::unexpected(std::move(r).error());
+                if (!pack_.kinds.contains(spec.kind)) spec.unit = unit_named_in_meaning(spec.meaning);
                 p.inputs.push_back(std::move(spec));
             }
         }
@@ -346,14 +347,20 @@ private:
         return p;
     }
 
-    // "in X" and "out X" name one of the record's own inputs or outputs; "defined" a quantity the
-    // formula defines from others; "const", "index" and "unit" what holds no value of a question's.
+    // "in X" and "out X" name one of the record's own inputs or outputs, optionally followed by the unit
+    // a plain number written with the symbol is in ("in v c"); "defined" a quantity the formula defines
+    // from others; "const", "index" and "unit" what holds no value of a question's.
     static Loaded<FormulaSymbol> formula_symbol(const std::string& text, std::string_view stands,
                                                 const ProcedureSpec& p, const std::string& who) {
-        FormulaSymbol symbol{text, FormulaSymbol::Stands::fixed, {}};
+        FormulaSymbol symbol{text, FormulaSymbol::Stands::fixed, {}, {}};
         const std::size_t blank = stands.find(' ');
         const std::string_view role = stands.substr(0, blank);
-        const std::string_view name = blank == std::string_view::npos ? std::string_view{} : stands.substr(blank + 1);
+        std::string_view name = blank == std::string_view::npos ? std::string_view{} : stands.substr(blank + 1);
+        std::string_view unit;
+        if (const std::size_t after = name.find(' '); after != std::string_view::npos && (role == "in" || role == "out")) {
+            unit = name.substr(after + 1);
+            name = name.substr(0, after);
+        }
         const auto named = [&](const auto& records) {
             return std::ranges::any_of(records, [&](const auto& r) { return r.symbol == name; });
         };
@@ -364,6 +371,7 @@ private:
                              (input ? "input" : "output"));
             symbol.stands = input ? FormulaSymbol::Stands::input : FormulaSymbol::Stands::output;
             symbol.name = name;
+            symbol.unit = unit;
         } else if (role == "defined" && name.empty()) {
             symbol.stands = FormulaSymbol::Stands::defined;
         } else if (!((role == "const" || role == "index" || role == "unit") && name.empty())) {

@@ -99,6 +99,34 @@ std::optional<PiRational> exact_unit_scale_over_pi(std::string_view text);
 // An offset unit's offset exactly, as its decimal (degC: 273.15 K); nullptr for any other unit text.
 const mpq_class* exact_unit_offset(std::string_view text);
 
+// ---- The unit a plain number's meaning names ----------------------------------------------------------
+
+// The unit a plain-number input's meaning says its number is in: "(u)", "(GeV)", "(GeV/c^2)", "in u",
+// "in GeV/c" — a unit the parser reads with a dimension, or the atomic mass unit "u", which the unit
+// table does not hold; empty for none ("mass of the parent", "atomic number (1 for hydrogen)").
+std::string unit_named_in_meaning(std::string_view meaning);
+
+// Whether a unit text is the atomic mass unit: "u", "amu", "Da", "dalton(s)".
+bool is_atomic_mass_unit(std::string_view text);
+
+// How a number written with a unit stands to the unit its input names (unit_named_in_meaning).
+enum class NamedUnitFit : std::uint8_t {
+    same,        // the named unit, or it with its power of c left out ("GeV" for "GeV/c^2", as c = 1)
+    scaled,      // a unit of that kind a whole power of ten away ("938 MeV" for GeV/c^2): shifted exactly
+    other_unit,  // a unit of that kind another factor away ("kg" or "MeV/c^2" for u): not read in it
+    other_kind,  // no unit of that kind
+};
+struct NumberInNamedUnit {
+    NamedUnitFit fit = NamedUnitFit::other_kind;
+    // same or scaled: the number in the named unit, its decimal shifted for a power of ten ("0.938").
+    std::string number;
+};
+NumberInNamedUnit number_in_named_unit(std::string_view number, std::string_view written_unit, std::string_view named);
+
+// A decimal number text ("938", "-1.5e3", "0.25") times 10^shift, as a decimal text with no digit
+// lost ("0.938" for 938 and -3); none for a text that is no such decimal.
+std::optional<std::string> shifted_decimal(std::string_view number, int shift);
+
 // The longest unit text accepted, counted in characters after normalisation.
 inline constexpr std::size_t kMaxUnitChars = 60;
 

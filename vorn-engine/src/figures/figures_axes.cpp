@@ -9,6 +9,7 @@
 #include "figures/figures.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 

@@ -104,7 +104,8 @@ void expect_placed(std::span<const PlacedRow> rows, std::initializer_list<Step> 
 
 // The reading's steps up to the numbers: what they leave for the choices and the assembly.
 void expect_placed(std::span<const PlacedRow> rows, const ProcedureSpec* capability = nullptr) {
-    expect_placed(rows, {read_written_assignments, read_list_values, read_stated_numbers}, capability);
+    expect_placed(rows, {read_written_assignments, read_list_values, read_stated_numbers, read_unsure_symbol_values},
+                  capability);
 }
 
 TEST(WrittenAssignments, ValuesAndDoubtsOfInputsWrittenOut) {
@@ -292,6 +293,21 @@ TEST(WrittenAssignments, SymbolsAsPhysicistsWriteThem) {
          "nor is a subscript run on"},
         {"barrier", "\u03bb\u03bb\u03bb 5 nm", {}, {"\u03bb\u03bb\u03bb is not a symbol of this capability"}, 1,
          "nor a letter repeated, in a list as well"},
+        // A symbol of a letter the capability writes for none of its quantities.
+        {"barrier", "\u03c8_b = 3 eV, E = 5 eV", {"E='5 eV'", "V0='3 eV'"},
+         {"\u03c8_b is not a symbol of this capability; its value is taken for V0"}, 0,
+         "goes to the one input of its kind left open, named in a doubt"},
+        {"barrier", "E = 5 eV, \u03c8_b = 2 nm", {"E='5 eV'", "a='2 nm'"},
+         {"\u03c8_b is not a symbol of this capability; its value is taken for a"}, 0, "its kind by its unit"},
+        {"barrier", "\u03c8_b = 3 eV", {}, {"\u03c8_b is not a symbol of this capability"}, 1,
+         "two inputs of its kind open: nowhere"},
+        {"barrier", "\u03c8_b = 3 eV, \u03c7_b = 4 eV, E = 5 eV", {"E='5 eV'"},
+         {"\u03c8_b is not a symbol of this capability", "\u03c7_b is not a symbol of this capability"}, 2,
+         "two such values for the one input left: neither"},
+        {"barrier", "\u03c8_b = 3, E = 5 eV", {"E='5 eV'"}, {"\u03c8_b is not a symbol of this capability"}, 1,
+         "a plain number says no kind"},
+        {"barrier", "K_max = 3 eV, E = 5 eV", {"E='5 eV'"}, {"K_max is not a symbol of this capability"}, 1,
+         "a symbol another capability writes for a quantity of the value's kind means that quantity"},
         {"photo", "W = 2.3 eV, \u03bb = 400 nm", {"W='2.3 eV'", "lam='400 nm'"}, {}, 0, "a Greek letter"},
         {"photo", "LAMBDA: 400 nm", {"lam='400 nm'"}, {}, 0, "its name, in any case"},
         {"photo", "K_max = 1 eV, \u03bb = 400 nm", {"lam='400 nm'"}, {"K_max names a result of this capability, not an input"}, 1,

@@ -34,10 +34,10 @@ struct Capability {
         for (const std::string& out : outputs) p.outputs.emplace_back().symbol = out;
         for (const auto& [text, name] : written) {
             const bool input = std::ranges::find(inputs, name) != inputs.end();
-            p.formula_symbols.push_back({text, input ? FormulaSymbol::Stands::input : FormulaSymbol::Stands::output, name});
+            p.formula_symbols.push_back({text, input ? FormulaSymbol::Stands::input : FormulaSymbol::Stands::output, name, ""});
         }
-        for (const std::string& text : defined) p.formula_symbols.push_back({text, FormulaSymbol::Stands::defined, ""});
-        for (const std::string& text : fixed) p.formula_symbols.push_back({text, FormulaSymbol::Stands::fixed, ""});
+        for (const std::string& text : defined) p.formula_symbols.push_back({text, FormulaSymbol::Stands::defined, "", ""});
+        for (const std::string& text : fixed) p.formula_symbols.push_back({text, FormulaSymbol::Stands::fixed, "", ""});
         return p;
     }
 };

@@ -182,7 +182,7 @@ TEST(LoadModelPackage, ReadsProcedureRecords) {
          "conditions": [{"text": "a positive", "diff": {"s": "a"}, "op": ">"}],
          "equations": [{"lhs": {"s": "v"}, "rhs": {"s": "w"}}],
          "formula_symbols": {"a_0": "in a", "v": "out v", "\u03b2": "defined", "c": "const", "k": "index",
-                             "s": "unit", "a_0": "in Z", "t": 7}},
+                             "s": "unit", "a_0": "in Z", "t": 7, "b": "in Z u", "w": "out v km/s"}},
         {"key": "drift", "name": "Second"}, 5)J"));
     ASSERT_TRUE(pack) << pack.error();
     ASSERT_EQ(pack->procedures.size(), 3u);
@@ -224,13 +224,16 @@ TEST(LoadModelPackage, ReadsProcedureRecords) {
     EXPECT_EQ(p.conditions[0].op, ">");
     EXPECT_EQ(p.equations.size(), 1u);
     using Stands = FormulaSymbol::Stands;
-    EXPECT_EQ(p.formula_symbols, (std::vector<FormulaSymbol>{{"a_0", Stands::input, "Z"},
-                                                             {"v", Stands::output, "v"},
-                                                             {"\u03b2", Stands::defined, ""},
-                                                             {"c", Stands::fixed, ""},
-                                                             {"k", Stands::fixed, ""},
-                                                             {"s", Stands::fixed, ""}}))
-        << "a symbol given twice keeps its first place and its last meaning; one that is no text is skipped";
+    EXPECT_EQ(p.formula_symbols, (std::vector<FormulaSymbol>{{"a_0", Stands::input, "Z", ""},
+                                                             {"v", Stands::output, "v", ""},
+                                                             {"\u03b2", Stands::defined, "", ""},
+                                                             {"c", Stands::fixed, "", ""},
+                                                             {"k", Stands::fixed, "", ""},
+                                                             {"s", Stands::fixed, "", ""},
+                                                             {"b", Stands::input, "Z", "u"},
+                                                             {"w", Stands::output, "v", "km/s"}}))
+        << "a symbol given twice keeps its first place and its last meaning; one that is no text is skipped; "
+           "the unit a plain number written with an input or output is in follows its name";
     EXPECT_TRUE(pack->procedures[1].formula_symbols.empty()) << "a record without formula symbols has none";
     EXPECT_EQ(pack->procedures[2].key, "") << "a procedure that is not an object takes every default";
 

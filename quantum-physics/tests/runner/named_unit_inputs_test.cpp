@@ -1,0 +1,91 @@
+// Plain-number inputs whose meaning names the unit their number is in (a mass in u, an energy in GeV, a
+// mass in GeV/c^2): given with that unit, or with it less its power of c, as the form sends what is
+// typed, they compute as the plain number does; given with another unit, the refusal names the unit to
+// drop, and a power of ten away it gives the number to write.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/lib.h"
+#include "lib.h"
+
+namespace runner_named_unit_inputs_test {
+
+using namespace vorn;
+
+namespace {
+
+std::string compute(const std::string& request) { return compute_json(quantum_physics::model_registry(), request); }
+
+std::string request(const char* key, const std::string& inputs) {
+    return std::string(R"({"key":")") + key + R"(","inputs":)" + inputs + "}";
+}
+
+TEST(NamedUnitInputs, TheNamedUnitComputesAsThePlainNumber) {
+    const struct {
+        const char* key;
+        const char* with_units;
+        const char* plain;
+        const char* why;
+    } rows[] = {
+        {"nuclear_reaction_threshold",
+         R"({"m_a":"4.002603 u","m_X":"14.003074 u","m_Y":"16.999131 u","m_b":"1.007825 u"})",
+         R"({"m_a":"4.002603","m_X":"14.003074","m_Y":"16.999131","m_b":"1.007825"})", "masses in u"},
+        {"nuclear_reaction_threshold",
+         R"({"m_a":"4.002603 amu","m_X":"14.003074 Da","m_Y":"16.999131","m_b":"1.007825 u"})",
+         R"({"m_a":"4.002603","m_X":"14.003074","m_Y":"16.999131","m_b":"1.007825"})",
+         "the atomic mass unit by its other names, beside a plain number"},
+        {"fixed_target_cm_energy", R"({"m1":"0.938 GeV","E1":"100 GeV","m2":"0.938 GeV/c^2"})",
+         R"({"m1":"0.938","E1":"100","m2":"0.938"})", "a mass in GeV, c being 1, and in GeV/c^2"},
+        {"hydrogen_transition_reduced_mass", R"({"Z":1,"n_upper":3,"n_lower":2,"M_u":"1.007276 u"})",
+         R"({"Z":1,"n_upper":3,"n_lower":2,"M_u":"1.007276"})", "the nucleus's mass in u"},
+        {"particle_decay_length", R"({"particle":"K_S0","p":"10 GeV/c"})", R"({"particle":"K_S0","p":"10"})",
+         "a momentum in GeV/c"},
+        {"particle_decay_length", R"({"particle":"K_S0","p":"10 GeV"})", R"({"particle":"K_S0","p":"10"})",
+         "and in GeV"},
+    };
+    for (const auto& r : rows) {
+        const std::string plain = compute(request(r.key, r.plain));
+        ASSERT_NE(plain.find(R"("outcome":"SOLVED")"), std::string::npos) << plain;
+        EXPECT_EQ(compute(request(r.key, r.with_units)), plain) << r.why;
+    }
+}
+
+TEST(NamedUnitInputs, AnotherUnitIsRefusedWithTheUnitToDrop) {
+    const struct {
+        const char* key;
+        const char* inputs;
+        const char* message;
+        const char* why;
+    } rows[] = {
+        {"fixed_target_cm_energy", R"({"m1":"938 MeV","E1":"100","m2":"0.938"})",
+         "m1='938 MeV' is not a number in GeV/c^2: drop 'MeV' and write m1 in GeV/c^2 (0.938).",
+         "a power of ten away: the number to write"},
+        {"fixed_target_cm_energy", R"({"m1":"0.938","E1":"100000 MeV","m2":"0.938"})",
+         "E1='100000 MeV' is not a number in GeV: drop 'MeV' and write E1 in GeV (100).", "an energy in MeV"},
+        {"fixed_target_cm_energy", R"({"m1":"1.67e-27 kg","E1":"100","m2":"0.938"})",
+         "m1='1.67e-27 kg' is not a number in GeV/c^2: drop 'kg' and write m1 in GeV/c^2.", "a mass in kilograms"},
+        {"nuclear_reaction_threshold", R"({"m_a":"3727.38 MeV/c^2","m_X":"14","m_Y":"17","m_b":"1"})",
+         "m_a='3727.38 MeV/c^2' is not a number in u: drop 'MeV/c^2' and write m_a in u.", "a mass in MeV/c^2 for u"},
+        {"nuclear_reaction_threshold", R"({"m_a":"4.002603 uu","m_X":"14","m_Y":"17","m_b":"1"})",
+         "m_a='4.002603 uu' is not a number in u: drop 'uu' and write m_a in u.", "the unit typed twice"},
+        {"fixed_target_cm_energy", R"({"m1":"0.938 m","E1":"100","m2":"0.938"})",
+         "m1='0.938 m' is not a number in GeV/c^2: drop 'm' and write m1 in GeV/c^2.", "a unit of another kind"},
+    };
+    for (const auto& r : rows) {
+        const std::string reply = compute(request(r.key, r.inputs));
+        EXPECT_NE(reply.find(R"("outcome":"INVALID_INPUT")"), std::string::npos) << r.why << ": " << reply;
+        EXPECT_NE(reply.find(std::string(R"("message":")") + r.message + "\""), std::string::npos) << r.why << ": " << reply;
+    }
+}
+
+// An input whose meaning names no unit keeps its refusal.
+TEST(NamedUnitInputs, AnInputThatNamesNoUnitTakesNone) {
+    const std::string reply = compute(request("two_body_decay", R"({"M":"139.57 MeV","m1":"105.66","m2":"0"})"));
+    EXPECT_NE(reply.find("is not a number."), std::string::npos) << reply;
+}
+
+}  // namespace
+
+}  // namespace runner_named_unit_inputs_test
