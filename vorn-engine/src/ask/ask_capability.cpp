@@ -67,6 +67,8 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         add_all(ow.asked_words, meaning_terms[first]);
         add_all(ow.asked_words, ow.symbol_pieces);
         ow.asked_words.insert(whole);
+        ow.sides = static_cast<OppositeSides>(opposite_sides_of(phrase_words(out.meaning)) |
+                                              opposite_sides_of(phrase_words(out.symbol)));
         cw.outputs.push_back(std::move(ow));
     }
 

@@ -36,6 +36,8 @@ struct OutputWords {
     // terms, the symbol's pieces and the whole symbol).
     WordSet target_words;
     WordSet asked_words;
+    // The opposite sides its meaning and symbol name ("remaining", "P_plus_x").
+    OppositeSides sides = 0;
 };
 
 struct CapabilityWords {

@@ -34,11 +34,40 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
     return std::nullopt;
 }
 
+// The doubt of a question that points to an output but asks for its opposite ("what fraction has
+// decayed" of a fraction remaining), saying what the capability gives: when no output is left to ask
+// for, or the one left lacks an asked word the opposite one has ("parent" of "how many parent nuclei
+// have decayed", answered by no daughter nuclei).
+std::optional<std::string> opposite_doubt(const CapabilityWords& words, const AskedTerms& asked,
+                                          const std::optional<std::string>& target) {
+    if (asked.sides == 0) return std::nullopt;
+    const OutputWords* pointed = output_asked_regardless_of_sides(words, asked);
+    if (pointed == nullptr) return std::nullopt;
+    const OppositeSides opposed = asked_opposites(asked.sides, pointed->sides);
+    if (opposed == 0) return std::nullopt;
+    if (const OutputWords* taken = target ? output_words_of(words, *target) : nullptr) {
+        if (std::ranges::none_of(asked.terms, [&](const std::string& t) {
+                return pointed->words.contains(t) && !taken->words.contains(t);
+            }))
+            return std::nullopt;
+    }
+    const auto spec = std::ranges::find(words.capability->outputs, pointed->symbol, &OutputSpec::symbol);
+    return "the question asks for the '" + std::string(opposite_side_name(opposed)) + "' one, and this capability gives " +
+           pointed->symbol + ", the " + spec->meaning;
+}
+
 }  // namespace
 
 void read_asked_target(ProcedureReading& reading) {
     AskCandidate& c = reading.candidate;
-    c.target = read_procedure_targets(reading.words(), reading.question().asked_terms);
+    const AskedTerms& asked = reading.question().asked_terms;
+    c.target = read_procedure_targets(reading.words(), asked);
+    if (auto doubt = opposite_doubt(reading.words(), asked, c.target)) {
+        // An output taken only because the one pointed to was left out is not what is asked either.
+        c.target.reset();
+        c.doubts.push_back(std::move(*doubt));
+        return;
+    }
     if (!c.target) {
         c.doubts.emplace_back("the question does not name a result this capability gives");
         return;

@@ -282,6 +282,69 @@ bool means_what_remains(const InputSpec& input) {
     });
 }
 
+namespace {
+
+// The sides, in pairs: a side's opposite is the other bit of its pair.
+constexpr std::string_view kSideNames[] = {"remaining", "decayed", "up",      "down",     "plus",    "minus",
+                                           "transmitted", "reflected", "emitted", "absorbed", "maximum", "minimum",
+                                           "occupied",  "empty",   "excited", "ground"};
+static_assert(std::size(kSideNames) == 8 * sizeof(OppositeSides));
+
+struct SideWord {
+    std::string_view word;  // normalised
+    std::uint8_t side;
+};
+
+// Sorted by word for the search. "decay" is left out: it is as often the process's noun ("the decay
+// constant", "after 10 h of decay") as the verb of what has gone.
+constexpr SideWord kSideWords[] = {
+    {"absorb", 9},        {"absorbance", 9},   {"absorbed", 9},     {"absorbing", 9},    {"absorption", 9},
+    {"decayed", 1},       {"disintegrated", 1}, {"down", 3},        {"emission", 8},     {"emit", 8},
+    {"emitted", 8},       {"emitting", 8},     {"empty", 13},       {"excitation", 14},  {"excited", 14},
+    {"filled", 12},       {"greatest", 10},    {"ground", 15},      {"highest", 10},     {"intact", 0},
+    {"largest", 10},      {"left", 0},         {"lowest", 11},      {"max", 10},         {"maximal", 10},
+    {"maximum", 10},      {"min", 11},         {"minimal", 11},     {"minimum", 11},     {"minus", 5},
+    {"occupancy", 12},    {"occupation", 12},  {"occupied", 12},    {"occupy", 12},      {"plus", 4},
+    {"reflect", 7},       {"reflectance", 7},  {"reflected", 7},    {"reflecting", 7},   {"reflection", 7},
+    {"reflectivity", 7},  {"remain", 0},       {"remained", 0},     {"remaining", 0},    {"smallest", 11},
+    {"survive", 0},       {"survived", 0},     {"surviving", 0},    {"survivor", 0},     {"transmission", 6},
+    {"transmit", 6},      {"transmittance", 6}, {"transmitted", 6}, {"transmitting", 6}, {"transmuted", 1},
+    {"tunnel", 6},        {"tunneled", 6},     {"tunneling", 6},    {"tunnelled", 6},    {"tunnelling", 6},
+    {"undecayed", 0},     {"unfilled", 13},    {"unoccupied", 13},  {"up", 2},           {"vacancy", 13},
+    {"vacant", 13}};
+static_assert(std::ranges::is_sorted(kSideWords, {}, &SideWord::word));
+
+// Each side's bit moved to its opposite's place.
+OppositeSides opposite_of(OppositeSides sides) {
+    constexpr OppositeSides kEven = 0x5555;
+    return static_cast<OppositeSides>(((sides & kEven) << 1) | ((sides >> 1) & kEven));
+}
+
+}  // namespace
+
+OppositeSides opposite_sides_of(std::span<const std::string> words) {
+    OppositeSides sides = 0;
+    for (const std::string& w : words) {
+        const std::string term = normalize_word(w);
+        const auto found = std::ranges::lower_bound(kSideWords, term, {}, &SideWord::word);
+        if (found != std::end(kSideWords) && found->word == term)
+            sides = static_cast<OppositeSides>(sides | (1u << found->side));
+    }
+    return sides;
+}
+
+OppositeSides asked_opposites(OppositeSides asked, OppositeSides result) {
+    const auto asked_only = static_cast<OppositeSides>(asked & ~result);
+    const auto result_only = static_cast<OppositeSides>(result & ~asked);
+    return static_cast<OppositeSides>(asked_only & opposite_of(result_only));
+}
+
+std::string_view opposite_side_name(OppositeSides side) {
+    for (std::size_t k = 0; k < std::size(kSideNames); ++k)
+        if (side & (1u << k)) return kSideNames[k];
+    return {};
+}
+
 bool means_a_count(const InputSpec& input) {
     // Most meanings do not hold the letters at all, and are not read into words.
     if (text_lower(input.meaning).find("number") == std::string::npos) return false;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <ranges>
@@ -137,6 +138,25 @@ bool means_what_remains(const InputSpec& input);
 // Whether the input's meaning says that it counts things ("initial number of nuclei"), so that a share
 // written for it ("75% of the initial number") is not its value.
 bool means_a_count(const InputSpec& input);
+
+// The sides a result may be named by that come in opposite pairs: what remains and what has decayed,
+// up and down, plus and minus, transmitted and reflected, emitted and absorbed, maximum and minimum,
+// occupied and empty, excited and ground. One bit a side; a side and its opposite share a pair of bits
+// (2k, 2k + 1).
+using OppositeSides = std::uint16_t;
+
+// The sides the words name, each word normalised ("remains", "reflection", "spin-down" as its pieces).
+OppositeSides opposite_sides_of(std::span<const std::string> words);
+
+// The sides a question that names the sides `asked` names against a result that names the sides
+// `result`: each side the question names and the result does not, whose opposite the result names and
+// the question does not. None when the question does not ask for the opposite of the result; a result
+// that names both sides of a pair ("partial transmission or total reflection") is the opposite of
+// neither.
+OppositeSides asked_opposites(OppositeSides asked, OppositeSides result);
+
+// The word that names the side of the one bit `side` in a doubt ("decayed").
+std::string_view opposite_side_name(OppositeSides side);
 
 // Whether any field of the document at `position` holds the term.
 bool document_has_term(std::span<const SearchDocument> documents, std::size_t position, std::string_view term);
