@@ -35,16 +35,19 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
 }
 
 // The doubt of a question that points to an output but asks for its opposite ("what fraction has
-// decayed" of a fraction remaining), saying what the capability gives: when no output is left to ask
-// for, or the one left lacks an asked word the opposite one has ("parent" of "how many parent nuclei
-// have decayed", answered by no daughter nuclei).
+// decayed" of a fraction remaining), which no output of the capability names, saying what the
+// capability gives: when no output is left to ask for, or the one left lacks an asked word the
+// opposite one has ("parent" of "how many parent nuclei have decayed", answered by no daughter nuclei).
 std::optional<std::string> opposite_doubt(const CapabilityWords& words, const AskedTerms& asked,
                                           const std::optional<std::string>& target) {
     if (asked.sides == 0) return std::nullopt;
     const OutputWords* pointed = output_asked_regardless_of_sides(words, asked);
     if (pointed == nullptr) return std::nullopt;
     const OppositeSides opposed = asked_opposites(asked.sides, pointed->sides);
-    if (opposed == 0) return std::nullopt;
+    // A capability with an output of the asked side ("reflection" beside "transmission") gives it:
+    // the question just does not single it out.
+    if (opposed == 0 || std::ranges::any_of(words.outputs, [&](const OutputWords& out) { return (out.sides & opposed) != 0; }))
+        return std::nullopt;
     if (const OutputWords* taken = target ? output_words_of(words, *target) : nullptr) {
         if (std::ranges::none_of(asked.terms, [&](const std::string& t) {
                 return pointed->words.contains(t) && !taken->words.contains(t);
