@@ -79,10 +79,11 @@ void read_asked_target(ProcedureReading& reading) {
     if (out == nullptr) return;
     // A word that makes the output a particular kind of its quantity ("kinetic" energy) and that the
     // question does not say.
+    // A word of the side the question names in other words says it ("reflected" of "reflection").
     for (const std::vector<std::string>& pieces : out->head_pieces) {
-        const auto kept = distinctive_words(pieces, reading.question().set);
-        if (!kept.empty()) {
-            c.doubts.push_back("the result is the '" + kept.front() + "' one, which the question does not say");
+        for (const std::string& kept : distinctive_words(pieces, reading.question().set)) {
+            if (asked.sides != 0 && (opposite_sides_of(std::span(&kept, 1)) & asked.sides) != 0) continue;
+            c.doubts.push_back("the result is the '" + kept + "' one, which the question does not say");
             return;
         }
     }

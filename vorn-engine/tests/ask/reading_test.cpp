@@ -162,6 +162,15 @@ TEST(AskedTarget, TheAskedOutputAndTheVariantTheQuestionLeavesOut) {
         {"photo_emission", "Find the energy", "K", {"the result is the 'kinetic' one, which the question does not say"}},
         {"photo_emission", "Find the kinetic energy", "K", {}},
         {"tunnel_barrier", "What is the zorblax?", std::nullopt, {"the question does not name a result this capability gives"}},
+        // A question for one side of an opposite pair takes the output of that side, or says what there is.
+        {"tunnel_barrier", "What is the probability that it is reflected?", "R", {}},
+        {"tunnel_barrier", "What is the probability that it tunnels through?", "T", {}},
+        {"tunnel_barrier", "How large is the reflection probability?", std::nullopt,
+         {"the question does not name a result this capability gives"}},
+        {"photo_emission", "Find the kinetic energy of the absorbed electron", std::nullopt,
+         {"the question asks for the 'absorbed' one, and this capability gives K, the kinetic energy of the emitted "
+          "electron"}},
+        {"photo_emission", "Find the kinetic energy of the emitted electron, not of the absorbed one", "K", {}},
     };
     for (const auto& r : rows) {
         Reading reading(r.key, r.question);

@@ -332,6 +332,44 @@ TEST(DeclaredRanges, Counts) {
     }
 }
 
+// A question asks for the opposite of a result when it names a side the result does not and the
+// result names that side's opposite, which the question does not: the side it asks for, or "" for none.
+TEST(OppositeSides, WhatTheQuestionAsksAgainstWhatTheResultIs) {
+    struct Row {
+        Words asked;   // the words of the asked clause, as phrase_words gives them
+        Words result;  // the words of the result's meaning and symbol
+        const char* opposed;
+        const char* why;
+    } rows[] = {
+        {{"what", "fraction", "has", "decayed"}, {"fraction", "of", "the", "nuclide", "remaining"}, "decayed",
+         "what has gone against what remains"},
+        {{"how", "many", "remain"}, {"nuclei", "remaining"}, "", "another form of the same side"},
+        {{"how", "many", "are", "left", "after", "half", "decayed"}, {"nuclei", "remaining"}, "",
+         "a question that names both sides asks for neither against the other"},
+        {{"what", "is", "the", "decay", "constant"}, {"nuclei", "remaining"}, "", "the process's noun is no side"},
+        {{"probability", "of", "spin", "down"}, {"p", "plus", "x", "probability", "of", "spin", "up"}, "down",
+         "down against up, the symbol's plus aside"},
+        {{"probability", "of", "minus", "x"}, {"p", "plus", "x"}, "minus", "a side the symbol alone names"},
+        {{"tunnelling", "probability"}, {"reflection", "probability"}, "transmitted", "tunnelling is transmission"},
+        {{"reflected"}, {"partial", "transmission", "or", "total", "reflection"}, "", "a result of both sides"},
+        {{"minimum", "kinetic", "energy"}, {"k", "max", "ev"}, "minimum", "a symbol's max"},
+        {{"largest", "uncertainty"}, {"minimum", "momentum", "uncertainty"}, "maximum", "largest is the maximum"},
+        {{"probability", "the", "state", "is", "empty"}, {"occupation", "probability"}, "empty", "empty against occupied"},
+        {{"ground", "state", "probability"}, {"excited", "state", "probability"}, "ground", "ground against excited"},
+        {{"excited", "from", "the", "ground", "state"}, {"excited", "state", "probability"}, "",
+         "the result's side asked for beside its opposite"},
+        {{"absorbed", "fraction"}, {"fraction", "emitted"}, "absorbed", "absorbed against emitted"},
+        {{"absorption"}, {"total", "emission"}, "absorbed", "the nouns of the same sides"},
+        {{"energy", "of", "the", "photon"}, {"photon", "energy"}, "", "no side at all"},
+        {{"fraction", "of", "the", "nuclide", "remaining"}, {"fraction", "decayed"}, "remaining", "the other way round"},
+        {{"spin", "up"}, {"probability", "of", "spin", "down"}, "up", "and again"},
+    };
+    for (const Row& r : rows) {
+        const OppositeSides opposed = asked_opposites(opposite_sides_of(r.asked), opposite_sides_of(r.result));
+        EXPECT_EQ(opposed == 0 ? std::string_view() : opposite_side_name(opposed), r.opposed) << r.why;
+    }
+}
+
 TEST(DocumentHasTerm, AnyFieldOfTheDocumentAtThePosition) {
     std::vector<SearchDocument> docs(2);
     docs[0].fields.resize(2);
