@@ -97,6 +97,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);
 
     cw.symbols = procedure_symbol_table(capability);
+    if (!capability.notation.empty()) cw.notation = read_notation_shape(capability.notation);
     cw.name_terms = content_terms(capability.name);
     cw.sorted_name_terms = sorted_words(cw.name_terms);
     return cw;

@@ -65,6 +65,11 @@ void read_asked_target(ProcedureReading& reading) {
     AskCandidate& c = reading.candidate;
     const AskedTerms& asked = reading.question().asked_terms;
     c.target = read_procedure_targets(reading.words(), asked);
+    // "Find ⟨j1 m1; j2 m2|J M⟩": the notation writes the main result, and names it whole.
+    if (reading.named_by_notation && (!c.target || *c.target == reading.capability.primary)) {
+        c.target = reading.capability.primary;
+        return;
+    }
     if (auto doubt = opposite_doubt(reading.words(), asked, c.target)) {
         // An output taken only because the one pointed to was left out is not what is asked either.
         c.target.reset();
@@ -94,7 +99,8 @@ void read_asked_words(ProcedureReading& reading) {
     const CapabilityWords& words = reading.words();
     const NounPhrase& phrase = reading.question().asked_phrase;
     const WordSet& asked = reading.question().asked_set;
-    if (phrase.head_words.empty()) c.doubts.emplace_back("the question does not say which quantity it asks for");
+    if (phrase.head_words.empty() && !reading.named_by_notation)
+        c.doubts.emplace_back("the question does not say which quantity it asks for");
 
     // A target is one of the outputs whenever the asked-output step set it; a symbol of no output
     // brings only its own words.
