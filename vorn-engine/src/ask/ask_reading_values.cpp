@@ -210,6 +210,15 @@ std::string no_input_doubt(const ProcedureReading& r, const SymbolPair& pair) {
     case SymbolMatch::Kind::input:
         break;
     }
+    if (pair.match.marked_input) {
+        const std::string& input = r.capability.inputs[pair.match.index].symbol;
+        switch (pair.symbol->mark) {
+        case SymbolMark::squared: return text + " is the square of " + input + ", not " + input;
+        case SymbolMark::power: return text + " is a power of " + input + ", not " + input;
+        case SymbolMark::mean: return text + " is the mean of " + input + ", not " + input;
+        case SymbolMark::plain: break;
+        }
+    }
     return text + " is not a symbol of this capability";
 }
 
