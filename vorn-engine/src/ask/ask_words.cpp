@@ -6,6 +6,7 @@
 
 #include "ask/ask_index.h"
 #include "ask/ask_numbers.h"
+#include "ask/ask_symbols.h"
 #include "runtime/py.h"
 #include "runtime/text_case.h"
 
@@ -26,7 +27,7 @@ float forward_weight(std::size_t count) { return count == 1 ? 1.5f : 0.5f; }
 
 // One step of a context walk over the token at k; false when the walk ends at this token.
 bool take_context_token(std::span<const QuestionToken> tokens, std::size_t k, std::size_t& count,
-                        float (*weight_of)(std::size_t), std::optional<bool> atomic_states,
+                        bool forward, std::optional<bool> atomic_states,
                         std::vector<WeightedWord>& out) {
     const QuestionToken& t = tokens[k];
     // The digits of a name ("carbon-14") are no value: the walk goes on past them.
@@ -34,7 +35,9 @@ bool take_context_token(std::span<const QuestionToken> tokens, std::size_t k, st
     if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return false;
     if (is_end_of_sentence_symbol(t) || t.text == "and") return false;
     if (t.kind != TokenKind::Word) return true;  // "m / s" does not cut the walk
-    const float weight = weight_of(++count);
+    // Ahead, a symbol written with its own value is that value's ("at 10 K with Θ = 428 K").
+    if (forward && value_written_with(tokens, k)) return false;
+    const float weight = forward ? forward_weight(++count) : backward_weight(++count);
     for (std::string_view piece : hyphen_pieces(t.text)) {
         std::string word = normalize_word(without_apostrophes(piece));
         if (is_stop_word(word)) continue;
@@ -101,6 +104,8 @@ std::vector<std::string> words_of(std::span<const QuestionToken> tokens, bool na
             }
             if (is_name_sign(tokens, k)) words.push_back(t.text);
             if (k == taken_symbol) continue;
+            // A lone letter written with a value is a symbol ("n = 2"), never the choice of that name.
+            if (t.kind == TokenKind::Word && utf8_length(t.raw) == 1 && value_written_with(tokens, k)) continue;
             if (t.kind == TokenKind::Word && names_nuclide_element(tokens, k, atomic_states)) {
                 words.push_back(text_lower(*element_symbol_of(t.text)));
                 continue;
@@ -151,10 +156,10 @@ std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tok
     if (position >= tokens.size()) return words;
     std::size_t count = 0;
     for (std::size_t p = position; p > first && count < kBackwardWords;)
-        if (!take_context_token(tokens, --p, count, backward_weight, atomic_states, words)) break;
+        if (!take_context_token(tokens, --p, count, false, atomic_states, words)) break;
     count = 0;
     for (std::size_t p = position + unit_count + 1; p < tokens.size() && count < kForwardWords; ++p)
-        if (!take_context_token(tokens, p, count, forward_weight, atomic_states, words)) break;
+        if (!take_context_token(tokens, p, count, true, atomic_states, words)) break;
     return words;
 }
 

@@ -54,7 +54,8 @@ std::vector<std::string> phrase_words(std::string_view text);
 
 // question_words with the digits and the charge signs of names kept where they stand ("co", "60" of
 // "Co-60"; "b", "+" of "B+"): the words a choice is looked for in, so that "U-235" is told from "U-238"
-// and a part label "B." is no "B+". `atomic_states` as for is_name_number.
+// and a part label "B." is no "B+"; a lone letter written with a value ("n = 2") is a symbol, and left
+// out. `atomic_states` as for is_name_number.
 std::vector<std::string> words_with_name_numbers(std::span<const QuestionToken> tokens,
                                                  std::optional<bool> atomic_states = std::nullopt);
 
@@ -64,7 +65,8 @@ std::vector<std::string> choice_words(std::string_view choice);
 // The normalised, stop-listed words written around the value whose first token is at `position`
 // (before it up to six words, after its unit up to three), nearest first, backward words before
 // forward ones, each weighted by its distance. A number, a group, one of ". ? ! ; ," or "and" ends a
-// walk; other symbols are passed over, and so are the digits of names. `atomic_states` as for
+// walk, and so does, ahead, a word written with a value of its own ("Θ = 428 K"); other symbols are
+// passed over, and so are the digits of names. `atomic_states` as for
 // is_name_number: given by a reader that asks for the words of many values of one question. The
 // backward walk ends before `first`: the words before it are not the value's.
 std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
