@@ -285,7 +285,11 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     }
     auto v = written_value(r, *input, value);
     if (!v) return;
-    if (r.inputs_read.contains(input->symbol)) r.candidate.doubts.push_back(input->symbol + " is given twice");
+    // The later value replaces the earlier, which is then placed nowhere.
+    if (r.inputs_read.contains(input->symbol)) {
+        r.candidate.doubts.push_back(input->symbol + " is given twice");
+        ++r.candidate.unread;
+    }
     r.inputs_read.insert_or_assign(input->symbol, std::move(*v));
     take_pair(r, pair);
 }
