@@ -336,25 +336,30 @@ bool is_joined_symbol(std::span<const QuestionToken> tokens, std::size_t k, std:
 }
 
 // The tokens and mark of a symbol written around the word at k, whose letter ends at `end`, from
-// `first_free` on: "|α|²", "α^2", "n̄", "⟨n⟩". None for a plain one, and for "|α|" alone, which writes the
-// letter's magnitude.
+// `first_free` on: "|α|²", "α^2", "n̄", "⟨n⟩". Plain for a word written with none, and for "|α|" alone,
+// which writes the letter's magnitude.
 struct MarkedSpan {
     std::size_t first = 0, end = 0;
     SymbolMark mark = SymbolMark::plain;
     std::size_t letter_end = 0;  // after the letter's last token
 };
 MarkedSpan marked_span(std::span<const QuestionToken> tokens, std::size_t k, std::size_t end, std::size_t first_free) {
-    MarkedSpan m{k, end, SymbolMark::plain, end};
-    const bool opens = k > first_free && !tokens[k].after_space;
-    if (opens && is_joined_symbol(tokens, end, {"\u27E9", ">", "\u3009"}) &&
-        (tokens[k - 1].raw == "\u27E8" || tokens[k - 1].raw == "<" || tokens[k - 1].raw == "\u3008")) {
-        return {k - 1, end + 1, SymbolMark::mean, end};
+    // The brackets or bars joined around it, as many on each side ("⟨⟨n⟩⟩", "||α||").
+    std::size_t first = k, after = end;
+    bool angles = false, bars = false;
+    while (first > first_free && !tokens[first].after_space && after < tokens.size() && !tokens[after].after_space) {
+        const std::string& open = tokens[first - 1].raw;
+        const std::string& close = tokens[after].raw;
+        const bool angle = (open == "\u27E8" || open == "<" || open == "\u3008") &&
+                           (close == "\u27E9" || close == ">" || close == "\u3009");
+        const bool bar = open == "|" && close == "|";
+        if (!angle && !bar) break;
+        angles = angles || angle;
+        bars = bars || bar;
+        --first;
+        ++after;
     }
-    std::size_t p = end;
-    if (opens && tokens[k - 1].raw == "|" && is_joined_symbol(tokens, end, {"|"})) {
-        m.first = k - 1;
-        ++p;
-    }
+    std::size_t p = bars || angles ? after : end;
     // The squares and powers written after it.
     std::size_t squares = 0, powers = 0;
     while (true) {
@@ -369,10 +374,13 @@ MarkedSpan marked_span(std::span<const QuestionToken> tokens, std::size_t k, std
             break;
         }
     }
+    // A mean whatever else is written around it ("|⟨n⟩|²" too); "|α|" alone writes the letter's magnitude,
+    // no mark.
+    if (angles) return {first, p, SymbolMark::mean, end};
     if (squares + powers > 0)
-        return {m.first, p, squares == 1 && powers == 0 ? SymbolMark::squared : SymbolMark::power, end};
+        return {bars ? first : k, p, squares == 1 && powers == 0 ? SymbolMark::squared : SymbolMark::power, end};
     // A bar over it, as a combining mark.
-    if (m.first == k && is_joined_symbol(tokens, end, {"\u0304", "\u0305"})) return {k, end + 1, SymbolMark::mean, end};
+    if (is_joined_symbol(tokens, end, {"\u0304", "\u0305"})) return {k, end + 1, SymbolMark::mean, end};
     return {k, end, SymbolMark::plain, end};
 }
 
