@@ -100,6 +100,9 @@ TEST(ValueContextWords, NearestFirstWeightedByDistanceWithinTheSentence) {
         {"[1, 2] mass 5 kg", 1, {{"mass", 1.0f}}, "a group ends the walk"},
         {"vectors [1, 2] of the lead", 0, {{"vector", 1.0f}, {"lead", 0.5f}}, "a list value"},
         {"5 kg", 1, {}, "nothing around the value"},
+        {"at 10 K copper theta = 428 K", 1, {{"copper", 1.5f}}, "a symbol written with its own value ends the forward walk"},
+        {"at 10 K copper theta 428 K", 1, {{"copper", 1.5f}, {"theta", 0.5f}}, "without a sign it is a word of the value"},
+        {"theta = 428 K", 1, {{"theta", 1.0f}}, "behind the value, its own symbol is one of its words"},
     };
     for (const auto& r : rows) {
         const auto tokens = normalize_and_tokenize(r.text);
@@ -136,6 +139,11 @@ TEST(ChoiceWords, NamesKeepTheirDigits) {
     EXPECT_EQ(words_with_name_numbers(normalize_and_tokenize("carbon and m^2 C")), (Words{"carbon", "and", "m", "c"}))
         << "an element without a mass number, and an exponent before a blank, stay as they are";
     EXPECT_TRUE(choice_words("0").empty()) << "a bare number is no name";
+    EXPECT_EQ(words_with_name_numbers(normalize_and_tokenize("For n = 2 and p: 3 GeV, a n decays")),
+              (Words{"for", "and", "gev", "a", "n", "decays"}))
+        << "a lone letter written with a value is a symbol; the same letter as a word is a name";
+    EXPECT_EQ(words_with_name_numbers(normalize_and_tokenize("particle = n, nu = 2")), (Words{"particle", "n", "nu"}))
+        << "a letter written as a value is a name, and a longer symbol stays";
 }
 
 TEST(WordOverlapScore, DistinctWordsAtTheirFirstWeightTimesTheirFactor) {
