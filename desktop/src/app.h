@@ -381,6 +381,10 @@ void label(std::string_view text, TextStyle style, Rgba colour);
 bool button(std::string_view text, bool enabled = true);
 // A text in `colour` that reads as a link and answers a click; it wraps like a label.
 bool link(std::string_view text, Rgba colour);
+// The text as it fits in `width` points, drawn in `font` at `size`: the whole text when it fits, else
+// its first whole words and "…" (a first word wider than the width by itself is cut between
+// characters), and nothing when not even the ellipsis fits.
+std::string fit_to_width(std::string_view text, const ImFont& font, float size, float width);
 // A row of items that continues on the next line where the next item does not fit.
 class WrapRow {
 public:
@@ -477,6 +481,7 @@ std::string about_counts(const std::vector<IndexModel>& index);
 struct ShellLayout {
     float side_width = 330.0f;
     float top_height = 46.0f;
+    float drag_start_width = 330.0f;  // the side panel's width when its edge was grabbed
     bool settled = true;  // false when this frame's layout moved and another frame should follow
 };
 

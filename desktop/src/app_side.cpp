@@ -51,10 +51,18 @@ std::optional<std::string> draw_topic_list(const IndexModel& model, const std::o
         if (!open) continue;
         for (const IndexCap& cap : topic.caps) {
             const bool selected = cap.key == shown_key;
+            // A name wider than the panel ends in whole words and an ellipsis, and shows whole on hover.
+            const std::string shown = fit_to_width(cap.display, *ImGui::GetFont(), ImGui::GetFontSize(),
+                                                   ImGui::GetContentRegionAvail().x);
             ImGui::PushID(cap.key.c_str());
-            if (ImGui::Selectable(cap.display.c_str(), selected)) chosen = cap.key;
+            if (ImGui::Selectable((shown + "###entry").c_str(), selected)) chosen = cap.key;
             ImGui::PopID();
-            probe_item(cap.display);
+            probe_item(shown);
+            if (shown.size() != cap.display.size() && ImGui::IsItemHovered()) {
+                ImGui::BeginTooltip();
+                label(cap.display, kProportional, kTreeTextSize, palette.text);
+                ImGui::EndTooltip();
+            }
             if (selected && reveal) ImGui::ScrollToItem(ImGuiScrollFlags_AlwaysCenterY);
         }
     }

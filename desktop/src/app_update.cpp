@@ -164,9 +164,16 @@ void update(AppState& state, GuiContext& gui, ShellLayout& layout) {
     ImGui::SetCursorPos(ImVec2(side, top));
     ImGui::InvisibleButton("##side_edge", ImVec2(kSplitterWidth, body));
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
-    if (ImGui::IsItemActive() && ImGui::GetIO().MouseDelta.x != 0.0f) {
-        layout.side_width = std::clamp(side + ImGui::GetIO().MouseDelta.x, kSideMin, kSideMax);
-        layout.settled = false;
+    // The edge follows the pointer from where it was grabbed: a frame's own movement would also count
+    // the way the pointer came before the press, and a drag past either end would lose its place.
+    if (ImGui::IsItemActivated()) layout.drag_start_width = side;
+    if (ImGui::IsItemActive()) {
+        const float width =
+            std::clamp(layout.drag_start_width + ImGui::GetMouseDragDelta(ImGuiMouseButton_Left, 0.0f).x, kSideMin, kSideMax);
+        if (width != layout.side_width) {
+            layout.side_width = width;
+            layout.settled = false;
+        }
     }
 
     ImGui::SetCursorPos(ImVec2(side + 20.0f, top + 14.0f));

@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "math_gui.h"
+#include "runtime/utf8.h"
 
 #include <imgui_internal.h>
 
@@ -89,6 +90,30 @@ bool link(std::string_view text, Rgba colour) {
     }
     probe_item(text);
     return clicked;
+}
+
+std::string fit_to_width(std::string_view text, const ImFont& font, float size, float width) {
+    const auto measure = [&](std::size_t begin, std::size_t end) {
+        return font.CalcTextSizeA(size, FLT_MAX, 0.0f, text.data() + begin, text.data() + end).x;
+    };
+    if (measure(0, text.size()) <= width) return std::string(text);
+    constexpr std::string_view kEllipsis = "\u2026";
+    const float room = width - font.CalcTextSizeA(size, FLT_MAX, 0.0f, kEllipsis.data(), kEllipsis.data() + kEllipsis.size()).x;
+    if (room < 0.0f) return {};
+    // The first line the text would wrap to in the room left beside the ellipsis: whole words, or the
+    // first word cut between characters when it is wider than the room by itself.
+    const std::vector<TextLine> lines = wrap_text(text, room, measure);
+    std::size_t end = lines.empty() ? 0 : lines.front().end;
+    // A line keeps at least one character, even one wider than the room.
+    while (end > 0 && measure(0, end) > room) {
+        do --end;
+        while (end > 0 && vorn::utf8_is_continuation(text[end]));
+    }
+    // A blank, a comma or a colon before the ellipsis reads as a name that goes on with nothing.
+    while (end > 0 && std::string_view(" ,;:").find(text[end - 1]) != std::string_view::npos) --end;
+    std::string fitted(text.substr(0, end));
+    fitted += kEllipsis;
+    return fitted;
 }
 
 void WrapRow::next(float width) {

@@ -224,17 +224,24 @@ TEST(SubmitQuestion, AQuestionReadAsNothingLeavesTheFallbackAndThePage) {
 }
 
 // The embedded reader end to end: a complete question opens its page filled in and computes it; one
-// that lacks a value opens the page with that input empty and pointed at, and computes nothing.
+// that lacks a value opens the page with that input empty and pointed at, and computes nothing; a
+// question in textbook prose opens the capability it matches best with the value it placed, lists
+// others, and leaves computing to the user.
 TEST(SubmitQuestion, TheReaderOpensWhatItRead) {
     struct Case {
         const char* question;
+        const char* key;
+        const char* title;
         std::vector<std::pair<std::string, std::string>> values;
         bool computes;
         std::optional<std::string> focus;
     };
+    constexpr const char* kBohr = "Energy level of a hydrogen-like atom (Bohr model)";
     const Case cases[] = {
-        {"Bohr level: Z = 2, n = 3", {{"Z", "2"}, {"n", "3"}}, true, std::nullopt},
-        {"Bohr energy level for Z = 2", {{"Z", "2.0"}, {"n", ""}}, false, "n"},
+        {"Bohr level: Z = 2, n = 3", "bohr_energy_level", kBohr, {{"Z", "2"}, {"n", "3"}}, true, std::nullopt},
+        {"Bohr energy level for Z = 2", "bohr_energy_level", kBohr, {{"Z", "2.0"}, {"n", ""}}, false, "n"},
+        {"A photon has a wavelength of 500 nm. What is its energy?", "photon_energy", "Photon energy from wavelength",
+         {{"lam", "500"}}, false, std::nullopt},
     };
     for (const Case& c : cases) {
         Headless app;
@@ -242,8 +249,8 @@ TEST(SubmitQuestion, TheReaderOpensWhatItRead) {
         zemrak::submit_question(*app.state, app.gui);
         ASSERT_TRUE(app.state->ask_reading) << c.question;
         EXPECT_FALSE(app.state->search_fallback) << c.question;
-        ASSERT_EQ(page_key(*app.state), "bohr_energy_level") << c.question;
-        EXPECT_EQ(zemrak::capability_page(*app.state)->display_title, "Energy level of a hydrogen-like atom (Bohr model)");
+        ASSERT_EQ(page_key(*app.state), c.key) << c.question;
+        EXPECT_EQ(zemrak::capability_page(*app.state)->display_title, c.title);
         for (const auto& [name, value] : c.values) EXPECT_EQ(field(*app.state, name).value, value) << c.question << ": " << name;
         EXPECT_EQ(app.state->generation, c.computes ? 1u : 0u) << c.question;
         EXPECT_EQ(app.state->ask_reading->answered, c.computes) << c.question;
@@ -251,6 +258,8 @@ TEST(SubmitQuestion, TheReaderOpensWhatItRead) {
         app.settle();
         EXPECT_TRUE(app.probe.contains("Read as:")) << c.question;
         EXPECT_TRUE(app.probe.contains(std::string("Your question: ") + c.question)) << c.question;
+        // What was not read whole names other capabilities it may be.
+        EXPECT_EQ(app.probe.contains("Or read as:"), !c.computes) << c.question;
     }
 }
 

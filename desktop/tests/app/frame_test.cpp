@@ -330,7 +330,9 @@ TEST(TopBar, TheSidePanelResizesWithinItsRange) {
     app.frame();
     io.MouseDown[0] = true;
     app.frame();
-    for (auto [x, want] : {std::pair{432.0f, 430.0f}, {900.0f, 560.0f}, {100.0f, 250.0f}}) {
+    // Past either end the edge stops, and back inside the range it is again where the pointer is.
+    for (auto [x, want] : {std::pair{432.0f, 430.0f}, {900.0f, 560.0f}, {600.0f, 560.0f}, {402.0f, 400.0f},
+                           {100.0f, 250.0f}, {272.0f, 270.0f}, {100.0f, 250.0f}}) {
         io.MousePos = ImVec2(x, y);
         app.frame();
         EXPECT_FLOAT_EQ(app.layout.side_width, want) << "dragged to " << x;
@@ -342,6 +344,26 @@ TEST(TopBar, TheSidePanelResizesWithinItsRange) {
     const zemrak::ProbeItem* brand = app.probe.find(zemrak::find_index_model(zemrak::bundled_index(), zemrak::kModelId)->display);
     ASSERT_NE(brand, nullptr);
     EXPECT_LT(brand->min.x, 330.0f);
+}
+
+TEST(TopBar, APressAsThePointerReachesTheEdgeDoesNotMoveIt) {
+    Headless app;
+    app.settle();
+    ImGuiIO& io = ImGui::GetIO();
+    const float y = app.layout.top_height + 200.0f;
+    io.MousePos = ImVec2(150.0f, y);
+    app.frame();
+    // The pointer arrives on the edge in the same frame as the press.
+    io.MousePos = ImVec2(332.0f, y);
+    io.MouseDown[0] = true;
+    app.frame();
+    app.frame();
+    EXPECT_FLOAT_EQ(app.layout.side_width, 330.0f);
+    io.MousePos = ImVec2(362.0f, y);
+    app.frame();
+    EXPECT_FLOAT_EQ(app.layout.side_width, 360.0f);
+    io.MouseDown[0] = false;
+    app.frame();
 }
 
 TEST(TopBar, TheBrandReturnsHomeAndClearsTheReading) {

@@ -28,7 +28,7 @@ const zemrak::ProbeItem* side_panel_item(const Headless& app, std::string_view t
 struct Panel : Headless {
     zemrak::KeyLatch latch;
 
-    Panel() { settle(); }
+    explicit Panel(zemrak::LaunchOptions options = {}) : Headless(std::move(options)) { settle(); }
 
     void press(int key) {
         ImGuiIO& io = ImGui::GetIO();
@@ -267,6 +267,82 @@ TEST(TopicTree, ShowsThePageOpenedFromAHitInItsOpenTopic) {
     ASSERT_NE(after, nullptr);
     EXPECT_FLOAT_EQ(after->min.y, before.min.y);
     EXPECT_EQ(panel.state->generation, 2u);
+}
+
+// The side list's entry of a capability: drawn under its whole name, or under whole words of it and
+// an ellipsis.
+const zemrak::ProbeItem* entry_item(const Headless& app, std::string_view name) {
+    constexpr std::string_view kEllipsis = "\u2026";
+    for (auto it = app.probe.items.rbegin(); it != app.probe.items.rend(); ++it) {
+        if (it->max.x > app.layout.side_width) continue;
+        if (it->text == name) return &*it;
+        if (!it->text.ends_with(kEllipsis)) continue;
+        const std::string_view words = std::string_view(it->text).substr(0, it->text.size() - kEllipsis.size());
+        if (!words.empty() && name.starts_with(words) && name.size() > words.size() &&
+            std::string_view(" ,;:").find(name[words.size()]) != std::string_view::npos)
+            return &*it;
+    }
+    return nullptr;
+}
+
+// Every topic opened in turn, at the narrowest, the first and the widest panel and between, in both
+// themes: each entry is drawn as its probe says, within the panel, a long name in whole words with an
+// ellipsis; pointing at a shortened entry shows the whole name beside it, and at a whole one nothing.
+TEST(TopicTree, LongNamesEndInWholeWordsAndAnEllipsisAndShowWholeOnHover) {
+    struct Case {
+        const char* theme;
+        float side_width;
+        bool some_shortened;
+    };
+    const Case cases[] = {{"dark", 250.0f, true}, {"light", 250.0f, true}, {"dark", 330.0f, true},
+                          {"light", 420.0f, false}, {"dark", 560.0f, false}, {"light", 560.0f, false}};
+    const zemrak::IndexModel* model = zemrak::find_index_model(zemrak::bundled_index(), zemrak::kModelId);
+    ASSERT_NE(model, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.theme) + " at " + std::to_string(c.side_width));
+        Panel panel({std::nullopt, c.theme, std::nullopt});
+        ASSERT_EQ(panel.state->dark, std::string_view(c.theme) == "dark");
+        panel.layout.side_width = c.side_width;
+        panel.settle();
+        const ImFont* tree_font = zemrak::family_font(zemrak::kProportional, 13.5f);
+        ASSERT_NE(tree_font, nullptr);
+        ASSERT_NE(tree_font->FindGlyphNoFallback(0x2026), nullptr) << "the list's face has no ellipsis";
+        std::size_t shortened = 0;
+        for (const zemrak::IndexTopic& topic : model->topics) {
+            panel.click_side(topic.name);
+            panel.frame();
+            const zemrak::ProbeItem* box = panel.side_item("##search");
+            ASSERT_NE(box, nullptr);
+            const float right = box->max.x;  // the panel's inner edge, where the list is cut off
+            std::vector<app_test::DrawnLine> lines = app_test::drawn_lines({tree_font});
+            std::erase_if(lines, [&](const app_test::DrawnLine& line) { return line.left > c.side_width; });
+            for (const zemrak::IndexCap& cap : topic.caps) {
+                const zemrak::ProbeItem* entry = entry_item(panel, cap.display);
+                ASSERT_NE(entry, nullptr) << cap.display << " is not in the list of " << topic.name;
+                const auto drawn = std::find_if(lines.begin(), lines.end(), [&](const app_test::DrawnLine& line) {
+                    return line.baseline > entry->min.y && line.baseline < entry->max.y;
+                });
+                ASSERT_NE(drawn, lines.end()) << entry->text << " is not drawn";
+                EXPECT_EQ(drawn->glyphs, app_test::glyphs_of(entry->text)) << entry->text;
+                EXPECT_LE(drawn->right, right + 0.5f) << entry->text << " runs past the panel";
+                shortened += entry->text != cap.display;
+            }
+            // Pointing at an entry: a shortened one shows its whole name in a tooltip, a whole one none.
+            for (const zemrak::IndexCap& cap : topic.caps) {
+                const zemrak::ProbeItem entry = *entry_item(panel, cap.display);
+                ImGui::GetIO().MousePos = ImVec2((entry.min.x + entry.max.x) * 0.5f, (entry.min.y + entry.max.y) * 0.5f);
+                panel.frame();
+                panel.frame();
+                const bool in_tooltip = std::ranges::any_of(panel.probe.items, [&](const zemrak::ProbeItem& item) {
+                    return item.text == cap.display && item.window.starts_with("##Tooltip");
+                });
+                EXPECT_EQ(in_tooltip, entry.text != cap.display) << entry.text;
+            }
+            ImGui::GetIO().MousePos = ImVec2(-1.0f, -1.0f);
+            panel.click_side(topic.name);  // closed again, so that the next topic's entries are in view
+        }
+        EXPECT_EQ(shortened > 0, c.some_shortened) << shortened << " entries shortened";
+    }
 }
 
 }  // namespace

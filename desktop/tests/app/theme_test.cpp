@@ -54,6 +54,7 @@ TEST(Fonts, TheProgramsCharactersHaveGlyphs) {
     const Case cases[] = {
         {zemrak::style_font(zemrak::TextStyle::Body), words + symbols},
         {zemrak::style_font(zemrak::TextStyle::Button), words + symbols},
+        {zemrak::family_font(zemrak::kProportional, 13.5f), words + symbols},  // the side list's entries
         {zemrak::style_font(zemrak::TextStyle::Monospace), words + symbols},
         {zemrak::family_font(zemrak::kMathItalic, 32.0f), words + symbols},
         {zemrak::family_font(zemrak::kBold, 19.0f), words},

@@ -17,69 +17,9 @@ namespace {
 using app_test::Headless;
 using app_test::frame_with;
 using app_test::palette;
-
-// One line of text as drawn: its glyphs left to right (a blank draws none) and their extent.
-struct DrawnLine {
-    float baseline = 0;
-    float left = 0, right = 0;
-    std::u32string glyphs;
-};
-
-// The lines the last rendered frame drew in `fonts`, top to bottom. A glyph is a quad whose corners
-// carry the texture coordinates of one glyph of those fonts; its baseline follows from the glyph's
-// offsets at the size the quad was drawn at.
-std::vector<DrawnLine> drawn_lines(std::initializer_list<const ImFont*> fonts) {
-    std::map<std::pair<float, float>, std::pair<const ImFont*, const ImFontGlyph*>> atlas;
-    for (const ImFont* font : fonts)
-        for (const ImFontGlyph& g : font->Glyphs)
-            if (g.Visible) atlas[{g.U0, g.V0}] = {font, &g};
-    struct Glyph {
-        float baseline, x0, x1;
-        char32_t c;
-    };
-    std::vector<Glyph> drawn;
-    const ImDrawData* data = ImGui::GetDrawData();
-    for (int l = 0; l < data->CmdListsCount; ++l) {
-        const ImVector<ImDrawVert>& v = data->CmdLists[l]->VtxBuffer;
-        for (int i = 0; i + 3 < v.Size; ++i) {
-            const auto it = atlas.find({v[i].uv.x, v[i].uv.y});
-            if (it == atlas.end()) continue;
-            const auto [font, g] = it->second;
-            const bool quad = v[i + 1].uv.x == g->U1 && v[i + 1].uv.y == g->V0 && v[i + 2].uv.x == g->U1 &&
-                              v[i + 2].uv.y == g->V1 && v[i + 3].uv.x == g->U0 && v[i + 3].uv.y == g->V1;
-            if (!quad || g->Y1 <= g->Y0) continue;
-            const float scale = (v[i + 2].pos.y - v[i].pos.y) / (g->Y1 - g->Y0);
-            const float top = v[i].pos.y - g->Y0 * scale;
-            drawn.push_back({top + font->Ascent * scale, v[i].pos.x, v[i + 1].pos.x, static_cast<char32_t>(g->Codepoint)});
-            i += 3;
-        }
-    }
-    std::sort(drawn.begin(), drawn.end(), [](const Glyph& a, const Glyph& b) { return a.baseline < b.baseline; });
-    std::vector<DrawnLine> lines;
-    for (const Glyph& g : drawn) {
-        if (lines.empty() || g.baseline - lines.back().baseline > 3.0f) lines.push_back({g.baseline, g.x0, g.x1, {}});
-        lines.back().left = std::min(lines.back().left, g.x0);
-        lines.back().right = std::max(lines.back().right, g.x1);
-    }
-    for (DrawnLine& line : lines) {
-        std::vector<const Glyph*> on;
-        for (const Glyph& g : drawn)
-            if (std::abs(g.baseline - line.baseline) <= 3.0f) on.push_back(&g);
-        std::sort(on.begin(), on.end(), [](const Glyph* a, const Glyph* b) { return a->x0 < b->x0; });
-        for (const Glyph* g : on) line.glyphs += g->c;
-    }
-    return lines;
-}
-
-// The characters of a text that draw a glyph: all but blanks.
-std::u32string glyphs_of(std::string_view text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = vorn::utf8_next_char(text, i);
-        if (c != U' ') out += c;
-    }
-    return out;
-}
+using app_test::DrawnLine;
+using app_test::drawn_lines;
+using app_test::glyphs_of;
 
 // Each of `numbers` (a number with its unit) drawn on one line, and the lines together giving `text`.
 void expect_whole(const std::vector<DrawnLine>& lines, std::string_view text, const std::vector<std::string>& numbers) {

@@ -2,6 +2,8 @@
 // Enter) reach the search box, and the hit list is drawn as the committed screenshot shows it.
 #include "window_support.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace window_search_window_test {
@@ -51,6 +53,116 @@ TEST(SearchWindow, CtrlKTypingArrowDownAndEnterOpenTheSecondHit) {
     // Escape in the box empties it and the topic tree comes back.
     ASSERT_TRUE(send_keys(*window, id, "key ctrl+k", [&] { return ImGui::GetIO().WantTextInput; }));
     ASSERT_TRUE(send_keys(*window, id, "key Escape", [&] { return state.search_text.empty(); }));
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// Frames for the X server's events to come in.
+void frames(zemrak::Window& window, int count) {
+    for (int i = 0; i < count; ++i) {
+        window.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The last item drawn with this text left of `right` (the page may show the same names).
+const zemrak::ProbeItem* side_item(const zemrak::UiProbe& probe, std::string_view text, float right) {
+    for (auto it = probe.items.rbegin(); it != probe.items.rend(); ++it)
+        if (it->text == text && it->max.x <= right) return &*it;
+    return nullptr;
+}
+
+// The side list at the narrowest and the widest panel the edge can be dragged to, in both themes: the
+// entries of an open topic are drawn whole where they fit and otherwise end in whole words and an
+// ellipsis; pointing at a shortened one shows its whole name (the frame with it is the committed
+// screenshot).
+TEST(SideList, DraggedNarrowLongNamesEndInAnEllipsisAndShowWholeOnHover) {
+    const zemrak::IndexModel* model = zemrak::find_index_model(zemrak::bundled_index(), zemrak::kModelId);
+    ASSERT_NE(model, nullptr);
+    const zemrak::IndexTopic* wells = nullptr;
+    for (const zemrak::IndexTopic& topic : model->topics)
+        if (topic.name == "Quantum wells") wells = &topic;
+    ASSERT_NE(wells, nullptr);
+    const std::string longest = "Probability beyond the classical turning points (harmonic oscillator)";
+    ASSERT_TRUE(std::ranges::any_of(wells->caps, [&](const zemrak::IndexCap& cap) { return cap.display == longest; }));
+
+    for (const char* theme : {"dark", "light"}) {
+        SCOPED_TRACE(theme);
+        zemrak::UiProbe probe;
+        ASSERT_TRUE(run("xdotool mousemove --sync 150 845"));
+        auto window = open_window({std::nullopt, theme, std::nullopt});
+        ASSERT_NE(window, nullptr);
+        (void)settled_frame(*window);
+        XClient client;
+        const ::Window id = client.find("zemrak-quantum-physics", 10);
+        ASSERT_NE(id, 0u);
+        const std::string to = " --window " + std::to_string(id) + " ";
+
+        // The topic opened with a click on its header.
+        const zemrak::ProbeItem* header = side_item(probe, wells->name, 330.0f);
+        ASSERT_NE(header, nullptr);
+        const int header_y = static_cast<int>((header->min.y + header->max.y) / 2);
+        ASSERT_TRUE(run("xdotool mousemove --sync" + to + "150 " + std::to_string(header_y) + " click 1"));
+        frames(*window, 6);
+
+        // The panel's edge (its first 6 points right of the panel) dragged to each end of its range.
+        int edge = 333;
+        for (const int width : {250, 560}) {
+            SCOPED_TRACE(width);
+            // The press comes a few frames after the pointer arrives, as a hand's would.
+            ASSERT_TRUE(run("xdotool mousemove --sync" + to + std::to_string(edge) + " 400"));
+            frames(*window, 4);
+            ASSERT_TRUE(run("xdotool mousedown 1"));
+            frames(*window, 4);
+            ASSERT_TRUE(run("xdotool mousemove --sync" + to + std::to_string(width + 3) + " 400"));
+            frames(*window, 4);
+            ASSERT_TRUE(run("xdotool mouseup 1"));
+            edge = width + 3;
+            ASSERT_TRUE(run("xdotool mousemove --sync" + to + std::to_string(width + 200) + " 845"));
+            probe.clear();
+            frames(*window, 6);
+            const zemrak::ProbeItem* box = side_item(probe, "##search", static_cast<float>(width));
+            ASSERT_NE(box, nullptr);
+            EXPECT_FLOAT_EQ(box->max.x, static_cast<float>(width) - 12.0f) << "the panel is not " << width << " wide";
+
+            // Each entry drawn under its name, or whole words of it and the ellipsis.
+            std::optional<zemrak::ProbeItem> shortened;
+            for (const zemrak::IndexCap& cap : wells->caps) {
+                const zemrak::ProbeItem* entry = nullptr;
+                for (auto it = probe.items.rbegin(); it != probe.items.rend() && !entry; ++it) {
+                    if (it->max.x > static_cast<float>(width)) continue;
+                    if (it->text == cap.display) entry = &*it;
+                    const std::string_view text = it->text;
+                    if (text.ends_with("\u2026") && text.size() > 3) {
+                        const std::string_view words = text.substr(0, text.size() - 3);
+                        if (cap.display.starts_with(words) && cap.display[words.size()] == ' ') entry = &*it;
+                    }
+                }
+                ASSERT_NE(entry, nullptr) << cap.display;
+                EXPECT_LE(entry->max.x, static_cast<float>(width)) << entry->text;
+                if (entry->text != cap.display && cap.display == longest) shortened = *entry;
+            }
+            if (width == 560) {
+                EXPECT_FALSE(shortened) << "every name fits the widest panel";
+                continue;
+            }
+            ASSERT_TRUE(shortened) << longest << " is drawn whole in a panel " << width << " wide";
+
+            // Pointing at it shows the whole name.
+            const int x = static_cast<int>((shortened->min.x + shortened->max.x) / 2);
+            const int y = static_cast<int>((shortened->min.y + shortened->max.y) / 2);
+            ASSERT_TRUE(run("xdotool mousemove --sync" + to + std::to_string(x) + " " + std::to_string(y)));
+            probe.clear();
+            frames(*window, 6);
+            probe.clear();
+            const RgbaImage image = settled_frame(*window);
+            EXPECT_TRUE(std::ranges::any_of(probe.items, [&](const zemrak::ProbeItem& item) {
+                return item.text == longest && item.window.starts_with("##Tooltip");
+            })) << "no tooltip with the whole name";
+            expect_matches_reference(image, std::string("side_list_narrow_") + theme);
+        }
+        window.reset();  // one window at a time
+    }
 }
 
 const zemrak::InputField& input(const zemrak::CapPage& page, std::string_view name) {

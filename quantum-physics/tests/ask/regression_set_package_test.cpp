@@ -24,10 +24,12 @@
 #include "engine/json.h"
 #include "engine/units.h"
 #include "lib.h"
+#include "stated_values.h"
 
 namespace ask_regression_set_package_test {
 
 using namespace vorn;
+using namespace ask_stated_values;
 
 namespace {
 
@@ -90,71 +92,11 @@ std::vector<Row> regression_set() {
     return rows_of(*parsed);
 }
 
-// A quantity as the engine computes with it: its SI value and the dimension of its unit.
-struct SiValue {
-    double si;
-    Dimension dim;
-};
-
-// Both finite and within a relative 1e-9 of each other.
-bool agree(double a, double b) {
-    return std::isfinite(a) && std::isfinite(b) &&
-           std::abs(a - b) <= 1e-9 * std::max({std::abs(a), std::abs(b), 1e-300});
-}
-
-bool same_quantity(const SiValue& a, const SiValue& b) { return a.dim == b.dim && agree(a.si, b.si); }
-
-// A quantity as written in the set, "4.2e-5 kg", "50 %" or "3/2": the engine's number and the unit after
-// it, in SI, with the unit's offset unless the input's kind is a difference; a bare number or fraction is
-// dimensionless. The set's own texts are read so, not as an input reads them: "50 %" is a fraction even
-// where the engine takes only a plain number.
-std::optional<SiValue> as_written(const std::string& text, const KindSpec* kind) {
-    if (const auto plain = read_plain_number(InputValue::text(text))) return SiValue{*plain, {}};
-    const auto q = read_quantity(InputValue::text(text), "");
-    if (!q) return std::nullopt;
-    if (q->unit.empty()) return SiValue{q->number, {}};
-    const auto unit = parse_unit(q->unit);
-    if (!unit) return std::nullopt;
-    return SiValue{q->number * unit->scale + (kind != nullptr && kind->difference ? 0.0 : unit->offset), unit->dim};
-}
-
 const InputSpec* input_of(const ProcedureSpec* procedure, std::string_view symbol) {
     if (procedure != nullptr)
         for (const InputSpec& in : procedure->inputs)
             if (in.symbol == symbol) return &in;
     return nullptr;
-}
-
-std::string_view type_of(const InputSpec& spec) { return spec.type.empty() ? std::string_view("number") : std::string_view(spec.type); }
-
-const KindSpec* kind_of(const InputSpec& spec) { return type_of(spec) == "number" ? registry().find_kind(spec.kind) : nullptr; }
-
-// A value as the engine reads it for its input: the SI quantity of a number (in its kind's dimension),
-// a whole number or the items of a list (dimensionless); none when the engine refuses it. The input's
-// bounds are left out: a value out of range is still a value to compare.
-std::optional<std::vector<SiValue>> engine_reading(const InputSpec& spec, const InputValue& value) {
-    if (type_of(spec) == "number") {
-        const KindSpec* kind = kind_of(spec);
-        const auto q = read_quantity_input(ComputeInput{spec.symbol, value}, kind);
-        if (!q) return std::nullopt;
-        return std::vector<SiValue>{{q->si, kind != nullptr ? kind->dim : Dimension{}}};
-    }
-    InputSpec unbounded = spec;
-    // Each reset on its own: g++ 12 takes a chained assignment of empty optionals for a read of their values.
-    unbounded.min.reset();
-    unbounded.max.reset();
-    unbounded.min_length.reset();
-    unbounded.max_length.reset();
-    const auto typed = coerce_input(unbounded, value);
-    if (!typed) return std::nullopt;
-    if (const auto* n = std::get_if<TypedInput::Integer>(&typed->v))
-        return std::vector<SiValue>{{static_cast<double>(*n), {}}};
-    if (const auto* items = std::get_if<TypedInput::Vector>(&typed->v)) {
-        std::vector<SiValue> out;
-        for (double x : *items) out.push_back({x, {}});
-        return out;
-    }
-    return std::nullopt;
 }
 
 // The parts of a name or of a question: runs of ASCII letters (lower-cased), runs of digits, and the
@@ -220,22 +162,7 @@ bool question_writes(std::string_view question, std::string_view name) {
 std::optional<std::string> differs_from_row(const Row& row, const InputSpec& spec, const InputValue& placed) {
     const auto want = std::ranges::find(row.inputs, spec.symbol, &std::pair<std::string, std::string>::first);
     if (want == row.inputs.end()) return "the question states no value for " + spec.symbol;
-    const std::string_view type = type_of(spec);
-    if (type == "choice" || type == "text") {
-        const auto* text = std::get_if<InputValue::Text>(&placed.v);
-        if (text != nullptr && *text == want->second) return std::nullopt;
-        return "the question states " + want->second;
-    }
-    const auto got = engine_reading(spec, placed);
-    if (!got) return "the engine cannot read it; the question states " + want->second;
-    auto expected = engine_reading(spec, InputValue::text(want->second));
-    if (!expected)
-        if (const auto q = as_written(want->second, kind_of(spec))) expected = std::vector<SiValue>{*q};
-    if (!expected) return "the row's value " + want->second + " does not read";
-    if (got->size() == expected->size() &&
-        std::ranges::equal(*got, *expected, [](const SiValue& a, const SiValue& b) { return same_quantity(a, b); }))
-        return std::nullopt;
-    return "the question states " + want->second;
+    return differs_from(spec, placed, want->second);
 }
 
 // Why a value placed on an input of another capability is no value that the question states: a name

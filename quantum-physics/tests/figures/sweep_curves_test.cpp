@@ -31,6 +31,9 @@ namespace {
 
 // How far a separate value's point may lie from the function, in document units.
 constexpr double kNearUnits = 2;
+// How far apart, in document units, the two places either side of a change of the shading may lie: a
+// band's edge halfway between them is then within half a unit of where the text changes.
+constexpr double kEdgeUnits = 1;
 
 // The seed of the random places and requests: fixed, so every run draws the same ones.
 std::uint64_t truth_run_seed() { return property_seed(20240917); }
@@ -41,6 +44,7 @@ struct CurveReport {
     TruthReport truth;
     std::size_t sweeps = 0;
     std::size_t bands = 0;
+    std::size_t edges = 0;   // changes of the shading over a continuous quantity, checked as located
     std::size_t points = 0;  // of sweeps over separate values
     std::size_t maps = 0;
     std::size_t cells = 0;
@@ -76,6 +80,29 @@ void check_bands(const ModelRegistry& registry, std::string_view key, std::span<
         }
         report.faults.push_back("shaded " + *a.label + " to " + *b.label + " over " + sweep.axis.input_name + " from " +
                                 std::to_string(a.x) + " to " + std::to_string(b.x) + ", where the texts run" + texts);
+    }
+}
+
+// Every change of the shading over a continuous quantity is located: the neighbouring places with
+// different texts (or an answer beside none) lie within a unit of each other on the axis as drawn, or no
+// double lies between them, and the function has there the texts drawn. The midpoints of two samples a
+// band would change at unlocated hold one text or the other just as well, which the check above accepts.
+void check_band_edges(const ModelRegistry& registry, std::string_view key, std::span<const ComputeInput> given,
+                      const DrawnSweep& sweep, CurveReport& report) {
+    for (std::size_t i = 1; i < sweep.bands.size(); ++i) {
+        const BandPoint &a = sweep.bands[i - 1], &b = sweep.bands[i];
+        if (a.label == b.label) continue;
+        ++report.edges;
+        const double apart = std::fabs(axis_map(sweep.x, b.x) - axis_map(sweep.x, a.x));
+        const std::optional<std::string> at_a = text_output_at(registry, key, given, sweep.axis, a.x);
+        const std::optional<std::string> at_b = text_output_at(registry, key, given, sweep.axis, b.x);
+        if ((apart <= kEdgeUnits || std::nextafter(a.x, b.x) == b.x) && at_a == a.label && at_b == b.label) continue;
+        char fault[240];
+        std::snprintf(fault, sizeof fault, "a change from %s to %s over %s between %.17g and %.17g, %.2f units apart, "
+                      "where the texts are %s and %s", a.label.value_or("(no answer)").c_str(),
+                      b.label.value_or("(no answer)").c_str(), sweep.axis.input_name.c_str(), a.x, b.x, apart,
+                      at_a.value_or("(no answer)").c_str(), at_b.value_or("(no answer)").c_str());
+        report.faults.push_back(fault);
     }
 }
 
@@ -218,6 +245,7 @@ CheckedRequest check_request(const ModelRegistry& registry, const std::string& r
             for (std::size_t k = 0; k < sweep.curves.size(); ++k)
                 check_curve_truth(sweep, k, capability_function(registry, key, given, sweep, k), rng, report.truth);
             check_bands(registry, key, given, sweep, fractions, report);
+            check_band_edges(registry, key, given, sweep, report);
         } else {
             check_separate_values(registry, key, given, sweep, report);  // nothing lies between two of them
         }
@@ -256,7 +284,8 @@ constexpr double kQuarters[] = {0.25, 0.5, 0.75};
 
 void print_totals(const CurveReport& report) {
     std::cout << report.sweeps << " sweep figures, " << report.truth.curves << " curves at " << report.truth.points
-              << " places and in " << report.truth.breaks << " breaks, " << report.bands << " shaded spans and "
+              << " places and in " << report.truth.breaks << " breaks, " << report.bands << " shaded spans, "
+              << report.edges << " located changes of shading and "
               << report.points << " separate values checked; " << report.maps << " maps, " << report.cells
               << " cells checked\n";
 }
@@ -271,6 +300,7 @@ TEST(SweepCurves, WorkedExamplesAndTheirVariantsFollowTheirFunction) {
     EXPECT_GT(report.truth.points, 20000u) << "the curves are checked";
     EXPECT_GT(report.truth.breaks, 10u) << "the breaks are checked";
     EXPECT_GT(report.bands, 100u) << "the shading is checked";
+    EXPECT_GT(report.edges, 40u) << "the changes of the shading are checked";
     EXPECT_GT(report.points, 100u) << "the sweeps over separate values are checked";
     EXPECT_GT(report.maps, 5u) << "the maps are checked";
 }
@@ -312,13 +342,16 @@ TEST(SweepCurves, RandomRequestsFollowTheirFunction) {
     print_totals(report);
     expect_no_faults(report);
     EXPECT_GT(report.truth.points, 3000u) << "the curves are checked";
+    EXPECT_GT(report.edges, 10u) << "the changes of the shading are checked";
 }
 
 // Oscillations far faster than the range a sweep would take: either no curve, or one narrowed around the
 // user's value to a few periods that follows its function at random places (a curve of a wrong period
 // agrees with the function at the middles of a halved grid), with its shading checked at the quarters of
 // every span, on axes of the kinds its narrowed range calls for; a map over such an input holds at places
-// inside its cells, and a side of it over the input spans a few periods too.
+// inside its cells, and a side of it over the input spans a few periods too. Where a few dozen periods
+// stand around the user's value the curve is drawn, narrowed to a range that holds that value, and
+// checked; farther out it may be left out.
 TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
     const double proton_period = 2 * std::numbers::pi / 2.6752218708e8;  // s, at 1 T
     const char* const larmor_us =
@@ -329,19 +362,20 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
         const char* request;
         const char* input;
         double period;  // of the function in the swept input, in the unit the sweep writes it in
+        bool drawn;     // a narrowed curve over the input must be drawn; else it may be left out
         const char* why;
     } cases[] = {
-        {larmor_us, "t", proton_period * 1e6, "64 periods over the first range"},
+        {larmor_us, "t", proton_period * 1e6, true, "64 periods over the first range"},
         {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"1000 us"},"target":null})", "t",
-         proton_period * 1e6, "64,000 periods, which the grid would draw as a smooth curve of a false period"},
+         proton_period * 1e6, false, "64,000 periods, which the grid would draw as a smooth curve of a false period"},
         {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"0 s"},"target":null})", "t",
-         proton_period, "some ten million periods"},
-        {rabi, "t", 2 * std::numbers::pi / 1e6 * 1e6, "a Rabi period of 6.3 us over 1.5 ms"},
-        {rabi, "Omega", 2 * std::numbers::pi / 1e-3, "the same over Omega"},
+         proton_period, false, "some ten million periods"},
+        {rabi, "t", 2 * std::numbers::pi / 1e6 * 1e6, true, "a Rabi period of 6.3 us over 1.5 ms"},
+        {rabi, "Omega", 2 * std::numbers::pi / 1e-3, true, "the same over Omega"},
         {R"({"key":"chsh_bell_test","inputs":{"a":"0 deg","a2":"90000 deg","b":"45 deg","b2":"135 deg"},"target":null})",
-         "a2", 360, "an angle of 250 turns"},
+         "a2", 360, false, "an angle of 250 turns"},
         {R"({"key":"chsh_bell_test","inputs":{"a":"100001 deg","a2":"90 deg","b":"45 deg","b2":"135 deg"},"target":null})",
-         "a", 360, "278 turns, over which blocks of mixed texts agree with any function"},
+         "a", 360, false, "278 turns, over which blocks of mixed texts agree with any function"},
     };
     const ModelRegistry& registry = quantum_physics::model_registry();
     for (const auto& c : cases) {
@@ -349,11 +383,16 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
         CurveReport report;
         const CheckedRequest checked = check_request(registry, c.request, kQuarters, report);
         expect_no_faults(report);
+        std::size_t over_input = 0;  // the sweeps over the input drawn and checked
         for (const DrawnSweep& sweep : checked.sweeps) {
             if (sweep.axis.input_name != c.input) continue;
-            const double span = data_at(sweep.x, kPlotRight) - data_at(sweep.x, kPlotLeft);
-            std::cout << c.input << " over " << span / c.period << " periods\n";
-            EXPECT_LE(span, 12 * c.period) << c.request << ": a few periods at most";
+            ++over_input;
+            const double left = data_at(sweep.x, kPlotLeft), right = data_at(sweep.x, kPlotRight);
+            std::cout << c.input << " over " << (right - left) / c.period << " periods\n";
+            EXPECT_LE(right - left, 12 * c.period) << c.request << ": a few periods at most";
+            EXPECT_TRUE(left <= sweep.axis.value && sweep.axis.value <= right)
+                << c.request << ": around the user's " << c.input << " = " << sweep.axis.value << ", not " << left
+                << " to " << right;
             // The kinds of the axes are those of what is drawn, not of the wide range it was narrowed from.
             if (sweep.x.log) {
                 EXPECT_GE(sweep.x.hi / sweep.x.lo, 10) << c.request << ": a logarithmic x axis over a decade";
@@ -375,6 +414,10 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
                 if (axis->input_name == c.input) {
                     EXPECT_LE(values->back() - values->front(), 12 * c.period) << c.request << ": the map's " << c.input;
                 }
+        if (c.drawn) {
+            EXPECT_GE(over_input, 1u) << c.request << ": a narrowed curve over " << c.input << " is drawn";
+            EXPECT_GE(report.truth.points, kTruthPoints * over_input) << c.request << ": its curves are checked";
+        }
     }
 }
 

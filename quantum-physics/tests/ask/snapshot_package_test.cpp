@@ -1,0 +1,275 @@
+// The reader's snapshot (tests/data/ask_snapshot.json, written by tools/gen_ask_snapshot.py): every
+// documented question, each answered one with every input written with each of its symbols in each
+// typed form, the first answered one asked as a textbook and as a homework page ask it, and the
+// regression set, each with the capability that answers it, the values it states and what the reader
+// made of it. A reading that differs from the one recorded fails; where it is better (a value placed
+// right, a question solved, its own capability chosen) or of another kind, recording it with
+// VORN_ASK_SNAPSHOT_UPDATE set updates the snapshot; where it is worse, the row must say why first.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ask/ask_entry.h"
+#include "engine/given.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "stated_values.h"
+
+namespace ask_snapshot_package_test {
+
+using namespace vorn;
+using namespace ask_stated_values;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+std::string snapshot_path() { return std::string(VORN_TEST_DATA) + "/ask_snapshot.json"; }
+
+// What the reader made of a question: the capability it reads, the outcome, and of the inputs of the
+// row's own capability those placed with the row's value and those placed with another (or with a value
+// the question does not state), each in the reply's order.
+struct Reading {
+    std::string key;
+    std::string outcome;
+    std::vector<std::string> right;
+    std::vector<std::string> wrong;
+    friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+struct Row {
+    Json source;  // the row as the file holds it
+    std::string q;
+    std::string key;
+    std::optional<Reading> read;
+    std::string why;
+};
+
+std::string text_of(const Json* j) { return j != nullptr && j->is_string() ? j->text() : std::string(); }
+
+std::vector<std::string> texts_of(const Json* j) {
+    std::vector<std::string> out;
+    if (j != nullptr && j->is_array())
+        for (const Json& item : j->items()) out.push_back(text_of(&item));
+    return out;
+}
+
+Json texts_json(const std::vector<std::string>& texts) {
+    Json out = Json::array();
+    for (const std::string& t : texts) out.push(Json::string(t));
+    return out;
+}
+
+Json reading_json(const Reading& r) {
+    Json out = Json::object();
+    out.push_member("key", Json::string(r.key));
+    out.push_member("outcome", Json::string(r.outcome));
+    out.push_member("right", texts_json(r.right));
+    out.push_member("wrong", texts_json(r.wrong));
+    return out;
+}
+
+std::vector<Row> load_rows() {
+    std::ifstream in(snapshot_path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto parsed = parse_json(text.str());
+    std::vector<Row> rows;
+    if (!parsed || !parsed->is_array()) return rows;
+    for (const Json& item : parsed->items()) {
+        Row row{item, text_of(item.find("q")), text_of(item.find("key")), std::nullopt, text_of(item.find("why"))};
+        if (const Json* read = item.find("read"); read != nullptr && read->is_object())
+            row.read = Reading{text_of(read->find("key")), text_of(read->find("outcome")), texts_of(read->find("right")),
+                               texts_of(read->find("wrong"))};
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+const std::vector<Row>& snapshot() {
+    static const std::vector<Row> rows = load_rows();
+    return rows;
+}
+
+// A row's value of an input as text: a list as its items joined by commas, a number as written.
+std::string value_text(const Json& v) {
+    if (v.is_array()) {
+        std::string out;
+        for (const Json& item : v.items()) out += (out.empty() ? "" : ", ") + item.text();
+        return out;
+    }
+    return v.text();
+}
+
+Reading reading_of(const Row& row, const Json& reply) {
+    Reading r{text_of(reply.find("capability")), text_of(reply.find("outcome")), {}, {}};
+    const Json* stated = row.source.find("inputs");
+    const Json* placed = reply.find("inputs");
+    const ProcedureSpec* procedure = find_record_by_key(registry().procedures, row.key);
+    if (r.key != row.key || stated == nullptr || stated->members().empty() || placed == nullptr || procedure == nullptr)
+        return r;
+    for (const JsonMember& m : placed->members()) {
+        const auto spec = std::ranges::find(procedure->inputs, m.key, &InputSpec::symbol);
+        const Json* want = stated->find(m.key);
+        const bool right = spec != procedure->inputs.end() && want != nullptr &&
+                           !differs_from(*spec, input_value_from_json(m.value), value_text(*want));
+        (right ? r.right : r.wrong).push_back(m.key);
+    }
+    return r;
+}
+
+bool holds(const std::vector<std::string>& texts, const std::string& t) { return std::ranges::find(texts, t) != texts.end(); }
+
+// How a reading is worse than the one recorded: its own capability lost, a solved question no longer
+// solved, a value placed right no longer so, a value placed wrong that was not.
+std::vector<std::string> worse(const Row& row, const Reading& before, const Reading& now) {
+    std::vector<std::string> out;
+    if (before.key == row.key && now.key != row.key) out.push_back("read as " + now.key + ", no longer as " + row.key);
+    if (before.outcome == "SOLVED" && now.outcome != "SOLVED") out.push_back("no longer solved: " + now.outcome);
+    for (const std::string& in : before.right)
+        if (!holds(now.right, in)) out.push_back(in + " is no longer placed right");
+    for (const std::string& in : now.wrong)
+        if (!holds(before.wrong, in)) out.push_back(in + " is placed wrong");
+    return out;
+}
+
+std::string describe(const Reading& r) { return write_json(reading_json(r)); }
+
+// The readings of this run, by row, for VORN_ASK_SNAPSHOT_UPDATE.
+struct Recorded {
+    std::mutex mutex;
+    std::map<std::size_t, Reading> readings;
+};
+Recorded& recorded() {
+    static Recorded r;
+    return r;
+}
+
+// The capabilities the snapshot's rows name, in the package's order.
+std::vector<std::string> snapshot_keys() {
+    std::vector<std::string> keys;
+    for (const ProcedureSpec& p : registry().procedures) keys.push_back(p.key);
+    return keys;
+}
+
+class AskSnapshotReadings : public testing::TestWithParam<std::string> {
+public:
+    // Records the readings of this run where they are no worse, or where the row says why.
+    static void TearDownTestSuite() {
+        if (std::getenv("VORN_ASK_SNAPSHOT_UPDATE") == nullptr) return;
+        const std::vector<Row>& rows = snapshot();
+        std::string out = "[\n";
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            Json row = rows[k].source;
+            const auto now = recorded().readings.find(k);
+            if (now != recorded().readings.end() &&
+                (!rows[k].read || !rows[k].why.empty() || worse(rows[k], *rows[k].read, now->second).empty()))
+                row.set("read", reading_json(now->second));
+            out += write_json(row);
+            out += k + 1 < rows.size() ? ",\n" : "\n";
+        }
+        out += "]\n";
+        std::ofstream(snapshot_path(), std::ios::binary) << out;
+        std::printf("[ report   ] ask snapshot: %zu readings recorded in %s\n", recorded().readings.size(),
+                    snapshot_path().c_str());
+    }
+};
+
+TEST_P(AskSnapshotReadings, EveryReadingAsRecordedAndNoneWorse) {
+    const std::vector<Row>& rows = snapshot();
+    std::size_t checked = 0, better = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const Row& row = rows[k];
+        if (row.key != GetParam()) continue;
+        ++checked;
+        const Reading now = reading_of(row, ask_in_words(registry(), row.q));
+        {
+            const std::lock_guard lock(recorded().mutex);
+            recorded().readings.insert_or_assign(k, now);
+        }
+        if (!row.read) {
+            ADD_FAILURE() << "row " << k << " \"" << row.q << "\" has no reading recorded; it reads " << describe(now);
+            continue;
+        }
+        if (now == *row.read) continue;
+        const std::vector<std::string> lost = worse(row, *row.read, now);
+        if (!lost.empty() && row.why.empty()) {
+            std::string what;
+            for (const std::string& l : lost) what += "; " + l;
+            ADD_FAILURE() << "row " << k << " \"" << row.q << "\" reads worse" << what << "\n  recorded "
+                          << describe(*row.read) << "\n  now      " << describe(now);
+        } else {
+            ++better;
+            ADD_FAILURE() << "row " << k << " \"" << row.q << "\" reads " << (lost.empty() ? "better or otherwise" : "worse, as its row says why,")
+                          << " than recorded; record it with VORN_ASK_SNAPSHOT_UPDATE set\n  recorded "
+                          << describe(*row.read) << "\n  now      " << describe(now);
+        }
+    }
+    // The snapshot holds every capability's questions.
+    EXPECT_GE(checked, 2u) << "the snapshot holds too few questions of " << GetParam();
+    if (better > 0) std::printf("[ report   ] %s: %zu readings differ from the snapshot, none worse\n", GetParam().c_str(), better);
+}
+
+INSTANTIATE_TEST_SUITE_P(AskSnapshot, AskSnapshotReadings, testing::ValuesIn(snapshot_keys()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The snapshot file itself: rows of known capabilities and inputs, no question twice, each row's
+// reading of the shape the test writes, and a row that says why only where it records a reading.
+TEST(AskSnapshotFile, RowsNameTheModelsCapabilitiesAndInputs) {
+    const std::vector<Row>& rows = snapshot();
+    ASSERT_GE(rows.size(), 1000u) << "the snapshot " << snapshot_path() << " holds too few questions";
+    std::set<std::pair<std::string, std::string>> seen;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const Row& row = rows[k];
+        SCOPED_TRACE("row " + std::to_string(k) + " \"" + row.q + "\"");
+        EXPECT_FALSE(row.q.empty());
+        EXPECT_TRUE(seen.emplace(row.q, row.key).second) << "the question is in the snapshot twice";
+        const ProcedureSpec* procedure = find_record_by_key(registry().procedures, row.key);
+        ASSERT_NE(procedure, nullptr) << row.key << " is no capability";
+        const Json* inputs = row.source.find("inputs");
+        ASSERT_TRUE(inputs != nullptr && inputs->is_object());
+        for (const JsonMember& m : inputs->members())
+            EXPECT_NE(std::ranges::find(procedure->inputs, m.key, &InputSpec::symbol), procedure->inputs.end())
+                << m.key << " is no input of " << row.key;
+        if (row.read) {
+            for (const std::string& in : row.read->right) EXPECT_NE(inputs->find(in), nullptr) << in << " is placed right, but the row states no value";
+        }
+    }
+}
+
+// The comparison itself, on readings made by hand.
+TEST(AskSnapshotFile, WorseReadingsAreNamed) {
+    const Row row{Json::object(), "q", "step_potential", std::nullopt, ""};
+    const Reading solved{"step_potential", "SOLVED", {"E", "V0"}, {}};
+    struct Case {
+        Reading now;
+        std::vector<std::string> worse;
+        const char* why;
+    } cases[] = {
+        {solved, {}, "the same reading"},
+        {{"step_potential", "NEEDS_INPUT", {"E"}, {}}, {"no longer solved: NEEDS_INPUT", "V0 is no longer placed right"},
+         "a value left open"},
+        {{"barrier_transmission", "NEEDS_INPUT", {}, {}},
+         {"read as barrier_transmission, no longer as step_potential", "no longer solved: NEEDS_INPUT",
+          "E is no longer placed right", "V0 is no longer placed right"},
+         "another capability"},
+        {{"step_potential", "SOLVED", {"E"}, {"V0"}}, {"V0 is no longer placed right", "V0 is placed wrong"},
+         "a value placed wrong"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(worse(row, solved, c.now), c.worse) << c.why;
+    const Reading open{"step_potential", "NEEDS_INPUT", {}, {}};
+    EXPECT_TRUE(worse(row, open, solved).empty()) << "a better reading is no worse";
+}
+
+}  // namespace
+
+}  // namespace ask_snapshot_package_test
