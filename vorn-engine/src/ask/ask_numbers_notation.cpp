@@ -170,9 +170,12 @@ std::vector<WrittenNotation> read_notations(std::span<const QuestionToken> token
     const NotationScan symbols(tokens, atomic_states, true);
     for (std::size_t k = 0; k < tokens.size();) {
         std::size_t next = k + 1;
-        auto n = numbers.at(k, next);
-        if (!n) n = symbols.at(k, next);
-        if (n) found.push_back(std::move(*n));
+        // Only a sign opens a notation: most tokens are words and numbers.
+        if (tokens[k].kind == TokenKind::Symbol) {
+            auto n = numbers.at(k, next);
+            if (!n) n = symbols.at(k, next);
+            if (n) found.push_back(std::move(*n));
+        }
         k = next;
     }
     return found;

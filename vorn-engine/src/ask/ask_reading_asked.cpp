@@ -40,7 +40,11 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
 // opposite one has ("parent" of "how many parent nuclei have decayed", answered by no daughter nuclei).
 std::optional<std::string> opposite_doubt(const CapabilityWords& words, const AskedTerms& asked,
                                           const std::optional<std::string>& target) {
-    if (asked.sides == 0) return std::nullopt;
+    // Most capabilities have no output of any side the question names the opposite of.
+    if (asked.sides == 0 || std::ranges::none_of(words.outputs, [&](const OutputWords& out) {
+            return asked_opposites(asked.sides, out.sides) != 0;
+        }))
+        return std::nullopt;
     const OutputWords* pointed = output_asked_regardless_of_sides(words, asked);
     if (pointed == nullptr) return std::nullopt;
     const OppositeSides opposed = asked_opposites(asked.sides, pointed->sides);

@@ -499,11 +499,12 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
 namespace {
 
 // The first token of the value written after a symbol that ends at e, by "=" or ":", or by "is" after a
-// symbol `shaped` like one; or none.
-std::optional<std::size_t> value_after_symbol(std::span<const QuestionToken> tokens, std::size_t e, bool shaped) {
+// symbol shaped like one (`shaped()`, asked only then); or none.
+template <class Shaped>
+std::optional<std::size_t> value_after_symbol(std::span<const QuestionToken> tokens, std::size_t e, Shaped shaped) {
     if (e + 1 >= tokens.size()) return std::nullopt;
     const bool sign = is_link_sign(tokens[e]);
-    if (!sign && !(is_word_text(tokens[e], "is") && shaped)) return std::nullopt;
+    if (!sign && !(is_word_text(tokens[e], "is") && shaped())) return std::nullopt;
     const std::size_t value = e + 1 + signed_value(tokens, e + 1);
     if (value >= tokens.size()) return std::nullopt;
     const TokenKind kind = tokens[value].kind;
@@ -515,11 +516,11 @@ std::optional<std::size_t> value_after_symbol(std::span<const QuestionToken> tok
 
 std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
-    return value_after_symbol(tokens, symbol_end(tokens, k), is_symbol_shaped(std::string_view(tokens[k].raw)));
+    return value_after_symbol(tokens, symbol_end(tokens, k), [&] { return is_symbol_shaped(std::string_view(tokens[k].raw)); });
 }
 
 std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tokens, const WrittenSymbol& symbol) {
-    return value_after_symbol(tokens, symbol.end, symbol.shaped);
+    return value_after_symbol(tokens, symbol.end, [&] { return symbol.shaped; });
 }
 
 const WrittenSymbol* QuestionSymbols::at(std::size_t k) const {
@@ -571,13 +572,17 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
                is_stop_word(tokens[k].text);
     };
     // The marks written around a word ("|α|²", "n̄"): the symbol takes them, and a power's digits are no
-    // value. Only a word joined to a mark is looked at.
+    // value. Only a word joined to a mark is looked at, and none of the unit of a stated value ("2 m^2").
+    std::vector<bool> in_unit(n, false);
+    for (const WrittenValue& w : written)
+        if (value_at[w.number] && w.unit)
+            for (std::size_t j = w.number + 1; j <= w.end && j < n; ++j) in_unit[j] = true;
     std::vector<MarkedSpan> marked(n);
     std::size_t free_from = 0;
     for (std::size_t k = 0; k < n; ++k) {
         if (ends[k] == 0) continue;
         marked[k] = {k, ends[k], SymbolMark::plain, ends[k]};
-        if ((k > 0 && !tokens[k].after_space) || (ends[k] < n && !tokens[ends[k]].after_space)) {
+        if (!in_unit[k] && ((k > 0 && !tokens[k].after_space) || (ends[k] < n && !tokens[ends[k]].after_space))) {
             marked[k] = marked_span(tokens, k, ends[k], free_from);
             for (std::size_t j = ends[k]; j < marked[k].end; ++j) inside[j] = true;
             ends[k] = marked[k].end;

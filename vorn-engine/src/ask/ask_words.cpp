@@ -27,7 +27,7 @@ float forward_weight(std::size_t count) { return count == 1 ? 1.5f : 0.5f; }
 
 // One step of a context walk over the token at k; false when the walk ends at this token.
 bool take_context_token(std::span<const QuestionToken> tokens, std::size_t k, std::size_t& count,
-                        bool forward, std::optional<bool> atomic_states,
+                        float (*weight_of)(std::size_t), std::optional<bool> atomic_states,
                         std::vector<WeightedWord>& out) {
     const QuestionToken& t = tokens[k];
     // The digits of a name ("carbon-14") are no value: the walk goes on past them.
@@ -35,9 +35,7 @@ bool take_context_token(std::span<const QuestionToken> tokens, std::size_t k, st
     if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return false;
     if (is_end_of_sentence_symbol(t) || t.text == "and") return false;
     if (t.kind != TokenKind::Word) return true;  // "m / s" does not cut the walk
-    // Ahead, a symbol written with its own value is that value's ("at 10 K with Θ = 428 K").
-    if (forward && value_written_with(tokens, k)) return false;
-    const float weight = forward ? forward_weight(++count) : backward_weight(++count);
+    const float weight = weight_of(++count);
     for (std::string_view piece : hyphen_pieces(t.text)) {
         std::string word = normalize_word(without_apostrophes(piece));
         if (is_stop_word(word)) continue;
@@ -105,7 +103,8 @@ std::vector<std::string> words_of(std::span<const QuestionToken> tokens, bool na
             if (is_name_sign(tokens, k)) words.push_back(t.text);
             if (k == taken_symbol) continue;
             // A lone letter written with a value is a symbol ("n = 2"), never the choice of that name.
-            if (t.kind == TokenKind::Word && utf8_length(t.raw) == 1 && value_written_with(tokens, k)) continue;
+            if (t.kind == TokenKind::Word && t.raw.size() <= 4 && utf8_length(t.raw) == 1 && value_written_with(tokens, k))
+                continue;
             if (t.kind == TokenKind::Word && names_nuclide_element(tokens, k, atomic_states)) {
                 words.push_back(text_lower(*element_symbol_of(t.text)));
                 continue;
@@ -156,10 +155,16 @@ std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tok
     if (position >= tokens.size()) return words;
     std::size_t count = 0;
     for (std::size_t p = position; p > first && count < kBackwardWords;)
-        if (!take_context_token(tokens, --p, count, false, atomic_states, words)) break;
+        if (!take_context_token(tokens, --p, count, backward_weight, atomic_states, words)) break;
     count = 0;
-    for (std::size_t p = position + unit_count + 1; p < tokens.size() && count < kForwardWords; ++p)
-        if (!take_context_token(tokens, p, count, true, atomic_states, words)) break;
+    for (std::size_t p = position + unit_count + 1; p < tokens.size() && count < kForwardWords; ++p) {
+        // A symbol written with its own value is that value's ("at 10 K with Θ = 428 K"); only a word with
+        // a sign or "is" after it may be one.
+        if (tokens[p].kind == TokenKind::Word && p + 1 < tokens.size() &&
+            (tokens[p + 1].kind == TokenKind::Symbol || tokens[p + 1].text == "is") && value_written_with(tokens, p))
+            break;
+        if (!take_context_token(tokens, p, count, forward_weight, atomic_states, words)) break;
+    }
     return words;
 }
 
@@ -318,6 +323,10 @@ constexpr SideWord kSideWords[] = {
     {"undecayed", 0},     {"unfilled", 13},    {"unoccupied", 13},  {"up", 2},           {"vacancy", 13},
     {"vacant", 13}};
 static_assert(std::ranges::is_sorted(kSideWords, {}, &SideWord::word));
+constexpr std::size_t kLongestSideWord = 13;
+static_assert(std::ranges::all_of(kSideWords, [](const SideWord& w) {
+    return w.word.size() >= 2 && w.word.size() <= kLongestSideWord && w.word[0] >= 'a' && w.word[0] <= 'z';
+}));
 
 // Each side's bit moved to its opposite's place.
 OppositeSides opposite_of(OppositeSides sides) {
@@ -325,15 +334,54 @@ OppositeSides opposite_of(OppositeSides sides) {
     return static_cast<OppositeSides>(((sides & kEven) << 1) | ((sides >> 1) & kEven));
 }
 
+// Where the side words of each first letter start in the sorted table, and where the last ones end.
+constexpr std::array<std::uint8_t, 27> kSideWordStarts = [] {
+    std::array<std::uint8_t, 27> starts{};
+    for (std::size_t letter = 0; letter <= 26; ++letter) {
+        std::size_t k = 0;
+        while (k < std::size(kSideWords) && static_cast<std::size_t>(kSideWords[k].word[0] - 'a') < letter) ++k;
+        starts[letter] = static_cast<std::uint8_t>(k);
+    }
+    return starts;
+}();
+
+OppositeSides side_word_bit(std::string_view term) {
+    if (term.empty() || term[0] < 'a' || term[0] > 'z') return 0;
+    const std::size_t letter = static_cast<std::size_t>(term[0] - 'a');
+    for (std::size_t k = kSideWordStarts[letter]; k < kSideWordStarts[letter + 1]; ++k)
+        if (kSideWords[k].word == term) return static_cast<OppositeSides>(1u << kSideWords[k].side);
+    return 0;
+}
+
+// The side a lower-case word names, as normalize_word would have it, without making its normal form
+// unless it is a plural of a side word's length ("remains", "empties").
+OppositeSides side_of_word(std::string_view w) {
+    if (w.size() < 2 || w.size() > kLongestSideWord + 1) return 0;
+    if (const OppositeSides side = side_word_bit(w); side != 0) return side;
+    if (w.size() < 4 || !w.ends_with('s') || w.ends_with("ss") || w.ends_with("us") || w.ends_with("is")) return 0;
+    if (w.size() > 4 && w.ends_with("ies")) return side_word_bit(std::string(w.substr(0, w.size() - 3)) + "y");
+    return side_word_bit(w.substr(0, w.size() - 1));
+}
+
 }  // namespace
 
 OppositeSides opposite_sides_of(std::span<const std::string> words) {
     OppositeSides sides = 0;
-    for (const std::string& w : words) {
-        const std::string term = normalize_word(w);
-        const auto found = std::ranges::lower_bound(kSideWords, term, {}, &SideWord::word);
-        if (found != std::end(kSideWords) && found->word == term)
-            sides = static_cast<OppositeSides>(sides | (1u << found->side));
+    for (const std::string& w : words) sides = static_cast<OppositeSides>(sides | side_of_word(w));
+    return sides;
+}
+
+OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens) {
+    OppositeSides sides = 0;
+    for (const QuestionToken& t : tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        // The pieces between hyphens, read in place.
+        for (std::string_view rest = t.text;;) {
+            const std::size_t dash = rest.find('-');
+            sides = static_cast<OppositeSides>(sides | side_of_word(rest.substr(0, dash)));
+            if (dash == std::string_view::npos) break;
+            rest.remove_prefix(dash + 1);
+        }
     }
     return sides;
 }

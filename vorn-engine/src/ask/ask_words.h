@@ -147,8 +147,10 @@ bool means_a_count(const InputSpec& input);
 // (2k, 2k + 1).
 using OppositeSides = std::uint16_t;
 
-// The sides the words name, each word normalised ("remains", "reflection", "spin-down" as its pieces).
+// The sides the lower-case words name, each as normalize_word has it ("remains", "reflection"); and
+// those the Word tokens name, a hyphenated word by its pieces ("spin-down").
 OppositeSides opposite_sides_of(std::span<const std::string> words);
+OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens);
 
 // The sides a question that names the sides `asked` names against a result that names the sides
 // `result`: each side the question names and the result does not, whose opposite the result names and
