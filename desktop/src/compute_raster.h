@@ -49,7 +49,7 @@ const FigureRenderOptions& figure_render_options();
 // Coordinate and size attributes (after a blank) clamped; paths of M and L reaching far out clipped.
 std::string sanitize_figure_svg(std::string_view svg);
 // The three figure greys swapped for their lighter dark-theme tones, and the light card's white that
-// halos and swatch grounds are painted with for the dark card's colour, case-sensitively.
+// the style sheet paints swatch grounds with for the dark card's colour, case-sensitively.
 std::string dark_figure_colours(std::string_view svg);
 // Every number of an attribute value limited to -100000..100000 (an infinite one becomes 0).
 std::string clamp_attribute_numbers(std::string_view value);

@@ -274,7 +274,7 @@ std::string dark_figure_colours(std::string_view svg) {
     std::string text = vorn::replace_all(svg, "#85828f", "#b4b1bf");
     text = vorn::replace_all(text, "#7f7c8a", "#b9b6c4");
     text = vorn::replace_all(text, "#8a8794", "#a19eac");
-    // The ground of halos and legend swatches: the dark theme's card.
+    // The ground of legend swatches: the dark theme's card.
     return vorn::replace_all(text, vorn::kFigureBackground, "#1d1c25");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "compute_raster.h"
+#include "figures/figures.h"
 
 namespace raster_sanitize_test {
 
@@ -103,9 +104,11 @@ TEST(FigureSanitise, DarkGreys) {
     EXPECT_EQ(dark_figure_colours(".a{fill:#7f7c8a}.b{fill:#8a8794}"), ".a{fill:#b9b6c4}.b{fill:#a19eac}");
     EXPECT_EQ(dark_figure_colours("#8A8794 #e0306f #18a874 #7a5cf0"), "#8A8794 #e0306f #18a874 #7a5cf0")
         << "upper case and the series colours stay";
-    EXPECT_EQ(dark_figure_colours(R"(<rect fill="#ffffff"/><text stroke="#ffffff" paint-order="stroke">)"),
-              R"(<rect fill="#1d1c25"/><text stroke="#1d1c25" paint-order="stroke">)")
-        << "the ground of swatches and halos becomes the dark card's colour";
+    EXPECT_EQ(dark_figure_colours(R"(<style>.vornp-bg{fill:#ffffff}</style><rect fill="#ffffff"/>)"),
+              R"(<style>.vornp-bg{fill:#1d1c25}</style><rect fill="#1d1c25"/>)")
+        << "the ground of swatches becomes the dark card's colour, in the style sheet or anywhere else";
+    EXPECT_NE(dark_figure_colours(vorn::FIGURE_CSS).find("{fill:#1d1c25}"), std::string::npos)
+        << "the figures' own style sheet paints its background class with it";
 }
 
 }  // namespace

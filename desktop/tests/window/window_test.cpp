@@ -167,11 +167,11 @@ bool grey_change(const std::uint8_t* before, const std::uint8_t* after) {
     return hi - lo <= 4 + 2 * (255 + alpha - 1) / alpha;
 }
 
-// The grounds painted in the card's colour under legend swatches (rectangles filled with the figure
-// background's white), in pixels of an image `scale` pixels a unit, a pixel wider on each side.
+// The grounds painted in the card's colour under legend swatches (rectangles of the style sheet's
+// background class), in pixels of an image `scale` pixels a unit, a pixel wider on each side.
 std::vector<Area> swatch_grounds(const std::string& svg, float scale) {
     std::vector<Area> out;
-    const std::string fill = std::string("<rect fill=\"") + std::string(vorn::kFigureBackground) + "\"";
+    const std::string fill = std::string("<rect class=\"") + std::string(vorn::kBackgroundClass) + "\"";
     for (std::size_t at = svg.find(fill); at != std::string::npos; at = svg.find(fill, at + 1)) {
         float x = 0, y = 0, w = 0, h = 0;
         if (std::sscanf(svg.c_str() + at + fill.size(), " x=\"%f\" y=\"%f\" width=\"%f\" height=\"%f\"", &x, &y, &w, &h) != 4) continue;

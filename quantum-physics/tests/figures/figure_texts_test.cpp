@@ -168,12 +168,7 @@ TEST(FigureTexts, WorkedExamplesAndVariantsShowTheirUnitsAndTrueNumbers) {
 // The questions a student asked whose figures printed numbers that were not their values: each now
 // shows the texts of its row, and none of the texts it showed before.
 TEST(FigureTexts, NumbersReadAsTheirValues) {
-    const struct {
-        const char* request;
-        std::vector<const char*> shown;
-        std::vector<const char*> gone;
-        const char* why;
-    } cases[] = {
+    const ShownTexts cases[] = {
         {R"({"key":"lorentz_factor","inputs":{"v":"0.999999 c"},"target":null})",
          {"beta = 0.999999", "your v = 0.999999 c gives gamma = 707.1", "to 0.999999 c"},
          {"beta = 1", "at v = 1", "your v = 1 c"},
@@ -201,8 +196,9 @@ TEST(FigureTexts, NumbersReadAsTheirValues) {
          {"your u_prime = 0.999999 c gives u = "}, {"u = 2.998e+08 at"},
          "the speed reads as finely as its axis"},
         {R"({"key":"particle_decay_length","inputs":{"particle":"K_S0","p":1e6},"target":null})",
-         {"= 5.395e+04 at p = 1e+06"}, {"mean_decay_length = 5.395e+04 at p =..."},
-         "a long name is cut, never the number"},
+         {"mean_decay_length = 5.395e+04<", "your p = 1e+06 gives mean_decay_length = 5.395e+04"},
+         {"mean_decay_length = 5.395e+04 at p =...", "mean_decay_l...", "... = 5.395e+04"},
+         "a long name is never cut, nor the number: the label leaves the input to its axis and the caption"},
         {R"({"key":"rabi_oscillation","inputs":{"Omega":"1.7976931348623157e308 rad/s","Delta":"0 rad/s","t":"1.5708 us"},"target":null})",
          {"W = 1.79769e+308 rad/s"}, {"1.798e+308"},
          "the largest double is not written beyond itself"},
@@ -215,13 +211,7 @@ TEST(FigureTexts, NumbersReadAsTheirValues) {
         const auto list = figures_of_request(registry, c.request);
         ASSERT_TRUE(list) << c.request;
         ASSERT_FALSE(list->empty()) << c.why;
-        std::string all;  // every caption and every text drawn, unescaped, each ended by "<"
-        for (const Figure& figure : *list) {
-            all += figure.caption + "<";
-            for (const PlacedText& t : placed_texts(figure.svg)) all += t.text + "<";
-        }
-        for (const char* text : c.shown) EXPECT_NE(all.find(text), std::string::npos) << text << " -- " << c.why << "\n" << all;
-        for (const char* text : c.gone) EXPECT_EQ(all.find(text), std::string::npos) << text << " -- " << c.why << "\n" << all;
+        expect_shown_texts(*list, c);
         for (const std::string& fault : page_faults(*list).faults) ADD_FAILURE() << fault << " -- " << c.why;
         for (const std::string& fault : number_faults(*list)) ADD_FAILURE() << fault << " -- " << c.why;
     }

@@ -122,4 +122,29 @@ inline std::optional<std::vector<Figure>> figures_of_request(const ModelRegistry
     return figures;
 }
 
+// A request whose figures show some texts and none of others, and why.
+struct ShownTexts {
+    const char* request;
+    std::vector<const char*> shown;
+    std::vector<const char*> gone;
+    const char* why;
+};
+
+// Every title, caption and drawn text of a figure list, unescaped, each ended by "<".
+inline std::string all_texts(const std::vector<Figure>& list) {
+    std::string all;
+    for (const Figure& figure : list) {
+        all += figure.title + "<" + figure.caption + "<";
+        for (const PlacedText& t : placed_texts(figure.svg)) all += t.text + "<";
+    }
+    return all;
+}
+
+// The list shows every text of the row and none of those gone.
+inline void expect_shown_texts(const std::vector<Figure>& list, const ShownTexts& c) {
+    const std::string all = all_texts(list);
+    for (const char* text : c.shown) EXPECT_NE(all.find(text), std::string::npos) << text << " -- " << c.why << "\n" << all;
+    for (const char* text : c.gone) EXPECT_EQ(all.find(text), std::string::npos) << text << " -- " << c.why << "\n" << all;
+}
+
 }  // namespace vorn::test

@@ -57,7 +57,7 @@ struct InputDesc {
     std::vector<std::string> choices;
     std::optional<std::string> min_text, max_text;
     bool required = false;
-    std::string label;  // the meaning, or the symbol when the meaning is empty
+    std::string label;  // the meaning as a quantity_name, or the symbol when the meaning is empty
 };
 
 // The colours of the categories a short text output takes on the figures of one answer: a category
@@ -137,12 +137,15 @@ inline constexpr std::string_view FIGURE_CSS =
     ".vornp-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
     ".vornp-hp{fill:#e0306f}"
     ".vornp-hn{fill:#7a5cf0}"
-    ".vornp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}";
+    ".vornp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+    ".vornp-bg{fill:#ffffff}";
 
-// The colour a figure is shown on, the desktop's card (its dark theme replaces this text as well): a
-// text that must stand on a curve gets a halo of it, and a legend swatch over a shaded band a ground of
-// it, so that the swatch shows the band's own colour.
+// The colour a figure is shown on, the desktop's card (its dark theme replaces this text as well), and
+// the class that paints it: a legend swatch over a shaded band stands on a ground of it, so that the
+// swatch shows the band's own colour. Every colour of a figure is the style sheet's.
 inline constexpr std::string_view kFigureBackground = "#ffffff";
+inline constexpr std::string_view kBackgroundClass = "vornp-bg";
+static_assert(FIGURE_CSS.ends_with(".vornp-bg{fill:#ffffff}") && kFigureBackground == "#ffffff");
 
 // The four series colours of each kind of mark; series k (from 0) takes entry k mod 4.
 using PaletteClasses = std::array<std::string_view, 4>;
@@ -221,6 +224,9 @@ struct KnownAnswer {
 
 inline constexpr std::uint64_t kSweepCap = 400;
 inline constexpr std::uint64_t kSweepWindowMicros = 250'000;
+// The time spent sizes what is left only after this much of the window: a call that ends sooner draws
+// the same figures every time.
+inline constexpr std::uint64_t kRateAfterMicros = kSweepWindowMicros / 4;
 
 // The metering of one figure call: every further computation of the capability is counted, and limited
 // by a count, by work steps per computation and in all, and by wall time since the start.
@@ -269,7 +275,8 @@ std::optional<Answer> compute_within_budget(SweepBudget& budget, std::span<const
 // A series in the answer of these inputs, computed within the budget; nothing when it is refused.
 std::optional<double> series_within_budget(SweepBudget& budget, std::span<const ComputeInput> inputs,
                                            const SeriesRef& series);
-// How many more computations the budget allows at the present rate.
+// How many more computations the budget allows: by count and cost, and, once kRateAfterMicros have
+// passed, at the present rate of time.
 std::uint64_t remaining_evaluations(const SweepBudget& budget);
 
 // The answer the figures are drawn from: a known SOLVED answer as it is (its cost becomes the base),
@@ -653,8 +660,8 @@ std::optional<std::string> output_label(const OutputItem& item, int fewest = 4);
 // The meaning of the first output of that name, else the name.
 std::string output_display_name(std::span<const OutputItem> outputs, std::string_view name);
 
-// "Transmission probability, entry 2 (eV)": the display text capitalised and cut to 48 characters,
-// the entry of a list series, and the unit when it is present.
+// "Transmission probability, entry 2 (eV)": the output's meaning as a quantity_name (else its name)
+// capitalised and cut to 48 characters, the entry of a list series, and the unit when it is present.
 std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series);
 
 namespace figures {
@@ -694,6 +701,12 @@ std::string truncate_label(std::string_view text, std::size_t n);
 std::string left_truncate(std::string_view text, std::size_t n);
 // "Energy (eV)" gives "Energy": the text before the last " (" when the text ends with ")".
 std::string strip_paren_suffix(std::string_view text);
+// The name of a quantity for a title: its meaning without the remarks in parentheses that end it or a
+// clause of it, each opened after a blank ("wavelength of the light (nm, m ...)" gives "wavelength of
+// the light", "energies (eV), ascending" "energies, ascending"): the units a form offers, how a value
+// may be typed, a range, a unit the title writes itself. A group inside a formula ("(3 pi^2 n)^(1/3)",
+// "f(x)") stays, and so does a text that is nothing but a remark.
+std::string quantity_name(std::string_view text);
 // The first character in upper case by the full Unicode mapping ("ß" gives "SS").
 std::string capitalize_first(std::string_view text);
 // "Transmission probability" gives "transmission probability"; a first word that is not one capital
@@ -760,6 +773,10 @@ struct BarSeries {
     std::string name;
     std::vector<std::optional<double>> values;
 };
+
+// Whether bars of values from min to max stand on a logarithmic axis: all positive, over more than four
+// decades.
+inline bool bars_call_for_log(double min, double max) { return min > 0 && max / min > 1e4; }
 
 // A bar chart over the plot area: a linear axis that holds 0, or a logarithmic one when all values are
 // positive and span more than four decades. Values that are not finite are left out; nothing to draw
@@ -828,9 +845,9 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
 
 // A marked point's label is at most this many characters.
 inline constexpr std::size_t kPointLabelChars = 40;
-// "T = 0.5 at E = 1", a marked point's label: where it would be too long, the names are cut (the
-// value's first), never a number; where even that is not enough, " at ..." is left out. Without an
-// x value, "T = 0.5".
+// "T = 0.5 at E = 1", a marked point's label: where it would be too long, " at ..." is left out, and
+// where even "T = 0.5" is, the label is empty (the caption holds the value). A name or a number is
+// never cut. Without an x value, "T = 0.5".
 std::string point_label(std::string_view y_name, std::string_view y_value, std::string_view x_name,
                         std::string_view x_value);
 

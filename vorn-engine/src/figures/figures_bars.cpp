@@ -20,7 +20,7 @@ std::optional<double> drawable_value(const BarSeries& s, std::size_t k) {
 // The y axis of the chart: logarithmic when every value is positive and they span more than four
 // decades, otherwise linear with room for 0 and a 6 % margin.
 AxisSpec bar_axis(double min, double max) {
-    if (min > 0 && max / min > 1e4) return {min / 1.3, 1.3 * max, kPlotBottom, kPlotTop, true};
+    if (bars_call_for_log(min, max)) return {min / 1.3, 1.3 * max, kPlotBottom, kPlotTop, true};
     double t = std::max(max, 0.0), u = std::min(min, 0.0);
     double span;
     if (t > u && std::isfinite(t - u)) {

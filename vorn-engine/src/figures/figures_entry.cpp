@@ -141,7 +141,9 @@ std::uint64_t remaining_evaluations(const SweepBudget& b) {
     }
     const std::uint64_t elapsed = sweep_elapsed_micros(b);
     if (elapsed >= kSweepWindowMicros) return 0;
-    if (b.count == 0) return r;
+    // The time tells the rate only once a share of the window is spent: before, it is mostly the first
+    // computations' setting up, or a pause of the machine, and would size the sweeps by chance.
+    if (b.count == 0 || elapsed < kRateAfterMicros) return r;
     const std::uint64_t per = std::max<std::uint64_t>(elapsed / b.count, 1);
     return std::min(r, (kSweepWindowMicros - elapsed) / per);
 }
@@ -260,24 +262,24 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
         !unresolved(axes[1]))
         push(grid_sweep_figure(budget, context, axes[0], axes[1]));
 
-    // 7. Further sweeps: from the axis after a first sweep that drew, else again from the first, unless
-    // its curve proved finer than a sweep can follow (fewer points would fare no better).
+    // 7. Further sweeps: from the axis after a first sweep that drew, else again from the first, until one
+    // draws, with two tries at most. An axis whose curve a sweep proved finer than it can follow is passed
+    // over without a try (fewer points would fare no better), so that the axes after it get theirs.
     auto further_points = [&] {
         const std::uint64_t r = remaining_evaluations(budget);
         return std::max(std::min<std::uint64_t>(r, 9), r * 3 / 5);
     };
-    if (s < axes.size() && figures.size() < 3) {
+    constexpr int kFurtherTries = 2;
+    int tries = 0;
+    for (std::size_t k = s; k < axes.size() && tries < kFurtherTries && figures.size() < 3; ++k) {
+        if (unresolved(axes[k])) continue;
         const std::uint64_t points = further_points();
-        if (points > 4) {
-            auto part = unresolved(axes[s]) ? std::nullopt
-                                             : sweep_plot_figure(budget, context, axes[s], std::min<std::uint64_t>(points, 29));
-            const bool drew = part.has_value();
-            push(std::move(part));
-            if (!drew && s + 1 < axes.size() && figures.size() <= 2) {
-                const std::uint64_t again = further_points();
-                if (again > 4) push(sweep_plot_figure(budget, context, axes[s + 1], std::min<std::uint64_t>(again, 29)));
-            }
-        }
+        if (points <= 4) break;
+        ++tries;
+        auto part = sweep_plot_figure(budget, context, axes[k], std::min<std::uint64_t>(points, 29));
+        const bool drew = part.has_value();
+        push(std::move(part));
+        if (drew) break;
     }
 
     // 8. Growing prefixes of word inputs.

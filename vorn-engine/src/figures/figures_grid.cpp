@@ -252,9 +252,66 @@ std::optional<bool> follows_line(SweepBudget& budget, const FigureContext& conte
     return true;
 }
 
+// A cell in quarters (the triangles toward its left, upper, right and lower neighbour, from the point it
+// was computed at): runs of quarters of one category, each a polygon from that point round the cell's
+// edge, a whole rectangle where all four agree; a quarter of no category is left blank.
+void draw_quarters(std::string& body, const std::array<int, 4>& quarter, std::span<const std::size_t> places,
+                   double L, double T, double R, double B, const DocPoint& centre) {
+    if (std::ranges::all_of(quarter, [&](int q) { return q == quarter[0]; })) {
+        if (quarter[0] >= 0) append_rect(body, kBarClasses[places[static_cast<std::size_t>(quarter[0])]], L, T, R - L, B - T);
+        return;
+    }
+    const DocPoint corner[4] = {{L, B}, {L, T}, {R, T}, {R, B}};
+    std::size_t start = 0;
+    while (quarter[start] == quarter[(start + 3) % 4]) ++start;
+    for (std::size_t k = 0; k < 4;) {
+        const std::size_t first = (start + k) % 4;
+        std::size_t run = 1;
+        while (k + run < 4 && quarter[(start + k + run) % 4] == quarter[first]) ++run;
+        if (quarter[first] >= 0) {
+            std::string d;
+            append_path_point(d, 'M', centre);
+            for (std::size_t e = 0; e <= run; ++e) append_path_point(d, 'L', corner[(first + e) % 4]);
+            d += 'Z';
+            append_path(body, kBarClasses[places[static_cast<std::size_t>(quarter[first])]], d);
+        }
+        k += run;
+    }
+}
+
+// A category the places off the grid lines never had holds on a line (E = V0) only where places just
+// beside its points, a tenth of the way toward each neighbour along either side, all have another text: a
+// region too thin for the checks to meet (the corner of a triangle at the map's edge) has its own text
+// beside some point of it. Its first and last cells are looked at; what the budget refuses leaves it a line.
+constexpr double kBesidePoint = 0.1;
+bool holds_on_a_line(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
+                     const MapSamples& map, std::size_t category) {
+    const auto beside = [](std::span<const double> v, std::size_t k, int side) {
+        const std::size_t other = side < 0 ? (k > 0 ? k - 1 : k + 1) : (k + 1 < v.size() ? k + 1 : k - 1);
+        return v[k] + side * kBesidePoint * std::fabs(v[other] - v[k]);
+    };
+    const auto own = [&](const GridCell& c) { return c.category == category; };
+    const auto first = std::ranges::find_if(map.cells, own);
+    const auto last = std::ranges::find_if(map.cells.rbegin(), map.cells.rend(), own);
+    for (const GridCell* cell : {&*first, &*last})
+        for (const int side : {-1, 1})
+            for (const bool along_x : {true, false}) {
+                if (!continuous(along_x ? a : b) || (along_x ? map.xs : map.ys).size() < 2) continue;
+                const double x = along_x ? beside(map.xs, cell->i, side) : map.xs[cell->i];
+                const double y = along_x ? map.ys[cell->j] : beside(map.ys, cell->j, side);
+                const auto text = map_text_at(budget, context, a, b, x, y);
+                if (!text) return true;
+                if (*text == map.categories[category]) return false;
+            }
+    return true;
+}
+
 // The cells of the map. A cell of a category on a line is shared by the categories of its neighbours,
 // a quarter of it (the triangle toward its side) taking each neighbour's; the line itself runs through
-// the points of its cells, a dot where a cell has no such neighbour.
+// the points of its cells, a dot where a cell has no such neighbour. Where the answers end is known no
+// finer than the cells, and a blank place must admit no answer: a cell without one beside a cell with
+// one (across a corner too) is shared by its neighbours' categories in the same way, and blank stays only
+// where a cell and all its neighbours have no answer.
 void draw_map_cells(std::string& body, const MapSamples& map, const std::array<bool, kMaxCategories>& on_line,
                     std::span<const std::size_t> places, const AxisSpec& x, const AxisSpec& y) {
     const std::size_t nx = map.xs.size(), ny = map.ys.size();
@@ -271,47 +328,31 @@ void draw_map_cells(std::string& body, const MapSamples& map, const std::array<b
         const int c = neighbour(i, j, di, dj);
         return c >= 0 && !on_line[static_cast<std::size_t>(c)] ? c : -1;
     };
-    for (const GridCell& c : map.cells) {
-        const auto [left, right] = cell_edges(map.xs, c.i);
-        const auto [lower, upper] = cell_edges(map.ys, c.j);
-        const double L = std::max(kPlotLeft, axis_map(x, left)), R = std::min(kPlotRight, axis_map(x, right));
-        const double T = std::max(kPlotTop, axis_map(y, upper)), B = std::min(kPlotBottom, axis_map(y, lower));
-        if (!(R > L && B > T)) continue;
-        if (!on_line[c.category]) {
-            append_rect(body, kBarClasses[places[c.category]], L, T, R - L, B - T);
-            continue;
+    for (std::size_t j = 0; j < ny; ++j)
+        for (std::size_t i = 0; i < nx; ++i) {
+            const int own = category[j * nx + i];
+            // The quarters toward the left, upper, right and lower neighbour. A cell on a line gives a
+            // quarter without a neighbour of an area the next one's round the cell, else the last's.
+            const bool whole = own >= 0 && !on_line[static_cast<std::size_t>(own)];
+            const std::array<int, 4> near = {area(i, j, -1, 0), area(i, j, 0, 1), area(i, j, 1, 0), area(i, j, 0, -1)};
+            // A cell without an answer takes, where no side has one, the category of a corner that does.
+            int corner = -1;
+            for (const auto& [di, dj] : {std::pair{-1, 1}, {1, 1}, {1, -1}, {-1, -1}})
+                if (corner < 0) corner = area(i, j, di, dj);
+            if (own < 0 && corner < 0 && std::ranges::all_of(near, [](int q) { return q < 0; })) continue;
+            std::array<int, 4> quarter = whole ? std::array<int, 4>{own, own, own, own} : near;
+            if (!whole)
+                for (std::size_t k = 0; k < 4; ++k)
+                    if (quarter[k] < 0)
+                        quarter[k] = near[(k + 1) % 4] >= 0 ? near[(k + 1) % 4] : near[(k + 3) % 4] >= 0 ? near[(k + 3) % 4] : corner;
+            const auto [left, right] = cell_edges(map.xs, i);
+            const auto [lower, upper] = cell_edges(map.ys, j);
+            const double L = std::max(kPlotLeft, axis_map(x, left)), R = std::min(kPlotRight, axis_map(x, right));
+            const double T = std::max(kPlotTop, axis_map(y, upper)), B = std::min(kPlotBottom, axis_map(y, lower));
+            if (!(R > L && B > T)) continue;
+            const DocPoint centre{std::clamp(axis_map(x, map.xs[i]), L, R), std::clamp(axis_map(y, map.ys[j]), T, B)};
+            draw_quarters(body, quarter, places, L, T, R, B, centre);
         }
-        // The quarters toward the left, upper, right and lower neighbour, and the corners between them;
-        // a quarter without a neighbour of an area takes the next one's round the cell, else the last's.
-        const std::array<int, 4> near = {area(c.i, c.j, -1, 0), area(c.i, c.j, 0, 1), area(c.i, c.j, 1, 0),
-                                         area(c.i, c.j, 0, -1)};
-        std::array<int, 4> quarter = near;
-        for (std::size_t k = 0; k < 4; ++k)
-            if (quarter[k] < 0) quarter[k] = near[(k + 1) % 4] >= 0 ? near[(k + 1) % 4] : near[(k + 3) % 4];
-        const DocPoint corner[4] = {{L, B}, {L, T}, {R, T}, {R, B}};
-        const DocPoint centre{std::clamp(axis_map(x, map.xs[c.i]), L, R), std::clamp(axis_map(y, map.ys[c.j]), T, B)};
-        if (std::ranges::all_of(quarter, [&](int q) { return q == quarter[0]; })) {
-            if (quarter[0] >= 0)
-                append_rect(body, kBarClasses[places[static_cast<std::size_t>(quarter[0])]], L, T, R - L, B - T);
-            continue;
-        }
-        // Runs of quarters of one category, each a polygon from the centre round the cell's edge.
-        std::size_t start = 0;
-        while (quarter[start] == quarter[(start + 3) % 4]) ++start;
-        for (std::size_t k = 0; k < 4;) {
-            const std::size_t first = (start + k) % 4;
-            std::size_t run = 1;
-            while (k + run < 4 && quarter[(start + k + run) % 4] == quarter[first]) ++run;
-            if (quarter[first] >= 0) {
-                std::string d;
-                append_path_point(d, 'M', centre);
-                for (std::size_t e = 0; e <= run; ++e) append_path_point(d, 'L', corner[(first + e) % 4]);
-                d += 'Z';
-                append_path(body, kBarClasses[places[static_cast<std::size_t>(quarter[first])]], d);
-            }
-            k += run;
-        }
-    }
     // The lines, each pair of neighbouring points (across a corner too) once.
     const std::string dot_radius = shortest_number_text(kDotRadius);
     for (const GridCell& c : map.cells) {
@@ -406,7 +447,8 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     // A category that the places off the grid lines never had holds on a line through the grid's
     // points (E = V0), not over whole cells.
     std::array<bool, kMaxCategories> on_line{};
-    for (std::size_t c = 0; c < categories.size(); ++c) on_line[c] = check.checked && !check.seen_off_grid[c];
+    for (std::size_t c = 0; c < categories.size(); ++c)
+        on_line[c] = check.checked && !check.seen_off_grid[c] && holds_on_a_line(budget, context, a, b, map, c);
     std::string body;
     draw_map_cells(body, map, on_line, places, x, y);
     draw_axes(body, x, y, sweep_axis_title(a), sweep_axis_title(b), context.title);
@@ -422,7 +464,7 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     const std::string name = capitalize_first(output_display_name(context.outputs, a.text_output.value_or("")));
     const std::string a_name = sweep_axis_name(a), b_name = sweep_axis_name(b);
     FigurePart part;
-    part.title = truncate_label(name, 50) + " over " + a_name + " and " + b_name;
+    part.title = truncate_label(capitalize_first(quantity_name(name)), 50) + " over " + a_name + " and " + b_name;
     part.caption = name + " for " + std::to_string(cells.size()) + " " + std::to_string(xs.size()) + " x " +
                    std::to_string(ys.size()) + " combinations of " + a_name + " and " + b_name +
                    " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +

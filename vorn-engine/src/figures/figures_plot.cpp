@@ -269,8 +269,7 @@ struct MarkerPlace {
     std::string text;
     std::string_view anchor;
     double tx = 0, ty = 0;
-    TextBox box{};      // what the text covers
-    bool halo = false;  // no place was free: the text stands over what is drawn, on a halo of the background
+    TextBox box{};  // what the text covers; nothing when it is left out
 };
 
 // Where a text is written: its anchor, x and baseline.
@@ -279,12 +278,11 @@ struct TextSpot {
     double x, baseline;
 };
 
-MarkerPlace placed(MarkerPlace m, const TextSpot& spot, bool halo) {
+MarkerPlace placed(MarkerPlace m, const TextSpot& spot) {
     m.anchor = spot.anchor;
     m.tx = spot.x;
     m.ty = spot.baseline;
     m.box = text_box(kMarkFont, m.tx, m.ty, m.anchor, m.text);
-    m.halo = halo;
     return m;
 }
 
@@ -292,7 +290,8 @@ MarkerPlace placed(MarkerPlace m, const TextSpot& spot, bool halo) {
 // else centred over the plot; below the dot near the top) when that place is free, else the first free
 // place above, below, right or left of the dot or on a diagonal, in rings 16 apart from the nearest
 // outwards. A free place is inside the plot area and over no curve, no dot and not the marker itself.
-// Where none is free the text keeps its old place, over a halo.
+// Where none is free the text is left out: a curve through it would make it unreadable, and the caption
+// holds what it says.
 MarkerPlace place_marker(const DocPoint& at, std::string_view text, std::span<const std::vector<CurvePoint>> curves,
                          std::span<const DocPoint> dots) {
     constexpr double kApart = 10;  // from the dot's centre to the near end or the baseline of the text
@@ -301,6 +300,7 @@ MarkerPlace place_marker(const DocPoint& at, std::string_view text, std::span<co
     constexpr double kOldDrop = 22, kLowestOldTop = 74;
     const double X = at.x, Y = at.y;
     MarkerPlace m{at, fit_text(kMarkFont, text, kPlotRight - kPlotLeft, kPointLabelChars), {}};
+    if (m.text.empty()) return m;
     const double w = text_advance(kMarkFont, m.text);
     const double ascent = kTextAscent * kMarkFont.size, descent = kTextDescent * kMarkFont.size;
 
@@ -329,7 +329,7 @@ MarkerPlace place_marker(const DocPoint& at, std::string_view text, std::span<co
                 free = curve[i].move || !segment_meets_box(curve[i - 1].at, curve[i].at, box);
         if (free) chosen = old;
     }
-    if (chosen) return placed(std::move(m), *chosen, false);
+    if (chosen) return placed(std::move(m), *chosen);
 
     // Then rings of places farther out, measured against the cells the curves and dots pass through:
     // above and below the dot a text slides along to stay inside the plot; beside it, it cannot.
@@ -377,30 +377,16 @@ MarkerPlace place_marker(const DocPoint& at, std::string_view text, std::span<co
             if (!band->room) continue;
             TextBox box;
             if (!inside_plot(places[i], box)) continue;
-            if (!PlotCells::taken(band->marked, box.left, box.right)) return placed(std::move(m), places[i], false);
+            if (!PlotCells::taken(band->marked, box.left, box.right)) return placed(std::move(m), places[i]);
         }
     }
-    return placed(std::move(m), old, true);
+    m.text.clear();
+    return m;
 }
 
 void draw_marker(std::string& body, const MarkerPlace& m) {
     append_circle(body, "vornp-m", m.at, shortest_number_text(kMarkerRadius));
-    if (!m.halo) {
-        append_text(body, "vornp-mt", m.tx, m.ty, m.anchor, m.text);
-        return;
-    }
-    // The background's colour painted under the letters keeps them legible over a curve.
-    body += R"(<text class="vornp-mt" x=")";
-    append_coord(body, m.tx);
-    body += R"(" y=")";
-    append_coord(body, m.ty);
-    body += R"(" text-anchor=")";
-    body += m.anchor;
-    body += R"(" stroke=")";
-    body += kFigureBackground;
-    body += R"(" stroke-width="4" stroke-linejoin="round" paint-order="stroke">)";
-    body += xml_escape(m.text);
-    body += "</text>";
+    if (!m.text.empty()) append_text(body, "vornp-mt", m.tx, m.ty, m.anchor, m.text);
 }
 
 // What the band legend must not stand on: the curves, the dots, the marker and its text.
@@ -416,7 +402,7 @@ double covered(const TextBox& box, const PlotMarks& marks, double enough) {
     constexpr double kOverText = 1000;
     double hits = 0;
     if (marks.marker) {
-        if (boxes_meet(box, marks.marker->box)) hits += kOverText;
+        if (!marks.marker->text.empty() && boxes_meet(box, marks.marker->box)) hits += kOverText;
         if (boxes_meet(box, box_around(marks.marker->at, kMarkerRadius))) ++hits;
     }
     for (const DocPoint& p : marks.dots)
@@ -485,8 +471,8 @@ void draw_band_legend(std::string& body, const BandLabels& bands, const PlotMark
         // The swatch stands on a band: a ground of the background under it, a little larger, shows its
         // colour as the band's own region shows it, not mixed with the band behind, and sets it off
         // from a band of its own colour.
-        body += R"(<rect fill=")";
-        body += kFigureBackground;
+        body += R"(<rect class=")";
+        body += kBackgroundClass;
         body += R"(" x=")";
         append_coord(body, at.swatch_x - kGroundMargin);
         body += R"(" y=")";
@@ -519,30 +505,25 @@ void draw_band_legend(std::string& body, const BandLabels& bands, const PlotMark
 
 std::string point_label(std::string_view y_name, std::string_view y_value, std::string_view x_name,
                         std::string_view x_value) {
-    constexpr std::size_t kShortestName = 4;  // a letter and the dots
     auto fits = [](const std::string& text) {
         return utf8_length(text) <= kPointLabelChars && text_advance(kMarkFont, text) <= kPlotRight - kPlotLeft;
     };
-    auto label = [&](std::string_view y, std::string_view x) {
-        std::string out(y);
-        out += " = ";
-        out += y_value;
-        if (!x_value.empty()) {
-            out += " at ";
-            out += x;
-            out += " = ";
-            out += x_value;
-        }
-        return out;
-    };
-    // The name of the value first, then the name of the input, each down to a letter and the dots.
-    std::string text = label(y_name, x_name);
-    for (std::size_t n = utf8_length(y_name); !fits(text) && n-- > kShortestName;) text = label(truncate_label(y_name, n), x_name);
-    const std::string y_short = truncate_label(y_name, std::min(utf8_length(y_name), kShortestName));
-    for (std::size_t n = utf8_length(x_name); !fits(text) && n-- > kShortestName;) text = label(y_short, truncate_label(x_name, n));
-    if (fits(text) || x_value.empty()) return text;
-    // Not even so: the value alone, where the input is.
-    return point_label(y_name, y_value, {}, {});
+    std::string text(y_name);
+    text += " = ";
+    text += y_value;
+    const std::size_t value_end = text.size();
+    if (!x_value.empty()) {
+        text += " at ";
+        text += x_name;
+        text += " = ";
+        text += x_value;
+    }
+    if (fits(text)) return text;
+    // The input is on its axis and in the caption: the value alone, then nothing, rather than a name cut
+    // to a letter that labels nothing.
+    text.resize(value_end);
+    if (fits(text)) return text;
+    return {};
 }
 
 PlotAxes plot_axes(std::span<const PlotSeries> series, const PlotMarker& marker, double xmin, double xmax,

@@ -23,8 +23,9 @@ std::optional<FigurePart> values_side_by_side_figure(const FigureContext& contex
 
     // The largest group of one unit text; among groups of equal size the unit seen first wins. Pure
     // numbers share no unit that makes them one quantity (an angle in degrees, the components of an
-    // axis): they stand together only where the smaller bars can be seen beside the tallest, at least a
-    // hundredth of it (zeros, drawn as none, beside any).
+    // axis): they stand together only where the smaller bars can be seen beside the tallest: on a
+    // logarithmic axis every one, on a linear one those of at least a hundredth of it (zeros, drawn as
+    // none, beside any).
     constexpr double kSeen = 1e-2;
     std::vector<Numeric> group;
     for (const Numeric& n : numeric) {
@@ -33,13 +34,16 @@ std::optional<FigurePart> values_side_by_side_figure(const FigureContext& contex
                 return o.value != 0 && o.item->unit == n.item->unit;
             }))
             continue;  // a zero is no tallest bar while another is not zero
+        const double tallest = std::fabs(n.value);
         std::vector<Numeric> same;
+        double least = INFINITY;
         for (const Numeric& o : numeric) {
-            if (o.item->unit != n.item->unit) continue;
-            const double a = std::fabs(o.value), tallest = std::fabs(n.value);
-            if (pure && a != 0 && (a > tallest || a < kSeen * tallest)) continue;
+            if (o.item->unit != n.item->unit || (pure && std::fabs(o.value) > tallest)) continue;
             same.push_back(o);
+            least = std::min(least, o.value);
         }
+        if (pure && !bars_call_for_log(least, n.value))
+            std::erase_if(same, [&](const Numeric& o) { return o.value != 0 && std::fabs(o.value) < kSeen * tallest; });
         if (same.size() > group.size()) group = std::move(same);
     }
     if (group.size() < min_count) return std::nullopt;

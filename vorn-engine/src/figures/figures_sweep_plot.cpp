@@ -848,7 +848,7 @@ Sweep::Followed Sweep::follow(std::size_t n) {
     allowance -= reserve;
     bool lifted = false, joined = false;
     // The axes a narrowed range is drawn on may be of other kinds: what was checked on the former ones
-    // is checked again on them, with rounds of their own.
+    // is checked again on them, with rounds and evaluations of their own.
     std::optional<std::pair<bool, bool>> kinds;
     int restarts = 0;
     for (int round = 0;; ++round) {
@@ -874,6 +874,10 @@ Sweep::Followed Sweep::follow(std::size_t n) {
         if (kinds && *kinds != now && restarts < kKindRestarts) {
             round = 0;
             ++restarts;
+            // Checking again is work of its own: the spent allowance would cut the range to nothing
+            // where the former axes had settled it.
+            const std::uint64_t left = remaining_evaluations(budget_);
+            allowance += std::min(left > allowance ? left - allowance : 0, kFollowPerPoint * segments_.size());
         }
         kinds = now;
         if (round < kFollowRounds && refine_round(axes, allowance)) {
@@ -1014,37 +1018,119 @@ SweepRecorder::SweepRecorder() : previous_(current_recorder) { current_recorder 
 SweepRecorder::~SweepRecorder() { current_recorder = previous_; }
 SweepRecorder* SweepRecorder::current() { return current_recorder; }
 
+namespace {
+
+// The samples of the sweep: whole steps outwards, separate values, or a grid whose curves are followed
+// and whose shading's changes are located. False when following the curves drew nothing; an axis whose
+// function proved finer than the sweep can follow is counted unresolved then.
+bool take_samples(Sweep& sweep, SweepBudget& budget, const SweepAxis& axis, std::size_t n, bool discrete) {
+    if (axis.wide_integer_steps) {
+        sweep.walk(n);
+        return true;
+    }
+    if (discrete) {
+        sweep.pass(sweep_values(axis, std::max<std::size_t>(n, 3)));
+        return true;
+    }
+    // A curve spends its points on a grid and on the checks of its segments alike: an odd count keeps the
+    // user's value, the centre of most ranges, on the grid.
+    const std::size_t grid = std::max<std::size_t>(3, 2 * (n / 4) + 1);
+    sweep.pass(sweep_values(axis, grid));
+    // Nothing to check where the values do not move: the grid takes all the points then.
+    if (sweep.drawing().flat) sweep.pass(sweep_values(axis, std::max<std::size_t>(n, 3)));
+    if (!axis.candidates) sweep.refine();
+    // The shading's changes are located before the checks of the curves spend the evaluations, with a
+    // share of them that leaves the checks the most.
+    if (const Drawing grid_drawing = sweep.drawing(); grid_drawing.shaded)
+        sweep.locate_changes(sweep.axes_of(grid_drawing).x,
+                             std::min(kEdgeEvaluations, remaining_evaluations(budget) / kEdgeShare));
+    // An axis the budget stopped proved nothing of its function: a map over it, or a sweep with fewer
+    // points, may still follow it.
+    const auto followed = sweep.follow(std::max<std::size_t>(n, 3));
+    if (followed == Sweep::Followed::Drawn) return true;
+    if (followed == Sweep::Followed::Unresolved) budget.unresolved.push_back(axis.label);
+    return false;
+}
+
+// The shading of the plot: its band points and their texts in order along the axis. Its changes are
+// located again on the axis as drawn, which the checks may have narrowed; a change the evaluations left
+// could not locate would be drawn where the text does not change, so the plot is not shaded then.
+// Between separate values nothing changes: a band's edge halfway between two is where it is.
+struct Shading {
+    std::vector<BandPoint> bands;
+    std::vector<std::string> shades;
+};
+Shading sweep_shading(Sweep& sweep, const Drawing& drawn, const PlotAxes& axes, bool discrete) {
+    Shading out;
+    if (!drawn.shaded || !(discrete || sweep.locate_changes(axes.x))) return out;
+    out.bands = sweep.band_points();
+    for (const BandPoint& b : out.bands)
+        if (b.label && std::ranges::find(out.shades, *b.label) == out.shades.end()) out.shades.push_back(*b.label);
+    if (out.shades.size() > kMaxShades) out = {};
+    return out;
+}
+
+// What the figure plots first: its first series, or the short text that shades it.
+std::string sweep_subject(const FigureContext& context, const SweepAxis& axis, const Drawing& drawn) {
+    if (!axis.series.empty() && !drawn.flat) return series_label(context.outputs, axis.series.front());
+    if (axis.text_output) return output_display_name(context.outputs, *axis.text_output);
+    return {};
+}
+
+std::string sweep_title(const SweepAxis& axis, std::string_view subject) {
+    return capitalize_first(truncate_label(strip_paren_suffix(subject), 60)) + " as " +
+           lower_initial(truncate_label(strip_paren_suffix(axis.label), 50)) + " varies";
+}
+
+std::string sweep_caption(const FigureContext& context, const SweepAxis& axis, const Sweep& sweep,
+                          const Drawing& drawn, const Shading& shading, const SweepNumbers& numbers,
+                          std::string_view subject) {
+    const std::string name = sweep_axis_name(axis);
+    const std::string unit_part = unit_present(axis.unit) ? " " + axis.unit : std::string();
+    std::string caption = capitalize_first(strip_paren_suffix(subject)) + " as " + name + " runs from " + numbers.a0 +
+                          " to " + numbers.a1 + unit_part + ", every other input as you entered it (" +
+                          std::to_string(drawn.answered) + " solutions).";
+    const auto gaps = std::ranges::count_if(sweep.samples, [](const SweepSample& s) { return s.gap(); });
+    const auto kept = std::ranges::count_if(sweep.samples, [](const SweepSample& s) { return !s.lift; });
+    if (gaps > 0)
+        caption += " Values in this range where the inputs admit no answer (" + std::to_string(gaps) + " of " +
+                   std::to_string(kept) + ") are left out.";
+    const auto too_long =
+        std::ranges::count_if(sweep.too_long, [&](double x) { return drawn.xlo <= x && x <= drawn.xhi; });
+    if (too_long > 0) {
+        caption += ' ';
+        caption += std::to_string(too_long);
+        caption += too_long == 1 ? " value that would take too long to compute here is left out."
+                                 : " values that would take too long to compute here are left out.";
+    }
+    if (drawn.marker.present)
+        caption += " Marked: " + yours(name) + " = " + numbers.v + unit_part + " gives " +
+                   series_ref_text(axis.series.front()) + " = " + numbers.y0 + ".";
+    if (!shading.bands.empty()) {
+        caption += " Shaded by " + lower_initial(output_display_name(context.outputs, *axis.text_output)) + ": ";
+        for (std::size_t i = 0; i < shading.shades.size(); ++i) caption += (i > 0 ? ", " : "") + shading.shades[i];
+        caption += ".";
+    }
+    return caption;
+}
+
+// The sweep as drawn, for the thread's recorder when one lives and the plot has curves or shading.
+void record_sweep(const SweepAxis& axis, const Sweep& sweep, const Drawing& drawn, const PlotAxes& axes,
+                  const Shading& shading, bool discrete, const std::string& title) {
+    const bool curves = !drawn.curves.empty() && axes.y;
+    if (!current_recorder || (!curves && shading.bands.empty())) return;
+    current_recorder->drawn.push_back({axis, axes.x, curves ? *axes.y : AxisSpec{}, drawn.curves, drawn.drawn_series,
+                                       discrete, shading.bands, title, sweep.too_long});
+}
+
+}  // namespace
+
 std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
                                             std::size_t n) {
     if (axis.series.empty() && !axis.text_output) return std::nullopt;
     const bool discrete = axis.integer || axis.step;
-
     Sweep sweep(budget, context, axis);
-    if (axis.wide_integer_steps) {
-        sweep.walk(n);
-    } else if (discrete) {
-        sweep.pass(sweep_values(axis, std::max<std::size_t>(n, 3)));
-    } else {
-        // A curve spends its points on a grid and on the checks of its segments alike: an odd count
-        // keeps the user's value, the centre of most ranges, on the grid.
-        const std::size_t grid = std::max<std::size_t>(3, 2 * (n / 4) + 1);
-        sweep.pass(sweep_values(axis, grid));
-        // Nothing to check where the values do not move: the grid takes all the points then.
-        if (sweep.drawing().flat) sweep.pass(sweep_values(axis, std::max<std::size_t>(n, 3)));
-        if (!axis.candidates) sweep.refine();
-        // The shading's changes are located before the checks of the curves spend the evaluations, with
-        // a share of them that leaves the checks the most.
-        if (const Drawing grid_drawing = sweep.drawing(); grid_drawing.shaded)
-            sweep.locate_changes(sweep.axes_of(grid_drawing).x,
-                                 std::min(kEdgeEvaluations, remaining_evaluations(budget) / kEdgeShare));
-        // An axis the budget stopped proved nothing of its function: a map over it, or a sweep with
-        // fewer points, may still follow it.
-        const auto followed = sweep.follow(std::max<std::size_t>(n, 3));
-        if (followed != Sweep::Followed::Drawn) {
-            if (followed == Sweep::Followed::Unresolved) budget.unresolved.push_back(axis.label);
-            return std::nullopt;
-        }
-    }
+    if (!take_samples(sweep, budget, axis, n, discrete)) return std::nullopt;
 
     // What the samples show.
     const Drawing drawn = sweep.drawing();
@@ -1054,79 +1140,27 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
     }
     if (sweep.narrowed && !sweep.stopped) budget.narrowed.push_back({axis.label, drawn.xlo, drawn.xhi});
     if (drawn.flat && !drawn.shaded) return std::nullopt;
-    std::vector<SweepSample>& samples = sweep.samples;
-    const double xlo = drawn.xlo, xhi = drawn.xhi, a0 = drawn.a0, a1 = drawn.a1;
-    std::erase_if(samples, [&](const SweepSample& s) { return s.x < xlo || s.x > xhi; });
-
+    const double xlo = drawn.xlo, xhi = drawn.xhi;
+    std::erase_if(sweep.samples, [&](const SweepSample& s) { return s.x < xlo || s.x > xhi; });
     std::erase_if(sweep.changes, [&](const BandPoint& c) { return c.x < xlo || c.x > xhi; });
     const PlotAxes axes = sweep.axes_of(drawn);
-    // The shading: its changes located again on the axis as drawn, which the checks may have narrowed. A
-    // change the evaluations left could not locate would be drawn where the text does not change: the
-    // plot is not shaded then. Between separate values nothing changes: a band's edge halfway between two
-    // is where it is.
-    std::vector<BandPoint> bands;
-    std::vector<std::string> shades;  // their texts, in order along the axis
-    if (drawn.shaded && (discrete || sweep.locate_changes(axes.x))) {
-        bands = sweep.band_points();
-        for (const BandPoint& b : bands)
-            if (b.label && std::ranges::find(shades, *b.label) == shades.end()) shades.push_back(*b.label);
-        if (shades.size() > kMaxShades) {
-            bands.clear();
-            shades.clear();
-        }
-    }
-    if (drawn.flat && bands.empty()) return std::nullopt;
+    const Shading shading = sweep_shading(sweep, drawn, axes, discrete);
+    if (drawn.flat && shading.bands.empty()) return std::nullopt;
 
-    const PlotMarker& marker = drawn.marker;
-    const std::string name = sweep_axis_name(axis);
-    const SweepNumbers numbers = sweep_numbers(context, axis, axes, a0, a1, drawn.y0);
+    const SweepNumbers numbers = sweep_numbers(context, axis, axes, drawn.a0, drawn.a1, drawn.y0);
     std::string marker_text;
-    if (marker.present) marker_text = point_label(series_ref_text(axis.series.front()), numbers.y0, name, numbers.v);
+    if (drawn.marker.present)
+        marker_text = point_label(series_ref_text(axis.series.front()), numbers.y0, sweep_axis_name(axis), numbers.v);
+    const std::string subject = sweep_subject(context, axis, drawn);
 
     FigurePart part;
-    part.body = series_plot_figure(drawn.curves, bands, sweep_axis_title(axis), xlo, xhi,
-                                   y_axis_title(context, axis, drawn.curves.size()), marker, marker_text,
+    part.body = series_plot_figure(drawn.curves, shading.bands, sweep_axis_title(axis), xlo, xhi,
+                                   y_axis_title(context, axis, drawn.curves.size()), drawn.marker, marker_text,
                                    context.title, discrete, sweep.log_x, context.categories, sweep.log_y,
                                    sweep.log_floor);
-    const bool recorded_curves = !drawn.curves.empty() && axes.y;
-
-    std::string subject;
-    if (!axis.series.empty() && !drawn.flat)
-        subject = series_label(context.outputs, axis.series.front());
-    else if (axis.text_output)
-        subject = output_display_name(context.outputs, *axis.text_output);
-    part.title = capitalize_first(truncate_label(strip_paren_suffix(subject), 60)) + " as " +
-                 lower_initial(truncate_label(axis.label, 50)) + " varies";
-    if (current_recorder && (recorded_curves || !bands.empty()))
-        current_recorder->drawn.push_back({axis, axes.x, recorded_curves ? *axes.y : AxisSpec{}, drawn.curves,
-                                           drawn.drawn_series, discrete, bands, part.title, sweep.too_long});
-
-    const std::string unit_part = unit_present(axis.unit) ? " " + axis.unit : std::string();
-    std::string& caption = part.caption;
-    caption = capitalize_first(strip_paren_suffix(subject)) + " as " + name + " runs from " + numbers.a0 + " to " +
-              numbers.a1 + unit_part + ", every other input as you entered it (" + std::to_string(drawn.answered) +
-              " solutions).";
-    const auto gaps = std::ranges::count_if(samples, [](const SweepSample& s) { return s.gap(); });
-    const auto kept = std::ranges::count_if(samples, [](const SweepSample& s) { return !s.lift; });
-    if (gaps > 0)
-        caption += " Values in this range where the inputs admit no answer (" + std::to_string(gaps) + " of " +
-                   std::to_string(kept) + ") are left out.";
-    const auto too_long =
-        std::ranges::count_if(sweep.too_long, [&](double x) { return xlo <= x && x <= xhi; });
-    if (too_long > 0) {
-        caption += ' ';
-        caption += std::to_string(too_long);
-        caption += too_long == 1 ? " value that would take too long to compute here is left out."
-                                 : " values that would take too long to compute here are left out.";
-    }
-    if (marker.present)
-        caption += " Marked: " + yours(name) + " = " + numbers.v + unit_part + " gives " +
-                   series_ref_text(axis.series.front()) + " = " + numbers.y0 + ".";
-    if (!bands.empty()) {
-        caption += " Shaded by " + lower_initial(output_display_name(context.outputs, *axis.text_output)) + ": ";
-        for (std::size_t i = 0; i < shades.size(); ++i) caption += (i > 0 ? ", " : "") + shades[i];
-        caption += ".";
-    }
+    part.title = sweep_title(axis, subject);
+    record_sweep(axis, sweep, drawn, axes, shading, discrete, part.title);
+    part.caption = sweep_caption(context, axis, sweep, drawn, shading, numbers, subject);
     return part;
 }
 

@@ -83,7 +83,8 @@ std::string output_display_name(std::span<const OutputItem> outputs, std::string
 
 std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series) {
     const OutputItem* o = find_output(outputs, series.name);
-    const std::string& display = o && !o->meaning.empty() ? o->meaning : series.name;
+    // The unit is written once, after the name: a meaning that names it too leaves it out there.
+    const std::string display = o && !o->meaning.empty() ? quantity_name(o->meaning) : series.name;
     std::string out = truncate_label(capitalize_first(display), 48);
     if (series.entry) out += ", entry " + std::to_string(*series.entry + 1);
     if (o && unit_present(o->unit)) out += " (" + o->unit + ")";
@@ -201,6 +202,26 @@ std::string strip_paren_suffix(std::string_view text) {
     if (!text.ends_with(')')) return std::string(text);
     const std::size_t at = text.rfind(" (");
     return std::string(at == std::string_view::npos ? text : text.substr(0, at));
+}
+
+std::string quantity_name(std::string_view text) {
+    std::string_view name = trim_white_space_end(text);
+    // From the last closing parenthesis that ends the text or stands before a comma or semicolon, back to
+    // the one that opens it; a group opened after a blank is a remark and goes, with its blank.
+    for (std::size_t close = name.size(); close-- > 0;) {
+        if (name[close] != ')' || !(close + 1 == name.size() || name[close + 1] == ',' || name[close + 1] == ';'))
+            continue;
+        std::size_t open = close, depth = 0;
+        for (; open != std::string_view::npos; --open) {
+            if (name[open] == ')') ++depth;
+            else if (name[open] == '(' && --depth == 0) break;
+        }
+        if (open == std::string_view::npos || open < 2 || name[open - 1] != ' ') continue;
+        const std::string_view head = trim_white_space_end(name.substr(0, open - 1));
+        if (head.empty()) continue;
+        return quantity_name(std::string(head) + std::string(name.substr(close + 1)));
+    }
+    return std::string(name);
 }
 
 std::string capitalize_first(std::string_view text) {

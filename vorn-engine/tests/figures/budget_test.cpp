@@ -231,6 +231,33 @@ TEST_F(Budget, TimeWindow) {
     EXPECT_EQ(b.count, 4u) << "a refused computation is not started";
 }
 
+// The time spent tells the rate only once a quarter of the window has passed: before, what is left is
+// sized by count and cost alone, however slowly the first computations went; from then on by the rate.
+TEST_F(Budget, TimeSizesWhatIsLeftOnlyAfterAQuarterOfTheWindow) {
+    const struct {
+        std::int64_t elapsed;  // microseconds after one computation
+        std::uint64_t remaining;
+        const char* why;
+    } cases[] = {
+        {0, 399, "no time: the count left after one computation"},
+        {1, 399, "a microsecond"},
+        {30'000, 399, "30 ms for one computation: a slow start, not the rate"},
+        {62'499, 399, "just before a quarter of the window"},
+        {62'500, 3, "a quarter of the window: 187.5 ms left at 62.5 ms a computation"},
+        {62'501, 2, "and past it"},
+        {125'000, 1, "half the window: one more"},
+        {249'999, 0, "the last microsecond holds no computation of this rate"},
+    };
+    for (const auto& c : cases) {
+        ManualClock clock;
+        SweepBudget b = known(2000, std::nullopt, std::nullopt, clock.clock());
+        ASSERT_TRUE(compute_within_budget(b, inputs_));
+        clock.advance(microseconds(c.elapsed));
+        EXPECT_EQ(remaining_evaluations(b), c.remaining) << c.why;
+        EXPECT_TRUE(budget_can_compute(b)) << c.why << ": only the window's end stops a computation";
+    }
+}
+
 TEST_F(Budget, WorkLimitRestoredWhenTheEngineThrows) {
     runner_script().steps = [](const ProcedureInputs&) { return std::uint64_t{100}; };
     runner_script().answer = [](const ProcedureInputs&) -> ProcedureOutcome {

@@ -48,6 +48,7 @@ TEST(FigureStyleSheet, IsTheRuleTableOnOneLine) {
         {".vornp-hp", {"fill:#e0306f"}},
         {".vornp-hn", {"fill:#7a5cf0"}},
         {".vornp-ht", {"fill:#7f7c8a", "font-family:ui-monospace,Menlo,Consolas,monospace"}},
+        {".vornp-bg", {"fill:#ffffff"}},
     };
     std::string expected;
     for (const auto& [selector, declarations] : rules) {

@@ -270,7 +270,7 @@ inline bool segment_meets(const Segment& s, const TextBox& box) {
 }
 
 // The label beside a marked point: a marker text (class "vornp-mt") that is not the headline.
-// A label drawn with a halo (a stroke painted under its letters) may stand on a curve.
+// A label drawn with a halo (a stroke painted under its letters) is told apart.
 struct PointLabel {
     PlacedText text;
     bool halo = false;
@@ -288,7 +288,7 @@ inline std::vector<PointLabel> point_labels(const std::string& svg) {
     return out;
 }
 
-// A point label that stands on a curve without a halo, or leaves the plot area.
+// A point label that a curve runs through (with a halo or without), or that leaves the plot area.
 inline std::vector<std::string> point_label_faults(const std::string& svg) {
     std::vector<std::string> faults;
     const std::vector<Segment> segments = curve_segments(svg);
@@ -296,7 +296,6 @@ inline std::vector<std::string> point_label_faults(const std::string& svg) {
         const TextBox& b = p.text.box;
         if (b.left < kPlotLeft || b.right > kPlotRight || b.top < kPlotTop || b.bottom > kPlotBottom)
             faults.push_back("a point label outside the plot area: \"" + p.text.text + "\"");
-        if (p.halo) continue;
         for (const Segment& s : segments)
             if (segment_meets(s, b)) {
                 faults.push_back("a curve through the point label \"" + p.text.text + "\"");
@@ -453,6 +452,37 @@ inline std::vector<std::string> point_number_faults(const std::string& svg) {
                              text + "\"");
     }
     return faults;
+}
+
+// ---- The cells of a map ----
+
+// Whether a document point lies inside a rectangle or a polygon ("M x,y L x,y ... Z") of a map's
+// category classes.
+inline bool covered_by_category(const std::string& svg, DocPoint p) {
+    for (const Element& e : parse_elements(svg)) {
+        if (!e.attr("class").starts_with("vornp-b")) continue;
+        if (e.name == "rect") {
+            if (is_swatch(e)) continue;
+            const double x = e.num("x"), y = e.num("y");
+            if (p.x >= x && p.x <= x + e.num("width") && p.y >= y && p.y <= y + e.num("height")) return true;
+        } else if (e.name == "path") {
+            std::vector<std::pair<double, double>> vertices;
+            std::string numbers = e.attr("d");
+            for (char& c : numbers)
+                if (c == 'M' || c == 'L' || c == 'Z' || c == ',') c = ' ';
+            std::istringstream in(numbers);
+            for (double x, y; in >> x >> y;) vertices.emplace_back(x, y);
+            if (vertices.empty()) continue;
+            bool inside = false;
+            for (std::size_t i = 0, j = vertices.size() - 1; i < vertices.size(); j = i++) {
+                const auto [xi, yi] = vertices[i];
+                const auto [xj, yj] = vertices[j];
+                if ((yi > p.y) != (yj > p.y) && p.x < (xj - xi) * (p.y - yi) / (yj - yi) + xi) inside = !inside;
+            }
+            if (inside) return true;
+        }
+    }
+    return false;
 }
 
 // A context of these outputs with a figure title, as the builders receive it.

@@ -159,10 +159,14 @@ TEST_F(Grid, WhenTheGridIsGivenUp) {
 TEST_F(Grid, EightCellsAreEnoughAndColoursFollowFirstAppearance) {
     const auto part = grid_of_texts({"", "high", "low", "high", "low", "high", "low", "high", "low"});
     ASSERT_TRUE(part);
-    const auto cells = elements_of(part->body, "rect");
+    // The cells of the two texts, whole, beside the blank ones beside them that their quarters share.
+    std::vector<Element> cells;
+    for (Element& e : elements_of(part->body, "rect"))
+        if (!is_swatch(e)) cells.push_back(std::move(e));
     ASSERT_GE(cells.size(), 8u);
-    for (std::size_t k = 0; k < 8; ++k)
-        EXPECT_EQ(cells[k].attr("class"), k % 2 == 0 ? "vornp-b" : "vornp-b2") << "the first coloured cell is high";
+    EXPECT_EQ(cells[0].attr("class"), "vornp-b") << "the first coloured cell is high";
+    for (const char* cls : {"vornp-b", "vornp-b2"})
+        EXPECT_GE(std::ranges::count(cells, std::string(cls), [](const Element& e) { return e.attr("class"); }), 4) << cls;
     EXPECT_EQ(legend_of(part->body),
               (std::vector<std::pair<std::string, std::string>>{{"low", "vornp-b2"}, {"high", "vornp-b"}}));
     EXPECT_NE(part->caption.find("for 8 5 x 5 combinations"), std::string::npos) << part->caption;
@@ -214,6 +218,43 @@ TEST_F(Grid, NoTextForTheUsersPair) {
     ASSERT_TRUE(part);
     EXPECT_TRUE(part->caption.ends_with("which give . Blank cells admit no answer.")) << part->caption;
     EXPECT_NE(part->caption.find("for 24 5 x 5"), std::string::npos) << "the user's cell is blank";
+}
+
+// Where the answers end is known no finer than the cells: a cell without an answer beside one with an
+// answer (across a corner too) is covered by the categories beside it, and blank stays only where a
+// cell and every neighbour have none, so that a blank place admits no answer.
+TEST_F(Grid, BlankOnlyWhereACellAndItsNeighboursHaveNoAnswer) {
+    // No answer above the line V = E + 0.5 (the corner of high V and low E).
+    runner_script().answer = [](const ProcedureInputs& in) {
+        const double e = number_input(in, "E"), v = number_input(in, "V");
+        if (v > e + 0.5) return refused("not here");
+        return solved({{"value", Json::number(e)}, {"regime", Json::string(e > v ? "partial" : "total")}});
+    };
+    start(200);
+    SweepRecorder recorder;
+    const auto part = grid();
+    ASSERT_TRUE(part);
+    ASSERT_EQ(recorder.maps.size(), 1u);
+    const DrawnMap& map = recorder.maps[0];
+    const std::size_t nx = map.xs.size(), ny = map.ys.size();
+    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) {
+        if (i < 0 || j < 0 || i >= std::ptrdiff_t(nx) || j >= std::ptrdiff_t(ny)) return false;
+        return map.texts[std::size_t(j) * nx + std::size_t(i)].has_value();
+    };
+    std::size_t blank = 0, shared = 0;
+    for (std::ptrdiff_t j = 0; j < std::ptrdiff_t(ny); ++j)
+        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(nx); ++i) {
+            if (answered(i, j)) continue;
+            bool beside = false;
+            for (int dj = -1; dj <= 1; ++dj)
+                for (int di = -1; di <= 1; ++di) beside = beside || answered(i + di, j + dj);
+            const DocPoint at{axis_map(map.x, map.xs[std::size_t(i)]), axis_map(map.y, map.ys[std::size_t(j)])};
+            EXPECT_EQ(covered_by_category(part->body, at), beside) << "E " << map.xs[std::size_t(i)] << ", V " << map.ys[std::size_t(j)];
+            (beside ? shared : blank) += 1;
+        }
+    EXPECT_GE(shared, 2u) << "cells without an answer beside answered ones";
+    EXPECT_GE(blank, 1u) << "and one beyond them";
+    EXPECT_NE(part->caption.find("Blank cells admit no answer."), std::string::npos);
 }
 
 // A text that alternates along E with a period far finer than the cells agrees with the map at every

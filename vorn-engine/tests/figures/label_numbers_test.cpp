@@ -103,18 +103,24 @@ TEST_F(LabelNumbers, AValueOnAnAxisReadsAsFinelyAsTheAxis) {
 }
 
 // The label beside a marked point: whole when it fits in 40 characters and the plot's width; else the
-// value's name cut first, then the input's, each down to a letter and the dots; else the value alone.
-TEST(PointLabels, NamesAreCutNeverNumbers) {
+// value alone; else nothing (the caption holds it). A name is never cut, nor a number.
+TEST(PointLabels, NamesAndNumbersAreNeverCut) {
+    const std::string twenty = "abcdefghijklmnopqrst";
     const struct {
-        const char *y_name, *y_value, *x_name, *x_value, *expected, *why;
+        std::string y_name, y_value, x_name, x_value, expected;
+        const char* why;
     } cases[] = {
         {"T", "0.5", "E", "1", "T = 0.5 at E = 1", "a label that fits"},
-        {"mean_decay_length", "5.395e+04", "p", "1e+06", "mean_decay_l... = 5.395e+04 at p = 1e+06",
-         "42 characters: the value's name cut to 15"},
-        {"T", "0.999999999993", "the number in gates", "12", "T = 0.999999999993 at the number... = 12",
-         "the value's name is as short as it gets: the input's is cut"},
-        {"a_long_output_name", "0.999999999993", "a_long_input_name", "0.999999999999", "a_long_output_name = 0.999999999993",
-         "both names at a letter still leave 46 characters: the value alone"},
+        {"mean_decay_length", "5.395e+04", "p", "1e+06", "mean_decay_length = 5.395e+04",
+         "42 characters: the input is left out, the value's name whole"},
+        {"T", "0.999999999993", "the number in gates", "12", "T = 0.999999999993", "nor is the input's name cut"},
+        {"a_long_output_name", "0.999999999993", "a_long_input_name", "0.999999999999",
+         "a_long_output_name = 0.999999999993", "the value alone"},
+        {"abcd", "1", twenty, "12345", "abcd = 1 at " + twenty + " = 12345", "40 characters exactly: whole"},
+        {"abcd", "1", twenty, "123456", "abcd = 1", "41 characters: the value alone"},
+        {std::string(36, 'y'), "1", "E", "1", std::string(36, 'y') + " = 1", "the value alone at 40 characters"},
+        {std::string(37, 'y'), "1", "E", "1", "", "a value's name too long to stand whole: no label"},
+        {std::string(37, 'y'), "1", "", "", "", "so without an input"},
         {"gamma", "707.1", "", "", "gamma = 707.1", "no input"},
     };
     for (const auto& c : cases) {
@@ -123,6 +129,17 @@ TEST(PointLabels, NamesAreCutNeverNumbers) {
         EXPECT_LE(utf8_length(label), kPointLabelChars) << c.why;
         EXPECT_LE(text_advance(kMarkFont, label), kPlotRight - kPlotLeft) << c.why;
     }
+    // Every length of either name around the bound: a label is empty, the value whole, or all of it whole.
+    for (std::size_t y = 1; y <= 44; ++y)
+        for (std::size_t x = 1; x <= 44; ++x) {
+            const std::string y_name(y, 'v'), x_name(x, 'i');
+            const std::string value = y_name + " = 0.25", whole = value + " at " + x_name + " = 3";
+            const std::string label = point_label(y_name, "0.25", x_name, "3");
+            const std::string expected = whole.size() <= kPointLabelChars ? whole
+                                         : value.size() <= kPointLabelChars ? value
+                                                                            : std::string();
+            EXPECT_EQ(label, expected) << y << " and " << x << " characters";
+        }
 }
 
 // Labels of outputs: a number that is not round keeps its digits; a list whose numbers take more

@@ -292,7 +292,7 @@ TEST(SeriesPlot, CurvesDotsLegendAndClip) {
 
 // The text beside the marked point keeps the place it has always had (right of the dot and above it,
 // else left of it, else centred; below the dot near the top) where no curve runs through it; else it
-// takes the nearest free place around the dot; where none is free it keeps the old place over a halo.
+// takes the nearest free place around the dot; where none is free it is left out, the dot kept.
 TEST(SeriesPlot, MarkerTextClearOfTheCurves) {
     // A line from (0, 0) to (408, 10): the y axis is -0.6 .. 10.6 with its margin, the marker's y 5 at
     // 161, and the line at height Y lies at x 96 + 40.8 ((278 - Y) / 234 x 11.2 - 0.6).
@@ -305,21 +305,21 @@ TEST(SeriesPlot, MarkerTextClearOfTheCurves) {
         std::string text;
         const char* anchor;
         const char* tx;
-        const char* ty;
-        bool halo;
+        const char* ty;  // nothing: the text is left out
         const char* why;
     } cases[] = {
-        {line, 384, 5, "ten chars!", "end", "470.0", "151.0", false,
+        {line, 384, 5, "ten chars!", "end", "470.0", "151.0",
          "X 480: 480 + 10 + 90 > 504, so the text ends at 470; the line passes above it"},
-        {line, 4, 5, "ten chars!", "start", "110.0", "151.0", false, "room on the right: it starts at X + 10, the line below it"},
-        {line, 200, 10, "top", "start", "306.0", "78.5", false, "Y below 74: the text goes 22 under the marker"},
+        {line, 4, 5, "ten chars!", "start", "110.0", "151.0", "room on the right: it starts at X + 10, the line below it"},
+        {line, 200, 10, "top", "start", "306.0", "78.5", "Y below 74: the text goes 22 under the marker"},
         // 361 units centred at 300 would meet the line at x 312 .. 346; every ring of places around the
         // dot meets it too until the sixth, 90 above the dot, where the line has passed x 459.
-        {line, 54, 5, std::string(40, 'w'), "start", "98.0", "71.0", false,
+        {line, 54, 5, std::string(40, 'w'), "start", "98.0", "71.0",
          "a text too wide to stand beside the dot moves up until the line has left its width"},
-        {line, 54, 5, std::string(50, 'w'), "start", "98.0", "71.0", false, "cut to 40 characters first"},
-        {series_of("s", teeth), 202.5, 5, "ten chars!", "start", "308.5", "151.0", true,
-         "teeth over the whole plot: the old place, over a halo"},
+        {line, 54, 5, std::string(50, 'w'), "start", "98.0", "71.0", "cut to 40 characters first"},
+        {series_of("s", teeth), 202.5, 5, "ten chars!", "", "", nullptr,
+         "teeth over the whole plot: no place is free, and a text a curve runs through is left out"},
+        {series_of("s", teeth), 202.5, 5, std::string(40, 'w'), "", "", nullptr, "nor is a wide one kept over them"},
     };
     DocumentBatch documents;
     for (const auto& c : cases) {
@@ -333,21 +333,20 @@ TEST(SeriesPlot, MarkerTextClearOfTheCurves) {
         ASSERT_EQ(marks.size(), 1u) << c.why;
         EXPECT_EQ(marks[0].attr("r"), "6");
         const auto texts = elements_of(body, "text", "vornp-mt");
-        ASSERT_EQ(texts.size(), 2u) << c.why;  // the headline, then the marker text
-        const std::vector<std::string> plain = {"class", "x", "y", "text-anchor"};
-        const std::vector<std::string> haloed = {"class", "x", "y", "text-anchor", "stroke", "stroke-width",
-                                                 "stroke-linejoin", "paint-order"};
-        EXPECT_EQ(texts[1].attr_names(), c.halo ? haloed : plain) << c.why;
-        if (c.halo) {
-            EXPECT_EQ(texts[1].attr("stroke"), "#ffffff") << "the background's colour";
-            EXPECT_EQ(texts[1].attr("paint-order"), "stroke") << "painted under the letters";
-        }
-        EXPECT_EQ(texts[1].attr("text-anchor"), c.anchor) << c.why;
-        EXPECT_EQ(texts[1].attr("x"), c.tx) << c.why;
-        EXPECT_EQ(texts[1].attr("y"), c.ty) << c.why;
         const std::string svg = document_of(body);
         EXPECT_EQ(point_label_faults(svg), std::vector<std::string>{}) << c.why;
         EXPECT_EQ(text_placement_faults(svg), std::vector<std::string>{}) << c.why;
+        if (c.ty == nullptr) {
+            EXPECT_EQ(texts.size(), 1u) << c.why << ": the headline alone";
+            EXPECT_TRUE(body.ends_with(R"(r="6"/>)")) << "the marker's dot closes the body";
+            documents.add(svg);
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 2u) << c.why;  // the headline, then the marker text
+        EXPECT_EQ(texts[1].attr_names(), (std::vector<std::string>{"class", "x", "y", "text-anchor"})) << c.why;
+        EXPECT_EQ(texts[1].attr("text-anchor"), c.anchor) << c.why;
+        EXPECT_EQ(texts[1].attr("x"), c.tx) << c.why;
+        EXPECT_EQ(texts[1].attr("y"), c.ty) << c.why;
         EXPECT_TRUE(body.ends_with("</text>")) << "the marker closes the body";
         documents.add(svg);
     }

@@ -54,6 +54,14 @@ TEST(ValuesSideBySide, TheLargestGroupFirstInTheAnswerWins) {
          "pure numbers down to a hundredth of the tallest"},
         {{number("p", "m", "120"), number("q", "m", "0.5"), number("r", "m", "-0.5")}, {"p", "q", "r"},
          "a unit makes them one quantity, however unlike their sizes"},
+        {{number("gamma", "", "1.000018"), number("beta", "", "0.006"), number("g1", "", "1.8e-5")}, {"gamma", "beta", "g1"},
+         "positive over more than four decades: a logarithmic axis shows every bar"},
+        {{number("p", "", "1"), number("s", "", "0.5"), number("q", "", "0.0099"), number("r", "", "9.999e-5")},
+         {"p", "s", "q", "r"}, "just past four decades"},
+        {{number("p", "", "1"), number("s", "", "0.5"), number("q", "", "0.0099"), number("r", "", "1e-4")}, {"p", "s"},
+         "four decades exactly: a linear axis, where bars under a hundredth of the tallest do not show"},
+        {{number("p", "", "1"), number("s", "", "0.5"), number("q", "", "0.0099"), number("r", "", "-1e-7")}, {"p", "s"},
+         "a negative value: a linear axis"},
     };
     DocumentBatch documents;
     for (const auto& c : cases) {

@@ -51,6 +51,34 @@ TEST(FigureTexts, ParenthesisSuffix) {
     for (const auto& [in, out] : cases) EXPECT_EQ(strip_paren_suffix(in), out) << in;
 }
 
+// A title names the quantity: the remarks in parentheses that end a meaning or a clause of it go, each
+// opened after a blank; a group of a formula, a group that opens the text and an open one stay.
+TEST(FigureTexts, QuantityNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wavelength of the light (nm, m ...)", "wavelength of the light"},
+        {"speed (may be written as a fraction of c, e.g. 0.8 c)", "speed"},
+        {"velocity of the moving frame (signed; may be a fraction of c)", "velocity of the moving frame"},
+        {"parent activity (Bq)", "parent activity"},
+        {"touching distance r0 (A1^(1/3) + A2^(1/3))", "touching distance r0"},
+        {"x (a) (b)", "x"},
+        {"energy (eV)  ", "energy"},
+        {"all bound-state energies above the bottom (eV), ascending", "all bound-state energies above the bottom, ascending"},
+        {"H0, Rz0(t), CNOT01 (control q0), CZ", "H0, Rz0(t), CNOT01, CZ"},
+        {"fraction of the nuclei (or activity) remaining, 0 < f <= 1 (or a percentage)",
+         "fraction of the nuclei (or activity) remaining, 0 < f <= 1"},
+        {"azimuth in [0, 2 pi) (0 when one amplitude is zero)", "azimuth in [0, 2 pi)"},
+        {"Fermi wavenumber (3 pi^2 n)^(1/3)", "Fermi wavenumber (3 pi^2 n)^(1/3)"},
+        {"mean occupation 1/(e^x - 1)", "mean occupation 1/(e^x - 1)"},
+        {"f(x)", "f(x)"},
+        {"(E - mu)/kT", "(E - mu)/kT"},
+        {"(a remark alone)", "(a remark alone)"},
+        {"a (b", "a (b"},
+        {"a b)", "a b)"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(quantity_name(in), out) << in;
+}
+
 TEST(FigureTexts, CaseOfTheFirstLetter) {
     const std::pair<const char*, const char*> capitalized[] = {
         {"energy", "Energy"},
@@ -192,6 +220,7 @@ TEST(FigureTexts, SeriesLabelsAndDisplayNames) {
         {"energies", "eV", "level energies", parse("[1, 2, 3]")},
         {"long", "m", std::string(60, 'w'), parse("1")},
         {"T", "s", "a second output of the same name", parse("1")},
+        {"A", "1/s", "parent activity (Bq)", parse("3")},
     };
     const struct {
         SeriesRef ref;
@@ -201,6 +230,7 @@ TEST(FigureTexts, SeriesLabelsAndDisplayNames) {
         {{"E", std::nullopt}, "E (eV)"},
         {{"energies", 1}, "Level energies, entry 2 (eV)"},
         {{"zz", std::nullopt}, "Zz"},
+        {{"A", std::nullopt}, "Parent activity (1/s)"},  // the unit once, the meaning's own left out
     };
     for (const auto& c : cases) EXPECT_EQ(series_label(outputs, c.ref), c.expected);
     // Appended, not prefixed: g++ 12 at -O3 warns falsely on a literal + a temporary string.
