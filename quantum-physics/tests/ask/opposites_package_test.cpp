@@ -133,7 +133,8 @@ TEST(OppositesOfTheModel, AQuestionForTheOppositeIsNeverAnsweredWithTheOutput) {
     }
 }
 
-// The questions of the fault reports, each with what the reply must say.
+// Questions for what has gone, for the other spin and for one side by its other words, each with what the
+// reply must say.
 TEST(OppositesOfTheModel, QuestionsForWhatHasGoneOrTheOtherSpin) {
     struct Row {
         const char* question;
