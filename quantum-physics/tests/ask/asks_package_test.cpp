@@ -3,6 +3,7 @@
 // of the model's package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,28 @@ TEST(AskedResultOfTheModel, TransmissionProbabilityOfTheBarrier) {
     EXPECT_EQ(reading.candidate.target, "T");
     EXPECT_EQ(reading.candidate.reading_score, 3.5f);
     EXPECT_TRUE(reading.candidate.doubts.empty());
+}
+
+// The notations the model writes results in: each a whole notation of the capability's own number
+// inputs, and no two capabilities written in one kind, so that a notation names one capability.
+TEST(NotationsOfTheModel, EachNamesOneCapabilityByItsOwnInputs) {
+    std::vector<NotationKind> kinds;
+    for (const ProcedureSpec& p : quantum_physics::model_registry().procedures) {
+        if (p.notation.empty()) continue;
+        const auto shape = read_notation_shape(p.notation);
+        ASSERT_TRUE(shape) << p.key << ": '" << p.notation << "' is no notation";
+        for (const std::string& symbol : shape->symbols) {
+            const auto input = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
+            ASSERT_NE(input, p.inputs.end()) << p.key << ": " << symbol << " is no input";
+            EXPECT_EQ(input->type, "number") << p.key << ": " << symbol;
+        }
+        EXPECT_EQ(std::ranges::count(kinds, shape->kind), 0) << p.key << " is written in another's notation";
+        kinds.push_back(shape->kind);
+    }
+    EXPECT_EQ(std::ranges::count(kinds, NotationKind::bra_ket), 1) << "the Clebsch-Gordan coefficient's bra-ket";
+    EXPECT_EQ(std::ranges::count(kinds, NotationKind::three_j), 1) << "the 3j symbol's rows";
+    EXPECT_EQ(model_procedure("clebsch_gordan").notation, "\u27E8j1 m1; j2 m2|J M\u27E9");
+    EXPECT_EQ(model_procedure("wigner_3j_symbol").notation, "(j1 j2 J; m1 m2 M)");
 }
 
 TEST(ReadingStateOfTheModel, MentionThresholdAndUndimensionedNumbers) {

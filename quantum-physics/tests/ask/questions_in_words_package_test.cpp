@@ -438,6 +438,45 @@ const Row kRows[] = {
     {"Clebsch-Gordan coefficient for the 3j symbol (2 1 1; 0 0 0)", "clebsch_gordan", "{}", "NEEDS_INPUT",
      "a 3j symbol is no Clebsch-Gordan coefficient: none of its numbers is placed by itself", std::nullopt, nullptr,
      "1 stated value(s) could not be placed"},
+    // A notation names the capability its result is written in, with symbols as with numbers.
+    {"Find \u27E8j\u2081 m\u2081; j\u2082 m\u2082 | J M\u27E9 for j\u2081 = 1, m\u2081 = 0, j\u2082 = 1/2, "
+     "m\u2082 = 1/2, J = 3/2, M = 1/2.",
+     "clebsch_gordan", R"({"j1":1.0,"m1":0.0,"j2":"1/2","m2":"1/2","J":"3/2","M":"1/2"})", "SOLVED",
+     "a bra-ket of symbols names the Clebsch-Gordan coefficient, never the 3j symbol"},
+    {"Find (j1 j2 J; m1 m2 M) for j1 = 1, j2 = 1/2, J = 3/2, m1 = 0, m2 = 1/2, M = -1/2.", "wigner_3j_symbol",
+     R"({"j1":1.0,"m1":0.0,"j2":"1/2","m2":"1/2","J":"3/2","M":"-1/2"})", "SOLVED", "and rows of symbols the 3j symbol"},
+    {"Find \u27E81 0; 1/2 1/2|3/2 1/2\u27E9.", "clebsch_gordan",
+     R"({"j1":1.0,"m1":0.0,"j2":"1/2","m2":"1/2","J":"3/2","M":"1/2"})", "SOLVED", "a bra-ket with no word of its name"},
+    {"Find (2 1 1; 0 0 0).", "wigner_3j_symbol", R"({"j1":2.0,"m1":0.0,"j2":1.0,"m2":0.0,"J":1.0,"M":0.0})", "SOLVED",
+     "nor a 3j symbol"},
+    // A value of the square or the mean of a quantity is none of the quantity's own.
+    {"Coherent state with |\u03b1|\u00b2 = 9. What is P(5)?", "coherent_state_photon_statistics", "{}", "NEEDS_INPUT",
+     "never alpha = 9", std::nullopt, nullptr, "|\u03b1|\u00b2 is the square of alpha, not alpha"},
+    {"Coherent state with \u03b1\u00b2 = 9. What is P(5)?", "coherent_state_photon_statistics", "{}", "NEEDS_INPUT",
+     "the square without bars", std::nullopt, nullptr, "\u03b1\u00b2 is the square of alpha, not alpha"},
+    {"Coherent state with N\u0304 = 9. What is P(5)?", "coherent_state_photon_statistics", "{}", "NEEDS_INPUT",
+     "the mean photon number", std::nullopt, nullptr, "N\u0304 is the mean of n, not n"},
+    {"Coherent state with \u27E8n\u27E9 = 9. What is P(5)?", "coherent_state_photon_statistics", "{}", "NEEDS_INPUT",
+     "the same in angle brackets", std::nullopt, nullptr, "\u27E8n\u27E9 is the mean of n, not n"},
+    {"Coherent state: |\u03b1|^2 = 9, n = 5", "coherent_state_photon_statistics", R"({"n":5.0})", "NEEDS_INPUT",
+     "the other value is still read", std::nullopt, nullptr, "|\u03b1|^2 is the square of alpha, not alpha"},
+    {"Coherent state: \u03b1 = 3, n = 5", "coherent_state_photon_statistics", R"({"alpha":3.0,"n":5.0})", "NEEDS_INPUT",
+     "alpha itself is placed (the question asks for no quantity)"},
+    // The words of a value are its own, and a letter written with a value is a symbol.
+    {"Debye heat capacity at 10 K with \u0398 = 428 K", "debye_heat_capacity", R"({"T":"10 K"})", "NEEDS_INPUT",
+     "10 K is the temperature the capacity is at: the symbol after it belongs to its own value"},
+    {"For n = 2 in a box of length 10 \u00c5 \u2026", "particle_decay_length", "{}", "NEEDS_INPUT",
+     "n written with a value is a symbol, never the particle n"},
+    {"An electron of energy 3 eV tunnels through a 0.4 nm thick barrier whose height is 4 eV", "barrier_transmission",
+     R"({"E":"3 eV","V0":"4 eV","a":"0.4 nm"})", "NEEDS_INPUT",
+     "the barrier it tunnels through, never field emission with a work function of 4 eV beside two values left over"},
+    {"Find the length of a 90 m rocket moving at 0.6c as measured by an observer on Earth", "length_contraction",
+     R"({"L0":"90 m","v":"0.6 c"})", "NEEDS_INPUT", "the rocket's own 90 m is the length at rest"},
+    {"Relativistic momentum and energy: m = 2 kg c = 3e8 m/s v = 1.5e8 m/s", "relativistic_momentum_energy",
+     R"({"m":"2 kg","v":"1.5e8 m/s"})", "NEEDS_INPUT", "its own name; c given is the constant's, with its doubt",
+     std::nullopt, nullptr, "3e8 m/s is given for the speed of light"},
+    {"Relativistic momentum and energy: m = 2 kg, v = 1.5e8 m/s", "relativistic_momentum_energy",
+     R"({"m":"2 kg","v":"1.5e8 m/s"})", "SOLVED", "the same without the constant"},
 };
 
 TEST(QuestionsAsPeopleWriteThem, EveryStatedValueAsWrittenAndNoOther) {
@@ -467,6 +506,9 @@ TEST(QuestionsAsPeopleWriteThem, BadInputPlacesNothing) {
     std::string many_units = "Centre-of-mass energy:";
     // As many as the reader reads in one question: 120 values of three tokens.
     for (int k = 0; k < 120; ++k) many_units += (k % 2 == 0 ? " 7 TeV," : " 1 PeV,");
+    std::string many_squares = "Coherent state:";
+    // As many as the reader reads in one question: 50 values of eight tokens.
+    for (int k = 0; k < 50; ++k) many_squares += " |\u03b1|\u00b2 = 9,";
     struct Row {
         std::string question;
         const char* inputs;        // the reply's inputs
@@ -491,6 +533,10 @@ TEST(QuestionsAsPeopleWriteThem, BadInputPlacesNothing) {
         {"Radioactive decay: N0 = 1 000 000 000 000 000 000 000 000 000", R"({"N0":1e+27})", nullptr},
         {"\u27E81 1; 1 \u22121|", "{}", nullptr},
         {"Wigner 3j symbol: (2 1 1; 0 0 J = 1", R"({"J":1.0})", "(2 1 1; 0 0 is not read"},
+        {"|\u03b1|\u00b2\u00b2 = 9", "{}", nullptr},
+        {"Coherent state: |\u03b1|\u00b2\u00b2 = 9, n = 2", R"({"n":2.0})", "|\u03b1|\u00b2\u00b2 is a power of alpha, not alpha"},
+        {"Coherent state: \u27E8\u27E8n\u27E9\u27E9 = 9, n = 2", R"({"n":2.0})", nullptr},
+        {many_squares, "{}", "|\u03b1|\u00b2 is the square of alpha, not alpha"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.question.substr(0, 80));
@@ -559,6 +605,11 @@ TEST(QuestionsAsPeopleWriteThem, ABracketNotationComputesItsCoefficient) {
         {"What is the Clebsch-Gordan coefficient \u27E81 1; 1 \u22121|0 0\u27E9?", "cg", std::sqrt(3.0) / 3.0},
         {"Clebsch-Gordan coefficient <1/2 1/2 1/2 -1/2|1 0>", "cg", std::sqrt(2.0) / 2.0},
         {"Clebsch-Gordan coefficient \u27E81 0|1 1; 1 -1\u27E9", "cg", std::sqrt(2.0) / 2.0},
+        {"Find \u27E8j\u2081 m\u2081; j\u2082 m\u2082 | J M\u27E9 for j\u2081 = 1, m\u2081 = 0, j\u2082 = 1/2, "
+         "m\u2082 = 1/2, J = 3/2, M = 1/2.",
+         "cg", std::sqrt(6.0) / 3.0},
+        {"Find (j1 j2 J; m1 m2 M) for j1 = 1, j2 = 1/2, J = 3/2, m1 = 0, m2 = 1/2, M = -1/2.", "w3j",
+         -std::sqrt(6.0) / 6.0},
     };
     for (const Row& r : rows) {
         const AskReply reply = ask_in_words(registry(), r.question);

@@ -67,6 +67,8 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         add_all(ow.asked_words, meaning_terms[first]);
         add_all(ow.asked_words, ow.symbol_pieces);
         ow.asked_words.insert(whole);
+        ow.sides = static_cast<OppositeSides>(opposite_sides_of(phrase_words(out.meaning)) |
+                                              opposite_sides_of(phrase_words(out.symbol)));
         cw.outputs.push_back(std::move(ow));
     }
 
@@ -95,6 +97,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);
 
     cw.symbols = procedure_symbol_table(capability);
+    if (!capability.notation.empty()) cw.notation = read_notation_shape(capability.notation);
     cw.name_terms = content_terms(capability.name);
     cw.sorted_name_terms = sorted_words(cw.name_terms);
     return cw;

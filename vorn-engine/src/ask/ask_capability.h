@@ -36,6 +36,8 @@ struct OutputWords {
     // terms, the symbol's pieces and the whole symbol).
     WordSet target_words;
     WordSet asked_words;
+    // The opposite sides its meaning and symbol name ("remaining", "P_plus_x").
+    OppositeSides sides = 0;
 };
 
 struct CapabilityWords {
@@ -57,6 +59,9 @@ struct CapabilityWords {
     // the input a value of that kind is when nothing but its unit names it.
     std::vector<bool> slot_plain;
     SymbolTable symbols;               // procedure_symbol_table: its symbols as written
+    // The notation its main result is written in, read from the record's text; none when it has none
+    // or the text is no notation.
+    std::optional<NotationShape> notation;
     WordSet name_terms;                // content_terms of the name
     std::vector<std::string> sorted_name_terms;
     // Filled by the index: the capability's own search document and the keys of the procedures under

@@ -108,6 +108,35 @@ void remove_member(Json& object, std::string_view key) {
     std::erase_if(object.members(), [&](const JsonMember& m) { return m.key == key; });
 }
 
+// The procedures a question is read as, each with the score of its search hit: the best hits, and every
+// capability whose result the question writes in its notation, as likely as the best hit (the notation
+// names it as surely as its name would).
+std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const ModelRegistry& registry,
+                                                                      const SearchIndex& index,
+                                                                      std::span<const ScoredDocument> hits,
+                                                                      std::span<const WrittenNotation> notations) {
+    std::vector<std::pair<const ProcedureSpec*, float>> read;
+    const float best = hits.empty() ? 1.0f : hits.front().score;
+    for (const ScoredDocument& hit : hits.first(std::min(hits.size(), kProcedureHitsRead))) {
+        if (hit.score < kHitThreshold * best) break;
+        const ProcedureSpec* procedure = find_record_by_key(registry.procedures, index.documents[hit.document].key);
+        if (procedure != nullptr) read.emplace_back(procedure, hit.score);  // a formula is read before
+    }
+    for (const WrittenNotation& n : notations) {
+        if (!n.whole) continue;
+        for (const CapabilityWords& named : index.reading_words) {
+            if (!named.notation || named.notation->kind != n.kind) continue;
+            const auto found = std::ranges::find(read, named.capability, &std::pair<const ProcedureSpec*, float>::first);
+            if (found == read.end()) {
+                read.emplace_back(named.capability, best);
+            } else {
+                found->second = std::max(found->second, best);
+            }
+        }
+    }
+    return read;
+}
+
 bool debug_printing() {
     const char* value = std::getenv("VORN_ASK_DEBUG");
     return value != nullptr && std::string_view(value) == "1";
@@ -149,7 +178,9 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     if (!matches.empty()) return documented_reply(registry, *index, std::move(matches), tokens);
 
     const auto hits = score_documents(*index, question_terms(core));
-    if (hits.empty())
+    // A notation of a capability's result names it even among no words the index knows ("Find ⟨1 0;
+    // 1/2 1/2|3/2 1/2⟩").
+    if (hits.empty() && std::ranges::none_of(read_notations(tokens, speaks_of_atomic_states(tokens)), &WrittenNotation::whole))
         return no_answer_response(kUnrecognizedFormat,
                                   "No capability of this model matches these words. Search the capabilities or use one "
                                   "of the documented examples.");
@@ -162,13 +193,9 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
         notes = std::move(formulas.notes);
     }
     const QuestionWords words(tokens, *index);
-    const float threshold = kHitThreshold * hits.front().score;
-    for (const ScoredDocument& hit : std::span(hits).first(std::min(hits.size(), kProcedureHitsRead))) {
-        if (hit.score < threshold) break;
-        const ProcedureSpec* procedure = find_record_by_key(registry.procedures, index->documents[hit.document].key);
-        if (procedure == nullptr) continue;  // a formula: read above
+    for (const auto& [procedure, hit_score] : procedures_to_read(registry, *index, hits, words.notations)) {
         AskCandidate c = read_procedure_candidate(*index, registry, *procedure, words);
-        c.score = hit.score + c.reading_score;
+        c.score = hit_score + c.reading_score;
         for (const std::string& note : notes)
             if (note.size() >= 11 && note.starts_with("the wording")) c.doubts.push_back(note);
         candidates.push_back(std::move(c));

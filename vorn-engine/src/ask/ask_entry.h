@@ -56,7 +56,7 @@ std::optional<std::size_t> find_rival_reading(const ModelPackage& package, const
 struct AskDecision {
     enum class Kind {
         NoReading,   // nothing read the question: outside the model
-        Incomplete,  // no complete reading: the top one is answered, it needs input
+        Incomplete,  // no complete reading: the top one, or one near it that places every value, needs input
         Rivals,      // the best complete reading and readings that rival it: ambiguous
         Answer,      // the best complete reading is answered and computed
         CouldBe,     // an incomplete top reading well above the best complete one: ambiguous

@@ -33,6 +33,16 @@ void append_quoted_list(std::string& out, std::span<const std::string> texts) {
     out += ']';
 }
 
+// Whether `better` places every value `top` places, and all the values `top` leaves, needing no more.
+bool places_more(const AskCandidate& better, const AskCandidate& top) {
+    if (top.unread == 0 || better.unread > 0 || top.inputs.empty() || better.inputs.size() <= top.inputs.size() ||
+        better.needs.size() > top.needs.size())
+        return false;
+    return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
+        return std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
+    });
+}
+
 }  // namespace
 
 void sort_candidates(std::vector<AskCandidate>& candidates) {
@@ -83,8 +93,19 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
     }
     if (complete.empty()) {
         d.kind = AskDecision::Kind::Incomplete;
-        for (std::size_t i = 1; i < sorted.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
-            if (sorted[i].key != sorted[0].key) d.alternatives.push_back(sorted[i].key);
+        // The top reading places some stated values and leaves others: one not far below it that places
+        // the same values and the others too, and needs no more, reads the question better ("a 0.4 nm
+        // thick barrier whose height is 4 eV" is no field emission of work function 4 eV beside two
+        // values it cannot take).
+        for (std::size_t i = 1; i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score; ++i) {
+            if (places_more(sorted[i], sorted[0])) {
+                d.reading = i;
+                break;
+            }
+        }
+        const std::string& shown = sorted[d.reading].key;
+        for (std::size_t i = 0; i < sorted.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
+            if (sorted[i].key != shown) d.alternatives.push_back(sorted[i].key);
         return d;
     }
 

@@ -181,25 +181,39 @@ WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size
 // A coupling of angular momenta written in its bracket notation: a 3j symbol "(j1 j2 J; m1 m2 M)", or
 // the bra-ket of a Clebsch-Gordan coefficient "⟨j1 m1; j2 m2|J M⟩" ("<…|…>", TeX's "\langle …
 // \rangle", the ";" between the pairs left out, or the pairs in the ket). Its numbers are one value
-// together: read whole into the six inputs, or not at all, never one by one.
+// together: read whole into the six inputs, or not at all, never one by one. Written with symbols
+// ("⟨j₁ m₁; j₂ m₂|J M⟩") it names what is asked.
 enum class NotationKind : std::uint8_t { three_j, bra_ket };
 inline constexpr std::size_t kNotationValues = 6;
-// The inputs the values go to, in the order WrittenNotation::values holds them.
-inline constexpr std::array<std::string_view, kNotationValues> kNotationSymbols = {"j1", "m1", "j2", "m2", "J", "M"};
 struct WrittenNotation {
     NotationKind kind = NotationKind::three_j;
     std::size_t first = 0, last = 0;  // its tokens, the brackets included
-    // The Number token of each value, in the order of kNotationSymbols; meaningful when whole.
+    // The token of each value in the notation's order of meaning: the first angular momentum and its
+    // projection, the second and its projection, the total and its projection; meaningful when whole.
     std::array<std::size_t, kNotationValues> values{};
-    // Every number and bracket written as the notation writes them; a broken one ("(2 1 1; 0 0",
+    // Every value and bracket written as the notation writes them; a broken one ("(2 1 1; 0 0",
     // "⟨1 1; 1 -1|") is the notation's marks with numbers that do not make it.
     bool whole = false;
+    // Its values are symbols (Word tokens), not numbers; such a one is always whole.
+    bool symbols = false;
 };
-// The notations of the tokens in order; a bracket that opens none ("(2 eV)", "x < 5; y") is passed
-// over. Linear in the tokens. `atomic_states` as for is_name_number.
+// The notations of the tokens in order, of numbers whole or broken and of symbols whole; a bracket
+// that opens none ("(2 eV)", "x < 5; y", "(see eq. 3)") is passed over. Linear in the tokens.
+// `atomic_states` as for is_name_number.
 std::vector<WrittenNotation> read_notations(std::span<const QuestionToken> tokens, bool atomic_states);
 // The notation's tokens as written ("(2 1 1; 0 0").
 std::string notation_text(std::span<const QuestionToken> tokens, const WrittenNotation& notation);
+
+// A notation as a model writes a capability's result in it ("⟨j1 m1; j2 m2|J M⟩"): its kind, its text
+// and the symbol of the input each value goes to, in the order of WrittenNotation::values.
+struct NotationShape {
+    NotationKind kind = NotationKind::three_j;
+    std::string text;
+    std::array<std::string, kNotationValues> symbols;
+};
+// The shape of a text that is one whole notation written with symbols, nothing before or after it;
+// none otherwise.
+std::optional<NotationShape> read_notation_shape(std::string_view text);
 
 // The exact SI value of the constant of nature named `constant` (as a WrittenValue names it), NaN for a
 // name of none.

@@ -1,10 +1,12 @@
 // The bracket notations of coupled angular momenta: a 3j symbol "(j1 j2 J; m1 m2 M)" and a
-// Clebsch-Gordan coefficient "⟨j1 m1; j2 m2|J M⟩", each read whole, or marked as broken.
+// Clebsch-Gordan coefficient "⟨j1 m1; j2 m2|J M⟩", each read whole, or marked as broken; written with
+// numbers, or with symbols.
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "ask/ask_numbers.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -78,17 +80,22 @@ std::optional<std::array<std::size_t, kNotationValues>> notation_values(Notation
     return std::array{p[0], p[1], p[2], p[3], total.numbers[0], total.numbers[1]};
 }
 
+// A symbol in a notation written with symbols: a short word ("j1", "m₂", "J").
+constexpr std::size_t kNotationSymbolChars = 5;
+
 class NotationScan {
 public:
-    NotationScan(std::span<const QuestionToken> tokens, bool atomic_states)
-        : tokens_(tokens), atomic_states_(atomic_states) {}
+    // `symbols`: the notation's values are symbols, not numbers.
+    NotationScan(std::span<const QuestionToken> tokens, bool atomic_states, bool symbols)
+        : tokens_(tokens), atomic_states_(atomic_states), symbols_(symbols) {}
 
     // The notation that opens at k, whole or broken, or none when the bracket there opens none; `next`
-    // is where the scan goes on, past every token the attempt looked at.
+    // is where the scan goes on, past every token the attempt looked at. One written with symbols is
+    // whole or none: symbols in brackets that make no notation are words in parentheses.
     std::optional<WrittenNotation> at(std::size_t k, std::size_t& next) const {
         next = k + 1;
         const Opening open = opening_at(tokens_, k);
-        if (open.tokens == 0 || !is_number(k + open.tokens)) return std::nullopt;
+        if (open.tokens == 0 || !is_entry(k + open.tokens)) return std::nullopt;
         std::size_t p = k + open.tokens;
         Side first = side(p);
         std::optional<Side> second;
@@ -96,13 +103,17 @@ public:
         if (bar) second = side(++p);
         const std::size_t close = closing_at(tokens_, p, open.kind);
         next = p + close;
-        WrittenNotation n{open.kind, k, (close > 0 ? p + close : p) - 1, {}, false};
+        WrittenNotation n{open.kind, k, (close > 0 ? p + close : p) - 1, {}, false, symbols_};
         if (close > 0 && !first.broken && !(second && second->broken)) {
             if (auto values = notation_values(open.kind, first, second ? &*second : nullptr)) {
                 n.values = *values;
                 n.whole = true;
                 return n;
             }
+        }
+        if (symbols_) {
+            next = k + 1;
+            return std::nullopt;
         }
         // Not whole: a notation all the same where its marks are written (two numbers and the ";" of the
         // rows of a 3j symbol; a pair before the "|" of a bra-ket, or its ";" inside "⟨"); other brackets
@@ -120,17 +131,22 @@ public:
 private:
     std::span<const QuestionToken> tokens_;
     bool atomic_states_;
+    bool symbols_;
 
-    bool is_number(std::size_t k) const { return k < tokens_.size() && tokens_[k].kind == TokenKind::Number; }
+    bool is_entry(std::size_t k) const {
+        if (k >= tokens_.size()) return false;
+        if (symbols_) return tokens_[k].kind == TokenKind::Word && utf8_length(tokens_[k].raw) <= kNotationSymbolChars;
+        return tokens_[k].kind == TokenKind::Number;
+    }
 
-    // The numbers and separators from p on, p left at the first token that is neither.
+    // The values and separators from p on, p left at the first token that is neither.
     Side side(std::size_t& p) const {
         Side s;
         bool separated = true;  // nothing yet after the last separator
         while (p < tokens_.size()) {
-            if (is_number(p)) {
+            if (is_entry(p)) {
                 s.numbers.push_back(p);
-                p += read_fraction(tokens_, p, atomic_states_) ? kFractionTokens + 1 : 1;
+                p += !symbols_ && read_fraction(tokens_, p, atomic_states_) ? kFractionTokens + 1 : 1;
                 separated = false;
             } else if (raw_is(tokens_, p, ",") || raw_is(tokens_, p, ";")) {
                 if (separated || (tokens_[p].raw == ";" && s.semicolon)) s.broken = true;
@@ -150,13 +166,29 @@ private:
 
 std::vector<WrittenNotation> read_notations(std::span<const QuestionToken> tokens, bool atomic_states) {
     std::vector<WrittenNotation> found;
-    const NotationScan scan(tokens, atomic_states);
+    const NotationScan numbers(tokens, atomic_states, false);
+    const NotationScan symbols(tokens, atomic_states, true);
     for (std::size_t k = 0; k < tokens.size();) {
         std::size_t next = k + 1;
-        if (auto n = scan.at(k, next)) found.push_back(std::move(*n));
+        // Only a sign opens a notation: most tokens are words and numbers.
+        if (tokens[k].kind == TokenKind::Symbol) {
+            auto n = numbers.at(k, next);
+            if (!n) n = symbols.at(k, next);
+            if (n) found.push_back(std::move(*n));
+        }
         k = next;
     }
     return found;
+}
+
+std::optional<NotationShape> read_notation_shape(std::string_view text) {
+    const std::vector<QuestionToken> tokens = normalize_and_tokenize(text);
+    std::size_t next = 0;
+    const auto n = NotationScan(tokens, false, true).at(0, next);
+    if (!n || n->last + 1 != tokens.size()) return std::nullopt;
+    NotationShape shape{n->kind, std::string(text), {}};
+    for (std::size_t k = 0; k < kNotationValues; ++k) shape.symbols[k] = tokens[n->values[k]].raw;
+    return shape;
 }
 
 std::string notation_text(std::span<const QuestionToken> tokens, const WrittenNotation& notation) {

@@ -93,7 +93,7 @@ std::vector<bool> given_symbol_tokens(std::span<const QuestionToken> tokens, con
     for (const WrittenSymbol& s : symbols.symbols) {
         const bool listed = s.shaped && std::ranges::binary_search(symbols.values, s.end, {},
                                                                     &std::pair<std::size_t, std::size_t>::first);
-        if (!listed && !value_written_with(tokens, s.first)) continue;
+        if (!listed && !value_written_with(tokens, s)) continue;
         given.resize(tokens.size(), false);
         for (std::size_t k = s.first; k < s.end; ++k) given[k] = true;
     }

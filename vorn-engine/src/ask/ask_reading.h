@@ -136,6 +136,9 @@ struct ProcedureReading {
     // Values written with a symbol that names no one input for sure, taken from the question but left
     // for read_unsure_symbol_values, once every other value is read.
     std::vector<SymbolPair> unsure_symbols;
+    // The question writes the notation this capability's result is written in (read_notation_values):
+    // it names the result, and tells the capability from any other with the same inputs.
+    bool named_by_notation = false;
 
     const QuestionWords& question() const { return *question_; }
     // The capability's words: the index's own, or made for a record the index was not built from.
@@ -229,8 +232,9 @@ InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& v
 // ---- The reading, step by step, in the reader's order ----------------------------------------------
 
 // The bracket notations of coupled angular momenta: read whole into the inputs of the capability whose
-// result the notation writes, or left unplaced; a broken one with a doubt. No number of one is placed
-// by itself.
+// result the model writes in that notation, or left unplaced; a broken one with a doubt. No number of
+// one is placed by itself. A notation written with symbols names the capability written in it, and is
+// a doubt for one written in another notation.
 void read_notation_values(ProcedureReading& reading);
 
 // Inputs written out with their symbols as physicists write them ("E = 2 eV", "n: 3", "θ_D is 428 K",

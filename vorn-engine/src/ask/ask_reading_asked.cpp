@@ -34,11 +34,52 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
     return std::nullopt;
 }
 
+// The doubt of a question that points to an output but asks for its opposite ("what fraction has
+// decayed" of a fraction remaining), which no output of the capability names, saying what the
+// capability gives: when no output is left to ask for, or the one left lacks an asked word the
+// opposite one has ("parent" of "how many parent nuclei have decayed", answered by no daughter nuclei).
+std::optional<std::string> opposite_doubt(const CapabilityWords& words, const AskedTerms& asked,
+                                          const std::optional<std::string>& target) {
+    // Most capabilities have no output of any side the question names the opposite of.
+    if (asked.sides == 0 || std::ranges::none_of(words.outputs, [&](const OutputWords& out) {
+            return asked_opposites(asked.sides, out.sides) != 0;
+        }))
+        return std::nullopt;
+    const OutputWords* pointed = output_asked_regardless_of_sides(words, asked);
+    if (pointed == nullptr) return std::nullopt;
+    const OppositeSides opposed = asked_opposites(asked.sides, pointed->sides);
+    // A capability with an output of the asked side ("reflection" beside "transmission") gives it:
+    // the question just does not single it out.
+    if (opposed == 0 || std::ranges::any_of(words.outputs, [&](const OutputWords& out) { return (out.sides & opposed) != 0; }))
+        return std::nullopt;
+    if (const OutputWords* taken = target ? output_words_of(words, *target) : nullptr) {
+        if (std::ranges::none_of(asked.terms, [&](const std::string& t) {
+                return pointed->words.contains(t) && !taken->words.contains(t);
+            }))
+            return std::nullopt;
+    }
+    const auto spec = std::ranges::find(words.capability->outputs, pointed->symbol, &OutputSpec::symbol);
+    return "the question asks for the '" + std::string(opposite_side_name(opposed)) + "' one, and this capability gives " +
+           pointed->symbol + ", the " + spec->meaning;
+}
+
 }  // namespace
 
 void read_asked_target(ProcedureReading& reading) {
     AskCandidate& c = reading.candidate;
-    c.target = read_procedure_targets(reading.words(), reading.question().asked_terms);
+    const AskedTerms& asked = reading.question().asked_terms;
+    c.target = read_procedure_targets(reading.words(), asked);
+    // "Find ⟨j1 m1; j2 m2|J M⟩": the notation writes the main result, and names it whole.
+    if (reading.named_by_notation && (!c.target || *c.target == reading.capability.primary)) {
+        c.target = reading.capability.primary;
+        return;
+    }
+    if (auto doubt = opposite_doubt(reading.words(), asked, c.target)) {
+        // An output taken only because the one pointed to was left out is not what is asked either.
+        c.target.reset();
+        c.doubts.push_back(std::move(*doubt));
+        return;
+    }
     if (!c.target) {
         c.doubts.emplace_back("the question does not name a result this capability gives");
         return;
@@ -47,10 +88,11 @@ void read_asked_target(ProcedureReading& reading) {
     if (out == nullptr) return;
     // A word that makes the output a particular kind of its quantity ("kinetic" energy) and that the
     // question does not say.
+    // A word of the side the question names in other words says it ("reflected" of "reflection").
     for (const std::vector<std::string>& pieces : out->head_pieces) {
-        const auto kept = distinctive_words(pieces, reading.question().set);
-        if (!kept.empty()) {
-            c.doubts.push_back("the result is the '" + kept.front() + "' one, which the question does not say");
+        for (const std::string& kept : distinctive_words(pieces, reading.question().set)) {
+            if (asked.sides != 0 && (opposite_sides_of(std::span(&kept, 1)) & asked.sides) != 0) continue;
+            c.doubts.push_back("the result is the '" + kept + "' one, which the question does not say");
             return;
         }
     }
@@ -61,7 +103,8 @@ void read_asked_words(ProcedureReading& reading) {
     const CapabilityWords& words = reading.words();
     const NounPhrase& phrase = reading.question().asked_phrase;
     const WordSet& asked = reading.question().asked_set;
-    if (phrase.head_words.empty()) c.doubts.emplace_back("the question does not say which quantity it asks for");
+    if (phrase.head_words.empty() && !reading.named_by_notation)
+        c.doubts.emplace_back("the question does not say which quantity it asks for");
 
     // A target is one of the outputs whenever the asked-output step set it; a symbol of no output
     // brings only its own words.

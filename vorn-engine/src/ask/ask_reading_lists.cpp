@@ -193,6 +193,18 @@ bool asked_phrase_names_result(const ProcedureReading& r) {
     return false;
 }
 
+// Whether the asked phrase names a result of the value's own kind ("the length of a 90 m rocket"): its
+// words then speak of the value as well, which is that quantity of what the phrase is of.
+bool asked_phrase_names_kind_of(const ProcedureReading& r, const WrittenValue& w) {
+    if (w.plain()) return false;
+    for (const std::string& word : r.question().asked_phrase.head_words)
+        for (const std::string& piece : normalized_hyphen_pieces(word))
+            for (std::size_t k = 0; k < r.words().outputs.size(); ++k)
+                if (r.words().outputs[k].meaning_terms.contains(piece) && output_has_dimension(r, k, w.unit->unit.dim))
+                    return true;
+    return false;
+}
+
 // The numbers not yet read that state a value, each with what its words say of it. The value of a
 // constant of nature is stated for the constant: it is read here, placed nowhere, and doubted where it
 // is not the program's own. An exponent
@@ -218,7 +230,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
             std::size_t first = r.question().value_words_from(p);
             if (first > 0) {
                 if (!asks_result) asks_result = asked_phrase_names_result(r);
-                if (!*asks_result) first = 0;
+                if (!*asks_result || asked_phrase_names_kind_of(r, w)) first = 0;
             }
             n.context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, first);
         }

@@ -6,33 +6,23 @@
 #include <string_view>
 
 #include "ask/ask_numbers.h"
+#include "ask/ask_index.h"
 #include "ask/ask_reading.h"
-#include "runtime/text_case.h"
 
 namespace vorn {
 
 namespace {
 
-// What a notation writes, as the primary output's meaning names it.
-std::string_view written_result(NotationKind kind) {
-    return kind == NotationKind::three_j ? "3j symbol" : "clebsch-gordan coefficient";
-}
-
-std::string_view written_shape(NotationKind kind) {
-    return kind == NotationKind::three_j ? "(j1 j2 J; m1 m2 M)" : "\u27E8j1 m1; j2 m2|J M\u27E9";
-}
-
-// The capability's inputs in the notation's order, when its primary result is what the notation writes
-// and it takes every value of it as a number; none otherwise.
-std::optional<std::array<const InputSpec*, kNotationValues>> notation_inputs(const ProcedureSpec& capability,
+// The capability's inputs in the order of the notation's values, when the notation is the one its
+// result is written in and it takes every value of it as a number; none otherwise.
+std::optional<std::array<const InputSpec*, kNotationValues>> notation_inputs(const ProcedureReading& r,
                                                                              NotationKind kind) {
-    const auto primary = std::ranges::find(capability.outputs, capability.primary, &OutputSpec::symbol);
-    if (primary == capability.outputs.end() || text_lower(primary->meaning).find(written_result(kind)) == std::string::npos)
-        return std::nullopt;
+    const std::optional<NotationShape>& shape = r.words().notation;
+    if (!shape || shape->kind != kind) return std::nullopt;
     std::array<const InputSpec*, kNotationValues> inputs{};
     for (std::size_t k = 0; k < kNotationValues; ++k) {
-        const auto input = std::ranges::find(capability.inputs, kNotationSymbols[k], &InputSpec::symbol);
-        if (input == capability.inputs.end() || !is_number_input_type(input->type)) return std::nullopt;
+        const auto input = std::ranges::find(r.capability.inputs, shape->symbols[k], &InputSpec::symbol);
+        if (input == r.capability.inputs.end() || !is_number_input_type(input->type)) return std::nullopt;
         inputs[k] = &*input;
     }
     return inputs;
@@ -65,19 +55,44 @@ bool place_notation(ProcedureReading& r, const WrittenNotation& n, const std::ar
     return true;
 }
 
+// How a notation of this kind is written with all its numbers: as this capability writes its result,
+// else as the first capability of the index that writes one of the kind; empty when none does.
+std::string_view shape_of_kind(const ProcedureReading& r, NotationKind kind) {
+    if (r.words().notation && r.words().notation->kind == kind) return r.words().notation->text;
+    for (const CapabilityWords& words : r.index.reading_words)
+        if (words.notation && words.notation->kind == kind) return words.notation->text;
+    return {};
+}
+
 }  // namespace
 
 void read_notation_values(ProcedureReading& r) {
     for (const WrittenNotation& n : r.question().notations) {
         for (std::size_t k = n.first; k <= n.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+        const std::optional<NotationShape>& own = r.words().notation;
+        if (n.symbols) {
+            // Written with symbols, it names the result of the capability that is written in it.
+            if (own && own->kind == n.kind) {
+                r.named_by_notation = true;
+            } else if (own) {
+                r.candidate.doubts.push_back(notation_text(r.tokens, n) + " is another capability's notation; this one's is " +
+                                             own->text);
+            }
+            continue;
+        }
         if (!n.whole) {
-            r.candidate.doubts.push_back(notation_text(r.tokens, n) + " is not read: write all its numbers, as " +
-                                         std::string(written_shape(n.kind)));
+            std::string doubt = notation_text(r.tokens, n) + " is not read: write all its numbers";
+            if (const std::string_view shape = shape_of_kind(r, n.kind); !shape.empty()) doubt += ", as " + std::string(shape);
+            r.candidate.doubts.push_back(std::move(doubt));
             ++r.candidate.unread;
             continue;
         }
-        const auto inputs = notation_inputs(r.capability, n.kind);
-        if (!inputs || !place_notation(r, n, *inputs)) ++r.candidate.unread;
+        const auto inputs = notation_inputs(r, n.kind);
+        if (!inputs || !place_notation(r, n, *inputs)) {
+            ++r.candidate.unread;
+            continue;
+        }
+        r.named_by_notation = true;
     }
 }
 

@@ -38,7 +38,8 @@ void check_foreign_wording(ProcedureReading& reading) {
 
 void check_same_input_rivals(ProcedureReading& reading) {
     const CapabilityWords& words = reading.words();
-    if (words.signature_keys.size() < 2) return;
+    // The notation of its result tells it from the others as surely as its name.
+    if (words.signature_keys.size() < 2 || reading.named_by_notation) return;
     std::size_t examined = 0;
     for (std::string_view key : words.signature_keys) {
         if (key == reading.capability.key) continue;

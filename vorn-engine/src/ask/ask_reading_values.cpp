@@ -212,6 +212,15 @@ std::string no_input_doubt(const ProcedureReading& r, const SymbolPair& pair) {
     case SymbolMatch::Kind::input:
         break;
     }
+    if (pair.match.marked_input) {
+        const std::string& input = r.capability.inputs[pair.match.index].symbol;
+        switch (pair.symbol->mark) {
+        case SymbolMark::squared: return text + " is the square of " + input + ", not " + input;
+        case SymbolMark::power: return text + " is a power of " + input + ", not " + input;
+        case SymbolMark::mean: return text + " is the mean of " + input + ", not " + input;
+        case SymbolMark::plain: break;
+        }
+    }
     return text + " is not a symbol of this capability";
 }
 
@@ -352,7 +361,11 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     auto v = number_in_symbol_unit(r, pair, *input);
     if (!v) v = written_value(r, *input, value);
     if (!v) return;
-    if (r.inputs_read.contains(input->symbol)) r.candidate.doubts.push_back(input->symbol + " is given twice");
+    // The later value replaces the earlier, which is then placed nowhere.
+    if (r.inputs_read.contains(input->symbol)) {
+        r.candidate.doubts.push_back(input->symbol + " is given twice");
+        ++r.candidate.unread;
+    }
     r.inputs_read.insert_or_assign(input->symbol, std::move(*v));
     take_pair(r, pair);
 }

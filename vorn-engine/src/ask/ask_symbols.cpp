@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include <unicode/uchar.h>
 
@@ -336,6 +337,72 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
     return {};
 }
 
+constexpr std::string_view kSuperscriptTwo = "\u00B2";
+
+bool is_joined_symbol(std::span<const QuestionToken> tokens, std::size_t k, std::initializer_list<std::string_view> raws) {
+    return k < tokens.size() && !tokens[k].after_space && tokens[k].kind == TokenKind::Symbol &&
+           std::ranges::find(raws, tokens[k].raw) != raws.end();
+}
+
+// The tokens and mark of a symbol written around the word at k, whose letter ends at `end`, from
+// `first_free` on: "|α|²", "α^2", "n̄", "⟨n⟩". Plain for a word written with none, and for "|α|" alone,
+// which writes the letter's magnitude.
+struct MarkedSpan {
+    std::size_t first = 0, end = 0;
+    SymbolMark mark = SymbolMark::plain;
+    std::size_t letter_end = 0;  // after the letter's last token
+};
+MarkedSpan marked_span(std::span<const QuestionToken> tokens, std::size_t k, std::size_t end, std::size_t first_free) {
+    // The brackets or bars joined around it, as many on each side ("⟨⟨n⟩⟩", "||α||").
+    std::size_t first = k, after = end;
+    bool angles = false, bars = false;
+    while (first > first_free && !tokens[first].after_space && after < tokens.size() && !tokens[after].after_space) {
+        const std::string& open = tokens[first - 1].raw;
+        const std::string& close = tokens[after].raw;
+        const bool angle = (open == "\u27E8" || open == "<" || open == "\u3008") &&
+                           (close == "\u27E9" || close == ">" || close == "\u3009");
+        const bool bar = open == "|" && close == "|";
+        if (!angle && !bar) break;
+        angles = angles || angle;
+        bars = bars || bar;
+        --first;
+        ++after;
+    }
+    std::size_t p = bars || angles ? after : end;
+    // The squares and powers written after it.
+    std::size_t squares = 0, powers = 0;
+    while (true) {
+        if (is_joined_symbol(tokens, p, {kSuperscriptTwo})) {
+            ++squares;
+            ++p;
+        } else if (is_joined_symbol(tokens, p, {"^"}) && p + 1 < tokens.size() && !tokens[p + 1].after_space &&
+                   tokens[p + 1].kind == TokenKind::Number) {
+            (tokens[p + 1].raw == "2" ? squares : powers) += 1;
+            p += 2;
+        } else {
+            break;
+        }
+    }
+    // A mean whatever else is written around it ("|⟨n⟩|²" too); "|α|" alone writes the letter's magnitude,
+    // no mark.
+    if (angles) return {first, p, SymbolMark::mean, end};
+    if (squares + powers > 0)
+        return {bars ? first : k, p, squares == 1 && powers == 0 ? SymbolMark::squared : SymbolMark::power, end};
+    // A bar over it, as a combining mark.
+    if (is_joined_symbol(tokens, end, {"\u0304", "\u0305"})) return {k, end + 1, SymbolMark::mean, end};
+    return {k, end, SymbolMark::plain, end};
+}
+
+// A letter with squares written into its word ("α²", "E²²"): the letter alone.
+std::string_view without_squares(std::string_view text, std::size_t& squares) {
+    squares = 0;
+    while (text.size() > kSuperscriptTwo.size() && text.ends_with(kSuperscriptTwo)) {
+        text.remove_suffix(kSuperscriptTwo.size());
+        ++squares;
+    }
+    return text;
+}
+
 }  // namespace
 
 SymbolKey symbol_key(std::string_view written) { return parse_symbol(written).key; }
@@ -408,6 +475,17 @@ SymbolTable relation_symbol_table(const RelationSpec& relation) {
 }
 
 SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol) {
+    if (symbol.mark != SymbolMark::plain) {
+        WrittenSymbol letter = symbol;
+        letter.mark = SymbolMark::plain;
+        const SymbolMatch of_letter = look_up_symbol(table, letter);
+        SymbolMatch match;
+        if (of_letter.kind == SymbolMatch::Kind::input) {
+            match.index = of_letter.index;
+            match.marked_input = true;
+        }
+        return match;
+    }
     // Four places to find it, in this order: named quantities as written, then folded; what holds no
     // value of its own as written, then folded. One walk over the table notes the first entry found at
     // each, and whether another thing is found there too.
@@ -451,17 +529,31 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
     return by_base(table, symbol);
 }
 
-std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
-    const std::size_t e = symbol_end(tokens, k);
+namespace {
+
+// The first token of the value written after a symbol that ends at e, by "=" or ":", or by "is" after a
+// symbol shaped like one (`shaped()`, asked only then); or none.
+template <class Shaped>
+std::optional<std::size_t> value_after_symbol(std::span<const QuestionToken> tokens, std::size_t e, Shaped shaped) {
     if (e + 1 >= tokens.size()) return std::nullopt;
     const bool sign = is_link_sign(tokens[e]);
-    if (!sign && !(is_word_text(tokens[e], "is") && is_symbol_shaped(std::string_view(tokens[k].raw)))) return std::nullopt;
+    if (!sign && !(is_word_text(tokens[e], "is") && shaped())) return std::nullopt;
     const std::size_t value = e + 1 + signed_value(tokens, e + 1);
     if (value >= tokens.size()) return std::nullopt;
     const TokenKind kind = tokens[value].kind;
     if (kind == TokenKind::Number || (sign && kind == TokenKind::Group)) return value;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
+    return value_after_symbol(tokens, symbol_end(tokens, k), [&] { return is_symbol_shaped(std::string_view(tokens[k].raw)); });
+}
+
+std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tokens, const WrittenSymbol& symbol) {
+    return value_after_symbol(tokens, symbol.end, [&] { return symbol.shaped; });
 }
 
 const WrittenSymbol* QuestionSymbols::at(std::size_t k) const {
@@ -512,19 +604,44 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
         return ends[k] == k + 1 && raw.size() > 1 && std::none_of(raw.begin() + 1, raw.end(), is_ascii_upper) &&
                is_stop_word(tokens[k].text);
     };
+    // The marks written around a word ("|α|²", "n̄"): the symbol takes them, and a power's digits are no
+    // value. Only a word joined to a mark is looked at, and none of the unit of a stated value ("2 m^2").
+    std::vector<bool> in_unit(n, false);
+    for (const WrittenValue& w : written)
+        if (value_at[w.number] && w.unit)
+            for (std::size_t j = w.number + 1; j <= w.end && j < n; ++j) in_unit[j] = true;
+    std::vector<MarkedSpan> marked(n);
+    std::size_t free_from = 0;
     for (std::size_t k = 0; k < n; ++k) {
         if (ends[k] == 0) continue;
+        marked[k] = {k, ends[k], SymbolMark::plain, ends[k]};
+        if (!in_unit[k] && ((k > 0 && !tokens[k].after_space) || (ends[k] < n && !tokens[ends[k]].after_space))) {
+            marked[k] = marked_span(tokens, k, ends[k], free_from);
+            for (std::size_t j = ends[k]; j < marked[k].end; ++j) inside[j] = true;
+            ends[k] = marked[k].end;
+        }
+        free_from = ends[k];
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        if (ends[k] == 0 || inside[k]) continue;
         const std::size_t e = ends[k];
         const bool placed = e > k + 1 || before_value(k) || after_value(k) ||
                             (e < n && ends[e] != 0 && before_value(e) && !stop_word(e));
         if (!placed || (stop_word(k) && !(e < n && is_link_sign(tokens[e])))) continue;
         WrittenSymbol s;
-        s.first = k;
+        s.first = marked[k].first;
         s.end = e;
-        for (std::size_t j = k; j < e; ++j) s.text += tokens[j].raw;
-        ParsedSymbol parsed = parse_symbol(s.text);
+        s.mark = marked[k].mark;
+        for (std::size_t j = s.first; j < e; ++j) s.text += tokens[j].raw;
+        // The letter: the word and what its symbol takes, without the marks.
+        std::string letter;
+        for (std::size_t j = k; j < marked[k].letter_end; ++j) letter += tokens[j].raw;
+        std::size_t squares = 0;
+        const std::string_view bare = without_squares(letter, squares);
+        if (squares > 0 && s.mark == SymbolMark::plain) s.mark = squares == 1 ? SymbolMark::squared : SymbolMark::power;
+        ParsedSymbol parsed = parse_symbol(bare);
         const SymbolShape shape = shape_of(parsed);
-        s.shaped = shape.shaped;
+        s.shaped = shape.shaped || s.mark != SymbolMark::plain;
         s.subscripted = shape.subscripted;
         s.folded = folded_key(parsed.key);
         s.fingerprint = symbol_key_fingerprint(s.folded);

@@ -74,9 +74,14 @@ struct SymbolTable {
 SymbolTable procedure_symbol_table(const ProcedureSpec& capability);
 SymbolTable relation_symbol_table(const RelationSpec& relation);
 
+// How a symbol is written around its letter: as it is, squared ("α²", "|α|²", "α^2"), to another power
+// ("α^3", "|α|²²") or as a mean ("n̄", "⟨n⟩"). A marked symbol writes a quantity made from its letter's,
+// never that quantity itself.
+enum class SymbolMark : std::uint8_t { plain, squared, power, mean };
+
 // A symbol written in a question: its tokens (a word, with the braces of its subscript, "/2" after a
-// subscript 1 and its primes, or a root sign before it: "V_{0}", "T_1/2", "θ'", "√s"), its text as
-// written and its keys.
+// subscript 1 and its primes, or a root sign before it: "V_{0}", "T_1/2", "θ'", "√s"; with its marks
+// around it), its text as written and the keys of its letter.
 struct WrittenSymbol {
     std::size_t first = 0;
     std::size_t end = 0;  // after its last token
@@ -89,6 +94,7 @@ struct WrittenSymbol {
     // A stop word ("a", "A", "at"): before "is" and in a list a symbol only where it is written as an
     // input's, and there only where the value fits that input.
     bool stop = false;
+    SymbolMark mark = SymbolMark::plain;  // a marked symbol is always shaped
 };
 
 // What a written symbol names in a table: the first of these that matches decides, the symbol as
@@ -108,6 +114,9 @@ struct SymbolMatch {
     std::vector<std::size_t> inputs;  // ambiguous: the inputs it may stand for, in input order
     // The unit a plain number written with the symbol is in (SymbolEntry::unit); nullptr for none.
     const std::string* unit = nullptr;
+    // A marked symbol ("|α|²") whose letter names the input `index`: it names nothing the capability
+    // takes (kind none), and its value is of another quantity than the input.
+    bool marked_input = false;
 };
 SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol);
 
@@ -133,6 +142,9 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens);
 // "m2 = minus 1/2": the number), or by "is" after a word shaped like a symbol ("θ_D is 428 K"), or none.
 // A word written so with its value states a given, never what the question asks for.
 std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tokens, std::size_t k);
+
+// The same for a symbol the question writes, its marks included ("|α|² = 9").
+std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tokens, const WrittenSymbol& symbol);
 
 // How a value is written with its symbol: after "=" or ":", after "is", or with nothing between, as a
 // list alternating symbols and values writes it.

@@ -19,13 +19,58 @@ std::optional<std::string> single_best(std::span<const OutputWords> outputs, std
     return outputs[static_cast<std::size_t>(best - scores.begin())].symbol;
 }
 
+// An output the question may ask for: none whose opposite it names ("decayed" of an output that
+// remains), whatever else its words share. Without a side named, every output (`Sided` false: the
+// reading of most questions, which pays nothing for the sides).
+template <bool Sided>
+bool may_be_asked(const OutputWords& out, OppositeSides asked_sides) {
+    if constexpr (Sided) return asked_opposites(asked_sides, out.sides) == 0;
+    return true;
+}
+
 // A capability whose name ends in the key term gives its main output, or its only one.
-std::optional<std::string> name_fallback(const CapabilityWords& words, std::string_view key) {
+template <bool Sided>
+std::optional<std::string> name_fallback(const CapabilityWords& words, std::string_view key, OppositeSides asked_sides) {
     if (words.outputs.empty() || words.name_head_noun != key) return std::nullopt;
-    const std::string& primary = words.capability->primary;
-    if (output_words_of(words, primary) != nullptr) return primary;
-    if (words.outputs.size() == 1) return words.outputs.front().symbol;
-    return std::nullopt;
+    const OutputWords* out = output_words_of(words, words.capability->primary);
+    if (out == nullptr && words.outputs.size() == 1) out = &words.outputs.front();
+    if (out == nullptr || !may_be_asked<Sided>(*out, asked_sides)) return std::nullopt;
+    return out->symbol;
+}
+
+// read_procedure_targets over the outputs the question may ask for with these sides named.
+template <bool Sided>
+std::optional<std::string> asked_output(const CapabilityWords& words, const AskedTerms& asked, OppositeSides asked_sides) {
+    const std::span<const OutputWords> outputs = words.outputs;
+    if (!asked.key) {
+        std::vector<std::size_t> scores;
+        for (const OutputWords& out : outputs)
+            scores.push_back(may_be_asked<Sided>(out, asked_sides) ? common_word_count(asked.clause_words, out.plain_words) : 0);
+        return single_best(outputs, scores);
+    }
+    const std::string& key = *asked.key;
+
+    // Outputs whose meaning is headed by the key term or whose symbol has it as a piece; else all.
+    std::vector<std::size_t> candidates;
+    for (std::size_t k = 0; k < outputs.size(); ++k)
+        if (may_be_asked<Sided>(outputs[k], asked_sides) &&
+            (outputs[k].head_noun == key || std::ranges::find(outputs[k].symbol_pieces, key) != outputs[k].symbol_pieces.end()))
+            candidates.push_back(k);
+    if (candidates.empty())
+        for (std::size_t k = 0; k < outputs.size(); ++k)
+            if (may_be_asked<Sided>(outputs[k], asked_sides)) candidates.push_back(k);
+
+    // Each asked term counts once per occurrence; an output without the key term is no reading.
+    std::vector<std::size_t> scores(outputs.size(), 0);
+    bool scored = false;
+    for (std::size_t k : candidates) {
+        const WordSet& set = outputs[k].words;
+        if (!set.contains(key)) continue;
+        scores[k] = static_cast<std::size_t>(std::ranges::count_if(asked.terms, [&](const std::string& t) { return set.contains(t); }));
+        scored = true;
+    }
+    if (scored) return single_best(outputs, scores);
+    return name_fallback<Sided>(words, key, asked_sides);
 }
 
 }  // namespace
@@ -42,6 +87,8 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens) {
         for (std::string_view piece : hyphen_pieces(word))
             if (!piece.empty()) keep(normalize_word(piece));
     }
+    const auto [start, end] = asked_quantity_clause(tokens);
+    asked.sides = opposite_sides_of(tokens.subspan(start, end - start));
     // The last term of two characters or more, or the only one.
     if (asked.terms.size() == 1) asked.key = asked.terms.front();
     for (auto it = asked.terms.rbegin(); !asked.key && it != asked.terms.rend(); ++it)
@@ -49,7 +96,6 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens) {
     if (asked.key) return asked;
 
     // Without one, the clause's words decide: the verb included, hyphenated words whole.
-    const auto [start, end] = asked_quantity_clause(tokens);
     for (std::size_t p = start; p < end; ++p) {
         if (tokens[p].kind != TokenKind::Word) continue;
         std::string w = normalize_word(without_apostrophes(tokens[p].text));
@@ -63,33 +109,12 @@ std::optional<std::string> read_procedure_targets(const ProcedureSpec& capabilit
 }
 
 std::optional<std::string> read_procedure_targets(const CapabilityWords& words, const AskedTerms& asked) {
-    const std::span<const OutputWords> outputs = words.outputs;
-    if (!asked.key) {
-        std::vector<std::size_t> scores;
-        for (const OutputWords& out : outputs) scores.push_back(common_word_count(asked.clause_words, out.plain_words));
-        return single_best(outputs, scores);
-    }
-    const std::string& key = *asked.key;
+    return asked.sides != 0 ? asked_output<true>(words, asked, asked.sides) : asked_output<false>(words, asked, 0);
+}
 
-    // Outputs whose meaning is headed by the key term or whose symbol has it as a piece; else all.
-    std::vector<std::size_t> candidates;
-    for (std::size_t k = 0; k < outputs.size(); ++k)
-        if (outputs[k].head_noun == key || std::ranges::find(outputs[k].symbol_pieces, key) != outputs[k].symbol_pieces.end())
-            candidates.push_back(k);
-    if (candidates.empty())
-        for (std::size_t k = 0; k < outputs.size(); ++k) candidates.push_back(k);
-
-    // Each asked term counts once per occurrence; an output without the key term is no reading.
-    std::vector<std::size_t> scores(outputs.size(), 0);
-    bool scored = false;
-    for (std::size_t k : candidates) {
-        const WordSet& set = outputs[k].words;
-        if (!set.contains(key)) continue;
-        scores[k] = static_cast<std::size_t>(std::ranges::count_if(asked.terms, [&](const std::string& t) { return set.contains(t); }));
-        scored = true;
-    }
-    if (scored) return single_best(outputs, scores);
-    return name_fallback(words, key);
+const OutputWords* output_asked_regardless_of_sides(const CapabilityWords& words, const AskedTerms& asked) {
+    const auto symbol = asked_output<false>(words, asked, 0);
+    return output_words_of(words, symbol ? *symbol : words.capability->primary);
 }
 
 }  // namespace vorn

@@ -26,6 +26,9 @@ struct AskedTerms {
     std::vector<std::string> terms;
     std::optional<std::string> key;
     WordSet clause_words;
+    // The opposite sides the asked clause names ("decayed" of "what fraction has decayed"): an output
+    // that names their opposites is not what it asks for.
+    OppositeSides sides = 0;
 };
 
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens);
@@ -33,5 +36,11 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens);
 // The same reading with the question's asked terms and the capability's words at hand, for a question
 // read against many capabilities.
 std::optional<std::string> read_procedure_targets(const CapabilityWords& words, const AskedTerms& asked);
+
+// The output that the asked terms would single out, were the opposite sides the question names not
+// read: the asked output, or the main one when no output is singled out; nullptr when the capability
+// has neither. With read_procedure_targets, it tells an output left out for being the opposite of
+// what is asked.
+const OutputWords* output_asked_regardless_of_sides(const CapabilityWords& words, const AskedTerms& asked);
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 
 #include "ask/ask_index.h"
 #include "ask/ask_numbers.h"
+#include "ask/ask_symbols.h"
 #include "runtime/py.h"
 #include "runtime/text_case.h"
 
@@ -101,6 +102,9 @@ std::vector<std::string> words_of(std::span<const QuestionToken> tokens, bool na
             }
             if (is_name_sign(tokens, k)) words.push_back(t.text);
             if (k == taken_symbol) continue;
+            // A lone letter written with a value is a symbol ("n = 2"), never the choice of that name.
+            if (t.kind == TokenKind::Word && t.raw.size() <= 4 && utf8_length(t.raw) == 1 && value_written_with(tokens, k))
+                continue;
             if (t.kind == TokenKind::Word && names_nuclide_element(tokens, k, atomic_states)) {
                 words.push_back(text_lower(*element_symbol_of(t.text)));
                 continue;
@@ -153,8 +157,14 @@ std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tok
     for (std::size_t p = position; p > first && count < kBackwardWords;)
         if (!take_context_token(tokens, --p, count, backward_weight, atomic_states, words)) break;
     count = 0;
-    for (std::size_t p = position + unit_count + 1; p < tokens.size() && count < kForwardWords; ++p)
+    for (std::size_t p = position + unit_count + 1; p < tokens.size() && count < kForwardWords; ++p) {
+        // A symbol written with its own value is that value's ("at 10 K with Θ = 428 K"); only a word with
+        // a sign or "is" after it may be one.
+        if (tokens[p].kind == TokenKind::Word && p + 1 < tokens.size() &&
+            (tokens[p + 1].kind == TokenKind::Symbol || tokens[p + 1].text == "is") && value_written_with(tokens, p))
+            break;
         if (!take_context_token(tokens, p, count, forward_weight, atomic_states, words)) break;
+    }
     return words;
 }
 
@@ -280,6 +290,112 @@ bool means_what_remains(const InputSpec& input) {
     return std::ranges::any_of(phrase_words(input.meaning), [](const std::string& w) {
         return std::ranges::find(kRemaining, w) != std::end(kRemaining);
     });
+}
+
+namespace {
+
+// The sides, in pairs: a side's opposite is the other bit of its pair.
+constexpr std::string_view kSideNames[] = {"remaining", "decayed", "up",      "down",     "plus",    "minus",
+                                           "transmitted", "reflected", "emitted", "absorbed", "maximum", "minimum",
+                                           "occupied",  "empty",   "excited", "ground"};
+static_assert(std::size(kSideNames) == 8 * sizeof(OppositeSides));
+
+struct SideWord {
+    std::string_view word;  // normalised
+    std::uint8_t side;
+};
+
+// Sorted by word for the search. "decay" is left out: it is as often the process's noun ("the decay
+// constant", "after 10 h of decay") as the verb of what has gone.
+constexpr SideWord kSideWords[] = {
+    {"absorb", 9},        {"absorbance", 9},   {"absorbed", 9},     {"absorbing", 9},    {"absorption", 9},
+    {"decayed", 1},       {"disintegrated", 1}, {"down", 3},        {"emission", 8},     {"emit", 8},
+    {"emitted", 8},       {"emitting", 8},     {"empty", 13},       {"excitation", 14},  {"excited", 14},
+    {"filled", 12},       {"greatest", 10},    {"ground", 15},      {"highest", 10},     {"intact", 0},
+    {"largest", 10},      {"left", 0},         {"lowest", 11},      {"max", 10},         {"maximal", 10},
+    {"maximum", 10},      {"min", 11},         {"minimal", 11},     {"minimum", 11},     {"minus", 5},
+    {"occupancy", 12},    {"occupation", 12},  {"occupied", 12},    {"occupy", 12},      {"plus", 4},
+    {"reflect", 7},       {"reflectance", 7},  {"reflected", 7},    {"reflecting", 7},   {"reflection", 7},
+    {"reflectivity", 7},  {"remain", 0},       {"remained", 0},     {"remaining", 0},    {"smallest", 11},
+    {"survive", 0},       {"survived", 0},     {"surviving", 0},    {"survivor", 0},     {"transmission", 6},
+    {"transmit", 6},      {"transmittance", 6}, {"transmitted", 6}, {"transmitting", 6}, {"transmuted", 1},
+    {"tunnel", 6},        {"tunneled", 6},     {"tunneling", 6},    {"tunnelled", 6},    {"tunnelling", 6},
+    {"undecayed", 0},     {"unfilled", 13},    {"unoccupied", 13},  {"up", 2},           {"vacancy", 13},
+    {"vacant", 13}};
+static_assert(std::ranges::is_sorted(kSideWords, {}, &SideWord::word));
+constexpr std::size_t kLongestSideWord = 13;
+static_assert(std::ranges::all_of(kSideWords, [](const SideWord& w) {
+    return w.word.size() >= 2 && w.word.size() <= kLongestSideWord && w.word[0] >= 'a' && w.word[0] <= 'z';
+}));
+
+// Each side's bit moved to its opposite's place.
+OppositeSides opposite_of(OppositeSides sides) {
+    constexpr OppositeSides kEven = 0x5555;
+    return static_cast<OppositeSides>(((sides & kEven) << 1) | ((sides >> 1) & kEven));
+}
+
+// Where the side words of each first letter start in the sorted table, and where the last ones end.
+constexpr std::array<std::uint8_t, 27> kSideWordStarts = [] {
+    std::array<std::uint8_t, 27> starts{};
+    for (std::size_t letter = 0; letter <= 26; ++letter) {
+        std::size_t k = 0;
+        while (k < std::size(kSideWords) && static_cast<std::size_t>(kSideWords[k].word[0] - 'a') < letter) ++k;
+        starts[letter] = static_cast<std::uint8_t>(k);
+    }
+    return starts;
+}();
+
+OppositeSides side_word_bit(std::string_view term) {
+    if (term.empty() || term[0] < 'a' || term[0] > 'z') return 0;
+    const std::size_t letter = static_cast<std::size_t>(term[0] - 'a');
+    for (std::size_t k = kSideWordStarts[letter]; k < kSideWordStarts[letter + 1]; ++k)
+        if (kSideWords[k].word == term) return static_cast<OppositeSides>(1u << kSideWords[k].side);
+    return 0;
+}
+
+// The side a lower-case word names, as normalize_word would have it, without making its normal form
+// unless it is a plural of a side word's length ("remains", "empties").
+OppositeSides side_of_word(std::string_view w) {
+    if (w.size() < 2 || w.size() > kLongestSideWord + 1) return 0;
+    if (const OppositeSides side = side_word_bit(w); side != 0) return side;
+    if (w.size() < 4 || !w.ends_with('s') || w.ends_with("ss") || w.ends_with("us") || w.ends_with("is")) return 0;
+    if (w.size() > 4 && w.ends_with("ies")) return side_word_bit(std::string(w.substr(0, w.size() - 3)) + "y");
+    return side_word_bit(w.substr(0, w.size() - 1));
+}
+
+}  // namespace
+
+OppositeSides opposite_sides_of(std::span<const std::string> words) {
+    OppositeSides sides = 0;
+    for (const std::string& w : words) sides = static_cast<OppositeSides>(sides | side_of_word(w));
+    return sides;
+}
+
+OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens) {
+    OppositeSides sides = 0;
+    for (const QuestionToken& t : tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        // The pieces between hyphens, read in place.
+        for (std::string_view rest = t.text;;) {
+            const std::size_t dash = rest.find('-');
+            sides = static_cast<OppositeSides>(sides | side_of_word(rest.substr(0, dash)));
+            if (dash == std::string_view::npos) break;
+            rest.remove_prefix(dash + 1);
+        }
+    }
+    return sides;
+}
+
+OppositeSides asked_opposites(OppositeSides asked, OppositeSides result) {
+    const auto asked_only = static_cast<OppositeSides>(asked & ~result);
+    const auto result_only = static_cast<OppositeSides>(result & ~asked);
+    return static_cast<OppositeSides>(asked_only & opposite_of(result_only));
+}
+
+std::string_view opposite_side_name(OppositeSides side) {
+    for (std::size_t k = 0; k < std::size(kSideNames); ++k)
+        if (side & (1u << k)) return kSideNames[k];
+    return {};
 }
 
 bool means_a_count(const InputSpec& input) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <ranges>
@@ -53,7 +54,8 @@ std::vector<std::string> phrase_words(std::string_view text);
 
 // question_words with the digits and the charge signs of names kept where they stand ("co", "60" of
 // "Co-60"; "b", "+" of "B+"): the words a choice is looked for in, so that "U-235" is told from "U-238"
-// and a part label "B." is no "B+". `atomic_states` as for is_name_number.
+// and a part label "B." is no "B+"; a lone letter written with a value ("n = 2") is a symbol, and left
+// out. `atomic_states` as for is_name_number.
 std::vector<std::string> words_with_name_numbers(std::span<const QuestionToken> tokens,
                                                  std::optional<bool> atomic_states = std::nullopt);
 
@@ -63,7 +65,8 @@ std::vector<std::string> choice_words(std::string_view choice);
 // The normalised, stop-listed words written around the value whose first token is at `position`
 // (before it up to six words, after its unit up to three), nearest first, backward words before
 // forward ones, each weighted by its distance. A number, a group, one of ". ? ! ; ," or "and" ends a
-// walk; other symbols are passed over, and so are the digits of names. `atomic_states` as for
+// walk, and so does, ahead, a word written with a value of its own ("Θ = 428 K"); other symbols are
+// passed over, and so are the digits of names. `atomic_states` as for
 // is_name_number: given by a reader that asks for the words of many values of one question. The
 // backward walk ends before `first`: the words before it are not the value's.
 std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
@@ -137,6 +140,27 @@ bool means_what_remains(const InputSpec& input);
 // Whether the input's meaning says that it counts things ("initial number of nuclei"), so that a share
 // written for it ("75% of the initial number") is not its value.
 bool means_a_count(const InputSpec& input);
+
+// The sides a result may be named by that come in opposite pairs: what remains and what has decayed,
+// up and down, plus and minus, transmitted and reflected, emitted and absorbed, maximum and minimum,
+// occupied and empty, excited and ground. One bit a side; a side and its opposite share a pair of bits
+// (2k, 2k + 1).
+using OppositeSides = std::uint16_t;
+
+// The sides the lower-case words name, each as normalize_word has it ("remains", "reflection"); and
+// those the Word tokens name, a hyphenated word by its pieces ("spin-down").
+OppositeSides opposite_sides_of(std::span<const std::string> words);
+OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens);
+
+// The sides a question that names the sides `asked` names against a result that names the sides
+// `result`: each side the question names and the result does not, whose opposite the result names and
+// the question does not. None when the question does not ask for the opposite of the result; a result
+// that names both sides of a pair ("partial transmission or total reflection") is the opposite of
+// neither.
+OppositeSides asked_opposites(OppositeSides asked, OppositeSides result);
+
+// The word that names the side of the one bit `side` in a doubt ("decayed").
+std::string_view opposite_side_name(OppositeSides side);
 
 // Whether any field of the document at `position` holds the term.
 bool document_has_term(std::span<const SearchDocument> documents, std::size_t position, std::string_view term);

@@ -90,6 +90,9 @@ struct ProcedureSpec {
     std::vector<std::string> questions;
     // "formula_symbols": the symbols its formula and textbooks write for it, in the package's order.
     std::vector<FormulaSymbol> formula_symbols;
+    // The bracket notation its main result is written in, with its inputs' symbols ("⟨j1 m1; j2 m2|J M⟩"):
+    // a question that writes the notation names this capability. Empty for none.
+    std::string notation;
     bool native = false;
 };
 

@@ -344,6 +344,7 @@ private:
         p.keywords = text_list_field(item, "keywords");
         p.templates = text_list_field(item, "templates");
         p.questions = text_list_field(item, "questions");
+        p.notation = text_field(item, "notation");
         return p;
     }
 

@@ -4,6 +4,8 @@
 // member.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -213,6 +215,53 @@ TEST(AskDecision, RivalRuleAndOutcome) {
          "no complete reading: the top one with up to four other keys, equal ones not merged"},
     };
     for (const auto& r : rows) EXPECT_EQ(decide_reading(package, r.sorted), r.expected) << r.why;
+}
+
+// With no complete reading, the reading shown is the top one, or the first near it that places the values
+// the top places and those the top leaves, needing no more.
+TEST(AskDecision, AnIncompleteReadingThatPlacesEveryValue) {
+    // A reading with its inputs placed (each value the text given), its unread values and its needs.
+    const auto reading = [](std::string key, float score, std::vector<std::string> values, std::uint64_t unread,
+                            std::size_t needs) {
+        AskCandidate c = candidate(std::move(key), score, false);
+        // Appended, not prefixed: g++ 12 at -O3 warns falsely on a literal + a temporary string.
+        for (std::string& v : values)
+            c.inputs.push_back({std::string("x").append(std::to_string(c.inputs.size())), InputValue::text(v)});
+        c.unread = unread;
+        c.needs.assign(needs, "y");
+        return c;
+    };
+    struct Row {
+        std::vector<AskCandidate> sorted;
+        std::size_t shown;
+        const char* why;
+    } rows[] = {
+        {{reading("field", 10.0f, {"4 eV"}, 2, 1), reading("barrier", 7.0f, {"3 eV", "4 eV", "0.4 nm"}, 0, 1)}, 1,
+         "the values the top places and leaves, 10.0 < 1.5 x 7.0"},
+        {{reading("field", 10.0f, {"4 eV"}, 2, 1), reading("barrier", 6.6f, {"3 eV", "4 eV", "0.4 nm"}, 0, 1)}, 0,
+         "10.0 >= 1.5 x 6.6: too far below"},
+        {{reading("field", 10.0f, {"4 eV"}, 2, 1), reading("barrier", 9.0f, {"3 eV", "5 eV", "0.4 nm"}, 0, 1)}, 0,
+         "not the value the top places"},
+        {{reading("field", 10.0f, {"4 eV"}, 2, 1), reading("barrier", 9.0f, {"3 eV", "4 eV"}, 1, 1)}, 0,
+         "leaving a value too"},
+        {{reading("field", 10.0f, {"4 eV"}, 2, 1), reading("barrier", 9.0f, {"3 eV", "4 eV", "0.4 nm"}, 0, 2)}, 0,
+         "needing more"},
+        {{reading("field", 10.0f, {"4 eV"}, 0, 1), reading("barrier", 9.0f, {"3 eV", "4 eV", "0.4 nm"}, 0, 1)}, 0,
+         "the top leaves no value"},
+        {{reading("field", 10.0f, {}, 2, 1), reading("barrier", 9.0f, {"3 eV", "4 eV", "0.4 nm"}, 0, 1)}, 0,
+         "the top places none: nothing tells the other reads the same values"},
+        {{reading("field", 10.0f, {"4 eV"}, 1, 1), reading("other", 9.0f, {"4 eV"}, 0, 1)}, 0,
+         "no more values placed than the top"},
+        {{reading("field", 10.0f, {"4 eV"}, 2, 1), reading("far", 8.0f, {"1 eV"}, 3, 3),
+          reading("barrier", 7.0f, {"3 eV", "4 eV", "0.4 nm"}, 0, 1)},
+         2, "the first such reading near the top"},
+    };
+    for (const Row& r : rows) {
+        const AskDecision d = decide_reading(quantity_package(), r.sorted);
+        EXPECT_EQ(d.kind, AskDecision::Kind::Incomplete) << r.why;
+        EXPECT_EQ(d.reading, r.shown) << r.why;
+        EXPECT_EQ(std::ranges::count(d.alternatives, r.sorted[r.shown].key), 0) << r.why << ": the shown one is no alternative";
+    }
 }
 
 TEST(AskDecision, KeepFormulaCandidates) {

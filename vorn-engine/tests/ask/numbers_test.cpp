@@ -990,6 +990,16 @@ TEST(Notations, ReadWholeOrMarkedBroken) {
         {"What is <0|X|1> and \u27E80|1\u27E9?", {}, {}, "the bra-kets of qubit states hold no pair"},
         {"(2 1 1) and (0 0 0)", {}, {}, "rows apart are no 3j symbol"},
         {"<j1=1/2, m1=1/2; j2=1, m2=0 | J=3/2, M=1/2>", {}, {}, "assignments inside a bra-ket are read one by one"},
+        // Written with symbols, a notation is whole or none.
+        {"Find \u27E8j\u2081 m\u2081; j\u2082 m\u2082 | J M\u27E9 for j\u2081 = 1",
+         {"\u27E8j\u2081 m\u2081; j\u2082 m\u2082 | J M\u27E9"},
+         {"j\u2081", "m\u2081", "j\u2082", "m\u2082", "J", "M"}, "a bra-ket of symbols, subscripts as typed"},
+        {"Find (j1 j2 J; m1 m2 M).", {"(j1 j2 J; m1 m2 M)"}, {"j1", "m1", "j2", "m2", "J", "M"},
+         "a 3j symbol of symbols, in the order of its meaning"},
+        {"(see eq 3; page 4)", {}, {}, "words and numbers in brackets make no notation"},
+        {"(j1 j2 J; m1 m2)", {}, {}, "a row of symbols too short is no notation, not a broken one"},
+        {"(energy mass time; speed length force)", {}, {}, "long words are no symbols"},
+        {"\u27E8a b; c d|", {}, {}, "a bra of symbols without its ket"},
     };
     for (const Row& r : rows) {
         const auto tokens = normalize_and_tokenize(r.text);
@@ -1007,6 +1017,34 @@ TEST(Notations, ReadWholeOrMarkedBroken) {
     }
 }
 
+// A capability's notation as its model writes it: the symbol each value goes to, in the order of the
+// notation's meaning, from a text that is one whole notation of symbols.
+TEST(Notations, ShapesAModelWrites) {
+    struct Row {
+        const char* text;
+        std::optional<NotationKind> kind;  // none: no shape
+        std::array<const char*, kNotationValues> symbols;
+        const char* why;
+    } rows[] = {
+        {"\u27E8j1 m1; j2 m2|J M\u27E9", NotationKind::bra_ket, {"j1", "m1", "j2", "m2", "J", "M"}, "a bra-ket"},
+        {"\u27E8J M|j1 m1; j2 m2\u27E9", NotationKind::bra_ket, {"j1", "m1", "j2", "m2", "J", "M"}, "its conjugate"},
+        {"(a b c; d e f)", NotationKind::three_j, {"a", "d", "b", "e", "c", "f"}, "a 3j symbol's rows, any symbols"},
+        {"(1 2 3; 0 0 0)", std::nullopt, {}, "numbers are no shape"},
+        {"the (a b c; d e f)", std::nullopt, {}, "nothing before it"},
+        {"(a b c; d e f) here", std::nullopt, {}, "nor after it"},
+        {"(a b c; d e)", std::nullopt, {}, "nor a broken one"},
+        {"", std::nullopt, {}, "nor nothing"},
+    };
+    for (const Row& r : rows) {
+        const auto shape = read_notation_shape(r.text);
+        ASSERT_EQ(shape.has_value(), r.kind.has_value()) << r.text << ": " << r.why;
+        if (!shape) continue;
+        EXPECT_EQ(shape->kind, *r.kind) << r.text << ": " << r.why;
+        EXPECT_EQ(shape->text, r.text) << r.why;
+        for (std::size_t k = 0; k < kNotationValues; ++k) EXPECT_EQ(shape->symbols[k], r.symbols[k]) << r.text << ": " << r.why;
+    }
+}
+
 // Long runs of brackets and numbers are read in one pass: every notation of them, and no other.
 TEST(Notations, LongRunsOfBracketsAndNumbers) {
     std::string brackets, numbers = "(";
@@ -1021,6 +1059,14 @@ TEST(Notations, LongRunsOfBracketsAndNumbers) {
     const auto repeated = read_notations(normalize_and_tokenize(many), false);
     EXPECT_EQ(repeated.size(), 40u);
     EXPECT_TRUE(std::ranges::all_of(repeated, &WrittenNotation::whole));
+    // The same of symbols: brackets of words that open none, and many notations of symbols.
+    std::string words = "(", symbols;
+    for (int k = 0; k < 390; ++k) words += " a";
+    for (int k = 0; k < 40; ++k) symbols += "(a b c; d e f) ";
+    EXPECT_TRUE(read_notations(normalize_and_tokenize(words + "; b"), false).empty());
+    const auto of_symbols = read_notations(normalize_and_tokenize(symbols), false);
+    EXPECT_EQ(of_symbols.size(), 40u);
+    EXPECT_TRUE(std::ranges::all_of(of_symbols, &WrittenNotation::symbols));
 }
 
 TEST(ListValue, ArraysOfNumbersAtMostThreeDeep) {

@@ -2,7 +2,9 @@
 // to another capability, each run alone on a fresh reading of a small package.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <span>
@@ -162,6 +164,15 @@ TEST(AskedTarget, TheAskedOutputAndTheVariantTheQuestionLeavesOut) {
         {"photo_emission", "Find the energy", "K", {"the result is the 'kinetic' one, which the question does not say"}},
         {"photo_emission", "Find the kinetic energy", "K", {}},
         {"tunnel_barrier", "What is the zorblax?", std::nullopt, {"the question does not name a result this capability gives"}},
+        // A question for one side of an opposite pair takes the output of that side, or says what there is.
+        {"tunnel_barrier", "What is the probability that it is reflected?", "R", {}},
+        {"tunnel_barrier", "What is the probability that it tunnels through?", "T", {}},
+        {"tunnel_barrier", "How large is the reflection probability?", std::nullopt,
+         {"the question does not name a result this capability gives"}},
+        {"photo_emission", "Find the kinetic energy of the absorbed electron", std::nullopt,
+         {"the question asks for the 'absorbed' one, and this capability gives K, the kinetic energy of the emitted "
+          "electron"}},
+        {"photo_emission", "Find the kinetic energy of the emitted electron, not of the absorbed one", "K", {}},
     };
     for (const auto& r : rows) {
         Reading reading(r.key, r.question);
@@ -342,6 +353,81 @@ TEST(ProcedureReadingState, KeptAndMadeWordsReadAlike) {
             run_asked_steps(made);
             EXPECT_EQ(made.candidate, kept.candidate) << p.key << ": " << q;
         }
+    }
+}
+
+// A package of capabilities of six number inputs each, written in the notations the data gives them.
+ModelPackage package_of_notations() {
+    const struct {
+        const char* key;
+        const char* notation;
+        std::array<const char*, 6> inputs;
+    } records[] = {
+        {"bracket_pair", "\u27E8a b; c d|e f\u27E9", {"a", "b", "c", "d", "e", "f"}},
+        {"round_six", "(p q r; s t u)", {"p", "q", "r", "s", "t", "u"}},
+        {"plain_six", "", {"a", "b", "c", "d", "e", "f"}},
+    };
+    ModelPackage package;
+    for (const auto& record : records) {
+        ProcedureSpec p;
+        p.key = record.key;
+        p.name = p.key;
+        p.notation = record.notation;
+        for (const char* symbol : record.inputs) {
+            InputSpec in;
+            in.symbol = symbol;
+            in.kind = "number";
+            in.type = "number";
+            p.inputs.push_back(std::move(in));
+        }
+        p.outputs.push_back(OutputSpec{"y", "number", "the coupling", std::nullopt});
+        p.primary = "y";
+        package.procedures.push_back(std::move(p));
+    }
+    return package;
+}
+
+// Which capability a notation names, and where its values go, come from the model's data alone.
+TEST(Notations, TheModelSaysWhichCapabilityANotationNames) {
+    const ModelPackage package = package_of_notations();
+    const SearchIndex index = build_search_index(package);
+    struct Row {
+        const char* key;
+        const char* question;
+        const char* inputs;  // the values placed, "symbol=raw" in input order
+        std::uint64_t unread;
+        bool named;
+        Texts doubts;
+        const char* why;
+    } rows[] = {
+        {"bracket_pair", "\u27E81 2; 3 4|5 6\u27E9", "a=1.0 b=2.0 c=3.0 d=4.0 e=5.0 f=6.0", 0, true, {}, "the bra-ket in its order"},
+        {"bracket_pair", "\u27E85 6|1 2; 3 4\u27E9", "a=1.0 b=2.0 c=3.0 d=4.0 e=5.0 f=6.0", 0, true, {}, "its conjugate"},
+        {"round_six", "(1 2 3; 4 5 6)", "p=1.0 q=2.0 r=3.0 s=4.0 t=5.0 u=6.0", 0, true, {}, "the rows, as the data writes them"},
+        {"bracket_pair", "(1 2 3; 4 5 6)", "", 1, false, {}, "another capability's notation places nothing"},
+        {"plain_six", "\u27E81 2; 3 4|5 6\u27E9", "", 1, false, {}, "nor does one of a capability without one"},
+        {"bracket_pair", "Find \u27E8x y; z w|v u\u27E9 for x = 1", "", 0, true, {}, "written with symbols, it names it"},
+        {"round_six", "Find \u27E8x y; z w|v u\u27E9 for x = 1", "", 0, false,
+         {"\u27E8x y; z w|v u\u27E9 is another capability's notation; this one's is (p q r; s t u)"},
+         "and it is another's for the capability written in another"},
+        {"plain_six", "Find \u27E8x y; z w|v u\u27E9 for x = 1", "", 0, false, {}, "a capability without one"},
+        {"round_six", "\u27E81 2; 3", "", 1, false,
+         {"\u27E81 2; 3 is not read: write all its numbers, as \u27E8a b; c d|e f\u27E9"},
+         "a broken one is written as the capability of its kind writes it"},
+    };
+    for (const Row& r : rows) {
+        Reading reading(r.key, r.question, index, package);
+        read_notation_values(reading.state);
+        std::string inputs;
+        for (const InputSpec& in : procedure(package, r.key).inputs) {
+            const auto found = reading.state.inputs_read.find(in.symbol);
+            if (found == reading.state.inputs_read.end()) continue;
+            if (!inputs.empty()) inputs += ' ';
+            inputs += in.symbol + "=" + input_value_to_json(found->second).text();
+        }
+        EXPECT_EQ(inputs, r.inputs) << r.question << ": " << r.why;
+        EXPECT_EQ(reading.state.candidate.unread, r.unread) << r.question << ": " << r.why;
+        EXPECT_EQ(reading.state.named_by_notation, r.named) << r.question << ": " << r.why;
+        EXPECT_EQ(reading.state.candidate.doubts, r.doubts) << r.question << ": " << r.why;
     }
 }
 

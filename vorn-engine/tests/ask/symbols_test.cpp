@@ -52,6 +52,7 @@ const Capability kWignerD{{"j", "mp", "m", "beta"}, {"d"}, {{"m'", "mp"}, {"\u03
 const Capability kBose{{"E", "mu", "T"}, {"n"}, {{"\u03bc", "mu"}, {"E", "E"}}, {}, {"k_B", "e"}};
 const Capability kDecay{{"T_half", "N0", "t"}, {"N"}, {{"N_0", "N0"}, {"T_1/2", "T_half"}, {"N", "N"}}};
 const Capability kStep{{"E", "V0"}, {"R", "T"}, {{"V_0", "V0"}, {"E", "E"}}};
+const Capability kCoherent{{"alpha", "n"}, {"P_n", "mean_n"}, {{"\u03b1", "alpha"}, {"n", "n"}, {"P", "P_n"}}};
 
 // The question's first written symbol, as the readers find it before "= 1".
 WrittenSymbol written(std::string_view text) {
@@ -67,7 +68,7 @@ std::string found(const Capability& capability, std::string_view text) {
     const ProcedureSpec spec = capability.spec();
     const SymbolMatch m = look_up_symbol(procedure_symbol_table(spec), written(text));
     switch (m.kind) {
-    case SymbolMatch::Kind::none: return "none";
+    case SymbolMatch::Kind::none: return m.marked_input ? "marked " + spec.inputs[m.index].symbol : "none";
     case SymbolMatch::Kind::input: return "input " + spec.inputs[m.index].symbol;
     case SymbolMatch::Kind::output: return "output " + spec.outputs[m.index].symbol;
     case SymbolMatch::Kind::defined: return "defined";
@@ -182,6 +183,43 @@ TEST(SymbolLookup, WhatAWrittenSymbolNamesInACapability) {
     for (const auto& r : rows) EXPECT_EQ(found(r.capability, r.text), r.found) << r.text << ": " << r.why;
 }
 
+// A symbol written squared, to a power or as a mean takes its marks, and names another quantity than its
+// letter's input: never that input.
+TEST(SymbolLookup, AMarkedSymbolIsNoInputOfItsLetter) {
+    const struct {
+        const Capability& capability;
+        const char* text;
+        SymbolMark mark;
+        const char* found;
+        const char* why;
+    } rows[] = {
+        {kCoherent, "\u03b1", SymbolMark::plain, "input alpha", "the letter alone"},
+        {kCoherent, "|\u03b1|\u00b2", SymbolMark::squared, "marked alpha", "the squared magnitude"},
+        {kCoherent, "\u03b1\u00b2", SymbolMark::squared, "marked alpha", "a superscript in the word"},
+        {kCoherent, "\u03b1^2", SymbolMark::squared, "marked alpha", "a caret"},
+        {kCoherent, "|alpha|^2", SymbolMark::squared, "marked alpha", "the letter's name"},
+        {kCoherent, "\u03b1^3", SymbolMark::power, "marked alpha", "another power"},
+        {kCoherent, "|\u03b1|\u00b2\u00b2", SymbolMark::power, "marked alpha", "squared twice"},
+        {kCoherent, "n\u0304", SymbolMark::mean, "marked n", "a bar over it"},
+        {kCoherent, "N\u0304", SymbolMark::mean, "marked n", "in the other case"},
+        {kCoherent, "\u27e8n\u27e9", SymbolMark::mean, "marked n", "in angle brackets"},
+        {kCoherent, "<n>", SymbolMark::mean, "marked n", "in less-than and greater-than signs"},
+        {kCoherent, "\u27e8\u27e8n\u27e9\u27e9", SymbolMark::mean, "marked n", "brackets twice"},
+        {kCoherent, "||\u03b1||\u00b2", SymbolMark::squared, "marked alpha", "a norm squared"},
+        {kCoherent, "|\u27e8n\u27e9|\u00b2", SymbolMark::mean, "marked n", "bars and brackets mixed: the brackets"},
+        {kCoherent, "P^2", SymbolMark::squared, "none", "an output's letter squared is no input either"},
+        {kStep, "E\u00b2", SymbolMark::squared, "marked E", "a Latin letter"},
+        {kStep, "\u03b2\u00b2", SymbolMark::squared, "none", "a letter the capability does not write"},
+    };
+    for (const auto& r : rows) {
+        const WrittenSymbol s = written(r.text);
+        EXPECT_EQ(s.text, r.text) << r.why;
+        EXPECT_EQ(s.mark, r.mark) << r.text << ": " << r.why;
+        EXPECT_TRUE(s.shaped || r.mark == SymbolMark::plain) << r.text << ": a marked symbol is a symbol by its shape";
+        EXPECT_EQ(found(r.capability, r.text), r.found) << r.text << ": " << r.why;
+    }
+}
+
 // The pairs of a question read against the step potential, as "symbol value" texts, and the unclear
 // values and symbols.
 struct Paired {
@@ -229,6 +267,8 @@ TEST(SymbolPairs, EachValueToTheSymbolBeforeIt) {
         {"T_D 3 eV", {"T_D  3"}, {}, "a symbol the capability lacks, by its shape"},
         {"Vo 3 eV", {}, {}, "a word that names none"},
         {"V_{0} = 3 eV", {"V_{0} = 3"}, {}, "a symbol of several tokens"},
+        {"|V_0|\u00b2 = 9 eV^2, E = 2 eV", {"|V_0|\u00b2 = 9", "E = 2"}, {}, "a marked symbol with its value"},
+        {"E^2 = 9, V0 = 2 eV", {"E^2 = 9", "V0 = 2"}, {}, "the power's digits are no value"},
     };
     for (const auto& r : rows) {
         const Paired p = paired(r.question);
@@ -256,6 +296,11 @@ TEST(SymbolPairs, LongAndRepeatedSymbolsAreReadInOnePass) {
     const Paired run = paired(symbols + "5 eV");
     EXPECT_TRUE(run.pairs.empty());
     EXPECT_EQ(run.unclear, (Texts{"E", "E", "5"})) << "the two symbols before the value are no list that pairs";
+    std::string marks;
+    // As many as a question holds: five tokens each.
+    for (int k = 0; k < 75; ++k) marks += "|E|\u00b2\u00b2";
+    EXPECT_EQ(paired(marks + " = 3 eV").pairs.size(), 1u) << "bars and squares run together make one marked symbol";
+    EXPECT_EQ(found(kStep, "|E|\u00b2\u00b2\u00b2"), "marked E");
 }
 
 }  // namespace

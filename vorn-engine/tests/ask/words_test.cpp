@@ -100,6 +100,9 @@ TEST(ValueContextWords, NearestFirstWeightedByDistanceWithinTheSentence) {
         {"[1, 2] mass 5 kg", 1, {{"mass", 1.0f}}, "a group ends the walk"},
         {"vectors [1, 2] of the lead", 0, {{"vector", 1.0f}, {"lead", 0.5f}}, "a list value"},
         {"5 kg", 1, {}, "nothing around the value"},
+        {"at 10 K copper theta = 428 K", 1, {{"copper", 1.5f}}, "a symbol written with its own value ends the forward walk"},
+        {"at 10 K copper theta 428 K", 1, {{"copper", 1.5f}, {"theta", 0.5f}}, "without a sign it is a word of the value"},
+        {"theta = 428 K", 1, {{"theta", 1.0f}}, "behind the value, its own symbol is one of its words"},
     };
     for (const auto& r : rows) {
         const auto tokens = normalize_and_tokenize(r.text);
@@ -136,6 +139,11 @@ TEST(ChoiceWords, NamesKeepTheirDigits) {
     EXPECT_EQ(words_with_name_numbers(normalize_and_tokenize("carbon and m^2 C")), (Words{"carbon", "and", "m", "c"}))
         << "an element without a mass number, and an exponent before a blank, stay as they are";
     EXPECT_TRUE(choice_words("0").empty()) << "a bare number is no name";
+    EXPECT_EQ(words_with_name_numbers(normalize_and_tokenize("For n = 2 and p: 3 GeV, a n decays")),
+              (Words{"for", "and", "gev", "a", "n", "decays"}))
+        << "a lone letter written with a value is a symbol; the same letter as a word is a name";
+    EXPECT_EQ(words_with_name_numbers(normalize_and_tokenize("particle = n, nu = 2")), (Words{"particle", "n", "nu"}))
+        << "a letter written as a value is a name, and a longer symbol stays";
 }
 
 TEST(WordOverlapScore, DistinctWordsAtTheirFirstWeightTimesTheirFactor) {
@@ -329,6 +337,44 @@ TEST(DeclaredRanges, Counts) {
         InputSpec in;
         in.meaning = r.meaning;
         EXPECT_EQ(means_a_count(in), r.counts) << r.meaning;
+    }
+}
+
+// A question asks for the opposite of a result when it names a side the result does not and the
+// result names that side's opposite, which the question does not: the side it asks for, or "" for none.
+TEST(OppositeSides, WhatTheQuestionAsksAgainstWhatTheResultIs) {
+    struct Row {
+        Words asked;   // the words of the asked clause, as phrase_words gives them
+        Words result;  // the words of the result's meaning and symbol
+        const char* opposed;
+        const char* why;
+    } rows[] = {
+        {{"what", "fraction", "has", "decayed"}, {"fraction", "of", "the", "nuclide", "remaining"}, "decayed",
+         "what has gone against what remains"},
+        {{"how", "many", "remain"}, {"nuclei", "remaining"}, "", "another form of the same side"},
+        {{"how", "many", "are", "left", "after", "half", "decayed"}, {"nuclei", "remaining"}, "",
+         "a question that names both sides asks for neither against the other"},
+        {{"what", "is", "the", "decay", "constant"}, {"nuclei", "remaining"}, "", "the process's noun is no side"},
+        {{"probability", "of", "spin", "down"}, {"p", "plus", "x", "probability", "of", "spin", "up"}, "down",
+         "down against up, the symbol's plus aside"},
+        {{"probability", "of", "minus", "x"}, {"p", "plus", "x"}, "minus", "a side the symbol alone names"},
+        {{"tunnelling", "probability"}, {"reflection", "probability"}, "transmitted", "tunnelling is transmission"},
+        {{"reflected"}, {"partial", "transmission", "or", "total", "reflection"}, "", "a result of both sides"},
+        {{"minimum", "kinetic", "energy"}, {"k", "max", "ev"}, "minimum", "a symbol's max"},
+        {{"largest", "uncertainty"}, {"minimum", "momentum", "uncertainty"}, "maximum", "largest is the maximum"},
+        {{"probability", "the", "state", "is", "empty"}, {"occupation", "probability"}, "empty", "empty against occupied"},
+        {{"ground", "state", "probability"}, {"excited", "state", "probability"}, "ground", "ground against excited"},
+        {{"excited", "from", "the", "ground", "state"}, {"excited", "state", "probability"}, "",
+         "the result's side asked for beside its opposite"},
+        {{"absorbed", "fraction"}, {"fraction", "emitted"}, "absorbed", "absorbed against emitted"},
+        {{"absorption"}, {"total", "emission"}, "absorbed", "the nouns of the same sides"},
+        {{"energy", "of", "the", "photon"}, {"photon", "energy"}, "", "no side at all"},
+        {{"fraction", "of", "the", "nuclide", "remaining"}, {"fraction", "decayed"}, "remaining", "the other way round"},
+        {{"spin", "up"}, {"probability", "of", "spin", "down"}, "up", "and again"},
+    };
+    for (const Row& r : rows) {
+        const OppositeSides opposed = asked_opposites(opposite_sides_of(r.asked), opposite_sides_of(r.result));
+        EXPECT_EQ(opposed == 0 ? std::string_view() : opposite_side_name(opposed), r.opposed) << r.why;
     }
 }
 
