@@ -463,8 +463,10 @@ const Row kRows[] = {
     {"Coherent state: \u03b1 = 3, n = 5", "coherent_state_photon_statistics", R"({"alpha":3.0,"n":5.0})", "NEEDS_INPUT",
      "alpha itself is placed (the question asks for no quantity)"},
     // The words of a value are its own, and a letter written with a value is a symbol.
-    {"Debye heat capacity at 10 K with \u0398 = 428 K", "debye_heat_capacity", R"({"T":"10 K"})", "NEEDS_INPUT",
-     "10 K is the temperature the capacity is at: the symbol after it belongs to its own value"},
+    {"Debye heat capacity at 10 K with \u0398 = 428 K", "debye_heat_capacity", R"({"T":"10 K","theta_D":"428 K"})",
+     "NEEDS_INPUT",
+     "10 K is the temperature the capacity is at: the symbol after it belongs to its own value, the Debye "
+     "temperature a textbook writes as \u0398"},
     {"For n = 2 in a box of length 10 \u00c5 \u2026", "particle_decay_length", "{}", "NEEDS_INPUT",
      "n written with a value is a symbol, never the particle n"},
     {"An electron of energy 3 eV tunnels through a 0.4 nm thick barrier whose height is 4 eV", "barrier_transmission",
