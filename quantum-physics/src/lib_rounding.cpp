@@ -353,11 +353,25 @@ ScaledProduct scaled_product(std::span<const Factor> factors) {
     return {negative ? -value : value, log10_size};
 }
 
+namespace {
+
+// The product of the factors and the procedure's own value each carry a few roundings; a step that left
+// the normal doubles moves the value far beyond this.
+constexpr double kFormedAgreement = 1e-13;
+
+}  // namespace
+
 Result<PyValue> product_output(std::string_view output, std::string_view what, const std::optional<PyValue>& formed,
                                std::span<const Factor> factors, const SizeAdvice* raise) {
-    if (formed && TRY(is_normal(*formed))) return *formed;
-    TRY(budget_steps(2 * factors.size()));
     const ScaledProduct p = scaled_product(factors);
+    // The procedure's own value stands where it is a normal double that agrees with the product of the
+    // factors: a step on its way that fell below the normal doubles (a subnormal kept a digit or two, then
+    // scaled back up) leaves a normal double that is wrong.
+    if (formed && TRY(is_normal(*formed))) {
+        const double x = formed->is(Kind::Float) ? formed->as_float() : TRY(value_to_f64(*formed));
+        if (std::isnan(p.value) || std::fabs(x - p.value) <= kFormedAgreement * std::fabs(x)) return *formed;
+    }
+    TRY(budget_steps(2 * factors.size()));
     if (std::isnan(p.log10_size)) return formed ? *formed : PyValue::floating(NAN);
     if (std::isnormal(p.value)) return PyValue::floating(p.value);
     const bool above = p.log10_size > 0;
