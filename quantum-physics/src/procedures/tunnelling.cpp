@@ -85,11 +85,13 @@ Result<TopGap> height_over_energy(const PyValue& E, const PyValue& V0, const PyV
 // k a and sin(k a) above the top, k = sqrt(2 m (E - V0))/hbar. Past about 160 turns the doubles' k a has
 // lost digits to its roundings, and past 2^53 rad every digit: there both are formed from the inputs as
 // typed and h = 2 pi hbar, at a precision that keeps 80 bits after the whole turns are taken off.
+// A k a beyond the doubles has its size from k and a apart.
 Result<std::pair<PyValue, PyValue>> wave_phase(const PyValue& E, const PyValue& V0, const PyValue& a,
-                                               const PyValue& m, const PyValue& x) {
+                                               const PyValue& m, const PyValue& x, const PyValue& wave_number_k) {
     const double E_f = TRY(value_to_f64(E)), V0_f = TRY(value_to_f64(V0)), a_f = TRY(value_to_f64(a)),
                  m_f = TRY(value_to_f64(m)), x_f = TRY(value_to_f64(x));
-    const std::optional<std::uint64_t> bits = phase_bits(std::log2(x_f));
+    const double log2_size = std::isinf(x_f) ? std::log2(TRY(value_to_f64(wave_number_k))) + std::log2(a_f) : std::log2(x_f);
+    const std::optional<std::uint64_t> bits = phase_bits(log2_size);
     if (!bits || !std::isfinite(E_f) || !std::isfinite(a_f) || !std::isfinite(m_f))
         return std::pair{x, TRY(call_math_function("sin", x))};
     const std::uint64_t working = *bits + 8;
@@ -164,8 +166,9 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         R = TRY(op_div(one, one_plus_r));
     } else {
         // s is sinh(x)/x below the top and sin(x)/x at or above it, so g stays finite at E = V0; a tiny
-        // x takes the first two terms of the series.
+        // x takes the first two terms of the series. wave is x s, where it is formed apart.
         PyValue s;
+        std::optional<PyValue> wave;
         if (TRY(op_lt(x, PyValue::floating(1e-06)))) {
             const PyValue x_squared = below ? TRY(op_mul(x, x)) : TRY(op_mul(TRY(op_neg(x)), x));
             s = TRY(op_add(one, TRY(op_div(x_squared, PyValue::integer(6)))));
@@ -173,45 +176,66 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
             s = TRY(op_div(TRY(call_math_function("sinh", x)), x));
         } else if (TRY(is_infinite(x))) {
             // k a beyond the doubles: sin(k a)/(k a) is 0 to far below a double's precision, and the width
-            // term below, (k a)^2/(E - V0), is itself beyond the doubles.
+            // term below, (k a)^2/(E - V0), is itself beyond the doubles; sin(k a) itself is not.
             s = PyValue::floating(0.0);
+            wave = TRY(wave_phase(E, V0, a, m, x, kappa)).second;
         } else {
-            const auto [phase, sine] = TRY(wave_phase(E, V0, a, m, x));
+            const auto [phase, sine] = TRY(wave_phase(E, V0, a, m, x, kappa));
             s = TRY(op_div(sine, phase));
+            wave = sine;
         }
+        const PyValue four_E = TRY(op_mul(PyValue::integer(4), E));
         // g = V0^2 (2 m a^2/hbar^2) s^2/(4E), multiplied left to right and divided last.
         const PyValue hbar2_again = TRY(op_mul(TRY(const_hbar()), TRY(const_hbar())));
         const PyValue width_term = TRY(op_div(TRY(op_mul(TRY(op_mul(TRY(op_mul(two, m)), a)), a)), hbar2_again));
-        // Beyond the largest double the product with s^2 is no number (infinity times a vanishing s^2).
-        if (TRY(op_lt(PyValue::floating(std::numeric_limits<double>::max()), width_term)))
-            return value_error("the barrier is too wide or the particle too heavy for these numbers: 2 m a^2/hbar^2 "
-                               "must stay below 1.8e308");
-        const PyValue V0_squared = TRY(op_mul(V0, V0));
-        // Below about 1.5e-154 J V0^2 leaves the normal doubles while g may still be one: V0 enters twice.
-        const PyValue four_E = TRY(op_mul(PyValue::integer(4), E));
-        PyValue g = TRY(is_normal(V0_squared)) ? TRY(op_mul(V0_squared, width_term))
-                                               : TRY(op_mul(TRY(op_mul(V0, width_term)), V0));
-        g = TRY(op_mul(g, s));
-        g = TRY(op_mul(g, s));
-        g = TRY(op_div(g, four_E));
-        // Factors far apart in size can leave the products beyond the normal doubles while g is one: then
-        // g is formed from the logarithms of its factors (s is 0 only at a resonance, where g is 0).
-        if (!TRY(is_normal(g)) && value_truthy(s) && value_truthy(width_term)) {
-            const auto ln = [](const PyValue& v) -> Result<PyValue> {
-                return call_math_function("log", TRY(builtin_abs(v)));
-            };
-            PyValue log_g = TRY(op_mul(PyValue::integer(2), TRY(op_add(TRY(ln(V0)), TRY(ln(s))))));
-            log_g = TRY(op_sub(TRY(op_add(log_g, TRY(ln(width_term)))), TRY(ln(four_E))));
-            g = TRY(op_lt(PyValue::floating(709.78), log_g)) ? PyValue::floating(HUGE_VAL)
-                                                             : TRY(call_math_function("exp", log_g));
+        PyValue g;
+        std::optional<double> g_size;  // where g is formed from its factors' mantissas and exponents
+        if (TRY(op_lt(PyValue::floating(std::numeric_limits<double>::max()), width_term))) {
+            // The width term is beyond the doubles (and its product with a vanishing s^2 no number), but
+            // (k a)^2 = (2 m a^2/hbar^2) |V0 - E| takes it out of g: g = V0^2 sin^2(k a)/(4 E (E - V0)),
+            // sinh below the top. V0 - E must keep its digits for that.
+            if (!wave && below) wave = TRY(call_math_function("sinh", x));
+            if (!wave || !TRY(is_normal(deficit)))
+                return value_error("the barrier is too wide or the particle too heavy for these numbers: 2 m "
+                                   "a^2/hbar^2 must stay below 1.8e308");
+            const Factor factors[] = {{V0, 2}, {*wave, 2}, {four_E, -1}, {TRY(builtin_abs(deficit)), -1}};
+            const ScaledProduct p = scaled_product(factors);
+            g = PyValue::floating(std::isnan(p.value) ? 0.0 : p.value);  // a wave of 0 is a resonance
+            if (!std::isnan(p.value)) g_size = p.log10_size;
+        } else {
+            // Below about 1.5e-154 J V0^2 leaves the normal doubles while g may still be one: V0 enters twice.
+            const PyValue V0_squared = TRY(op_mul(V0, V0));
+            g = TRY(is_normal(V0_squared)) ? TRY(op_mul(V0_squared, width_term))
+                                           : TRY(op_mul(TRY(op_mul(V0, width_term)), V0));
+            // Each step that leaves the normal doubles loses digits that the later ones cannot bring back.
+            bool kept = TRY(is_normal(g));
+            g = TRY(op_mul(g, s));
+            kept = kept && TRY(is_normal(g));
+            g = TRY(op_mul(g, s));
+            kept = kept && TRY(is_normal(g));
+            g = TRY(op_div(g, four_E));
+            kept = kept && TRY(is_normal(g));
+            // Factors far apart in size can leave the products beyond the normal doubles while g is one:
+            // then g is formed from its factors' mantissas and exponents apart (s is 0 only at a resonance,
+            // where g is 0).
+            if (!kept && value_truthy(s) && value_truthy(width_term)) {
+                const Factor factors[] = {{V0, 2}, {width_term, 1}, {s, 2}, {four_E, -1}};
+                const ScaledProduct p = scaled_product(factors);
+                g = PyValue::floating(p.value);
+                g_size = p.log10_size;
+            }
         }
+        const auto size_of_g = [&]() -> Result<double> {
+            if (g_size) return *g_size;
+            return 2 * TRY(log10_size(V0)) + TRY(log10_size(width_term)) + 2 * TRY(log10_size(s)) -
+                   TRY(log10_size(four_E));
+        };
         // Beyond 1/2.2e-308 T = 1/(1 + g) is no normal double (and 0 where g is infinite): only an energy
         // far below the barrier gets there in this form.
         if (TRY(op_lt(PyValue::floating(kLargestInverseNormal), g))) {
-            const double g_size = 2 * TRY(log10_size(V0)) + TRY(log10_size(width_term)) + 2 * TRY(log10_size(s)) -
-                                  TRY(log10_size(TRY(op_mul(PyValue::integer(4), E))));
+            const double size = TRY(size_of_g());
             return too_small_error("the transmission probability T = 1/(1 + V0^2 sinh^2(kappa a)/(4 E (V0 - E)))",
-                                   -g_size, {"give a higher energy or a narrower barrier",
+                                   -size, {"give a higher energy or a narrower barrier",
                                              {{{"E", Toward::Larger}, {"a", Toward::Smaller}}}});
         }
         const PyValue one_plus_g = TRY(op_add(one, g));
@@ -220,9 +244,7 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         // R is g itself once g is small, and never 0: a low or thin barrier, or a light particle, takes it
         // below the normal doubles.
         if (TRY(below_normal(R))) {
-            const double size = 2 * TRY(log10_size(V0)) + TRY(log10_size(width_term)) + 2 * TRY(log10_size(s)) -
-                                TRY(log10_size(TRY(op_mul(PyValue::integer(4), E))));
-            R = TRY(shown_as_zero("R", "the reflection probability R", size,
+            R = TRY(shown_as_zero("R", "the reflection probability R", TRY(size_of_g()),
                                   {"give a higher or wider barrier or a heavier particle",
                                    {{{"V0", Toward::Larger}, {"a", Toward::Larger}, {"m", Toward::Larger}}}}));
         }
