@@ -49,7 +49,7 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
 
     const PyValue lam_P = TRY(op_div(TRY(call_math_function("log", PyValue::integer(2))), T_half_P));
     const PyValue lam_D = TRY(op_div(TRY(call_math_function("log", PyValue::integer(2))), T_half_D));
-    // The activities, and the scale their snapping is measured on, stay doubles.
+    // The activities stay doubles.
     const PyValue activity_scale = TRY(op_add(TRY(op_mul(lam_P, N0)), TRY(op_mul(lam_D, N0))));
     if (TRY(is_infinite(activity_scale)))
         return value_error("the activities ln 2 N0/T_half of parent and daughter must together stay below 1.8e308 "
@@ -98,8 +98,11 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
     const PyValue A_P = TRY(op_mul(lam_P, N_P));
     const PyValue A_D = TRY(op_mul(lam_D, N_D));
 
-    const PyValue N_daughter = TRY(snap_to_zero(N_D, N0));
-    const PyValue A_daughter = TRY(snap_to_zero(A_D, activity_scale));
+    // Nothing here is snapped to 0: a value is snapped only against the scale of its own terms, and no form
+    // above cancels (the difference of exponentials is taken only where they are a factor e apart).
+    // Against N0, or the activities of N0, a daughter far shorter- or longer-lived than its parent
+    // (half-lives of 1e-20 s and an hour) would lose a count or an activity of millions.
+    PyValue N_daughter = N_D, A_daughter = A_D;
     // The ratio A_D/A_P = lam_D/(lam_D - lam_P) (1 - e^-x), x = (lam_D - lam_P) t, needs no count: it holds
     // where the parent's count or activity has left the normal doubles. lam_D t for a tiny x, by the same
     // series as N_D; beyond the doubles where the daughter lives longer and e^-x passes them.
@@ -130,10 +133,26 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
         ratio = TRY(op_mul(TRY(op_div(lam_D, gap)), rise));
         if (TRY(is_infinite(ratio))) ratio_size = TRY(log10_size(lam_D)) - TRY(log10_size(gap)) + TRY(log10_size(rise));
     }
-    const PyValue activity_ratio =
+    PyValue activity_ratio =
         ratio_size ? TRY(left_out("activity_ratio", "the activity ratio A_daughter/A_parent", *ratio_size,
                                   {"give a shorter time", {{{"t", Toward::Smaller}}}}))
-                   : TRY(snap_to_zero(ratio, PyValue::floating(1.0)));
+                   : ratio;
+    // After any time the daughter's count, its activity and the ratio are not 0: unsnapped, a small N0 or a
+    // short time can take them below the normal doubles, where each is shown as 0 for its size (an
+    // activity lam_D N_D of a count that kept a digit or two is the ratio times the parent's instead).
+    if (value_truthy(t)) {
+        const SizeAdvice more{"give a larger N0", {{{"N0", Toward::Larger}}}};
+        if (TRY(below_normal(N_D))) {
+            if (!ratio_size && TRY(is_normal(ratio)) && TRY(is_normal(A_P))) A_daughter = TRY(op_mul(ratio, A_P));
+            N_daughter = TRY(shown_as_zero("N_daughter", "the daughter's count", TRY(log10_size(N_D)), more));
+        }
+        if (TRY(below_normal(A_daughter)))
+            A_daughter = TRY(shown_as_zero("A_daughter", "the daughter's activity in 1/s", TRY(log10_size(A_daughter)),
+                                           more));
+        if (!ratio_size && TRY(below_normal(activity_ratio)))
+            activity_ratio = TRY(shown_as_zero("activity_ratio", "the activity ratio A_daughter/A_parent",
+                                               TRY(log10_size(ratio)), {"give a longer time", {{{"t", Toward::Larger}}}}));
+    }
     // The parent's count N0 e^(-lam_P t) and activity are never 0: once either has left the normal doubles
     // it is shown as 0 for its size.
     PyValue N_parent = N_P, A_parent = A_P;
