@@ -1,6 +1,7 @@
 // A radioactive parent and its radioactive daughter a time t after starting from pure parent: the
 // two-member Bateman solution, evaluated without cancellation when the decay constants are close.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -140,18 +141,33 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
     // After any time the daughter's count, its activity and the ratio are not 0: unsnapped, a small N0 or a
     // short time can take them below the normal doubles, where each is shown as 0 for its size (an
     // activity lam_D N_D of a count that kept a digit or two is the ratio times the parent's instead).
-    if (value_truthy(t)) {
-        const SizeAdvice more{"give a larger N0", {{{"N0", Toward::Larger}}}};
+    if (value_truthy(t) && (TRY(below_normal(N_D)) || TRY(below_normal(A_D)) || TRY(below_normal(activity_ratio)))) {
+        const double lP = TRY(value_to_f64(lam_P)), lD = TRY(value_to_f64(lam_D)), t_f = TRY(value_to_f64(t)),
+                     x_f = TRY(value_to_f64(x));
+        // log10 N_D from its factors: N0 (lam_P/|lam_D - lam_P|) (1 - e^-|x|) e^(-lam_slow t), or
+        // N0 lam_P t e^(-lam_P t) where the decay constants are all but equal.
+        const double count_size =
+            TRY(log10_size(N0)) + std::log10(lP) +
+            (std::fabs(x_f) > 1e-5 ? std::log10(-std::expm1(-std::fabs(x_f))) - std::log10(std::fabs(lD - lP)) -
+                                         std::min(lP, lD) * t_f / std::numbers::ln10
+                                   : std::log10(t_f) - lP * t_f / std::numbers::ln10);
+        // The count rises until ln(lam_D/lam_P)/(lam_D - lam_P) and falls after it.
+        const double peak = lD == lP ? 1 / lP : std::log(lD / lP) / (lD - lP);
+        const SizeAdvice more = t_f < peak ? SizeAdvice{"give a larger N0 or a longer time",
+                                                        {{{"N0", Toward::Larger}, {"t", Toward::Larger}}}}
+                                           : SizeAdvice{"give a larger N0 or a shorter time",
+                                                        {{{"N0", Toward::Larger}, {"t", Toward::Smaller}}}};
         if (TRY(below_normal(N_D))) {
             if (!ratio_size && TRY(is_normal(ratio)) && TRY(is_normal(A_P))) A_daughter = TRY(op_mul(ratio, A_P));
-            N_daughter = TRY(shown_as_zero("N_daughter", "the daughter's count", TRY(log10_size(N_D)), more));
+            N_daughter = TRY(shown_as_zero("N_daughter", "the daughter's count", count_size, more));
         }
         if (TRY(below_normal(A_daughter)))
-            A_daughter = TRY(shown_as_zero("A_daughter", "the daughter's activity in 1/s", TRY(log10_size(A_daughter)),
+            A_daughter = TRY(shown_as_zero("A_daughter", "the daughter's activity in 1/s", count_size + std::log10(lD),
                                            more));
+        // The ratio lam_D t (1 - e^-x)/x grows with the time.
         if (!ratio_size && TRY(below_normal(activity_ratio)))
             activity_ratio = TRY(shown_as_zero("activity_ratio", "the activity ratio A_daughter/A_parent",
-                                               TRY(log10_size(ratio)), {"give a longer time", {{{"t", Toward::Larger}}}}));
+                                               std::log10(lD) + std::log10(t_f), {"give a longer time", {{{"t", Toward::Larger}}}}));
     }
     // The parent's count N0 e^(-lam_P t) and activity are never 0: once either has left the normal doubles
     // it is shown as 0 for its size.
