@@ -53,12 +53,22 @@ Result<PyValue> compute_larmor_precession(PyValue particle, PyValue B, PyValue t
         return value_error("the field must be positive and the time non-negative");
 
     const PyValue gamma = TRY(get_item(TRY(larmor_particles()), particle));
-    const PyValue omega_L = TRY(op_mul(gamma, B));
-    if (TRY(is_infinite(omega_L)))
-        return value_error("the field is too strong for these numbers: gamma B must stay below 1.8e308 rad/s");
-    const PyValue f_L = TRY(op_div(omega_L, TRY(op_mul(PyValue::integer(2), PyValue::floating(std::numbers::pi)))));
+    PyValue omega_L = TRY(op_mul(gamma, B));
+    const PyValue two_pi = TRY(op_mul(PyValue::integer(2), PyValue::floating(std::numbers::pi)));
     // Both are even in the precession angle, so its sense does not enter.
-    const PyValue angle = TRY(op_mul(omega_L, t));
+    PyValue angle = TRY(op_mul(omega_L, t)), f_L;
+    if (TRY(is_infinite(omega_L))) {
+        // gamma B beyond the doubles is asked for by nobody who asks the spin: it is left out, and the
+        // frequency and the angle are formed from gamma, B and t apart.
+        const Factor frequency[] = {{gamma}, {B, 1, "B"}, {two_pi, -1}};
+        f_L = TRY(product_output("f_L", "the Larmor frequency gamma B/(2 pi) in Hz", std::nullopt, frequency));
+        const Factor turned[] = {{gamma}, {B}, {t}};
+        angle = PyValue::floating(value_truthy(t) ? scaled_product(turned).value : 0.0);
+        omega_L = TRY(left_out("omega_L", "the Larmor angular frequency gamma B in rad/s",
+                               TRY(log10_size(gamma)) + TRY(log10_size(B)), {"give a weaker field", {{{"B", Toward::Smaller}}}}));
+    } else {
+        f_L = TRY(op_div(omega_L, two_pi));
+    }
     const auto [cos_angle, cos_half] = TRY(precession_cosines(gamma, B, t, angle));
     const PyValue Sx_mean = TRY(snap_to_zero(cos_angle));
     const PyValue P_plus_x = TRY(snap_to_zero(TRY(op_pow(cos_half, PyValue::integer(2)))));
