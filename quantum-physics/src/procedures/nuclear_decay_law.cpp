@@ -54,15 +54,26 @@ Result<PyValue> compute_radioactive_decay_law(PyValue T_half, PyValue N0, PyValu
     const PyValue frac = TRY(surviving_fraction(t, T_half));
     const PyValue N = TRY(op_mul(N0, frac));
     const PyValue mean_life = TRY(op_div(PyValue::integer(1), lam));
-    const PyValue A0 = TRY(op_mul(lam, N0));
+    PyValue A0 = TRY(op_mul(lam, N0));
     // The initial activity times the fraction, not lam N.
-    const PyValue A = TRY(op_mul(TRY(op_mul(lam, N0)), frac));
+    PyValue A = TRY(op_mul(TRY(op_mul(lam, N0)), frac));
     const PyValue half_lives = TRY(op_div(t, T_half));
-    // An initial activity beyond the doubles is refused whatever the time; then, decayed as far as the
-    // normal doubles go, past 1022 half-lives the fraction itself, a time beyond the doubles in half-lives
-    // among them.
-    if (TRY(is_infinite(A0)))
-        return value_error("the initial activity ln 2 N0/T_half must stay below 1.8e308 per second");
+    // An initial activity beyond the doubles is left out, and so is the activity where the time has not
+    // brought it back: neither is needed for the fraction or the count.
+    if (TRY(is_infinite(A0))) {
+        const SizeAdvice fewer{"give a smaller N0 or a longer half-life",
+                               {{{"N0", Toward::Smaller}, {"T_half", Toward::Larger}}}};
+        const double A0_size = TRY(log10_size(N0)) + TRY(log10_size(lam));
+        if (!TRY(is_infinite(half_lives)) && !TRY(op_lt(PyValue::floating(kMostHalfLives), half_lives))) {
+            const Factor activity[] = {{lam}, {N0}, {frac}};
+            const ScaledProduct p = scaled_product(activity);
+            A = std::isinf(p.value) ? TRY(left_out("A", "the activity A in 1/s", p.log10_size, fewer))
+                                    : PyValue::floating(p.value);
+        }
+        A0 = TRY(left_out("A0", "the initial activity ln 2 N0/T_half in 1/s", A0_size, fewer));
+    }
+    // Decayed as far as the normal doubles go: past 1022 half-lives the fraction itself, a time beyond the
+    // doubles in half-lives among them.
     if (TRY(op_lt(PyValue::floating(kMostHalfLives), half_lives)))
         return refuse_decayed(half_lives, kShorterTime);
     // A small N0 or a long half-life takes the counts and activities, none of them 0, below the normal
