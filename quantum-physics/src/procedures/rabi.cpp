@@ -22,7 +22,8 @@ namespace {
 // 80 bits after the whole turns are taken off.
 Result<PyValue> half_turn_sine(const PyValue& Omega, const PyValue& Delta, const PyValue& t, const PyValue& half_turn) {
     const double O_f = TRY(value_to_f64(Omega)), D_f = TRY(value_to_f64(Delta)), t_f = TRY(value_to_f64(t));
-    const double size = std::log2(std::hypot(O_f, D_f)) + std::log2(t_f) - 1.0;
+    // W/2 as the size, which stays a double where W does not.
+    const double size = std::log2(std::hypot(O_f / 2, D_f / 2)) + std::log2(t_f);
     const std::optional<std::uint64_t> bits = phase_bits(size);
     if (!bits || !std::isfinite(t_f) || !std::isfinite(D_f)) return call_math_function("sin", half_turn);
     // Each step rounds once at a few bits more than the phase needs.
@@ -47,23 +48,34 @@ Result<PyValue> compute_rabi_oscillation(PyValue Omega, PyValue Delta, PyValue t
     if (TRY(op_le(Omega, zero)) || TRY(op_lt(t, zero)))
         return value_error("the Rabi frequency must be positive and the time non-negative");
 
-    const PyValue W = TRY(math_hypot(Omega, Delta));
-    if (TRY(is_infinite(W)))
-        return value_error("the Rabi frequency is too large for these numbers: sqrt(Omega^2 + Delta^2) must stay "
-                           "below 1.8e308 rad/s");
-    const PyValue P_max = TRY(op_pow(TRY(op_div(Omega, W)), two));
-    const PyValue half_turn = TRY(op_div(TRY(op_mul(W, t)), two));
+    PyValue W = TRY(math_hypot(Omega, Delta));
+    PyValue P_max, half_turn;
+    std::optional<PyValue> period;
+    if (TRY(is_infinite(W))) {
+        // W beyond the doubles, which no other output needs: they are formed from W/2, and W is left out.
+        const PyValue half_W = TRY(math_hypot(TRY(op_div(Omega, two)), TRY(op_div(Delta, two))));
+        P_max = TRY(op_pow(TRY(op_div(TRY(op_div(Omega, two)), half_W)), two));
+        half_turn = TRY(op_mul(half_W, t));
+        period = TRY(op_div(PyValue::floating(std::numbers::pi), half_W));
+        W = TRY(left_out("W", "the generalised Rabi frequency sqrt(Omega^2 + Delta^2) in rad/s",
+                         TRY(log10_size(half_W)) + std::log10(2.0),
+                         {"give a smaller Rabi frequency or detuning",
+                          {{{"Omega", Toward::Smaller}, {"Delta", Toward::Smaller}}}}));
+    } else {
+        P_max = TRY(op_pow(TRY(op_div(Omega, W)), two));
+        half_turn = TRY(op_div(TRY(op_mul(W, t)), two));
+    }
     const PyValue P_excited = TRY(op_mul(P_max, TRY(op_pow(TRY(half_turn_sine(Omega, Delta, t, half_turn)), two))));
     // Below it the period 2 pi/W is no double.
     if (TRY(op_lt(W, PyValue::floating(3.5e-308))))
         return value_error("the Rabi frequency is too small for these numbers: sqrt(Omega^2 + Delta^2) must be at "
                            "least 3.5e-308 rad/s");
-    const PyValue period = TRY(op_div(TRY(op_mul(two, PyValue::floating(std::numbers::pi))), W));
+    if (!period) period = TRY(op_div(TRY(op_mul(two, PyValue::floating(std::numbers::pi))), W));
 
     return finish_outputs(DictItems(4).add(str("P_excited"), TRY(snap_to_zero(P_excited)))
                                       .add(str("W"), W)
                                       .add(str("P_max"), P_max)
-                                      .add(str("period"), period)
+                                      .add(str("period"), *period)
                                       .dict());
 }
 
