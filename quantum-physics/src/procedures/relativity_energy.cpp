@@ -100,9 +100,11 @@ Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) 
     // A mass or a momentum beyond the doubles leaves E infinite as well.
     if (TRY(op_lt(PyValue::floating(kLargestEnergyInMeV), E)))
         return value_error("the total energy sqrt((pc)^2 + (mc^2)^2) must be at most 2.88e295 J");
-    const PyValue gamma = TRY(op_div(E, mc2));
+    PyValue gamma = TRY(op_div(E, mc2));
+    // The other outputs are formed without gamma: beyond the doubles it is left out.
     if (TRY(is_infinite(gamma)))
-        return value_error("the momentum is too large for this mass: gamma = E/(m c^2) must stay below 1.8e308");
+        gamma = TRY(left_out("gamma", "gamma = E/(m c^2)", TRY(log10_size(E)) - TRY(log10_size(mc2)),
+                             {"give a smaller momentum or a larger mass", {{{"p", Toward::Smaller}, {"m", Toward::Larger}}}}));
     PyValue K = TRY(square_over(pc, TRY(op_add(E, mc2))));
     PyValue beta = TRY(op_div(pc, E));
     const PyValue MeV = TRY(const_mev());
