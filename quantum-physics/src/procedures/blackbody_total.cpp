@@ -35,10 +35,20 @@ Result<PyValue> compute_stefan_boltzmann(PyValue T, PyValue emissivity, PyValue 
         // a product that passes the largest double stays there.
         M = e_sigma;
         for (int k = 0; k < 4; ++k) M = TRY(op_mul(M, T));
-        if (TRY(is_infinite(M)))
-            return value_error("the radiant exitance e sigma T^4 must stay below 1.8e308 W/m^2");
     }
     const PyValue sigma = TRY(const_sigma());
+    // An exitance beyond the doubles is left out where a small area keeps the power one: ((e sigma) A) T^4
+    // from its factors' mantissas and exponents apart.
+    if (TRY(is_infinite(M))) {
+        const Factor power[] = {{emissivity, 1, "emissivity"}, {sigma}, {A, 1, "A"}, {T, 4, "T"}};
+        const ScaledProduct p = scaled_product(power);
+        if (std::isinf(p.value)) return value_error("the radiated power e sigma A T^4 must stay below 1.8e308 W");
+        const PyValue M_left_out = TRY(left_out("M", "the radiant exitance e sigma T^4 in W/m^2",
+                                                TRY(log10_size(emissivity)) + TRY(log10_size(sigma)) + 4 * TRY(log10_size(T)),
+                                                {"give a lower temperature or emissivity",
+                                                 {{{"T", Toward::Smaller}, {"emissivity", Toward::Smaller}}}}));
+        return finish_outputs(make_dict({{str("sigma"), sigma}, {str("M"), M_left_out}, {str("P"), PyValue::floating(p.value)}}));
+    }
     // Neither the exitance nor the power is ever 0 for T, e and A above 0. The power, asked for, is refused
     // below the normal doubles; the exitance there is shown as 0 for its size, the power then formed as
     // ((e sigma) A) T T T T, where a large area may keep it a normal double.
