@@ -412,10 +412,10 @@ void read_typed_decimal(std::string_view text, TypedInput::Typed& typed) {
 }
 
 // The refusal of a number whose SI value no normal double holds, in SI units (si_unit, empty for a plain
-// number or a dimension without a unit of scale 1), with its size and advice; none for one within the
-// doubles or 0.
+// number or a dimension without a unit of scale 1), with its size, its sign and advice; none for one within
+// the doubles or 0.
 std::optional<Answer> refuse_beyond_the_doubles(const ComputeInput& given, SiSize size, double log10_size,
-                                                std::string_view si_unit) {
+                                                std::string_view si_unit, bool negative) {
     if (size == SiSize::Zero || size == SiSize::Within) return std::nullopt;
     // Below the bound the double keeps a digit or two of the value, or none; beyond the other, nothing.
     const bool small = size == SiSize::TooSmall;
@@ -425,7 +425,8 @@ std::optional<Answer> refuse_beyond_the_doubles(const ComputeInput& given, SiSiz
     refusal->advice = (small ? "give a larger " : "give a smaller ") + given.name;
     refusal->changes.push_back(InputChange{given.name, small ? Toward::Larger : Toward::Smaller});
     Answer a = new_answer(kInvalidInput,
-                          beyond_the_doubles_text(what, refusal->log10_size, si_unit) + ": " + refusal->advice + ".");
+                          beyond_the_doubles_text(what, refusal->log10_size, si_unit, negative) + ": " +
+                              refusal->advice + ".");
     a.size_refusal = std::move(refusal);
     return a;
 }
@@ -574,7 +575,7 @@ std::expected<QuantityInput, Answer> read_quantity_input(const ComputeInput& giv
         if (at_the_ends_of_the_doubles(out.si) || quotient_side_at_the_ends(given.value)) {
             double log10_size = 0.0;
             const SiSize size = exact_plain_size(given.value, out.si, log10_size);
-            if (auto refusal = refuse_beyond_the_doubles(given, size, log10_size, {}))
+            if (auto refusal = refuse_beyond_the_doubles(given, size, log10_size, {}, std::signbit(out.si)))
                 return std::unexpected(std::move(*refusal));
             out.number = out.si;
         }
@@ -597,7 +598,8 @@ std::expected<QuantityInput, Answer> read_quantity_input(const ComputeInput& giv
             // The text's digits decide, not its double: 1e-310 km is 1e-307 m, 1e-300 eV below the doubles.
             double log10_size = 0.0;
             const SiSize size = exact_quantity_size(given.value, q->unit, *unit, offset, out.si, log10_size);
-            if (auto refusal = refuse_beyond_the_doubles(given, size, log10_size, si_unit_text(kind->unit)))
+            if (auto refusal = refuse_beyond_the_doubles(given, size, log10_size, si_unit_text(kind->unit),
+                                                      std::signbit(out.si)))
                 return std::unexpected(std::move(*refusal));
         }
         out.unit = std::move(q->unit);

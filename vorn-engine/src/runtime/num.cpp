@@ -163,8 +163,11 @@ std::string power_of_ten_text(double log10_size) {
     return text;
 }
 
-std::string beyond_the_doubles_text(std::string_view what, double log10_size, std::string_view unit) {
+std::string beyond_the_doubles_text(std::string_view what, double log10_size, std::string_view unit, bool negative) {
     const bool large = log10_size > 0;
+    // A negative value keeps its sign, and lies beyond the negative bound: below -1.8e308, or above -2.2e-308.
+    const std::string_view sign = negative ? "-" : "";
+    const bool above = large != negative;
     // The short bound is true of every value beyond the doubles but those between it and the bound itself
     // (2.2e-308 and 2.2250738585072014e-308, 1.7976931348623157e308 and 1.8e308): these are placed by the
     // bound in full.
@@ -182,12 +185,13 @@ std::string beyond_the_doubles_text(std::string_view what, double log10_size, st
     };
     if (const std::string size = power_of_ten_text(log10_size); !size.empty()) {
         out += " is about ";
-        with_unit(size);
-        out += large ? ", above " : ", below ";
+        with_unit(std::string(sign) + size);
+        out += above ? ", above " : ", below ";
     } else {
-        out += large ? " is above " : " is below ";
+        out += above ? " is above " : " is below ";
     }
-    with_unit(in_full ? std::string_view(full) : large ? kLargestDoubleText : kSmallestNormalText);
+    with_unit(std::string(sign) +
+              std::string(in_full ? std::string_view(full) : large ? kLargestDoubleText : kSmallestNormalText));
     out += large ? ", too large for these numbers" : ", too small for these numbers";
     return out;
 }

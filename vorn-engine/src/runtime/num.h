@@ -28,7 +28,9 @@ inline constexpr std::string_view kLargestDoubleText = "1.8e308";
 // beyond the doubles (an infinity). The size as power_of_ten_text writes it; the unit may be empty. A value
 // between the short bound and the bound itself (2.2e-308 and 2.2250738585072014e-308) is placed by the bound
 // in full, where the short one would be false.
-std::string beyond_the_doubles_text(std::string_view what, double log10_size, std::string_view unit = {});
+// A negative value is written with its sign, beyond the negative bound ("is about -1e400, below -1.8e308").
+std::string beyond_the_doubles_text(std::string_view what, double log10_size, std::string_view unit = {},
+                                    bool negative = false);
 
 // The size 10^p of a value from its decimal logarithm, as a message writes it: "1e<p>" with p rounded to
 // the nearest whole number (halves away from 0), or "10^(<p>)" with three digits where p has more than
