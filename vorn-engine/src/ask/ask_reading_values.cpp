@@ -7,6 +7,7 @@
 
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
+#include "engine/given.h"
 #include "runtime/num.h"
 #include "runtime/text_case.h"
 
@@ -507,6 +508,10 @@ InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, cons
         return InputValue::text(number + " " + *unit_text_for(*w.unit, kind->dim));
     }
     if (const auto in_named_unit = number_in_named_unit(r, w, input)) return InputValue::floating(*in_named_unit);
+    // A number beyond the doubles goes on as written, so that its refusal names it as typed ("1e400"), not
+    // as the infinity or the 0 its double is.
+    if (w.percent == 0 && !w.fraction && (!std::isfinite(x) || (x == 0.0) != !has_nonzero_digit(w.number_text(r.tokens))))
+        return InputValue::text(w.number_text(r.tokens));
     if (w.percent > 0 && !is_in_percent(input.meaning)) return InputValue::floating(x / 100.0);
     if (input.type == "integer")
         return placement == Placement::by_words ? InputValue::integer(int64_toward_zero(x)) : InputValue::floating(x);
