@@ -1,0 +1,184 @@
+"""Answers at the far edges of the doubles, checked against closed forms in mpmath from the typed text: an
+output whose value needs a step that leaves the normal doubles (a subnormal intermediate, a square that
+underflows, a snapping scale far above the value's own terms), and an ordinary asked output beside an
+intermediate or another output beyond the doubles, which is left out with its line instead of refusing the
+answer. Neighbours of each request (the next unit, another output, just past the bound and far past) are
+rows too, and so are the refusals of inputs typed beyond the doubles with their sign.
+
+Writes quantum-physics/tests/data/edge_answers.tsv, one row a request:
+<why> <request JSON> <outcome> <message> <values JSON: [[name, value], ...]> <lines JSON: [line, ...]>
+the values to twelve digits, the lines every line the answer carries after the capability's assumptions
+(an output left out or shown as 0), in any order."""
+import json
+import os
+
+import mpmath
+from mpmath import mp, mpf
+
+from oracle_common import MODEL_DATA, large_bound, size_text, small_bound, write_lines
+
+mp.dps = 60
+
+H = mpf("6.62607015e-34")
+HBAR = H / (2 * mpmath.pi)
+C = mpf(299792458)
+E_CHARGE = mpf("1.602176634e-19")
+K_B = mpf("1.380649e-23")
+MEV = mpf("1.602176634e-13")
+GAMMA_ELECTRON = mpf("176085962784")
+LN2 = mpmath.log(2)
+
+OUT = os.path.join(MODEL_DATA, "edge_answers.tsv")
+
+# The units' exact scales as decimals, read at the working precision of each use.
+UNITS = {"J": "1", "eV": "1.602176634e-19", "MeV": "1.602176634e-13", "m": "1", "mm": "1e-3", "nm": "1e-9",
+         "kg": "1", "mg": "1e-6", "s": "1", "T": "1", "K": "1", "m^2": "1", "rad/s": "1", "kg*m/s": "1"}
+
+
+def value(text):
+    """The SI value of a typed quantity ("2e-156 MeV") or plain number, at the working precision."""
+    number, _, unit = str(text).partition(" ")
+    return mpf(number) * mpf(UNITS[unit]) if unit else mpf(number)
+
+
+def line(name, x, above):
+    size = float(mpmath.log10(abs(x)))
+    if above:
+        return "%s is about %s, above %s, too large for these numbers, and is left out" % (name, size_text(size),
+                                                                                          large_bound(size))
+    return "%s is about %s, below %s, too small for these numbers, and is shown as 0" % (name, size_text(size),
+                                                                                       small_bound(size))
+
+
+def row(why, key, inputs, outcome="SOLVED", message="", values=(), lines=()):
+    vals = [[n, 0.0 if v == 0 else float(v)] for n, v in values]
+    return "\t".join([why, json.dumps({"key": key, "inputs": inputs}), outcome, message, json.dumps(vals),
+                      json.dumps(list(lines))])
+
+
+def finite_well(why, V0, a, m):
+    z0 = value(a) / 2 * mpmath.sqrt(2 * value(m) * value(V0)) / HBAR
+    assert z0 < mpf("1e-119")  # one state at the top: E1 = V0
+    return row(why, "finite_square_well", {"V0": V0, "a": a, "m": m},
+               values=[("z0", z0), ("n_bound", 1), ("E1_eV", value(V0) / E_CHARGE)])
+
+
+def barrier(why, E, V0, a, m, dps=60):
+    with mp.workdps(dps):
+        e, v, w, mass = value(E), value(V0), value(a), value(m)
+        # hbar and every input again at this precision: k a about 1e149 needs all its digits.
+        q = 2 * mass * (e - v) / (mpf("6.62607015e-34") / (2 * mpmath.pi)) ** 2
+        wave = mpmath.sin(mpmath.sqrt(q) * w) if q > 0 else mpmath.sinh(mpmath.sqrt(-q) * w)
+        g = v ** 2 * wave ** 2 / (4 * e * abs(e - v))
+        return row(why, "barrier_transmission", {"E": E, "V0": V0, "a": a, "m": m},
+                   values=[("T", 1 / (1 + g)), ("R", g / (1 + g))])
+
+
+def bateman(TP, TD, N0, t):
+    lP, lD, n0, tt = LN2 / value(TP), LN2 / value(TD), value(N0), value(t)
+    NP = n0 * mpmath.exp(-lP * tt)
+    # The difference of exponentials as e^(-lP t) (1 - e^-x): a moment after the start it cancels to 1e-300.
+    ND = n0 * lP / (lD - lP) * mpmath.exp(-lP * tt) * -mpmath.expm1(-(lD - lP) * tt)
+    return NP, ND, lP * NP, lD * ND
+
+
+def decay_chain(why, TP, TD, N0, t, names):
+    NP, ND, AP, AD = bateman(TP, TD, N0, t)
+    everything = {"N_daughter": ND, "A_daughter": AD, "A_parent": AP, "N_parent": NP, "activity_ratio": AD / AP}
+    return row(why, "decay_chain_parent_daughter", {"T_half_P": TP, "T_half_D": TD, "N0": N0, "t": t},
+               values=[(n, everything[n]) for n in names])
+
+
+def main():
+    rows = []
+    for a in ("3e-300 m", "5e-300 m", "7e-300 m", "3e-299 m"):
+        rows.append(finite_well("z0 from a product whose first step is subnormal: a = %s" % a, "10 eV", a,
+                                "9.1093837139e-31 kg"))
+    rows.append(finite_well("the same in the next unit of width", "10 eV", "3e-297 mm", "9.1093837139e-31 kg"))
+
+    rows.append(barrier("V0^2 underflows on the way to R", "1.602176634e-19 J", "2e-156 MeV", "5e-07 mm",
+                        "2.041916193e-30 mg"))
+    rows.append(barrier("V0^2 underflows on the way to R, V0 a decade higher", "1 eV", "2e-155 MeV", "5e-07 mm",
+                        "2.041916193e-30 mg"))
+    rows.append(barrier("above the top at k a about 1e149: 2 m a^2/hbar^2 is beyond the doubles", "2 eV", "1 eV",
+                        "1e140 m", "9.1093837139e-31 kg", dps=250))
+    rows.append(barrier("above the top at k a beyond the doubles", "2 eV", "1 eV", "1e300 m",
+                        "9.1093837139e-31 kg", dps=420))
+
+    rows.append(decay_chain_lines("a parent half-life of 1e-20 s: the daughter's activity is not snapped against "
+                                  "the parent's", "1e-20 s", "3600 s", "1e+12", "18000 s"))
+    rows.append(decay_chain("a daughter half-life of 1e-20 s: its activity equals the parent's", "3600 s",
+                            "1e-20 s", "1e+12", "18000 s",
+                            ["N_daughter", "A_daughter", "A_parent", "N_parent", "activity_ratio"]))
+    rows.append(decay_chain("a daughter long after its parent has decayed, far below N0", "2 s", "1 s", "1",
+                            "200 s", ["N_daughter", "A_daughter", "activity_ratio"]))
+    rows.append(decay_chain("a moment after the start: the count and the ratio far below 1e-12", "2 s", "1 s", "1",
+                            "2e-300 s", ["N_daughter", "A_daughter", "activity_ratio"]))
+
+    B, t = mpf("1e298"), mpf("1e-300")
+    angle = GAMMA_ELECTRON * B * t
+    rows.append(row("gamma B beyond the doubles is left out; the spin is asked", "larmor_precession",
+                    {"particle": "electron", "B": "1e298 T", "t": "1e-300 s"},
+                    values=[("P_plus_x", mpmath.cos(angle / 2) ** 2), ("Sx_mean", mpmath.cos(angle))],
+                    lines=[line("f_L", GAMMA_ELECTRON * B / (2 * mpmath.pi), True),
+                           line("omega_L", GAMMA_ELECTRON * B, True)]))
+    B = mpf("1e297")
+    rows.append(row("gamma B just inside the doubles: f_L and omega_L are answered", "larmor_precession",
+                    {"particle": "electron", "B": "1e297 T", "t": "1e-300 s"},
+                    values=[("P_plus_x", mpmath.cos(GAMMA_ELECTRON * B * t / 2) ** 2),
+                            ("omega_L", GAMMA_ELECTRON * B), ("f_L", GAMMA_ELECTRON * B / (2 * mpmath.pi))]))
+
+    for T, n0, tt in (("1e-300 s", "1e12", "1e-301 s"), ("1e-300 s", "1e12", "1e-298 s")):
+        Th, N0, ti = value(T), value(n0), value(tt)
+        frac = mpf(2) ** (-ti / Th)
+        A0 = LN2 / Th * N0
+        A = A0 * frac
+        lines = [line("A0", A0, True)] + ([line("A", A, True)] if A > mpf("1.7976931348623157e308") else [])
+        vals = [("fraction", frac), ("N", N0 * frac)] + ([] if lines[1:] else [("A", A)])
+        rows.append(row("an initial activity beyond the doubles is left out after %s half-lives" % mpmath.nstr(ti / Th, 3),
+                        "radioactive_decay_law", {"T_half": T, "N0": n0, "t": tt}, values=vals, lines=lines))
+
+    O, D, t = mpf("1.5e308"), mpf("1.5e308"), mpf("1e-307")
+    W = mpmath.sqrt(O ** 2 + D ** 2)
+    rows.append(row("W beyond the doubles is left out", "rabi_oscillation",
+                    {"Omega": "1.5e308 rad/s", "Delta": "1.5e308 rad/s", "t": "1e-307 s"},
+                    values=[("P_excited", O ** 2 / W ** 2 * mpmath.sin(W * t / 2) ** 2), ("P_max", O ** 2 / W ** 2),
+                            ("period", 2 * mpmath.pi / W)],
+                    lines=[line("W", W, True)]))
+
+    m, p = mpf("1e-300"), mpf("1e100")
+    mc2, pc = m * C ** 2, p * C
+    E = mpmath.sqrt(pc ** 2 + mc2 ** 2)
+    rows.append(row("gamma beyond the doubles is left out", "relativistic_energy_from_momentum",
+                    {"m": "1e-300 kg", "p": "1e100 kg*m/s"},
+                    values=[("E", E), ("E_MeV", E / MEV), ("K", E - mc2), ("beta", pc / E)],
+                    lines=[line("gamma", E / mc2, True)]))
+
+    sigma = 2 * mpmath.pi ** 5 * K_B ** 4 / (15 * H ** 3 * C ** 2)
+    T, A = mpf("1e80"), mpf("1e-200")
+    rows.append(row("an exitance beyond the doubles is left out; the power of a small area is asked",
+                    "stefan_boltzmann", {"T": "1e80 K", "emissivity": "1", "A": "1e-200 m^2"},
+                    values=[("P", sigma * A * T ** 4), ("sigma", sigma)], lines=[line("M", sigma * T ** 4, True)]))
+    rows.append(row("the power itself beyond the doubles is refused", "stefan_boltzmann",
+                    {"T": "1e80 K", "emissivity": "1", "A": "1e10 m^2"}, "INVALID_INPUT",
+                    "Radiated power (Stefan-Boltzmann law): the radiated power e sigma A T^4 must stay below 1.8e308 W."))
+
+    for text, size, small in (("-1e-310 J", -310, True), ("-1e400 J", 400, False)):
+        bound = "-2.2e-308 J" if small else "-1.8e308 J"
+        rows.append(row("an input typed beyond the doubles keeps its sign", "barrier_transmission",
+                        {"E": text, "V0": "1 eV", "a": "1 nm", "m": "1 kg"}, "INVALID_INPUT",
+                        "E: '%s' is about -1e%d J, %s %s, too %s for these numbers: give a %s E." % (
+                            text, size, "above" if small else "below", bound, "small" if small else "large",
+                            "larger" if small else "smaller")))
+    write_lines(OUT, rows)
+
+
+def decay_chain_lines(why, TP, TD, N0, t):
+    NP, ND, AP, AD = bateman(TP, TD, N0, t)
+    return row(why, "decay_chain_parent_daughter", {"T_half_P": TP, "T_half_D": TD, "N0": N0, "t": t},
+               values=[("N_daughter", ND), ("A_daughter", AD)],
+               lines=[line("N_parent", NP, False), line("A_parent", AP, False), line("activity_ratio", AD / AP, True)])
+
+
+if __name__ == "__main__":
+    main()
