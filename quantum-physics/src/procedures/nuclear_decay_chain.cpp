@@ -37,7 +37,7 @@ Result<PyValue> rise_series(const PyValue& x) {
 
 }  // namespace
 
-Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_half_D, PyValue N0, PyValue t) {
+Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_half_P, PyValue T_half_D, PyValue N0, PyValue t) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(T_half_P, zero)) || TRY(op_le(T_half_D, zero)) || TRY(op_le(N0, zero)) || TRY(op_lt(t, zero)))
         return value_error("half-lives and N0 must be positive and the time non-negative");
@@ -131,7 +131,7 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
         if (TRY(is_infinite(ratio))) ratio_size = TRY(log10_size(lam_D)) - TRY(log10_size(gap)) + TRY(log10_size(rise));
     }
     const PyValue activity_ratio =
-        ratio_size ? TRY(left_out("activity_ratio", "the activity ratio A_daughter/A_parent", *ratio_size,
+        ratio_size ? TRY(left_out(run, "activity_ratio", "the activity ratio A_daughter/A_parent", *ratio_size,
                                   {"give a shorter time", {{{"t", Toward::Smaller}}}}))
                    : TRY(snap_to_zero(ratio, PyValue::floating(1.0)));
     // The parent's count N0 e^(-lam_P t) and activity are never 0: once either has left the normal doubles
@@ -140,7 +140,7 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
     if (TRY(below_normal(N_P)) || TRY(below_normal(A_P))) {
         const double count = TRY(log10_size(N0)) + TRY(log10_of_exp_minus(TRY(op_mul(lam_P, t))));
         if (TRY(below_normal(N_P)))
-            N_parent = TRY(shown_as_zero("N_parent", "the parent's count N0 e^(-lam_P t)", count,
+            N_parent = TRY(shown_as_zero(run, "N_parent", "the parent's count N0 e^(-lam_P t)", count,
                                          {"give a larger N0, a shorter time or a longer parent half-life",
                                           {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}}));
         // The activity lam_P N0 e^(-lam_P t) grows with a larger N0 and a shorter time, and with a shorter
@@ -155,7 +155,7 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
                 : SizeAdvice{"give a larger N0, a shorter time or a longer parent half-life",
                              {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}};
         if (TRY(below_normal(A_P)))
-            A_parent = TRY(shown_as_zero("A_parent", "the parent's activity in 1/s", count + TRY(log10_size(lam_P)), livelier));
+            A_parent = TRY(shown_as_zero(run, "A_parent", "the parent's activity in 1/s", count + TRY(log10_size(lam_P)), livelier));
     }
 
     return finish_outputs(make_dict({{str("N_parent"), N_parent},
