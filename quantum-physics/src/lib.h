@@ -62,9 +62,12 @@ struct ProcedureParam {
     std::string_view symbol;
     ParamSource source = ParamSource::Required;
     std::string_view default_text;  // OptionalText only
+    bool as_typed = false;          // the procedure also reads the number as it was typed
 };
 
 constexpr ProcedureParam required(std::string_view symbol) { return {symbol, ParamSource::Required, {}}; }
+// A required number whose digits as typed the procedure reads where its double drops them.
+constexpr ProcedureParam typed(std::string_view symbol) { return {symbol, ParamSource::Required, {}, true}; }
 constexpr ProcedureParam optional_text(std::string_view symbol, std::string_view default_text) {
     return {symbol, ParamSource::OptionalText, default_text};
 }
@@ -75,14 +78,17 @@ inline constexpr std::size_t kMaxProcedureParams = 8;
 
 // The slot of a procedure's parameter: the position of its symbol among the capability's parameters. A
 // procedure names the inputs it reads as typed by their slots, found when it is compiled, so that a symbol
-// the capability does not take stops the build instead of falling back to the rounded double.
+// the capability does not take as typed stops the build instead of falling back to the rounded double.
 struct ParamSlot {
     std::uint8_t index;
 };
 template <std::size_t N>
 consteval ParamSlot param_slot(const ProcedureParam (&params)[N], std::string_view symbol) {
     for (std::size_t k = 0; k < N; ++k)
-        if (params[k].symbol == symbol) return ParamSlot{static_cast<std::uint8_t>(k)};
+        if (params[k].symbol == symbol) {
+            if (!params[k].as_typed) throw "the capability does not take this input as typed";
+            return ParamSlot{static_cast<std::uint8_t>(k)};
+        }
     throw "the capability takes no input of this symbol";
 }
 
@@ -95,7 +101,7 @@ class RunContext {
 public:
     RunContext() = default;  // no inputs as typed: a procedure called directly
 
-    // The bound input of the parameter at `index`; none for an absent optional one or a flag.
+    // The bound input of the parameter at `index`, one the capability takes as typed.
     void bind(std::size_t index, const vorn::TypedInput* input) noexcept { typed_[index] = input; }
 
     // A phase of many turns lies in digits of its inputs that their SI doubles round away (the 16th digit

@@ -138,7 +138,7 @@ std::optional<PyValue> rerun_argument(const ProcedureInputs& inputs, const Proce
                                       std::size_t index) {
     const auto it = inputs.find(p.symbol);
     if (it != inputs.end()) {
-        run.bind(index, &it->second);
+        if (p.as_typed) run.bind(index, &it->second);
         return typed_input_to_value(it->second);
     }
     switch (p.source) {

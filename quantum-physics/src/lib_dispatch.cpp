@@ -39,7 +39,7 @@ std::optional<Result<PyValue>> run_once(const Capability& capability, const Proc
         const auto it = inputs.find(p.symbol);
         if (it != inputs.end()) {
             args[k] = typed_input_to_value(it->second);
-            run.bind(k, &it->second);
+            if (p.as_typed) run.bind(k, &it->second);
         } else if (p.source == ParamSource::OptionalText) {
             args[k] = make_str(p.default_text);
         } else {

@@ -25,7 +25,6 @@ namespace {
 
 // The inputs read as typed.
 constexpr ParamSlot kAlpha = param_slot(params::coherent_state_photon_statistics, "alpha");
-constexpr ParamSlot kCount = param_slot(params::coherent_state_photon_statistics, "n");
 
 // h c, read from the cells anew at each use, h first.
 Result<PyValue> planck_times_c() { return op_mul(TRY(const_h()), TRY(const_c())); }
@@ -43,7 +42,7 @@ std::optional<std::pair<double, double>> precise_log_probability(const RunContex
     if (!bits) return std::nullopt;
     const std::uint64_t working = *bits + 8;
     const BigFloat A = exact_to_bits(run.exact_input(kAlpha, alpha), working);
-    BigFloat N = exact_to_bits(run.exact_input(kCount, n), working);
+    BigFloat N = exact_to_bits(decimal_of(n), working);  // a whole number: its double is its value
     BigFloat log_P(static_cast<mpfr_prec_t>(working)), term(static_cast<mpfr_prec_t>(working));
     mpfr_log(log_P.get(), A.get(), MPFR_RNDN);
     mpfr_mul(log_P.get(), log_P.get(), N.get(), MPFR_RNDN);
