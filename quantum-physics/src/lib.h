@@ -62,23 +62,81 @@ struct ProcedureParam {
     std::string_view symbol;
     ParamSource source = ParamSource::Required;
     std::string_view default_text;  // OptionalText only
+    bool as_typed = false;          // the procedure also reads the number as it was typed
 };
 
 constexpr ProcedureParam required(std::string_view symbol) { return {symbol, ParamSource::Required, {}}; }
+// A required number whose digits as typed the procedure reads where its double drops them.
+constexpr ProcedureParam typed(std::string_view symbol) { return {symbol, ParamSource::Required, {}, true}; }
 constexpr ProcedureParam optional_text(std::string_view symbol, std::string_view default_text) {
     return {symbol, ParamSource::OptionalText, default_text};
 }
 constexpr ProcedureParam always_false(std::string_view symbol) { return {symbol, ParamSource::AlwaysFalse, {}}; }
 
-// A procedure takes its parameters as runtime values, in order, and owns them; it returns the Dict of
-// its outputs (already through finish_outputs) or an error, a Value error when it refuses its inputs.
+// The parameters of a capability never exceed this count (six angular momenta, or two inputs and a flag).
+inline constexpr std::size_t kMaxProcedureParams = 8;
+
+// The slot of a procedure's parameter: the position of its symbol among the capability's parameters. A
+// procedure names the inputs it reads as typed by their slots, found when it is compiled, so that a symbol
+// the capability does not take as typed stops the build instead of falling back to the rounded double.
+struct ParamSlot {
+    std::uint8_t index;
+};
+template <std::size_t N>
+consteval ParamSlot param_slot(const ProcedureParam (&params)[N], std::string_view symbol) {
+    for (std::size_t k = 0; k < N; ++k)
+        if (params[k].symbol == symbol) {
+            if (!params[k].as_typed) throw "the capability does not take this input as typed";
+            return ParamSlot{static_cast<std::uint8_t>(k)};
+        }
+    throw "the capability takes no input of this symbol";
+}
+
+using vorn::PiRational;
+
+// What one call of a procedure carries beside its arguments, passed to it explicitly: the bound inputs of
+// its parameters as they were typed, the outputs it shows as 0 or leaves out for their size, and the
+// size data of the refusal for size it ends with. The check's second call has a context of its own.
+class RunContext {
+public:
+    RunContext() = default;  // no inputs as typed: a procedure called directly
+
+    // The bound input of the parameter at `index`, one the capability takes as typed.
+    void bind(std::size_t index, const vorn::TypedInput* input) noexcept { typed_[index] = input; }
+
+    // A phase of many turns lies in digits of its inputs that their SI doubles round away (the 16th digit
+    // of 3.000000000000001e9 rad/s, the unit's own rounding of 2.3 us): the input at `slot` exactly, the
+    // decimal it was typed as times its unit's exact scale, formed only where a procedure asks, so that a
+    // run whose doubles suffice pays nothing for it. Where the run holds no text for it (a double given as
+    // such, a procedure called directly, a typed value that is not this double's), the shortest decimal
+    // that reads back to x, its double. x is finite.
+    PiRational exact_input(ParamSlot slot, double x) const;
+
+    // The outputs shown as 0 or left out for their size, in the order the procedure met them.
+    std::vector<vorn::OutputBeyondDoubles> beyond;
+
+    // The last refusal for size the procedure formed: its message and its size data. The run's refusal
+    // carries the data only where its message is this one.
+    struct SizeRefusalMade {
+        std::string message;
+        vorn::SizeRefusal size;
+    };
+    std::optional<SizeRefusalMade> refusal;
+
+private:
+    std::array<const vorn::TypedInput*, kMaxProcedureParams> typed_{};
+};
+
+// A procedure takes its run's context and its parameters as runtime values, in order, and owns them; it
+// returns the Dict of its outputs (already through finish_outputs) or an error, a Value error when it
+// refuses its inputs.
 template <std::size_t>
 using ProcedureArg = PyValue;
 template <class Seq>
 struct ProcedureSignatureOf;
 template <std::size_t... I>
 struct ProcedureSignatureOf<std::index_sequence<I...>> {
-    using type = Result<PyValue>(ProcedureArg<I>...);
+    using type = Result<PyValue>(RunContext&, ProcedureArg<I>...);
 };
 template <std::size_t N>
 using ProcedureSignature = typename ProcedureSignatureOf<std::make_index_sequence<N>>::type;
@@ -88,23 +146,20 @@ consteval std::size_t param_count(P...) {
     return sizeof...(P);
 }
 
-// The parameters of a capability never exceed this count (six angular momenta, or two inputs and a flag).
-inline constexpr std::size_t kMaxProcedureParams = 8;
-
 // Calls a procedure with the arguments moved out of `args`, which holds exactly its parameter count.
-using ProcedureCall = Result<PyValue> (*)(std::span<PyValue> args);
+using ProcedureCall = Result<PyValue> (*)(RunContext& run, std::span<PyValue> args);
 
 namespace detail {
 template <class F>
 struct Arity;
 template <class... A>
-struct Arity<Result<PyValue> (*)(A...)> : std::integral_constant<std::size_t, sizeof...(A)> {};
+struct Arity<Result<PyValue> (*)(RunContext&, A...)> : std::integral_constant<std::size_t, sizeof...(A)> {};
 }  // namespace detail
 
 template <auto F>
-Result<PyValue> call_spread(std::span<PyValue> args) {
+Result<PyValue> call_spread(RunContext& run, std::span<PyValue> args) {
     constexpr std::size_t n = detail::Arity<decltype(F)>::value;
-    return [&]<std::size_t... I>(std::index_sequence<I...>) { return F(std::move(args[I])...); }(
+    return [&]<std::size_t... I>(std::index_sequence<I...>) { return F(run, std::move(args[I])...); }(
         std::make_index_sequence<n>{});
 }
 
@@ -174,10 +229,13 @@ ProcedureOutcome dispatch_procedure(const CapabilityTable<N>& table, std::string
 
 // ---- Result check ---------------------------------------------------------------------------------
 
-// The first result as an outcome: a Value error is the user's (Invalid), any other error or a result
-// that is no Dict an internal one (Unhandled); a Dict is Solved, with the largest deviation of a second
-// run from the same inputs as its residual (+inf when an output is infinite or NaN).
-ProcedureOutcome check_result(Result<PyValue> first, const ProcedureInputs& inputs, const Capability& capability);
+// The first result, of the run with context `run`, as an outcome: a Value error is the user's (Invalid,
+// with the size data of a refusal for size), any other error or a result that is no Dict an internal one
+// (Unhandled); a Dict is Solved, with the outputs the run showed as 0 or left out for their size, and the
+// largest deviation of a second run from the same inputs as its residual (+inf when an output is infinite
+// or NaN).
+ProcedureOutcome check_result(Result<PyValue> first, RunContext run, const ProcedureInputs& inputs,
+                              const Capability& capability);
 
 // The relative deviation of one output between the two runs, as a Float.
 Result<PyValue> output_deviation(const PyValue& a, const PyValue& b);
@@ -246,30 +304,7 @@ inline constexpr double kLargestDoublePhase = 1024.0;
 // doubles' own phase keeps its digits.
 std::optional<std::uint64_t> phase_bits(double log2_size);
 
-// ---- Inputs as typed ----------------------------------------------------------------------------------
-
-// A phase of many turns lies in digits of its inputs that their SI doubles round away (the 16th digit of
-// 3.000000000000001e9 rad/s, the unit's own rounding of 2.3 us): it is formed from the decimals they were
-// typed as. A run makes its bound inputs readable by exact_input for its length; nothing is formed until
-// a procedure asks, so a run whose doubles suffice pays nothing for it.
-class RunInputsScope {
-public:
-    explicit RunInputsScope(const ProcedureInputs& inputs) noexcept;
-    ~RunInputsScope();
-    RunInputsScope(const RunInputsScope&) = delete;
-    RunInputsScope& operator=(const RunInputsScope&) = delete;
-
-private:
-    const ProcedureInputs* saved_;
-};
-
-using vorn::PiRational;
-
-// The value of the input `symbol` of the run on this thread, exactly: the decimal it was typed as times its
-// unit's exact scale. Where the run holds no text for it (a double given as such, a procedure called
-// directly, a typed value that is not this double's), the shortest decimal that reads back to x, its
-// double. x is finite.
-PiRational exact_input(std::string_view symbol, double x);
+// ---- Exact values of inputs ----------------------------------------------------------------------------
 
 // The shortest decimal that reads back to a finite x, exactly: the number a constant written in the code
 // stands for.
@@ -328,28 +363,28 @@ struct SizeAdvice {
 // double would keep a digit or two of it or round it to 0: "<what> is about 1e<p>, below 2.2e-308, too
 // small for these numbers: <advice>", p being log10 of its size to the nearest whole number (halves away
 // from 0), written as 10^(<p>) with three digits where it has more than nine; "<what> is below 2.2e-308,
-// ..." where the size itself is beyond the doubles (-inf). The Value error carries the size and the advice
-// as data. Every refusal for size is formed here: a size that is not below the bound (or NaN) would make
+// ..." where the size itself is beyond the doubles (-inf). The run keeps the size and the advice as data
+// beside the message. Every refusal for size is formed here: a size that is not below the bound (or NaN) would make
 // the message false, and is an internal error instead.
-std::unexpected<vorn::PyError> too_small_error(std::string_view what, double log10_size, const SizeAdvice& advice);
+std::unexpected<vorn::PyError> too_small_error(RunContext& run, std::string_view what, double log10_size, const SizeAdvice& advice);
 
 // The same for a value above the largest double: "<what> is about 1e<p>, above 1.8e308, too large for these
 // numbers: <advice>" ("is above 1.8e308" where the size is +inf); a size that is not above the bound is an
 // internal error.
-std::unexpected<vorn::PyError> too_large_error(std::string_view what, double log10_size, const SizeAdvice& advice);
+std::unexpected<vorn::PyError> too_large_error(RunContext& run, std::string_view what, double log10_size, const SizeAdvice& advice);
 
 // An output that is not 0 but lies below the normal doubles (its size, log10, -inf where even that is
 // beyond the doubles) is shown as 0: this records it as such, with the refusal too_small_error(what,
 // log10_size, advice) that stands for the answer where it is the output asked for, and gives Float 0.0.
 // The error is that refusal's own where the size is no true one.
-Result<PyValue> shown_as_zero(std::string_view output, std::string_view what, double log10_size,
+Result<PyValue> shown_as_zero(RunContext& run, std::string_view output, std::string_view what, double log10_size,
                               const SizeAdvice& advice);
 
 // An output above the largest double (its size, log10, +inf where even that is beyond the doubles) is left
 // out of the answer: this records it as such, with the refusal too_large_error(what, log10_size, advice)
 // that stands for the answer where it is the output asked for, and gives Float inf, which the runner
 // takes out of the outputs. The error is that refusal's own where the size is no true one.
-Result<PyValue> left_out(std::string_view output, std::string_view what, double log10_size, const SizeAdvice& advice);
+Result<PyValue> left_out(RunContext& run, std::string_view output, std::string_view what, double log10_size, const SizeAdvice& advice);
 
 // One factor of an output formed as a product of powers: its value, its power (a whole or half-whole
 // number), and the input it is (its symbol), empty for a constant. The sign of the power tells which way the
@@ -375,20 +410,13 @@ ScaledProduct scaled_product(std::span<const Factor> factors);
 // output is shown as 0 or left out for its size, with the refusal that stands for it where it is asked for:
 // `what` and the advice that follows from the inputs among the factors ("give a larger m or a smaller v"),
 // or `raise`, where given, for an output below them.
-Result<PyValue> product_output(std::string_view output, std::string_view what, const std::optional<PyValue>& formed,
+Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what, const std::optional<PyValue>& formed,
                                std::span<const Factor> factors, const SizeAdvice* raise = nullptr);
-inline Result<PyValue> product_output(std::string_view output, std::string_view what,
+inline Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what,
                                       const std::optional<PyValue>& formed, std::initializer_list<Factor> factors,
                                       const SizeAdvice* raise = nullptr) {
-    return product_output(output, what, formed, std::span<const Factor>(factors.begin(), factors.size()), raise);
+    return product_output(run, output, what, formed, std::span<const Factor>(factors.begin(), factors.size()), raise);
 }
-
-// Forgets what the procedure run last on this thread recorded: called before each run.
-void begin_procedure_run();
-
-// The outputs the procedure run last on this thread showed as 0 or left out for their size, taken out of
-// the record. A procedure returns only its outputs: this is the one thing that travels beside them.
-std::vector<vorn::OutputBeyondDoubles> take_beyond_outputs();
 
 // log10(|x|) as a double, for the size a refusal names; -inf for 0.
 Result<double> log10_size(const PyValue& x);

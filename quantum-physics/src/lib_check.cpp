@@ -132,11 +132,15 @@ Result<PyValue> deviation(const PyValue& a, const PyValue& b, int depth) {
     return infinity();
 }
 
-// The second run's argument for one parameter, read from the bound inputs as the first run's was; the
-// check reads an absent optional input with get() and its default.
-std::optional<PyValue> rerun_argument(const ProcedureInputs& inputs, const ProcedureParam& p) {
+// The second run's argument for one parameter, read from the bound inputs as the first run's was and bound
+// to its context; the check reads an absent optional input with get() and its default.
+std::optional<PyValue> rerun_argument(const ProcedureInputs& inputs, const ProcedureParam& p, RunContext& run,
+                                      std::size_t index) {
     const auto it = inputs.find(p.symbol);
-    if (it != inputs.end()) return typed_input_to_value(it->second);
+    if (it != inputs.end()) {
+        if (p.as_typed) run.bind(index, &it->second);
+        return typed_input_to_value(it->second);
+    }
     switch (p.source) {
     case ParamSource::Required: return std::nullopt;  // a KeyError
     case ParamSource::OptionalText: return make_str(p.default_text);
@@ -175,15 +179,14 @@ Result<PyValue> compare_runs(const PyValue& first, const PyValue& second, std::s
 Result<double> rerun_residual(const PyValue& first, std::span<const OutputBeyondDoubles> beyond,
                               const ProcedureInputs& inputs, const Capability& capability) {
     std::array<PyValue, kMaxProcedureParams> args;
+    RunContext run;
     for (std::size_t k = 0; k < capability.params.size(); ++k) {
-        auto arg = rerun_argument(inputs, capability.params[k]);
+        auto arg = rerun_argument(inputs, capability.params[k], run, k);
         if (!arg) return HUGE_VAL;
         args[k] = std::move(*arg);
     }
-    begin_procedure_run();
-    const RunInputsScope typed(inputs);
-    auto second = capability.call(std::span(args.data(), capability.params.size()));
-    if (!std::ranges::equal(beyond, take_beyond_outputs())) return HUGE_VAL;
+    auto second = capability.call(run, std::span(args.data(), capability.params.size()));
+    if (!std::ranges::equal(beyond, run.beyond)) return HUGE_VAL;
     if (!second) {
         // The work limit is not the procedure's fault: it is reported, not counted as a deviation.
         if (second.error().kind == ErrKind::Unsupported) return std::unexpected(std::move(second).error());
@@ -199,11 +202,16 @@ Result<PyValue> output_deviation(const PyValue& a, const PyValue& b) { return de
 
 std::string fmt_py_error_debug(const PyError& error) { return error_text(error); }
 
-ProcedureOutcome check_result(Result<PyValue> first, const ProcedureInputs& inputs, const Capability& capability) {
+ProcedureOutcome check_result(Result<PyValue> first, RunContext run, const ProcedureInputs& inputs,
+                              const Capability& capability) {
     if (!first) {
         if (first.error().kind == ErrKind::Value) {
             PyError refusal = std::move(first).error();
-            return ProcedureOutcome{ProcedureOutcome::Invalid{std::move(refusal.message), std::move(refusal.size)}};
+            // A refusal for size the procedure formed and then passed over is not this one's.
+            std::shared_ptr<const SizeRefusal> size;
+            if (run.refusal && run.refusal->message == refusal.message)
+                size = std::make_shared<const SizeRefusal>(std::move(run.refusal->size));
+            return ProcedureOutcome{ProcedureOutcome::Invalid{std::move(refusal.message), std::move(size)}};
         }
         if (debug_enabled()) debug_line("internal error: " + fmt_py_error_debug(first.error()));
         return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
@@ -212,7 +220,7 @@ ProcedureOutcome check_result(Result<PyValue> first, const ProcedureInputs& inpu
     if (!result.is(Kind::Dict)) return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
 
     ProcedureOutcome::Solved solved;
-    solved.beyond = take_beyond_outputs();
+    solved.beyond = std::move(run.beyond);
     bool non_finite = false;
     {
         auto& d = result.payload<DictCell>();

@@ -5,6 +5,7 @@
 
 #include "engine/engine_boundary.h"
 #include "lib.h"
+#include "procedures/params.h"
 #include "procedures/procedures.h"
 
 namespace quantum_physics {
@@ -13,24 +14,21 @@ using namespace vorn;
 
 namespace {
 
-#define CAPABILITY(key, ...) constexpr ProcedureParam key##_params[] = {__VA_ARGS__};
-#include "procedures/capabilities.def"
-#undef CAPABILITY
-
 #define CAPABILITY(key, ...) +1
 constexpr std::size_t kCapabilityCount = 0
 #include "procedures/capabilities.def"
     ;
 #undef CAPABILITY
 
-#define CAPABILITY(key, ...) capability<&compute_##key>(#key, key##_params),
+#define CAPABILITY(key, ...) capability<&compute_##key>(#key, params::key),
 constexpr CapabilityTable<kCapabilityCount> kCapabilities{std::array<Capability, kCapabilityCount>{{
 #include "procedures/capabilities.def"
 }}};
 #undef CAPABILITY
 
-// The capability's procedure run once on the bound inputs; nothing when a required input is missing.
-std::optional<Result<PyValue>> run_once(const Capability& capability, const ProcedureInputs& inputs) {
+// The capability's procedure run once on the bound inputs, with `run` as its context; nothing when a required
+// input is missing.
+std::optional<Result<PyValue>> run_once(const Capability& capability, const ProcedureInputs& inputs, RunContext& run) {
     std::array<PyValue, kMaxProcedureParams> args;
     for (std::size_t k = 0; k < capability.params.size(); ++k) {
         const ProcedureParam& p = capability.params[k];
@@ -39,24 +37,25 @@ std::optional<Result<PyValue>> run_once(const Capability& capability, const Proc
             continue;
         }
         const auto it = inputs.find(p.symbol);
-        if (it != inputs.end())
+        if (it != inputs.end()) {
             args[k] = typed_input_to_value(it->second);
-        else if (p.source == ParamSource::OptionalText)
+            if (p.as_typed) run.bind(k, &it->second);
+        } else if (p.source == ParamSource::OptionalText) {
             args[k] = make_str(p.default_text);
-        else
+        } else {
             return std::nullopt;
+        }
     }
-    begin_procedure_run();
-    const RunInputsScope typed(inputs);
-    return capability.call(std::span(args.data(), capability.params.size()));
+    return capability.call(run, std::span(args.data(), capability.params.size()));
 }
 
 }  // namespace
 
 ProcedureOutcome run_capability(const Capability& capability, const ProcedureInputs& inputs) {
-    auto first = run_once(capability, inputs);
+    RunContext run;
+    auto first = run_once(capability, inputs, run);
     if (!first) return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
-    return check_result(std::move(*first), inputs, capability);
+    return check_result(std::move(*first), std::move(run), inputs, capability);
 }
 
 ProcedureOutcome run_procedure(std::string_view key, const ProcedureInputs& inputs) {
@@ -66,7 +65,8 @@ ProcedureOutcome run_procedure(std::string_view key, const ProcedureInputs& inpu
 std::optional<Result<PyValue>> run_procedure_unchecked(std::string_view key, const ProcedureInputs& inputs) {
     const Capability* c = kCapabilities.find(key);
     if (c == nullptr) return std::nullopt;
-    return run_once(*c, inputs);
+    RunContext run;
+    return run_once(*c, inputs, run);
 }
 
 }  // namespace quantum_physics

@@ -257,9 +257,6 @@ namespace {
 // itself lies beyond: within this it is still written as the bound's own 1e-308 (or 1e308).
 constexpr double kSizeSlack = 1e-9;
 
-// What the procedure run last on this thread showed as 0 or left out for its size.
-thread_local std::vector<OutputBeyondDoubles> t_beyond;
-
 // The advice as data: its text and the changes it names.
 SizeRefusal advice_of(const SizeAdvice& advice) {
     SizeRefusal out;
@@ -269,9 +266,10 @@ SizeRefusal advice_of(const SizeAdvice& advice) {
     return out;
 }
 
-// The refusal of a value beyond the doubles on the side its size names, with the size and advice as data;
-// an internal error where the size is not beyond the bound of that side.
-std::unexpected<PyError> size_error(std::string_view what, double log10_size, SizeRefusal advice, bool above) {
+// The refusal of a value beyond the doubles on the side its size names: its message and, as data, the size
+// and advice; an internal error where the size is not beyond the bound of that side.
+Result<RunContext::SizeRefusalMade> size_refusal(std::string_view what, double log10_size, SizeRefusal advice,
+                                                 bool above) {
     const bool beyond = above ? log10_size > kLog10LargestDouble - kSizeSlack
                               : log10_size < kLog10SmallestNormal + kSizeSlack;
     if (!beyond)
@@ -279,15 +277,25 @@ std::unexpected<PyError> size_error(std::string_view what, double log10_size, Si
                                         std::string(what) + " at 10^" + float_repr(log10_size));
     advice.log10_size = log10_size;
     std::string message = beyond_the_doubles_text(what, log10_size) + ": " + advice.advice;
-    return std::unexpected(PyError{ErrKind::Value, std::move(message), std::make_shared<SizeRefusal>(std::move(advice))});
+    return RunContext::SizeRefusalMade{std::move(message), std::move(advice)};
 }
 
-// The refusal standing for an output beyond the doubles recorded with it, or that refusal's own error.
-Result<PyValue> record_beyond(std::string_view output, std::string_view what, double log10_size, SizeRefusal advice,
-                              bool above) {
-    PyError refusal = size_error(what, log10_size, std::move(advice), above).error();
-    if (refusal.kind != ErrKind::Value) return fail(std::move(refusal));
-    t_beyond.push_back(OutputBeyondDoubles{std::string(output), std::move(refusal)});
+// That refusal as the run's error, its data kept by the run beside it.
+std::unexpected<PyError> size_error(RunContext& run, std::string_view what, double log10_size, SizeRefusal advice,
+                                    bool above) {
+    auto made = size_refusal(what, log10_size, std::move(advice), above);
+    if (!made) return std::unexpected(std::move(made).error());
+    PyError error{ErrKind::Value, made->message};
+    run.refusal = std::move(*made);
+    return std::unexpected(std::move(error));
+}
+
+// An output beyond the doubles recorded by the run with the refusal that stands for it, or that refusal's
+// own error.
+Result<PyValue> record_beyond(RunContext& run, std::string_view output, std::string_view what, double log10_size,
+                              SizeRefusal advice, bool above) {
+    RunContext::SizeRefusalMade made = TRY(size_refusal(what, log10_size, std::move(advice), above));
+    run.beyond.push_back(OutputBeyondDoubles{std::string(output), std::move(made.message), std::move(made.size)});
     return PyValue::floating(above ? HUGE_VAL : 0.0);
 }
 
@@ -312,21 +320,24 @@ SizeRefusal product_advice(std::span<const Factor> factors, bool raise) {
 
 }  // namespace
 
-std::unexpected<PyError> too_small_error(std::string_view what, double log10_size, const SizeAdvice& advice) {
-    return size_error(what, log10_size, advice_of(advice), false);
+std::unexpected<PyError> too_small_error(RunContext& run, std::string_view what, double log10_size,
+                                         const SizeAdvice& advice) {
+    return size_error(run, what, log10_size, advice_of(advice), false);
 }
 
-std::unexpected<PyError> too_large_error(std::string_view what, double log10_size, const SizeAdvice& advice) {
-    return size_error(what, log10_size, advice_of(advice), true);
+std::unexpected<PyError> too_large_error(RunContext& run, std::string_view what, double log10_size,
+                                         const SizeAdvice& advice) {
+    return size_error(run, what, log10_size, advice_of(advice), true);
 }
 
-Result<PyValue> shown_as_zero(std::string_view output, std::string_view what, double log10_size,
+Result<PyValue> shown_as_zero(RunContext& run, std::string_view output, std::string_view what, double log10_size,
                               const SizeAdvice& advice) {
-    return record_beyond(output, what, log10_size, advice_of(advice), false);
+    return record_beyond(run, output, what, log10_size, advice_of(advice), false);
 }
 
-Result<PyValue> left_out(std::string_view output, std::string_view what, double log10_size, const SizeAdvice& advice) {
-    return record_beyond(output, what, log10_size, advice_of(advice), true);
+Result<PyValue> left_out(RunContext& run, std::string_view output, std::string_view what, double log10_size,
+                         const SizeAdvice& advice) {
+    return record_beyond(run, output, what, log10_size, advice_of(advice), true);
 }
 
 ScaledProduct scaled_product(std::span<const Factor> factors) {
@@ -361,7 +372,7 @@ constexpr double kFormedAgreement = 1e-13;
 
 }  // namespace
 
-Result<PyValue> product_output(std::string_view output, std::string_view what, const std::optional<PyValue>& formed,
+Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what, const std::optional<PyValue>& formed,
                                std::span<const Factor> factors, const SizeAdvice* raise) {
     const ScaledProduct p = scaled_product(factors);
     // The procedure's own value stands where it is a normal double that agrees with the product of the
@@ -375,16 +386,8 @@ Result<PyValue> product_output(std::string_view output, std::string_view what, c
     if (std::isnan(p.log10_size)) return formed ? *formed : PyValue::floating(NAN);
     if (std::isnormal(p.value)) return PyValue::floating(p.value);
     const bool above = p.log10_size > 0;
-    return record_beyond(output, what, p.log10_size,
+    return record_beyond(run, output, what, p.log10_size,
                          !above && raise ? advice_of(*raise) : product_advice(factors, !above), above);
-}
-
-void begin_procedure_run() { t_beyond.clear(); }
-
-std::vector<OutputBeyondDoubles> take_beyond_outputs() {
-    std::vector<OutputBeyondDoubles> out;
-    out.swap(t_beyond);
-    return out;
 }
 
 Result<double> log10_size(const PyValue& x) {

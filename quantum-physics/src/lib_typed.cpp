@@ -14,8 +14,6 @@ using namespace vorn;
 
 namespace {
 
-thread_local const ProcedureInputs* t_run_inputs = nullptr;
-
 // Whether an exact value rounds to about x: the engine's double is the typed number times the unit's
 // scale, each rounded, so it lies within a few units of the last place of the exact value.
 bool near_double(const PiRational& v, double x) {
@@ -26,21 +24,14 @@ bool near_double(const PiRational& v, double x) {
 
 }  // namespace
 
-RunInputsScope::RunInputsScope(const ProcedureInputs& inputs) noexcept : saved_(t_run_inputs) {
-    t_run_inputs = &inputs;
-}
-
-RunInputsScope::~RunInputsScope() { t_run_inputs = saved_; }
-
 PiRational decimal_of(double x) {
     auto q = shortest_decimal(x);
     return PiRational{q ? std::move(*q) : mpq_class(0), 0};
 }
 
-PiRational exact_input(std::string_view symbol, double x) {
-    if (t_run_inputs != nullptr)
-        if (const auto it = t_run_inputs->find(symbol); it != t_run_inputs->end())
-            if (auto typed = typed_si_value(it->second); typed && near_double(*typed, x)) return std::move(*typed);
+PiRational RunContext::exact_input(ParamSlot slot, double x) const {
+    if (const vorn::TypedInput* input = typed_[slot.index])
+        if (auto typed = typed_si_value(*input); typed && near_double(*typed, x)) return std::move(*typed);
     return decimal_of(x);
 }
 

@@ -26,9 +26,19 @@
 #include "runtime/error.h"
 #include "runtime/py.h"
 
+namespace quantum_physics {
+
+// A context of its own for a procedure a test calls directly, without inputs as typed: it lives until the
+// end of the full expression that calls the procedure.
+inline RunContext& direct_run(RunContext&& run = {}) { return run; }
+
+}  // namespace quantum_physics
+
 namespace model_test {
 
 inline vorn::PyValue i(std::int64_t n) { return vorn::PyValue::integer(n); }
+
+using quantum_physics::direct_run;
 inline vorn::PyValue f(double x) { return vorn::PyValue::floating(x); }
 
 // The lines of a committed table under tests/data, each split at its tabs. A table that cannot be

@@ -209,7 +209,7 @@ Result<PyValue> planck_tail_integral(PyValue x) {
     return bernoulli_tail(x);
 }
 
-Result<PyValue> compute_blackbody_band_fraction(PyValue lam1, PyValue lam2, PyValue T) {
+Result<PyValue> compute_blackbody_band_fraction(RunContext& run, PyValue lam1, PyValue lam2, PyValue T) {
     // not (0 < lam1 < lam2) or T <= 0: lam2 is compared only after 0 < lam1 holds, T only after both.
     bool ordered = TRY(op_lt(integer(0), lam1));
     if (ordered) ordered = TRY(op_lt(lam1, lam2));
@@ -239,9 +239,9 @@ Result<PyValue> compute_blackbody_band_fraction(PyValue lam1, PyValue lam2, PyVa
         const SizeAdvice hotter2{"give a longer lam2 or a higher temperature",
                                  {{{"lam2", Toward::Larger}, {"T", Toward::Larger}}}};
         if (TRY(below_normal(F_below_lam1)))
-            shown[1] = TRY(shown_as_zero("F_below_lam1", "the fraction below lam1", size1, hotter1));
+            shown[1] = TRY(shown_as_zero(run, "F_below_lam1", "the fraction below lam1", size1, hotter1));
         if (TRY(below_normal(F_below_lam2)))
-            shown[2] = TRY(shown_as_zero("F_below_lam2", "the fraction below lam2", size2, hotter2));
+            shown[2] = TRY(shown_as_zero(run, "F_below_lam2", "the fraction below lam2", size2, hotter2));
         const double band_size = TRY(below_normal(F_band)) ? TRY(small_band_size(lam1, lam2, T, size1, size2))
                                                            : TRY(log10_size(F_band));
         // On the hot side (the fraction below lam2 ordinary) the band lies far out on the long-wave tail,
@@ -252,9 +252,9 @@ Result<PyValue> compute_blackbody_band_fraction(PyValue lam1, PyValue lam2, PyVa
         const bool cold_side = size2 < kLog10SmallestNormal;
         // Only a band whose true size lies below the normal doubles: the series give the rest.
         if (TRY(below_normal(F_band)) && band_size < kLog10SmallestNormal)
-            shown[0] = TRY(shown_as_zero("F_band", "the band's fraction F_band", band_size, cold_side ? hotter2 : cooler));
+            shown[0] = TRY(shown_as_zero(run, "F_band", "the band's fraction F_band", band_size, cold_side ? hotter2 : cooler));
         if (TRY(below_normal(M_band)) && TRY(is_normal(F_band)))
-            shown[3] = TRY(shown_as_zero("M_band", "the band's exitance M_band in W/m^2",
+            shown[3] = TRY(shown_as_zero(run, "M_band", "the band's exitance M_band in W/m^2",
                                          band_size + TRY(log10_size(TRY(const_sigma()))) + 4 * TRY(log10_size(T)),
                                          {"give a higher temperature", {{{"T", Toward::Larger}}}}));
     }

@@ -22,7 +22,7 @@ Result<PyValue> planck_exponent(const PyValue& lam, const PyValue& T) {
     return op_div(hc, TRY(op_mul(lam_k, T)));
 }
 
-Result<PyValue> compute_wien_peak(PyValue T) {
+Result<PyValue> compute_wien_peak(RunContext& run, PyValue T) {
     if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
     const PyValue hc = TRY(op_mul(TRY(const_h()), TRY(const_c())));
     const PyValue b = TRY(op_div(hc, TRY(op_mul(TRY(const_wien_x_wavelength()), TRY(const_k_b())))));
@@ -31,17 +31,17 @@ Result<PyValue> compute_wien_peak(PyValue T) {
     // them under 6e-286 K); each not asked for is then formed from its factors, shown as 0 or left out, and
     // the peak wavelength in nm, asked for, refused only where it has left them itself.
     const PyValue in_m = TRY(op_div(b, T));
-    const PyValue lambda_max = TRY(product_output("lambda_max", "the peak wavelength b/T in m", in_m, {{b}, {T, -1, "T"}}));
+    const PyValue lambda_max = TRY(product_output(run, "lambda_max", "the peak wavelength b/T in m", in_m, {{b}, {T, -1, "T"}}));
     const PyValue nm = PyValue::floating(1e9);
     const PyValue lambda_max_nm =
-        TRY(product_output("lambda_max_nm", "the peak wavelength b/T in nm",
+        TRY(product_output(run, "lambda_max_nm", "the peak wavelength b/T in nm",
                            TRY(is_normal(in_m)) ? std::optional(TRY(op_mul(in_m, nm))) : std::nullopt,
                            {{b}, {nm}, {T, -1, "T"}}));
     // The frequency peak has its own root: nu_max is not c / lambda_max.
     const PyValue x_k = TRY(op_mul(TRY(const_wien_x_frequency()), TRY(const_k_b())));
     const PyValue x_k_T = TRY(op_mul(x_k, T));
     const PyValue h = TRY(const_h());
-    const PyValue nu_max = TRY(product_output("nu_max", "the peak frequency x' k_B T/h in Hz",
+    const PyValue nu_max = TRY(product_output(run, "nu_max", "the peak frequency x' k_B T/h in Hz",
                                               TRY(is_normal(x_k_T)) ? std::optional(TRY(op_div(x_k_T, h))) : std::nullopt,
                                               {{x_k}, {T, 1, "T"}, {h, -1}}));
     return finish_outputs(make_dict({{str("lambda_max"), lambda_max},
@@ -62,18 +62,18 @@ Result<PyValue> exponent_by_quotients(const PyValue& lam, const PyValue& T) {
 // (its size occupation_size, log10) takes it below the normal doubles: refused with the size of the
 // occupation times 2 h c^2/lam^5. On the short side of the peak (x above about 4.97) a longer wavelength
 // raises it, on the long side a shorter one; a higher temperature raises it on both.
-Result<PyValue> refuse_small_radiance(const PyValue& lam, double occupation_size, bool short_side) {
+Result<PyValue> refuse_small_radiance(RunContext& run, const PyValue& lam, double occupation_size, bool short_side) {
     const PyValue scale = TRY(op_mul(TRY(op_mul(TRY(op_mul(PyValue::integer(2), TRY(const_h()))), TRY(const_c()))),
                                      TRY(const_c())));
     const double size = occupation_size + TRY(log10_size(scale)) - 5 * TRY(log10_size(lam));
-    return too_small_error("the spectral radiance in W/m^3", size,
+    return too_small_error(run, "the spectral radiance in W/m^3", size,
                            {"give a wavelength nearer the peak of the spectrum or a higher temperature",
                             {{{"T", Toward::Larger}, {"lam", short_side ? Toward::Larger : Toward::Smaller}}}});
 }
 
 }  // namespace
 
-Result<PyValue> compute_planck_spectral_radiance(PyValue lam, PyValue T) {
+Result<PyValue> compute_planck_spectral_radiance(RunContext& run, PyValue lam, PyValue T) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(lam, zero)) || TRY(op_le(T, zero)))
         return value_error("the wavelength and the temperature must be positive");
@@ -82,14 +82,14 @@ Result<PyValue> compute_planck_spectral_radiance(PyValue lam, PyValue T) {
     // lam T = 1.8e-301 m K it is 0. Below the bound x is above 8.5e282, and the occupation and the radiance
     // lie so far below the normal doubles that x by quotients, a double or beyond them, sizes them.
     if (TRY(op_lt(lam_T, PyValue::floating(1.7e-285))))
-        return refuse_small_radiance(lam, TRY(log10_of_exp_minus(TRY(exponent_by_quotients(lam, T)))), true);
+        return refuse_small_radiance(run, lam, TRY(log10_of_exp_minus(TRY(exponent_by_quotients(lam, T)))), true);
     // Above it x falls below the normal doubles and the occupation 1/(e^x - 1), about 1/x, leaves them;
     // where the radiance, 2 c k_B T/lam^4 there, has left them first, that is refused.
     if (TRY(op_lt(PyValue::floating(6e305), lam_T))) {
         const PyValue rayleigh_jeans = TRY(op_mul(TRY(op_mul(PyValue::integer(2), TRY(const_c()))), TRY(const_k_b())));
         const double size = TRY(log10_size(rayleigh_jeans)) + TRY(log10_size(T)) - 4 * TRY(log10_size(lam));
         if (size < kLog10SmallestNormal)
-            return too_small_error("the spectral radiance in W/m^3", size,
+            return too_small_error(run, "the spectral radiance in W/m^3", size,
                                    {"give a wavelength nearer the peak of the spectrum or a higher temperature",
                                     {{{"T", Toward::Larger}, {"lam", Toward::Smaller}}}});
         return value_error("the wavelength times the temperature must be at most 6e305 m K");
@@ -100,7 +100,7 @@ Result<PyValue> compute_planck_spectral_radiance(PyValue lam, PyValue T) {
     if (TRY(op_lt(lam, PyValue::floating(3e-62)))) {
         const PyValue x = TRY(exponent_by_quotients(lam, T));
         if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), x)))
-            return refuse_small_radiance(lam, TRY(log10_of_exp_minus(x)), true);
+            return refuse_small_radiance(run, lam, TRY(log10_of_exp_minus(x)), true);
         return value_error("the wavelength must be at least 3e-62 m");
     }
     const bool beyond_lam5 = TRY(op_lt(PyValue::floating(1e58), lam));
@@ -134,14 +134,14 @@ Result<PyValue> compute_planck_spectral_radiance(PyValue lam, PyValue T) {
         const bool from_exponent = TRY(op_lt(PyValue::integer(700), x));
         const double occupation_size = from_exponent ? TRY(log10_of_exp_minus(x)) : TRY(log10_size(occupation));
         const bool short_side = TRY(op_lt(PyValue::floating(4.965114231744276), x));
-        if (TRY(below_normal(B))) return refuse_small_radiance(lam, occupation_size, short_side);
+        if (TRY(below_normal(B))) return refuse_small_radiance(run, lam, occupation_size, short_side);
         if (TRY(below_normal(B_per_nm)))
-            B_per_nm = TRY(shown_as_zero("B_lambda_per_nm", "the spectral radiance in W/(m^2 sr nm)",
+            B_per_nm = TRY(shown_as_zero(run, "B_lambda_per_nm", "the spectral radiance in W/(m^2 sr nm)",
                                          TRY(log10_size(B)) - 9,
                                          {"give a wavelength nearer the peak of the spectrum or a higher temperature",
                                           {{{"T", Toward::Larger}, {"lam", short_side ? Toward::Larger : Toward::Smaller}}}}));
         if (TRY(below_normal(occupation)))
-            occupation = TRY(shown_as_zero("occupation", "the occupation 1/(e^x - 1)", occupation_size,
+            occupation = TRY(shown_as_zero(run, "occupation", "the occupation 1/(e^x - 1)", occupation_size,
                                            {"give a longer wavelength or a higher temperature",
                                             {{{"lam", Toward::Larger}, {"T", Toward::Larger}}}}));
     }

@@ -16,7 +16,7 @@ Result<PyValue> init_const_zeta_3() { return PyValue::floating(1.202056903159594
 QUANTUM_PHYSICS_CONSTANT_CELL(const_sigma, init_const_sigma)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_zeta_3, init_const_zeta_3)
 
-Result<PyValue> compute_stefan_boltzmann(PyValue T, PyValue emissivity, PyValue A) {
+Result<PyValue> compute_stefan_boltzmann(RunContext& run, PyValue T, PyValue emissivity, PyValue A) {
     const PyValue zero = PyValue::integer(0);
     // A NaN T or A passes its test; a NaN emissivity fails 0 < e and is refused.
     bool refused = TRY(op_le(T, zero)) || TRY(op_le(A, zero));
@@ -43,7 +43,7 @@ Result<PyValue> compute_stefan_boltzmann(PyValue T, PyValue emissivity, PyValue 
         const Factor power[] = {{emissivity, 1, "emissivity"}, {sigma}, {A, 1, "A"}, {T, 4, "T"}};
         const ScaledProduct p = scaled_product(power);
         if (std::isinf(p.value)) return value_error("the radiated power e sigma A T^4 must stay below 1.8e308 W");
-        const PyValue M_left_out = TRY(left_out("M", "the radiant exitance e sigma T^4 in W/m^2",
+        const PyValue M_left_out = TRY(left_out(run, "M", "the radiant exitance e sigma T^4 in W/m^2",
                                                 TRY(log10_size(emissivity)) + TRY(log10_size(sigma)) + 4 * TRY(log10_size(T)),
                                                 {"give a lower temperature or emissivity",
                                                  {{{"T", Toward::Smaller}, {"emissivity", Toward::Smaller}}}}));
@@ -61,7 +61,7 @@ Result<PyValue> compute_stefan_boltzmann(PyValue T, PyValue emissivity, PyValue 
         if (!TRY(is_normal(e_sigma))) P = TRY(op_mul(emissivity, P));
         const double size = TRY(log10_size(emissivity)) + TRY(log10_size(sigma)) + 4 * TRY(log10_size(T));
         if (!TRY(below_normal(P)))
-            M_shown = TRY(shown_as_zero("M", "the radiant exitance e sigma T^4 in W/m^2", size,
+            M_shown = TRY(shown_as_zero(run, "M", "the radiant exitance e sigma T^4 in W/m^2", size,
                                         {"give a higher temperature or emissivity",
                                          {{{"T", Toward::Larger}, {"emissivity", Toward::Larger}}}}));
     }
@@ -70,14 +70,14 @@ Result<PyValue> compute_stefan_boltzmann(PyValue T, PyValue emissivity, PyValue 
     if (TRY(below_normal(P))) {
         const double size = TRY(log10_size(emissivity)) + TRY(log10_size(sigma)) + TRY(log10_size(A)) +
                             4 * TRY(log10_size(T));
-        return too_small_error("the radiated power e sigma A T^4 in W", size,
+        return too_small_error(run, "the radiated power e sigma A T^4 in W", size,
                                {"give a higher temperature, a higher emissivity or a larger area",
                                 {{{"T", Toward::Larger}, {"emissivity", Toward::Larger}, {"A", Toward::Larger}}}});
     }
     return finish_outputs(make_dict({{str("sigma"), sigma}, {str("M"), M_shown}, {str("P"), P}}));
 }
 
-Result<PyValue> compute_photon_gas(PyValue T) {
+Result<PyValue> compute_photon_gas(RunContext& run, PyValue T) {
     if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
     // The energy density a T^4 leaves the doubles from about 6.98e80 K, tested before the power (k_B T)^4
     // fails above about 8.4e99 K.
@@ -112,13 +112,13 @@ Result<PyValue> compute_photon_gas(PyValue T) {
         const SizeAdvice hotter{"give a higher temperature", {{{"T", Toward::Larger}}}};
         const double q_size = TRY(log10_size(TRY(op_div(TRY(const_k_b()), hbar_c)))) + TRY(log10_size(T));
         const double n_size = TRY(log10_size(n_factor)) + 3 * q_size;
-        if (TRY(below_normal(n))) return too_small_error("the photon density n in m^-3", n_size, hotter);
+        if (TRY(below_normal(n))) return too_small_error(run, "the photon density n in m^-3", n_size, hotter);
         const PyValue ratio = TRY(op_div(pi2_over_15, n_factor));
         const double u_size = TRY(log10_size(pi2_over_15)) + 4 * q_size + TRY(log10_size(hbar_c));
         PyValue pressure = TRY(op_div(u, three));
         if (TRY(below_normal(pressure)))
-            pressure = TRY(shown_as_zero("pressure", "the pressure u/3 in Pa", u_size - TRY(log10_size(three)), hotter));
-        if (TRY(below_normal(u))) u = TRY(shown_as_zero("u", "the energy density u in J/m^3", u_size, hotter));
+            pressure = TRY(shown_as_zero(run, "pressure", "the pressure u/3 in Pa", u_size - TRY(log10_size(three)), hotter));
+        if (TRY(below_normal(u))) u = TRY(shown_as_zero(run, "u", "the energy density u in J/m^3", u_size, hotter));
         const PyValue mean_E_eV = TRY(op_div(TRY(op_mul(TRY(op_mul(ratio, TRY(const_k_b()))), T)), TRY(const_e())));
         return finish_outputs(make_dict({{str("u"), u},
                                          {str("n"), n},

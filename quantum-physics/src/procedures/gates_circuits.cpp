@@ -10,7 +10,7 @@ namespace quantum_physics {
 using namespace vorn;
 
 // `reverse` is False in every call: the gates act in the order written.
-Result<PyValue> compute_single_qubit_circuit(PyValue start, PyValue gates, PyValue /*reverse*/) {
+Result<PyValue> compute_single_qubit_circuit(RunContext&, PyValue start, PyValue gates, PyValue /*reverse*/) {
     // The text is read first, so its refusal wins over an unknown start.
     const PyValue ops = TRY(parse_single_qubit_gates(gates));
     // A copy: the start states are one Dict of Tuples for the whole thread.
@@ -29,7 +29,7 @@ Result<PyValue> compute_single_qubit_circuit(PyValue start, PyValue gates, PyVal
 }
 
 // `reverse` is False in every call: the gates act in the order written, on the qubits as written.
-Result<PyValue> compute_two_qubit_circuit(PyValue start, PyValue gates, PyValue /*reverse*/) {
+Result<PyValue> compute_two_qubit_circuit(RunContext&, PyValue start, PyValue gates, PyValue /*reverse*/) {
     const PyValue ops = TRY(parse_two_qubit_gates(gates));
     // The first character of the start is q0, the high bit of the index; the other amplitudes stay
     // complex zeros.

@@ -18,7 +18,7 @@ Result<PyValue> real_of_quotient(const PyValue& z, const PyValue& divisor) {
 
 }  // namespace
 
-Result<PyValue> compute_gate_rotation_axis(PyValue gates) {
+Result<PyValue> compute_gate_rotation_axis(RunContext&, PyValue gates) {
     const PyValue parsed = TRY(parse_single_qubit_gates(gates));
 
     // U = Gk ... G2 G1, so the first gate of the text acts first; each step is U <- m U with the

@@ -21,7 +21,7 @@ Result<PyValue> success_probability(const PyValue& k, const PyValue& theta) {
 
 }  // namespace
 
-Result<PyValue> compute_grover_search(PyValue n_qubits, PyValue M, PyValue k) {
+Result<PyValue> compute_grover_search(RunContext&, PyValue n_qubits, PyValue M, PyValue k) {
     const PyValue one = PyValue::integer(1), two = PyValue::integer(2);
     if (TRY(op_lt(n_qubits, one)) || TRY(op_lt(PyValue::integer(60), n_qubits)))
         return value_error("the register must have 1 to 60 qubits");

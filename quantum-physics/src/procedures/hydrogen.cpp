@@ -27,7 +27,7 @@ Result<PyValue> init_const_u_kg() { return PyValue::floating(1.66053906892e-27);
 QUANTUM_PHYSICS_CONSTANT_CELL(get_series_names, init_series_names)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_u_kg, init_const_u_kg)
 
-Result<PyValue> hydrogen_like_transition(const PyValue& Z, const PyValue& n_upper, const PyValue& n_lower,
+Result<PyValue> hydrogen_like_transition(RunContext& run, const PyValue& Z, const PyValue& n_upper, const PyValue& n_lower,
                                          const PyValue& mass_ratio) {
     TRY(require_positive_whole(Z, str("Z")));
     TRY(require_positive_whole(n_lower, str("n_lower")));
@@ -55,7 +55,7 @@ Result<PyValue> hydrogen_like_transition(const PyValue& Z, const PyValue& n_uppe
     const PyValue e = TRY(const_e());
     const PyValue E_photon_eV =
         TRY(is_normal(hc_sigma)) ? TRY(op_div(hc_sigma, e))
-                                 : TRY(product_output("E_photon_eV", "the photon energy h c sigma in eV", std::nullopt,
+                                 : TRY(product_output(run, "E_photon_eV", "the photon energy h c sigma in eV", std::nullopt,
                                                       {{hc}, {sigma}, {e, -1}}));
     const PyValue lambda_nm = TRY(op_mul(lam, PyValue::floating(1e9)));
     const PyValue f = TRY(op_mul(TRY(const_c()), sigma));
@@ -71,11 +71,11 @@ Result<PyValue> hydrogen_like_transition(const PyValue& Z, const PyValue& n_uppe
                       {str("series"), series}});
 }
 
-Result<PyValue> compute_hydrogen_transition(PyValue Z, PyValue n_upper, PyValue n_lower) {
-    return finish_outputs(TRY(hydrogen_like_transition(Z, n_upper, n_lower, PyValue::floating(1.0))));
+Result<PyValue> compute_hydrogen_transition(RunContext& run, PyValue Z, PyValue n_upper, PyValue n_lower) {
+    return finish_outputs(TRY(hydrogen_like_transition(run, Z, n_upper, n_lower, PyValue::floating(1.0))));
 }
 
-Result<PyValue> compute_hydrogen_transition_reduced_mass(PyValue Z, PyValue n_upper, PyValue n_lower, PyValue M_u) {
+Result<PyValue> compute_hydrogen_transition_reduced_mass(RunContext& run, PyValue Z, PyValue n_upper, PyValue n_lower, PyValue M_u) {
     if (TRY(op_le(M_u, PyValue::integer(0)))) return value_error("the nuclear mass must be positive");
     const PyValue M = TRY(op_mul(M_u, TRY(const_u_kg())));
     // mu/m_e for the reduced mass mu = m_e M / (m_e + M). Below about 1.3e-281 u the mass in kilograms is
@@ -88,7 +88,7 @@ Result<PyValue> compute_hydrogen_transition_reduced_mass(PyValue Z, PyValue n_up
         const PyValue M_over_m_e = TRY(op_mul(M_u, TRY(op_div(TRY(const_u_kg()), TRY(const_m_e())))));
         mu_ratio = TRY(op_div(M_over_m_e, TRY(op_add(M_over_m_e, PyValue::integer(1)))));
     }
-    const PyValue core = TRY(hydrogen_like_transition(Z, n_upper, n_lower, mu_ratio));
+    const PyValue core = TRY(hydrogen_like_transition(run, Z, n_upper, n_lower, mu_ratio));
     return finish_outputs(TRY(builtin_dict(core, {{str("mu_ratio"), mu_ratio}})));
 }
 

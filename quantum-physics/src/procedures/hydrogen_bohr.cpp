@@ -6,7 +6,7 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_bohr_energy_level(PyValue Z, PyValue n) {
+Result<PyValue> compute_bohr_energy_level(RunContext&, PyValue Z, PyValue n) {
     TRY(require_positive_whole(Z, str("Z")));
     TRY(require_positive_whole(n, str("n")));
 

@@ -76,7 +76,7 @@ Result<PyValue> require_hydrogen_numbers(const PyValue& n, const PyValue& l, con
     return PyValue::none();
 }
 
-Result<PyValue> compute_hydrogen_radial_probability(PyValue n, PyValue l, PyValue Z, PyValue R) {
+Result<PyValue> compute_hydrogen_radial_probability(RunContext& run, PyValue n, PyValue l, PyValue Z, PyValue R) {
     TRY(require_hydrogen_numbers(n, l, Z));
     if (TRY(op_le(R, PyValue::integer(0)))) return value_error("the radius must be positive");
     // R/a0 is an output: beyond a0 times the largest double it would be no number at all.
@@ -159,11 +159,11 @@ Result<PyValue> compute_hydrogen_radial_probability(PyValue n, PyValue l, PyValu
         return TRY(value_to_f64(TRY(call_mpmath_function("log", {p})))) / std::log(10.0);
     };
     if (TRY(op_lt(P, PyValue::floating(kSmallestNormal))))
-        return too_small_error("the probability within R", small_P_size,
+        return too_small_error(run, "the probability within R", small_P_size,
                                {"give a larger radius", {{{"R", Toward::Larger}}}});
     PyValue outside = TRY(builtin_float(Q));
     if (TRY(op_lt(Q, PyValue::floating(kSmallestNormal))))
-        outside = TRY(shown_as_zero("P_outside", "the probability beyond R", TRY(size_of(Q)),
+        outside = TRY(shown_as_zero(run, "P_outside", "the probability beyond R", TRY(size_of(Q)),
                                     {"give a smaller radius", {{{"R", Toward::Smaller}}}}));
 
     const PyValue a0 = TRY(const_bohr_radius());
@@ -173,7 +173,7 @@ Result<PyValue> compute_hydrogen_radial_probability(PyValue n, PyValue l, PyValu
                                       .dict());
 }
 
-Result<PyValue> compute_hydrogen_radial_expectations(PyValue n, PyValue l, PyValue Z) {
+Result<PyValue> compute_hydrogen_radial_expectations(RunContext&, PyValue n, PyValue l, PyValue Z) {
     TRY(require_hydrogen_numbers(n, l, Z));
     const PyValue one = PyValue::integer(1);
 

@@ -13,7 +13,7 @@ Result<PyValue> init_const_bohr_magneton() { return PyValue::floating(9.27401006
 
 QUANTUM_PHYSICS_CONSTANT_CELL(const_bohr_magneton, init_const_bohr_magneton)
 
-Result<PyValue> compute_lande_g_zeeman(PyValue L_in, PyValue S_in, PyValue J_in, PyValue mJ_in, PyValue B) {
+Result<PyValue> compute_lande_g_zeeman(RunContext& run, PyValue L_in, PyValue S_in, PyValue J_in, PyValue mJ_in, PyValue B) {
     // All four made exact before any range test, so a value that is no half-integer is reported first.
     const PyValue L = TRY(require_half_integer(L_in, str("L")));
     const PyValue S = TRY(require_half_integer(S_in, str("S")));
@@ -60,7 +60,7 @@ Result<PyValue> compute_lande_g_zeeman(PyValue L_in, PyValue S_in, PyValue J_in,
     // take g below the normal doubles, refused, and a weak field the shift, shown as 0 for its size (in
     // joules the smaller; in eV formed from mu_B/e where the joules have lost their digits).
     if (value_truthy(g) && TRY(below_normal(g_J)))
-        return too_small_error("g_J", TRY(log10_size(g_J)),
+        return too_small_error(run, "g_J", TRY(log10_size(g_J)),
                                {"give smaller quantum numbers",
                                 {{{"J", Toward::Smaller}, {"L", Toward::Smaller}, {"S", Toward::Smaller}}}});
     if (value_truthy(g_mJ) && value_truthy(B) && TRY(below_normal(dE))) {
@@ -68,9 +68,9 @@ Result<PyValue> compute_lande_g_zeeman(PyValue L_in, PyValue S_in, PyValue J_in,
                             TRY(log10_size(TRY(const_bohr_magneton()))) + TRY(log10_size(B));
         const SizeAdvice stronger{"give a stronger field", {{{"B", Toward::Larger}}}};
         dE_eV = TRY(op_mul(TRY(op_mul(TRY(builtin_float(g_mJ)), TRY(op_div(TRY(const_bohr_magneton()), TRY(const_e()))))), B));
-        dE = TRY(shown_as_zero("dE", "the Zeeman shift g mJ mu_B B in J", size, stronger));
+        dE = TRY(shown_as_zero(run, "dE", "the Zeeman shift g mJ mu_B B in J", size, stronger));
         if (TRY(below_normal(dE_eV)))
-            dE_eV = TRY(shown_as_zero("dE_eV", "the Zeeman shift g mJ mu_B B in eV",
+            dE_eV = TRY(shown_as_zero(run, "dE_eV", "the Zeeman shift g mJ mu_B B in eV",
                                       size - TRY(log10_size(TRY(const_e()))), stronger));
     }
     return finish_outputs(make_dict({{str("g_J"), g_J},

@@ -22,7 +22,7 @@ Result<PyValue> wavelength_nm(const PyValue& p) {
 
 }  // namespace
 
-Result<PyValue> compute_de_broglie_wavelength_mv(PyValue m, PyValue v) {
+Result<PyValue> compute_de_broglie_wavelength_mv(RunContext& run, PyValue m, PyValue v) {
     const PyValue zero = PyValue::integer(0);
     // 0 < m, then isfinite: an infinite mass would give a wavelength of 0 that means nothing.
     bool mass_ok = TRY(op_lt(zero, m));
@@ -54,7 +54,7 @@ Result<PyValue> compute_de_broglie_wavelength_mv(PyValue m, PyValue v) {
                                          {str("beta"), beta.value}}));
     }
     const PyValue h = TRY(const_h()), nm = PyValue::floating(1e9);
-    const PyValue p = TRY(product_output("p", "the momentum m v in kg m/s", p_formed, {{m, 1, "m"}, {v, 1, "v"}}));
+    const PyValue p = TRY(product_output(run, "p", "the momentum m v in kg m/s", p_formed, {{m, 1, "m"}, {v, 1, "v"}}));
     std::optional<PyValue> lam_formed, lambda_nm_formed, lambda_rel_nm_formed, inv_lambda_formed;
     if (p_normal) {
         lam_formed = TRY(op_div(h, p_formed));
@@ -63,17 +63,17 @@ Result<PyValue> compute_de_broglie_wavelength_mv(PyValue m, PyValue v) {
     }
     if (p_rel_normal) lambda_rel_nm_formed = TRY(wavelength_nm(p_rel_formed));
     const PyValue lam =
-        TRY(product_output("lam", "the wavelength h/(m v) in m", lam_formed, {{h}, {m, -1, "m"}, {v, -1, "v"}}));
-    const PyValue lambda_nm = TRY(product_output("lambda_nm", "the wavelength h/(m v) in nm", lambda_nm_formed,
+        TRY(product_output(run, "lam", "the wavelength h/(m v) in m", lam_formed, {{h}, {m, -1, "m"}, {v, -1, "v"}}));
+    const PyValue lambda_nm = TRY(product_output(run, "lambda_nm", "the wavelength h/(m v) in nm", lambda_nm_formed,
                                                  {{h}, {nm}, {m, -1, "m"}, {v, -1, "v"}}));
-    const PyValue lambda_rel_nm = TRY(product_output("lambda_rel_nm", "the wavelength h/(gamma m v) in nm",
+    const PyValue lambda_rel_nm = TRY(product_output(run, "lambda_rel_nm", "the wavelength h/(gamma m v) in nm",
                                                      lambda_rel_nm_formed, {{h}, {nm}, {gamma, -1}, {m, -1, "m"}, {v, -1, "v"}}));
-    const PyValue inv_lambda = TRY(product_output("inv_lambda", "the inverse wavelength m v/h in 1/m", inv_lambda_formed,
+    const PyValue inv_lambda = TRY(product_output(run, "inv_lambda", "the inverse wavelength m v/h in 1/m", inv_lambda_formed,
                                                   {{m, 1, "m"}, {v, 1, "v"}, {h, -1}}));
     // A heavy enough particle keeps its momentum at a speed whose beta, never 0, is no normal double.
     PyValue beta_shown = beta.value;
     if (TRY(below_normal(beta.value)))
-        beta_shown = TRY(shown_as_zero("beta", "the speed as a fraction of c, beta = v/c,",
+        beta_shown = TRY(shown_as_zero(run, "beta", "the speed as a fraction of c, beta = v/c,",
                                        TRY(log10_size(v)) - TRY(log10_size(TRY(const_c()))),
                                        {"give a higher speed", {{{"v", Toward::Larger}}}}));
     return finish_outputs(make_dict({{str("p"), p},
@@ -84,7 +84,7 @@ Result<PyValue> compute_de_broglie_wavelength_mv(PyValue m, PyValue v) {
                                      {str("beta"), beta_shown}}));
 }
 
-Result<PyValue> compute_de_broglie_accelerated(PyValue V, PyValue particle) {
+Result<PyValue> compute_de_broglie_accelerated(RunContext& run, PyValue V, PyValue particle) {
     const PyValue two = PyValue::integer(2);
     if (TRY(op_le(V, PyValue::integer(0)))) return value_error("the accelerating voltage must be positive");
     // The engine lets only the package's two choices through; any text but "electron" is the proton.
@@ -113,7 +113,7 @@ Result<PyValue> compute_de_broglie_accelerated(PyValue V, PyValue particle) {
                                 bool in_nm) -> Result<PyValue> {
         const PyValue in_m = TRY(op_div(h, p));
         if (TRY(is_normal(in_m))) return in_nm ? op_mul(in_m, nm) : Result<PyValue>(in_m);
-        return product_output(output, what, std::nullopt, {{h}, {p, -1}, {in_nm ? nm : PyValue::integer(1)}},
+        return product_output(run, output, what, std::nullopt, {{h}, {p, -1}, {in_nm ? nm : PyValue::integer(1)}},
                               &lower_voltage);
     };
     const PyValue lambda_nonrel = TRY(wavelength(p_nonrel, "lambda_nonrel", "the wavelength h/sqrt(2 m e V) in m", false));
@@ -129,7 +129,7 @@ Result<PyValue> compute_de_broglie_accelerated(PyValue V, PyValue particle) {
                                      {str("K_eV"), V}}));  // a charge e gains V electronvolts
 }
 
-Result<PyValue> compute_heisenberg_minimum_uncertainty(PyValue dx, PyValue m) {
+Result<PyValue> compute_heisenberg_minimum_uncertainty(RunContext& run, PyValue dx, PyValue m) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(dx, zero)) || TRY(op_le(m, zero)))
         return value_error("the position uncertainty and the mass must be positive");
@@ -158,11 +158,11 @@ Result<PyValue> compute_heisenberg_minimum_uncertainty(PyValue dx, PyValue m) {
         return TRY(log10_size(TRY(const_hbar()))) - TRY(log10_size(two_dx));
     };
     if (TRY(below_normal(dv)))
-        return too_small_error("the speed spread dv = hbar/(2 m dx) in m/s", TRY(dp_size()) - TRY(log10_size(m)),
+        return too_small_error(run, "the speed spread dv = hbar/(2 m dx) in m/s", TRY(dp_size()) - TRY(log10_size(m)),
                                {"give a smaller position uncertainty or a lighter particle",
                                 {{{"dx", Toward::Smaller}, {"m", Toward::Smaller}}}});
     if (small_dp)
-        dp = TRY(shown_as_zero("dp", "the momentum spread dp = hbar/(2 dx) in kg m/s", TRY(dp_size()),
+        dp = TRY(shown_as_zero(run, "dp", "the momentum spread dp = hbar/(2 dx) in kg m/s", TRY(dp_size()),
                                {"give a smaller position uncertainty", {{{"dx", Toward::Smaller}}}}));
     return finish_outputs(make_dict({{str("dp"), dp}, {str("dp_eV_per_c"), dp_eV_per_c}, {str("dv"), dv}}));
 }

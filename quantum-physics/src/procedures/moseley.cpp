@@ -7,7 +7,7 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_moseley_k_alpha(PyValue Z) {
+Result<PyValue> compute_moseley_k_alpha(RunContext&, PyValue Z) {
     if (TRY(op_lt(Z, PyValue::integer(2))))
         return value_error("Moseley's law needs Z >= 2 (one electron left in the K shell screens the nucleus)");
 

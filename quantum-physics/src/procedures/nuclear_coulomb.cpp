@@ -7,7 +7,7 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_coulomb_barrier(PyValue Z1, PyValue A1, PyValue Z2, PyValue A2, PyValue r0) {
+Result<PyValue> compute_coulomb_barrier(RunContext& run, PyValue Z1, PyValue A1, PyValue Z2, PyValue A2, PyValue r0) {
     // Both charge numbers before both mass numbers.
     TRY(require_positive_whole(Z1, str("Z1")));
     TRY(require_positive_whole(Z2, str("Z2")));
@@ -49,18 +49,18 @@ Result<PyValue> compute_coulomb_barrier(PyValue Z1, PyValue A1, PyValue Z2, PyVa
     // while in MeV it is still one, and the radius, in fm and then in m, beyond the doubles: each is formed
     // from its factors, the radius not asked for left out, the barrier asked for refused only where it has
     // left them itself.
-    const PyValue V_MeV = TRY(product_output("V_MeV", "the barrier Z1 Z2 alpha hbar c/R in MeV",
+    const PyValue V_MeV = TRY(product_output(run, "V_MeV", "the barrier Z1 Z2 alpha hbar c/R in MeV",
                                              V_normal ? std::optional(V_MeV_formed) : std::nullopt,
                                              {{charges}, {MeV, -1}, {r0, -1, "r0"}, {roots, -1}}));
-    const PyValue R_fm = TRY(product_output(
+    const PyValue R_fm = TRY(product_output(run, 
         "R_fm", "the radius r0 (A1^(1/3) + A2^(1/3)) in fm",
         small_R ? TRY(op_mul(TRY(op_mul(r0, fm)), roots)) : TRY(op_mul(R, fm)), {{r0, 1, "r0"}, {roots}, {fm}}));
     if (small_R) {
-        R = TRY(shown_as_zero("R", "the radius r0 (A1^(1/3) + A2^(1/3)) in m",
+        R = TRY(shown_as_zero(run, "R", "the radius r0 (A1^(1/3) + A2^(1/3)) in m",
                               TRY(log10_size(r0)) + TRY(log10_size(roots)),
                               {"give a larger radius parameter", {{{"r0", Toward::Larger}}}}));
     } else {
-        R = TRY(product_output("R", "the radius r0 (A1^(1/3) + A2^(1/3)) in m", R, {{r0, 1, "r0"}, {roots}}));
+        R = TRY(product_output(run, "R", "the radius r0 (A1^(1/3) + A2^(1/3)) in m", R, {{r0, 1, "r0"}, {roots}}));
     }
     return finish_outputs(DictItems(3).add(str("V_MeV"), V_MeV).add(str("R"), R).add(str("R_fm"), R_fm).dict());
 }

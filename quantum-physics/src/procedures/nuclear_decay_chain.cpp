@@ -38,7 +38,7 @@ Result<PyValue> rise_series(const PyValue& x) {
 
 }  // namespace
 
-Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_half_D, PyValue N0, PyValue t) {
+Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_half_P, PyValue T_half_D, PyValue N0, PyValue t) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(T_half_P, zero)) || TRY(op_le(T_half_D, zero)) || TRY(op_le(N0, zero)) || TRY(op_lt(t, zero)))
         return value_error("half-lives and N0 must be positive and the time non-negative");
@@ -135,7 +135,7 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
         if (TRY(is_infinite(ratio))) ratio_size = TRY(log10_size(lam_D)) - TRY(log10_size(gap)) + TRY(log10_size(rise));
     }
     PyValue activity_ratio =
-        ratio_size ? TRY(left_out("activity_ratio", "the activity ratio A_daughter/A_parent", *ratio_size,
+        ratio_size ? TRY(left_out(run, "activity_ratio", "the activity ratio A_daughter/A_parent", *ratio_size,
                                   {"give a shorter time", {{{"t", Toward::Smaller}}}}))
                    : ratio;
     // After any time the daughter's count, its activity and the ratio are not 0: unsnapped, a small N0 or a
@@ -159,14 +159,14 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
                                                         {{{"N0", Toward::Larger}, {"t", Toward::Smaller}}}};
         if (TRY(below_normal(N_D))) {
             if (!ratio_size && TRY(is_normal(ratio)) && TRY(is_normal(A_P))) A_daughter = TRY(op_mul(ratio, A_P));
-            N_daughter = TRY(shown_as_zero("N_daughter", "the daughter's count", count_size, more));
+            N_daughter = TRY(shown_as_zero(run, "N_daughter", "the daughter's count", count_size, more));
         }
         if (TRY(below_normal(A_daughter)))
-            A_daughter = TRY(shown_as_zero("A_daughter", "the daughter's activity in 1/s", count_size + std::log10(lD),
+            A_daughter = TRY(shown_as_zero(run, "A_daughter", "the daughter's activity in 1/s", count_size + std::log10(lD),
                                            more));
         // The ratio lam_D t (1 - e^-x)/x grows with the time.
         if (!ratio_size && TRY(below_normal(activity_ratio)))
-            activity_ratio = TRY(shown_as_zero("activity_ratio", "the activity ratio A_daughter/A_parent",
+            activity_ratio = TRY(shown_as_zero(run, "activity_ratio", "the activity ratio A_daughter/A_parent",
                                                std::log10(lD) + std::log10(t_f), {"give a longer time", {{{"t", Toward::Larger}}}}));
     }
     // The parent's count N0 e^(-lam_P t) and activity are never 0: once either has left the normal doubles
@@ -175,7 +175,7 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
     if (TRY(below_normal(N_P)) || TRY(below_normal(A_P))) {
         const double count = TRY(log10_size(N0)) + TRY(log10_of_exp_minus(TRY(op_mul(lam_P, t))));
         if (TRY(below_normal(N_P)))
-            N_parent = TRY(shown_as_zero("N_parent", "the parent's count N0 e^(-lam_P t)", count,
+            N_parent = TRY(shown_as_zero(run, "N_parent", "the parent's count N0 e^(-lam_P t)", count,
                                          {"give a larger N0, a shorter time or a longer parent half-life",
                                           {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}}));
         // The activity lam_P N0 e^(-lam_P t) grows with a larger N0 and a shorter time, and with a shorter
@@ -190,7 +190,7 @@ Result<PyValue> compute_decay_chain_parent_daughter(PyValue T_half_P, PyValue T_
                 : SizeAdvice{"give a larger N0, a shorter time or a longer parent half-life",
                              {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}};
         if (TRY(below_normal(A_P)))
-            A_parent = TRY(shown_as_zero("A_parent", "the parent's activity in 1/s", count + TRY(log10_size(lam_P)), livelier));
+            A_parent = TRY(shown_as_zero(run, "A_parent", "the parent's activity in 1/s", count + TRY(log10_size(lam_P)), livelier));
     }
 
     return finish_outputs(make_dict({{str("N_parent"), N_parent},

@@ -37,13 +37,13 @@ Result<PyValue> decay_constant(const PyValue& T) {
 Result<double> fraction_size(const PyValue& half_lives) { return -TRY(value_to_f64(half_lives)) * std::log10(2.0); }
 
 // The refusal of the fraction left, the output these capabilities are asked for, past 1022 half-lives.
-Result<PyValue> refuse_decayed(const PyValue& half_lives, const SizeAdvice& advice) {
-    return too_small_error("the fraction left 2^(-t/T_half)", TRY(fraction_size(half_lives)), advice);
+Result<PyValue> refuse_decayed(RunContext& run, const PyValue& half_lives, const SizeAdvice& advice) {
+    return too_small_error(run, "the fraction left 2^(-t/T_half)", TRY(fraction_size(half_lives)), advice);
 }
 
 }  // namespace
 
-Result<PyValue> compute_radioactive_decay_law(PyValue T_half, PyValue N0, PyValue t) {
+Result<PyValue> compute_radioactive_decay_law(RunContext& run, PyValue T_half, PyValue N0, PyValue t) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(T_half, zero)) || TRY(op_le(N0, zero)) || TRY(op_lt(t, zero)))
         return value_error("the half-life and N0 must be positive and the time non-negative");
@@ -67,15 +67,15 @@ Result<PyValue> compute_radioactive_decay_law(PyValue T_half, PyValue N0, PyValu
         if (!TRY(is_infinite(half_lives)) && !TRY(op_lt(PyValue::floating(kMostHalfLives), half_lives))) {
             const Factor activity[] = {{lam}, {N0}, {frac}};
             const ScaledProduct p = scaled_product(activity);
-            A = std::isinf(p.value) ? TRY(left_out("A", "the activity A in 1/s", p.log10_size, fewer))
+            A = std::isinf(p.value) ? TRY(left_out(run, "A", "the activity A in 1/s", p.log10_size, fewer))
                                     : PyValue::floating(p.value);
         }
-        A0 = TRY(left_out("A0", "the initial activity ln 2 N0/T_half in 1/s", A0_size, fewer));
+        A0 = TRY(left_out(run, "A0", "the initial activity ln 2 N0/T_half in 1/s", A0_size, fewer));
     }
     // Decayed as far as the normal doubles go: past 1022 half-lives the fraction itself, a time beyond the
     // doubles in half-lives among them.
     if (TRY(op_lt(PyValue::floating(kMostHalfLives), half_lives)))
-        return refuse_decayed(half_lives, kShorterTime);
+        return refuse_decayed(run, half_lives, kShorterTime);
     // A small N0 or a long half-life takes the counts and activities, none of them 0, below the normal
     // doubles: each is shown as 0 for its size.
     PyValue N_shown = N, A0_shown = A0, A_shown = A;
@@ -85,13 +85,13 @@ Result<PyValue> compute_radioactive_decay_law(PyValue T_half, PyValue N0, PyValu
         const SizeAdvice larger_initial{"give a larger N0 or a shorter half-life",
                                         {{{"N0", Toward::Larger}, {"T_half", Toward::Smaller}}}};
         if (TRY(below_normal(N)))
-            N_shown = TRY(shown_as_zero("N", "the number of nuclei left N", N_size,
+            N_shown = TRY(shown_as_zero(run, "N", "the number of nuclei left N", N_size,
                                         {"give a larger N0, a shorter time or a longer half-life",
                                          {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half", Toward::Larger}}}}));
-        if (TRY(below_normal(A0))) A0_shown = TRY(shown_as_zero("A0", "the initial activity A0 in 1/s", A0_size, larger_initial));
+        if (TRY(below_normal(A0))) A0_shown = TRY(shown_as_zero(run, "A0", "the initial activity A0 in 1/s", A0_size, larger_initial));
         // A shorter time helps the activity only where the initial activity is itself a normal double.
         if (TRY(below_normal(A)))
-            A_shown = TRY(shown_as_zero("A", "the activity A in 1/s", N_size + TRY(log10_size(lam)),
+            A_shown = TRY(shown_as_zero(run, "A", "the activity A in 1/s", N_size + TRY(log10_size(lam)),
                                         TRY(below_normal(A0)) ? larger_initial
                                                               : SizeAdvice{"give a larger N0 or a shorter time",
                                                                            {{{"N0", Toward::Larger}, {"t", Toward::Smaller}}}}));
@@ -101,7 +101,7 @@ Result<PyValue> compute_radioactive_decay_law(PyValue T_half, PyValue N0, PyValu
     // A time so short that t/T_half leaves the normal doubles (0 only for t = 0).
     PyValue half_lives_shown = half_lives;
     if (value_truthy(t) && TRY(below_normal(half_lives)))
-        half_lives_shown = TRY(shown_as_zero("half_lives", "the number of half-lives t/T_half",
+        half_lives_shown = TRY(shown_as_zero(run, "half_lives", "the number of half-lives t/T_half",
                                              TRY(log10_size(t)) - TRY(log10_size(T_half)),
                                              {"give a longer time or a shorter half-life",
                                               {{{"t", Toward::Larger}, {"T_half", Toward::Smaller}}}}));
@@ -114,7 +114,7 @@ Result<PyValue> compute_radioactive_decay_law(PyValue T_half, PyValue N0, PyValu
                                      {str("half_lives"), half_lives_shown}}));
 }
 
-Result<PyValue> compute_radioactive_dating_age(PyValue fraction, PyValue T_half) {
+Result<PyValue> compute_radioactive_dating_age(RunContext&, PyValue fraction, PyValue T_half) {
     // The half-life first; 0 < fraction <= 1 as a chained comparison, so a NaN fraction is refused.
     if (TRY(op_le(T_half, PyValue::integer(0))) || !TRY(op_lt(PyValue::integer(0), fraction)) ||
         !TRY(op_le(fraction, PyValue::integer(1))))
@@ -137,7 +137,7 @@ Result<PyValue> compute_radioactive_dating_age(PyValue fraction, PyValue T_half)
                                       .dict());
 }
 
-Result<PyValue> compute_nuclide_decay(PyValue nuclide, PyValue t) {
+Result<PyValue> compute_nuclide_decay(RunContext& run, PyValue nuclide, PyValue t) {
     if (TRY(op_lt(t, PyValue::integer(0)))) return value_error("the elapsed time must be non-negative");
 
     const PyValue T = TRY(get_item(TRY(get_nuclide_half_lives()), nuclide));
@@ -152,10 +152,10 @@ Result<PyValue> compute_nuclide_decay(PyValue nuclide, PyValue t) {
     // for all but the shortest lives, a little earlier the activity, shown as 0 for its size.
     const PyValue half_lives = TRY(op_div(t, T));
     if (TRY(op_lt(PyValue::floating(kMostHalfLives), half_lives)))
-        return refuse_decayed(half_lives, {"give a shorter time", {{{"t", Toward::Smaller}}}});
+        return refuse_decayed(run, half_lives, {"give a shorter time", {{{"t", Toward::Smaller}}}});
     PyValue activity_shown = activity;
     if (TRY(below_normal(activity)))
-        activity_shown = TRY(shown_as_zero("specific_activity_per_atom", "the activity per atom in 1/s",
+        activity_shown = TRY(shown_as_zero(run, "specific_activity_per_atom", "the activity per atom in 1/s",
                                            TRY(fraction_size(half_lives)) + TRY(log10_size(lam)),
                                            {"give a shorter time", {{{"t", Toward::Smaller}}}}));
     return finish_outputs(make_dict({{str("fraction"), fraction},

@@ -70,7 +70,7 @@ Result<PyValue> semi_empirical_mass(PyValue Z, PyValue A, PyValue z_z_minus_1) {
 }
 
 // The capability is the liquid-drop core with the Coulomb term of Z(Z - 1) proton pairs.
-Result<PyValue> compute_semi_empirical_mass_formula(PyValue Z, PyValue A) {
+Result<PyValue> compute_semi_empirical_mass_formula(RunContext&, PyValue Z, PyValue A) {
     return semi_empirical_mass(std::move(Z), std::move(A), PyValue::boolean(true));
 }
 

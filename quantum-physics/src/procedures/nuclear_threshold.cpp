@@ -8,7 +8,7 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_nuclear_reaction_threshold(PyValue m_a, PyValue m_X, PyValue m_Y, PyValue m_b) {
+Result<PyValue> compute_nuclear_reaction_threshold(RunContext& run, PyValue m_a, PyValue m_X, PyValue m_Y, PyValue m_b) {
     const PyValue zero = PyValue::integer(0);
     const PyValue masses[] = {m_a, m_X, m_Y, m_b};
     if (TRY(op_lt(TRY(builtin_min_max(masses, false)), zero)) || TRY(op_le(m_X, zero)))
@@ -34,7 +34,7 @@ Result<PyValue> compute_nuclear_reaction_threshold(PyValue m_a, PyValue m_X, PyV
                                           : op_mul(TRY(op_div(minus_Q, denominator)), energies));
         // The threshold is not asked for: beyond the doubles it is left out for its size.
         if (TRY(is_infinite(K)))
-            K = TRY(left_out("K_threshold_MeV", "the threshold -Q (m_a + m_X + m_Y + m_b)/(2 m_X) in MeV",
+            K = TRY(left_out(run, "K_threshold_MeV", "the threshold -Q (m_a + m_X + m_Y + m_b)/(2 m_X) in MeV",
                              TRY(log10_size(minus_Q)) + TRY(log10_size(energies)) - TRY(log10_size(denominator)),
                              {"give a heavier target", {{{"m_X", Toward::Larger}}}}));
     }

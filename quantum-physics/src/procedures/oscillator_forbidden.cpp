@@ -55,7 +55,7 @@ Result<std::vector<mpz_class>> hermite_square(std::int64_t n) {
 
 }  // namespace
 
-Result<PyValue> compute_harmonic_oscillator_forbidden_probability(PyValue n) {
+Result<PyValue> compute_harmonic_oscillator_forbidden_probability(RunContext&, PyValue n) {
     // A second guard of the package's bounds, made before the precision changes.
     if (TRY(op_lt(n, PyValue::integer(0))) || TRY(op_lt(PyValue::integer(60), n)))
         return value_error("n must be a whole number from 0 to 60");

@@ -8,7 +8,7 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_harmonic_oscillator_levels(PyValue m, PyValue omega, PyValue n) {
+Result<PyValue> compute_harmonic_oscillator_levels(RunContext& run, PyValue m, PyValue omega, PyValue n) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(m, zero)) || TRY(op_le(omega, zero)))
         return value_error("the mass and the angular frequency must be positive");
@@ -39,10 +39,10 @@ Result<PyValue> compute_harmonic_oscillator_levels(PyValue m, PyValue omega, PyV
         const double x0_size = (TRY(log10_size(TRY(const_hbar()))) - TRY(log10_size(m)) - TRY(log10_size(omega))) / 2;
         const SizeAdvice softer{"give a lighter mass or a lower angular frequency",
                                 {{{"m", Toward::Smaller}, {"omega", Toward::Smaller}}}};
-        dx = TRY(shown_as_zero("dx", "the position spread sqrt((n + 1/2) hbar/(m omega)) in m",
+        dx = TRY(shown_as_zero(run, "dx", "the position spread sqrt((n + 1/2) hbar/(m omega)) in m",
                                x0_size + TRY(log10_size(TRY(op_add(n, half)))) / 2, softer));
         if (TRY(below_normal(amplitude)))
-            amplitude = TRY(shown_as_zero("amplitude", "the amplitude sqrt((2n + 1) hbar/(m omega)) in m",
+            amplitude = TRY(shown_as_zero(run, "amplitude", "the amplitude sqrt((2n + 1) hbar/(m omega)) in m",
                                           x0_size + TRY(log10_size(two_n_plus_1)) / 2, softer));
     }
     // The usual oscillator: the zero-point energy in joules, the smallest energy, a normal double, and every
@@ -63,7 +63,7 @@ Result<PyValue> compute_harmonic_oscillator_levels(PyValue m, PyValue omega, PyV
                                 const PyValue& count, std::string_view count_input, bool in_eV) -> Result<PyValue> {
             std::optional<PyValue> shown;
             if (TRY(is_normal(formed))) shown = in_eV ? TRY(op_div(formed, e)) : formed;
-            return product_output(output, what, shown,
+            return product_output(run, output, what, shown,
                                   {{count, 1, count_input}, {hbar}, {omega, 1, "omega"}, {in_eV ? e : PyValue::integer(1), -1}});
         };
         E_shown = TRY(energy("E", "the level (n + 1/2) hbar omega in J", E, quanta, "n", false));

@@ -8,7 +8,7 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_particle_decay_length(PyValue particle, PyValue p) {
+Result<PyValue> compute_particle_decay_length(RunContext&, PyValue particle, PyValue p) {
     // Before the look-up: a negative momentum is refused whatever the particle.
     if (TRY(op_lt(p, PyValue::integer(0)))) return value_error("the momentum must be non-negative");
 

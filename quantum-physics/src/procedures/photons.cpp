@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "lib.h"
+#include "procedures/params.h"
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
 #include "procedures/wells.h"
@@ -22,6 +23,9 @@ using namespace vorn;
 
 namespace {
 
+// The inputs read as typed.
+constexpr ParamSlot kAlpha = param_slot(params::coherent_state_photon_statistics, "alpha");
+
 // h c, read from the cells anew at each use, h first.
 Result<PyValue> planck_times_c() { return op_mul(TRY(const_h()), TRY(const_c())); }
 
@@ -32,13 +36,13 @@ Result<PyValue> joules_per_kev() { return op_mul(PyValue::floating(1000.0), TRY(
 // off by about 1e-16 of its size, and for the n near |alpha|^2 that have a P_n to show they cancel to a
 // number near 0 (sizes of 1.8e10 to about -11 at alpha 3e4, n 9e8). There they are formed from alpha and n
 // as typed, at a precision that keeps 80 bits after they cancel; nothing where the doubles keep the digits.
-std::optional<std::pair<double, double>> precise_log_probability(double alpha, double n, double largest_term) {
+std::optional<std::pair<double, double>> precise_log_probability(const RunContext& run, double alpha, double n, double largest_term) {
     if (!std::isfinite(alpha) || !std::isfinite(n) || !std::isfinite(largest_term)) return std::nullopt;
     const std::optional<std::uint64_t> bits = phase_bits(std::log2(largest_term));
     if (!bits) return std::nullopt;
     const std::uint64_t working = *bits + 8;
-    const BigFloat A = exact_to_bits(exact_input("alpha", alpha), working);
-    BigFloat N = exact_to_bits(exact_input("n", n), working);
+    const BigFloat A = exact_to_bits(run.exact_input(kAlpha, alpha), working);
+    BigFloat N = exact_to_bits(decimal_of(n), working);  // a whole number: its double is its value
     BigFloat log_P(static_cast<mpfr_prec_t>(working)), term(static_cast<mpfr_prec_t>(working));
     mpfr_log(log_P.get(), A.get(), MPFR_RNDN);
     mpfr_mul(log_P.get(), log_P.get(), N.get(), MPFR_RNDN);
@@ -54,7 +58,7 @@ std::optional<std::pair<double, double>> precise_log_probability(double alpha, d
 
 }  // namespace
 
-Result<PyValue> compute_photon_energy(PyValue lam) {
+Result<PyValue> compute_photon_energy(RunContext& run, PyValue lam) {
     // 0 < lam, then isfinite: zero, negative, NaN and infinite wavelengths share the one refusal.
     bool positive = TRY(op_lt(PyValue::integer(0), lam));
     if (positive) positive = value_truthy(TRY(call_math_function("isfinite", lam)));
@@ -72,20 +76,20 @@ Result<PyValue> compute_photon_energy(PyValue lam) {
         const PyValue p = TRY(op_div(TRY(const_h()), lam));
         return finish_outputs(make_dict({{str("E"), E_formed}, {str("E_eV"), E_eV}, {str("f"), f}, {str("p"), p}}));
     }
-    const PyValue E = TRY(product_output("E", "the photon energy h c/lam in J", E_formed, {{hc}, {lam, -1, "lam"}}));
+    const PyValue E = TRY(product_output(run, "E", "the photon energy h c/lam in J", E_formed, {{hc}, {lam, -1, "lam"}}));
     const PyValue e = TRY(const_e());
     std::optional<PyValue> E_eV_formed;
     if (TRY(is_normal(E_formed))) E_eV_formed = TRY(op_div(E_formed, e));
-    const PyValue E_eV = TRY(product_output("E_eV", "the photon energy h c/lam in eV", E_eV_formed,
+    const PyValue E_eV = TRY(product_output(run, "E_eV", "the photon energy h c/lam in eV", E_eV_formed,
                                             {{hc}, {e, -1}, {lam, -1, "lam"}}));
     const PyValue c = TRY(const_c());
-    const PyValue f = TRY(product_output("f", "the frequency c/lam in Hz", TRY(op_div(c, lam)), {{c}, {lam, -1, "lam"}}));
+    const PyValue f = TRY(product_output(run, "f", "the frequency c/lam in Hz", TRY(op_div(c, lam)), {{c}, {lam, -1, "lam"}}));
     const PyValue h = TRY(const_h());
-    const PyValue p = TRY(product_output("p", "the momentum h/lam in kg m/s", TRY(op_div(h, lam)), {{h}, {lam, -1, "lam"}}));
+    const PyValue p = TRY(product_output(run, "p", "the momentum h/lam in kg m/s", TRY(op_div(h, lam)), {{h}, {lam, -1, "lam"}}));
     return finish_outputs(make_dict({{str("E"), E}, {str("E_eV"), E_eV}, {str("f"), f}, {str("p"), p}}));
 }
 
-Result<PyValue> compute_photoelectric_effect(PyValue lam, PyValue W) {
+Result<PyValue> compute_photoelectric_effect(RunContext&, PyValue lam, PyValue W) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(lam, zero)) || TRY(op_le(W, zero)))
         return value_error("the wavelength and the work function must be positive");
@@ -117,7 +121,7 @@ Result<PyValue> compute_photoelectric_effect(PyValue lam, PyValue W) {
                                      {str("f_threshold"), f0}}));
 }
 
-Result<PyValue> compute_coherent_state_photon_statistics(PyValue alpha, PyValue n) {
+Result<PyValue> compute_coherent_state_photon_statistics(RunContext& run, PyValue alpha, PyValue n) {
     const PyValue zero = PyValue::integer(0);
     // alpha < 0 rather than alpha >= 0: a NaN amplitude is computed, not refused.
     if (TRY(op_lt(alpha, zero))) return value_error("give |alpha| (a non-negative number)");
@@ -144,7 +148,7 @@ Result<PyValue> compute_coherent_state_photon_statistics(PyValue alpha, PyValue 
                      log_factorial_f = TRY(value_to_f64(log_factorial));
         const double largest_term = std::max({std::fabs(mean_f), std::fabs(two_n_log_f), std::fabs(log_factorial_f)});
         if (const auto precise =
-                precise_log_probability(TRY(value_to_f64(alpha)), TRY(value_to_f64(n)), largest_term)) {
+                precise_log_probability(run, TRY(value_to_f64(alpha)), TRY(value_to_f64(n)), largest_term)) {
             log_P_n = PyValue::floating(precise->first);
             P = PyValue::floating(precise->second);
         }
@@ -156,24 +160,24 @@ Result<PyValue> compute_coherent_state_photon_statistics(PyValue alpha, PyValue 
         if (TRY(below_normal(P))) {
             // P_n grows as |alpha|^2 nears n from either side.
             const Toward toward = TRY(op_lt(mean, n)) ? Toward::Larger : Toward::Smaller;
-            P = TRY(shown_as_zero("P_n", "the probability P_n", -TRY(log10_of_exp_minus(log_P_n)),
+            P = TRY(shown_as_zero(run, "P_n", "the probability P_n", -TRY(log10_of_exp_minus(log_P_n)),
                                   {"give |alpha|^2 nearer n", {{{"alpha", toward}}}}));
         }
         if (TRY(below_normal(mean))) {
             const double size = 2 * TRY(log10_size(alpha));
             const SizeAdvice larger{"give a larger |alpha|", {{{"alpha", Toward::Larger}}}};
-            variance = TRY(shown_as_zero("variance", "the variance |alpha|^2", size, larger));
-            mean_shown = TRY(shown_as_zero("mean_n", "the mean photon number |alpha|^2", size, larger));
+            variance = TRY(shown_as_zero(run, "variance", "the variance |alpha|^2", size, larger));
+            mean_shown = TRY(shown_as_zero(run, "mean_n", "the mean photon number |alpha|^2", size, larger));
         }
         if (TRY(below_normal(P_0)))
-            P_0 = TRY(shown_as_zero("P_0", "the vacuum probability P_0 = e^(-|alpha|^2)", TRY(log10_of_exp_minus(mean)),
+            P_0 = TRY(shown_as_zero(run, "P_0", "the vacuum probability P_0 = e^(-|alpha|^2)", TRY(log10_of_exp_minus(mean)),
                                     {"give a smaller |alpha|", {{{"alpha", Toward::Smaller}}}}));
     }
     return finish_outputs(
         make_dict({{str("P_n"), P}, {str("mean_n"), mean_shown}, {str("variance"), variance}, {str("P_0"), P_0}}));
 }
 
-Result<PyValue> compute_compton_scattering(PyValue lam, PyValue theta) {
+Result<PyValue> compute_compton_scattering(RunContext& run, PyValue lam, PyValue theta) {
     const PyValue zero = PyValue::integer(0), two = PyValue::integer(2);
     if (TRY(op_le(lam, zero))) return value_error("the wavelength must be positive");
     // 0 <= theta <= pi as a chain: a NaN fails the first link and is refused with the rest.
@@ -197,17 +201,17 @@ Result<PyValue> compute_compton_scattering(PyValue lam, PyValue theta) {
     // A wavelength far out takes the photon energies in J below the normal doubles (lam above about 8e282 m)
     // while in keV they are still ones, and the wavelength in pm beyond the doubles: each is then formed
     // from its factors, or refused or left out for its size.
-    const PyValue lambda_prime_pm = TRY(product_output("lambda_prime_pm", "the scattered wavelength in pm",
+    const PyValue lambda_prime_pm = TRY(product_output(run, "lambda_prime_pm", "the scattered wavelength in pm",
                                                        TRY(op_mul(lambda_prime, picometres)),
                                                        {{lambda_prime, 1, "lam"}, {picometres}}));
     PyValue shift_pm = TRY(op_mul(shift, picometres));
     const PyValue hc = TRY(planck_times_c()), keV = TRY(joules_per_kev());
     const PyValue E_in_keV =
-        TRY(product_output("E_in_keV", "the incoming photon energy h c/lam in keV",
+        TRY(product_output(run, "E_in_keV", "the incoming photon energy h c/lam in keV",
                            TRY(is_normal(E_in)) ? std::optional(TRY(op_div(E_in, keV))) : std::nullopt,
                            {{hc}, {keV, -1}, {lam, -1, "lam"}}));
     const PyValue E_out_keV =
-        TRY(product_output("E_out_keV", "the scattered photon energy h c/lam' in keV",
+        TRY(product_output(run, "E_out_keV", "the scattered photon energy h c/lam' in keV",
                            TRY(is_normal(E_out)) ? std::optional(TRY(op_div(E_out, keV))) : std::nullopt,
                            {{hc}, {keV, -1}, {lambda_prime, -1, "lam"}}));
     PyValue K_keV = TRY(op_div(recoil, TRY(joules_per_kev())));
@@ -227,11 +231,11 @@ Result<PyValue> compute_compton_scattering(PyValue lam, PyValue theta) {
         const double sine_squared = 2 * TRY(log10_size(half_sine));
         const double shift_size = TRY(log10_size(shift_scale)) + sine_squared;
         if (TRY(below_normal(shift_pm)))
-            shift_pm = TRY(shown_as_zero("shift_pm", "the wavelength shift in pm", shift_size,
+            shift_pm = TRY(shown_as_zero(run, "shift_pm", "the wavelength shift in pm", shift_size,
                                          {"give a larger angle", {{{"theta", Toward::Larger}}}}));
         if (TRY(below_normal(K_keV))) {
             const double size = shift_size + TRY(log10_size(E_in_keV)) - TRY(log10_size(lambda_prime)) - 12;
-            K_keV = TRY(shown_as_zero("K_electron_keV", "the electron's recoil energy in keV", size,
+            K_keV = TRY(shown_as_zero(run, "K_electron_keV", "the electron's recoil energy in keV", size,
                                       {"give a larger angle or a shorter wavelength",
                                        {{{"theta", Toward::Larger}, {"lam", Toward::Smaller}}}}));
         }

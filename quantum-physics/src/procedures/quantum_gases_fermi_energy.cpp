@@ -52,7 +52,7 @@ Result<FermiScales> fermi_scales(const PyValue& k_F, const PyValue& E_F) {
 
 }  // namespace
 
-Result<PyValue> compute_fermi_energy_free_electrons(PyValue n) {
+Result<PyValue> compute_fermi_energy_free_electrons(RunContext&, PyValue n) {
     if (TRY(op_le(n, PyValue::integer(0)))) return value_error("the electron density must be positive");
 
     const ValueVec pair = TRY(value_iterate(TRY(fermi_energy_from_density(n))));
@@ -63,7 +63,7 @@ Result<PyValue> compute_fermi_energy_free_electrons(PyValue n) {
         {{str("E_F_eV"), s.E_F_eV}, {str("E_F"), E_F}, {str("T_F"), s.T_F}, {str("k_F"), k_F}, {str("v_F"), s.v_F}}));
 }
 
-Result<PyValue> compute_fermi_energy_metal(PyValue rho, PyValue M, PyValue z) {
+Result<PyValue> compute_fermi_energy_metal(RunContext& run, PyValue rho, PyValue M, PyValue z) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(rho, zero)) || TRY(op_le(M, zero)) || TRY(op_lt(z, PyValue::integer(1))))
         return value_error("density and molar mass must be positive and the valence at least 1");
@@ -86,7 +86,7 @@ Result<PyValue> compute_fermi_energy_metal(PyValue rho, PyValue M, PyValue z) {
                 TRY(value_iterate(TRY(fermi_energy_from_density(PyValue::floating(scaled_product(smaller).value)))));
             const FermiScales s = TRY(fermi_scales(TRY(op_mul(pair[0], PyValue::floating(1e50))),
                                                    TRY(op_mul(pair[1], PyValue::floating(1e100)))));
-            const PyValue left = TRY(left_out("n", "the electron density z rho N_A/M in m^-3", density.log10_size,
+            const PyValue left = TRY(left_out(run, "n", "the electron density z rho N_A/M in m^-3", density.log10_size,
                                               {"give a lower mass density or a larger molar mass",
                                                {{{"rho", Toward::Smaller}, {"M", Toward::Larger}}}}));
             return finish_outputs(
@@ -102,7 +102,7 @@ Result<PyValue> compute_fermi_energy_metal(PyValue rho, PyValue M, PyValue z) {
         k_F = TRY(op_mul(pair[0], PyValue::floating(1e-50)));
         E_F = TRY(op_mul(pair[1], PyValue::floating(1e-100)));
         const double size = TRY(log10_size(atoms)) - TRY(log10_size(M));
-        n = TRY(shown_as_zero("n", "the electron density z rho N_A/M in m^-3", size,
+        n = TRY(shown_as_zero(run, "n", "the electron density z rho N_A/M in m^-3", size,
                               {"give a higher mass density or a smaller molar mass",
                                {{{"rho", Toward::Larger}, {"M", Toward::Smaller}}}}));
     } else {

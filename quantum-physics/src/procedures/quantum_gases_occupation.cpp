@@ -26,7 +26,7 @@ Result<SizeAdvice> closer_advice(const PyValue& E, const PyValue& mu, bool E_abo
 
 }  // namespace
 
-Result<PyValue> compute_fermi_dirac_occupation(PyValue E, PyValue mu, PyValue T) {
+Result<PyValue> compute_fermi_dirac_occupation(RunContext& run, PyValue E, PyValue mu, PyValue T) {
     if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
 
     const PyValue difference = TRY(op_sub(E, mu));
@@ -38,7 +38,7 @@ Result<PyValue> compute_fermi_dirac_occupation(PyValue E, PyValue mu, PyValue T)
     if (value_truthy(difference) && TRY(below_normal(x))) {
         const double size = TRY(log10_size(difference)) - TRY(log10_size(TRY(const_k_b()))) - TRY(log10_size(T));
         const Toward E_way = TRY(way(E, TRY(op_lt(PyValue::integer(0), difference))));
-        x_shown = TRY(shown_as_zero("x", "the exponent (E - mu)/(k_B T)", size,
+        x_shown = TRY(shown_as_zero(run, "x", "the exponent (E - mu)/(k_B T)", size,
                                     {"give an energy further from the chemical potential or a lower temperature",
                                      {{{"E", E_way}, {"T", Toward::Smaller}}}}));
     }
@@ -49,10 +49,10 @@ Result<PyValue> compute_fermi_dirac_occupation(PyValue E, PyValue mu, PyValue T)
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), TRY(builtin_abs(x))))) {
         const bool above = TRY(op_lt(PyValue::integer(0), x));
         const double size = TRY(log10_of_exp_minus(TRY(builtin_abs(x))));
-        if (above) return too_small_error("the occupation f = 1/(e^x + 1)", size, TRY(closer_advice(E, mu, true)));
+        if (above) return too_small_error(run, "the occupation f = 1/(e^x + 1)", size, TRY(closer_advice(E, mu, true)));
         if (TRY(is_infinite(x)))
             return value_error("the exponent is too large for these numbers: (mu - E)/(k_B T) must stay below 1.8e308");
-        const PyValue vacancy = TRY(shown_as_zero("one_minus_f", "the vacancy 1 - f = 1/(e^-x + 1)", size,
+        const PyValue vacancy = TRY(shown_as_zero(run, "one_minus_f", "the vacancy 1 - f = 1/(e^-x + 1)", size,
                                                   TRY(closer_advice(E, mu, false))));
         return finish_outputs(make_dict({{str("f"), PyValue::floating(1.0)}, {str("one_minus_f"), vacancy}, {str("x"), x}}));
     }
@@ -72,7 +72,7 @@ Result<PyValue> compute_fermi_dirac_occupation(PyValue E, PyValue mu, PyValue T)
     return finish_outputs(make_dict({{str("f"), f}, {str("one_minus_f"), g}, {str("x"), x_shown}}));
 }
 
-Result<PyValue> compute_bose_einstein_occupation(PyValue E, PyValue mu, PyValue T) {
+Result<PyValue> compute_bose_einstein_occupation(RunContext& run, PyValue E, PyValue mu, PyValue T) {
     if (TRY(op_le(T, PyValue::integer(0)))) return value_error("the temperature must be positive");
 
     // The test is on E - mu itself: a positive difference whose quotient by k_B T underflows still has
@@ -83,7 +83,7 @@ Result<PyValue> compute_bose_einstein_occupation(PyValue E, PyValue mu, PyValue 
     // n and its classical limit e^-x are one number once x is large, and leave the normal doubles together
     // (an x beyond the doubles too).
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), x)))
-        return too_small_error("the occupation n = 1/(e^x - 1)", TRY(log10_of_exp_minus(x)), TRY(closer_advice(E, mu, true)));
+        return too_small_error(run, "the occupation n = 1/(e^x - 1)", TRY(log10_of_exp_minus(x)), TRY(closer_advice(E, mu, true)));
     // Below the normal doubles x keeps a digit or two, or none: n = 1/x - 1/2 + ... is 1/x to the doubles'
     // precision, formed from the difference itself, and x is shown as 0 for its size. n leaves the doubles
     // where x falls below 1/1.8e308.
@@ -95,7 +95,7 @@ Result<PyValue> compute_bose_einstein_occupation(PyValue E, PyValue mu, PyValue 
             return value_error("the occupation is too large for these numbers: (E - mu)/(k_B T) must be at least 5.6e-309");
         const double size = TRY(log10_size(difference)) - TRY(log10_size(k_b)) - TRY(log10_size(T));
         const Toward E_way = TRY(way(E, true));
-        const PyValue x_shown = TRY(shown_as_zero("x", "the exponent (E - mu)/(k_B T)", size,
+        const PyValue x_shown = TRY(shown_as_zero(run, "x", "the exponent (E - mu)/(k_B T)", size,
                                                   {"give an energy further from the chemical potential or a lower temperature",
                                                    {{{"E", E_way}, {"T", Toward::Smaller}}}}));
         return finish_outputs(

@@ -17,7 +17,7 @@ Result<PyValue> thermal_product(const PyValue& m, const PyValue& T) {
     return op_mul(two_pi_k, TRY(op_mul(m, T)));
 }
 
-Result<PyValue> compute_thermal_de_broglie_wavelength(PyValue m, PyValue T) {
+Result<PyValue> compute_thermal_de_broglie_wavelength(RunContext& run, PyValue m, PyValue T) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(m, zero)) || TRY(op_le(T, zero))) return value_error("the mass and the temperature must be positive");
 
@@ -44,17 +44,17 @@ Result<PyValue> compute_thermal_de_broglie_wavelength(PyValue m, PyValue T) {
         }
     }
     const PyValue two_pi_k = TRY(op_mul(TRY(op_mul(PyValue::integer(2), PyValue::floating(kPi))), TRY(const_k_b())));
-    const PyValue lam = TRY(product_output("lambda_th", "the thermal wavelength h/sqrt(2 pi m k_B T) in m", lam_formed,
+    const PyValue lam = TRY(product_output(run, "lambda_th", "the thermal wavelength h/sqrt(2 pi m k_B T) in m", lam_formed,
                                            {{h}, {two_pi_k, -0.5}, {m, -0.5, "m"}, {T, -0.5, "T"}}));
     const PyValue lambda_nm =
-        TRY(product_output("lambda_th_nm", "the thermal wavelength h/sqrt(2 pi m k_B T) in nm", lambda_nm_formed,
+        TRY(product_output(run, "lambda_th_nm", "the thermal wavelength h/sqrt(2 pi m k_B T) in nm", lambda_nm_formed,
                            {{h}, {PyValue::floating(1e9)}, {two_pi_k, -0.5}, {m, -0.5, "m"}, {T, -0.5, "T"}}));
-    const PyValue n_Q = TRY(product_output("n_Q", "the quantum concentration 1/lambda^3 in m^-3", n_Q_formed,
+    const PyValue n_Q = TRY(product_output(run, "n_Q", "the quantum concentration 1/lambda^3 in m^-3", n_Q_formed,
                                            {{h, -3}, {two_pi_k, 1.5}, {m, 1.5, "m"}, {T, 1.5, "T"}}));
     return finish_outputs(make_dict({{str("lambda_th"), lam}, {str("lambda_th_nm"), lambda_nm}, {str("n_Q"), n_Q}}));
 }
 
-Result<PyValue> compute_bec_critical_temperature(PyValue n, PyValue m) {
+Result<PyValue> compute_bec_critical_temperature(RunContext& run, PyValue n, PyValue m) {
     const PyValue zero = PyValue::integer(0), two = PyValue::integer(2), three = PyValue::integer(3);
     if (TRY(op_le(n, zero)) || TRY(op_le(m, zero))) return value_error("the density and the mass must be positive");
 
@@ -76,7 +76,7 @@ Result<PyValue> compute_bec_critical_temperature(PyValue n, PyValue m) {
     if (TRY(below_normal(T_c))) {
         const double size = TRY(log10_size(c)) - TRY(log10_size(m)) - TRY(log10_size(TRY(const_k_b()))) +
                             2 * (TRY(log10_size(n)) - TRY(log10_size(TRY(const_zeta_3_2())))) / 3;
-        return too_small_error("the condensation temperature T_c in K", size,
+        return too_small_error(run, "the condensation temperature T_c in K", size,
                                {"give a higher density or a lighter particle",
                                 {{{"n", Toward::Larger}, {"m", Toward::Smaller}}}});
     }

@@ -46,7 +46,7 @@ std::unexpected<PyError> too_long() { return value_error("a Bloch vector has len
 
 }  // namespace
 
-Result<PyValue> compute_qubit_state_bloch(PyValue a_re, PyValue a_im, PyValue b_re, PyValue b_im) {
+Result<PyValue> compute_qubit_state_bloch(RunContext& run, PyValue a_re, PyValue a_im, PyValue b_re, PyValue b_im) {
     const PyValue two = PyValue::integer(2);
     const PyValue a_parts[] = {a_re, a_im}, b_parts[] = {b_re, b_im};
     PyValue alpha = TRY(vorn::complex(a_parts));
@@ -93,7 +93,7 @@ Result<PyValue> compute_qubit_state_bloch(PyValue a_re, PyValue a_im, PyValue b_
             return std::max(TRY(log10_size(re)), TRY(log10_size(im)));
         };
         const double size = TRY(larger(b_re, b_im)) - TRY(larger(a_re, a_im)) + TRY(log10_size(two));
-        theta_shown = TRY(shown_as_zero("theta", "the polar angle theta", size,
+        theta_shown = TRY(shown_as_zero(run, "theta", "the polar angle theta", size,
                                         {"give amplitudes closer in size",
                                          {{{"b_re", Toward::Larger}, {"a_re", Toward::Smaller}}}}));
     }
@@ -120,7 +120,7 @@ Result<PyValue> compute_qubit_state_bloch(PyValue a_re, PyValue a_im, PyValue b_
                                       .dict());
 }
 
-Result<PyValue> compute_qubit_fidelity(PyValue r, PyValue s) {
+Result<PyValue> compute_qubit_fidelity(RunContext&, PyValue r, PyValue s) {
     r = TRY(read_vector3(r, str("r")));
     s = TRY(read_vector3(s, str("s")));
     const PyValue r_length = TRY(vector_length(r));
@@ -155,7 +155,7 @@ Result<PyValue> compute_qubit_fidelity(PyValue r, PyValue s) {
                                       .dict());
 }
 
-Result<PyValue> compute_qubit_entropy_purity(PyValue r) {
+Result<PyValue> compute_qubit_entropy_purity(RunContext&, PyValue r) {
     r = TRY(read_vector3(r, str("r")));
     PyValue L = TRY(vector_length(r));
     if (TRY(longer_than_one(L))) return too_long();

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "lib.h"
+#include "procedures/params.h"
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
 #include "runtime/py_builtins.h"
@@ -17,10 +18,15 @@ using namespace vorn;
 
 namespace {
 
+// The inputs read as typed.
+constexpr ParamSlot kOmega = param_slot(params::rabi_oscillation, "Omega");
+constexpr ParamSlot kDelta = param_slot(params::rabi_oscillation, "Delta");
+constexpr ParamSlot kTime = param_slot(params::rabi_oscillation, "t");
+
 // sin(W t/2). Past about 160 turns the doubles' W t/2 has lost digits to its roundings (W itself is a root),
 // and past 2^53 rad every digit: there it is formed from the inputs as typed, at a precision that keeps
 // 80 bits after the whole turns are taken off.
-Result<PyValue> half_turn_sine(const PyValue& Omega, const PyValue& Delta, const PyValue& t, const PyValue& half_turn) {
+Result<PyValue> half_turn_sine(const RunContext& run, const PyValue& Omega, const PyValue& Delta, const PyValue& t, const PyValue& half_turn) {
     const double O_f = TRY(value_to_f64(Omega)), D_f = TRY(value_to_f64(Delta)), t_f = TRY(value_to_f64(t));
     // W/2 as the size, which stays a double where W does not.
     const double size = std::log2(std::hypot(O_f / 2, D_f / 2)) + std::log2(t_f);
@@ -28,13 +34,13 @@ Result<PyValue> half_turn_sine(const PyValue& Omega, const PyValue& Delta, const
     if (!bits || !std::isfinite(t_f) || !std::isfinite(D_f)) return call_math_function("sin", half_turn);
     // Each step rounds once at a few bits more than the phase needs.
     const std::uint64_t working = *bits + 8;
-    BigFloat O = exact_to_bits(exact_input("Omega", O_f), working);
-    BigFloat D = exact_to_bits(exact_input("Delta", D_f), working);
+    BigFloat O = exact_to_bits(run.exact_input(kOmega, O_f), working);
+    BigFloat D = exact_to_bits(run.exact_input(kDelta, D_f), working);
     mpfr_sqr(O.get(), O.get(), MPFR_RNDN);
     mpfr_sqr(D.get(), D.get(), MPFR_RNDN);
     mpfr_add(O.get(), O.get(), D.get(), MPFR_RNDN);
     mpfr_sqrt(O.get(), O.get(), MPFR_RNDN);
-    const BigFloat T = exact_to_bits(exact_input("t", t_f), working);
+    const BigFloat T = exact_to_bits(run.exact_input(kTime, t_f), working);
     mpfr_mul(O.get(), O.get(), T.get(), MPFR_RNDN);
     mpfr_div_2ui(O.get(), O.get(), 1, MPFR_RNDN);
     return PyValue::floating(phase_sin(O));
@@ -42,7 +48,7 @@ Result<PyValue> half_turn_sine(const PyValue& Omega, const PyValue& Delta, const
 
 }  // namespace
 
-Result<PyValue> compute_rabi_oscillation(PyValue Omega, PyValue Delta, PyValue t) {
+Result<PyValue> compute_rabi_oscillation(RunContext& run, PyValue Omega, PyValue Delta, PyValue t) {
     const PyValue zero = PyValue::integer(0), two = PyValue::integer(2);
     // The detuning may have either sign: only its square enters.
     if (TRY(op_le(Omega, zero)) || TRY(op_lt(t, zero)))
@@ -57,7 +63,7 @@ Result<PyValue> compute_rabi_oscillation(PyValue Omega, PyValue Delta, PyValue t
         P_max = TRY(op_pow(TRY(op_div(TRY(op_div(Omega, two)), half_W)), two));
         half_turn = TRY(op_mul(half_W, t));
         period = TRY(op_div(PyValue::floating(std::numbers::pi), half_W));
-        W = TRY(left_out("W", "the generalised Rabi frequency sqrt(Omega^2 + Delta^2) in rad/s",
+        W = TRY(left_out(run, "W", "the generalised Rabi frequency sqrt(Omega^2 + Delta^2) in rad/s",
                          TRY(log10_size(half_W)) + std::log10(2.0),
                          {"give a smaller Rabi frequency or detuning",
                           {{{"Omega", Toward::Smaller}, {"Delta", Toward::Smaller}}}}));
@@ -65,7 +71,7 @@ Result<PyValue> compute_rabi_oscillation(PyValue Omega, PyValue Delta, PyValue t
         P_max = TRY(op_pow(TRY(op_div(Omega, W)), two));
         half_turn = TRY(op_div(TRY(op_mul(W, t)), two));
     }
-    const PyValue P_excited = TRY(op_mul(P_max, TRY(op_pow(TRY(half_turn_sine(Omega, Delta, t, half_turn)), two))));
+    const PyValue P_excited = TRY(op_mul(P_max, TRY(op_pow(TRY(half_turn_sine(run, Omega, Delta, t, half_turn)), two))));
     // Below it the period 2 pi/W is no double.
     if (TRY(op_lt(W, PyValue::floating(3.5e-308))))
         return value_error("the Rabi frequency is too small for these numbers: sqrt(Omega^2 + Delta^2) must be at "

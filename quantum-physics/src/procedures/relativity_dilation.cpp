@@ -17,20 +17,20 @@ constexpr SizeAdvice kHigherSpeed{"give a higher speed", {{{"v", Toward::Larger}
 
 }  // namespace
 
-Result<PyValue> compute_lorentz_factor(PyValue v) {
+Result<PyValue> compute_lorentz_factor(RunContext& run, PyValue v) {
     const Beta beta = TRY(beta_from_magnitude(v));
     const PyValue gamma = TRY(gamma_from_beta(beta));
     PyValue gamma_minus_1 = TRY(gamma_minus_one_from_beta(beta));
     // gamma - 1, about beta^2/2 and below beta, is 0 only at rest: at a slower speed it is shown as 0 for
     // its size.
     if (value_truthy(beta.value) && TRY(below_normal(gamma_minus_1)))
-        gamma_minus_1 = TRY(shown_as_zero("gamma_minus_1", "gamma - 1",
+        gamma_minus_1 = TRY(shown_as_zero(run, "gamma_minus_1", "gamma - 1",
                                           TRY(gamma_minus_one_times_size(beta, PyValue::floating(1.0))), kHigherSpeed));
     return finish_outputs(
         DictItems(3).add(str("gamma"), gamma).add(str("beta"), beta.value).add(str("gamma_minus_1"), gamma_minus_1).dict());
 }
 
-Result<PyValue> compute_time_dilation(PyValue t0, PyValue v) {
+Result<PyValue> compute_time_dilation(RunContext& run, PyValue t0, PyValue v) {
     // The proper time first: it is reported even when the speed is bad too.
     if (TRY(op_le(t0, PyValue::integer(0)))) return value_error("the proper time must be positive");
     const Beta beta = TRY(beta_from_magnitude(v));
@@ -44,14 +44,14 @@ Result<PyValue> compute_time_dilation(PyValue t0, PyValue v) {
     // only at rest; below the normal doubles it is shown as 0 for its size.
     PyValue difference = TRY(gamma_minus_one_times(beta, t0));
     if (value_truthy(beta.value) && TRY(below_normal(difference)))
-        difference = TRY(shown_as_zero("difference", "the difference t - t0 = (gamma - 1) t0 in s",
+        difference = TRY(shown_as_zero(run, "difference", "the difference t - t0 = (gamma - 1) t0 in s",
                                        TRY(gamma_minus_one_times_size(beta, t0)),
                                        {"give a higher speed or a longer proper time",
                                         {{{"v", Toward::Larger}, {"t0", Toward::Larger}}}}));
     return finish_outputs(DictItems(3).add(str("t"), t).add(str("gamma"), gamma).add(str("difference"), difference).dict());
 }
 
-Result<PyValue> compute_length_contraction(PyValue L0, PyValue v) {
+Result<PyValue> compute_length_contraction(RunContext& run, PyValue L0, PyValue v) {
     if (TRY(op_le(L0, PyValue::integer(0)))) return value_error("the proper length must be positive");
     const Beta beta = TRY(beta_from_magnitude(v));
     const PyValue s = TRY(inverse_gamma_from_beta(beta));
@@ -59,7 +59,7 @@ Result<PyValue> compute_length_contraction(PyValue L0, PyValue v) {
     // s falls to 2.1e-154 next to c: a product below the normal doubles would show a length it does not
     // hold, or 0. A plain comparison, which a NaN proper length passes.
     if (TRY(op_lt(L, PyValue::floating(kSmallestNormal))))
-        return too_small_error("the contracted length L0 sqrt(1 - v^2/c^2) in m", TRY(log10_size(L0)) + TRY(log10_size(s)),
+        return too_small_error(run, "the contracted length L0 sqrt(1 - v^2/c^2) in m", TRY(log10_size(L0)) + TRY(log10_size(s)),
                                {"give a longer proper length or a lower speed",
                                 {{{"L0", Toward::Larger}, {"v", Toward::Smaller}}}});
     // L0 - L = L0 (1 - s) = (L0 (gamma - 1)) s, without the cancellation of the difference; L0 ((gamma - 1) s)
@@ -76,7 +76,7 @@ Result<PyValue> compute_length_contraction(PyValue L0, PyValue v) {
         shortening = TRY(op_div(TRY(op_mul(beta.value, TRY(op_mul(beta.value, L0)))), one_plus_s));
         if (TRY(below_normal(shortening))) {
             const double size = 2 * TRY(log10_size(beta.value)) + TRY(log10_size(L0)) - TRY(log10_size(one_plus_s));
-            shortening = TRY(shown_as_zero("shortening", "the shortening L0 - L in m", size,
+            shortening = TRY(shown_as_zero(run, "shortening", "the shortening L0 - L in m", size,
                                            {"give a higher speed or a longer proper length",
                                             {{{"v", Toward::Larger}, {"L0", Toward::Larger}}}}));
         }

@@ -29,7 +29,7 @@ Result<bool> not_positive(const PyValue& x) { return op_le(x, PyValue::integer(0
 
 }  // namespace
 
-Result<PyValue> compute_rest_energy(PyValue m) {
+Result<PyValue> compute_rest_energy(RunContext&, PyValue m) {
     bool positive = TRY(op_lt(PyValue::integer(0), m));
     if (positive) positive = TRY(is_finite(m));
     if (!positive) return value_error(kMassMessage);
@@ -41,7 +41,7 @@ Result<PyValue> compute_rest_energy(PyValue m) {
                                       .dict());
 }
 
-Result<PyValue> compute_relativistic_momentum_energy(PyValue m, PyValue v) {
+Result<PyValue> compute_relativistic_momentum_energy(RunContext& run, PyValue m, PyValue v) {
     if (TRY(not_positive(m))) return value_error(kMassMessage);
     const Beta beta = TRY(beta_from_magnitude(v));
     const PyValue gamma = TRY(gamma_from_beta(beta));
@@ -65,16 +65,16 @@ Result<PyValue> compute_relativistic_momentum_energy(PyValue m, PyValue v) {
         const double per_MeV = -TRY(log10_size(MeV));
         if (TRY(below_normal(K))) {
             K_MeV = TRY(gamma_minus_one_times(beta, TRY(op_div(E0, MeV))));
-            K = TRY(shown_as_zero("K", "the kinetic energy K = (gamma - 1) m c^2 in J", K_size, kFasterOrHeavier));
+            K = TRY(shown_as_zero(run, "K", "the kinetic energy K = (gamma - 1) m c^2 in J", K_size, kFasterOrHeavier));
             if (TRY(below_normal(K_MeV)))
-                K_MeV = TRY(shown_as_zero("K_MeV", "the kinetic energy K = (gamma - 1) m c^2 in MeV", K_size + per_MeV,
+                K_MeV = TRY(shown_as_zero(run, "K_MeV", "the kinetic energy K = (gamma - 1) m c^2 in MeV", K_size + per_MeV,
                                           kFasterOrHeavier));
         }
         if (TRY(below_normal(p))) {
             pc_MeV = TRY(op_mul(TRY(op_mul(TRY(op_mul(gamma, m)), TRY(op_div(TRY(const_c()), MeV)))), v));
-            p = TRY(shown_as_zero("p", "the momentum p = gamma m v in kg m/s", p_size, kFasterOrHeavier));
+            p = TRY(shown_as_zero(run, "p", "the momentum p = gamma m v in kg m/s", p_size, kFasterOrHeavier));
             if (TRY(below_normal(pc_MeV)))
-                pc_MeV = TRY(shown_as_zero("pc_MeV", "the momentum pc in MeV",
+                pc_MeV = TRY(shown_as_zero(run, "pc_MeV", "the momentum pc in MeV",
                                            p_size + TRY(log10_size(TRY(const_c()))) + per_MeV, kFasterOrHeavier));
         }
     }
@@ -89,7 +89,7 @@ Result<PyValue> compute_relativistic_momentum_energy(PyValue m, PyValue v) {
                                       .dict());
 }
 
-Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) {
+Result<PyValue> compute_relativistic_energy_from_momentum(RunContext& run, PyValue m, PyValue p) {
     if (TRY(not_positive(m))) return value_error(kMassMessage);
     if (TRY(op_lt(p, PyValue::integer(0)))) return value_error("give the momentum as a magnitude (p >= 0)");
     const PyValue mc2 = TRY(rest_energy_of(m));
@@ -103,7 +103,7 @@ Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) 
     PyValue gamma = TRY(op_div(E, mc2));
     // The other outputs are formed without gamma: beyond the doubles it is left out.
     if (TRY(is_infinite(gamma)))
-        gamma = TRY(left_out("gamma", "gamma = E/(m c^2)", TRY(log10_size(E)) - TRY(log10_size(mc2)),
+        gamma = TRY(left_out(run, "gamma", "gamma = E/(m c^2)", TRY(log10_size(E)) - TRY(log10_size(mc2)),
                              {"give a smaller momentum or a larger mass", {{{"p", Toward::Smaller}, {"m", Toward::Larger}}}}));
     PyValue K = TRY(square_over(pc, TRY(op_add(E, mc2))));
     PyValue beta = TRY(op_div(pc, E));
@@ -121,15 +121,15 @@ Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) 
                                 {{{"p", Toward::Larger}, {"m", Toward::Smaller}}}};
         if (TRY(below_normal(K))) {
             K_MeV = TRY(op_mul(pc, TRY(op_div(TRY(op_div(pc, TRY(op_add(E, mc2)))), MeV))));
-            K = TRY(shown_as_zero("K", "the kinetic energy K in J", K_size, faster));
+            K = TRY(shown_as_zero(run, "K", "the kinetic energy K in J", K_size, faster));
             if (TRY(below_normal(K_MeV)))
-                K_MeV = TRY(shown_as_zero("K_MeV", "the kinetic energy K in MeV", K_size - TRY(log10_size(MeV)), faster));
+                K_MeV = TRY(shown_as_zero(run, "K_MeV", "the kinetic energy K in MeV", K_size - TRY(log10_size(MeV)), faster));
         }
         if (TRY(below_normal(beta))) {
             v = TRY(op_mul(TRY(op_div(TRY(const_c()), E)), pc));
-            beta = TRY(shown_as_zero("beta", "beta = pc/E", beta_size, faster));
+            beta = TRY(shown_as_zero(run, "beta", "beta = pc/E", beta_size, faster));
             if (TRY(below_normal(v)))
-                v = TRY(shown_as_zero("v", "the speed v = pc^2/E in m/s",
+                v = TRY(shown_as_zero(run, "v", "the speed v = pc^2/E in m/s",
                                       beta_size + TRY(log10_size(TRY(const_c()))), faster));
         }
     }
@@ -143,7 +143,7 @@ Result<PyValue> compute_relativistic_energy_from_momentum(PyValue m, PyValue p) 
                                       .dict());
 }
 
-Result<PyValue> compute_relativistic_speed_from_kinetic_energy(PyValue m, PyValue K) {
+Result<PyValue> compute_relativistic_speed_from_kinetic_energy(RunContext& run, PyValue m, PyValue K) {
     if (TRY(not_positive(m)) || TRY(op_lt(K, PyValue::integer(0))))
         return value_error("the mass must be positive and the kinetic energy non-negative");
     // Only a direct call brings an infinite K.
@@ -172,11 +172,11 @@ Result<PyValue> compute_relativistic_speed_from_kinetic_energy(PyValue m, PyValu
         const PyValue beta = TRY(op_div(pc, total));
         // 0 only at rest: for a tiny K on a heavy body beta, about sqrt(2 K/(m c^2)), leaves the normal doubles.
         if (value_truthy(K) && TRY(below_normal(beta)))
-            return too_small_error("beta = pc/(K + m c^2)", TRY(log10_size(pc)) - TRY(log10_size(total)),
+            return too_small_error(run, "beta = pc/(K + m c^2)", TRY(log10_size(pc)) - TRY(log10_size(total)),
                                    {"give a larger kinetic energy or a smaller mass",
                                     {{{"K", Toward::Larger}, {"m", Toward::Smaller}}}});
-        const PyValue p = TRY(product_output("p", "the momentum pc/c in kg m/s", TRY(op_div(pc, c)), {{pc, 1, "K"}, {c, -1}}));
-        const PyValue pc_MeV = TRY(product_output("pc_MeV", "the momentum pc in MeV", TRY(op_div(pc, MeV)),
+        const PyValue p = TRY(product_output(run, "p", "the momentum pc/c in kg m/s", TRY(op_div(pc, c)), {{pc, 1, "K"}, {c, -1}}));
+        const PyValue pc_MeV = TRY(product_output(run, "pc_MeV", "the momentum pc in MeV", TRY(op_div(pc, MeV)),
                                                   {{pc, 1, "K"}, {MeV, -1}}));
         return outputs(beta, gamma, p, pc_MeV);
     }
@@ -208,22 +208,22 @@ Result<PyValue> compute_relativistic_speed_from_kinetic_energy(PyValue m, PyValu
         beta_gamma = PyValue::floating(NAN);  // beyond the doubles: the momentum from m, c and r below
     }
     if (TRY(below_normal(beta)))
-        return too_small_error("beta = pc/(K + m c^2)", beta_size,
+        return too_small_error(run, "beta = pc/(K + m c^2)", beta_size,
                                {"give a larger kinetic energy or a smaller mass",
                                 {{{"K", Toward::Larger}, {"m", Toward::Smaller}}}});
     const PyValue gamma_shown =
         std::isfinite(r.value) ? TRY(op_add(PyValue::integer(1), PyValue::floating(r.value)))
-                               : TRY(left_out("gamma", "gamma = 1 + K/(m c^2)", r.log10_size,
+                               : TRY(left_out(run, "gamma", "gamma = 1 + K/(m c^2)", r.log10_size,
                                               {"give a smaller kinetic energy or a larger mass",
                                                {{{"K", Toward::Smaller}, {"m", Toward::Larger}}}}));
     // m c beta gamma, or where beta gamma is beyond the doubles (r enormous, beta gamma about r)
     // m c r = K/c.
     const bool huge = !TRY(is_finite(beta_gamma));
-    const PyValue p = huge ? TRY(product_output("p", "the momentum pc/c in kg m/s", std::nullopt, {{K, 1, "K"}, {c, -1}}))
-                           : TRY(product_output("p", "the momentum pc/c in kg m/s", std::nullopt,
+    const PyValue p = huge ? TRY(product_output(run, "p", "the momentum pc/c in kg m/s", std::nullopt, {{K, 1, "K"}, {c, -1}}))
+                           : TRY(product_output(run, "p", "the momentum pc/c in kg m/s", std::nullopt,
                                                 {{m, 1, "m"}, {c}, {beta_gamma}}));
-    const PyValue pc_MeV = huge ? TRY(product_output("pc_MeV", "the momentum pc in MeV", std::nullopt, {{K, 1, "K"}, {MeV, -1}}))
-                                : TRY(product_output("pc_MeV", "the momentum pc in MeV", std::nullopt,
+    const PyValue pc_MeV = huge ? TRY(product_output(run, "pc_MeV", "the momentum pc in MeV", std::nullopt, {{K, 1, "K"}, {MeV, -1}}))
+                                : TRY(product_output(run, "pc_MeV", "the momentum pc in MeV", std::nullopt,
                                                      {{m, 1, "m"}, {c}, {c}, {beta_gamma}, {MeV, -1}}));
     return outputs(beta, gamma_shown, p, pc_MeV);
 }

@@ -18,7 +18,7 @@ Result<PyValue> root_of_large_s(const PyValue& m1, const PyValue& E1, const PyVa
 
 }  // namespace
 
-Result<PyValue> compute_fixed_target_cm_energy(PyValue m1, PyValue E1, PyValue m2) {
+Result<PyValue> compute_fixed_target_cm_energy(RunContext& run, PyValue m1, PyValue E1, PyValue m2) {
     const PyValue zero = PyValue::integer(0);
     // In this order, each a plain comparison: a NaN passes them all. The last refuses E1 = m1 = 0.
     if (TRY(op_lt(m1, zero)) || TRY(op_le(m2, zero)) || TRY(op_lt(E1, m1)) || TRY(op_le(E1, zero)))
@@ -68,13 +68,13 @@ Result<PyValue> compute_fixed_target_cm_energy(PyValue m1, PyValue E1, PyValue m
     if (!value_eq(E1, m1) && (TRY(below_normal(available)) || TRY(below_normal(beta_cm)))) {
         const PyValue total = TRY(op_add(TRY(op_add(sqrt_s, m1)), m2));
         if (TRY(below_normal(available)))
-            available_shown = TRY(shown_as_zero(
+            available_shown = TRY(shown_as_zero(run, 
                 "available", "the energy available sqrt(s) - m1 - m2 in GeV",
                 TRY(log10_size(TRY(op_mul(PyValue::integer(2), TRY(op_sub(E1, m1)))))) + TRY(log10_size(m2)) -
                     TRY(log10_size(total)),
                 {"give a higher beam energy", {{{"E1", Toward::Larger}}}}));
         if (TRY(below_normal(beta_cm)))
-            beta_cm_shown = TRY(shown_as_zero("beta_cm", "beta_cm",
+            beta_cm_shown = TRY(shown_as_zero(run, "beta_cm", "beta_cm",
                                               TRY(log10_size(p1)) - TRY(log10_size(TRY(op_add(E1, m2)))),
                                               {"give a higher beam energy or a lighter target",
                                                {{{"E1", Toward::Larger}, {"m2", Toward::Smaller}}}}));

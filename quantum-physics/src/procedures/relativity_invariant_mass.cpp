@@ -40,7 +40,7 @@ Result<void> require_real_mass(const PyValue& E, const PyValue& p, int number) {
 
 }  // namespace
 
-Result<PyValue> compute_invariant_mass(PyValue E1, PyValue p1, PyValue E2, PyValue p2) {
+Result<PyValue> compute_invariant_mass(RunContext& run, PyValue E1, PyValue p1, PyValue E2, PyValue p2) {
     p1 = TRY(read_vector3(p1, str("p1")));
     p2 = TRY(read_vector3(p2, str("p2")));
     TRY(require_real_mass(E1, p1, 1));
@@ -64,7 +64,7 @@ Result<PyValue> compute_invariant_mass(PyValue E1, PyValue p1, PyValue E2, PyVal
     // below the normal doubles is shown as 0 for its size.
     PyValue beta_cm = TRY(op_div(Pn, E));
     if (value_truthy(Pn) && TRY(below_normal(beta_cm)))
-        beta_cm = TRY(shown_as_zero("beta_cm", "beta_cm = |P|/E", TRY(log10_size(Pn)) - TRY(log10_size(E)),
+        beta_cm = TRY(shown_as_zero(run, "beta_cm", "beta_cm = |P|/E", TRY(log10_size(Pn)) - TRY(log10_size(E)),
                                     {"give a larger total momentum or smaller energies",
                                      {{{"p1", Toward::Larger}, {"E1", Toward::Smaller}}}}));
     return finish_outputs(DictItems(4).add(str("M"), M)

@@ -38,11 +38,11 @@ Result<PyValue> einstein_energy_eV(const PyValue& theta_E, const PyValue& quanta
 // Far above theta_E (x = theta_E/T below 1e-150) the oscillator is classical to double precision: n =
 // 1/x - 1/2 + x/12 is T/theta_E, the mean energy k_B T, C/k = 1 - x^2/12 is 1, and S/k = 1 - ln x. n alone
 // can pass the largest double (T above 1.8e308 theta_E): it is not asked for, and is then left out.
-Result<PyValue> einstein_classical(const PyValue& theta_E, const PyValue& T) {
+Result<PyValue> einstein_classical(RunContext& run, const PyValue& theta_E, const PyValue& T) {
     const PyValue ratio = TRY(op_div(T, theta_E));
     const PyValue n = TRY(is_finite(ratio))
                           ? ratio
-                          : TRY(left_out("n_mean", "the mean occupation n = T/theta_E", TRY(log10_size(T)) - TRY(log10_size(theta_E)),
+                          : TRY(left_out(run, "n_mean", "the mean occupation n = T/theta_E", TRY(log10_size(T)) - TRY(log10_size(theta_E)),
                                          {"give a lower temperature or a higher Einstein temperature",
                                           {{{"T", Toward::Smaller}, {"theta_E", Toward::Larger}}}}));
     const PyValue U_eV = TRY(op_div(TRY(op_mul(TRY(const_k_b()), T)), TRY(const_e())));
@@ -66,14 +66,14 @@ constexpr double kSmallestDebyeRatio = 1e-7;
 // 3 I/x^3 = 1 - x^2/20 + x^4/560 - ...: below x = 1e-7 the third term lies under 2e-31, and C_V is 3R to
 // double precision. The integral I itself, x^3/3 times the same factor, leaves the normal doubles once x^3
 // does (T above about 3.5e102 theta_D): it is not asked for, and is then shown as 0 for its size.
-Result<PyValue> debye_far_above(const PyValue& T, const PyValue& theta_D, const PyValue& x) {
+Result<PyValue> debye_far_above(RunContext& run, const PyValue& T, const PyValue& theta_D, const PyValue& x) {
     const PyValue C3 = TRY(op_sub(PyValue::integer(1), TRY(op_div(TRY(op_mul(x, x)), PyValue::integer(20)))));
     const PyValue C_molar = TRY(op_mul(TRY(op_mul(PyValue::integer(3), TRY(const_gas_r()))), C3));
     PyValue I = TRY(op_mul(TRY(op_div(TRY(op_mul(TRY(op_mul(x, x)), x)), PyValue::integer(3))), C3));
     if (TRY(below_normal(I))) {
         // From the inputs' sizes, as x itself may have left the normal doubles.
         const double size = 3 * (TRY(log10_size(theta_D)) - TRY(log10_size(T))) - std::log10(3.0);
-        I = TRY(shown_as_zero("debye_integral", "the Debye integral, about (theta_D/T)^3/3,", size,
+        I = TRY(shown_as_zero(run, "debye_integral", "the Debye integral, about (theta_D/T)^3/3,", size,
                               {"give a lower temperature or a higher Debye temperature",
                                {{{"T", Toward::Smaller}, {"theta_D", Toward::Larger}}}}));
     }
@@ -82,12 +82,12 @@ Result<PyValue> debye_far_above(const PyValue& T, const PyValue& theta_D, const 
 
 }  // namespace
 
-Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
+Result<PyValue> compute_einstein_oscillator(RunContext& run, PyValue theta_E, PyValue T) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(theta_E, zero)) || TRY(op_le(T, zero)))
         return value_error("the Einstein temperature and the temperature must be positive");
     const PyValue x = TRY(op_div(theta_E, T));
-    if (TRY(op_lt(x, PyValue::floating(kSmallestEinsteinRatio)))) return einstein_classical(theta_E, T);
+    if (TRY(op_lt(x, PyValue::floating(kSmallestEinsteinRatio)))) return einstein_classical(run, theta_E, T);
     // n = 1/(e^x - 1), about e^-x and the smallest of the outputs once x is large (C/k, S/k and C_molar
     // are about x^2 e^-x, (x + 1) e^-x and 3R x^2 e^-x): beyond the bound it leaves the normal doubles, and
     // soon rounds to 0, though no output is 0 at any temperature. There the heat capacity, asked for, is
@@ -102,19 +102,19 @@ Result<PyValue> compute_einstein_oscillator(PyValue theta_E, PyValue T) {
         const double decay = TRY(is_infinite(x)) ? -std::numeric_limits<double>::infinity() : TRY(log10_of_exp_minus(x));
         const double C_size = std::isfinite(decay) ? 2 * TRY(log10_size(x)) + decay : decay;
         if (C_size + TRY(log10_size(three_R)) < kLog10SmallestNormal)
-            return too_small_error("the molar heat capacity 3 R x^2 e^x/(e^x - 1)^2 in J/(mol K)",
+            return too_small_error(run, "the molar heat capacity 3 R x^2 e^x/(e^x - 1)^2 in J/(mol K)",
                                    C_size + TRY(log10_size(three_R)), warmer);
         PyValue C = TRY(call_math_function("exp", TRY(op_sub(TRY(op_mul(PyValue::integer(2), log_x)), x))));
         // 3R x^2 e^-x with 3R inside the exponent: it keeps its digits wherever it is a normal double.
         const PyValue log_3R_x2 = TRY(op_add(TRY(call_math_function("log", three_R)), TRY(op_mul(PyValue::integer(2), log_x))));
         const PyValue C_molar = TRY(call_math_function("exp", TRY(op_sub(log_3R_x2, x))));
-        if (TRY(below_normal(C))) C = TRY(shown_as_zero("C_over_k", "the heat capacity C/k_B", C_size, warmer));
+        if (TRY(below_normal(C))) C = TRY(shown_as_zero(run, "C_over_k", "the heat capacity C/k_B", C_size, warmer));
         PyValue S = TRY(call_math_function("exp", TRY(op_sub(TRY(call_math_function("log1p", x)), x))));
         if (TRY(below_normal(S)))
-            S = TRY(shown_as_zero("S_over_k", "the entropy S/k_B",
+            S = TRY(shown_as_zero(run, "S_over_k", "the entropy S/k_B",
                                   std::isfinite(decay) ? TRY(log10_size(TRY(op_add(x, PyValue::integer(1))))) + decay : decay,
                                   warmer));
-        const PyValue n = TRY(shown_as_zero("n_mean", "the mean occupation n = 1/(e^x - 1), x = theta_E/T,", decay, warmer));
+        const PyValue n = TRY(shown_as_zero(run, "n_mean", "the mean occupation n = 1/(e^x - 1), x = theta_E/T,", decay, warmer));
         const PyValue U_eV = TRY(einstein_energy_eV(theta_E, PyValue::floating(0.5)));
         return finish_outputs(make_dict({{str("n_mean"), n},
                                          {str("U_eV"), U_eV},
@@ -173,7 +173,7 @@ Result<PyValue> debye_quadrature(const PyValue& x, const PyValue& integrand) {
     return builtin_float(q);
 }
 
-Result<PyValue> compute_debye_heat_capacity(PyValue T, PyValue theta_D) {
+Result<PyValue> compute_debye_heat_capacity(RunContext& run, PyValue T, PyValue theta_D) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(T, zero)) || TRY(op_le(theta_D, zero)))
         return value_error("the temperature and the Debye temperature must be positive");
@@ -181,7 +181,7 @@ Result<PyValue> compute_debye_heat_capacity(PyValue T, PyValue theta_D) {
     const PyValue x = TRY(op_div(theta_D, T));
     if (TRY(op_lt(PyValue::integer(600), x)))
         return value_error("T is below theta_D/600: use the T^3 law (the integral equals 4 pi^4/15 to double precision)");
-    if (TRY(op_lt(x, PyValue::floating(kSmallestDebyeRatio)))) return debye_far_above(T, theta_D, x);
+    if (TRY(op_lt(x, PyValue::floating(kSmallestDebyeRatio)))) return debye_far_above(run, T, theta_D, x);
 
     const PyValue I = TRY(debye_quadrature(x, make_function(debye_integrand)));
 

@@ -11,7 +11,7 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_spin_half_measurement(PyValue theta, PyValue phi, PyValue theta_n, PyValue phi_n) {
+Result<PyValue> compute_spin_half_measurement(RunContext&, PyValue theta, PyValue phi, PyValue theta_n, PyValue phi_n) {
     // 0 <= angle <= pi as a chain: a NaN breaks it. Only the polar angles are bounded; an azimuth acts
     // through its sine and cosine alone.
     for (const auto& [angle, name] : {std::pair{&theta, "theta"}, std::pair{&theta_n, "theta_n"}}) {

@@ -24,7 +24,7 @@ Result<PyValue> factorial_product(std::initializer_list<PyValue> args) {
 
 }  // namespace
 
-Result<PyValue> compute_spin_rotation_wigner_d(PyValue j_in, PyValue mp_in, PyValue m_in, PyValue beta) {
+Result<PyValue> compute_spin_rotation_wigner_d(RunContext&, PyValue j_in, PyValue mp_in, PyValue m_in, PyValue beta) {
     const PyValue j = TRY(require_half_integer(j_in, str("j")));
     const PyValue m = TRY(require_half_integer(m_in, str("m")));
     const PyValue mp = TRY(require_half_integer(mp_in, str("mp")));

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "lib.h"
+#include "procedures/params.h"
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
 #include "runtime/py_builtins.h"
@@ -18,6 +19,12 @@ namespace quantum_physics {
 using namespace vorn;
 
 namespace {
+
+// The inputs read as typed.
+constexpr ParamSlot kEnergy = param_slot(params::barrier_transmission, "E");
+constexpr ParamSlot kHeight = param_slot(params::barrier_transmission, "V0");
+constexpr ParamSlot kWidth = param_slot(params::barrier_transmission, "a");
+constexpr ParamSlot kMass = param_slot(params::barrier_transmission, "m");
 
 // The inverse of the smallest normal double: the bound of g in a transmission 1/(1 + g) that keeps its
 // digits.
@@ -30,11 +37,11 @@ constexpr SizeAdvice kThickBarrierAdvice{"give a higher energy, a narrower barri
 // The refusal of a thick barrier's T, r/(1 + r) with r = 16 E (V0 - E)/V0^2 e^-2x/(1 - e^-2x)^2, from the
 // logarithms of its factors (x above 30, where 1 - e^-2x is 1 to the doubles' precision): the prefactor
 // and the decay each may be what takes it below the normal doubles.
-Result<PyValue> refuse_thick_barrier(const PyValue& E, const PyValue& V0, const PyValue& deficit,
+Result<PyValue> refuse_thick_barrier(RunContext& run, const PyValue& E, const PyValue& V0, const PyValue& deficit,
                                      const PyValue& x) {
     const double prefactor = TRY(log10_size(PyValue::integer(16))) + TRY(log10_size(E)) + TRY(log10_size(deficit)) -
                              2 * TRY(log10_size(V0));
-    return too_small_error(kThickBarrierTransmission, prefactor + TRY(log10_of_exp_minus(TRY(op_mul(PyValue::integer(2), x)))),
+    return too_small_error(run, kThickBarrierTransmission, prefactor + TRY(log10_of_exp_minus(TRY(op_mul(PyValue::integer(2), x)))),
                            kThickBarrierAdvice);
 }
 
@@ -44,8 +51,8 @@ constexpr double kNearTopShare = 1.0 / 64;
 
 // sqrt(2 m |gap|)/hbar = sqrt(2 m |gap|) 2 pi/h at `bits`, for an energy gap held at that precision: the
 // mass as typed, h as its decimal.
-Result<BigFloat> wave_number(BigFloat gap, const PyValue& m, std::uint64_t bits) {
-    const BigFloat mass = exact_to_bits(exact_input("m", TRY(value_to_f64(m))), bits);
+Result<BigFloat> wave_number(const RunContext& run, BigFloat gap, const PyValue& m, std::uint64_t bits) {
+    const BigFloat mass = exact_to_bits(run.exact_input(kMass, TRY(value_to_f64(m))), bits);
     const BigFloat h = exact_to_bits(decimal_of(TRY(value_to_f64(TRY(const_h())))), bits);
     const BigFloat two_pi = exact_to_bits(PiRational{2, 1}, bits);
     mpfr_abs(gap.get(), gap.get(), MPFR_RNDN);
@@ -68,16 +75,16 @@ struct TopGap {
 // side of the top and kappa or k are those of the energies given. Where it lies below the normal doubles
 // (energies near 1e-300 J a hair apart) its double keeps a few digits, and the root is formed from the
 // exact difference as well.
-Result<TopGap> height_over_energy(const PyValue& E, const PyValue& V0, const PyValue& m) {
+Result<TopGap> height_over_energy(const RunContext& run, const PyValue& E, const PyValue& V0, const PyValue& m) {
     const PyValue difference = TRY(op_sub(V0, E));
     const double E_f = TRY(value_to_f64(E)), V0_f = TRY(value_to_f64(V0));
     if (!(std::fabs(TRY(value_to_f64(difference))) < std::max(E_f, V0_f) * kNearTopShare))
         return TopGap{difference, std::nullopt};
     constexpr std::uint64_t kBits = 128;
-    BigFloat exact = exact_difference_to_bits(exact_input("V0", V0_f), exact_input("E", E_f), kBits);
+    BigFloat exact = exact_difference_to_bits(run.exact_input(kHeight, V0_f), run.exact_input(kEnergy, E_f), kBits);
     TopGap gap{PyValue::floating(mpfr_get_d(exact.get(), MPFR_RNDN)), std::nullopt};
     if (mpfr_zero_p(exact.get()) || TRY(is_normal(gap.deficit))) return gap;
-    const BigFloat root = TRY(wave_number(std::move(exact), m, kBits));
+    const BigFloat root = TRY(wave_number(run, std::move(exact), m, kBits));
     gap.root = mpfr_get_d(root.get(), MPFR_RNDN);
     return gap;
 }
@@ -86,7 +93,7 @@ Result<TopGap> height_over_energy(const PyValue& E, const PyValue& V0, const PyV
 // lost digits to its roundings, and past 2^53 rad every digit: there both are formed from the inputs as
 // typed and h = 2 pi hbar, at a precision that keeps 80 bits after the whole turns are taken off.
 // A k a beyond the doubles has its size from k and a apart.
-Result<std::pair<PyValue, PyValue>> wave_phase(const PyValue& E, const PyValue& V0, const PyValue& a,
+Result<std::pair<PyValue, PyValue>> wave_phase(const RunContext& run, const PyValue& E, const PyValue& V0, const PyValue& a,
                                                const PyValue& m, const PyValue& x, const PyValue& wave_number_k) {
     const double E_f = TRY(value_to_f64(E)), V0_f = TRY(value_to_f64(V0)), a_f = TRY(value_to_f64(a)),
                  m_f = TRY(value_to_f64(m)), x_f = TRY(value_to_f64(x));
@@ -95,16 +102,16 @@ Result<std::pair<PyValue, PyValue>> wave_phase(const PyValue& E, const PyValue& 
     if (!bits || !std::isfinite(E_f) || !std::isfinite(a_f) || !std::isfinite(m_f))
         return std::pair{x, TRY(call_math_function("sin", x))};
     const std::uint64_t working = *bits + 8;
-    BigFloat k = TRY(wave_number(exact_difference_to_bits(exact_input("E", E_f), exact_input("V0", V0_f), working),
+    BigFloat k = TRY(wave_number(run, exact_difference_to_bits(run.exact_input(kEnergy, E_f), run.exact_input(kHeight, V0_f), working),
                                  m, working));
-    const BigFloat width = exact_to_bits(exact_input("a", a_f), working);
+    const BigFloat width = exact_to_bits(run.exact_input(kWidth, a_f), working);
     mpfr_mul(k.get(), k.get(), width.get(), MPFR_RNDN);
     return std::pair{PyValue::floating(mpfr_get_d(k.get(), MPFR_RNDN)), PyValue::floating(phase_sin(k))};
 }
 
 }  // namespace
 
-Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, PyValue m) {
+Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue V0, PyValue a, PyValue m) {
     const PyValue zero = PyValue::integer(0), one = PyValue::integer(1), two = PyValue::integer(2);
     if (TRY(op_le(E, zero)) || TRY(op_le(V0, zero)) || TRY(op_le(a, zero)) || TRY(op_le(m, zero)))
         return value_error("the energy, barrier height, width and mass must be positive");
@@ -112,7 +119,7 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
     if (TRY(op_lt(PyValue::floating(1e150), V0))) return value_error("the barrier height must be at most 1e150 J");
 
     // q2 = 2m(V0 - E)/hbar^2: positive below the top, zero at it, negative above it.
-    const TopGap gap = TRY(height_over_energy(E, V0, m));
+    const TopGap gap = TRY(height_over_energy(run, E, V0, m));
     const PyValue& deficit = gap.deficit;
     const PyValue hbar2 = TRY(op_mul(TRY(const_hbar()), TRY(const_hbar())));
     const PyValue q2 = TRY(op_div(TRY(op_mul(TRY(op_mul(two, m)), deficit)), hbar2));
@@ -129,7 +136,7 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
     // Below the top kappa a is an output, but beyond the doubles T = 16 E (V0 - E)/V0^2 e^(-2 kappa a) has
     // long left the normal doubles: that is the refusal.
     if (below && TRY(is_infinite(x)))
-        return too_small_error(kThickBarrierTransmission, -std::numeric_limits<double>::infinity(), kThickBarrierAdvice);
+        return too_small_error(run, kThickBarrierTransmission, -std::numeric_limits<double>::infinity(), kThickBarrierAdvice);
 
     PyValue T, R;
     if (below && TRY(op_lt(PyValue::integer(30), x))) {
@@ -145,7 +152,7 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
                 ? TRY(op_div(numerator, V0_squared))
                 : TRY(op_mul(TRY(op_mul(sixteen, TRY(op_div(E, V0)))), TRY(op_div(deficit, V0))));
         // r is at most the prefactor times e^-60: a prefactor that is no normal double gives no T either.
-        if (!TRY(is_normal(prefactor))) return refuse_thick_barrier(E, V0, deficit, x);
+        if (!TRY(is_normal(prefactor))) return refuse_thick_barrier(run, E, V0, deficit, x);
         const PyValue decay = TRY(call_math_function("exp", TRY(op_mul(minus_two, x))));
         PyValue r;
         if (TRY(is_normal(decay))) {
@@ -157,10 +164,10 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
             // prefactor enters through the exponent, so r keeps its digits as long as it is normal.
             const PyValue exponent = TRY(op_sub(TRY(call_math_function("log", prefactor)), TRY(op_mul(two, x))));
             if (TRY(op_lt(exponent, PyValue::floating(kLogSmallestNormal))))
-                return refuse_thick_barrier(E, V0, deficit, x);
+                return refuse_thick_barrier(run, E, V0, deficit, x);
             r = TRY(call_math_function("exp", exponent));
         }
-        if (!TRY(is_normal(r))) return refuse_thick_barrier(E, V0, deficit, x);
+        if (!TRY(is_normal(r))) return refuse_thick_barrier(run, E, V0, deficit, x);
         const PyValue one_plus_r = TRY(op_add(one, r));
         T = TRY(op_div(r, one_plus_r));
         R = TRY(op_div(one, one_plus_r));
@@ -178,9 +185,9 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
             // k a beyond the doubles: sin(k a)/(k a) is 0 to far below a double's precision, and the width
             // term below, (k a)^2/(E - V0), is itself beyond the doubles; sin(k a) itself is not.
             s = PyValue::floating(0.0);
-            wave = TRY(wave_phase(E, V0, a, m, x, kappa)).second;
+            wave = TRY(wave_phase(run, E, V0, a, m, x, kappa)).second;
         } else {
-            const auto [phase, sine] = TRY(wave_phase(E, V0, a, m, x, kappa));
+            const auto [phase, sine] = TRY(wave_phase(run, E, V0, a, m, x, kappa));
             s = TRY(op_div(sine, phase));
             wave = sine;
         }
@@ -234,7 +241,7 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         // far below the barrier gets there in this form.
         if (TRY(op_lt(PyValue::floating(kLargestInverseNormal), g))) {
             const double size = TRY(size_of_g());
-            return too_small_error("the transmission probability T = 1/(1 + V0^2 sinh^2(kappa a)/(4 E (V0 - E)))",
+            return too_small_error(run, "the transmission probability T = 1/(1 + V0^2 sinh^2(kappa a)/(4 E (V0 - E)))",
                                    -size, {"give a higher energy or a narrower barrier",
                                              {{{"E", Toward::Larger}, {"a", Toward::Smaller}}}});
         }
@@ -244,7 +251,7 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         // R is g itself once g is small, and never 0: a low or thin barrier, or a light particle, takes it
         // below the normal doubles.
         if (TRY(below_normal(R))) {
-            R = TRY(shown_as_zero("R", "the reflection probability R", TRY(size_of_g()),
+            R = TRY(shown_as_zero(run, "R", "the reflection probability R", TRY(size_of_g()),
                                   {"give a higher or wider barrier or a heavier particle",
                                    {{{"V0", Toward::Larger}, {"a", Toward::Larger}, {"m", Toward::Larger}}}}));
         }
@@ -253,7 +260,7 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
     // Below the top kappa a is never 0 (above it there is no decay constant, and 0 is shown).
     PyValue kappa_a = below ? x : PyValue::floating(0.0);
     if (below && TRY(below_normal(x)))
-        kappa_a = TRY(shown_as_zero("kappa_a", "kappa a", TRY(log10_size(kappa)) + TRY(log10_size(a)),
+        kappa_a = TRY(shown_as_zero(run, "kappa_a", "kappa a", TRY(log10_size(kappa)) + TRY(log10_size(a)),
                                     {"give a wider barrier or a heavier particle",
                                      {{{"a", Toward::Larger}, {"m", Toward::Larger}}}}));
     const char* regime = TRY(op_lt(zero, deficit)) ? "tunnelling (E < V0)"
@@ -263,7 +270,7 @@ Result<PyValue> compute_barrier_transmission(PyValue E, PyValue V0, PyValue a, P
         make_dict({{str("T"), T}, {str("R"), R}, {str("kappa_a"), kappa_a}, {str("regime"), str(regime)}}));
 }
 
-Result<PyValue> compute_step_potential(PyValue E, PyValue V0) {
+Result<PyValue> compute_step_potential(RunContext& run, PyValue E, PyValue V0) {
     const PyValue zero = PyValue::integer(0), one = PyValue::integer(1), two = PyValue::integer(2);
     // 0 < x rather than x <= 0: a NaN is refused too.
     if (!(TRY(op_lt(zero, E)) && TRY(op_lt(zero, V0))))
@@ -287,7 +294,7 @@ Result<PyValue> compute_step_potential(PyValue E, PyValue V0) {
         // Never 0 above the step: below the normal doubles R is refused.
         if (TRY(below_normal(R))) {
             const double size = 2 * (TRY(log10_size(V0)) - TRY(log10_size(E)) - 2 * TRY(log10_size(one_plus_r)));
-            R = TRY(shown_as_zero("R", "the reflection probability R", size,
+            R = TRY(shown_as_zero(run, "R", "the reflection probability R", size,
                                   {"give an energy closer to the step height", {{{"E", Toward::Smaller}}}}));
         }
     } else {
@@ -311,7 +318,7 @@ Result<PyValue> field_emission_width(const PyValue& W, const PyValue& F, bool we
 
 }  // namespace
 
-Result<PyValue> compute_wkb_field_emission(PyValue W, PyValue F) {
+Result<PyValue> compute_wkb_field_emission(RunContext& run, PyValue W, PyValue F) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(W, zero)) || TRY(op_le(F, zero)))
         return value_error("the barrier height (work function) and the field must be positive");
@@ -343,7 +350,7 @@ Result<PyValue> compute_wkb_field_emission(PyValue W, PyValue F) {
     // T = e^-X leaves the normal doubles beyond the bound: it is shown as 0, its size from X, as log10_T.
     PyValue T = TRY(call_math_function("exp", TRY(op_neg(X))));
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), X)))
-        T = TRY(shown_as_zero("T", "the tunnelling probability T = exp(-exponent)", TRY(log10_of_exp_minus(X)),
+        T = TRY(shown_as_zero(run, "T", "the tunnelling probability T = exp(-exponent)", TRY(log10_of_exp_minus(X)),
                               {"give a lower barrier or a stronger field",
                                {{{"W", Toward::Smaller}, {"F", Toward::Larger}}}}));
     // From X, not from T: it keeps the order of magnitude after T has underflowed to 0.
@@ -366,15 +373,15 @@ Result<PyValue> compute_wkb_field_emission(PyValue W, PyValue F) {
                                      1.5 * TRY(log10_size(W)) + per_field;
         const double width_size = TRY(log10_size(W)) - TRY(log10_size(TRY(const_e_alt()))) + per_field;
         if (TRY(below_normal(X)))
-            X = TRY(shown_as_zero("exponent", "the exponent 4 sqrt(2 m) W^1.5/(3 e hbar F)", exponent_size,
+            X = TRY(shown_as_zero(run, "exponent", "the exponent 4 sqrt(2 m) W^1.5/(3 e hbar F)", exponent_size,
                                   higher_or_weaker));
         if (TRY(below_normal(log10_T)))
-            log10_T = TRY(shown_as_zero("log10_T", "log10_T = -exponent/ln 10",
+            log10_T = TRY(shown_as_zero(run, "log10_T", "log10_T = -exponent/ln 10",
                                         exponent_size - TRY(log10_size(ln10)), higher_or_weaker));
         if (TRY(below_normal(width)))
-            width = TRY(shown_as_zero("width", "the barrier's width W/(e F) in m", width_size, higher_or_weaker));
+            width = TRY(shown_as_zero(run, "width", "the barrier's width W/(e F) in m", width_size, higher_or_weaker));
         if (TRY(below_normal(width_nm)))
-            width_nm = TRY(shown_as_zero("width_nm", "the barrier's width W/(e F) in nm", width_size + 9,
+            width_nm = TRY(shown_as_zero(run, "width_nm", "the barrier's width W/(e F) in nm", width_size + 9,
                                          higher_or_weaker));
     }
     return finish_outputs(make_dict({{str("exponent"), X},

@@ -22,7 +22,7 @@ struct TwoLevelValues {
 // Every output that has left the normal doubles shown as 0 for its size: its own where it is still a
 // double that keeps its digits, else the size its formula gives in logarithms, e^-x entering through its
 // exponent. The ratio, asked for, refuses the answer there.
-Result<bool> show_small_two_level(TwoLevelValues& v) {
+Result<bool> show_small_two_level(RunContext& run, TwoLevelValues& v) {
     const auto size = [](const PyValue& value, double formula) -> Result<double> {
         if (TRY(is_normal(value))) return log10_size(value);
         return formula;
@@ -61,13 +61,13 @@ Result<bool> show_small_two_level(TwoLevelValues& v) {
         {&v.S, "S_over_k", S, "the entropy S/k_B", hotter},
     };
     for (const Small& o : outputs)
-        if (TRY(below_normal(*o.value))) *o.value = TRY(shown_as_zero(o.output, o.what, o.size, o.advice));
+        if (TRY(below_normal(*o.value))) *o.value = TRY(shown_as_zero(run, o.output, o.what, o.size, o.advice));
     return true;
 }
 
 }  // namespace
 
-Result<PyValue> compute_two_level_thermodynamics(PyValue dE, PyValue T, PyValue g0, PyValue g1) {
+Result<PyValue> compute_two_level_thermodynamics(RunContext& run, PyValue dE, PyValue T, PyValue g0, PyValue g1) {
     const PyValue zero = PyValue::integer(0), one = PyValue::integer(1);
     if (TRY(op_le(dE, zero)) || TRY(op_le(T, zero)) || TRY(op_lt(g0, one)) || TRY(op_lt(g1, one)))
         return value_error("the gap and temperature must be positive and the degeneracies at least 1");
@@ -110,7 +110,7 @@ Result<PyValue> compute_two_level_thermodynamics(PyValue dE, PyValue T, PyValue 
     TwoLevelValues v{dE, x, g0, g1, Z, p0, p1, ratio, U_eV, C, S};
     for (const PyValue* output : std::initializer_list<const PyValue*>{&p0, &p1, &ratio, &U_eV, &C, &S}) {
         if (TRY(below_normal(*output))) {
-            TRY(show_small_two_level(v));
+            TRY(show_small_two_level(run, v));
             break;
         }
     }

@@ -48,7 +48,7 @@ constexpr SizeAdvice kWiderInterval{"give a wider interval or a narrower box",
 
 }  // namespace
 
-Result<PyValue> compute_infinite_well_levels(PyValue m, PyValue L, PyValue n) {
+Result<PyValue> compute_infinite_well_levels(RunContext& run, PyValue m, PyValue L, PyValue n) {
     const PyValue two = PyValue::integer(2);
     TRY(require_mass_and_width(m, L));
     TRY(require_positive_whole(n, str("n")));
@@ -79,7 +79,7 @@ Result<PyValue> compute_infinite_well_levels(PyValue m, PyValue L, PyValue n) {
     const SizeAdvice deeper{"give a narrower box or a lighter particle", {{{"L", Toward::Smaller}, {"m", Toward::Smaller}}}};
     const auto level = [&](bool ground, std::optional<PyValue> formed, std::string_view output, std::string_view what,
                            bool in_eV) -> Result<PyValue> {
-        return product_output(output, what, formed,
+        return product_output(run, output, what, formed,
                               {{ground ? one : n, 2, ground ? "" : "n"}, {pi_hbar, 2}, {two, -1}, {m, -1, "m"},
                                {L, -2, "L"}, {in_eV ? e : one, -1}},
                               &deeper);
@@ -91,9 +91,9 @@ Result<PyValue> compute_infinite_well_levels(PyValue m, PyValue L, PyValue n) {
     const PyValue E1_eV = TRY(level(true, E1_normal ? std::optional(TRY(op_div(E1_formed, e))) : std::nullopt, "E1_eV",
                                     "the ground level (pi hbar/L)^2/(2 m) in eV", true));
     const SizeAdvice narrower{"give a narrower box", {{{"L", Toward::Smaller}}}};
-    const PyValue p = TRY(product_output("p", "the momentum n pi hbar/L in kg m/s", p_formed,
+    const PyValue p = TRY(product_output(run, "p", "the momentum n pi hbar/L in kg m/s", p_formed,
                                          {{n, 1, "n"}, {pi_hbar}, {L, -1, "L"}}, &narrower));
-    const PyValue wavelength = TRY(product_output("wavelength", "the wavelength 2 L/n in m", wavelength_formed,
+    const PyValue wavelength = TRY(product_output(run, "wavelength", "the wavelength 2 L/n in m", wavelength_formed,
                                                   {{two}, {L, 1, "L"}, {n, -1, "n"}}));
     return finish_outputs(DictItems(5).add(str("E"), E)
                                       .add(str("E_eV"), E_eV)
@@ -103,7 +103,7 @@ Result<PyValue> compute_infinite_well_levels(PyValue m, PyValue L, PyValue n) {
                                       .dict());
 }
 
-Result<PyValue> compute_infinite_well_transition(PyValue m, PyValue L, PyValue n_upper, PyValue n_lower) {
+Result<PyValue> compute_infinite_well_transition(RunContext& run, PyValue m, PyValue L, PyValue n_upper, PyValue n_lower) {
     TRY(require_mass_and_width(m, L));
     TRY(require_positive_whole(n_lower, str("n_lower")));
     if (TRY(op_le(n_upper, n_lower))) return value_error("the upper level must lie above the lower level");
@@ -134,14 +134,14 @@ Result<PyValue> compute_infinite_well_transition(PyValue m, PyValue L, PyValue n
                                 {{{"L", Toward::Larger}, {"m", Toward::Larger}, {"n_upper", Toward::Smaller}}}};
         const PyValue h = TRY(const_h()), hc = TRY(op_mul(TRY(const_h()), TRY(const_c())));
         const PyValue e = TRY(const_e()), nm = PyValue::floating(1000000000.0);
-        const PyValue f = TRY(product_output("f", "the frequency dE/h in Hz", f_formed, {{dE, 1, "n_upper"}, {h, -1}}));
-        const PyValue lam = TRY(product_output("lam", "the wavelength h c/dE in m", lam_formed,
+        const PyValue f = TRY(product_output(run, "f", "the frequency dE/h in Hz", f_formed, {{dE, 1, "n_upper"}, {h, -1}}));
+        const PyValue lam = TRY(product_output(run, "lam", "the wavelength h c/dE in m", lam_formed,
                                                {{hc}, {dE, -1, "n_upper"}}, &weaker));
         const PyValue lambda_nm =
-            TRY(product_output("lambda_nm", "the wavelength h c/dE in nm",
+            TRY(product_output(run, "lambda_nm", "the wavelength h c/dE in nm",
                                TRY(is_normal(lam_formed)) ? std::optional(TRY(op_mul(lam_formed, nm))) : std::nullopt,
                                {{hc}, {nm}, {dE, -1, "n_upper"}}, &weaker));
-        const PyValue E_photon_eV = TRY(product_output("E_photon_eV", "the photon energy in eV", TRY(op_div(dE, e)),
+        const PyValue E_photon_eV = TRY(product_output(run, "E_photon_eV", "the photon energy in eV", TRY(op_div(dE, e)),
                                                        {{dE, 1, "n_upper"}, {e, -1}}));
         return finish_outputs(DictItems(4).add(str("E_photon_eV"), E_photon_eV)
                                           .add(str("lam"), lam)
@@ -169,16 +169,16 @@ Result<PyValue> compute_infinite_well_transition(PyValue m, PyValue L, PyValue n
     const double dE_size = TRY(value_to_f64(log_dE)) / std::log(10.0);
     PyValue E_photon_eV = TRY(call_math_function("exp", TRY(op_sub(log_dE, TRY(ln(TRY(const_e())))))));
     if (TRY(below_normal(E_photon_eV)))
-        E_photon_eV = TRY(shown_as_zero("E_photon_eV", "the photon energy in eV", dE_size - TRY(log10_size(TRY(const_e()))),
+        E_photon_eV = TRY(shown_as_zero(run, "E_photon_eV", "the photon energy in eV", dE_size - TRY(log10_size(TRY(const_e()))),
                                         stronger));
     PyValue f_shown = f_kept;
     if (TRY(below_normal(f_kept)))
-        f_shown = TRY(shown_as_zero("f", "the frequency in Hz", dE_size - TRY(log10_size(TRY(const_h()))), stronger));
+        f_shown = TRY(shown_as_zero(run, "f", "the frequency in Hz", dE_size - TRY(log10_size(TRY(const_h()))), stronger));
     return finish_outputs(
         DictItems(4).add(str("E_photon_eV"), E_photon_eV).add(str("lam"), lam).add(str("lambda_nm"), lambda_nm).add(str("f"), f_shown).dict());
 }
 
-Result<PyValue> compute_infinite_well_probability(PyValue n, PyValue L, PyValue x1, PyValue x2) {
+Result<PyValue> compute_infinite_well_probability(RunContext& run, PyValue n, PyValue L, PyValue x1, PyValue x2) {
     const PyValue zero = PyValue::integer(0), two = PyValue::integer(2);
     TRY(require_positive_whole(n, str("n")));
     // 0 <= x1 < x2 <= L link by link; a NaN breaks a link and is refused with the rest.
@@ -220,14 +220,14 @@ Result<PyValue> compute_infinite_well_probability(PyValue n, PyValue L, PyValue 
         const double bracket = TRY(is_normal(numerator)) ? TRY(log10_size(numerator))
                                                          : d_size + 2 * s_size + std::log10(0.5 + ratio * ratio / 6);
         if (TRY(below_normal(P)))
-            return too_small_error("the probability P between x1 and x2", bracket - n_pi_size, kWiderInterval);
-        classical_shown = TRY(shown_as_zero("classical", "the classical probability (x2 - x1)/L", d_size - n_pi_size,
+            return too_small_error(run, "the probability P between x1 and x2", bracket - n_pi_size, kWiderInterval);
+        classical_shown = TRY(shown_as_zero(run, "classical", "the classical probability (x2 - x1)/L", d_size - n_pi_size,
                                             kWiderInterval));
     }
     return finish_outputs(DictItems(2).add(str("P"), P).add(str("classical"), classical_shown).dict());
 }
 
-Result<PyValue> compute_infinite_well_uncertainty(PyValue n, PyValue L) {
+Result<PyValue> compute_infinite_well_uncertainty(RunContext& run, PyValue n, PyValue L) {
     const PyValue one = PyValue::integer(1), two = PyValue::integer(2);
     TRY(require_positive_whole(n, str("n")));
     if (TRY(op_le(L, PyValue::integer(0)))) return value_error("the width must be positive");
@@ -252,17 +252,17 @@ Result<PyValue> compute_infinite_well_uncertainty(PyValue n, PyValue L) {
     // 1e274 m), and one far narrower the spread dx, at least 0.18 L, and the centre L/2: none of them is asked
     // for, and each is then shown as 0 for its size. Their product over hbar, (dx/L) n pi, needs neither.
     const PyValue pi_hbar = TRY(op_mul(float_pi(), TRY(const_hbar())));
-    const PyValue dp = TRY(product_output("dp", "the momentum spread n pi hbar/L in kg m/s", TRY(level_momentum(n, L)),
+    const PyValue dp = TRY(product_output(run, "dp", "the momentum spread n pi hbar/L in kg m/s", TRY(level_momentum(n, L)),
                                           {{n, 1, "n"}, {pi_hbar}, {L, -1, "L"}}));
     const SizeAdvice wider{"give a wider box", {{{"L", Toward::Larger}}}};
     const bool spreads_normal = TRY(is_normal(dx)) && TRY(is_normal(dp));
     const PyValue product = spreads_normal ? TRY(op_div(TRY(op_mul(dx, dp)), TRY(const_hbar())))
                                            : TRY(op_mul(TRY(op_mul(dx_over_L, n)), float_pi()));
     if (TRY(below_normal(dx)))
-        dx = TRY(shown_as_zero("dx", "the position spread dx in m", TRY(log10_size(L)) + TRY(log10_size(dx_over_L)), wider));
+        dx = TRY(shown_as_zero(run, "dx", "the position spread dx in m", TRY(log10_size(L)) + TRY(log10_size(dx_over_L)), wider));
     PyValue x_mean = TRY(op_div(L, two));
     if (TRY(below_normal(x_mean)))
-        x_mean = TRY(shown_as_zero("x_mean", "the mean position L/2 in m", TRY(log10_size(L)) - std::log10(2.0), wider));
+        x_mean = TRY(shown_as_zero(run, "x_mean", "the mean position L/2 in m", TRY(log10_size(L)) - std::log10(2.0), wider));
 
     return finish_outputs(DictItems(5).add(str("x_mean"), x_mean)
                                       .add(str("dx"), dx)

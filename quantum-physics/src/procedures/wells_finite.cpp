@@ -89,7 +89,7 @@ Result<PyValue> bisect_root(const PyValue& f, PyValue lo, PyValue hi) {
     return op_mul(half, TRY(op_add(lo, hi)));
 }
 
-Result<PyValue> compute_finite_square_well(PyValue V0, PyValue a, PyValue m) {
+Result<PyValue> compute_finite_square_well(RunContext& run, PyValue V0, PyValue a, PyValue m) {
     const PyValue zero = PyValue::integer(0), one = PyValue::integer(1), two = PyValue::integer(2);
     if (TRY(op_le(V0, zero)) || TRY(op_le(a, zero)) || TRY(op_le(m, zero)))
         return value_error("the depth, width and mass must be positive");
@@ -99,7 +99,7 @@ Result<PyValue> compute_finite_square_well(PyValue V0, PyValue a, PyValue m) {
     const PyValue hbar = TRY(const_hbar());
     // z0 = (a/2) sqrt(2 m V0)/hbar, from its factors where 2 m V0 has left the normal doubles on the way;
     // a strength below them, never 0, is shown as 0.
-    const PyValue z0 = TRY(product_output("z0", "the strength z0 = (a/2) sqrt(2 m V0)/hbar",
+    const PyValue z0 = TRY(product_output(run, "z0", "the strength z0 = (a/2) sqrt(2 m V0)/hbar",
                                           TRY(op_div(TRY(op_mul(half_a, root)), hbar)),
                                           {{a, 1, "a"}, {PyValue::floating(0.5)}, {two, 0.5}, {m, 0.5, "m"},
                                            {V0, 0.5, "V0"}, {hbar, -1}}));

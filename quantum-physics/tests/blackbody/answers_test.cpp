@@ -57,7 +57,7 @@ TEST(BandFraction, HoldsItsDigitsAgainstMpmath) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.at(1));
         const auto number = [&](int column) { return std::strtod(r.at(column).c_str(), nullptr); };
-        const auto got = compute_blackbody_band_fraction(f(number(2)), f(number(3)), f(number(4)));
+        const auto got = compute_blackbody_band_fraction(direct_run(), f(number(2)), f(number(3)), f(number(4)));
         ASSERT_TRUE(got) << model_test::outcome_text(got);
         EXPECT_TRUE(model_test::twelve_digits(get_item(*got, str("F_band"))->as_float(), number(5)));
     }

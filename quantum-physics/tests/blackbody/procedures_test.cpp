@@ -56,28 +56,28 @@ TEST_F(BlackbodyProcedures, NaNPassesTheLessOrEqualGuards) {
     const char* const kBand = "Value: need 0 < lambda1 < lambda2 and T > 0";
     const char* const kPlanck = "Value: the wavelength and the temperature must be positive";
     const Case cases[] = {
-        {compute_wien_peak(f(kNaN)), "{'lambda_max': nan, 'lambda_max_nm': nan, 'nu_max': nan, 'b': 0.00289777195519}",
+        {compute_wien_peak(direct_run(), f(kNaN)), "{'lambda_max': nan, 'lambda_max_nm': nan, 'nu_max': nan, 'b': 0.00289777195519}",
          "b does not depend on T"},
-        {compute_wien_peak(f(-0.0)), "Value: the temperature must be positive", "minus zero is not positive"},
-        {compute_planck_spectral_radiance(f(kNaN), f(300.0)),
+        {compute_wien_peak(direct_run(), f(-0.0)), "Value: the temperature must be positive", "minus zero is not positive"},
+        {compute_planck_spectral_radiance(direct_run(), f(kNaN), f(300.0)),
          "{'B_lambda': nan, 'B_lambda_per_nm': nan, 'occupation': nan, 'x': nan}", "a NaN x takes expm1"},
-        {compute_planck_spectral_radiance(f(kNaN), f(0.0)), kPlanck, "NaN passes lam <= 0, T <= 0 holds"},
-        {compute_planck_spectral_radiance(f(0.0), f(kNaN)), kPlanck, "T is not looked at"},
-        {compute_stefan_boltzmann(f(kNaN), f(1.0), f(1.0)), "{'sigma': 5.67037441918e-08, 'M': nan, 'P': nan}",
+        {compute_planck_spectral_radiance(direct_run(), f(kNaN), f(0.0)), kPlanck, "NaN passes lam <= 0, T <= 0 holds"},
+        {compute_planck_spectral_radiance(direct_run(), f(0.0), f(kNaN)), kPlanck, "T is not looked at"},
+        {compute_stefan_boltzmann(direct_run(), f(kNaN), f(1.0), f(1.0)), "{'sigma': 5.67037441918e-08, 'M': nan, 'P': nan}",
          "a NaN temperature passes"},
-        {compute_stefan_boltzmann(f(1.0), f(1.0), f(kNaN)),
+        {compute_stefan_boltzmann(direct_run(), f(1.0), f(1.0), f(kNaN)),
          "{'sigma': 5.67037441918e-08, 'M': 5.67037441918e-08, 'P': nan}", "a NaN area passes"},
-        {compute_stefan_boltzmann(f(1.0), f(kNaN), f(1.0)),
+        {compute_stefan_boltzmann(direct_run(), f(1.0), f(kNaN), f(1.0)),
          "Value: T and A must be positive and the emissivity between 0 and 1",
          "the chained test refuses a NaN emissivity"},
-        {compute_photon_gas(f(kNaN)),
+        {compute_photon_gas(direct_run(), f(kNaN)),
          "{'u': nan, 'n': nan, 'mean_E_eV': nan, 'mean_E_over_kT': nan, 'pressure': nan}", ""},
-        {compute_blackbody_band_fraction(f(kNaN), f(1e-6), f(300.0)), kBand, "0 < NaN is false"},
-        {compute_blackbody_band_fraction(f(1e-6), f(kNaN), f(300.0)), kBand, "lam1 < NaN is false"},
-        {compute_blackbody_band_fraction(f(1e-6), f(1e-5), f(kNaN)),
+        {compute_blackbody_band_fraction(direct_run(), f(kNaN), f(1e-6), f(300.0)), kBand, "0 < NaN is false"},
+        {compute_blackbody_band_fraction(direct_run(), f(1e-6), f(kNaN), f(300.0)), kBand, "lam1 < NaN is false"},
+        {compute_blackbody_band_fraction(direct_run(), f(1e-6), f(1e-5), f(kNaN)),
          "{'F_band': nan, 'F_below_lam1': nan, 'F_below_lam2': nan, 'M_band': nan}",
          "a NaN x takes the Bernoulli series"},
-        {compute_blackbody_band_fraction(f(-1.0), f(kNaN), f(-1.0)), kBand, "lam2 and T are not looked at"},
+        {compute_blackbody_band_fraction(direct_run(), f(-1.0), f(kNaN), f(-1.0)), kBand, "lam2 and T are not looked at"},
     };
     expect_call_cases(cases);
 }
@@ -93,14 +93,14 @@ TEST_F(BlackbodyProcedures, AtTheEndsOfTheDoubleRangeAnAnswerOrARefusal) {
     const Case cases[] = {
         // x = h c/(lam k_B T) = 4.80e61 at 1e-66 m and 300 K: the occupation e^-x is 10^(-2.08e61), and the
         // radiance 2 h c^2/lam^5 times it, 1e346 times as large, the same to three digits.
-        {compute_planck_spectral_radiance(f(1e-66), f(300.0)),
+        {compute_planck_spectral_radiance(direct_run(), f(1e-66), f(300.0)),
          "Value: the spectral radiance in W/m^3 is about 10^(-2.08e+61), below 2.2e-308, too small for these numbers: "
          "give a wavelength nearer the peak of the spectrum or a higher temperature",
          "lam^5 would underflow to 0.0, where the occupation has long left the doubles"},
-        {compute_planck_spectral_radiance(f(1e100), f(1e-100)), kFaint,
+        {compute_planck_spectral_radiance(direct_run(), f(1e100), f(1e-100)), kFaint,
          "lam^5 beyond the doubles, and the radiance about 2 c k T/lam^4 below the normal doubles"},
-        {compute_stefan_boltzmann(f(1e100), f(1.0), f(1.0)), kExitance, "T^4 and e sigma T^4 beyond the doubles"},
-        {compute_stefan_boltzmann(f(1e100), f(1.0), f(1e-300)), kExitance,
+        {compute_stefan_boltzmann(direct_run(), f(1e100), f(1.0), f(1.0)), kExitance, "T^4 and e sigma T^4 beyond the doubles"},
+        {compute_stefan_boltzmann(direct_run(), f(1e100), f(1.0), f(1e-300)), kExitance,
          "the exitance is refused though e sigma A T^4 would be a double"},
     };
     expect_call_cases(cases);
@@ -129,21 +129,21 @@ TEST_F(BlackbodyProcedures, BoundsHoldWhereTheArithmeticWouldFail) {
     const char* const kZeros = "{'F_band': 0.0, 'F_below_lam1': 0.0, 'F_below_lam2': 0.0, 'M_band': 0.0}";
     // n = (2 zeta(3)/pi^2) (k_B T/(hbar c))^3 at 1e-111 K: 2.03e-326 (mpmath); at 5e-324 K: 2.5e-963.
     const Case cases[] = {
-        {compute_photon_gas(f(1e-111)),
+        {compute_photon_gas(direct_run(), f(1e-111)),
          "Value: the photon density n in m^-3 is about 1e-326, below 2.2e-308, too small for these numbers: give a "
          "higher temperature",
          "n would underflow to 0.0 and u/n divide by it"},
-        {compute_photon_gas(f(5e-324)),
+        {compute_photon_gas(direct_run(), f(5e-324)),
          "Value: the photon density n in m^-3 is about 1e-963, below 2.2e-308, too small for these numbers: give a "
          "higher temperature",
          "the smallest double"},
-        {compute_photon_gas(f(1e100)), "Value: the temperature must be at most 6.9e80 K", "(k_B T)^4 would overflow"},
-        {compute_photon_gas(f(1.7976931348623157e308)), "Value: the temperature must be at most 6.9e80 K",
+        {compute_photon_gas(direct_run(), f(1e100)), "Value: the temperature must be at most 6.9e80 K", "(k_B T)^4 would overflow"},
+        {compute_photon_gas(direct_run(), f(1.7976931348623157e308)), "Value: the temperature must be at most 6.9e80 K",
          "the largest double"},
-        {compute_blackbody_band_fraction(f(1e-160), f(1e-150), f(1e-145)), kZeros, "lam1 k_B T would underflow to 0"},
-        {compute_blackbody_band_fraction(f(1e-110), f(1e-100), f(1.0)), kZeros, "x^3 of x near 1.4e108 would overflow"},
-        {compute_blackbody_band_fraction(f(4e-7), f(7e-7), f(5e-324)), kZeros, "the coldest body the doubles hold"},
-        {compute_blackbody_band_fraction(f(1e-250), f(1e-240), f(1e100)), "Value: need T <= 1e77 K",
+        {compute_blackbody_band_fraction(direct_run(), f(1e-160), f(1e-150), f(1e-145)), kZeros, "lam1 k_B T would underflow to 0"},
+        {compute_blackbody_band_fraction(direct_run(), f(1e-110), f(1e-100), f(1.0)), kZeros, "x^3 of x near 1.4e108 would overflow"},
+        {compute_blackbody_band_fraction(direct_run(), f(4e-7), f(7e-7), f(5e-324)), kZeros, "the coldest body the doubles hold"},
+        {compute_blackbody_band_fraction(direct_run(), f(1e-250), f(1e-240), f(1e100)), "Value: need T <= 1e77 K",
          "T is compared with 1e77 K before the exponents"},
     };
     expect_call_cases(cases);
@@ -154,14 +154,14 @@ TEST_F(BlackbodyProcedures, BoundsHoldWhereTheArithmeticWouldFail) {
 // 5.67e-408, the power asked for; over 1e300 m^2 it is 5.67e-108, the exitance alone shown as 0),
 // (k_B T)^4 of the photon gas, whose mean energy over k_B T stays pi^4/(30 zeta(3)) however cold.
 TEST_F(BlackbodyProcedures, UnderflowsAreRefusedOrAvoided) {
-    EXPECT_EQ(outcome_text(compute_stefan_boltzmann(f(1e-100), f(1.0), f(1.0))),
+    EXPECT_EQ(outcome_text(compute_stefan_boltzmann(direct_run(), f(1e-100), f(1.0), f(1.0))),
               "Value: the radiated power e sigma A T^4 in W is about 1e-407, below 2.2e-308, too small for these "
               "numbers: give a higher temperature, a higher emissivity or a larger area");
-    EXPECT_EQ(outcome_text(compute_stefan_boltzmann(f(1e-100), f(1.0), f(1e300))),
+    EXPECT_EQ(outcome_text(compute_stefan_boltzmann(direct_run(), f(1e-100), f(1.0), f(1e300))),
               "{'sigma': 5.67037441918e-08, 'M': 0.0, 'P': 5.67037441918e-108}");
     constexpr double kMeanOverKT = 2.7011780329190639;  // pi^4/(30 zeta(3))
     for (double T : {1e-60, 1e-73}) {
-        const auto gas = compute_photon_gas(f(T));
+        const auto gas = compute_photon_gas(direct_run(), f(T));
         ASSERT_TRUE(gas) << T << ": " << outcome_text(gas);
         EXPECT_TRUE(model_test::twelve_digits(get_item(*gas, str("mean_E_over_kT"))->as_float(), kMeanOverKT)) << T;
         for (const char* positive : {"u", "n", "mean_E_eV", "pressure"})
@@ -221,8 +221,8 @@ TEST_F(BlackbodyProcedures, BandFractionOfTheWholeSpectrum) {
 TEST_F(BlackbodyProcedures, PlanckSwitchesToTheExponentialAbove700) {
     const double lam_at_700 = 2.055395539291334e-05, lam_above = 2.0553955392913336e-05;
     Result<PyValue> at, above;
-    const auto expm1_steps = steps_of([&] { at = compute_planck_spectral_radiance(f(lam_at_700), f(1.0)); });
-    const auto exp_steps = steps_of([&] { above = compute_planck_spectral_radiance(f(lam_above), f(1.0)); });
+    const auto expm1_steps = steps_of([&] { at = compute_planck_spectral_radiance(direct_run(), f(lam_at_700), f(1.0)); });
+    const auto exp_steps = steps_of([&] { above = compute_planck_spectral_radiance(direct_run(), f(lam_above), f(1.0)); });
     ASSERT_TRUE(at && above);
     EXPECT_EQ(expm1_steps, exp_steps + 1);
     EXPECT_EQ(outcome_text(at), outcome_text(above));
@@ -272,7 +272,7 @@ TEST(BernoulliNumbers, ThreadsComputingAtOnceAgree) {
     model_test::expect_threads_agree([] {
         std::string out;
         for (int k = 1; k <= 40; ++k)
-            out += outcome_text(compute_blackbody_band_fraction(f(1e-7 * k), f(2e-5 * k), f(300.0 * k)));
+            out += outcome_text(compute_blackbody_band_fraction(direct_run(), f(1e-7 * k), f(2e-5 * k), f(300.0 * k)));
         return out;
     });
 }

@@ -147,26 +147,26 @@ TEST(QubitProcedures, RefuseInTheirOrder) {
         std::string want;
         const char* why;
     } cases[] = {
-        {compute_grover_search(i(0), i(1), i(1)), "Value: the register must have 1 to 60 qubits", ""},
-        {compute_grover_search(i(61), i(0), i(-5)), "Value: the register must have 1 to 60 qubits",
+        {compute_grover_search(direct_run(), i(0), i(1), i(1)), "Value: the register must have 1 to 60 qubits", ""},
+        {compute_grover_search(direct_run(), i(61), i(0), i(-5)), "Value: the register must have 1 to 60 qubits",
          "the register first"},
-        {compute_grover_search(i(3), i(0), i(-5)), marked, "then the marked items"},
-        {compute_grover_search(i(60), i(INT64_MAX), i(0)), marked, "2 M beyond 64 bits stays exact"},
-        {compute_grover_search(i(2), i(1), i(-1)), "Value: the number of iterations must be between 0 and 10^7", ""},
-        {compute_grover_search(i(2), i(1), i(10'000'001)), "Value: the number of iterations must be between 0 and 10^7",
+        {compute_grover_search(direct_run(), i(3), i(0), i(-5)), marked, "then the marked items"},
+        {compute_grover_search(direct_run(), i(60), i(INT64_MAX), i(0)), marked, "2 M beyond 64 bits stays exact"},
+        {compute_grover_search(direct_run(), i(2), i(1), i(-1)), "Value: the number of iterations must be between 0 and 10^7", ""},
+        {compute_grover_search(direct_run(), i(2), i(1), i(10'000'001)), "Value: the number of iterations must be between 0 and 10^7",
          ""},
-        {compute_larmor_precession(str("proton"), f(0.0), f(-1.0)), field, "B = 0"},
-        {compute_larmor_precession(str("neutron"), f(-1.0), f(0.0)), field, "the field before the particle"},
-        {compute_larmor_precession(str("neutron"), f(1.0), f(0.0)), "Key: 'neutron'", "only the table's particles"},
-        {compute_chsh_bell_test(f(INFINITY), f(0.0), f(0.0), f(0.0)), "Value: math domain error",
+        {compute_larmor_precession(direct_run(), str("proton"), f(0.0), f(-1.0)), field, "B = 0"},
+        {compute_larmor_precession(direct_run(), str("neutron"), f(-1.0), f(0.0)), field, "the field before the particle"},
+        {compute_larmor_precession(direct_run(), str("neutron"), f(1.0), f(0.0)), "Key: 'neutron'", "only the table's particles"},
+        {compute_chsh_bell_test(direct_run(), f(INFINITY), f(0.0), f(0.0), f(0.0)), "Value: math domain error",
          "an infinite setting has no cosine"},
-        {compute_gate_rotation_axis(i(7)),
+        {compute_gate_rotation_axis(direct_run(), i(7)),
          "Value: give at least one gate (H, X, Y, Z, S, Sdg, T, Tdg, Rx(t), Ry(t), Rz(t), P(t))", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
 
     // A NaN angle passes through and violates nothing.
-    const auto nan = compute_chsh_bell_test(f(NAN), f(0.0), f(0.0), f(0.0));
+    const auto nan = compute_chsh_bell_test(direct_run(), f(NAN), f(0.0), f(0.0), f(0.0));
     ASSERT_TRUE(nan);
     EXPECT_TRUE(std::isnan(get_item(*nan, str("S"))->as_float()));
     EXPECT_EQ(outcome_text(get_item(*nan, str("violates"))), "'no'");
@@ -179,14 +179,14 @@ class GateBudget : public model_test::FreshBudget {};
 TEST_F(GateBudget, TwelveStepsForEachFixedGate) {
     auto steps = [](const char* text) {
         const std::uint64_t before = budget_counter();
-        EXPECT_TRUE(compute_gate_rotation_axis(str(text))) << text;
+        EXPECT_TRUE(compute_gate_rotation_axis(direct_run(), str(text))) << text;
         return budget_counter() - before;
     };
     EXPECT_EQ(steps("H S T X Y"), steps("H S T") + 24);
     set_budget_limit(budget_counter() + 50);
-    EXPECT_EQ(outcome_text(compute_gate_rotation_axis(make_str(std::string(200, 'H')))),
+    EXPECT_EQ(outcome_text(compute_gate_rotation_axis(direct_run(), make_str(std::string(200, 'H')))),
               "Value: cannot read the gate at 'HHHHHHHHHHHH'");
-    EXPECT_EQ(outcome_text(compute_gate_rotation_axis(str("H H H H H H H H"))), "Unsupported: work limit");
+    EXPECT_EQ(outcome_text(compute_gate_rotation_axis(direct_run(), str("H H H H H H H H"))), "Unsupported: work limit");
 }
 
 }  // namespace

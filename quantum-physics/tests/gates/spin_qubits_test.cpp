@@ -198,42 +198,42 @@ TEST(SpinQubitProcedures, RefuseInTheirOrder) {
         std::string want;
         const char* why;
     } cases[] = {
-        {compute_spin_half_measurement(f(NAN), f(0), f(0), f(0)), "Value: theta" + polar, "a NaN breaks the chain"},
-        {compute_spin_half_measurement(f(1), f(0), f(NAN), f(0)), "Value: theta_n" + polar, ""},
-        {compute_spin_half_measurement(f(4), f(0), f(-1), f(0)), "Value: theta" + polar, "theta first"},
-        {compute_spin_half_measurement(f(1), f(INFINITY), f(0), f(0)), "Value: math domain error",
+        {compute_spin_half_measurement(direct_run(), f(NAN), f(0), f(0), f(0)), "Value: theta" + polar, "a NaN breaks the chain"},
+        {compute_spin_half_measurement(direct_run(), f(1), f(0), f(NAN), f(0)), "Value: theta_n" + polar, ""},
+        {compute_spin_half_measurement(direct_run(), f(4), f(0), f(-1), f(0)), "Value: theta" + polar, "theta first"},
+        {compute_spin_half_measurement(direct_run(), f(1), f(INFINITY), f(0), f(0)), "Value: math domain error",
          "an infinite azimuth"},
-        {compute_qubit_state_bloch(f(NAN), f(0), f(0), f(0)), zero_state, "a NaN norm is not finite"},
-        {compute_qubit_state_bloch(f(INFINITY), f(0), f(0), f(0)), zero_state, "an infinite norm"},
-        {compute_qubit_state_bloch(f(2e154), f(0), f(0), f(0)),
+        {compute_qubit_state_bloch(direct_run(), f(NAN), f(0), f(0), f(0)), zero_state, "a NaN norm is not finite"},
+        {compute_qubit_state_bloch(direct_run(), f(INFINITY), f(0), f(0), f(0)), zero_state, "an infinite norm"},
+        {compute_qubit_state_bloch(direct_run(), f(2e154), f(0), f(0), f(0)),
          "{'p0': 1.0, 'p1': 0.0, 'x': 0.0, 'y': 0.0, 'z': 1.0, 'theta': 0.0, 'phi': 0.0, 'norm': 2e+154}",
          "one square would overflow: the parts are divided by the largest first"},
-        {compute_qubit_state_bloch(f(1.5e308), f(0), f(1.5e308), f(0)),
+        {compute_qubit_state_bloch(direct_run(), f(1.5e308), f(0), f(1.5e308), f(0)),
          "Value: the amplitudes are too large for these numbers: their norm must stay below 1.8e308",
          "the state is a double, its norm not"},
-        {compute_qubit_state_bloch(str("1"), f(0), f(0), f(0)), "Type: unsupported operand for complex",
+        {compute_qubit_state_bloch(direct_run(), str("1"), f(0), f(0), f(0)), "Type: unsupported operand for complex",
          "complex() of a text"},
-        {compute_qubit_fidelity(vec({0, 1}), vec({1, 0, 0, 0})), "Value: r needs three components", "r is read first"},
-        {compute_qubit_fidelity(vec({0, 0, 1}), vec({1, 0})), "Value: s needs three components", ""},
-        {compute_qubit_fidelity(make_list({str("x"), f(0), f(0)}), vec({1, 0, 0})),
+        {compute_qubit_fidelity(direct_run(), vec({0, 1}), vec({1, 0, 0, 0})), "Value: r needs three components", "r is read first"},
+        {compute_qubit_fidelity(direct_run(), vec({0, 0, 1}), vec({1, 0})), "Value: s needs three components", ""},
+        {compute_qubit_fidelity(direct_run(), make_list({str("x"), f(0), f(0)}), vec({1, 0, 0})),
          "Value: could not convert string to float: 'x'", "float() of each component"},
-        {compute_qubit_fidelity(vec({2, 0, 0}), vec({1, 0})), "Value: s needs three components",
+        {compute_qubit_fidelity(direct_run(), vec({2, 0, 0}), vec({1, 0})), "Value: s needs three components",
          "both are read before the lengths are tested"},
-        {compute_qubit_entropy_purity(vec({1, 0})), "Value: r needs three components", ""},
-        {compute_qubit_entropy_purity(f(1)), "Type: object has no len()", ""},
-        {compute_rabi_oscillation(f(0), f(0), f(-1)),
+        {compute_qubit_entropy_purity(direct_run(), vec({1, 0})), "Value: r needs three components", ""},
+        {compute_qubit_entropy_purity(direct_run(), f(1)), "Type: object has no len()", ""},
+        {compute_rabi_oscillation(direct_run(), f(0), f(0), f(-1)),
          "Value: the Rabi frequency must be positive and the time non-negative", ""},
-        {compute_single_qubit_circuit(str("2"), str("H"), PyValue::boolean(false)), "Key: '2'",
+        {compute_single_qubit_circuit(direct_run(), str("2"), str("H"), PyValue::boolean(false)), "Key: '2'",
          "a start that is no key"},
-        {compute_single_qubit_circuit(str("2"), str("Q"), PyValue::boolean(false)),
+        {compute_single_qubit_circuit(direct_run(), str("2"), str("Q"), PyValue::boolean(false)),
          "Value: cannot read the gate at 'Q'", "the text is read first"},
-        {compute_single_qubit_circuit(str("0"), i(7), PyValue::boolean(false)), gate_list, "a text is required"},
-        {compute_two_qubit_circuit(str("x"), str("H0"), PyValue::boolean(false)),
+        {compute_single_qubit_circuit(direct_run(), str("0"), i(7), PyValue::boolean(false)), gate_list, "a text is required"},
+        {compute_two_qubit_circuit(direct_run(), str("x"), str("H0"), PyValue::boolean(false)),
          "Value: invalid literal for int() with base 2: 'x'", ""},
-        {compute_two_qubit_circuit(i(3), str("H0"), PyValue::boolean(false)),
+        {compute_two_qubit_circuit(direct_run(), i(3), str("H0"), PyValue::boolean(false)),
          "Type: int() can't convert non-string with explicit base", ""},
-        {compute_two_qubit_circuit(str("100"), str("H0"), PyValue::boolean(false)), "Index: ", "index 4"},
-        {compute_two_qubit_circuit(str("x"), str("H2"), PyValue::boolean(false)), "Value: cannot read the gate at 'H2'",
+        {compute_two_qubit_circuit(direct_run(), str("100"), str("H0"), PyValue::boolean(false)), "Index: ", "index 4"},
+        {compute_two_qubit_circuit(direct_run(), str("x"), str("H2"), PyValue::boolean(false)), "Value: cannot read the gate at 'H2'",
          "the text is read first"},
     };
     for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
@@ -246,22 +246,22 @@ TEST(SpinQubitProcedures, TakeWhatPythonTakes) {
         return r ? outcome_text(get_item(*r, str(name))) : std::string();
     };
     // Ints and Bools are amplitudes like Floats.
-    EXPECT_EQ(output(compute_qubit_state_bloch(i(3), i(0), i(4), PyValue::boolean(false)), "x"), "0.96");
+    EXPECT_EQ(output(compute_qubit_state_bloch(direct_run(), i(3), i(0), i(4), PyValue::boolean(false)), "x"), "0.96");
     // A Tuple is a vector.
-    EXPECT_EQ(output(compute_qubit_entropy_purity(make_tuple({i(0), i(0), i(1)})), "S_bits"), "0.0");
+    EXPECT_EQ(output(compute_qubit_entropy_purity(direct_run(), make_tuple({i(0), i(0), i(1)})), "S_bits"), "0.0");
     // The start text is read by int(text, 2): blanks, a prefix, underscores, and a negative index that
     // counts from the end.
-    EXPECT_EQ(output(compute_two_qubit_circuit(str(" 0b1_0 "), str("I0"), PyValue::boolean(false)), "p10"), "1.0");
-    EXPECT_EQ(output(compute_two_qubit_circuit(str("-1"), str("I0"), PyValue::boolean(false)), "p11"), "1.0");
+    EXPECT_EQ(output(compute_two_qubit_circuit(direct_run(), str(" 0b1_0 "), str("I0"), PyValue::boolean(false)), "p10"), "1.0");
+    EXPECT_EQ(output(compute_two_qubit_circuit(direct_run(), str("-1"), str("I0"), PyValue::boolean(false)), "p11"), "1.0");
     // A NaN passes the Rabi sign tests and comes out as NaN, which the check withholds.
-    EXPECT_EQ(output(compute_rabi_oscillation(f(NAN), f(0), f(1)), "W"), "nan");
+    EXPECT_EQ(output(compute_rabi_oscillation(direct_run(), f(NAN), f(0), f(1)), "W"), "nan");
 }
 
 // The start states are shared by every run of a thread: a circuit works on a copy.
 TEST(SpinQubitProcedures, StartStatesStayAsTheyWere) {
     const std::string before = value_repr(*get_start_states());
     for (const char* start : {"0", "1", "+", "-", "+i", "-i"})
-        ASSERT_TRUE(compute_single_qubit_circuit(str(start), str("H S Rx(pi/3) T Y"), PyValue::boolean(false)));
+        ASSERT_TRUE(compute_single_qubit_circuit(direct_run(), str(start), str("H S Rx(pi/3) T Y"), PyValue::boolean(false)));
     EXPECT_EQ(value_repr(*get_start_states()), before);
 }
 

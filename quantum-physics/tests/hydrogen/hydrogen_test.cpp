@@ -23,36 +23,36 @@ TEST(HydrogenProcedures, RefuseOutOfRangeValuesInTheirOrder) {
         const char* want;
         const char* why;
     } cases[] = {
-        {compute_bohr_energy_level(i(0), i(0)), "Value: Z must be a positive whole number", "Z before n"},
-        {compute_bohr_energy_level(i(1), i(0)), "Value: n must be a positive whole number", ""},
-        {compute_bohr_energy_level(i(-3), i(2)), "Value: Z must be a positive whole number", "negative"},
-        {compute_hydrogen_transition(i(0), i(1), i(0)), "Value: Z must be a positive whole number", "Z first"},
-        {compute_hydrogen_transition(i(1), i(1), i(0)), "Value: n_lower must be a positive whole number",
+        {compute_bohr_energy_level(direct_run(), i(0), i(0)), "Value: Z must be a positive whole number", "Z before n"},
+        {compute_bohr_energy_level(direct_run(), i(1), i(0)), "Value: n must be a positive whole number", ""},
+        {compute_bohr_energy_level(direct_run(), i(-3), i(2)), "Value: Z must be a positive whole number", "negative"},
+        {compute_hydrogen_transition(direct_run(), i(0), i(1), i(0)), "Value: Z must be a positive whole number", "Z first"},
+        {compute_hydrogen_transition(direct_run(), i(1), i(1), i(0)), "Value: n_lower must be a positive whole number",
          "n_lower before the order of the levels"},
-        {compute_hydrogen_transition(i(1), i(0), i(1)),
+        {compute_hydrogen_transition(direct_run(), i(1), i(0), i(1)),
          "Value: the upper level must lie above the lower level (n_upper > n_lower)", "n_upper has no test of its own"},
-        {compute_hydrogen_transition_reduced_mass(i(0), i(0), i(0), f(0.0)), "Value: the nuclear mass must be positive",
+        {compute_hydrogen_transition_reduced_mass(direct_run(), i(0), i(0), i(0), f(0.0)), "Value: the nuclear mass must be positive",
          "the mass before every level test"},
-        {compute_hydrogen_transition_reduced_mass(i(0), i(3), i(2), f(1.0)), "Value: Z must be a positive whole number",
+        {compute_hydrogen_transition_reduced_mass(direct_run(), i(0), i(3), i(2), f(1.0)), "Value: Z must be a positive whole number",
          ""},
-        {compute_hydrogen_transition_reduced_mass(i(0), i(3), i(2), f(1e-300)), "Value: Z must be a positive whole number",
+        {compute_hydrogen_transition_reduced_mass(direct_run(), i(0), i(3), i(2), f(1e-300)), "Value: Z must be a positive whole number",
          "a mass whose kilograms underflow is no refusal: the levels are tested"},
-        {compute_moseley_k_alpha(i(1)),
+        {compute_moseley_k_alpha(direct_run(), i(1)),
          "Value: Moseley's law needs Z >= 2 (one electron left in the K shell screens the nucleus)", ""},
-        {compute_moseley_k_alpha(i(-5)),
+        {compute_moseley_k_alpha(direct_run(), i(-5)),
          "Value: Moseley's law needs Z >= 2 (one electron left in the K shell screens the nucleus)", ""},
-        {compute_hydrogen_radial_expectations(i(0), i(0), i(0)), "Value: n must be a positive whole number", "n first"},
-        {compute_hydrogen_radial_expectations(i(1), i(0), i(0)), "Value: Z must be a positive whole number", "then Z"},
-        {compute_hydrogen_radial_expectations(i(3), i(-1), i(1)),
+        {compute_hydrogen_radial_expectations(direct_run(), i(0), i(0), i(0)), "Value: n must be a positive whole number", "n first"},
+        {compute_hydrogen_radial_expectations(direct_run(), i(1), i(0), i(0)), "Value: Z must be a positive whole number", "then Z"},
+        {compute_hydrogen_radial_expectations(direct_run(), i(3), i(-1), i(1)),
          "Value: the orbital quantum number must satisfy 0 <= l <= n - 1", "l negative"},
-        {compute_hydrogen_radial_expectations(i(3), i(3), i(1)),
+        {compute_hydrogen_radial_expectations(direct_run(), i(3), i(3), i(1)),
          "Value: the orbital quantum number must satisfy 0 <= l <= n - 1", "l = n"},
     };
     for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
 }
 
 TEST(HydrogenProcedures, SeriesNamesBeyondSixNameTheLevel) {
-    const auto r = compute_hydrogen_transition(i(1), i(1000), i(999));
+    const auto r = compute_hydrogen_transition(direct_run(), i(1), i(1000), i(999));
     ASSERT_TRUE(r);
     EXPECT_EQ(outcome_text(get_item(*r, str("series"))), "'ending at n = 999'");
     // The Dict built once per thread is the one every call reads.

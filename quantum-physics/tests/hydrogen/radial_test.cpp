@@ -109,25 +109,25 @@ TEST(RadialProbability, Refusals) {
         const char* message;
         const char* why;
     } cases[] = {
-        {compute_hydrogen_radial_probability(PyValue::integer(1), PyValue::integer(1), PyValue::integer(1),
+        {compute_hydrogen_radial_probability(direct_run(), PyValue::integer(1), PyValue::integer(1), PyValue::integer(1),
                                              PyValue::floating(0.0)),
          "the orbital quantum number must satisfy 0 <= l <= n - 1", "l is checked before R"},
-        {compute_hydrogen_radial_probability(PyValue::integer(3), PyValue::integer(-1), PyValue::integer(1),
+        {compute_hydrogen_radial_probability(direct_run(), PyValue::integer(3), PyValue::integer(-1), PyValue::integer(1),
                                              PyValue::floating(kA0)),
          "the orbital quantum number must satisfy 0 <= l <= n - 1", "l negative"},
-        {compute_hydrogen_radial_probability(PyValue::integer(0), PyValue::integer(0), PyValue::integer(0),
+        {compute_hydrogen_radial_probability(direct_run(), PyValue::integer(0), PyValue::integer(0), PyValue::integer(0),
                                              PyValue::floating(kA0)),
          "n must be a positive whole number", "n first"},
-        {compute_hydrogen_radial_probability(PyValue::integer(2), PyValue::integer(0), PyValue::integer(0),
+        {compute_hydrogen_radial_probability(direct_run(), PyValue::integer(2), PyValue::integer(0), PyValue::integer(0),
                                              PyValue::floating(kA0)),
          "Z must be a positive whole number", "then Z"},
-        {compute_hydrogen_radial_probability(PyValue::integer(2), PyValue::integer(0), PyValue::integer(1),
+        {compute_hydrogen_radial_probability(direct_run(), PyValue::integer(2), PyValue::integer(0), PyValue::integer(1),
                                              PyValue::floating(0.0)),
          "the radius must be positive", ""},
-        {compute_hydrogen_radial_probability(PyValue::integer(2), PyValue::integer(0), PyValue::integer(1),
+        {compute_hydrogen_radial_probability(direct_run(), PyValue::integer(2), PyValue::integer(0), PyValue::integer(1),
                                              PyValue::floating(-1e-10)),
          "the radius must be positive", ""},
-        {compute_hydrogen_radial_probability(PyValue::integer(1), PyValue::integer(0), PyValue::integer(1),
+        {compute_hydrogen_radial_probability(direct_run(), PyValue::integer(1), PyValue::integer(0), PyValue::integer(1),
                                              PyValue::floating(1e298)),
          "the radius must be at most 9.5e297 m", "R/a0 would be beyond the largest double"},
     };
@@ -144,7 +144,7 @@ TEST(RadialProbability, Refusals) {
 class RadialPrecision : public model_test::KeptPrecision {};
 
 Result<PyValue> n30(double R_a0) {
-    return compute_hydrogen_radial_probability(PyValue::integer(30), PyValue::integer(0), PyValue::integer(1),
+    return compute_hydrogen_radial_probability(direct_run(), PyValue::integer(30), PyValue::integer(0), PyValue::integer(1),
                                                PyValue::floating(R_a0 * kA0));
 }
 

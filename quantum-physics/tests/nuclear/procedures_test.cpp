@@ -24,22 +24,22 @@ TEST(CoulombBarrier, RefusesInItsOrder) {
         const char* want;
         const char* why;
     } cases[] = {
-        {compute_coulomb_barrier(i(0), i(0), i(0), i(0), f(0)), "Value: Z1 must be a positive whole number",
+        {compute_coulomb_barrier(direct_run(), i(0), i(0), i(0), i(0), f(0)), "Value: Z1 must be a positive whole number",
          "Z1 first"},
-        {compute_coulomb_barrier(i(1), i(0), i(0), i(1), f(1e-15)), "Value: Z2 must be a positive whole number",
+        {compute_coulomb_barrier(direct_run(), i(1), i(0), i(0), i(1), f(1e-15)), "Value: Z2 must be a positive whole number",
          "both charges before the masses"},
-        {compute_coulomb_barrier(i(1), i(0), i(1), i(1), f(1e-15)), "Value: A1 must be a positive whole number", ""},
-        {compute_coulomb_barrier(i(1), i(1), i(1), i(-2), f(1e-15)), "Value: A2 must be a positive whole number", ""},
-        {compute_coulomb_barrier(i(1), i(1), i(2), i(1), f(-1.0)), "Value: Z cannot exceed A", "before the radius"},
-        {compute_coulomb_barrier(i(1), i(1), i(1), i(1), f(0.0)), "Value: the radius parameter must be positive", ""},
-        {compute_coulomb_barrier(i(1), i(1), i(1), i(1), f(NAN)), "{'V_MeV': nan, 'R': nan, 'R_fm': nan}",
+        {compute_coulomb_barrier(direct_run(), i(1), i(0), i(1), i(1), f(1e-15)), "Value: A1 must be a positive whole number", ""},
+        {compute_coulomb_barrier(direct_run(), i(1), i(1), i(1), i(-2), f(1e-15)), "Value: A2 must be a positive whole number", ""},
+        {compute_coulomb_barrier(direct_run(), i(1), i(1), i(2), i(1), f(-1.0)), "Value: Z cannot exceed A", "before the radius"},
+        {compute_coulomb_barrier(direct_run(), i(1), i(1), i(1), i(1), f(0.0)), "Value: the radius parameter must be positive", ""},
+        {compute_coulomb_barrier(direct_run(), i(1), i(1), i(1), i(1), f(NAN)), "{'V_MeV': nan, 'R': nan, 'R_fm': nan}",
          "a NaN radius passes the test"},
     };
     for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
 }
 
 Result<PyValue> chain(double TP, double TD, double N0, double t) {
-    return compute_decay_chain_parent_daughter(f(TP), f(TD), f(N0), f(t));
+    return compute_decay_chain_parent_daughter(direct_run(), f(TP), f(TD), f(N0), f(t));
 }
 
 TEST(DecayChain, RefusesInputsAndLeavesOutTheRatioOfAFullyDecayedParent) {
@@ -68,13 +68,13 @@ TEST(DecayChain, RefusesInputsAndLeavesOutTheRatioOfAFullyDecayedParent) {
     };
     for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want);
 
-    begin_procedure_run();
-    ASSERT_TRUE(chain(1, 2, 1, inf).has_value());
-    const std::vector<OutputBeyondDoubles> beyond = take_beyond_outputs();
+    RunContext run;
+    ASSERT_TRUE(compute_decay_chain_parent_daughter(run, f(1), f(2), f(1), f(inf)).has_value());
+    const std::vector<OutputBeyondDoubles>& beyond = run.beyond;
     const auto ratio = std::ranges::find(beyond, std::string("activity_ratio"), &OutputBeyondDoubles::output);
     ASSERT_NE(ratio, beyond.end());
     EXPECT_TRUE(ratio->above());
-    EXPECT_EQ(ratio->refusal.message,
+    EXPECT_EQ(ratio->message,
               "the activity ratio A_daughter/A_parent is above 1.8e308, too large for these numbers: give a shorter time");
     EXPECT_EQ(beyond.size(), 3u) << "and the parent's count and activity, shown as 0";
 }

@@ -228,31 +228,48 @@ TEST(DocumentedForms, UnansweredFormsGiveTheirOutcome) {
 
 // The dispatcher hands a procedure its inputs in the order of its parameter list; that order must be
 // the order of the capability's inputs in the package, and every capability of the package must have
-// its procedure.
+// its procedure. A procedure reads an input as typed only through a parameter marked so (its build
+// stops otherwise): each of those is a declared number input of its capability, whose text the engine
+// keeps.
 TEST(DocumentedForms, DispatcherInputsAreThePackageInputs) {
     using quantum_physics::ProcedureParam;
     using quantum_physics::required;
+    using quantum_physics::typed;
     using quantum_physics::optional_text;
     using quantum_physics::always_false;
     std::map<std::string, std::vector<std::string>> dispatched;
+    std::map<std::string, std::vector<std::string>> read_as_typed;
 #define CAPABILITY(key, ...)                                                  \
     {                                                                         \
         const ProcedureParam params[] = {__VA_ARGS__};                        \
-        for (const ProcedureParam& p : params)                                \
+        for (const ProcedureParam& p : params) {                              \
             if (p.source != quantum_physics::ParamSource::AlwaysFalse)         \
                 dispatched[#key].emplace_back(p.symbol);                       \
+            if (p.as_typed) read_as_typed[#key].emplace_back(p.symbol);        \
+        }                                                                     \
     }
 #include "procedures/capabilities.def"
 #undef CAPABILITY
     const ModelRegistry& registry = quantum_physics::model_registry();
+    std::size_t typed_inputs = 0;
     for (const ProcedureSpec& p : registry.procedures) {
         std::vector<std::string> inputs;
         for (const auto& in : p.inputs) inputs.push_back(in.symbol);
         ASSERT_TRUE(dispatched.contains(p.key)) << p.key << " has no procedure";
         EXPECT_EQ(dispatched[p.key], inputs) << p.key;
         dispatched.erase(p.key);
+        for (const std::string& symbol : read_as_typed[p.key]) {
+            const auto in = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
+            ASSERT_NE(in, p.inputs.end()) << p.key << " reads " << symbol << " as typed, which it does not declare";
+            EXPECT_TRUE(in->type.empty() || in->type == "number") << p.key << ": " << symbol << " is a " << in->type;
+            ++typed_inputs;
+        }
+        read_as_typed.erase(p.key);
     }
     for (const auto& [key, params] : dispatched) ADD_FAILURE() << key << " is dispatched but not in the package";
+    EXPECT_TRUE(read_as_typed.empty()) << "typed inputs of capabilities the package does not have";
+    // Barrier, CHSH, coherent state, Larmor and Rabi: their phases and cancellations live in typed digits.
+    EXPECT_EQ(typed_inputs, 14u);
 }
 
 }  // namespace

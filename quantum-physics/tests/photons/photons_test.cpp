@@ -129,33 +129,33 @@ TEST(PhotonsProcedures, RefuseInTheirOrder) {
         std::string want;
         const char* why;
     } cases[] = {
-        {compute_photon_energy(f(0.0)), wavelength, ""},
-        {compute_photon_energy(f(-5e-07)), wavelength, ""},
-        {compute_photon_energy(f(nan)), wavelength, "0 < lam refuses a NaN"},
-        {compute_photon_energy(f(inf)), wavelength, "and the finiteness test an infinity"},
-        {compute_photoelectric_effect(f(0.0), f(-1.0)), both_positive, "the wavelength first"},
-        {compute_photoelectric_effect(f(2.5e-07), f(0.0)), both_positive, "then the work function"},
-        {compute_photoelectric_effect(f(7e-07), f(6.889359526199999e-19)),
+        {compute_photon_energy(direct_run(), f(0.0)), wavelength, ""},
+        {compute_photon_energy(direct_run(), f(-5e-07)), wavelength, ""},
+        {compute_photon_energy(direct_run(), f(nan)), wavelength, "0 < lam refuses a NaN"},
+        {compute_photon_energy(direct_run(), f(inf)), wavelength, "and the finiteness test an infinity"},
+        {compute_photoelectric_effect(direct_run(), f(0.0), f(-1.0)), both_positive, "the wavelength first"},
+        {compute_photoelectric_effect(direct_run(), f(2.5e-07), f(0.0)), both_positive, "then the work function"},
+        {compute_photoelectric_effect(direct_run(), f(7e-07), f(6.889359526199999e-19)),
          "Value: no electrons are emitted: the photon energy is below the work function", "700 nm on 4.3 eV"},
-        {compute_coherent_state_photon_statistics(f(-2.0), i(-1)), "Value: give |alpha| (a non-negative number)",
+        {compute_coherent_state_photon_statistics(direct_run(), f(-2.0), i(-1)), "Value: give |alpha| (a non-negative number)",
          "alpha before n"},
-        {compute_coherent_state_photon_statistics(f(2.0), i(-1)), "Value: n must be a whole number >= 0",
+        {compute_coherent_state_photon_statistics(direct_run(), f(2.0), i(-1)), "Value: n must be a whole number >= 0",
          "the second guard of n"},
-        {compute_de_broglie_wavelength_mv(f(0.0), f(0.0)), "Value: the mass must be positive", "the mass first"},
-        {compute_de_broglie_wavelength_mv(f(nan), f(1.0)), "Value: the mass must be positive", "0 < m refuses a NaN"},
-        {compute_de_broglie_wavelength_mv(f(inf), f(1.0)), "Value: the mass must be positive", "an infinite mass"},
-        {compute_de_broglie_wavelength_mv(f(1.0), f(-1.0)), speed, ""},
-        {compute_de_broglie_wavelength_mv(f(1.0), f(nan)), speed, "0 < v refuses a NaN"},
-        {compute_de_broglie_wavelength_mv(f(1.0), f(inf)), light, "an infinite speed passes 0 < v"},
-        {compute_de_broglie_wavelength_mv(f(1.0), f(299792458.0)), light, "c itself"},
-        {compute_de_broglie_accelerated(f(0.0), str("electron")), "Value: the accelerating voltage must be positive",
+        {compute_de_broglie_wavelength_mv(direct_run(), f(0.0), f(0.0)), "Value: the mass must be positive", "the mass first"},
+        {compute_de_broglie_wavelength_mv(direct_run(), f(nan), f(1.0)), "Value: the mass must be positive", "0 < m refuses a NaN"},
+        {compute_de_broglie_wavelength_mv(direct_run(), f(inf), f(1.0)), "Value: the mass must be positive", "an infinite mass"},
+        {compute_de_broglie_wavelength_mv(direct_run(), f(1.0), f(-1.0)), speed, ""},
+        {compute_de_broglie_wavelength_mv(direct_run(), f(1.0), f(nan)), speed, "0 < v refuses a NaN"},
+        {compute_de_broglie_wavelength_mv(direct_run(), f(1.0), f(inf)), light, "an infinite speed passes 0 < v"},
+        {compute_de_broglie_wavelength_mv(direct_run(), f(1.0), f(299792458.0)), light, "c itself"},
+        {compute_de_broglie_accelerated(direct_run(), f(0.0), str("electron")), "Value: the accelerating voltage must be positive",
          ""},
-        {compute_heisenberg_minimum_uncertainty(f(-1.0), f(nan)), spread, "dx first"},
-        {compute_heisenberg_minimum_uncertainty(f(1e-10), f(0.0)), spread, "then the mass"},
-        {compute_compton_scattering(f(0.0), f(-1.0)), wavelength, "the wavelength before the angle"},
-        {compute_compton_scattering(f(7.1e-11), f(-1e-300)), angle, "below 0"},
-        {compute_compton_scattering(f(7.1e-11), f(std::nextafter(std::numbers::pi, 4.0))), angle, "just past pi"},
-        {compute_compton_scattering(f(7.1e-11), f(nan)), angle, "a NaN fails 0 <= theta"},
+        {compute_heisenberg_minimum_uncertainty(direct_run(), f(-1.0), f(nan)), spread, "dx first"},
+        {compute_heisenberg_minimum_uncertainty(direct_run(), f(1e-10), f(0.0)), spread, "then the mass"},
+        {compute_compton_scattering(direct_run(), f(0.0), f(-1.0)), wavelength, "the wavelength before the angle"},
+        {compute_compton_scattering(direct_run(), f(7.1e-11), f(-1e-300)), angle, "below 0"},
+        {compute_compton_scattering(direct_run(), f(7.1e-11), f(std::nextafter(std::numbers::pi, 4.0))), angle, "just past pi"},
+        {compute_compton_scattering(direct_run(), f(7.1e-11), f(nan)), angle, "a NaN fails 0 <= theta"},
     };
     for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
 }
@@ -168,27 +168,27 @@ TEST(PhotonsProcedures, SignTestsLetANaNThroughWhereTheyCompareWithLessOrEqual) 
         Result<PyValue> got;
         const char* output;
     } cases[] = {
-        {compute_photoelectric_effect(f(nan), f(1e-19)), "E_photon_eV"},
-        {compute_coherent_state_photon_statistics(f(nan), i(3)), "P_n"},
-        {compute_de_broglie_accelerated(f(nan), str("electron")), "lambda_rel"},
-        {compute_heisenberg_minimum_uncertainty(f(nan), f(1.0)), "dp"},
-        {compute_compton_scattering(f(nan), f(1.0)), "lambda_prime"},
+        {compute_photoelectric_effect(direct_run(), f(nan), f(1e-19)), "E_photon_eV"},
+        {compute_coherent_state_photon_statistics(direct_run(), f(nan), i(3)), "P_n"},
+        {compute_de_broglie_accelerated(direct_run(), f(nan), str("electron")), "lambda_rel"},
+        {compute_heisenberg_minimum_uncertainty(direct_run(), f(nan), f(1.0)), "dp"},
+        {compute_compton_scattering(direct_run(), f(nan), f(1.0)), "lambda_prime"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.got) << c.output << ": " << outcome_text(c.got);
         EXPECT_TRUE(std::isnan(get_item(*c.got, str(c.output))->as_float())) << c.output;
     }
     // -0.0 is no negative amplitude: it is the vacuum.
-    EXPECT_EQ(outcome_text(compute_coherent_state_photon_statistics(f(-0.0), i(0))),
+    EXPECT_EQ(outcome_text(compute_coherent_state_photon_statistics(direct_run(), f(-0.0), i(0))),
               "{'P_n': 1.0, 'mean_n': 0.0, 'variance': 0.0, 'P_0': 1.0}");
 }
 
 TEST(PhotonsProcedures, AnyParticleButTheElectronIsTheProton) {
-    const auto proton = compute_de_broglie_accelerated(f(100.0), str("proton"));
+    const auto proton = compute_de_broglie_accelerated(direct_run(), f(100.0), str("proton"));
     ASSERT_TRUE(proton) << outcome_text(proton);
-    EXPECT_EQ(outcome_text(compute_de_broglie_accelerated(f(100.0), str("muon"))), outcome_text(proton));
-    EXPECT_EQ(outcome_text(compute_de_broglie_accelerated(f(100.0), str("Electron"))), outcome_text(proton));
-    EXPECT_NE(outcome_text(compute_de_broglie_accelerated(f(100.0), str("electron"))), outcome_text(proton));
+    EXPECT_EQ(outcome_text(compute_de_broglie_accelerated(direct_run(), f(100.0), str("muon"))), outcome_text(proton));
+    EXPECT_EQ(outcome_text(compute_de_broglie_accelerated(direct_run(), f(100.0), str("Electron"))), outcome_text(proton));
+    EXPECT_NE(outcome_text(compute_de_broglie_accelerated(direct_run(), f(100.0), str("electron"))), outcome_text(proton));
 }
 
 }  // namespace

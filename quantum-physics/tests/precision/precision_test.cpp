@@ -44,9 +44,9 @@ TEST(OscillatorForbiddenRegion, RefusedLevels) {
     // The procedure's own guard, for callers other than the engine.
     const std::string refusal = "Value: n must be a whole number from 0 to 60";
     const Result<PyValue> calls[] = {
-        compute_harmonic_oscillator_forbidden_probability(i(61)),
-        compute_harmonic_oscillator_forbidden_probability(i(-1)),
-        compute_harmonic_oscillator_forbidden_probability(bigint_normalize(mpz_class("1" + std::string(30, '0')))),
+        compute_harmonic_oscillator_forbidden_probability(direct_run(), i(61)),
+        compute_harmonic_oscillator_forbidden_probability(direct_run(), i(-1)),
+        compute_harmonic_oscillator_forbidden_probability(direct_run(), bigint_normalize(mpz_class("1" + std::string(30, '0')))),
     };
     for (const auto& r : calls) EXPECT_EQ(outcome_text(r), refusal);
 }
@@ -70,7 +70,7 @@ TEST(WignerSmallD, EveryElementUpToJ20AgreesWithTheMatrixExponential) {
                 ASSERT_TRUE(values >> text) << "row j2 = " << j2 << " is short";
                 const double want = std::strtod(text.c_str(), nullptr);
                 const double j = j2 / 2.0, mp = j - a, m = j - b;
-                const auto got = compute_spin_rotation_wigner_d(f(j), f(mp), f(m), f(beta));
+                const auto got = compute_spin_rotation_wigner_d(direct_run(), f(j), f(mp), f(m), f(beta));
                 ASSERT_TRUE(got) << outcome_text(got);
                 const double d = get_item(*got, str("d"))->as_float();
                 const double probability = get_item(*got, str("probability"))->as_float();
@@ -122,9 +122,9 @@ TEST(WignerSmallD, RefusalsInTheirOrder) {
 
     // What the engine never lets through: non-finite quantum numbers.
     const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(outcome_text(compute_spin_rotation_wigner_d(f(nan), f(0.0), f(0.0), f(1.0))),
+    EXPECT_EQ(outcome_text(compute_spin_rotation_wigner_d(direct_run(), f(nan), f(0.0), f(0.0), f(1.0))),
               "Value: j must be a whole or half-whole number");
-    EXPECT_EQ(outcome_text(compute_spin_rotation_wigner_d(f(1.0), f(-inf), f(0.0), f(1.0))),
+    EXPECT_EQ(outcome_text(compute_spin_rotation_wigner_d(direct_run(), f(1.0), f(-inf), f(0.0), f(1.0))),
               "Value: mp must be a whole or half-whole number");
 }
 
@@ -157,10 +157,10 @@ TEST_F(PrecisionScope, IsPutBackOnEveryWayOut) {
         Result<PyValue> (*answer)();
         Result<PyValue> (*refused)();
     } cases[] = {
-        {"oscillator", [] { return compute_harmonic_oscillator_forbidden_probability(i(3)); },
-         [] { return compute_harmonic_oscillator_forbidden_probability(i(61)); }},
-        {"Wigner", [] { return compute_spin_rotation_wigner_d(f(2.5), f(0.5), f(-1.5), f(1.0)); },
-         [] { return compute_spin_rotation_wigner_d(f(20.5), f(0.5), f(0.5), f(1.0)); }},
+        {"oscillator", [] { return compute_harmonic_oscillator_forbidden_probability(direct_run(), i(3)); },
+         [] { return compute_harmonic_oscillator_forbidden_probability(direct_run(), i(61)); }},
+        {"Wigner", [] { return compute_spin_rotation_wigner_d(direct_run(), f(2.5), f(0.5), f(-1.5), f(1.0)); },
+         [] { return compute_spin_rotation_wigner_d(direct_run(), f(20.5), f(0.5), f(0.5), f(1.0)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

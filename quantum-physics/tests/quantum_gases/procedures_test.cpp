@@ -197,31 +197,31 @@ TEST(QuantumGasProcedures, NaNPassesTheGuards) {
         const char* why;
     } cases[] = {
         // Every g is NaN: the bracket closes on 60 by bisection, and the range test refuses.
-        {compute_fermi_gas_chemical_potential(f(nan), f(300), f(me)),
+        {compute_fermi_gas_chemical_potential(direct_run(), f(nan), f(300), f(me)),
          "Value: mu/kT lies outside -59 ... 59: the gas is either classical (use the Boltzmann limit) or fully "
          "degenerate",
          "the Fermi gas bisects to the bracket end"},
-        {compute_fermi_gas_chemical_potential(f(1e28), f(nan), f(me)),
+        {compute_fermi_gas_chemical_potential(direct_run(), f(1e28), f(nan), f(me)),
          "Value: mu/kT lies outside -59 ... 59: the gas is either classical (use the Boltzmann limit) or fully "
          "degenerate",
          ""},
-        {compute_fermi_energy_free_electrons(f(nan)), "{'E_F_eV': nan, 'E_F': nan, 'T_F': nan, 'k_F': nan, 'v_F': nan}",
+        {compute_fermi_energy_free_electrons(direct_run(), f(nan)), "{'E_F_eV': nan, 'E_F': nan, 'T_F': nan, 'k_F': nan, 'v_F': nan}",
          ""},
-        {compute_fermi_energy_metal(f(nan), f(0.063546), i(1)), "{'n': nan, 'E_F_eV': nan, 'T_F': nan, 'v_F': nan}",
+        {compute_fermi_energy_metal(direct_run(), f(nan), f(0.063546), i(1)), "{'n': nan, 'E_F_eV': nan, 'T_F': nan, 'v_F': nan}",
          ""},
-        {compute_fermi_dirac_occupation(f(1e-19), f(1e-19), f(nan)), "{'f': nan, 'one_minus_f': nan, 'x': nan}",
+        {compute_fermi_dirac_occupation(direct_run(), f(1e-19), f(1e-19), f(nan)), "{'f': nan, 'one_minus_f': nan, 'x': nan}",
          "a NaN x takes the second branch"},
-        {compute_bose_einstein_occupation(f(nan), f(0.0), f(300)), "{'n': nan, 'x': nan, 'classical_limit': nan}", ""},
-        {compute_thermal_de_broglie_wavelength(f(nan), f(300)), "{'lambda_th': nan, 'lambda_th_nm': nan, 'n_Q': nan}",
+        {compute_bose_einstein_occupation(direct_run(), f(nan), f(0.0), f(300)), "{'n': nan, 'x': nan, 'classical_limit': nan}", ""},
+        {compute_thermal_de_broglie_wavelength(direct_run(), f(nan), f(300)), "{'lambda_th': nan, 'lambda_th_nm': nan, 'n_Q': nan}",
          ""},
-        {compute_bec_critical_temperature(f(nan), f(1.443e-25)),
+        {compute_bec_critical_temperature(direct_run(), f(nan), f(1.443e-25)),
          "{'T_c': nan, 'lambda_c': nan, 'n_lambda3': 2.61237534869}", "zeta(3/2) stays"},
     };
     for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
 
     // lambda_c needs no mass: a NaN mass leaves it as it is.
-    const auto nan_mass = compute_bec_critical_temperature(f(1e20), f(nan));
-    const auto rubidium = compute_bec_critical_temperature(f(1e20), f(1.443e-25));
+    const auto nan_mass = compute_bec_critical_temperature(direct_run(), f(1e20), f(nan));
+    const auto rubidium = compute_bec_critical_temperature(direct_run(), f(1e20), f(1.443e-25));
     ASSERT_TRUE(nan_mass && rubidium);
     EXPECT_TRUE(std::isnan(get_item(*nan_mass, str("T_c"))->as_float()));
     EXPECT_EQ(value_repr(*get_item(*nan_mass, str("lambda_c"))),
@@ -235,16 +235,16 @@ TEST(QuantumGasProcedures, RefuseInTheirOrder) {
         Result<PyValue> got;
         const char* want;
     } cases[] = {
-        {compute_fermi_energy_metal(f(8960), f(0.063546), i(0)), kMetal},
-        {compute_fermi_energy_metal(f(8960), f(0.063546), i(-3)), kMetal},
-        {compute_fermi_energy_metal(f(kNaN), f(0.0), i(1)), kMetal},
-        {compute_thermal_de_broglie_wavelength(f(-0.0), f(300)),
+        {compute_fermi_energy_metal(direct_run(), f(8960), f(0.063546), i(0)), kMetal},
+        {compute_fermi_energy_metal(direct_run(), f(8960), f(0.063546), i(-3)), kMetal},
+        {compute_fermi_energy_metal(direct_run(), f(kNaN), f(0.0), i(1)), kMetal},
+        {compute_thermal_de_broglie_wavelength(direct_run(), f(-0.0), f(300)),
          "Value: the mass and the temperature must be positive"},
-        {compute_thermal_de_broglie_wavelength(f(0.0), f(kNaN)),
+        {compute_thermal_de_broglie_wavelength(direct_run(), f(0.0), f(kNaN)),
          "Value: the mass and the temperature must be positive"},
-        {compute_bec_critical_temperature(f(-1.0), f(kNaN)), "Value: the density and the mass must be positive"},
-        {compute_bose_einstein_occupation(f(0.0), f(1e-20), f(-0.0)), "Value: the temperature must be positive"},
-        {compute_fermi_gas_chemical_potential(f(kNaN), f(-1.0), f(1.0)),
+        {compute_bec_critical_temperature(direct_run(), f(-1.0), f(kNaN)), "Value: the density and the mass must be positive"},
+        {compute_bose_einstein_occupation(direct_run(), f(0.0), f(1e-20), f(-0.0)), "Value: the temperature must be positive"},
+        {compute_fermi_gas_chemical_potential(direct_run(), f(kNaN), f(-1.0), f(1.0)),
          "Value: density, temperature and mass must be positive"},
     };
     for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want);
@@ -310,7 +310,7 @@ TEST(FermiDiracIntegral, StopsAtTheWorkLimit) {
     set_budget_limit(budget_counter() + 100);
     EXPECT_EQ(outcome_text(fermi_dirac_half_integral(f(59.0))), "Unsupported: work limit");
     set_budget_limit(budget_counter() + 1000);
-    EXPECT_EQ(outcome_text(compute_fermi_gas_chemical_potential(f(1e28), f(1000), f(9.1093837139e-31))),
+    EXPECT_EQ(outcome_text(compute_fermi_gas_chemical_potential(direct_run(), f(1e28), f(1000), f(9.1093837139e-31))),
               "Unsupported: work limit");
     model_test::reset_budget();
 }

@@ -192,7 +192,7 @@ TEST(FixedTargetEnergy, RefusesEnergiesBelowTheDoubles) {
         {{0.0, 1e-150, 1.0}, "{'sqrt_s': 1.0, 'available': 1e-150, 'beta_cm': 1e-150, 'gamma_cm': 1.0}"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(outcome_text(compute_fixed_target_cm_energy(f(c.args[0]), f(c.args[1]), f(c.args[2]))), c.want)
+        EXPECT_EQ(outcome_text(compute_fixed_target_cm_energy(direct_run(), f(c.args[0]), f(c.args[1]), f(c.args[2]))), c.want)
             << c.args[0] << " " << c.args[1] << " " << c.args[2];
 }
 
@@ -200,7 +200,7 @@ TEST(FixedTargetEnergy, RefusesEnergiesBelowTheDoubles) {
 TEST(FixedTargetEnergy, NaNPassesTheGuardAndGivesNaN) {
     const double nan = NAN;
     for (const auto& args : {std::array{nan, 7.0, 1.0}, std::array{1.0, nan, 1.0}, std::array{1.0, 7.0, nan}}) {
-        const auto r = compute_fixed_target_cm_energy(f(args[0]), f(args[1]), f(args[2]));
+        const auto r = compute_fixed_target_cm_energy(direct_run(), f(args[0]), f(args[1]), f(args[2]));
         EXPECT_EQ(outcome_text(r), "{'sqrt_s': nan, 'available': nan, 'beta_cm': nan, 'gamma_cm': nan}")
             << args[0] << " " << args[1] << " " << args[2];
     }

@@ -151,7 +151,7 @@ TEST(CheckResult, FirstRunDiagnosticsUseTheDebugForm) {
     for (const auto& c : cases) {
         setenv("VORN_DEBUG", "1", 1);
         testing::internal::CaptureStderr();
-        const ProcedureOutcome o = check_result(std::unexpected(c.error), {}, never_rerun);
+        const ProcedureOutcome o = check_result(std::unexpected(c.error), RunContext{}, {}, never_rerun);
         const std::string err = testing::internal::GetCapturedStderr();
         unsetenv("VORN_DEBUG");
         EXPECT_TRUE(std::holds_alternative<ProcedureOutcome::Unhandled>(o.v));

@@ -142,11 +142,11 @@ TEST_F(SmallValues, TheAdviceOfAnOutputShownAsZeroRaisesIt) {
     };
     // One run of the procedure: what it shows as 0, with the refusal each stands for.
     const auto run = [](const std::array<double, 4>& a) {
-        quantum_physics::begin_procedure_run();
+        quantum_physics::RunContext context;
         const auto r = quantum_physics::compute_decay_chain_parent_daughter(
-            PyValue::floating(a[0]), PyValue::floating(a[1]), PyValue::floating(a[2]), PyValue::floating(a[3]));
+            context, PyValue::floating(a[0]), PyValue::floating(a[1]), PyValue::floating(a[2]), PyValue::floating(a[3]));
         EXPECT_TRUE(r.has_value());
-        return quantum_physics::take_beyond_outputs();
+        return std::move(context.beyond);
     };
     const auto entry = [](const std::vector<OutputBeyondDoubles>& shown, const std::string& output) {
         const auto at = std::find_if(shown.begin(), shown.end(), [&](const OutputBeyondDoubles& b) { return b.output == output; });
@@ -156,8 +156,7 @@ TEST_F(SmallValues, TheAdviceOfAnOutputShownAsZeroRaisesIt) {
         SCOPED_TRACE(std::string(c.output) + ": " + c.advice);
         const std::optional<OutputBeyondDoubles> start = entry(run(c.args), c.output);
         ASSERT_TRUE(start.has_value());
-        ASSERT_NE(start->refusal.size, nullptr) << start->refusal.message;
-        const SizeRefusal advice = *start->refusal.size;
+        const SizeRefusal advice = start->size;
         EXPECT_EQ(advice.advice, c.advice);
         EXPECT_FALSE(start->above());
         bool shown = false;
@@ -181,20 +180,19 @@ TEST_F(SmallValues, TheAdviceOfAnOutputShownAsZeroRaisesIt) {
     }
 }
 
-// A refusal for size carries its size and advice itself, from the procedure to the answer: the vacuum term
+// A refusal for size carries its size and advice from the procedure's run to the answer: the vacuum term
 // a coherent state shows as 0 stands with the refusal that names it, and the band's refusal at 26 K names
-// both ways of making the band larger. An ordinary answer carries none, and leaves no record behind.
+// both ways of making the band larger. An ordinary answer carries none, and its run records nothing.
 TEST_F(SmallValues, ARefusalCarriesItsSizeAndAdvice) {
-    quantum_physics::begin_procedure_run();
-    ASSERT_TRUE(quantum_physics::compute_coherent_state_photon_statistics(PyValue::integer(27), PyValue::integer(729)));
-    const std::vector<OutputBeyondDoubles> shown = quantum_physics::take_beyond_outputs();
+    quantum_physics::RunContext context;
+    ASSERT_TRUE(quantum_physics::compute_coherent_state_photon_statistics(context, PyValue::integer(27), PyValue::integer(729)));
+    const std::vector<OutputBeyondDoubles>& shown = context.beyond;
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].output, "P_0");
-    EXPECT_EQ(shown[0].refusal.message, "the vacuum probability P_0 = e^(-|alpha|^2) is about 1e-317, below 2.2e-308, "
-                                        "too small for these numbers: give a smaller |alpha|");
-    ASSERT_NE(shown[0].refusal.size, nullptr);
-    EXPECT_EQ(*shown[0].refusal.size,
-              (SizeRefusal{-729 / std::log(10.0), "give a smaller |alpha|", {{"alpha", Toward::Smaller}}}));
+    EXPECT_EQ(shown[0].message, "the vacuum probability P_0 = e^(-|alpha|^2) is about 1e-317, below 2.2e-308, "
+                                "too small for these numbers: give a smaller |alpha|");
+    EXPECT_EQ(shown[0].size, (SizeRefusal{-729 / std::log(10.0), "give a smaller |alpha|", {{"alpha", Toward::Smaller}}}));
+    EXPECT_FALSE(context.refusal) << "an output shown as 0 is no refusal of the run";
 
     const Answer cold =
         model_test::answer_to(R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"700 nm","T":"26 K"}})");
@@ -209,7 +207,10 @@ TEST_F(SmallValues, ARefusalCarriesItsSizeAndAdvice) {
         model_test::answer_to(R"({"key":"coherent_state_photon_statistics","inputs":{"alpha":2,"n":3}})");
     ASSERT_EQ(ordinary.outcome, kSolved);
     EXPECT_EQ(ordinary.size_refusal, nullptr);
-    EXPECT_TRUE(quantum_physics::take_beyond_outputs().empty());
+    quantum_physics::RunContext plain;
+    ASSERT_TRUE(quantum_physics::compute_coherent_state_photon_statistics(plain, PyValue::integer(2), PyValue::integer(3)));
+    EXPECT_TRUE(plain.beyond.empty());
+    EXPECT_FALSE(plain.refusal);
 }
 
 // The one place that forms a refusal for size will not state a size that is not beyond the bound of its
@@ -248,25 +249,32 @@ TEST_F(SmallValues, ARefusalNamesOnlyASizeBeyondTheBound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        const auto e = (c.above ? quantum_physics::too_large_error("v", c.size, advice)
-                                : quantum_physics::too_small_error("v", c.size, advice))
+        quantum_physics::RunContext refused;
+        const auto e = (c.above ? quantum_physics::too_large_error(refused, "v", c.size, advice)
+                                : quantum_physics::too_small_error(refused, "v", c.size, advice))
                            .error();
         EXPECT_EQ(e.kind, *c.message ? ErrKind::Value : ErrKind::Other);
+        const SizeRefusal data{c.size, "give more", {{"x", Toward::Larger}}};
         if (*c.message) {
             EXPECT_EQ(e.message, c.message);
-            ASSERT_NE(e.size, nullptr);
-            EXPECT_EQ(*e.size, (SizeRefusal{c.size, "give more", {{"x", Toward::Larger}}}));
+            ASSERT_TRUE(refused.refusal);
+            EXPECT_EQ(refused.refusal->message, e.message);
+            EXPECT_EQ(refused.refusal->size, data);
+        } else {
+            EXPECT_FALSE(refused.refusal) << "an internal error carries no size";
         }
-        quantum_physics::begin_procedure_run();
-        const auto shown = c.above ? quantum_physics::left_out("v", "v", c.size, advice)
-                                   : quantum_physics::shown_as_zero("v", "v", c.size, advice);
-        const std::vector<OutputBeyondDoubles> recorded = quantum_physics::take_beyond_outputs();
+        quantum_physics::RunContext run;
+        const auto shown = c.above ? quantum_physics::left_out(run, "v", "v", c.size, advice)
+                                   : quantum_physics::shown_as_zero(run, "v", "v", c.size, advice);
+        const std::vector<OutputBeyondDoubles>& recorded = run.beyond;
         ASSERT_EQ(shown.has_value(), *c.message != '\0');
         if (!shown) continue;
         EXPECT_EQ(shown->as_float(), c.above ? HUGE_VAL : 0.0) << "what the runner takes out, or 0";
         ASSERT_EQ(recorded.size(), 1u);
-        EXPECT_EQ(recorded[0].refusal, e);
+        EXPECT_EQ(recorded[0].message, e.message);
+        EXPECT_EQ(recorded[0].size, data);
         EXPECT_EQ(recorded[0].above(), c.above);
+        EXPECT_FALSE(run.refusal) << "an output recorded for its size is no refusal of the run";
     }
 }
 

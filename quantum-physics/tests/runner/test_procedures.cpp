@@ -39,27 +39,27 @@ int& run_count() {
 
 Result<PyValue> outputs(std::vector<ValuePair> pairs) { return finish_outputs(make_dict(std::move(pairs))); }
 
-Result<PyValue> compute_echo(PyValue x) {
+Result<PyValue> compute_echo(RunContext&, PyValue x) {
     record("echo", {&x});
     return outputs({{str("y"), x}, {str("twice"), TRY(op_add(x, x))}});
 }
 
 // The second run answers x + 1 where the first answered x.
-Result<PyValue> compute_flaky(PyValue x) {
+Result<PyValue> compute_flaky(RunContext&, PyValue x) {
     if (++run_count() % 2 == 0) return outputs({{str("y"), TRY(op_add(x, PyValue::integer(1)))}});
     return outputs({{str("y"), x}});
 }
 
-Result<PyValue> compute_refuse(PyValue) { return value_error("the temperature must be positive"); }
-Result<PyValue> compute_divide(PyValue x) { return op_div(x, PyValue::integer(0)); }
-Result<PyValue> compute_not_dict(PyValue x) { return make_list({x}); }
+Result<PyValue> compute_refuse(RunContext&, PyValue) { return value_error("the temperature must be positive"); }
+Result<PyValue> compute_divide(RunContext&, PyValue x) { return op_div(x, PyValue::integer(0)); }
+Result<PyValue> compute_not_dict(RunContext&, PyValue x) { return make_list({x}); }
 
-Result<PyValue> compute_rerun_fails(PyValue x) {
+Result<PyValue> compute_rerun_fails(RunContext&, PyValue x) {
     if (++run_count() % 2 == 0) return op_div(x, PyValue::integer(0));
     return outputs({{str("y"), x}});
 }
 
-Result<PyValue> compute_rerun_runs_out(PyValue x) {
+Result<PyValue> compute_rerun_runs_out(RunContext&, PyValue x) {
     if (++run_count() % 2 == 0) {
         set_budget_limit(budget_counter());
         TRY(op_add(x, x));
@@ -67,26 +67,26 @@ Result<PyValue> compute_rerun_runs_out(PyValue x) {
     return outputs({{str("y"), x}});
 }
 
-Result<PyValue> compute_rerun_adds_output(PyValue x) {
+Result<PyValue> compute_rerun_adds_output(RunContext&, PyValue x) {
     std::vector<ValuePair> pairs{{str("y"), x}};
     if (++run_count() % 2 == 0) pairs.emplace_back(str("extra"), x);
     return outputs(std::move(pairs));
 }
 
-Result<PyValue> compute_rerun_drops_output(PyValue x) {
+Result<PyValue> compute_rerun_drops_output(RunContext&, PyValue x) {
     std::vector<ValuePair> pairs{{str("y"), x}};
     if (++run_count() % 2 == 1) pairs.emplace_back(str("extra"), x);
     return outputs(std::move(pairs));
 }
 
-Result<PyValue> compute_regime(PyValue x) {
+Result<PyValue> compute_regime(RunContext&, PyValue x) {
     const bool odd = ++run_count() % 2 == 1;
     return outputs({{str("regime"), str(odd ? "tunnelling" : "over the barrier")}, {str("y"), x}});
 }
 
 // Outputs that are not finite, selected by the input: 1 infinity, 2 NaN, 3 NaN in a list, 4 an
 // infinite part of a complex number, 5 an infinity in a tuple in a list.
-Result<PyValue> compute_non_finite(PyValue which) {
+Result<PyValue> compute_non_finite(RunContext&, PyValue which) {
     PyValue bad;
     switch (which.as_int()) {
     case 1: bad = PyValue::floating(HUGE_VAL); break;
@@ -99,12 +99,12 @@ Result<PyValue> compute_non_finite(PyValue which) {
     return make_dict({{str("fine"), PyValue::floating(1.0)}, {str("bad"), bad}});
 }
 
-Result<PyValue> compute_decay(PyValue M, PyValue m1, PyValue unit) {
+Result<PyValue> compute_decay(RunContext&, PyValue M, PyValue m1, PyValue unit) {
     record("decay", {&M, &m1, &unit});
     return outputs({{str("Q"), TRY(op_sub(M, m1))}, {str("unit"), unit}});
 }
 
-Result<PyValue> compute_circuit(PyValue start, PyValue gates, PyValue reverse) {
+Result<PyValue> compute_circuit(RunContext&, PyValue start, PyValue gates, PyValue reverse) {
     record("circuit", {&start, &gates, &reverse});
     return outputs({{str("state"), start}, {str("reverse"), reverse}});
 }

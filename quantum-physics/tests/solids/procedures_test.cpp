@@ -27,21 +27,21 @@ TEST(SolidProcedures, RefusalsAndErrorsInTheirOrder) {
     const char* const kEinstein = "Value: the Einstein temperature and the temperature must be positive";
     const char* const kDebye = "Value: the temperature and the Debye temperature must be positive";
     const model_test::CallCase cases[] = {
-        {compute_einstein_oscillator(f(0.0), f(kNaN)), kEinstein, "theta_E first"},
-        {compute_einstein_oscillator(f(300.0), f(-300.0)), kEinstein, ""},
-        {compute_einstein_oscillator(f(kNaN), f(1.0)),
+        {compute_einstein_oscillator(direct_run(), f(0.0), f(kNaN)), kEinstein, "theta_E first"},
+        {compute_einstein_oscillator(direct_run(), f(300.0), f(-300.0)), kEinstein, ""},
+        {compute_einstein_oscillator(direct_run(), f(kNaN), f(1.0)),
          "{'n_mean': nan, 'U_eV': nan, 'C_over_k': nan, 'C_molar': nan, 'S_over_k': nan}",
          "NaN passes the <= tests"},
-        {compute_einstein_oscillator(f(1e-300), f(-1.0)), kEinstein, "positive before large enough"},
-        {compute_einstein_oscillator(f(1e-300), f(1e300)),
+        {compute_einstein_oscillator(direct_run(), f(1e-300), f(-1.0)), kEinstein, "positive before large enough"},
+        {compute_einstein_oscillator(direct_run(), f(1e-300), f(1e300)),
          "{'n_mean': inf, 'U_eV': 8.61733326215e+295, 'C_over_k': 1.0, 'C_molar': 24.9433878545, 'S_over_k': "
          "1382.5510558}",
          "the classical limit: n, 1e600, is left out (the runner takes its infinity out), S/k = 1 + ln(T/theta_E)"},
-        {compute_debye_heat_capacity(f(-1.0), f(0.0)), kDebye, "T first"},
-        {compute_debye_heat_capacity(f(300.0), f(0.0)), kDebye, ""},
-        {compute_debye_heat_capacity(f(1.0), f(1e300)),
+        {compute_debye_heat_capacity(direct_run(), f(-1.0), f(0.0)), kDebye, "T first"},
+        {compute_debye_heat_capacity(direct_run(), f(300.0), f(0.0)), kDebye, ""},
+        {compute_debye_heat_capacity(direct_run(), f(1.0), f(1e300)),
          "Value: T is below theta_D/600: use the T^3 law (the integral equals 4 pi^4/15 to double precision)", ""},
-        {compute_debye_heat_capacity(f(1e300), f(1e-300)),
+        {compute_debye_heat_capacity(direct_run(), f(1e300), f(1e-300)),
          "{'C_molar': 24.9433878545, 'C_over_3R': 1.0, 'debye_integral': 0.0}",
          "x underflows to 0: C_V is 3R, and the integral, about 1e-1800, is shown as 0"},
     };
@@ -51,15 +51,15 @@ TEST(SolidProcedures, RefusalsAndErrorsInTheirOrder) {
 TEST(TwoLevelProcedure, RefusesInItsOrder) {
     const char* const kRefusal = "Value: the gap and temperature must be positive and the degeneracies at least 1";
     const model_test::CallCase cases[] = {
-        {compute_two_level_thermodynamics(f(4e-21), f(300.0), i(0), i(1)), kRefusal,
+        {compute_two_level_thermodynamics(direct_run(), f(4e-21), f(300.0), i(0), i(1)), kRefusal,
          "a degeneracy the engine's minimum would have refused"},
-        {compute_two_level_thermodynamics(f(4e-21), f(300.0), i(1), i(-3)), kRefusal, ""},
-        {compute_two_level_thermodynamics(f(-4e-21), f(kNaN), i(1), i(1)), kRefusal, "the gap first"},
-        {compute_two_level_thermodynamics(f(4e-21), f(0.0), i(1), i(1)), kRefusal, ""},
-        {compute_two_level_thermodynamics(f(kNaN), f(300.0), i(1), i(1)),
+        {compute_two_level_thermodynamics(direct_run(), f(4e-21), f(300.0), i(1), i(-3)), kRefusal, ""},
+        {compute_two_level_thermodynamics(direct_run(), f(-4e-21), f(kNaN), i(1), i(1)), kRefusal, "the gap first"},
+        {compute_two_level_thermodynamics(direct_run(), f(4e-21), f(0.0), i(1), i(1)), kRefusal, ""},
+        {compute_two_level_thermodynamics(direct_run(), f(kNaN), f(300.0), i(1), i(1)),
          "{'Z': nan, 'p0': nan, 'p1': nan, 'ratio': nan, 'U_eV': nan, 'C_over_k': nan, 'S_over_k': nan}",
          "NaN passes the <= tests"},
-        {compute_two_level_thermodynamics(f(4e-21), f(1e-310), i(1), i(1)),
+        {compute_two_level_thermodynamics(direct_run(), f(4e-21), f(1e-310), i(1), i(1)),
          "{'Z': 1.0, 'p0': 1.0, 'p1': 0.0, 'ratio': 0.0, 'U_eV': 0.0, 'C_over_k': 0.0, 'S_over_k': 0.0}",
          "k_B T below the normal doubles: x = (dE/k_B)/T is beyond the doubles, and every output but Z and p0 is "
          "shown as 0 for its size, the engine refusing the ratio asked for"},
@@ -69,7 +69,7 @@ TEST(TwoLevelProcedure, RefusesInItsOrder) {
 
 std::uint64_t einstein_cost(double x) {
     const std::uint64_t before = budget_counter();
-    EXPECT_TRUE(compute_einstein_oscillator(f(x), f(1.0)));
+    EXPECT_TRUE(compute_einstein_oscillator(direct_run(), f(x), f(1.0)));
     return budget_counter() - before;
 }
 
@@ -114,21 +114,21 @@ TEST_F(DebyePrecision, TheIntegrandRunsAt86Bits) {
 // error at the caller's precision; the next computation runs as if nothing had happened.
 TEST_F(DebyePrecision, AFailedQuadratureLeavesThePrecisionAsItWas) {
     working_precision() = 53;
-    const auto answer = compute_debye_heat_capacity(f(1.0), f(500.0));
+    const auto answer = compute_debye_heat_capacity(direct_run(), f(1.0), f(500.0));
     ASSERT_TRUE(answer);
     const std::uint64_t before = budget_counter();
-    ASSERT_TRUE(compute_debye_heat_capacity(f(1.0), f(500.0)));
+    ASSERT_TRUE(compute_debye_heat_capacity(direct_run(), f(1.0), f(500.0)));
     const std::uint64_t cost = budget_counter() - before;
 
     set_budget_limit(budget_counter() + cost / 2);
-    const auto stopped = compute_debye_heat_capacity(f(1.0), f(500.0));
+    const auto stopped = compute_debye_heat_capacity(direct_run(), f(1.0), f(500.0));
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error(), (PyError{ErrKind::Unsupported, "work limit"}));
     EXPECT_EQ(working_precision(), 53u);
 
     model_test::reset_budget();
-    EXPECT_EQ(outcome_text(compute_debye_heat_capacity(f(1.0), f(500.0))), outcome_text(answer));
-    EXPECT_EQ(outcome_text(compute_einstein_oscillator(f(300.0), f(300.0))),
+    EXPECT_EQ(outcome_text(compute_debye_heat_capacity(direct_run(), f(1.0), f(500.0))), outcome_text(answer));
+    EXPECT_EQ(outcome_text(compute_einstein_oscillator(direct_run(), f(300.0), f(300.0))),
               "{'n_mean': 0.581976706869, 'U_eV': 0.0279712615949, 'C_over_k': 0.920673594208, 'C_molar': "
               "22.9647185477, 'S_over_k': 1.04065185226}");
 }
@@ -139,7 +139,7 @@ TEST(DebyeThreads, ComputingAtOnceAgree) {
     auto sweep = [] {
         std::string out;
         for (double T : {1.0, 30.0, 300.0, 3000.0})
-            out += outcome_text(compute_debye_heat_capacity(f(T), f(343.0))) + "\n";
+            out += outcome_text(compute_debye_heat_capacity(direct_run(), f(T), f(343.0))) + "\n";
         out += std::to_string(working_precision());
         return out;
     };

@@ -190,34 +190,34 @@ TEST(WellsProcedures, RefuseInTheirOrder) {
         const char* want;
         const char* why;
     } cases[] = {
-        {compute_barrier_transmission(f(0.0), f(-1.0), f(0.0), f(0.0)),
+        {compute_barrier_transmission(direct_run(), f(0.0), f(-1.0), f(0.0), f(0.0)),
          "Value: the energy, barrier height, width and mass must be positive", "all four at once"},
-        {compute_step_potential(f(nan), f(1.0)), "Value: the energy and the step height must be positive",
+        {compute_step_potential(direct_run(), f(nan), f(1.0)), "Value: the energy and the step height must be positive",
          "0 < E refuses a NaN"},
-        {compute_step_potential(f(1.0), f(nan)), "Value: the energy and the step height must be positive", ""},
-        {compute_wkb_field_emission(f(-1.0), f(-1.0)),
+        {compute_step_potential(direct_run(), f(1.0), f(nan)), "Value: the energy and the step height must be positive", ""},
+        {compute_wkb_field_emission(direct_run(), f(-1.0), f(-1.0)),
          "Value: the barrier height (work function) and the field must be positive", ""},
-        {compute_finite_square_well(f(0.0), f(0.0), f(0.0)), "Value: the depth, width and mass must be positive", ""},
-        {compute_infinite_well_levels(f(0.0), f(1.0), i(0)), "Value: the mass and the width must be positive",
+        {compute_finite_square_well(direct_run(), f(0.0), f(0.0), f(0.0)), "Value: the depth, width and mass must be positive", ""},
+        {compute_infinite_well_levels(direct_run(), f(0.0), f(1.0), i(0)), "Value: the mass and the width must be positive",
          "the mass before n"},
-        {compute_infinite_well_levels(f(1.0), f(1.0), i(0)), "Value: n must be a positive whole number", ""},
-        {compute_infinite_well_transition(f(1.0), f(-1.0), i(0), i(0)), "Value: the mass and the width must be positive",
+        {compute_infinite_well_levels(direct_run(), f(1.0), f(1.0), i(0)), "Value: n must be a positive whole number", ""},
+        {compute_infinite_well_transition(direct_run(), f(1.0), f(-1.0), i(0), i(0)), "Value: the mass and the width must be positive",
          "the width before the levels"},
-        {compute_infinite_well_transition(f(1.0), f(1.0), i(0), i(0)), "Value: n_lower must be a positive whole number",
+        {compute_infinite_well_transition(direct_run(), f(1.0), f(1.0), i(0), i(0)), "Value: n_lower must be a positive whole number",
          "n_lower before the order of the levels"},
-        {compute_infinite_well_transition(f(1.0), f(1.0), i(-3), i(1)),
+        {compute_infinite_well_transition(direct_run(), f(1.0), f(1.0), i(-3), i(1)),
          "Value: the upper level must lie above the lower level", "n_upper has no test of its own"},
-        {compute_infinite_well_probability(i(0), f(0.0), f(0.0), f(0.0)), "Value: n must be a positive whole number",
+        {compute_infinite_well_probability(direct_run(), i(0), f(0.0), f(0.0), f(0.0)), "Value: n must be a positive whole number",
          "n before the interval"},
-        {compute_infinite_well_probability(i(1), f(1.0), f(nan), f(0.5)), "Value: need 0 <= x1 < x2 <= L",
+        {compute_infinite_well_probability(direct_run(), i(1), f(1.0), f(nan), f(0.5)), "Value: need 0 <= x1 < x2 <= L",
          "a NaN breaks the chain"},
-        {compute_infinite_well_probability(i(1), f(nan), f(0.0), f(0.5)), "Value: need 0 <= x1 < x2 <= L",
+        {compute_infinite_well_probability(direct_run(), i(1), f(nan), f(0.0), f(0.5)), "Value: need 0 <= x1 < x2 <= L",
          "a NaN width passes L <= 0 but not x2 <= L"},
-        {compute_infinite_well_uncertainty(i(0), f(0.0)), "Value: n must be a positive whole number", "n before L"},
-        {compute_infinite_well_uncertainty(i(1), f(0.0)), "Value: the width must be positive", ""},
-        {compute_harmonic_oscillator_levels(f(1.0), f(0.0), i(-1)),
+        {compute_infinite_well_uncertainty(direct_run(), i(0), f(0.0)), "Value: n must be a positive whole number", "n before L"},
+        {compute_infinite_well_uncertainty(direct_run(), i(1), f(0.0)), "Value: the width must be positive", ""},
+        {compute_harmonic_oscillator_levels(direct_run(), f(1.0), f(0.0), i(-1)),
          "Value: the mass and the angular frequency must be positive", "the frequency before n"},
-        {compute_harmonic_oscillator_levels(f(1.0), f(1.0), i(-1)), "Value: n must be a whole number >= 0",
+        {compute_harmonic_oscillator_levels(direct_run(), f(1.0), f(1.0), i(-1)), "Value: n must be a whole number >= 0",
          "the second guard of n"},
     };
     for (const auto& c : cases) EXPECT_EQ(outcome_text(c.got), c.want) << c.why;
@@ -226,20 +226,20 @@ TEST(WellsProcedures, RefuseInTheirOrder) {
 TEST(WellsProcedures, SignTestsLetANaNThroughWhereTheyCompareWithLessOrEqual) {
     const double nan = std::nan("");
     // x <= 0 is false for a NaN: the barrier computes, and its outputs are NaN (the check withholds them).
-    const auto barrier = compute_barrier_transmission(f(nan), f(1.0), f(1.0), f(1.0));
+    const auto barrier = compute_barrier_transmission(direct_run(), f(nan), f(1.0), f(1.0), f(1.0));
     ASSERT_TRUE(barrier) << outcome_text(barrier);
     EXPECT_TRUE(std::isnan(get_item(*barrier, str("T"))->as_float()));
-    const auto box = compute_infinite_well_levels(f(nan), f(1e-9), i(1));
+    const auto box = compute_infinite_well_levels(direct_run(), f(nan), f(1e-9), i(1));
     ASSERT_TRUE(box) << outcome_text(box);
     EXPECT_TRUE(std::isnan(get_item(*box, str("E"))->as_float()));
 }
 
 TEST(WellsProcedures, IntInputsWorkAndOutputsAreFloats) {
     // Int inputs run through the same operators; every output comes back a Float, the count included.
-    const auto well = compute_finite_square_well(f(1.602176634e-18), f(5e-10), f(9.1093837139e-31));
+    const auto well = compute_finite_square_well(direct_run(), f(1.602176634e-18), f(5e-10), f(9.1093837139e-31));
     ASSERT_TRUE(well) << outcome_text(well);
     EXPECT_EQ(outcome_text(get_item(*well, str("n_bound"))), "3.0");
-    const auto step = compute_step_potential(i(4), i(3));
+    const auto step = compute_step_potential(direct_run(), i(4), i(3));
     EXPECT_EQ(outcome_text(step), "{'R': 0.111111111111, 'T': 0.888888888889, 'k2_over_k1': 0.5, "
                                   "'regime': 'partial transmission (E > V0)'}");
 }
@@ -330,9 +330,9 @@ TEST_F(FiniteWellBisection, EveryStepCountsAgainstTheWorkBudget) {
     // The deepest well costs tens of thousands of operations; a small limit stops it with the runtime's error.
     const double depth = 2.5e-17;  // z0 near 198 for a = 0.5 nm and the electron mass
     set_budget_limit(10000);
-    EXPECT_EQ(outcome_text(compute_finite_square_well(f(depth), f(5e-10), f(9.1093837139e-31))), "Unsupported: work limit");
+    EXPECT_EQ(outcome_text(compute_finite_square_well(direct_run(), f(depth), f(5e-10), f(9.1093837139e-31))), "Unsupported: work limit");
     model_test::reset_budget();
-    EXPECT_TRUE(compute_finite_square_well(f(depth), f(5e-10), f(9.1093837139e-31)));
+    EXPECT_TRUE(compute_finite_square_well(direct_run(), f(depth), f(5e-10), f(9.1093837139e-31)));
 }
 
 }  // namespace

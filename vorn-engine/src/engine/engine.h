@@ -22,6 +22,26 @@
 
 namespace vorn {
 
+// Which way the size (magnitude) of an input must go to bring a value beyond the doubles back.
+enum class Toward : std::uint8_t { Larger, Smaller };
+
+// One change a refusal for size advises: the input (its symbol) and the way it must go.
+struct InputChange {
+    std::string input;
+    Toward toward = Toward::Larger;
+    friend bool operator==(const InputChange&, const InputChange&) = default;
+};
+
+// What a refusal of a value beyond the doubles carries beside its message, as data: the value's size
+// (log10; an infinity where even that is beyond the doubles), the advice its message ends with, and the
+// inputs that advice names, each with the way that brings the value back.
+struct SizeRefusal {
+    double log10_size = 0.0;
+    std::string advice;
+    std::vector<InputChange> changes;
+    friend bool operator==(const SizeRefusal&, const SizeRefusal&) = default;
+};
+
 // Outcome codes, compared as texts by every reader of a reply.
 inline constexpr std::string_view kSolved = "SOLVED";
 inline constexpr std::string_view kInvalidInput = "INVALID_INPUT";
@@ -113,19 +133,17 @@ std::string write_unrecognized_format_reply(std::string_view reader_error);
 
 // An output whose true value lies beyond the doubles: not 0 but below the normal ones, where the runner
 // gives 0 for it, or above the largest, where it gives none; and the refusal that stands for the answer
-// where it is the output asked for, which carries the size (log10, an infinity where even that is beyond
-// the doubles) and the advice.
+// where it is the output asked for: its message, and its size (log10, an infinity where even that is
+// beyond the doubles) and advice.
 struct OutputBeyondDoubles {
     std::string output;
-    PyError refusal;
+    std::string message;
+    SizeRefusal size;
 
-    double log10_size() const { return refusal.size ? refusal.size->log10_size : 0.0; }
+    double log10_size() const { return size.log10_size; }
     // Above the largest double rather than below the smallest normal one.
     bool above() const { return log10_size() > 0; }
-    friend bool operator==(const OutputBeyondDoubles& a, const OutputBeyondDoubles& b) {
-        if (a.output != b.output || a.refusal != b.refusal || !a.refusal.size != !b.refusal.size) return false;
-        return !a.refusal.size || *a.refusal.size == *b.refusal.size;
-    }
+    friend bool operator==(const OutputBeyondDoubles&, const OutputBeyondDoubles&) = default;
 };
 
 // What the procedure runner of a model gives back for one capability key and its bound inputs.

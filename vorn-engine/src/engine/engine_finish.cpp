@@ -82,7 +82,11 @@ std::string subnormal_refusal(const ProcedureSpec& procedure, const AnswerValue&
 // The output asked for refuses the answer where it is beyond the doubles; any other such output is shown
 // as 0 (below them) or left out (above them, where the runner gave none), with its line: first those shown,
 // in the order of the outputs, then those left out. The refusal, or nothing.
-std::optional<PyError> settle_beyond(const ProcedureSpec& procedure, std::vector<AnswerValue>& values,
+struct BeyondRefusal {
+    std::string message;
+    std::shared_ptr<const SizeRefusal> size{};  // none for an output that passed as a subnormal
+};
+std::optional<BeyondRefusal> settle_beyond(const ProcedureSpec& procedure, std::vector<AnswerValue>& values,
                                      std::span<const OutputBeyondDoubles> beyond, std::vector<std::string>& lines) {
     const std::string& target = procedure.primary;
     if (beyond.empty()) {
@@ -90,13 +94,13 @@ std::optional<PyError> settle_beyond(const ProcedureSpec& procedure, std::vector
         for (AnswerValue& v : values) {
             const auto subnormal = zero_subnormals(v.value);
             if (!subnormal) continue;
-            if (v.name == target) return PyError{ErrKind::Value, subnormal_refusal(procedure, v, *subnormal)};
+            if (v.name == target) return BeyondRefusal{subnormal_refusal(procedure, v, *subnormal)};
             lines.push_back(beyond_the_doubles_line(v.name, *subnormal));
         }
         return std::nullopt;
     }
     for (const OutputBeyondDoubles& b : beyond)
-        if (b.output == target) return b.refusal;
+        if (b.output == target) return BeyondRefusal{b.message, std::make_shared<const SizeRefusal>(b.size)};
     const auto named = [&](const AnswerValue& v) {
         return std::find_if(beyond.begin(), beyond.end(), [&](const OutputBeyondDoubles& b) { return b.output == v.name; });
     };
@@ -104,7 +108,7 @@ std::optional<PyError> settle_beyond(const ProcedureSpec& procedure, std::vector
     for (AnswerValue& v : values) {
         const auto record = named(v);
         const auto subnormal = zero_subnormals(v.value);
-        if (subnormal && v.name == target) return PyError{ErrKind::Value, subnormal_refusal(procedure, v, *subnormal)};
+        if (subnormal && v.name == target) return BeyondRefusal{subnormal_refusal(procedure, v, *subnormal)};
         if (record != beyond.end()) {
             v.value = Json::number(0.0);
             lines.push_back(beyond_the_doubles_line(v.name, record->log10_size()));

@@ -33,10 +33,6 @@ struct TypedInput {
     // The alternatives in the engine's order: Number, Integer, Text, Boolean, Vector, Matrix, Edges.
     std::variant<Number, Integer, Text, Boolean, Vector, Matrix, Edges> v;
 
-    // A Number's SI value exactly as its text gives it, where the double drops digits the answer needs:
-    // kept only for a speed next to c, whose distance from c lies in those digits. Empty otherwise.
-    std::optional<mpq_class> exact = std::nullopt;
-
     // A Number as it was typed: the decimal its text wrote and the unit it was read in, for a procedure
     // whose answer lies in digits the SI double rounds away (a phase of many turns); typed_si_value forms
     // the exact value from them only where one asks. The decimal is held as digits times a power of ten
@@ -53,6 +49,9 @@ struct TypedInput {
         std::uint64_t divisor_digits = 0;
         std::optional<mpq_class> exact{};  // Form::Exact only
         std::string unit{};                 // empty: no unit
+        // A speed next to c whose double drops the digits its distance from c lies in: the procedure
+        // gets the value these texts give exactly, as a Fraction.
+        bool exact_speed = false;
         friend bool operator==(const Typed&, const Typed&) = default;
     };
     Typed typed{};

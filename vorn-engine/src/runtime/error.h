@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,34 +14,11 @@ namespace vorn {
 
 enum class ErrKind : std::uint8_t { Value, ZeroDivision, Overflow, Type, Key, Index, Unsupported, Other };
 
-// Which way the size (magnitude) of an input must go to bring a value beyond the doubles back.
-enum class Toward : std::uint8_t { Larger, Smaller };
-
-// One change a refusal for size advises: the input (its symbol) and the way it must go.
-struct InputChange {
-    std::string input;
-    Toward toward = Toward::Larger;
-    friend bool operator==(const InputChange&, const InputChange&) = default;
-};
-
-// What a refusal of a value beyond the doubles carries beside its message, as data: the value's size
-// (log10; an infinity where even that is beyond the doubles), the advice its message ends with, and the
-// inputs that advice names, each with the way that brings the value back.
-struct SizeRefusal {
-    double log10_size = 0.0;
-    std::string advice;
-    std::vector<InputChange> changes;
-    friend bool operator==(const SizeRefusal&, const SizeRefusal&) = default;
-};
-
 struct PyError {
     ErrKind kind = ErrKind::Other;
     std::string message;  // empty and unused for ZeroDivision, Overflow and Index
-    // Set on a refusal for size only; shared, as an error is copied whole and never changed.
-    std::shared_ptr<const SizeRefusal> size{};
 
-    // The same kind and message: a refusal's message already states the size it carries.
-    friend bool operator==(const PyError& a, const PyError& b) { return a.kind == b.kind && a.message == b.message; }
+    friend bool operator==(const PyError&, const PyError&) = default;
 };
 
 template <class T>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_boundary.h"
 #include "engine/lib.h"
 #include "engine/json.h"
 #include "runtime/py.h"
@@ -327,14 +328,19 @@ TEST_F(Compute, ASpeedNextToCKeepsItsDigitsBesideItsDouble) {
         const TypedInput& u = script.inputs.at("u");
         EXPECT_EQ(std::get<double>(u.v), c.si);
         if (c.exact == nullptr) {
-            EXPECT_FALSE(u.exact);
+            EXPECT_FALSE(u.typed.exact_speed);
         } else {
-            ASSERT_TRUE(u.exact);
+            ASSERT_TRUE(u.typed.exact_speed);
             mpq_class want(c.exact);
             want.canonicalize();
-            EXPECT_EQ(*u.exact, want);
+            const auto exact = typed_si_value(u);
+            ASSERT_TRUE(exact);
+            EXPECT_EQ(exact->pi_power, 0);
+            EXPECT_EQ(exact->ratio, want);
+            // What the procedure receives is that value as a Fraction, not the double.
+            EXPECT_EQ(value_repr(typed_input_to_value(u)), "Fraction(" + want.get_num().get_str() + ", " + want.get_den().get_str() + ")");
         }
-        EXPECT_FALSE(script.inputs.at("E").exact) << "only a speed";
+        EXPECT_FALSE(script.inputs.at("E").typed.exact_speed) << "only a speed";
     }
 }
 
@@ -702,8 +708,7 @@ TEST_F(Compute, AValueTooSmallToHoldItsDigitsIsRefusedOnlyWhereAskedFor) {
 // each after those, the size beyond the doubles as no size at all.
 TEST_F(Compute, OutputsTheRunnerNamesBeyondTheDoubles) {
     const auto beyond = [](const char* output, double size, const char* message) {
-        return OutputBeyondDoubles{output, PyError{ErrKind::Value, message,
-                                                   std::make_shared<SizeRefusal>(SizeRefusal{size, "give more", {{"E", Toward::Larger}}})}};
+        return OutputBeyondDoubles{output, message, SizeRefusal{size, "give more", {{"E", Toward::Larger}}}};
     };
     struct Case {
         std::vector<OutputBeyondDoubles> beyond;

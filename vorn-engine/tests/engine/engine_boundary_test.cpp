@@ -182,8 +182,18 @@ TEST(TypedInputToValue, EveryVariant) {
         {{TypedInput::Matrix{{1, 0}, {0, 1}}}, Kind::List, "[[1.0, 0.0], [0.0, 1.0]]", "a Matrix row by row"},
         {{TypedInput::Edges{{"a", "b", 2.5}, {"b", "c", std::nullopt}}}, Kind::List, "[('a', 'b', 2.5), ('b', 'c')]",
          "weighted and unweighted edges"},
-        {{299792457.9997002, mpq_class(149896228999850103771_mpz, 500000000000_mpz)}, Kind::Fraction,
-         "Fraction(149896228999850103771, 500000000000)", "a Number kept exactly is that Fraction"},
+        {{299792457.9997002,
+          TypedInput::Typed{.form = TypedInput::Typed::Form::Exact,
+                            .exact = mpq_class(149896228999850103771_mpz, 500000000000_mpz),
+                            .unit = "m/s",
+                            .exact_speed = true}},
+         Kind::Fraction, "Fraction(149896228999850103771, 500000000000)",
+         "a speed next to c is the Fraction its text gives"},
+        {{299792457.9997002,
+          TypedInput::Typed{.form = TypedInput::Typed::Form::Exact,
+                            .exact = mpq_class(149896228999850103771_mpz, 500000000000_mpz),
+                            .unit = "m/s"}},
+         Kind::Float, "299792457.9997002", "any other Number as typed is still its double"},
     };
     for (const auto& c : cases) {
         const PyValue v = typed_input_to_value(c.input);

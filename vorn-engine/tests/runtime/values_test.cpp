@@ -181,6 +181,18 @@ TEST(ValueSharing, ScalarsAreInlineAndValuesStaySmall) {
     EXPECT_TRUE(N("9223372036854775808").is_shared());
 }
 
+// Every fallible step returns a Result: an error is a kind and a message, so that a result stays as small
+// as a value and a message, and its destructor stays cheap enough to inline.
+TEST(ValueSharing, AnErrorAndAResultStaySmall) {
+    static_assert(sizeof(PyError) <= 40);
+    static_assert(sizeof(Result<PyValue>) <= 48);
+    EXPECT_EQ(sizeof(PyError), sizeof(ErrKind) + 7 + sizeof(std::string)) << "a kind, its padding and a message";
+    const PyError a{ErrKind::Value, "x must be positive"}, b{ErrKind::Value, "x must be positive"};
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, (PyError{ErrKind::Type, "x must be positive"}));
+    EXPECT_NE(a, (PyError{ErrKind::Value, "x must be negative"}));
+}
+
 TEST(ErrorText, NamesTheKindAndQuotesTheMessage) {
     struct Case {
         PyError e;
