@@ -191,7 +191,10 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
             s = TRY(op_div(sine, phase));
             wave = sine;
         }
-        const PyValue four_E = TRY(op_mul(PyValue::integer(4), E));
+        // 4E is beyond the doubles for E above about 4.5e307 J, where g itself is tiny: the forms of g from
+        // its factors take 4 and E apart.
+        const PyValue four = PyValue::integer(4);
+        const PyValue four_E = TRY(op_mul(four, E));
         // g = V0^2 (2 m a^2/hbar^2) s^2/(4E), multiplied left to right and divided last.
         const PyValue hbar2_again = TRY(op_mul(TRY(const_hbar()), TRY(const_hbar())));
         const PyValue width_term = TRY(op_div(TRY(op_mul(TRY(op_mul(TRY(op_mul(two, m)), a)), a)), hbar2_again));
@@ -205,7 +208,7 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
             if (!wave || !TRY(is_normal(deficit)))
                 return value_error("the barrier is too wide or the particle too heavy for these numbers: 2 m "
                                    "a^2/hbar^2 must stay below 1.8e308");
-            const Factor factors[] = {{V0, 2}, {*wave, 2}, {four_E, -1}, {TRY(builtin_abs(deficit)), -1}};
+            const Factor factors[] = {{V0, 2}, {*wave, 2}, {four, -1}, {E, -1}, {TRY(builtin_abs(deficit)), -1}};
             const ScaledProduct p = scaled_product(factors);
             g = PyValue::floating(std::isnan(p.value) ? 0.0 : p.value);  // a wave of 0 is a resonance
             if (!std::isnan(p.value)) g_size = p.log10_size;
@@ -226,7 +229,7 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
             // then g is formed from its factors' mantissas and exponents apart (s is 0 only at a resonance,
             // where g is 0).
             if (!kept && value_truthy(s) && value_truthy(width_term)) {
-                const Factor factors[] = {{V0, 2}, {width_term, 1}, {s, 2}, {four_E, -1}};
+                const Factor factors[] = {{V0, 2}, {width_term, 1}, {s, 2}, {four, -1}, {E, -1}};
                 const ScaledProduct p = scaled_product(factors);
                 g = PyValue::floating(p.value);
                 g_size = p.log10_size;
@@ -235,7 +238,7 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
         const auto size_of_g = [&]() -> Result<double> {
             if (g_size) return *g_size;
             return 2 * TRY(log10_size(V0)) + TRY(log10_size(width_term)) + 2 * TRY(log10_size(s)) -
-                   TRY(log10_size(four_E));
+                   TRY(log10_size(four)) - TRY(log10_size(E));
         };
         // Beyond 1/2.2e-308 T = 1/(1 + g) is no normal double (and 0 where g is infinite): only an energy
         // far below the barrier gets there in this form.
