@@ -70,8 +70,11 @@ def barrier(why, E, V0, a, m, dps=60):
         q = 2 * mass * (e - v) / (mpf("6.62607015e-34") / (2 * mpmath.pi)) ** 2
         wave = mpmath.sin(mpmath.sqrt(q) * w) if q > 0 else mpmath.sinh(mpmath.sqrt(-q) * w)
         g = v ** 2 * wave ** 2 / (4 * e * abs(e - v))
+        R = g / (1 + g)
+        # R below the normal doubles is shown as 0 with its line.
+        tiny = R < mpf("2.2250738585072014e-308")
         return row(why, "barrier_transmission", {"E": E, "V0": V0, "a": a, "m": m},
-                   values=[("T", 1 / (1 + g)), ("R", g / (1 + g))])
+                   values=[("T", 1 / (1 + g)), ("R", 0 if tiny else R)], lines=[line("R", R, False)] if tiny else [])
 
 
 def bateman(TP, TD, N0, t):
@@ -104,6 +107,9 @@ def main():
                         "1e140 m", "9.1093837139e-31 kg", dps=250))
     rows.append(barrier("above the top at k a beyond the doubles", "2 eV", "1 eV", "1e300 m",
                         "9.1093837139e-31 kg", dps=420))
+    for E in ("1e+308 J", "1.7e308 J"):
+        rows.append(barrier("an energy so high that 4E is beyond the doubles: R far below them", E, "2 eV", "0.5 nm",
+                            "9.109e-31 kg", dps=120))
 
     rows.append(decay_chain_lines("a parent half-life of 1e-20 s: the daughter's activity is not snapped against "
                                   "the parent's", "1e-20 s", "3600 s", "1e+12", "18000 s"))
@@ -165,9 +171,10 @@ def main():
 
     for text, size, small in (("-1e-310 J", -310, True), ("-1e400 J", 400, False)):
         bound = "-2.2e-308 J" if small else "-1.8e308 J"
+        # A negative input's advice names its size, |E|: "a larger E" would point toward 0 and past it.
         rows.append(row("an input typed beyond the doubles keeps its sign", "barrier_transmission",
                         {"E": text, "V0": "1 eV", "a": "1 nm", "m": "1 kg"}, "INVALID_INPUT",
-                        "E: '%s' is about -1e%d J, %s %s, too %s for these numbers: give a %s E." % (
+                        "E: '%s' is about -1e%d J, %s %s, too %s for these numbers: give a %s |E|." % (
                             text, size, "above" if small else "below", bound, "small" if small else "large",
                             "larger" if small else "smaller")))
     write_lines(OUT, rows)

@@ -64,6 +64,31 @@ def coherent(alpha, n):
 def field_emission_X(W, F):
     return 4 * mpmath.sqrt(2 * M_E) * W ** mpf(1.5) / (3 * E_CHARGE * HBAR * F)
 
+CHAIN = "Parent-daughter decay chain (Bateman)"
+CHAIN_OUTPUTS = ("N_parent", "N_daughter", "A_parent", "A_daughter", "activity_ratio")
+
+
+def decay_chain(why, TP, TD, N0, t):
+    """The two-member Bateman solution from pure parent, every output; N_daughter is the one asked for."""
+    lP, lD, n0, tt = LN2 / mpf(TP), LN2 / mpf(TD), mpf(N0), mpf(t)
+    x = (lD - lP) * tt
+    rise = -mpmath.expm1(-x) / x if x != 0 else mpf(1)  # (1 - e^-x)/x
+    NP = n0 * mpmath.exp(-lP * tt)
+    ND = n0 * lP * tt * mpmath.exp(-lP * tt) * rise
+    AP, AD = lP * NP, lD * ND
+    value = dict(zip(CHAIN_OUTPUTS, (NP, ND, AP, AD, AD / AP)))
+    inputs = {"T_half_P": TP + " s", "T_half_D": TD + " s", "N0": float(N0), "t": t + " s"}
+    if 0 < ND < SMALLEST_NORMAL:
+        # The count rises until ln(lam_D/lam_P)/(lam_D - lam_P) and falls after it.
+        peak = 1 / lP if lD == lP else mpmath.log(lD / lP) / (lD - lP)
+        return row(why, "decay_chain_parent_daughter", inputs, "INVALID_INPUT",
+                   refusal(CHAIN, "the daughter's count", mpmath.log10(ND),
+                           "give a larger N0 or a %s time" % ("longer" if tt < peak else "shorter")))
+    small = [n for n in CHAIN_OUTPUTS if 0 < value[n] < SMALLEST_NORMAL]
+    return row(why, "decay_chain_parent_daughter", inputs, "SOLVED",
+               values=[(n, 0 if n in small else value[n]) for n in CHAIN_OUTPUTS],
+               lines=[shown_line(n, mpmath.log10(value[n])) for n in small])
+
 
 def rows():
     out = [coherent(27, 729), coherent(30, 900), coherent(32.24842359, 1000)]
@@ -116,20 +141,16 @@ def rows():
                                mpmath.log10(band), "give a shorter lam1 or a lower temperature")))
 
     # The parent's count and activity of a decay chain below the doubles, shown as 0 with their lines (the
-    # advice each stands with is followed in the test).
-    for why, TP, N0, t in (("at t = 0 the activity ln 2 N0/T_half_P about 1e-310", "1e300", "1e-10", "0"),
-                           ("lam_P t below 1: the activity about 1e-310", "1e300", "1e-10", "1e299"),
-                           ("lam_P t far above 1: count and activity about 1e-602", "1", "1", "2000")):
-        lam = LN2 / mpf(TP)
-        count = mpf(N0) * mpmath.exp(-lam * mpf(t))
-        small = [("A_parent", count * lam)] + ([("N_parent", count)] if count < SMALLEST_NORMAL else [])
-        values = [("N_parent", count if count >= SMALLEST_NORMAL else 0), ("A_parent", 0)]
-        order = {"N_parent": 0, "A_parent": 1}
-        lines = [shown_line(n, mpmath.log10(v)) for n, v in sorted(small, key=lambda p: order[p[0]])]
-        out.append(row(why, "decay_chain_parent_daughter",
-                       {"T_half_P": TP + " s", "T_half_D": "1 s", "N0": float(N0), "t": t + " s"}, "SOLVED",
-                       values=values, lines=lines))
-
+    # advice each stands with is followed in the test). The daughter's count, asked for, is never 0 after a
+    # time: where it too is below the doubles the answer is refused, with the way the time must go.
+    for why, TP, TD, N0, t in (("at t = 0 the activity ln 2 N0/T_half_P about 1e-310", "1e300", "1", "1e-10", "0"),
+                               ("lam_P t below 1: the activity about 1e-310, and the daughter's count about 1e-310",
+                                "1e300", "1", "1e-10", "1e299"),
+                               ("lam_P t below 1: the activity about 1e-310 beside a daughter as long-lived",
+                                "1e300", "1e299", "1e-10", "1e299"),
+                               ("lam_P t far above 1: count and activity about 1e-602, the daughter's about 1e-599",
+                                "1", "1", "1", "2000")):
+        out.append(decay_chain(why, TP, TD, N0, t))
     # The radial probability of 1s within 20 nm: 1, the rest e^-2r (1 + 2r + 2r^2) shown as 0.
     r = mpf("20e-9") / A0
     Q = mpmath.exp(-2 * r) * (1 + 2 * r + 2 * r ** 2)

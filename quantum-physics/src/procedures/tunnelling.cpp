@@ -208,7 +208,8 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
             if (!wave || !TRY(is_normal(deficit)))
                 return value_error("the barrier is too wide or the particle too heavy for these numbers: 2 m "
                                    "a^2/hbar^2 must stay below 1.8e308");
-            const Factor factors[] = {{V0, 2}, {*wave, 2}, {four, -1}, {E, -1}, {TRY(builtin_abs(deficit)), -1}};
+            const PyValue gap_size = TRY(builtin_abs(deficit));
+            const Factor factors[] = {{V0, 2}, {*wave, 2}, {four, -1}, {E, -1}, {gap_size, -1}};
             const ScaledProduct p = scaled_product(factors);
             g = PyValue::floating(std::isnan(p.value) ? 0.0 : p.value);  // a wave of 0 is a resonance
             if (!std::isnan(p.value)) g_size = p.log10_size;

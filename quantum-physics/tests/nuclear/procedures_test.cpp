@@ -52,10 +52,12 @@ TEST(DecayChain, RefusesInputsAndLeavesOutTheRatioOfAFullyDecayedParent) {
         {chain(0, 1, 1, 2), "Value: half-lives and N0 must be positive and the time non-negative"},
         {chain(2, 1, 0, 2), "Value: half-lives and N0 must be positive and the time non-negative"},
         {chain(2, 1, 1, -1), "Value: half-lives and N0 must be positive and the time non-negative"},
-        // The parent's exponential underflows: its count and activity are shown as 0, the daughter's snap
-        // to 0 below 1e-12 of N0, and the ratio is the daughter's lead 2^1000 - 1, formed without either.
+        // The parent's exponential underflows: its count and activity are shown as 0, and the ratio is the
+        // daughter's lead 2^1000 - 1, formed without either. The daughter's count 2 (2^-1000 - 2^-2000) =
+        // 2^-999 and its activity (ln 2/2) 2^-999 are normal doubles, and are not snapped against N0.
         {chain(1, 2, 1, 2000),
-         "{'N_parent': 0.0, 'N_daughter': 0.0, 'A_parent': 0.0, 'A_daughter': 0.0, 'activity_ratio': 1.07150860719e+301}"},
+         "{'N_parent': 0.0, 'N_daughter': 1.86652723701e-301, 'A_parent': 0.0, 'A_daughter': 6.46889045885e-302, "
+         "'activity_ratio': 1.07150860719e+301}"},
         // Past it the ratio, not asked for, is beyond the doubles: the procedure gives none for it (an infinity
         // the runner takes out) and records it as left out.
         {chain(1, 2, 1, inf),
@@ -76,7 +78,7 @@ TEST(DecayChain, RefusesInputsAndLeavesOutTheRatioOfAFullyDecayedParent) {
     EXPECT_TRUE(ratio->above());
     EXPECT_EQ(ratio->message,
               "the activity ratio A_daughter/A_parent is above 1.8e308, too large for these numbers: give a shorter time");
-    EXPECT_EQ(beyond.size(), 3u) << "and the parent's count and activity, shown as 0";
+    EXPECT_EQ(beyond.size(), 5u) << "and the counts and activities of both, shown as 0";
 }
 
 }  // namespace

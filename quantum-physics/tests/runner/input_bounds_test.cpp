@@ -22,17 +22,19 @@ namespace {
 // The part of a refusal's message after the input's text, for a value whose size in SI units is 10^log10:
 // the size (to the nearest power) and the bound in the SI unit, the side, and the change that brings it
 // back. A value between 2.2e-308 and the smallest normal double lies above the short bound: that one is
-// written in full.
-std::string refusal_rest(const std::string& symbol, double log10, const std::string& si_unit) {
+// written in full. A negative value keeps its sign, lies beyond the negative bound, and its size |x| is
+// what the advice moves.
+std::string refusal_rest(const std::string& symbol, double log10, const std::string& si_unit, bool negative) {
     const bool small = log10 < 0;
     const std::string unit = si_unit.empty() ? "" : " " + si_unit;
+    const std::string sign = negative ? "-" : "";
     char about[32];
     std::snprintf(about, sizeof about, "1e%.0f", std::round(log10));
     const bool in_full = small && log10 > std::log10(2.2) - 308 - 1e-12;
-    return std::string(" is about ") + about + unit +
-           (small ? (in_full ? ", below 2.2250738585072014e-308" : ", below 2.2e-308") : ", above 1.8e308") + unit +
-           (small ? ", too small for these numbers: give a larger " : ", too large for these numbers: give a smaller ") +
-           symbol + ".";
+    const std::string bound = small ? (in_full ? "2.2250738585072014e-308" : "2.2e-308") : "1.8e308";
+    return " is about " + sign + about + unit + ((small == negative) ? ", above " : ", below ") + sign + bound +
+           unit + (small ? ", too small for these numbers: give a larger " : ", too large for these numbers: give a smaller ") +
+           (negative ? "|" + symbol + "|" : symbol) + ".";
 }
 
 TEST(InputBounds, EveryNumberInputRefusesValuesBeyondTheNormalDoubles) {
@@ -40,11 +42,12 @@ TEST(InputBounds, EveryNumberInputRefusesValuesBeyondTheNormalDoubles) {
     struct Case {
         const char* number;
         double log10;  // of the number's size
+        bool negative = false;
     };
     const Case cases[] = {
-        {"1e-320", -320}, {"5e-324", std::log10(5e-324)}, {"-2.2e-308", std::log10(2.2e-308)},
+        {"1e-320", -320}, {"5e-324", std::log10(5e-324)}, {"-2.2e-308", std::log10(2.2e-308), true},
         {"2.2250738585072011e-308", std::log10(2.2250738585072011e-308)},
-        {"1e-400", -400}, {"1e400", 400}, {"-1e400", 400},
+        {"1e-400", -400}, {"1e400", 400}, {"-1e400", 400, true},
     };
     int inputs = 0;
     for (const auto& p : registry.procedures) {
@@ -71,7 +74,7 @@ TEST(InputBounds, EveryNumberInputRefusesValuesBeyondTheNormalDoubles) {
                     model_test::reply_to(R"({"key":")" + p.key + R"(","inputs":{")" + in.symbol + R"(":")" + text + R"("}})");
                 EXPECT_EQ(model_test::text_of(reply, "outcome"), "INVALID_INPUT");
                 EXPECT_EQ(model_test::text_of(reply, "message"),
-                          in.symbol + ": '" + text + "'" + refusal_rest(in.symbol, c.log10 + std::log10(scale), si_unit));
+                          in.symbol + ": '" + text + "'" + refusal_rest(in.symbol, c.log10 + std::log10(scale), si_unit, c.negative));
             }
             ++inputs;
         }

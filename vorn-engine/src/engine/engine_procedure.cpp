@@ -420,7 +420,8 @@ std::optional<Answer> refuse_beyond_the_doubles(const ComputeInput& given, SiSiz
     std::string what = given.name + ": " + input_value_text(given.value);
     auto refusal = std::make_shared<SizeRefusal>();
     refusal->log10_size = small ? std::min(log10_size, kLog10SmallestNormal) : std::max(log10_size, kLog10LargestDouble);
-    refusal->advice = (small ? "give a larger " : "give a smaller ") + given.name;
+    // The advice moves the size of the value: for a negative one "a larger E" would point the wrong way.
+    refusal->advice = (small ? "give a larger " : "give a smaller ") + (negative ? "|" + given.name + "|" : given.name);
     refusal->changes.push_back(InputChange{given.name, small ? Toward::Larger : Toward::Smaller});
     Answer a = new_answer(kInvalidInput,
                           beyond_the_doubles_text(what, refusal->log10_size, si_unit, negative) + ": " +

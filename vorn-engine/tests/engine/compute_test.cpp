@@ -457,7 +457,8 @@ TEST_F(Compute, NumbersBeyondTheNormalDoublesAreRefusedByTheirValue) {
         {"E", text("5e-324 J"), "'5e-324 J'", "about 1e-323 J, below 2.2e-308 J", 0, "the smallest subnormal"},
         {"E", text("2.2e-308 J"), "'2.2e-308 J'", "about 1e-308 J, below 2.2250738585072014e-308 J", 0,
          "just below the smallest normal double, which is then written in full"},
-        {"E", text("-2.2e-308 J"), "'-2.2e-308 J'", "about 1e-308 J, below 2.2250738585072014e-308 J", 0, "either sign"},
+        {"E", text("-2.2e-308 J"), "'-2.2e-308 J'", "about -1e-308 J, above -2.2250738585072014e-308 J", 0,
+         "either sign: a negative one above the negative bound, and its size to raise"},
         {"E", text("2.1e-308 J"), "'2.1e-308 J'", "about 1e-308 J, below 2.2e-308 J", 0, "below 2.2e-308 itself"},
         {"E", text("2.2250738585072011e-308 J"), "'2.2250738585072011e-308 J'",
          "about 1e-308 J, below 2.2250738585072014e-308 J", 0,
@@ -476,14 +477,14 @@ TEST_F(Compute, NumbersBeyondTheNormalDoublesAreRefusedByTheirValue) {
         {"E", text("0.000e-400 J"), nullptr, nullptr, 0.0, "and so is a zero written with an exponent"},
         {"E", integer(0), nullptr, nullptr, 0.0, "and a whole 0"},
         {"E", floating(1e-320), "1e-320", "about 1e-320 J, below 2.2e-308 J", 0, "a subnormal Float"},
-        {"E", floating(-5e-324), "-5e-324", "about 1e-323 J, below 2.2e-308 J", 0, "the smallest"},
+        {"E", floating(-5e-324), "-5e-324", "about -1e-323 J, above -2.2e-308 J", 0, "the smallest"},
         {"E", json("1e-400"), "1e-400", "about 1e-400 J, below 2.2e-308 J", 0, "a JSON number, named as written"},
         {"E", text("1e308 GJ"), "'1e308 GJ'", "about 1e317 J, above 1.8e308 J", 0, "beyond the largest double in SI"},
-        {"E", text("-1e308 kJ"), "'-1e308 kJ'", "about 1e311 J, above 1.8e308 J", 0, "either sign"},
+        {"E", text("-1e308 kJ"), "'-1e308 kJ'", "about -1e311 J, below -1.8e308 J", 0, "either sign: its size to lower"},
         {"E", text("1e310 nJ"), nullptr, nullptr, 1e301, "a text beyond the doubles that its unit brings back"},
         {"E", text("1.7976931348623157e308 J"), nullptr, nullptr, 1.7976931348623157e308, "the largest double"},
         {"E", text("1e100001 J"), "'1e100001 J'", "above 1.8e308 J", 0, "an exponent no rational reads"},
-        {"E", json("-1e400"), "-1e400", "about 1e400 J, above 1.8e308 J", 0, "a JSON number, named as written"},
+        {"E", json("-1e400"), "-1e400", "about -1e400 J, below -1.8e308 J", 0, "a JSON number, named as written"},
         {"x", text("1e-320"), "'1e-320'", "about 1e-320, below 2.2e-308", 0, "a plain number"},
         {"x", text("1e-400"), "'1e-400'", "about 1e-400, below 2.2e-308", 0, "whose double is 0"},
         {"x", text("1e-200/1e200"), "'1e-200/1e200'", "about 1e-400, below 2.2e-308", 0, "a quotient whose double is 0"},
@@ -494,7 +495,7 @@ TEST_F(Compute, NumbersBeyondTheNormalDoublesAreRefusedByTheirValue) {
         {"x", text("1e-310/1e-10"), nullptr, nullptr, 1e-300, "a quotient within them, of a subnormal"},
         {"T", text("1e-320 degC"), nullptr, nullptr, 273.15, "a temperature: the offset takes it in"},
         {"dT", text("1e-320 degC"), "'1e-320 degC'", "about 1e-320 K, below 2.2e-308 K", 0, "a difference has no offset"},
-        {"dT", text("-1e-320 K"), "'-1e-320 K'", "about 1e-320 K, below 2.2e-308 K", 0, "nor a kelvin"},
+        {"dT", text("-1e-320 K"), "'-1e-320 K'", "about -1e-320 K, above -2.2e-308 K", 0, "nor a kelvin"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -503,8 +504,11 @@ TEST_F(Compute, NumbersBeyondTheNormalDoublesAreRefusedByTheirValue) {
         const Answer a = compute("probe", inputs);
         if (c.refusal != nullptr) {
             EXPECT_EQ(a.outcome, kInvalidInput);
-            const bool small = std::string_view(c.size).find("below") != std::string_view::npos;
-            const std::string advice = (small ? "give a larger " : "give a smaller ") + std::string(c.symbol);
+            // Below the smallest normal size, or beyond the largest; a negative value's size is named |x|.
+            const bool small = std::string_view(c.size).find("e-308") != std::string_view::npos;
+            const bool negative = std::string_view(c.size).find(" -") != std::string_view::npos;
+            const std::string advice = (small ? "give a larger " : "give a smaller ") +
+                                       (negative ? "|" + std::string(c.symbol) + "|" : std::string(c.symbol));
             EXPECT_EQ(a.message, c.symbol + std::string(": ") + c.refusal + " is " + c.size + ", too " +
                                      (small ? "small" : "large") + " for these numbers: " + advice + ".");
             ASSERT_NE(a.size_refusal, nullptr);
