@@ -216,8 +216,6 @@ def stefan_boltzmann(T, emissivity, A):
     if T <= 0 or A <= 0 or not (0 < emissivity <= 1):
         raise Refusal("T and A must be positive and the emissivity between 0 and 1")
     M = mpf(emissivity) * SIGMA * mpf(T) ** 4
-    if T > 1.15e77 and M > MAX_DOUBLE:  # where the program forms e sigma T^4 a factor at a time
-        raise Refusal("the radiant exitance e sigma T^4 must stay below 1.8e308 W/m^2")
     P = M * mpf(A)
     if P > MAX_DOUBLE:
         raise Refusal("the radiated power e sigma A T^4 must stay below 1.8e308 W")
@@ -227,7 +225,9 @@ def stefan_boltzmann(T, emissivity, A):
                                 "give a higher temperature, a higher emissivity or a larger area"))
     smalls = [("M", mpmath.log10(M), "the radiant exitance e sigma T^4 in W/m^2",
                "give a higher temperature or emissivity")] if M < SMALLEST_NORMAL else []
-    return settle_small("stefan_boltzmann", [("sigma", SIGMA), ("M", M), ("P", P)], smalls)
+    # An exitance beyond the doubles, not asked for, is left out where the power is a double.
+    return settle_small("stefan_boltzmann", [("sigma", SIGMA)] + ([("M", M)] if M <= MAX_DOUBLE else []) + [("P", P)],
+                        smalls)
 
 
 def photon_gas(T):
@@ -282,8 +282,8 @@ def total_rows(rng):
         sb_row("T^4 beyond the doubles, e sigma T^4 not", "1e78 K", 1, "1 m^2"),
         sb_row("the power from it beyond the doubles", "1e78 K", 1, "1e4 m^2"),
         sb_row("a small emissivity keeps e sigma T^4 a double", "1e80 K", 1e-10, "1 m^2"),
-        sb_row("e sigma T^4 beyond the doubles", "1e100 K", 1, "1 m^2"),
-        sb_row("a tiny area does not make it a double", "1e100 K", 1, "1e-300 m^2"),
+        sb_row("e sigma T^4 beyond the doubles, and the power of a square metre", "1e100 K", 1, "1 m^2"),
+        sb_row("a tiny area keeps the power a double: the exitance left out", "1e100 K", 1, "1e-300 m^2"),
         gas_row("the cosmic background", "2.725 K"),
         gas_row("the documented check variant", "3.8333 K"),
         gas_row("room temperature", "300 K"),

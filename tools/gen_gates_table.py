@@ -44,6 +44,8 @@ from mpmath import mp, mpf, mpc, matrix
 
 from oracle_common import MODEL_DATA, input_refusal, round12, runtime_str_repr, write_lines
 
+MAX_DOUBLE = 1.7976931348623157e308
+
 # ---- The readers, transcribed ------------------------------------------------------------------------
 
 H_ = 0.7071067811865475
@@ -604,10 +606,12 @@ def larmor_rows():
     rows.append(answer("the strongest field for a proton", "larmor_precession",
                        {"particle": "proton", "B": "6e299 T", "t": "0 s"},
                        larmor_values("proton", mpf("6e299"), mpf(0))))
-    strong = name + ": the field is too strong for these numbers: gamma B must stay below 1.8e308 rad/s."
-    for particle, B in (("proton", "1e300 T"), ("electron", "1.1e297 T")):
-        rows.append(refusal("gamma B beyond the doubles", "larmor_precession",
-                            {"particle": particle, "B": B, "t": "0 s"}, "INVALID_INPUT", strong))
+    # gamma B beyond the doubles is not needed for the spin: omega_L is left out, and so is f_L where it too
+    # is beyond them (an electron at 1e300 T).
+    for particle, B in (("proton", "1e300 T"), ("electron", "1.1e297 T"), ("electron", "1e300 T")):
+        values = [(n, v) for n, v in larmor_values(particle, mpf(B.split()[0]), mpf(0)) if not v > MAX_DOUBLE]
+        rows.append(answer("gamma B beyond the doubles, not asked for: left out", "larmor_precession",
+                           {"particle": particle, "B": B, "t": "0 s"}, values))
     return rows
 
 

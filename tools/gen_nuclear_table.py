@@ -278,10 +278,6 @@ def coulomb_rows(rng):
     return rows
 
 
-def snapped(x, scale):
-    return mpf(0) if abs(x) <= mpf("1e-12") * scale else x
-
-
 def decay_chain(TP, TD, N0, t):
     if TP <= 0 or TD <= 0 or N0 <= 0 or t < 0:
         raise Refusal("half-lives and N0 must be positive and the time non-negative")
@@ -309,10 +305,20 @@ def decay_chain(TP, TD, N0, t):
              "give a larger N0, a shorter time or a longer parent half-life"),
             ("A_parent", A_P, count + mpmath.log10(lP), "the parent's activity in 1/s", livelier))
             if float(v) < SMALLEST_NORMAL]
+        # After any time the daughter's count, its activity and the ratio are not 0, however small beside N0:
+        # below the normal doubles each is shown as 0, and the count, asked for, refuses the answer. The
+        # count rises until ln(lam_D/lam_P)/(lam_D - lam_P) and falls after it.
+        peak = 1 / lP if lP == lD else mpmath.log(lD / lP) / (lD - lP)
+        more = "give a larger N0 or a %s time" % ("longer" if t < peak else "shorter")
+        ratio = A_D / A_P if t != 0 else mpf(0)
+        smalls += [(n, mpmath.log10(v), what, advice) for n, v, what, advice in (
+            ("N_daughter", N_D, "the daughter's count", more),
+            ("A_daughter", A_D, "the daughter's activity in 1/s", more),
+            ("activity_ratio", ratio, "the activity ratio A_daughter/A_parent", "give a longer time"))
+            if 0 < v < SMALLEST_NORMAL]
         values = settle_small("decay_chain_parent_daughter",
-                              [("N_parent", N_P), ("N_daughter", snapped(N_D, N0)), ("A_parent", A_P),
-                               ("A_daughter", snapped(A_D, lP * N0 + lD * N0)), ("activity_ratio", snapped(A_D / A_P, 1))],
-                              smalls)
+                              [("N_parent", N_P), ("N_daughter", N_D), ("A_parent", A_P), ("A_daughter", A_D),
+                               ("activity_ratio", ratio)], smalls)
         # Once the parent has all but decayed the ratio, not asked for, passes the largest double: left out.
         return [(n, v) for n, v in values if not (n == "activity_ratio" and v > MAX_DOUBLE)]
 
@@ -328,9 +334,8 @@ def chain_as_doubles(TP, TD, N0, t, form):
         g = ((1 - x / 2) + (x * x) / 6) - x ** 3 / 24 if form == "series" else -math.expm1(-x) / x
         N_D = (((N0 * lP) * t) * math.exp(-lP * t)) * g
     A_P, A_D = lP * N_P, lD * N_D
-    snap = lambda v, scale: 0.0 if abs(v) <= 1e-12 * scale else v
-    return [("N_parent", N_P), ("N_daughter", snap(N_D, N0)), ("A_parent", A_P),
-            ("A_daughter", snap(A_D, lP * N0 + lD * N0)), ("activity_ratio", snap(A_D / A_P, 1.0))]
+    return [("N_parent", N_P), ("N_daughter", N_D), ("A_parent", A_P), ("A_daughter", A_D),
+            ("activity_ratio", A_D / A_P)]
 
 
 def time_for_x(TP, TD, x):
@@ -385,11 +390,11 @@ def chain_rows(rng):
         row("a longer-lived daughter", "1 s", "5 s", 1000, "3 s", (1, 5, 1000, 3)),
         row("close half-lives", 100.0, 100.000001, 1e6, 50.0, (100.0, 100.000001, 1e6, 50.0)),
         row("secular equilibrium", 1e9, 1.0, 1e20, 100.0, (1e9, 1.0, 1e20, 100.0)),
-        row("a daughter below 1e-12 of N0 is 0", 2.0, 1.0, 1.0, 1e-20, (2.0, 1.0, 1.0, 1e-20)),
+        row("a daughter a moment after the start, far below N0: not snapped to 0", 2.0, 1.0, 1.0, 1e-20, (2.0, 1.0, 1.0, 1e-20)),
         row("minutes", "30 min", "5 min", 2.5e9, "2 h", (1800, 300, 2.5e9, 7200)),
         row("the parent's activity just above the smallest normal double", "1 s", "2 s", 1, "1021 s", (1, 2, 1, 1021)),
         row("just below it: refused", "1 s", "2 s", 1, "1022 s", (1, 2, 1, 1022)),
-        row("a parent decayed far beyond the doubles: refused alike", "1 s", "2 s", 1, "2000 s", (1, 2, 1, 2000)),
+        row("a parent decayed far beyond the doubles: the daughter's count 2^-999 answered", "1 s", "2 s", 1, "2000 s", (1, 2, 1, 2000)),
         row("a negative half-life", "2 s", "-1 s", 1, "2 s", (2, -1, 1, 2)),
         row("no parent half-life", 0, 1, 1, 2, (0, 1, 1, 2)),
         row("no nuclei", 2, 1, 0, 2, (2, 1, 0, 2)),
@@ -411,7 +416,7 @@ def chain_rows(rng):
         row("a long-lived daughter with the ratio still a double", "1 s", "1e300 s", 1, "1000 s", (1, 1e300, 1, 1000)),
         row("a short-lived parent five hours on: the daughter asked for, the ratio about 1e1501 left out", "3.6 s",
             "1 h", "1e12", "18000 s", (3.6, 3600, 1e12, 18000)),
-        row("equal half-lives with lam t itself beyond the doubles: nothing left of either, the ratio left out",
+        row("equal half-lives with lam t itself beyond the doubles: the daughter's count, asked for, refused without a size",
             "1e-300 s", "1e-300 s", 1, "1e25 s", (1e-300, 1e-300, 1, 1e25)),
     ]
     for regime, low, high in (("direct", 1.5, 30.0), ("expm1", 2e-5, 0.9), ("series", 1e-9, 5e-6)):

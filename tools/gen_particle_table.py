@@ -309,10 +309,9 @@ def decay_law(T, N0, t):
         raise Refusal("the half-life must be at most 3.1e307 s")
     lam = LN2 / T
     N = N0 * mpmath.exp(-lam * t)
-    # Decayed as far as the normal doubles go, tested first: the fraction asked for is refused past 1022
-    # half-lives; N, A0 and A, never 0, are shown as 0 below the normal doubles.
-    if lam * N0 > MAX_DOUBLE:
-        raise Refusal("the initial activity ln 2 N0/T_half must stay below 1.8e308 per second")
+    # Decayed as far as the normal doubles go: the fraction asked for is refused past 1022 half-lives; N, A0
+    # and A, never 0, are shown as 0 below the normal doubles. The activities are not needed for the fraction
+    # or the count: beyond the largest double each is left out.
     if t / T > 1022:
         decayed(t / T, "give a shorter time or a longer half-life")
     initial = "give a larger N0 or a shorter half-life"
@@ -322,9 +321,9 @@ def decay_law(T, N0, t):
         ("A", lam * N, "the activity A in 1/s", initial if lam * N0 < SMALLEST_NORMAL else "give a larger N0 or a shorter time"),
         ("half_lives", t / T, "the number of half-lives t/T_half", "give a longer time or a shorter half-life"))
         if 0 < float(v) < SMALLEST_NORMAL]
-    return settle_small("radioactive_decay_law", [("N", N), ("fraction", N / N0), ("decay_constant", lam),
-                                                  ("mean_life", 1 / lam), ("A0", lam * N0), ("A", lam * N),
-                                                  ("half_lives", t / T)], smalls)
+    values = [("N", N), ("fraction", N / N0), ("decay_constant", lam), ("mean_life", 1 / lam), ("A0", lam * N0),
+              ("A", lam * N), ("half_lives", t / T)]
+    return settle_small("radioactive_decay_law", [(n, v) for n, v in values if not v > MAX_DOUBLE], smalls)
 
 
 def decayed(half_lives, advice):
@@ -396,7 +395,12 @@ def decay_rows(rng):
         law("request", "every input wrong: one message", "0 s", -1, "-1 s", (0, -1, -1)),
         law("request", "the initial activity near the top of the doubles", "1e-290 s", 1e10, "0 s",
             (1e-290, 1e10, 0)),
-        law("request", "the initial activity beyond the doubles", "1e-300 s", 1e10, "1 s", (1e-300, 1e10, 1)),
+        law("request", "the initial activity beyond the doubles, 1e300 half-lives on: the fraction refused", "1e-300 s", 1e10,
+            "1 s", (1e-300, 1e10, 1)),
+        law("request", "the initial activity beyond the doubles, left out beside the fraction and the count",
+            "1e-300 s", 1e10, "1e-301 s", (1e-300, 1e10, 1e-301)),
+        law("request", "the initial activity beyond the doubles, the activity a double after 1000 half-lives",
+            "1e-300 s", 1e10, "1e-297 s", (1e-300, 1e10, 1e-297)),
         law("request", "t/T beyond the doubles", "1e-200 s", 1, "1e120 s", (1e-200, 1, 1e120)),
         law("request", "the longest half-life: its decay constant still a normal double", "3.1e307 s", 1e10, "1 s",
             (3.1e307, 1e10, 1)),

@@ -399,10 +399,7 @@ def rabi_rows(rng):
             ("a negative time", "1e6 rad/s", "0 rad/s", "-1 us", refused),
             ("the period 2 pi/W beyond the doubles", "3e-308 rad/s", "0 rad/s", "1 s",
              RABI_NAME + ": the Rabi frequency is too small for these numbers: sqrt(Omega^2 + Delta^2) must be at "
-             "least 3.5e-308 rad/s."),
-            ("W itself beyond the doubles", "1.7976931348623157e+308 rad/s", "1.7976931348623157e+308 rad/s", "1 s",
-             RABI_NAME + ": the Rabi frequency is too large for these numbers: sqrt(Omega^2 + Delta^2) must stay "
-             "below 1.8e308 rad/s.")]:
+             "least 3.5e-308 rad/s.")]:
         inputs = {"Omega": Omega, "Delta": Delta, "t": t}
         rows.append(refusal(why, "rabi_oscillation", inputs, "INVALID_INPUT", message))
     # Phases of many turns: the doubles' W t/2 carries its roundings into the digits from a few turns on,
@@ -413,9 +410,13 @@ def rabi_rows(rng):
             ("W t/2 about 2e21 rad with digits in every input", "123456.789 rad/s", "-98765.4321 rad/s", "3.3e16 s"),
             ("a time no double holds: its decimal 1e23", "2e6 rad/s", "1e5 rad/s", "1e23 s"),
             ("W t beyond the doubles", "1e200 rad/s", "0 rad/s", "1e200 s"),
-            ("W t far beyond the doubles, detuned", "1e300 rad/s", "7e299 rad/s", "1e300 s")]:
+            ("W t far beyond the doubles, detuned", "1e300 rad/s", "7e299 rad/s", "1e300 s"),
+            # W itself, asked for by no other output, is left out.
+            ("W itself beyond the doubles, left out", "1.7976931348623157e+308 rad/s", "1.7976931348623157e+308 rad/s",
+             "1 s")]:
         inputs = {"Omega": Omega, "Delta": Delta, "t": t}
-        rows.append(answer(why, "rabi_oscillation", inputs, values_of(rabi_far_values(Omega, Delta, t))))
+        values = [(n, v) for n, v in rabi_far_values(Omega, Delta, t) if not v > mpf(1.7976931348623157e308)]
+        rows.append(answer(why, "rabi_oscillation", inputs, values_of(values)))
     inputs = {"Omega": "3.5e-308 rad/s", "Delta": "0 rad/s", "t": "0 s"}
     rows.append(answer("the smallest Rabi frequency taken: the period near the top of the doubles", "rabi_oscillation",
                        inputs, values_of(rabi_values(si(inputs["Omega"]), mpf(0), mpf(0)))))

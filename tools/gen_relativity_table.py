@@ -217,16 +217,16 @@ def energy_from_momentum(m, p):
     E = mpmath.sqrt(pc ** 2 + mc2 ** 2)
     if E > LARGEST_ENERGY_IN_MEV:
         raise Refusal("the total energy sqrt((pc)^2 + (mc^2)^2) must be at most 2.88e295 J")
-    if E / mc2 > MAX_DOUBLE:
-        raise Refusal("the momentum is too large for this mass: gamma = E/(m c^2) must stay below 1.8e308")
     larger = "give a larger momentum or a smaller mass"
     smalls = (small("K", "the kinetic energy K in J", E - mc2, larger) +
               small("v", "the speed v = pc^2/E in m/s", mpf(p) * C ** 2 / E, larger) +
               small("beta", "beta = pc/E", pc / E, larger) +
               small("K_MeV", "the kinetic energy K in MeV", (E - mc2) / MEV, larger)) if p != 0 else []
+    # The other outputs need no gamma: beyond the doubles it is left out.
+    values = [("E", E), ("K", E - mc2), ("v", mpf(p) * C ** 2 / E), ("beta", pc / E), ("gamma", E / mc2),
+              ("E_MeV", E / MEV), ("K_MeV", (E - mc2) / MEV)]
     return settle_small("relativistic_energy_from_momentum",
-                        [("E", E), ("K", E - mc2), ("v", mpf(p) * C ** 2 / E), ("beta", pc / E), ("gamma", E / mc2),
-                         ("E_MeV", E / MEV), ("K_MeV", (E - mc2) / MEV)], smalls)
+                        [(n, v) for n, v in values if not (n == "gamma" and v > MAX_DOUBLE)], smalls)
 
 
 @mpmath.workdps(EXTREME_DPS)
@@ -546,7 +546,8 @@ def energy_rows(rng):
             "1e-165 kg*m/s"),
         row("relativistic_energy_from_momentum", "the largest energy in MeV", "1 kg", "9e286 kg*m/s"),
         row("relativistic_energy_from_momentum", "E in MeV beyond the doubles", "1e278 kg", "1e287 kg*m/s"),
-        row("relativistic_energy_from_momentum", "gamma beyond the doubles", "1e-31 kg", "9e286 kg*m/s"),
+        row("relativistic_energy_from_momentum", "gamma beyond the doubles, not asked for: left out", "1e-31 kg",
+            "9e286 kg*m/s"),
         row("relativistic_speed_from_kinetic_energy", "0.25 c^2 J: beta 0.6", "1 kg", "22468879468420441 J"),
         row("relativistic_speed_from_kinetic_energy", "the worked example: a little above 0.6 c", "1 kg",
             "2.24689e+16 J"),

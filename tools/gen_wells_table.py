@@ -379,8 +379,9 @@ documented = ROWS.documented
 def barrier_far_above(E, V0, a, m):
     """Above the top with k a of many turns, from the inputs' decimals (texts in J, J, m, kg) and hbar =
     h/(2 pi) at enough digits to keep forty after the whole turns: T = 1/(1 + g), R = g/(1 + g), g =
-    V0^2 sin^2(k a)/(4 E (E - V0))."""
-    if mpf(2) * mpf(m) * mpf(a) ** 2 / HBAR ** 2 > 1.7976931348623157e308:
+    V0^2 sin^2(k a)/(4 E (E - V0)). Where 2 m a^2/hbar^2 is beyond the doubles, g needs E - V0 to keep its
+    digits: below the normal doubles it does not, and the answer is refused. R below them is shown as 0."""
+    if mpf(2) * mpf(m) * mpf(a) ** 2 / HBAR ** 2 > 1.7976931348623157e308 and mpf(E) - mpf(V0) < SMALLEST_NORMAL:
         raise Refusal("the barrier is too wide or the particle too heavy for these numbers: 2 m a^2/hbar^2 must "
                       "stay below 1.8e308")
     size = mpmath.sqrt(2 * mpf(m) * (mpf(E) - mpf(V0))) / HBAR * mpf(a)
@@ -389,7 +390,8 @@ def barrier_far_above(E, V0, a, m):
         hbar = mpf("6.62607015e-34") / (2 * mpmath.pi)
         x = mpmath.sqrt(2 * m * (E - V0)) / hbar * a
         g = V0 ** 2 * mpmath.sin(x) ** 2 / (4 * E * (E - V0))
-        return [("T", +(1 / (1 + g))), ("R", +(g / (1 + g))), ("kappa_a", mpf(0)),
+        R = g / (1 + g)
+        return [("T", +(1 / (1 + g))), ("R", mpf(0) if R < SMALLEST_NORMAL else +R), ("kappa_a", mpf(0)),
                 ("regime", "over the barrier (E > V0)")]
 
 
@@ -400,7 +402,11 @@ def barrier_far_rows():
             ("k a about 1.6e7 rad", "1.6e-18", "3.2e-19", "1e-3", "9.1093837139e-31"),
             ("k a about 5e14 rad", "1.6e-9", "3.2e-19", "1", "9.1093837139e-31"),
             ("k a about 5e59 rad: every digit of the doubles' k a lost", "1.6e81", "3.2e-19", "1", "9.1093837139e-31"),
-            ("k a beyond the doubles: refused by the width term", "1.6e81", "3.2e-19", "1e291", "9.1093837139e-31")):
+            ("k a beyond the doubles: g from sin(k a) and E - V0, past the width term", "1.6e81", "3.2e-19", "1e291",
+             "9.1093837139e-31"),
+            ("k a beyond the doubles for a heavy particle: R far below the doubles", "1e300", "1", "1", "1e300"),
+            ("2 m a^2/hbar^2 beyond the doubles with k a a double", "3.204353268e-19", "1.602176634e-19", "1e200",
+             "9.1e-31")):
         inputs = {"E": E + " J", "V0": V0 + " J", "a": a + " m", "m": m + " kg"}
         rows.append(request_row(why, "barrier_transmission", NAMES["barrier_transmission"], barrier_far_above, inputs,
                                 (E, V0, a, m)))

@@ -85,7 +85,7 @@ TEST_F(BlackbodyProcedures, NaNPassesTheLessOrEqualGuards) {
 // Where a power of an input leaves the doubles the procedure refuses by a bound tested before it, or forms
 // the result in an order that stays finite; the engine never reports it as a defect.
 TEST_F(BlackbodyProcedures, AtTheEndsOfTheDoubleRangeAnAnswerOrARefusal) {
-    const char* const kExitance = "Value: the radiant exitance e sigma T^4 must stay below 1.8e308 W/m^2";
+    const char* const kPower = "Value: the radiated power e sigma A T^4 must stay below 1.8e308 W";
     // 2 c k_B T/lam^4 in W/m^3, the radiance asked for, at 1e100 m and 1e-100 K: 8.28e-515.
     const char* const kFaint =
         "Value: the spectral radiance in W/m^3 is about 1e-514, below 2.2e-308, too small for these numbers: "
@@ -99,9 +99,13 @@ TEST_F(BlackbodyProcedures, AtTheEndsOfTheDoubleRangeAnAnswerOrARefusal) {
          "lam^5 would underflow to 0.0, where the occupation has long left the doubles"},
         {compute_planck_spectral_radiance(direct_run(), f(1e100), f(1e-100)), kFaint,
          "lam^5 beyond the doubles, and the radiance about 2 c k T/lam^4 below the normal doubles"},
-        {compute_stefan_boltzmann(direct_run(), f(1e100), f(1.0), f(1.0)), kExitance, "T^4 and e sigma T^4 beyond the doubles"},
-        {compute_stefan_boltzmann(direct_run(), f(1e100), f(1.0), f(1e-300)), kExitance,
-         "the exitance is refused though e sigma A T^4 would be a double"},
+        {compute_stefan_boltzmann(direct_run(), f(1e100), f(1.0), f(1.0)), kPower,
+         "T^4 and e sigma T^4 beyond the doubles, and the power of a square metre with them"},
+        // sigma 1e400 1e-300 = 5.67e92 W: the exitance, not asked for, is left out (the infinity the runner
+        // takes out).
+        {compute_stefan_boltzmann(direct_run(), f(1e100), f(1.0), f(1e-300)),
+         "{'sigma': 5.67037441918e-08, 'M': inf, 'P': 5.67037441918e+92}",
+         "a tiny area keeps the power a double where the exitance is not"},
     };
     expect_call_cases(cases);
     struct Reply {
@@ -116,7 +120,9 @@ TEST_F(BlackbodyProcedures, AtTheEndsOfTheDoubleRangeAnAnswerOrARefusal) {
         {R"({"key":"stefan_boltzmann","inputs":{"T":"1e78 K","emissivity":1,"A":"1 m^2"}})", "SOLVED",
          "T^4 beyond the doubles, e sigma T^4 not"},
         {R"({"key":"stefan_boltzmann","inputs":{"T":"1e100 K","emissivity":1,"A":"1 m^2"}})", "INVALID_INPUT",
-         "e sigma T^4 beyond the doubles"},
+         "e sigma T^4 and the power beyond the doubles"},
+        {R"({"key":"stefan_boltzmann","inputs":{"T":"1e100 K","emissivity":1,"A":"1e-300 m^2"}})", "SOLVED",
+         "e sigma T^4 beyond the doubles, left out beside the power"},
     };
     for (const Reply& r : replies)
         EXPECT_EQ(model_test::text_of(model_test::reply_to(r.request), "outcome"), r.outcome) << r.why;

@@ -35,21 +35,19 @@ TEST(WellsAnswers, DocumentedDigitsToTheLast) { model_test::expect_documented_an
 // What the engine settles before a procedure runs, and what runtime errors inside one become.
 TEST(WellsAnswers, OutcomesOfTheEngineAndTheRuntime) {
     const model_test::ExpectedReply cases[] = {
-        {R"({"key":"barrier_transmission","inputs":{"E":"1e300 J","V0":"1 J","a":"1 m","m":"1e300 kg"}})",
-         "INVALID_INPUT",
-         "Transmission through a rectangular barrier: the barrier is too wide or the particle too heavy for these "
-         "numbers: 2 m a^2/hbar^2 must stay below 1.8e308.",
-         "above the top with k a beyond the doubles, the width term is too"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"1e300 J","V0":"1 J","a":"1 m","m":"1e300 kg"}})", "SOLVED", "",
+         "above the top with k a and the width term beyond the doubles: g from sin(k a) and E - V0"},
         {R"({"key":"barrier_transmission","inputs":{"E":"5e-164 J","V0":"1e-163 J","a":"1e20 m","m":"1e60 kg"}})",
          "SOLVED", "", "a thick barrier whose V0*V0 underflows: the prefactor as 16 (E/V0) ((V0 - E)/V0)"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1 J","V0":"1e151 J","a":"1 nm","m":"9.1e-31 kg"}})",
          "INVALID_INPUT", "Transmission through a rectangular barrier: the barrier height must be at most 1e150 J.",
          "V0^2 would be beyond the largest double in either form"},
-        {R"({"key":"barrier_transmission","inputs":{"E":"2 eV","V0":"1 eV","a":"1e200 m","m":"9.1e-31 kg"}})",
-         "INVALID_INPUT",
+        {R"({"key":"barrier_transmission","inputs":{"E":"2 eV","V0":"1 eV","a":"1e200 m","m":"9.1e-31 kg"}})", "SOLVED",
+         "", "above the top with x finite, 2 m a^2/hbar^2 overflows: g without it, never a vanishing s^2 times it"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"1 J","V0":"1 J","a":"1 m","m":"1e300 kg"}})", "INVALID_INPUT",
          "Transmission through a rectangular barrier: the barrier is too wide or the particle too heavy for these "
          "numbers: 2 m a^2/hbar^2 must stay below 1.8e308.",
-         "above the top with x finite, 2 m a^2/hbar^2 overflows and times a vanishing s^2 would be NaN"},
+         "at the top, where g needs the width term itself"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm"}})", "NEEDS_INPUT",
          "barrier_transmission needs m (particle mass). Example: solve('barrier_transmission', "
          "E='1.60218e-19 J', V0='3.20435e-19 J', a='5e-10 m', m='9.10938e-31 kg').",
