@@ -11,9 +11,7 @@ namespace vorn {
 
 PyValue typed_input_to_value(const TypedInput& input) {
     // A number kept exactly (a speed next to c) is a Fraction: the procedure computes with its digits.
-    if (input.typed.exact_speed)
-        if (auto exact = typed_si_value(input))
-            if (const auto ratio = pi_to_400_decimals(std::move(*exact))) return make_fraction(*ratio);
+    if (input.typed.exact_speed && input.typed.exact) return make_fraction(*input.typed.exact);
     struct Visit {
         PyValue operator()(TypedInput::Number x) const { return PyValue::floating(x); }
         PyValue operator()(TypedInput::Integer i) const { return PyValue::integer(i); }

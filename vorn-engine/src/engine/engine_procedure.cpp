@@ -149,28 +149,30 @@ constexpr double kNearLightShare = 1.0 / 1024;
 // give a double a few units above it: the window reaches that far beyond c too.
 constexpr double kAboveLightShare = 0x1p-46;
 
-// Whether a speed's double lies within c/1024 of c, on c itself or a few units of the last place above it,
-// where a text just below c can round to, and does not hold the value its text gives exactly (its decimal
-// number times the exact scale of its unit).
-bool exact_speed_near_c(const InputValue& value, const KindSpec& kind, double si) {
+// The SI value that a speed's text gives, exactly (its decimal number times the exact scale of its unit),
+// when the double lies within c/1024 of c, on c itself or a few units of the last place above it, where a
+// text just below c can round to, and does not hold that value; none otherwise.
+std::optional<mpq_class> exact_speed_near_c(const InputValue& value, const KindSpec& kind, double si) {
     // Every number input of every run comes here: the range test, which turns away nearly all, goes
     // before the dimensions are compared.
     static const BaseUnit* const light = unit_by_name("c");
-    if (light == nullptr) return false;
+    if (light == nullptr) return std::nullopt;
     const double c = light->scale;
     const double magnitude = std::fabs(si);
-    if (!(magnitude >= c - c * kNearLightShare && magnitude <= c + c * kAboveLightShare)) return false;
-    if (kind.dim != dimension_of(light->exps)) return false;
+    if (!(magnitude >= c - c * kNearLightShare && magnitude <= c + c * kAboveLightShare)) return std::nullopt;
+    if (kind.dim != dimension_of(light->exps)) return std::nullopt;
     const auto* text = std::get_if<InputValue::Text>(&value.v);
-    if (text == nullptr) return false;  // a JSON number is its double
+    if (text == nullptr) return std::nullopt;  // a JSON number is its double
     const auto parts = quantity_text_parts(*text);
-    if (!parts) return false;
+    if (!parts) return std::nullopt;
     auto number = parse_rational_text(parts->number);
-    if (!number) return false;
+    if (!number) return std::nullopt;
     // km/h is 5/18 m/s: the double 0.2777777777777778 would move a speed 1e-12 below c by 1e-17 of c.
     const auto scale = exact_unit_scale(parts->unit.empty() ? std::string_view(kind.unit) : parts->unit);
-    if (!scale) return false;
-    return *number * *scale != mpq_class(si);
+    if (!scale) return std::nullopt;
+    mpq_class exact = *number * *scale;
+    if (exact == mpq_class(si)) return std::nullopt;
+    return exact;
 }
 
 // ---- Numbers at the ends of the doubles ----------------------------------------------------------------
@@ -498,7 +500,10 @@ std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registr
         typed.digits = *n < 0 ? 0 - static_cast<std::uint64_t>(*n) : static_cast<std::uint64_t>(*n);
     }
     typed.unit = std::move(q->unit);
-    typed.exact_speed = kind != nullptr && exact_speed_near_c(given.value, *kind, q->si);
+    // A speed next to c is held as its exact SI value, formed once here for the runs that read it.
+    if (kind != nullptr)
+        if (auto exact = exact_speed_near_c(given.value, *kind, q->si))
+            typed = TypedInput::Typed{.form = TypedInput::Typed::Form::Exact, .exact = std::move(*exact), .exact_speed = true};
     return input;
 }
 

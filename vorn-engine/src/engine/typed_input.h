@@ -49,8 +49,8 @@ struct TypedInput {
         std::uint64_t divisor_digits = 0;
         std::optional<mpq_class> exact{};  // Form::Exact only
         std::string unit{};                 // empty: no unit
-        // A speed next to c whose double drops the digits its distance from c lies in: the procedure
-        // gets the value these texts give exactly, as a Fraction.
+        // A speed next to c whose double drops the digits its distance from c lies in: held as its exact
+        // SI value (Form::Exact, no unit), which the procedure gets as a Fraction.
         bool exact_speed = false;
         friend bool operator==(const Typed&, const Typed&) = default;
     };

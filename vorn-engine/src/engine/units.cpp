@@ -532,26 +532,22 @@ std::optional<PiRational> exact_unit_scale_over_pi(std::string_view text) {
     });
 }
 
-std::optional<mpq_class> pi_to_400_decimals(PiRational value) {
-    if (value.pi_power != 0) {
+namespace {
+
+std::optional<mpq_class> parse_exact_unit_scale(std::string_view text) {
+    auto scale = exact_unit_scale_over_pi(text);
+    if (!scale) return std::nullopt;
+    if (scale->pi_power != 0) {
         static const mpq_class pi = [] {
             mpq_class q(mpz_class(kPiDigits), power_of_ten(400).get_num());
             q.canonicalize();
             return q;
         }();
         PiRational power{pi, 0};
-        if (!raise_exactly(power, value.pi_power, 1)) return std::nullopt;
-        value.ratio *= power.ratio;
+        if (!raise_exactly(power, scale->pi_power, 1)) return std::nullopt;
+        scale->ratio *= power.ratio;
     }
-    return std::move(value.ratio);
-}
-
-namespace {
-
-std::optional<mpq_class> parse_exact_unit_scale(std::string_view text) {
-    auto scale = exact_unit_scale_over_pi(text);
-    if (!scale) return std::nullopt;
-    return pi_to_400_decimals(std::move(*scale));
+    return std::move(scale->ratio);
 }
 
 }  // namespace

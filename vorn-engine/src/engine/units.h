@@ -96,9 +96,6 @@ struct PiRational {
 // short text once per thread.
 std::optional<PiRational> exact_unit_scale_over_pi(std::string_view text);
 
-// The value as one rational, its pi taken to 400 decimals; none for a power that takes it beyond 65536 bits.
-std::optional<mpq_class> pi_to_400_decimals(PiRational value);
-
 // An offset unit's offset exactly, as its decimal (degC: 273.15 K); nullptr for any other unit text.
 const mpq_class* exact_unit_offset(std::string_view text);
 

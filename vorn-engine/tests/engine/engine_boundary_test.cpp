@@ -185,7 +185,6 @@ TEST(TypedInputToValue, EveryVariant) {
         {{299792457.9997002,
           TypedInput::Typed{.form = TypedInput::Typed::Form::Exact,
                             .exact = mpq_class(149896228999850103771_mpz, 500000000000_mpz),
-                            .unit = "m/s",
                             .exact_speed = true}},
          Kind::Fraction, "Fraction(149896228999850103771, 500000000000)",
          "a speed next to c is the Fraction its text gives"},
