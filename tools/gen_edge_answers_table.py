@@ -32,7 +32,8 @@ OUT = os.path.join(MODEL_DATA, "edge_answers.tsv")
 
 # The units' exact scales as decimals, read at the working precision of each use.
 UNITS = {"J": "1", "eV": "1.602176634e-19", "MeV": "1.602176634e-13", "m": "1", "mm": "1e-3", "nm": "1e-9",
-         "kg": "1", "mg": "1e-6", "s": "1", "T": "1", "K": "1", "m^2": "1", "rad/s": "1", "kg*m/s": "1"}
+         "kg": "1", "mg": "1e-6", "s": "1", "T": "1", "K": "1", "m^2": "1", "rad/s": "1", "kg*m/s": "1",
+         "pm": "1e-12", "us": "1e-6", "c": "299792458"}
 
 
 def value(text):
@@ -177,7 +178,69 @@ def main():
                         "E: '%s' is about -1e%d J, %s %s, too %s for these numbers: give a %s |E|." % (
                             text, size, "above" if small else "below", bound, "small" if small else "large",
                             "larger" if small else "smaller")))
+    rows += edge_of_the_doubles_rows()
     write_lines(OUT, rows)
+
+
+def edge_of_the_doubles_rows():
+    """Worked examples with one number set to an edge of the doubles (1.7e308, 1e308), or to a decimal of 20
+    digits a hair from its own value, where the closed form is at hand: the outputs that stay doubles are
+    answered to their digits, the others named in their lines."""
+    rows = []
+    E1 = mpf("1.7e308")
+    rows.append(row("an energy of 1.7e308 beside one of 50: M is the sum, the momenta cancel", "invariant_mass",
+                    {"E1": "1.7e+308", "p1": [30, 0, 40], "E2": 50, "p2": [-30, 0, -40]},
+                    values=[("M", E1 + 50), ("P", 0), ("beta_cm", 0), ("gamma_cm", 1)]))
+    L0, beta = mpf("1.7e308"), mpf("0.6")
+    gamma = 1 / mpmath.sqrt(1 - beta ** 2)
+    rows.append(row("a length of 1.7e308 m contracted at 0.6 c", "length_contraction", {"L0": "1.7e+308 m", "v": "0.6 c"},
+                    values=[("L", L0 / gamma), ("gamma", gamma), ("shortening", L0 - L0 / gamma)]))
+    m, omega = value("1.67262192595e-27 kg"), value("1.7e+308 rad/s")
+    rows.append(row("an angular frequency of 1.7e308 rad/s: the levels near the top of the doubles, the spread "
+                    "near their foot", "harmonic_oscillator_levels",
+                    {"m": "1.67262192595e-27 kg", "omega": "1.7e+308 rad/s", "n": 0},
+                    values=[("E", HBAR * omega / 2), ("E_eV", HBAR * omega / 2 / E_CHARGE),
+                            ("E0_eV", HBAR * omega / 2 / E_CHARGE), ("spacing_eV", HBAR * omega / E_CHARGE),
+                            ("amplitude", mpmath.sqrt(HBAR / (m * omega))), ("dx", mpmath.sqrt(HBAR / (2 * m * omega)))]))
+    lam = value("1.7e+308 nm")
+    rows.append(row("a wavelength of 1.7e308 nm: the energy in eV answered, in J and the momentum shown as 0",
+                    "photon_energy", {"lam": "1.7e+308 nm"},
+                    values=[("E", 0), ("E_eV", H * C / lam / E_CHARGE), ("f", C / lam), ("p", 0)],
+                    lines=[line("E", H * C / lam, False), line("p", H / lam, False)]))
+    lam = value("1e+308 pm")
+    shift = H / (mpf("9.1093837139e-31") * C)  # at 90 degrees
+    keV = 1000 * E_CHARGE
+    rows.append(row("a wavelength of 1e308 pm at 90 degrees: the recoil far below the doubles", "compton_scattering",
+                    {"lam": "1e+308 pm", "theta": "90 deg"},
+                    values=[("lambda_prime", lam + shift), ("lambda_prime_pm", (lam + shift) * 10 ** 12),
+                            ("shift_pm", shift * 10 ** 12), ("E_in_keV", H * C / lam / keV),
+                            ("E_out_keV", H * C / (lam + shift) / keV), ("K_electron_keV", 0)],
+                    lines=[line("K_electron_keV", H * C * shift / (lam * (lam + shift)) / keV, False)]))
+    V0, E = value("3 eV"), value("1.7e+308 eV")
+    k, q = mpmath.sqrt(E), mpmath.sqrt(E - V0)
+    rows.append(row("a step far below an energy of 1.7e308 eV: R far below the doubles", "step_potential",
+                    {"E": "1.7e+308 eV", "V0": "3 eV"},
+                    values=[("R", 0), ("T", 4 * k * q / (k + q) ** 2), ("k2_over_k1", q / k)],
+                    lines=[line("R", (V0 / (k + q) ** 2) ** 2, False)]))  # (k - q)/(k + q), without cancelling
+    B = mpf("1.7e308")
+    gamma_p = mpf("267522187.08")
+    rows.append(row("a field of 1.7e308 T: omega_L and f_L left out, the spin at t = 0 answered", "larmor_precession",
+                    {"particle": "proton", "B": "1.7e+308 T", "t": "0 s"},
+                    values=[("Sx_mean", 1), ("P_plus_x", 1)],
+                    lines=[line("f_L", gamma_p * B / (2 * mpmath.pi), True), line("omega_L", gamma_p * B, True)]))
+    O, D = value("1e6 rad/s"), value("1e+308 rad/s")
+    W = mpmath.sqrt(O ** 2 + D ** 2)
+    # P_excited, below 1e-12, is 0 by the capability's own rule, and has no line.
+    rows.append(row("a detuning of 1e308 rad/s: the largest excitation far below the doubles", "rabi_oscillation",
+                    {"Omega": "1e6 rad/s", "Delta": "1e+308 rad/s", "t": "1.5707963267948966 us"},
+                    values=[("P_excited", 0), ("W", W), ("P_max", 0), ("period", 2 * mpmath.pi / W)],
+                    lines=[line("P_max", O ** 2 / W ** 2, False)]))
+    sigma = 2 * mpmath.pi ** 5 * K_B ** 4 / (15 * H ** 3 * C ** 2)
+    for T in ("1000.0000000000000001 K", "999.99999999999999999 K"):
+        rows.append(row("a temperature of 20 digits a hair from the worked example's", "stefan_boltzmann",
+                        {"T": T, "emissivity": 1, "A": "1 m^2"},
+                        values=[("sigma", sigma), ("M", sigma * value(T) ** 4), ("P", sigma * value(T) ** 4)]))
+    return rows
 
 
 def decay_chain_lines(why, TP, TD, N0, t):

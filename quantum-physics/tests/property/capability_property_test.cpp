@@ -306,6 +306,38 @@ Json worked_example(const ModelRegistry& registry, const ProcedureSpec& p) {
     return first_solved ? *first_solved : baseline_inputs(registry, p);
 }
 
+// A value's text with each of its numbers written anew by `write` ("71 pm" keeps its unit, "1, 2, 3" its
+// commas), and how many of them were not 0.
+struct Rewritten {
+    std::string text;
+    int nonzero = 0;
+};
+
+template <typename Write>
+Rewritten rewrite_numbers(const std::string& text, const Write& write) {
+    Rewritten out;
+    const auto starts_number = [&](std::size_t i) {
+        return text[i] != ' ' &&
+               (i == 0 || text[i - 1] == ' ' || text[i - 1] == ',' || text[i - 1] == ';' || text[i - 1] == '[');
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        char* end = nullptr;
+        const double x = starts_number(i) ? std::strtod(text.c_str() + i, &end) : 0.0;
+        if (end == nullptr || end == text.c_str() + i || !std::isfinite(x)) {
+            out.text += text[i++];
+            continue;
+        }
+        out.text += write(x);
+        out.nonzero += x != 0.0;
+        i = static_cast<std::size_t>(end - text.c_str());
+        if (text.find(',') == std::string::npos && text.find(';') == std::string::npos) {
+            out.text += text.substr(i);  // a quantity: one number, then its unit
+            break;
+        }
+    }
+    return out;
+}
+
 // A number of a worked example times 10^k, written as the example writes it: a JSON number stays one,
 // a text keeps its unit ("5778 K" by 1e100 gives "5.778e+103 K"), and a vector's text has each of its
 // numbers scaled ("1, 2, 3" by 10 gives "10.0, 20.0, 30.0"). Nothing for a value that holds no number,
@@ -321,30 +353,9 @@ std::optional<Json> scaled_by_decade(const Json& value, int k) {
         return Json::number(times(x));
     }
     if (!value.is_string()) return std::nullopt;
-    const std::string& text = value.text();
-    std::string out;
-    bool scaled = false;
-    const auto starts_number = [&](std::size_t i) {
-        return text[i] != ' ' &&
-               (i == 0 || text[i - 1] == ' ' || text[i - 1] == ',' || text[i - 1] == ';' || text[i - 1] == '[');
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        char* end = nullptr;
-        const double x = starts_number(i) ? std::strtod(text.c_str() + i, &end) : 0.0;
-        if (end == nullptr || end == text.c_str() + i || !std::isfinite(x)) {
-            out += text[i++];
-            continue;
-        }
-        out += float_repr(times(x));
-        scaled = scaled || x != 0.0;
-        i = static_cast<std::size_t>(end - text.c_str());
-        if (text.find(',') == std::string::npos && text.find(';') == std::string::npos) {
-            out += text.substr(i);  // a quantity: one number, then its unit
-            break;
-        }
-    }
-    if (!scaled) return std::nullopt;
-    return Json::string(std::move(out));
+    Rewritten out = rewrite_numbers(value.text(), [&](double x) { return float_repr(times(x)); });
+    if (out.nonzero == 0) return std::nullopt;
+    return Json::string(std::move(out.text));
 }
 
 // Whether an input takes numbers the decade sweep scales: a number, a whole number or a vector.
@@ -824,6 +835,93 @@ TEST_F(CapabilityProperty, EveryNumberOfAWorkedExampleScaledByPowersOfTen) {
     // Sixteen scalings of at least one number per capability on average: the sweep reached the examples.
     EXPECT_GT(run.sent(), 16 * registry.procedures.size());
     run.finish("decade sweep");
+}
+
+// ---- The edges of the doubles --------------------------------------------------------------------------
+
+// The edges every number of a worked example is set to, one input at a time: a subnormal, the largest
+// doubles, and 1.7e308 just inside the largest, each of either sign.
+constexpr const char* kEdgeNumbers[] = {"1e-310", "-1e-310", "1e+308", "-1e+308", "1.7e+308", "-1.7e+308"};
+
+// A decimal of 16 to 20 digits a hair from x (which is not 0): the 16-digit decimal of the next double up,
+// 18 digits a unit of the 18th above x and below the double under it, and 20 digits just above x. None of
+// them is the shortest decimal of its double.
+std::string near_decimal(double x, int which) {
+    char text[64];
+    const double toward_zero = std::nextafter(x, 0.0);
+    switch (which) {
+    case 0: std::snprintf(text, sizeof text, "%.15e", std::nextafter(x, HUGE_VAL)); return text;
+    case 1: std::snprintf(text, sizeof text, "%.16e", x); break;
+    case 2: std::snprintf(text, sizeof text, "%.16e", toward_zero); break;
+    default: std::snprintf(text, sizeof text, "%.16e", x); break;
+    }
+    std::string out = text;
+    const std::size_t e = out.find('e');
+    return out.insert(e, which == 1 ? "1" : which == 2 ? "9" : "001");
+}
+
+constexpr int kNearDecimals = 4;
+
+// A worked example's value with each of its numbers written as `write` gives it; a JSON number becomes the
+// text. Nothing for a value that holds no number.
+template <typename Write>
+std::optional<Json> rewritten(const Json& value, const Write& write) {
+    if (value.is_number()) return Json::string(write(value.number_as_double().value_or(0.0)));
+    if (!value.is_string()) return std::nullopt;
+    Rewritten out = rewrite_numbers(value.text(), write);
+    if (out.text == value.text()) return std::nullopt;
+    return Json::string(std::move(out.text));
+}
+
+// Every number of a worked example set, one input at a time, to each edge of the doubles and to decimals of
+// 16 to 20 digits a hair from its own value: an answer or a true refusal, never an internal failure, a
+// value that is not a finite number, or a 0 the answer does not explain. A near decimal changes no answer
+// of a real-valued input beyond its digits: each is answered where the example is.
+TEST_F(CapabilityProperty, EveryNumberOfAWorkedExampleAtTheEdgesOfTheDoubles) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    RequestRun run(registry, generator_seed());
+    run.check_zeros();
+    std::size_t edge_requests = 0, edge_solved = 0, near_requests = 0, near_solved = 0, capabilities = 0;
+    for (const ProcedureSpec& p : registry.procedures) {
+        const Json example = worked_example(registry, p);
+        // The example itself is walked elsewhere, with the zeros its capability may show.
+        const bool example_solved = model_test::text_of(model_test::reply_to(request_text(p.key, example)), "outcome") == kSolved;
+        model_test::reset_budget();
+        bool walked = false;
+        for (const InputSpec& in : p.inputs) {
+            if (!scalable(in)) continue;
+            const Json* value = example.find(in.symbol);
+            if (!value) continue;
+            for (const char* edge : kEdgeNumbers)
+                if (auto v = rewritten(*value, [&](double) { return std::string(edge); })) {
+                    walked = true;
+                    ++edge_requests;
+                    edge_solved += run.send(request_text(p.key, with_input(example, in.symbol, std::move(*v)))).outcome == kSolved;
+                }
+            for (int which = 0; which < kNearDecimals; ++which) {
+                const auto v = rewritten(*value, [&](double x) { return x == 0.0 ? float_repr(x) : near_decimal(x, which); });
+                if (!v) continue;
+                const std::string request = request_text(p.key, with_input(example, in.symbol, *v));
+                const Reply reply = run.send(request);
+                ++near_requests;
+                near_solved += reply.outcome == kSolved;
+                // A whole number's input may refuse a decimal that is no whole number.
+                if (example_solved && in.kind != "integer" && in.type != "integer" && reply.outcome != kSolved)
+                    run.report("a decimal a hair from the worked example's answered number is refused", request, reply.text);
+            }
+        }
+        capabilities += walked;
+    }
+    // Every capability with a number in its worked example was walked, each number at all six edges; the
+    // edges are answered for some (a large energy, a tiny width), the near decimals nearly always.
+    EXPECT_GT(capabilities, registry.procedures.size() * 9 / 10);
+    EXPECT_EQ(edge_requests % std::size(kEdgeNumbers), 0u);
+    EXPECT_EQ(near_requests, edge_requests / std::size(kEdgeNumbers) * kNearDecimals);
+    EXPECT_GT(edge_solved, edge_requests / 10);
+    EXPECT_GT(near_solved, near_requests * 9 / 10);
+    std::printf("edges of the doubles: %zu edge requests, %zu answered; %zu near decimals, %zu answered\n",
+                edge_requests, edge_solved, near_requests, near_solved);
+    run.finish("edges of the doubles");
 }
 
 // A number input of a worked example set to x in the example's own unit ("71 pm" at 1e-170 gives
