@@ -279,6 +279,49 @@ inline void expect_documented_answers(const std::string& file, std::size_t min_r
     }
 }
 
+// The lines of a reply after its capability's own assumptions (the outputs shown as 0 or left out for their
+// size), in the reply's order.
+inline std::vector<std::string> added_lines(const vorn::Json& reply, const std::string& key) {
+    const vorn::ProcedureSpec* p = vorn::find_record_by_key(quantum_physics::model_registry().procedures, key);
+    std::vector<std::string> out;
+    const vorn::Json* lines = reply.find("assumptions");
+    if (!p || !lines || !lines->is_array()) return out;
+    for (std::size_t k = p->assumptions.size(); k < lines->items().size(); ++k) out.push_back(lines->items()[k].text());
+    return out;
+}
+
+// Each row "<why> <request> <outcome> <message> <values> <lines>" of a committed table of answers whose
+// outputs reach the ends of the doubles: the outcome, the refusal's message, the values the row states to
+// twelve digits (an exact 0 for one shown as 0) and the lines after the assumptions, in the reply's order
+// or, where `any_order`, in any. A table with fewer than `min_rows` rows fails.
+inline void expect_answers_with_lines(const std::string& file, std::size_t min_rows, bool any_order) {
+    const auto rows = read_tsv(file);
+    ASSERT_GE(rows.size(), min_rows) << "missing oracle table " << file;
+    for (const auto& row : rows) {
+        const std::string &why = row.at(0), &request = row.at(1), &outcome = row.at(2), &message = row.at(3);
+        SCOPED_TRACE(why + ": " + request);
+        const vorn::Json reply = reply_to(request);
+        ASSERT_EQ(text_of(reply, "outcome"), outcome) << vorn::write_json(reply);
+        EXPECT_EQ(text_of(reply, "message"), message);
+        const auto values = vorn::parse_json(row.at(4));
+        ASSERT_TRUE(values && values->is_array());
+        for (const vorn::Json& v : values->items()) {
+            const std::string& name = v.items()[0].text();
+            EXPECT_TRUE(twelve_digits(number(output(reply, name)), v.items()[1].number_as_double().value_or(NAN))) << name;
+        }
+        const auto lines = vorn::parse_json(row.at(5));
+        ASSERT_TRUE(lines && lines->is_array());
+        std::vector<std::string> want;
+        for (const vorn::Json& l : lines->items()) want.push_back(l.text());
+        std::vector<std::string> got = added_lines(reply, vorn::parse_json(request)->find("key")->text());
+        if (any_order) {
+            std::sort(want.begin(), want.end());
+            std::sort(got.begin(), got.end());
+        }
+        EXPECT_EQ(got, want);
+    }
+}
+
 // The engine's messages for a failure of the program and for an answer its check withholds.
 inline constexpr const char* kDefect =
     "Internal error: this is a defect in the engine, not a property of your question. Please report it with the question.";

@@ -28,42 +28,10 @@ namespace {
 
 class SmallValues : public model_test::FreshBudget {};
 
-// The lines of a reply after the capability's own assumptions.
-std::vector<std::string> added_lines(const Json& reply, const std::string& key) {
-    const ProcedureSpec* p = find_record_by_key(quantum_physics::model_registry().procedures, key);
-    std::vector<std::string> out;
-    const Json* lines = reply.find("assumptions");
-    if (!p || !lines || !lines->is_array()) return out;
-    for (std::size_t k = p->assumptions.size(); k < lines->items().size(); ++k) out.push_back(lines->items()[k].text());
-    return out;
-}
-
 // Each row of the table: the outcome, the refusal's message, the values it states (an exact 0 for one shown
 // as 0) and the lines after the assumptions, exactly.
 TEST_F(SmallValues, TheOutputAskedForRefusesAndTheOthersAreShownAsZeroWithALine) {
-    const auto rows = model_test::read_tsv("small_values.tsv");
-    ASSERT_GE(rows.size(), 11u);
-    for (const auto& row : rows) {
-        const std::string &why = row.at(0), &request = row.at(1), &outcome = row.at(2), &message = row.at(3);
-        SCOPED_TRACE(why + ": " + request);
-        const Json reply = model_test::reply_to(request);
-        ASSERT_EQ(model_test::text_of(reply, "outcome"), outcome) << write_json(reply);
-        EXPECT_EQ(model_test::text_of(reply, "message"), message);
-        const auto values = parse_json(row.at(4));
-        ASSERT_TRUE(values && values->is_array());
-        for (const Json& v : values->items()) {
-            const std::string& name = v.items()[0].text();
-            const double want = v.items()[1].number_as_double().value_or(NAN);
-            const double got = model_test::number(model_test::output(reply, name));
-            EXPECT_TRUE(model_test::twelve_digits(got, want)) << name;
-        }
-        const auto lines = parse_json(row.at(5));
-        ASSERT_TRUE(lines && lines->is_array());
-        std::vector<std::string> want_lines;
-        for (const Json& l : lines->items()) want_lines.push_back(l.text());
-        const Json sent = *parse_json(request);
-        EXPECT_EQ(added_lines(reply, sent.find("key")->text()), want_lines);
-    }
+    model_test::expect_answers_with_lines("small_values.tsv", 11, /*any_order=*/false);
 }
 
 // The request with one input's number times 10^k, a text's unit kept ("1e30 m" by -2 gives "1e+28 m").
