@@ -370,15 +370,32 @@ namespace {
 // the normal doubles moves the value far beyond this.
 constexpr double kFormedAgreement = 1e-13;
 
+// Whether no step of the procedure's own order can have left the normal doubles: each of its partial
+// products (a root's radicand at the root's full power) has a binary exponent within the sum of the
+// factors' exponents at their powers, one more for each mantissa. The usual inputs are far inside, and
+// their value stands unchecked.
+bool steps_stay_normal(std::span<const Factor> factors) {
+    double reach = 0.0;
+    for (const Factor& f : factors) {
+        const double x = f.value.is(Kind::Float) ? f.value.as_float() : value_to_f64(f.value).value_or(NAN);
+        // The biased binary exponent: 0 for a subnormal or 0, 2047 beyond the doubles, both far out.
+        const int exponent = static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) - 1023;
+        reach += std::max(std::fabs(f.power), 1.0) * (std::abs(exponent) + 1);
+    }
+    return reach < 1000.0;
+}
+
 }  // namespace
 
 Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what, const std::optional<PyValue>& formed,
                                std::span<const Factor> factors, const SizeAdvice* raise) {
+    const bool formed_normal = formed && TRY(is_normal(*formed));
+    if (formed_normal && steps_stay_normal(factors)) return *formed;
     const ScaledProduct p = scaled_product(factors);
-    // The procedure's own value stands where it is a normal double that agrees with the product of the
+    // Else the procedure's own value stands where it is a normal double that agrees with the product of the
     // factors: a step on its way that fell below the normal doubles (a subnormal kept a digit or two, then
     // scaled back up) leaves a normal double that is wrong.
-    if (formed && TRY(is_normal(*formed))) {
+    if (formed_normal) {
         const double x = formed->is(Kind::Float) ? formed->as_float() : TRY(value_to_f64(*formed));
         if (std::isnan(p.value) || std::fabs(x - p.value) <= kFormedAgreement * std::fabs(x)) return *formed;
     }
