@@ -15,15 +15,11 @@ import os
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, large_bound, size_text, small_bound, write_lines
+from oracle_common import si_constants, MODEL_DATA, large_bound, size_text, small_bound, write_lines
 
 mp.dps = 60
 
-H = mpf("6.62607015e-34")
-HBAR = H / (2 * mpmath.pi)
-C = mpf(299792458)
-E_CHARGE = mpf("1.602176634e-19")
-K_B = mpf("1.380649e-23")
+H, HBAR, C, E_CHARGE, K_B = si_constants()
 MEV = mpf("1.602176634e-13")
 GAMMA_ELECTRON = mpf("176085962784")
 LN2 = mpmath.log(2)

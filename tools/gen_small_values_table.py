@@ -14,15 +14,11 @@ import os
 import mpmath
 from mpmath import mp, mpf
 
-from oracle_common import MODEL_DATA, SMALLEST_NORMAL, power_of_ten, small_bound, write_lines
+from oracle_common import si_constants, MODEL_DATA, SMALLEST_NORMAL, power_of_ten, small_bound, write_lines
 
 mp.dps = 50
 
-H = mpf("6.62607015e-34")
-HBAR = H / (2 * mpmath.pi)
-C = mpf(299792458)
-E_CHARGE = mpf("1.602176634e-19")
-K_B = mpf("1.380649e-23")
+H, HBAR, C, E_CHARGE, K_B = si_constants()
 M_E = mpf("9.1093837139e-31")
 A0 = mpf("5.29177210544e-11")
 LN2 = mpmath.log(2)

@@ -535,3 +535,11 @@ def write_json_rows(path, rows, ensure_ascii):
         f.write("[\n")
         f.write(",\n".join(json.dumps(r, ensure_ascii=ensure_ascii) for r in rows))
         f.write("\n]\n")
+
+
+def si_constants():
+    """h, hbar, c, e and k_B as the model's data writes them: exact decimals, hbar = h/(2 pi) at the
+    precision in force when called."""
+    import mpmath
+    h = mpmath.mpf("6.62607015e-34")
+    return h, h / (2 * mpmath.pi), mpmath.mpf(299792458), mpmath.mpf("1.602176634e-19"), mpmath.mpf("1.380649e-23")
