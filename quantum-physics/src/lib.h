@@ -366,12 +366,14 @@ struct SizeAdvice {
 // ..." where the size itself is beyond the doubles (-inf). The run keeps the size and the advice as data
 // beside the message. Every refusal for size is formed here: a size that is not below the bound (or NaN) would make
 // the message false, and is an internal error instead.
-std::unexpected<vorn::PyError> too_small_error(RunContext& run, std::string_view what, double log10_size, const SizeAdvice& advice);
+std::unexpected<vorn::PyError> too_small_error(RunContext& run, std::string_view what, double log10_size,
+                                               const SizeAdvice& advice);
 
 // The same for a value above the largest double: "<what> is about 1e<p>, above 1.8e308, too large for these
 // numbers: <advice>" ("is above 1.8e308" where the size is +inf); a size that is not above the bound is an
 // internal error.
-std::unexpected<vorn::PyError> too_large_error(RunContext& run, std::string_view what, double log10_size, const SizeAdvice& advice);
+std::unexpected<vorn::PyError> too_large_error(RunContext& run, std::string_view what, double log10_size,
+                                               const SizeAdvice& advice);
 
 // An output that is not 0 but lies below the normal doubles (its size, log10, -inf where even that is
 // beyond the doubles) is shown as 0: this records it as such, with the refusal too_small_error(what,
@@ -384,7 +386,8 @@ Result<PyValue> shown_as_zero(RunContext& run, std::string_view output, std::str
 // out of the answer: this records it as such, with the refusal too_large_error(what, log10_size, advice)
 // that stands for the answer where it is the output asked for, and gives Float inf, which the runner
 // takes out of the outputs. The error is that refusal's own where the size is no true one.
-Result<PyValue> left_out(RunContext& run, std::string_view output, std::string_view what, double log10_size, const SizeAdvice& advice);
+Result<PyValue> left_out(RunContext& run, std::string_view output, std::string_view what, double log10_size,
+                         const SizeAdvice& advice);
 
 // One factor of an output formed as a product of powers: its value, its power (a whole or half-whole
 // number), and the input it is (its symbol), empty for a constant. The sign of the power tells which way the
@@ -410,8 +413,9 @@ ScaledProduct scaled_product(std::span<const Factor> factors);
 // output is shown as 0 or left out for its size, with the refusal that stands for it where it is asked for:
 // `what` and the advice that follows from the inputs among the factors ("give a larger m or a smaller v"),
 // or `raise`, where given, for an output below them.
-Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what, const std::optional<PyValue>& formed,
-                               std::span<const Factor> factors, const SizeAdvice* raise = nullptr);
+Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what,
+                               const std::optional<PyValue>& formed, std::span<const Factor> factors,
+                               const SizeAdvice* raise = nullptr);
 inline Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what,
                                       const std::optional<PyValue>& formed, std::initializer_list<Factor> factors,
                                       const SizeAdvice* raise = nullptr) {

@@ -387,8 +387,9 @@ bool steps_stay_normal(std::span<const Factor> factors) {
 
 }  // namespace
 
-Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what, const std::optional<PyValue>& formed,
-                               std::span<const Factor> factors, const SizeAdvice* raise) {
+Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what,
+                               const std::optional<PyValue>& formed, std::span<const Factor> factors,
+                               const SizeAdvice* raise) {
     const bool formed_normal = formed && TRY(is_normal(*formed));
     if (formed_normal && steps_stay_normal(factors)) return *formed;
     const ScaledProduct p = scaled_product(factors);

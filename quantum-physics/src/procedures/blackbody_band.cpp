@@ -252,7 +252,8 @@ Result<PyValue> compute_blackbody_band_fraction(RunContext& run, PyValue lam1, P
         const bool cold_side = size2 < kLog10SmallestNormal;
         // Only a band whose true size lies below the normal doubles: the series give the rest.
         if (TRY(below_normal(F_band)) && band_size < kLog10SmallestNormal)
-            shown[0] = TRY(shown_as_zero(run, "F_band", "the band's fraction F_band", band_size, cold_side ? hotter2 : cooler));
+            shown[0] = TRY(
+                shown_as_zero(run, "F_band", "the band's fraction F_band", band_size, cold_side ? hotter2 : cooler));
         if (TRY(below_normal(M_band)) && TRY(is_normal(F_band)))
             shown[3] = TRY(shown_as_zero(run, "M_band", "the band's exitance M_band in W/m^2",
                                          band_size + TRY(log10_size(TRY(const_sigma()))) + 4 * TRY(log10_size(T)),

@@ -31,19 +31,19 @@ Result<PyValue> compute_wien_peak(RunContext& run, PyValue T) {
     // them under 6e-286 K); each not asked for is then formed from its factors, shown as 0 or left out, and
     // the peak wavelength in nm, asked for, refused only where it has left them itself.
     const PyValue in_m = TRY(op_div(b, T));
-    const PyValue lambda_max = TRY(product_output(run, "lambda_max", "the peak wavelength b/T in m", in_m, {{b}, {T, -1, "T"}}));
+    const PyValue lambda_max =
+        TRY(product_output(run, "lambda_max", "the peak wavelength b/T in m", in_m, {{b}, {T, -1, "T"}}));
     const PyValue nm = PyValue::floating(1e9);
-    const PyValue lambda_max_nm =
-        TRY(product_output(run, "lambda_max_nm", "the peak wavelength b/T in nm",
-                           TRY(is_normal(in_m)) ? std::optional(TRY(op_mul(in_m, nm))) : std::nullopt,
-                           {{b}, {nm}, {T, -1, "T"}}));
+    const PyValue lambda_max_nm = TRY(product_output(
+        run, "lambda_max_nm", "the peak wavelength b/T in nm",
+        TRY(is_normal(in_m)) ? std::optional(TRY(op_mul(in_m, nm))) : std::nullopt, {{b}, {nm}, {T, -1, "T"}}));
     // The frequency peak has its own root: nu_max is not c / lambda_max.
     const PyValue x_k = TRY(op_mul(TRY(const_wien_x_frequency()), TRY(const_k_b())));
     const PyValue x_k_T = TRY(op_mul(x_k, T));
     const PyValue h = TRY(const_h());
-    const PyValue nu_max = TRY(product_output(run, "nu_max", "the peak frequency x' k_B T/h in Hz",
-                                              TRY(is_normal(x_k_T)) ? std::optional(TRY(op_div(x_k_T, h))) : std::nullopt,
-                                              {{x_k}, {T, 1, "T"}, {h, -1}}));
+    const PyValue nu_max = TRY(product_output(
+        run, "nu_max", "the peak frequency x' k_B T/h in Hz",
+        TRY(is_normal(x_k_T)) ? std::optional(TRY(op_div(x_k_T, h))) : std::nullopt, {{x_k}, {T, 1, "T"}, {h, -1}}));
     return finish_outputs(make_dict({{str("lambda_max"), lambda_max},
                                      {str("lambda_max_nm"), lambda_max_nm},
                                      {str("nu_max"), nu_max},
@@ -136,10 +136,10 @@ Result<PyValue> compute_planck_spectral_radiance(RunContext& run, PyValue lam, P
         const bool short_side = TRY(op_lt(PyValue::floating(4.965114231744276), x));
         if (TRY(below_normal(B))) return refuse_small_radiance(run, lam, occupation_size, short_side);
         if (TRY(below_normal(B_per_nm)))
-            B_per_nm = TRY(shown_as_zero(run, "B_lambda_per_nm", "the spectral radiance in W/(m^2 sr nm)",
-                                         TRY(log10_size(B)) - 9,
-                                         {"give a wavelength nearer the peak of the spectrum or a higher temperature",
-                                          {{{"T", Toward::Larger}, {"lam", short_side ? Toward::Larger : Toward::Smaller}}}}));
+            B_per_nm = TRY(
+                shown_as_zero(run, "B_lambda_per_nm", "the spectral radiance in W/(m^2 sr nm)", TRY(log10_size(B)) - 9,
+                              {"give a wavelength nearer the peak of the spectrum or a higher temperature",
+                               {{{"T", Toward::Larger}, {"lam", short_side ? Toward::Larger : Toward::Smaller}}}}));
         if (TRY(below_normal(occupation)))
             occupation = TRY(shown_as_zero(run, "occupation", "the occupation 1/(e^x - 1)", occupation_size,
                                            {"give a longer wavelength or a higher temperature",

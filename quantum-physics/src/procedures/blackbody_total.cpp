@@ -43,11 +43,12 @@ Result<PyValue> compute_stefan_boltzmann(RunContext& run, PyValue T, PyValue emi
         const Factor power[] = {{emissivity, 1, "emissivity"}, {sigma}, {A, 1, "A"}, {T, 4, "T"}};
         const ScaledProduct p = scaled_product(power);
         if (std::isinf(p.value)) return value_error("the radiated power e sigma A T^4 must stay below 1.8e308 W");
-        const PyValue M_left_out = TRY(left_out(run, "M", "the radiant exitance e sigma T^4 in W/m^2",
-                                                TRY(log10_size(emissivity)) + TRY(log10_size(sigma)) + 4 * TRY(log10_size(T)),
-                                                {"give a lower temperature or emissivity",
-                                                 {{{"T", Toward::Smaller}, {"emissivity", Toward::Smaller}}}}));
-        return finish_outputs(make_dict({{str("sigma"), sigma}, {str("M"), M_left_out}, {str("P"), PyValue::floating(p.value)}}));
+        const PyValue M_left_out = TRY(left_out(
+            run, "M", "the radiant exitance e sigma T^4 in W/m^2",
+            TRY(log10_size(emissivity)) + TRY(log10_size(sigma)) + 4 * TRY(log10_size(T)),
+            {"give a lower temperature or emissivity", {{{"T", Toward::Smaller}, {"emissivity", Toward::Smaller}}}}));
+        return finish_outputs(
+            make_dict({{str("sigma"), sigma}, {str("M"), M_left_out}, {str("P"), PyValue::floating(p.value)}}));
     }
     // Neither the exitance nor the power is ever 0 for T, e and A above 0. The power, asked for, is refused
     // below the normal doubles; the exitance there is shown as 0 for its size, the power then formed as
@@ -117,7 +118,8 @@ Result<PyValue> compute_photon_gas(RunContext& run, PyValue T) {
         const double u_size = TRY(log10_size(pi2_over_15)) + 4 * q_size + TRY(log10_size(hbar_c));
         PyValue pressure = TRY(op_div(u, three));
         if (TRY(below_normal(pressure)))
-            pressure = TRY(shown_as_zero(run, "pressure", "the pressure u/3 in Pa", u_size - TRY(log10_size(three)), hotter));
+            pressure =
+                TRY(shown_as_zero(run, "pressure", "the pressure u/3 in Pa", u_size - TRY(log10_size(three)), hotter));
         if (TRY(below_normal(u))) u = TRY(shown_as_zero(run, "u", "the energy density u in J/m^3", u_size, hotter));
         const PyValue mean_E_eV = TRY(op_div(TRY(op_mul(TRY(op_mul(ratio, TRY(const_k_b()))), T)), TRY(const_e())));
         return finish_outputs(make_dict({{str("u"), u},

@@ -9,7 +9,8 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_clebsch_gordan(RunContext&, PyValue j1, PyValue m1, PyValue j2, PyValue m2, PyValue J, PyValue M) {
+Result<PyValue> compute_clebsch_gordan(RunContext&, PyValue j1, PyValue m1, PyValue j2, PyValue m2, PyValue J,
+                                       PyValue M) {
     const PyValue coupled = TRY(clebsch_gordan_exact(j1, m1, j2, m2, J, M));
     const ValueVec& parts = coupled.payload<TupleCell>().items;
     const PyValue& sign = parts[0];
@@ -25,7 +26,8 @@ Result<PyValue> compute_clebsch_gordan(RunContext&, PyValue j1, PyValue m1, PyVa
                        .dict();
 }
 
-Result<PyValue> compute_wigner_3j_symbol(RunContext&, PyValue j1, PyValue m1, PyValue j2, PyValue m2, PyValue J, PyValue M) {
+Result<PyValue> compute_wigner_3j_symbol(RunContext&, PyValue j1, PyValue m1, PyValue j2, PyValue m2, PyValue J,
+                                         PyValue M) {
     // (-1)^(j1 - j2 - M) <j1 m1; j2 m2 | J -M> / sqrt(2J + 1). The coupling validates -M under the name
     // M: it is whole or half-whole exactly when M is.
     const PyValue coupled = TRY(clebsch_gordan_exact(j1, m1, j2, m2, J, TRY(op_neg(M))));

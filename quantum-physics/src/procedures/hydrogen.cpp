@@ -27,8 +27,8 @@ Result<PyValue> init_const_u_kg() { return PyValue::floating(1.66053906892e-27);
 QUANTUM_PHYSICS_CONSTANT_CELL(get_series_names, init_series_names)
 QUANTUM_PHYSICS_CONSTANT_CELL(const_u_kg, init_const_u_kg)
 
-Result<PyValue> hydrogen_like_transition(RunContext& run, const PyValue& Z, const PyValue& n_upper, const PyValue& n_lower,
-                                         const PyValue& mass_ratio) {
+Result<PyValue> hydrogen_like_transition(RunContext& run, const PyValue& Z, const PyValue& n_upper,
+                                         const PyValue& n_lower, const PyValue& mass_ratio) {
     TRY(require_positive_whole(Z, str("Z")));
     TRY(require_positive_whole(n_lower, str("n_lower")));
     if (TRY(op_le(n_upper, n_lower)))
@@ -53,10 +53,10 @@ Result<PyValue> hydrogen_like_transition(RunContext& run, const PyValue& Z, cons
     // energy in eV does not: formed from its factors there.
     const PyValue hc_sigma = TRY(op_mul(hc, sigma));
     const PyValue e = TRY(const_e());
-    const PyValue E_photon_eV =
-        TRY(is_normal(hc_sigma)) ? TRY(op_div(hc_sigma, e))
-                                 : TRY(product_output(run, "E_photon_eV", "the photon energy h c sigma in eV", std::nullopt,
-                                                      {{hc}, {sigma}, {e, -1}}));
+    const PyValue E_photon_eV = TRY(is_normal(hc_sigma))
+                                    ? TRY(op_div(hc_sigma, e))
+                                    : TRY(product_output(run, "E_photon_eV", "the photon energy h c sigma in eV",
+                                                         std::nullopt, {{hc}, {sigma}, {e, -1}}));
     const PyValue lambda_nm = TRY(op_mul(lam, PyValue::floating(1e9)));
     const PyValue f = TRY(op_mul(TRY(const_c()), sigma));
 
@@ -75,7 +75,8 @@ Result<PyValue> compute_hydrogen_transition(RunContext& run, PyValue Z, PyValue 
     return finish_outputs(TRY(hydrogen_like_transition(run, Z, n_upper, n_lower, PyValue::floating(1.0))));
 }
 
-Result<PyValue> compute_hydrogen_transition_reduced_mass(RunContext& run, PyValue Z, PyValue n_upper, PyValue n_lower, PyValue M_u) {
+Result<PyValue> compute_hydrogen_transition_reduced_mass(RunContext& run, PyValue Z, PyValue n_upper, PyValue n_lower,
+                                                         PyValue M_u) {
     if (TRY(op_le(M_u, PyValue::integer(0)))) return value_error("the nuclear mass must be positive");
     const PyValue M = TRY(op_mul(M_u, TRY(const_u_kg())));
     // mu/m_e for the reduced mass mu = m_e M / (m_e + M). Below about 1.3e-281 u the mass in kilograms is

@@ -19,8 +19,8 @@ Result<PyValue> init_const_u_kg();
 // The photon of the drop n_upper -> n_lower of a one-electron atom of charge Z, the Rydberg formula
 // scaled by mass_ratio (the reduced mass over the electron mass): the Dict E_photon_eV, lam, lambda_nm,
 // f, series, not rounded.
-Result<PyValue> hydrogen_like_transition(RunContext& run, const PyValue& Z, const PyValue& n_upper, const PyValue& n_lower,
-                                         const PyValue& mass_ratio);
+Result<PyValue> hydrogen_like_transition(RunContext& run, const PyValue& Z, const PyValue& n_upper,
+                                         const PyValue& n_lower, const PyValue& mass_ratio);
 
 // None when n >= 1, Z >= 1 and 0 <= l < n; else the Value error of the first that fails.
 Result<PyValue> require_hydrogen_numbers(const PyValue& n, const PyValue& l, const PyValue& Z);

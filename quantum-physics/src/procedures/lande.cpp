@@ -13,7 +13,8 @@ Result<PyValue> init_const_bohr_magneton() { return PyValue::floating(9.27401006
 
 QUANTUM_PHYSICS_CONSTANT_CELL(const_bohr_magneton, init_const_bohr_magneton)
 
-Result<PyValue> compute_lande_g_zeeman(RunContext& run, PyValue L_in, PyValue S_in, PyValue J_in, PyValue mJ_in, PyValue B) {
+Result<PyValue> compute_lande_g_zeeman(RunContext& run, PyValue L_in, PyValue S_in, PyValue J_in, PyValue mJ_in,
+                                       PyValue B) {
     // All four made exact before any range test, so a value that is no half-integer is reported first.
     const PyValue L = TRY(require_half_integer(L_in, str("L")));
     const PyValue S = TRY(require_half_integer(S_in, str("S")));

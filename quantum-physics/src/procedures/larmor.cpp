@@ -34,8 +34,8 @@ QUANTUM_PHYSICS_CONSTANT_CELL(larmor_particles, init_larmor_particles)
 // cos(gamma B t) and cos(gamma B t/2). Past about 160 turns the doubles' product has lost digits to its two
 // roundings, and past 2^53 rad every digit: there the angle is formed from gamma's decimal and the inputs
 // as typed, at a precision that keeps 80 bits after the whole turns are taken off.
-Result<std::pair<PyValue, PyValue>> precession_cosines(const RunContext& run, const PyValue& gamma, const PyValue& B, const PyValue& t,
-                                                       const PyValue& angle) {
+Result<std::pair<PyValue, PyValue>> precession_cosines(const RunContext& run, const PyValue& gamma, const PyValue& B,
+                                                       const PyValue& t, const PyValue& angle) {
     const double gamma_f = TRY(value_to_f64(gamma)), B_f = TRY(value_to_f64(B)), t_f = TRY(value_to_f64(t));
     const std::optional<std::uint64_t> phase = phase_bits(std::log2(gamma_f) + std::log2(B_f) + std::log2(t_f));
     if (!phase || !std::isfinite(t_f)) {
@@ -44,7 +44,8 @@ Result<std::pair<PyValue, PyValue>> precession_cosines(const RunContext& run, co
         return std::pair{whole, half};
     }
     const BigFloat exact = exact_to_bits(
-        exact_product(exact_product(decimal_of(gamma_f), run.exact_input(kField, B_f)), run.exact_input(kTime, t_f)), *phase);
+        exact_product(exact_product(decimal_of(gamma_f), run.exact_input(kField, B_f)), run.exact_input(kTime, t_f)),
+        *phase);
     // Whole multiples of 4 pi are whole turns of the half angle too.
     const double reduced = reduced_phase(exact, 4);
     return std::pair{PyValue::floating(std::cos(reduced)), PyValue::floating(std::cos(reduced / 2))};
@@ -70,7 +71,8 @@ Result<PyValue> compute_larmor_precession(RunContext& run, PyValue particle, PyV
         const Factor turned[] = {{gamma}, {B}, {t}};
         angle = PyValue::floating(value_truthy(t) ? scaled_product(turned).value : 0.0);
         omega_L = TRY(left_out(run, "omega_L", "the Larmor angular frequency gamma B in rad/s",
-                               TRY(log10_size(gamma)) + TRY(log10_size(B)), {"give a weaker field", {{{"B", Toward::Smaller}}}}));
+                               TRY(log10_size(gamma)) + TRY(log10_size(B)),
+                               {"give a weaker field", {{{"B", Toward::Smaller}}}}));
     } else {
         f_L = TRY(op_div(omega_L, two_pi));
     }

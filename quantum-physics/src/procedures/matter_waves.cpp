@@ -66,10 +66,11 @@ Result<PyValue> compute_de_broglie_wavelength_mv(RunContext& run, PyValue m, PyV
         TRY(product_output(run, "lam", "the wavelength h/(m v) in m", lam_formed, {{h}, {m, -1, "m"}, {v, -1, "v"}}));
     const PyValue lambda_nm = TRY(product_output(run, "lambda_nm", "the wavelength h/(m v) in nm", lambda_nm_formed,
                                                  {{h}, {nm}, {m, -1, "m"}, {v, -1, "v"}}));
-    const PyValue lambda_rel_nm = TRY(product_output(run, "lambda_rel_nm", "the wavelength h/(gamma m v) in nm",
-                                                     lambda_rel_nm_formed, {{h}, {nm}, {gamma, -1}, {m, -1, "m"}, {v, -1, "v"}}));
-    const PyValue inv_lambda = TRY(product_output(run, "inv_lambda", "the inverse wavelength m v/h in 1/m", inv_lambda_formed,
-                                                  {{m, 1, "m"}, {v, 1, "v"}, {h, -1}}));
+    const PyValue lambda_rel_nm =
+        TRY(product_output(run, "lambda_rel_nm", "the wavelength h/(gamma m v) in nm", lambda_rel_nm_formed,
+                           {{h}, {nm}, {gamma, -1}, {m, -1, "m"}, {v, -1, "v"}}));
+    const PyValue inv_lambda = TRY(product_output(run, "inv_lambda", "the inverse wavelength m v/h in 1/m",
+                                                  inv_lambda_formed, {{m, 1, "m"}, {v, 1, "v"}, {h, -1}}));
     // A heavy enough particle keeps its momentum at a speed whose beta, never 0, is no normal double.
     PyValue beta_shown = beta.value;
     if (TRY(below_normal(beta.value)))

@@ -38,7 +38,8 @@ Result<PyValue> rise_series(const PyValue& x) {
 
 }  // namespace
 
-Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_half_P, PyValue T_half_D, PyValue N0, PyValue t) {
+Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_half_P, PyValue T_half_D, PyValue N0,
+                                                    PyValue t) {
     const PyValue zero = PyValue::integer(0);
     if (TRY(op_le(T_half_P, zero)) || TRY(op_le(T_half_D, zero)) || TRY(op_le(N0, zero)) || TRY(op_lt(t, zero)))
         return value_error("half-lives and N0 must be positive and the time non-negative");
@@ -153,21 +154,22 @@ Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_h
                                    : std::log10(t_f) - lP * t_f / std::numbers::ln10);
         // The count rises until ln(lam_D/lam_P)/(lam_D - lam_P) and falls after it.
         const double peak = lD == lP ? 1 / lP : std::log(lD / lP) / (lD - lP);
-        const SizeAdvice more = t_f < peak ? SizeAdvice{"give a larger N0 or a longer time",
-                                                        {{{"N0", Toward::Larger}, {"t", Toward::Larger}}}}
-                                           : SizeAdvice{"give a larger N0 or a shorter time",
-                                                        {{{"N0", Toward::Larger}, {"t", Toward::Smaller}}}};
+        const SizeAdvice more =
+            t_f < peak
+                ? SizeAdvice{"give a larger N0 or a longer time", {{{"N0", Toward::Larger}, {"t", Toward::Larger}}}}
+                : SizeAdvice{"give a larger N0 or a shorter time", {{{"N0", Toward::Larger}, {"t", Toward::Smaller}}}};
         if (TRY(below_normal(N_D))) {
             if (!ratio_size && TRY(is_normal(ratio)) && TRY(is_normal(A_P))) A_daughter = TRY(op_mul(ratio, A_P));
             N_daughter = TRY(shown_as_zero(run, "N_daughter", "the daughter's count", count_size, more));
         }
         if (TRY(below_normal(A_daughter)))
-            A_daughter = TRY(shown_as_zero(run, "A_daughter", "the daughter's activity in 1/s", count_size + std::log10(lD),
-                                           more));
+            A_daughter = TRY(
+                shown_as_zero(run, "A_daughter", "the daughter's activity in 1/s", count_size + std::log10(lD), more));
         // The ratio lam_D t (1 - e^-x)/x grows with the time.
         if (!ratio_size && TRY(below_normal(activity_ratio)))
-            activity_ratio = TRY(shown_as_zero(run, "activity_ratio", "the activity ratio A_daughter/A_parent",
-                                               std::log10(lD) + std::log10(t_f), {"give a longer time", {{{"t", Toward::Larger}}}}));
+            activity_ratio =
+                TRY(shown_as_zero(run, "activity_ratio", "the activity ratio A_daughter/A_parent",
+                                  std::log10(lD) + std::log10(t_f), {"give a longer time", {{{"t", Toward::Larger}}}}));
     }
     // The parent's count N0 e^(-lam_P t) and activity are never 0: once either has left the normal doubles
     // it is shown as 0 for its size.
@@ -175,9 +177,10 @@ Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_h
     if (TRY(below_normal(N_P)) || TRY(below_normal(A_P))) {
         const double count = TRY(log10_size(N0)) + TRY(log10_of_exp_minus(TRY(op_mul(lam_P, t))));
         if (TRY(below_normal(N_P)))
-            N_parent = TRY(shown_as_zero(run, "N_parent", "the parent's count N0 e^(-lam_P t)", count,
-                                         {"give a larger N0, a shorter time or a longer parent half-life",
-                                          {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}}));
+            N_parent =
+                TRY(shown_as_zero(run, "N_parent", "the parent's count N0 e^(-lam_P t)", count,
+                                  {"give a larger N0, a shorter time or a longer parent half-life",
+                                   {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}}));
         // The activity lam_P N0 e^(-lam_P t) grows with a larger N0 and a shorter time, and with a shorter
         // parent half-life while lam_P t < 1 (at t = 0 always), a longer one beyond.
         const PyValue lam_P_t = TRY(op_mul(lam_P, t));
@@ -190,7 +193,8 @@ Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_h
                 : SizeAdvice{"give a larger N0, a shorter time or a longer parent half-life",
                              {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}};
         if (TRY(below_normal(A_P)))
-            A_parent = TRY(shown_as_zero(run, "A_parent", "the parent's activity in 1/s", count + TRY(log10_size(lam_P)), livelier));
+            A_parent = TRY(shown_as_zero(run, "A_parent", "the parent's activity in 1/s",
+                                         count + TRY(log10_size(lam_P)), livelier));
     }
 
     return finish_outputs(make_dict({{str("N_parent"), N_parent},

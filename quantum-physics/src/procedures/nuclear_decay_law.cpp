@@ -85,26 +85,28 @@ Result<PyValue> compute_radioactive_decay_law(RunContext& run, PyValue T_half, P
         const SizeAdvice larger_initial{"give a larger N0 or a shorter half-life",
                                         {{{"N0", Toward::Larger}, {"T_half", Toward::Smaller}}}};
         if (TRY(below_normal(N)))
-            N_shown = TRY(shown_as_zero(run, "N", "the number of nuclei left N", N_size,
-                                        {"give a larger N0, a shorter time or a longer half-life",
-                                         {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half", Toward::Larger}}}}));
-        if (TRY(below_normal(A0))) A0_shown = TRY(shown_as_zero(run, "A0", "the initial activity A0 in 1/s", A0_size, larger_initial));
+            N_shown =
+                TRY(shown_as_zero(run, "N", "the number of nuclei left N", N_size,
+                                  {"give a larger N0, a shorter time or a longer half-life",
+                                   {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half", Toward::Larger}}}}));
+        if (TRY(below_normal(A0)))
+            A0_shown = TRY(shown_as_zero(run, "A0", "the initial activity A0 in 1/s", A0_size, larger_initial));
         // A shorter time helps the activity only where the initial activity is itself a normal double.
         if (TRY(below_normal(A)))
             A_shown = TRY(shown_as_zero(run, "A", "the activity A in 1/s", N_size + TRY(log10_size(lam)),
-                                        TRY(below_normal(A0)) ? larger_initial
-                                                              : SizeAdvice{"give a larger N0 or a shorter time",
-                                                                           {{{"N0", Toward::Larger}, {"t", Toward::Smaller}}}}));
+                                        TRY(below_normal(A0))
+                                            ? larger_initial
+                                            : SizeAdvice{"give a larger N0 or a shorter time",
+                                                         {{{"N0", Toward::Larger}, {"t", Toward::Smaller}}}}));
     }
     if (TRY(is_infinite(half_lives)))
         return value_error("the time is too long for this half-life: t/T_half must stay below 1.8e308");
     // A time so short that t/T_half leaves the normal doubles (0 only for t = 0).
     PyValue half_lives_shown = half_lives;
     if (value_truthy(t) && TRY(below_normal(half_lives)))
-        half_lives_shown = TRY(shown_as_zero(run, "half_lives", "the number of half-lives t/T_half",
-                                             TRY(log10_size(t)) - TRY(log10_size(T_half)),
-                                             {"give a longer time or a shorter half-life",
-                                              {{{"t", Toward::Larger}, {"T_half", Toward::Smaller}}}}));
+        half_lives_shown = TRY(shown_as_zero(
+            run, "half_lives", "the number of half-lives t/T_half", TRY(log10_size(t)) - TRY(log10_size(T_half)),
+            {"give a longer time or a shorter half-life", {{{"t", Toward::Larger}, {"T_half", Toward::Smaller}}}}));
     return finish_outputs(make_dict({{str("N"), N_shown},
                                      {str("fraction"), frac},
                                      {str("decay_constant"), lam},

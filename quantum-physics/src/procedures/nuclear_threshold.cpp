@@ -8,7 +8,8 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_nuclear_reaction_threshold(RunContext& run, PyValue m_a, PyValue m_X, PyValue m_Y, PyValue m_b) {
+Result<PyValue> compute_nuclear_reaction_threshold(RunContext& run, PyValue m_a, PyValue m_X, PyValue m_Y,
+                                                   PyValue m_b) {
     const PyValue zero = PyValue::integer(0);
     const PyValue masses[] = {m_a, m_X, m_Y, m_b};
     if (TRY(op_lt(TRY(builtin_min_max(masses, false)), zero)) || TRY(op_le(m_X, zero)))

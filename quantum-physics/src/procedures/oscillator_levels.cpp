@@ -63,8 +63,9 @@ Result<PyValue> compute_harmonic_oscillator_levels(RunContext& run, PyValue m, P
                                 const PyValue& count, std::string_view count_input, bool in_eV) -> Result<PyValue> {
             std::optional<PyValue> shown;
             if (TRY(is_normal(formed))) shown = in_eV ? TRY(op_div(formed, e)) : formed;
-            return product_output(run, output, what, shown,
-                                  {{count, 1, count_input}, {hbar}, {omega, 1, "omega"}, {in_eV ? e : PyValue::integer(1), -1}});
+            return product_output(
+                run, output, what, shown,
+                {{count, 1, count_input}, {hbar}, {omega, 1, "omega"}, {in_eV ? e : PyValue::integer(1), -1}});
         };
         E_shown = TRY(energy("E", "the level (n + 1/2) hbar omega in J", E, quanta, "n", false));
         E_eV = TRY(energy("E_eV", "the level (n + 1/2) hbar omega in eV", E, quanta, "n", true));

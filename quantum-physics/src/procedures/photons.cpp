@@ -36,7 +36,8 @@ Result<PyValue> joules_per_kev() { return op_mul(PyValue::floating(1000.0), TRY(
 // off by about 1e-16 of its size, and for the n near |alpha|^2 that have a P_n to show they cancel to a
 // number near 0 (sizes of 1.8e10 to about -11 at alpha 3e4, n 9e8). There they are formed from alpha and n
 // as typed, at a precision that keeps 80 bits after they cancel; nothing where the doubles keep the digits.
-std::optional<std::pair<double, double>> precise_log_probability(const RunContext& run, double alpha, double n, double largest_term) {
+std::optional<std::pair<double, double>> precise_log_probability(const RunContext& run, double alpha, double n,
+                                                                 double largest_term) {
     if (!std::isfinite(alpha) || !std::isfinite(n) || !std::isfinite(largest_term)) return std::nullopt;
     const std::optional<std::uint64_t> bits = phase_bits(std::log2(largest_term));
     if (!bits) return std::nullopt;
@@ -76,16 +77,19 @@ Result<PyValue> compute_photon_energy(RunContext& run, PyValue lam) {
         const PyValue p = TRY(op_div(TRY(const_h()), lam));
         return finish_outputs(make_dict({{str("E"), E_formed}, {str("E_eV"), E_eV}, {str("f"), f}, {str("p"), p}}));
     }
-    const PyValue E = TRY(product_output(run, "E", "the photon energy h c/lam in J", E_formed, {{hc}, {lam, -1, "lam"}}));
+    const PyValue E =
+        TRY(product_output(run, "E", "the photon energy h c/lam in J", E_formed, {{hc}, {lam, -1, "lam"}}));
     const PyValue e = TRY(const_e());
     std::optional<PyValue> E_eV_formed;
     if (TRY(is_normal(E_formed))) E_eV_formed = TRY(op_div(E_formed, e));
-    const PyValue E_eV = TRY(product_output(run, "E_eV", "the photon energy h c/lam in eV", E_eV_formed,
-                                            {{hc}, {e, -1}, {lam, -1, "lam"}}));
+    const PyValue E_eV = TRY(
+        product_output(run, "E_eV", "the photon energy h c/lam in eV", E_eV_formed, {{hc}, {e, -1}, {lam, -1, "lam"}}));
     const PyValue c = TRY(const_c());
-    const PyValue f = TRY(product_output(run, "f", "the frequency c/lam in Hz", TRY(op_div(c, lam)), {{c}, {lam, -1, "lam"}}));
+    const PyValue f =
+        TRY(product_output(run, "f", "the frequency c/lam in Hz", TRY(op_div(c, lam)), {{c}, {lam, -1, "lam"}}));
     const PyValue h = TRY(const_h());
-    const PyValue p = TRY(product_output(run, "p", "the momentum h/lam in kg m/s", TRY(op_div(h, lam)), {{h}, {lam, -1, "lam"}}));
+    const PyValue p =
+        TRY(product_output(run, "p", "the momentum h/lam in kg m/s", TRY(op_div(h, lam)), {{h}, {lam, -1, "lam"}}));
     return finish_outputs(make_dict({{str("E"), E}, {str("E_eV"), E_eV}, {str("f"), f}, {str("p"), p}}));
 }
 
@@ -170,7 +174,8 @@ Result<PyValue> compute_coherent_state_photon_statistics(RunContext& run, PyValu
             mean_shown = TRY(shown_as_zero(run, "mean_n", "the mean photon number |alpha|^2", size, larger));
         }
         if (TRY(below_normal(P_0)))
-            P_0 = TRY(shown_as_zero(run, "P_0", "the vacuum probability P_0 = e^(-|alpha|^2)", TRY(log10_of_exp_minus(mean)),
+            P_0 = TRY(shown_as_zero(run, "P_0", "the vacuum probability P_0 = e^(-|alpha|^2)",
+                                    TRY(log10_of_exp_minus(mean)),
                                     {"give a smaller |alpha|", {{{"alpha", Toward::Smaller}}}}));
     }
     return finish_outputs(

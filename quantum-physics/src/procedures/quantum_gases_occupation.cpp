@@ -83,7 +83,8 @@ Result<PyValue> compute_bose_einstein_occupation(RunContext& run, PyValue E, PyV
     // n and its classical limit e^-x are one number once x is large, and leave the normal doubles together
     // (an x beyond the doubles too).
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), x)))
-        return too_small_error(run, "the occupation n = 1/(e^x - 1)", TRY(log10_of_exp_minus(x)), TRY(closer_advice(E, mu, true)));
+        return too_small_error(run, "the occupation n = 1/(e^x - 1)", TRY(log10_of_exp_minus(x)),
+                               TRY(closer_advice(E, mu, true)));
     // Below the normal doubles x keeps a digit or two, or none: n = 1/x - 1/2 + ... is 1/x to the doubles'
     // precision, formed from the difference itself, and x is shown as 0 for its size. n leaves the doubles
     // where x falls below 1/1.8e308.
@@ -95,9 +96,10 @@ Result<PyValue> compute_bose_einstein_occupation(RunContext& run, PyValue E, PyV
             return value_error("the occupation is too large for these numbers: (E - mu)/(k_B T) must be at least 5.6e-309");
         const double size = TRY(log10_size(difference)) - TRY(log10_size(k_b)) - TRY(log10_size(T));
         const Toward E_way = TRY(way(E, true));
-        const PyValue x_shown = TRY(shown_as_zero(run, "x", "the exponent (E - mu)/(k_B T)", size,
-                                                  {"give an energy further from the chemical potential or a lower temperature",
-                                                   {{{"E", E_way}, {"T", Toward::Smaller}}}}));
+        const PyValue x_shown =
+            TRY(shown_as_zero(run, "x", "the exponent (E - mu)/(k_B T)", size,
+                              {"give an energy further from the chemical potential or a lower temperature",
+                               {{{"E", E_way}, {"T", Toward::Smaller}}}}));
         return finish_outputs(
             make_dict({{str("n"), n}, {str("x"), x_shown}, {str("classical_limit"), PyValue::floating(1.0)}}));
     }

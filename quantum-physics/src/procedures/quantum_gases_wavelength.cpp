@@ -44,8 +44,8 @@ Result<PyValue> compute_thermal_de_broglie_wavelength(RunContext& run, PyValue m
         }
     }
     const PyValue two_pi_k = TRY(op_mul(TRY(op_mul(PyValue::integer(2), PyValue::floating(kPi))), TRY(const_k_b())));
-    const PyValue lam = TRY(product_output(run, "lambda_th", "the thermal wavelength h/sqrt(2 pi m k_B T) in m", lam_formed,
-                                           {{h}, {two_pi_k, -0.5}, {m, -0.5, "m"}, {T, -0.5, "T"}}));
+    const PyValue lam = TRY(product_output(run, "lambda_th", "the thermal wavelength h/sqrt(2 pi m k_B T) in m",
+                                           lam_formed, {{h}, {two_pi_k, -0.5}, {m, -0.5, "m"}, {T, -0.5, "T"}}));
     const PyValue lambda_nm =
         TRY(product_output(run, "lambda_th_nm", "the thermal wavelength h/sqrt(2 pi m k_B T) in nm", lambda_nm_formed,
                            {{h}, {PyValue::floating(1e9)}, {two_pi_k, -0.5}, {m, -0.5, "m"}, {T, -0.5, "T"}}));

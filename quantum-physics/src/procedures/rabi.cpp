@@ -26,7 +26,8 @@ constexpr ParamSlot kTime = param_slot(params::rabi_oscillation, "t");
 // sin(W t/2). Past about 160 turns the doubles' W t/2 has lost digits to its roundings (W itself is a root),
 // and past 2^53 rad every digit: there it is formed from the inputs as typed, at a precision that keeps
 // 80 bits after the whole turns are taken off.
-Result<PyValue> half_turn_sine(const RunContext& run, const PyValue& Omega, const PyValue& Delta, const PyValue& t, const PyValue& half_turn) {
+Result<PyValue> half_turn_sine(const RunContext& run, const PyValue& Omega, const PyValue& Delta, const PyValue& t,
+                               const PyValue& half_turn) {
     const double O_f = TRY(value_to_f64(Omega)), D_f = TRY(value_to_f64(Delta)), t_f = TRY(value_to_f64(t));
     // W/2 as the size, which stays a double where W does not.
     const double size = std::log2(std::hypot(O_f / 2, D_f / 2)) + std::log2(t_f);
@@ -63,15 +64,16 @@ Result<PyValue> compute_rabi_oscillation(RunContext& run, PyValue Omega, PyValue
         P_max = TRY(op_pow(TRY(op_div(TRY(op_div(Omega, two)), *half_W)), two));
         half_turn = TRY(op_mul(*half_W, t));
         period = TRY(op_div(PyValue::floating(std::numbers::pi), *half_W));
-        W = TRY(left_out(run, "W", "the generalised Rabi frequency sqrt(Omega^2 + Delta^2) in rad/s",
-                         TRY(log10_size(*half_W)) + std::log10(2.0),
-                         {"give a smaller Rabi frequency or detuning",
-                          {{{"Omega", Toward::Smaller}, {"Delta", Toward::Smaller}}}}));
+        W = TRY(left_out(
+            run, "W", "the generalised Rabi frequency sqrt(Omega^2 + Delta^2) in rad/s",
+            TRY(log10_size(*half_W)) + std::log10(2.0),
+            {"give a smaller Rabi frequency or detuning", {{{"Omega", Toward::Smaller}, {"Delta", Toward::Smaller}}}}));
     } else {
         P_max = TRY(op_pow(TRY(op_div(Omega, W)), two));
         half_turn = TRY(op_div(TRY(op_mul(W, t)), two));
     }
-    const PyValue P_excited = TRY(op_mul(P_max, TRY(op_pow(TRY(half_turn_sine(run, Omega, Delta, t, half_turn)), two))));
+    const PyValue P_excited =
+        TRY(op_mul(P_max, TRY(op_pow(TRY(half_turn_sine(run, Omega, Delta, t, half_turn)), two))));
     // Below it the period 2 pi/W is no double.
     if (TRY(op_lt(W, PyValue::floating(3.5e-308))))
         return value_error("the Rabi frequency is too small for these numbers: sqrt(Omega^2 + Delta^2) must be at "
@@ -81,16 +83,18 @@ Result<PyValue> compute_rabi_oscillation(RunContext& run, PyValue Omega, PyValue
     // doubles, where it is shown as 0 for its size (the probability, snapped below 1e-12, is 0 there).
     if (TRY(below_normal(P_max))) {
         const double W_size = half_W ? TRY(log10_size(*half_W)) + std::log10(2.0) : TRY(log10_size(W));
-        P_max = TRY(shown_as_zero(run, "P_max", "the largest excitation Omega^2/W^2", 2 * (TRY(log10_size(Omega)) - W_size),
-                                  {"give a larger Rabi frequency or a smaller detuning",
-                                   {{{"Omega", Toward::Larger}, {"Delta", Toward::Smaller}}}}));
+        P_max =
+            TRY(shown_as_zero(run, "P_max", "the largest excitation Omega^2/W^2", 2 * (TRY(log10_size(Omega)) - W_size),
+                              {"give a larger Rabi frequency or a smaller detuning",
+                               {{{"Omega", Toward::Larger}, {"Delta", Toward::Smaller}}}}));
     }
 
-    return finish_outputs(DictItems(4).add(str("P_excited"), TRY(snap_to_zero(P_excited)))
-                                      .add(str("W"), W)
-                                      .add(str("P_max"), P_max)
-                                      .add(str("period"), *period)
-                                      .dict());
+    return finish_outputs(DictItems(4)
+                              .add(str("P_excited"), TRY(snap_to_zero(P_excited)))
+                              .add(str("W"), W)
+                              .add(str("P_max"), P_max)
+                              .add(str("period"), *period)
+                              .dict());
 }
 
 }  // namespace quantum_physics

@@ -59,9 +59,9 @@ Result<PyValue> compute_length_contraction(RunContext& run, PyValue L0, PyValue 
     // s falls to 2.1e-154 next to c: a product below the normal doubles would show a length it does not
     // hold, or 0. A plain comparison, which a NaN proper length passes.
     if (TRY(op_lt(L, PyValue::floating(kSmallestNormal))))
-        return too_small_error(run, "the contracted length L0 sqrt(1 - v^2/c^2) in m", TRY(log10_size(L0)) + TRY(log10_size(s)),
-                               {"give a longer proper length or a lower speed",
-                                {{{"L0", Toward::Larger}, {"v", Toward::Smaller}}}});
+        return too_small_error(
+            run, "the contracted length L0 sqrt(1 - v^2/c^2) in m", TRY(log10_size(L0)) + TRY(log10_size(s)),
+            {"give a longer proper length or a lower speed", {{{"L0", Toward::Larger}, {"v", Toward::Smaller}}}});
     // L0 - L = L0 (1 - s) = (L0 (gamma - 1)) s, without the cancellation of the difference; L0 ((gamma - 1) s)
     // where L0 (gamma - 1) passes the largest double, as 1 - s is below 1.
     const PyValue gamma_minus_1 = TRY(gamma_minus_one_from_beta(beta));

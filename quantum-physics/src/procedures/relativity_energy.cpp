@@ -67,8 +67,8 @@ Result<PyValue> compute_relativistic_momentum_energy(RunContext& run, PyValue m,
             K_MeV = TRY(gamma_minus_one_times(beta, TRY(op_div(E0, MeV))));
             K = TRY(shown_as_zero(run, "K", "the kinetic energy K = (gamma - 1) m c^2 in J", K_size, kFasterOrHeavier));
             if (TRY(below_normal(K_MeV)))
-                K_MeV = TRY(shown_as_zero(run, "K_MeV", "the kinetic energy K = (gamma - 1) m c^2 in MeV", K_size + per_MeV,
-                                          kFasterOrHeavier));
+                K_MeV = TRY(shown_as_zero(run, "K_MeV", "the kinetic energy K = (gamma - 1) m c^2 in MeV",
+                                          K_size + per_MeV, kFasterOrHeavier));
         }
         if (TRY(below_normal(p))) {
             pc_MeV = TRY(op_mul(TRY(op_mul(TRY(op_mul(gamma, m)), TRY(op_div(TRY(const_c()), MeV)))), v));
@@ -103,8 +103,9 @@ Result<PyValue> compute_relativistic_energy_from_momentum(RunContext& run, PyVal
     PyValue gamma = TRY(op_div(E, mc2));
     // The other outputs are formed without gamma: beyond the doubles it is left out.
     if (TRY(is_infinite(gamma)))
-        gamma = TRY(left_out(run, "gamma", "gamma = E/(m c^2)", TRY(log10_size(E)) - TRY(log10_size(mc2)),
-                             {"give a smaller momentum or a larger mass", {{{"p", Toward::Smaller}, {"m", Toward::Larger}}}}));
+        gamma = TRY(
+            left_out(run, "gamma", "gamma = E/(m c^2)", TRY(log10_size(E)) - TRY(log10_size(mc2)),
+                     {"give a smaller momentum or a larger mass", {{{"p", Toward::Smaller}, {"m", Toward::Larger}}}}));
     PyValue K = TRY(square_over(pc, TRY(op_add(E, mc2))));
     PyValue beta = TRY(op_div(pc, E));
     const PyValue MeV = TRY(const_mev());
@@ -123,7 +124,8 @@ Result<PyValue> compute_relativistic_energy_from_momentum(RunContext& run, PyVal
             K_MeV = TRY(op_mul(pc, TRY(op_div(TRY(op_div(pc, TRY(op_add(E, mc2)))), MeV))));
             K = TRY(shown_as_zero(run, "K", "the kinetic energy K in J", K_size, faster));
             if (TRY(below_normal(K_MeV)))
-                K_MeV = TRY(shown_as_zero(run, "K_MeV", "the kinetic energy K in MeV", K_size - TRY(log10_size(MeV)), faster));
+                K_MeV = TRY(
+                    shown_as_zero(run, "K_MeV", "the kinetic energy K in MeV", K_size - TRY(log10_size(MeV)), faster));
         }
         if (TRY(below_normal(beta))) {
             v = TRY(op_mul(TRY(op_div(TRY(const_c()), E)), pc));
@@ -172,12 +174,13 @@ Result<PyValue> compute_relativistic_speed_from_kinetic_energy(RunContext& run, 
         const PyValue beta = TRY(op_div(pc, total));
         // 0 only at rest: for a tiny K on a heavy body beta, about sqrt(2 K/(m c^2)), leaves the normal doubles.
         if (value_truthy(K) && TRY(below_normal(beta)))
-            return too_small_error(run, "beta = pc/(K + m c^2)", TRY(log10_size(pc)) - TRY(log10_size(total)),
-                                   {"give a larger kinetic energy or a smaller mass",
-                                    {{{"K", Toward::Larger}, {"m", Toward::Smaller}}}});
-        const PyValue p = TRY(product_output(run, "p", "the momentum pc/c in kg m/s", TRY(op_div(pc, c)), {{pc, 1, "K"}, {c, -1}}));
-        const PyValue pc_MeV = TRY(product_output(run, "pc_MeV", "the momentum pc in MeV", TRY(op_div(pc, MeV)),
-                                                  {{pc, 1, "K"}, {MeV, -1}}));
+            return too_small_error(
+                run, "beta = pc/(K + m c^2)", TRY(log10_size(pc)) - TRY(log10_size(total)),
+                {"give a larger kinetic energy or a smaller mass", {{{"K", Toward::Larger}, {"m", Toward::Smaller}}}});
+        const PyValue p =
+            TRY(product_output(run, "p", "the momentum pc/c in kg m/s", TRY(op_div(pc, c)), {{pc, 1, "K"}, {c, -1}}));
+        const PyValue pc_MeV = TRY(
+            product_output(run, "pc_MeV", "the momentum pc in MeV", TRY(op_div(pc, MeV)), {{pc, 1, "K"}, {MeV, -1}}));
         return outputs(beta, gamma, p, pc_MeV);
     }
     // An energy beyond the doubles (m c^2 of a body above about 1e291 kg, or pc of an enormous K) or a ratio
@@ -208,23 +211,25 @@ Result<PyValue> compute_relativistic_speed_from_kinetic_energy(RunContext& run, 
         beta_gamma = PyValue::floating(NAN);  // beyond the doubles: the momentum from m, c and r below
     }
     if (TRY(below_normal(beta)))
-        return too_small_error(run, "beta = pc/(K + m c^2)", beta_size,
-                               {"give a larger kinetic energy or a smaller mass",
-                                {{{"K", Toward::Larger}, {"m", Toward::Smaller}}}});
-    const PyValue gamma_shown =
-        std::isfinite(r.value) ? TRY(op_add(PyValue::integer(1), PyValue::floating(r.value)))
-                               : TRY(left_out(run, "gamma", "gamma = 1 + K/(m c^2)", r.log10_size,
-                                              {"give a smaller kinetic energy or a larger mass",
-                                               {{{"K", Toward::Smaller}, {"m", Toward::Larger}}}}));
+        return too_small_error(
+            run, "beta = pc/(K + m c^2)", beta_size,
+            {"give a larger kinetic energy or a smaller mass", {{{"K", Toward::Larger}, {"m", Toward::Smaller}}}});
+    const PyValue gamma_shown = std::isfinite(r.value)
+                                    ? TRY(op_add(PyValue::integer(1), PyValue::floating(r.value)))
+                                    : TRY(left_out(run, "gamma", "gamma = 1 + K/(m c^2)", r.log10_size,
+                                                   {"give a smaller kinetic energy or a larger mass",
+                                                    {{{"K", Toward::Smaller}, {"m", Toward::Larger}}}}));
     // m c beta gamma, or where beta gamma is beyond the doubles (r enormous, beta gamma about r)
     // m c r = K/c.
     const bool huge = !TRY(is_finite(beta_gamma));
-    const PyValue p = huge ? TRY(product_output(run, "p", "the momentum pc/c in kg m/s", std::nullopt, {{K, 1, "K"}, {c, -1}}))
-                           : TRY(product_output(run, "p", "the momentum pc/c in kg m/s", std::nullopt,
-                                                {{m, 1, "m"}, {c}, {beta_gamma}}));
-    const PyValue pc_MeV = huge ? TRY(product_output(run, "pc_MeV", "the momentum pc in MeV", std::nullopt, {{K, 1, "K"}, {MeV, -1}}))
-                                : TRY(product_output(run, "pc_MeV", "the momentum pc in MeV", std::nullopt,
-                                                     {{m, 1, "m"}, {c}, {c}, {beta_gamma}, {MeV, -1}}));
+    const PyValue p =
+        huge ? TRY(product_output(run, "p", "the momentum pc/c in kg m/s", std::nullopt, {{K, 1, "K"}, {c, -1}}))
+             : TRY(product_output(run, "p", "the momentum pc/c in kg m/s", std::nullopt,
+                                  {{m, 1, "m"}, {c}, {beta_gamma}}));
+    const PyValue pc_MeV =
+        huge ? TRY(product_output(run, "pc_MeV", "the momentum pc in MeV", std::nullopt, {{K, 1, "K"}, {MeV, -1}}))
+             : TRY(product_output(run, "pc_MeV", "the momentum pc in MeV", std::nullopt,
+                                  {{m, 1, "m"}, {c}, {c}, {beta_gamma}, {MeV, -1}}));
     return outputs(beta, gamma_shown, p, pc_MeV);
 }
 

@@ -40,11 +40,11 @@ Result<PyValue> einstein_energy_eV(const PyValue& theta_E, const PyValue& quanta
 // can pass the largest double (T above 1.8e308 theta_E): it is not asked for, and is then left out.
 Result<PyValue> einstein_classical(RunContext& run, const PyValue& theta_E, const PyValue& T) {
     const PyValue ratio = TRY(op_div(T, theta_E));
-    const PyValue n = TRY(is_finite(ratio))
-                          ? ratio
-                          : TRY(left_out(run, "n_mean", "the mean occupation n = T/theta_E", TRY(log10_size(T)) - TRY(log10_size(theta_E)),
-                                         {"give a lower temperature or a higher Einstein temperature",
-                                          {{{"T", Toward::Smaller}, {"theta_E", Toward::Larger}}}}));
+    const PyValue n = TRY(is_finite(ratio)) ? ratio
+                                            : TRY(left_out(run, "n_mean", "the mean occupation n = T/theta_E",
+                                                           TRY(log10_size(T)) - TRY(log10_size(theta_E)),
+                                                           {"give a lower temperature or a higher Einstein temperature",
+                                                            {{{"T", Toward::Smaller}, {"theta_E", Toward::Larger}}}}));
     const PyValue U_eV = TRY(op_div(TRY(op_mul(TRY(const_k_b()), T)), TRY(const_e())));
     const PyValue C = PyValue::floating(1.0);
     const PyValue C_molar = TRY(op_mul(TRY(op_mul(PyValue::integer(3), TRY(const_gas_r()))), C));
@@ -111,10 +111,11 @@ Result<PyValue> compute_einstein_oscillator(RunContext& run, PyValue theta_E, Py
         if (TRY(below_normal(C))) C = TRY(shown_as_zero(run, "C_over_k", "the heat capacity C/k_B", C_size, warmer));
         PyValue S = TRY(call_math_function("exp", TRY(op_sub(TRY(call_math_function("log1p", x)), x))));
         if (TRY(below_normal(S)))
-            S = TRY(shown_as_zero(run, "S_over_k", "the entropy S/k_B",
-                                  std::isfinite(decay) ? TRY(log10_size(TRY(op_add(x, PyValue::integer(1))))) + decay : decay,
-                                  warmer));
-        const PyValue n = TRY(shown_as_zero(run, "n_mean", "the mean occupation n = 1/(e^x - 1), x = theta_E/T,", decay, warmer));
+            S = TRY(shown_as_zero(
+                run, "S_over_k", "the entropy S/k_B",
+                std::isfinite(decay) ? TRY(log10_size(TRY(op_add(x, PyValue::integer(1))))) + decay : decay, warmer));
+        const PyValue n =
+            TRY(shown_as_zero(run, "n_mean", "the mean occupation n = 1/(e^x - 1), x = theta_E/T,", decay, warmer));
         const PyValue U_eV = TRY(einstein_energy_eV(theta_E, PyValue::floating(0.5)));
         return finish_outputs(make_dict({{str("n_mean"), n},
                                          {str("U_eV"), U_eV},

@@ -41,7 +41,8 @@ Result<PyValue> refuse_thick_barrier(RunContext& run, const PyValue& E, const Py
                                      const PyValue& x) {
     const double prefactor = TRY(log10_size(PyValue::integer(16))) + TRY(log10_size(E)) + TRY(log10_size(deficit)) -
                              2 * TRY(log10_size(V0));
-    return too_small_error(run, kThickBarrierTransmission, prefactor + TRY(log10_of_exp_minus(TRY(op_mul(PyValue::integer(2), x)))),
+    return too_small_error(run, kThickBarrierTransmission,
+                           prefactor + TRY(log10_of_exp_minus(TRY(op_mul(PyValue::integer(2), x)))),
                            kThickBarrierAdvice);
 }
 
@@ -93,17 +94,20 @@ Result<TopGap> height_over_energy(const RunContext& run, const PyValue& E, const
 // lost digits to its roundings, and past 2^53 rad every digit: there both are formed from the inputs as
 // typed and h = 2 pi hbar, at a precision that keeps 80 bits after the whole turns are taken off.
 // A k a beyond the doubles has its size from k and a apart.
-Result<std::pair<PyValue, PyValue>> wave_phase(const RunContext& run, const PyValue& E, const PyValue& V0, const PyValue& a,
-                                               const PyValue& m, const PyValue& x, const PyValue& wave_number_k) {
+Result<std::pair<PyValue, PyValue>> wave_phase(const RunContext& run, const PyValue& E, const PyValue& V0,
+                                               const PyValue& a, const PyValue& m, const PyValue& x,
+                                               const PyValue& wave_number_k) {
     const double E_f = TRY(value_to_f64(E)), V0_f = TRY(value_to_f64(V0)), a_f = TRY(value_to_f64(a)),
                  m_f = TRY(value_to_f64(m)), x_f = TRY(value_to_f64(x));
-    const double log2_size = std::isinf(x_f) ? std::log2(TRY(value_to_f64(wave_number_k))) + std::log2(a_f) : std::log2(x_f);
+    const double log2_size =
+        std::isinf(x_f) ? std::log2(TRY(value_to_f64(wave_number_k))) + std::log2(a_f) : std::log2(x_f);
     const std::optional<std::uint64_t> bits = phase_bits(log2_size);
     if (!bits || !std::isfinite(E_f) || !std::isfinite(a_f) || !std::isfinite(m_f))
         return std::pair{x, TRY(call_math_function("sin", x))};
     const std::uint64_t working = *bits + 8;
-    BigFloat k = TRY(wave_number(run, exact_difference_to_bits(run.exact_input(kEnergy, E_f), run.exact_input(kHeight, V0_f), working),
-                                 m, working));
+    BigFloat k = TRY(wave_number(
+        run, exact_difference_to_bits(run.exact_input(kEnergy, E_f), run.exact_input(kHeight, V0_f), working), m,
+        working));
     const BigFloat width = exact_to_bits(run.exact_input(kWidth, a_f), working);
     mpfr_mul(k.get(), k.get(), width.get(), MPFR_RNDN);
     return std::pair{PyValue::floating(mpfr_get_d(k.get(), MPFR_RNDN)), PyValue::floating(phase_sin(k))};
@@ -136,7 +140,8 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
     // Below the top kappa a is an output, but beyond the doubles T = 16 E (V0 - E)/V0^2 e^(-2 kappa a) has
     // long left the normal doubles: that is the refusal.
     if (below && TRY(is_infinite(x)))
-        return too_small_error(run, kThickBarrierTransmission, -std::numeric_limits<double>::infinity(), kThickBarrierAdvice);
+        return too_small_error(run, kThickBarrierTransmission, -std::numeric_limits<double>::infinity(),
+                               kThickBarrierAdvice);
 
     PyValue T, R;
     if (below && TRY(op_lt(PyValue::integer(30), x))) {

@@ -103,7 +103,8 @@ Result<PyValue> compute_infinite_well_levels(RunContext& run, PyValue m, PyValue
                                       .dict());
 }
 
-Result<PyValue> compute_infinite_well_transition(RunContext& run, PyValue m, PyValue L, PyValue n_upper, PyValue n_lower) {
+Result<PyValue> compute_infinite_well_transition(RunContext& run, PyValue m, PyValue L, PyValue n_upper,
+                                                 PyValue n_lower) {
     TRY(require_mass_and_width(m, L));
     TRY(require_positive_whole(n_lower, str("n_lower")));
     if (TRY(op_le(n_upper, n_lower))) return value_error("the upper level must lie above the lower level");
@@ -134,15 +135,16 @@ Result<PyValue> compute_infinite_well_transition(RunContext& run, PyValue m, PyV
                                 {{{"L", Toward::Larger}, {"m", Toward::Larger}, {"n_upper", Toward::Smaller}}}};
         const PyValue h = TRY(const_h()), hc = TRY(op_mul(TRY(const_h()), TRY(const_c())));
         const PyValue e = TRY(const_e()), nm = PyValue::floating(1000000000.0);
-        const PyValue f = TRY(product_output(run, "f", "the frequency dE/h in Hz", f_formed, {{dE, 1, "n_upper"}, {h, -1}}));
-        const PyValue lam = TRY(product_output(run, "lam", "the wavelength h c/dE in m", lam_formed,
-                                               {{hc}, {dE, -1, "n_upper"}}, &weaker));
+        const PyValue f =
+            TRY(product_output(run, "f", "the frequency dE/h in Hz", f_formed, {{dE, 1, "n_upper"}, {h, -1}}));
+        const PyValue lam = TRY(
+            product_output(run, "lam", "the wavelength h c/dE in m", lam_formed, {{hc}, {dE, -1, "n_upper"}}, &weaker));
         const PyValue lambda_nm =
             TRY(product_output(run, "lambda_nm", "the wavelength h c/dE in nm",
                                TRY(is_normal(lam_formed)) ? std::optional(TRY(op_mul(lam_formed, nm))) : std::nullopt,
                                {{hc}, {nm}, {dE, -1, "n_upper"}}, &weaker));
-        const PyValue E_photon_eV = TRY(product_output(run, "E_photon_eV", "the photon energy in eV", TRY(op_div(dE, e)),
-                                                       {{dE, 1, "n_upper"}, {e, -1}}));
+        const PyValue E_photon_eV = TRY(product_output(run, "E_photon_eV", "the photon energy in eV",
+                                                       TRY(op_div(dE, e)), {{dE, 1, "n_upper"}, {e, -1}}));
         return finish_outputs(DictItems(4).add(str("E_photon_eV"), E_photon_eV)
                                           .add(str("lam"), lam)
                                           .add(str("lambda_nm"), lambda_nm)
@@ -169,11 +171,12 @@ Result<PyValue> compute_infinite_well_transition(RunContext& run, PyValue m, PyV
     const double dE_size = TRY(value_to_f64(log_dE)) / std::log(10.0);
     PyValue E_photon_eV = TRY(call_math_function("exp", TRY(op_sub(log_dE, TRY(ln(TRY(const_e())))))));
     if (TRY(below_normal(E_photon_eV)))
-        E_photon_eV = TRY(shown_as_zero(run, "E_photon_eV", "the photon energy in eV", dE_size - TRY(log10_size(TRY(const_e()))),
-                                        stronger));
+        E_photon_eV = TRY(shown_as_zero(run, "E_photon_eV", "the photon energy in eV",
+                                        dE_size - TRY(log10_size(TRY(const_e()))), stronger));
     PyValue f_shown = f_kept;
     if (TRY(below_normal(f_kept)))
-        f_shown = TRY(shown_as_zero(run, "f", "the frequency in Hz", dE_size - TRY(log10_size(TRY(const_h()))), stronger));
+        f_shown =
+            TRY(shown_as_zero(run, "f", "the frequency in Hz", dE_size - TRY(log10_size(TRY(const_h()))), stronger));
     return finish_outputs(
         DictItems(4).add(str("E_photon_eV"), E_photon_eV).add(str("lam"), lam).add(str("lambda_nm"), lambda_nm).add(str("f"), f_shown).dict());
 }
@@ -221,8 +224,8 @@ Result<PyValue> compute_infinite_well_probability(RunContext& run, PyValue n, Py
                                                          : d_size + 2 * s_size + std::log10(0.5 + ratio * ratio / 6);
         if (TRY(below_normal(P)))
             return too_small_error(run, "the probability P between x1 and x2", bracket - n_pi_size, kWiderInterval);
-        classical_shown = TRY(shown_as_zero(run, "classical", "the classical probability (x2 - x1)/L", d_size - n_pi_size,
-                                            kWiderInterval));
+        classical_shown = TRY(shown_as_zero(run, "classical", "the classical probability (x2 - x1)/L",
+                                            d_size - n_pi_size, kWiderInterval));
     }
     return finish_outputs(DictItems(2).add(str("P"), P).add(str("classical"), classical_shown).dict());
 }
@@ -252,17 +255,19 @@ Result<PyValue> compute_infinite_well_uncertainty(RunContext& run, PyValue n, Py
     // 1e274 m), and one far narrower the spread dx, at least 0.18 L, and the centre L/2: none of them is asked
     // for, and each is then shown as 0 for its size. Their product over hbar, (dx/L) n pi, needs neither.
     const PyValue pi_hbar = TRY(op_mul(float_pi(), TRY(const_hbar())));
-    const PyValue dp = TRY(product_output(run, "dp", "the momentum spread n pi hbar/L in kg m/s", TRY(level_momentum(n, L)),
-                                          {{n, 1, "n"}, {pi_hbar}, {L, -1, "L"}}));
+    const PyValue dp = TRY(product_output(run, "dp", "the momentum spread n pi hbar/L in kg m/s",
+                                          TRY(level_momentum(n, L)), {{n, 1, "n"}, {pi_hbar}, {L, -1, "L"}}));
     const SizeAdvice wider{"give a wider box", {{{"L", Toward::Larger}}}};
     const bool spreads_normal = TRY(is_normal(dx)) && TRY(is_normal(dp));
     const PyValue product = spreads_normal ? TRY(op_div(TRY(op_mul(dx, dp)), TRY(const_hbar())))
                                            : TRY(op_mul(TRY(op_mul(dx_over_L, n)), float_pi()));
     if (TRY(below_normal(dx)))
-        dx = TRY(shown_as_zero(run, "dx", "the position spread dx in m", TRY(log10_size(L)) + TRY(log10_size(dx_over_L)), wider));
+        dx = TRY(shown_as_zero(run, "dx", "the position spread dx in m",
+                               TRY(log10_size(L)) + TRY(log10_size(dx_over_L)), wider));
     PyValue x_mean = TRY(op_div(L, two));
     if (TRY(below_normal(x_mean)))
-        x_mean = TRY(shown_as_zero(run, "x_mean", "the mean position L/2 in m", TRY(log10_size(L)) - std::log10(2.0), wider));
+        x_mean = TRY(
+            shown_as_zero(run, "x_mean", "the mean position L/2 in m", TRY(log10_size(L)) - std::log10(2.0), wider));
 
     return finish_outputs(DictItems(5).add(str("x_mean"), x_mean)
                                       .add(str("dx"), dx)

@@ -467,7 +467,8 @@ Answer missing_inputs(const ProcedureSpec& procedure, const std::vector<const In
 // A plain-number input whose meaning names a unit, given as a number with a unit: the number alone where
 // the unit is the one named ("m1 = 0.938 GeV" for a mass in GeV/c^2, c being 1), else the refusal that
 // says which unit to drop; none for a value that writes no unit.
-std::optional<std::expected<ComputeInput, Answer>> number_in_named_unit(const InputSpec& spec, const ComputeInput& given) {
+std::optional<std::expected<ComputeInput, Answer>> number_in_named_unit(const InputSpec& spec,
+                                                                        const ComputeInput& given) {
     const auto* text = std::get_if<InputValue::Text>(&given.value.v);
     if (text == nullptr || spec.unit.empty() || read_plain_number(given.value)) return std::nullopt;
     const auto q = read_quantity(given.value, "");
@@ -503,7 +504,8 @@ std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registr
     // A speed next to c is held as its exact SI value, formed once here for the runs that read it.
     if (kind != nullptr)
         if (auto exact = exact_speed_near_c(given.value, *kind, q->si))
-            typed = TypedInput::Typed{.form = TypedInput::Typed::Form::Exact, .exact = std::move(*exact), .exact_speed = true};
+            typed = TypedInput::Typed{
+                .form = TypedInput::Typed::Form::Exact, .exact = std::move(*exact), .exact_speed = true};
     return input;
 }
 

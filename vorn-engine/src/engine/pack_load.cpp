@@ -358,7 +358,8 @@ private:
         const std::string_view role = stands.substr(0, blank);
         std::string_view name = blank == std::string_view::npos ? std::string_view{} : stands.substr(blank + 1);
         std::string_view unit;
-        if (const std::size_t after = name.find(' '); after != std::string_view::npos && (role == "in" || role == "out")) {
+        if (const std::size_t after = name.find(' ');
+            after != std::string_view::npos && (role == "in" || role == "out")) {
             unit = name.substr(after + 1);
             name = name.substr(0, after);
         }

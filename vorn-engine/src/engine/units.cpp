@@ -632,7 +632,9 @@ std::optional<int> power_of_ten_between(std::string_view written, std::string_vi
 
 }  // namespace
 
-bool is_atomic_mass_unit(std::string_view text) { return std::ranges::find(kAtomicMassUnits, text) != kAtomicMassUnits.end(); }
+bool is_atomic_mass_unit(std::string_view text) {
+    return std::ranges::find(kAtomicMassUnits, text) != kAtomicMassUnits.end();
+}
 
 std::string unit_named_in_meaning(std::string_view meaning) {
     // "(GeV)" whole, or "in GeV/c" anywhere, the brackets' "(px, py, pz in GeV/c)" too.
