@@ -55,45 +55,37 @@ Result<PyValue> compute_rabi_oscillation(RunContext& run, PyValue Omega, PyValue
     if (TRY(op_le(Omega, zero)) || TRY(op_lt(t, zero)))
         return value_error("the Rabi frequency must be positive and the time non-negative");
 
-    PyValue W = TRY(math_hypot(Omega, Delta));
-    PyValue P_max, half_turn;
-    std::optional<PyValue> period, half_W;
-    if (TRY(is_infinite(W))) {
-        // W beyond the doubles, which no other output needs: they are formed from W/2, and W is left out.
-        half_W = TRY(math_hypot(TRY(op_div(Omega, two)), TRY(op_div(Delta, two))));
-        P_max = TRY(op_pow(TRY(op_div(TRY(op_div(Omega, two)), *half_W)), two));
-        half_turn = TRY(op_mul(*half_W, t));
-        period = TRY(op_div(PyValue::floating(std::numbers::pi), *half_W));
+    // Every output is formed from W/2, which stays a double where W may not (W alone is then left out, as
+    // no other output needs it); halving is exact, so elsewhere these are the values W itself gives.
+    const PyValue half_W = TRY(math_hypot(TRY(op_div(Omega, two)), TRY(op_div(Delta, two))));
+    PyValue W = TRY(op_mul(half_W, two));
+    const double W_size = TRY(log10_size(half_W)) + std::log10(2.0);
+    if (TRY(is_infinite(W)))
         W = TRY(left_out(
-            run, "W", "the generalised Rabi frequency sqrt(Omega^2 + Delta^2) in rad/s",
-            TRY(log10_size(*half_W)) + std::log10(2.0),
+            run, "W", "the generalised Rabi frequency sqrt(Omega^2 + Delta^2) in rad/s", W_size,
             {"give a smaller Rabi frequency or detuning", {{{"Omega", Toward::Smaller}, {"Delta", Toward::Smaller}}}}));
-    } else {
-        P_max = TRY(op_pow(TRY(op_div(Omega, W)), two));
-        half_turn = TRY(op_div(TRY(op_mul(W, t)), two));
-    }
+    PyValue P_max = TRY(op_pow(TRY(op_div(TRY(op_div(Omega, two)), half_W)), two));
+    const PyValue half_turn = TRY(op_mul(half_W, t));
     const PyValue P_excited =
         TRY(op_mul(P_max, TRY(op_pow(TRY(half_turn_sine(run, Omega, Delta, t, half_turn)), two))));
     // Below it the period 2 pi/W is no double.
     if (TRY(op_lt(W, PyValue::floating(3.5e-308))))
         return value_error("the Rabi frequency is too small for these numbers: sqrt(Omega^2 + Delta^2) must be at "
                            "least 3.5e-308 rad/s");
-    if (!period) period = TRY(op_div(TRY(op_mul(two, PyValue::floating(std::numbers::pi))), W));
+    const PyValue period = TRY(op_div(PyValue::floating(std::numbers::pi), half_W));
     // The largest excitation is never 0: a detuning some 1e154 times the drive takes it below the normal
     // doubles, where it is shown as 0 for its size (the probability, snapped below 1e-12, is 0 there).
-    if (TRY(below_normal(P_max))) {
-        const double W_size = half_W ? TRY(log10_size(*half_W)) + std::log10(2.0) : TRY(log10_size(W));
+    if (TRY(below_normal(P_max)))
         P_max =
             TRY(shown_as_zero(run, "P_max", "the largest excitation Omega^2/W^2", 2 * (TRY(log10_size(Omega)) - W_size),
                               {"give a larger Rabi frequency or a smaller detuning",
                                {{{"Omega", Toward::Larger}, {"Delta", Toward::Smaller}}}}));
-    }
 
     return finish_outputs(DictItems(4)
                               .add(str("P_excited"), TRY(snap_to_zero(P_excited)))
                               .add(str("W"), W)
                               .add(str("P_max"), P_max)
-                              .add(str("period"), *period)
+                              .add(str("period"), period)
                               .dict());
 }
 

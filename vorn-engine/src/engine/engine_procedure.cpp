@@ -467,7 +467,7 @@ Answer missing_inputs(const ProcedureSpec& procedure, const std::vector<const In
 // A plain-number input whose meaning names a unit, given as a number with a unit: the number alone where
 // the unit is the one named ("m1 = 0.938 GeV" for a mass in GeV/c^2, c being 1), else the refusal that
 // says which unit to drop; none for a value that writes no unit.
-std::optional<std::expected<ComputeInput, Answer>> number_in_named_unit(const InputSpec& spec,
+std::optional<std::expected<ComputeInput, Answer>> given_in_named_unit(const InputSpec& spec,
                                                                         const ComputeInput& given) {
     const auto* text = std::get_if<InputValue::Text>(&given.value.v);
     if (text == nullptr || spec.unit.empty() || read_plain_number(given.value)) return std::nullopt;
@@ -485,7 +485,7 @@ std::optional<std::expected<ComputeInput, Answer>> number_in_named_unit(const In
 std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
                                                     const ComputeInput& given_as_typed) {
     const KindSpec* kind = spec.kind == "number" ? nullptr : registry.find_kind(spec.kind);
-    const auto number_alone = kind == nullptr ? number_in_named_unit(spec, given_as_typed) : std::nullopt;
+    const auto number_alone = kind == nullptr ? given_in_named_unit(spec, given_as_typed) : std::nullopt;
     if (number_alone && !*number_alone) return std::unexpected(number_alone->error());
     const ComputeInput& given = number_alone ? **number_alone : given_as_typed;
     auto q = read_quantity_input(given, kind);
