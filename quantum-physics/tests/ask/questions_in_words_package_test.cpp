@@ -449,6 +449,15 @@ const Row kRows[] = {
      R"({"j1":1.0,"m1":0.0,"j2":"1/2","m2":"1/2","J":"3/2","M":"1/2"})", "SOLVED", "a bra-ket with no word of its name"},
     {"Find (2 1 1; 0 0 0).", "wigner_3j_symbol", R"({"j1":2.0,"m1":0.0,"j2":1.0,"m2":0.0,"J":1.0,"M":0.0})", "SOLVED",
      "nor a 3j symbol"},
+    // A notation and the words of the other capability's name: the question says both, and neither is answered.
+    {"Find \u27E8j1 m1; j2 m2|J M\u27E9 as a 3j symbol with j1 = 1, j2 = 1, J = 2, m1 = 0, m2 = 0, M = 0.",
+     "clebsch_gordan", R"({"j1":1.0,"m1":0.0,"j2":1.0,"m2":0.0,"J":2.0,"M":0.0})", "NEEDS_INPUT",
+     "a bra-ket asked for as a 3j symbol", std::nullopt, nullptr,
+     "the question says 'symbol', which names Wigner 3j symbol, not this capability"},
+    {"Find (j1 j2 J; m1 m2 M) as a Clebsch-Gordan coefficient: j1 = 1, m1 = 0, j2 = 1/2, m2 = 1/2, J = 3/2, M = 1/2.",
+     "wigner_3j_symbol", R"({"j1":1.0,"m1":0.0,"j2":"1/2","m2":"1/2","J":"3/2","M":"1/2"})", "NEEDS_INPUT",
+     "rows asked for as a Clebsch-Gordan coefficient", std::nullopt, nullptr,
+     "the question says 'clebsch', which names Clebsch-Gordan coefficient, not this capability"},
     // A value of the square or the mean of a quantity is none of the quantity's own.
     {"Coherent state with |\u03b1|\u00b2 = 9. What is P(5)?", "coherent_state_photon_statistics", "{}", "NEEDS_INPUT",
      "never alpha = 9", std::nullopt, nullptr, "|\u03b1|\u00b2 is the square of alpha, not alpha"},
