@@ -440,7 +440,9 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
     // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
     const auto read = reading_in_named_unit(r, w, input);
-    if (read && read->fit == NamedUnitFit::other_unit) return ValueMisfit::unit_not_named;
+    // A percentage is no number in a unit ("4.0026 %" for a mass in u).
+    if ((read && read->fit == NamedUnitFit::other_unit) || (!input.unit.empty() && w.percent > 0))
+        return ValueMisfit::unit_not_named;
     const std::optional<double> in_named_unit = number_of_reading(r, w, read);
     if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
     if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim))
