@@ -38,8 +38,7 @@ void check_foreign_wording(ProcedureReading& reading) {
 
 void check_same_input_rivals(ProcedureReading& reading) {
     const CapabilityWords& words = reading.words();
-    // The notation of its result tells it from the others as surely as its name.
-    if (words.signature_keys.size() < 2 || reading.named_by_notation) return;
+    if (words.signature_keys.size() < 2) return;
     std::size_t examined = 0;
     for (std::string_view key : words.signature_keys) {
         if (key == reading.capability.key) continue;
@@ -49,6 +48,20 @@ void check_same_input_rivals(ProcedureReading& reading) {
         const CapabilityWords* indexed = indexed_capability_words(reading.index, *rival);
         const WordSet rival_terms = indexed != nullptr ? WordSet{} : content_terms(rival->name);
         const WordSet& rival_words = indexed != nullptr ? indexed->name_terms : rival_terms;
+        // The notation of its result tells it from the others as surely as its name, unless the question
+        // names the other in words ("⟨j1 m1; j2 m2|J M⟩ as a 3j symbol").
+        if (reading.named_by_notation) {
+            const std::vector<std::string> rival_sorted = indexed != nullptr ? indexed->sorted_name_terms : sorted_words(rival_terms);
+            const auto said = std::ranges::find_if(rival_sorted, [&](const std::string& w) {
+                return !words.name_terms.contains(w) && reading.question().set.contains(w);
+            });
+            if (said != rival_sorted.end()) {
+                reading.candidate.doubts.push_back("the question says '" + *said + "', which names " + rival->name +
+                                                   ", not this capability");
+                return;
+            }
+            continue;
+        }
         std::vector<std::string_view> own_only;
         for (const std::string& w : words.sorted_name_terms)
             if (!rival_words.contains(w)) own_only.push_back(w);

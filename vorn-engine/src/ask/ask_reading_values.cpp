@@ -407,10 +407,9 @@ std::optional<NumberInNamedUnit> reading_in_named_unit(const ProcedureReading& r
     return number_in_named_unit(w.number_text(r.tokens), unit, input.unit);
 }
 
-}  // namespace
-
-std::optional<double> number_in_named_unit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
-    const auto read = reading_in_named_unit(r, w, input);
+// The number a reading_in_named_unit gives: none but for the named unit or one a power of ten away.
+std::optional<double> number_of_reading(const ProcedureReading& r, const WrittenValue& w,
+                                        const std::optional<NumberInNamedUnit>& read) {
     if (!read) return std::nullopt;
     switch (read->fit) {
     case NamedUnitFit::same:
@@ -424,6 +423,12 @@ std::optional<double> number_in_named_unit(const ProcedureReading& r, const Writ
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<double> number_in_named_unit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
+    return number_of_reading(r, w, reading_in_named_unit(r, w, input));
+}
+
 bool names_an_inputs_unit(const ProcedureReading& r, std::string_view unit) {
     return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) {
         return !in.unit.empty() && number_in_named_unit("1", unit, in.unit).fit != NamedUnitFit::other_kind;
@@ -434,13 +439,11 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
     if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
     // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
-    std::optional<double> in_named_unit;
-    if (!input.unit.empty()) {
-        if (const auto read = reading_in_named_unit(r, w, input); read && read->fit != NamedUnitFit::other_kind) {
-            if (read->fit == NamedUnitFit::other_unit) return ValueMisfit::unit_not_named;
-            in_named_unit = number_in_named_unit(r, w, input);
-        }
-    }
+    const auto read = reading_in_named_unit(r, w, input);
+    // A percentage is no number in a unit ("4.0026 %" for a mass in u).
+    if ((read && read->fit == NamedUnitFit::other_unit) || (!input.unit.empty() && w.percent > 0))
+        return ValueMisfit::unit_not_named;
+    const std::optional<double> in_named_unit = number_of_reading(r, w, read);
     if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
     if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim))
         return w.unit && unit_text_for(*w.unit, kind->dim) ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
