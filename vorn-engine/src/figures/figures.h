@@ -707,6 +707,12 @@ std::string strip_paren_suffix(std::string_view text);
 // may be typed, a range, a unit the title writes itself. A group inside a formula ("(3 pi^2 n)^(1/3)",
 // "f(x)") stays, and so does a text that is nothing but a remark.
 std::string quantity_name(std::string_view text);
+// The unit a meaning names in one word in parentheses at its end, which quantity_name leaves out:
+// "u" for "projectile mass (u)", "GeV/c^2" for "invariant mass (GeV/c^2)"; empty without one.
+std::string_view meaning_unit(std::string_view meaning);
+// The unit a quantity is shown in: its own when present, else the one its meaning names (a plain
+// number's meaning is the only place that says what its numbers count).
+std::string_view shown_unit(std::string_view unit, std::string_view meaning);
 // The first character in upper case by the full Unicode mapping ("ß" gives "SS").
 std::string capitalize_first(std::string_view text);
 // "Transmission probability" gives "transmission probability"; a first word that is not one capital
