@@ -849,8 +849,9 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
                                bool discrete, bool log_x, CategoryPalette* categories = nullptr,
                                std::optional<bool> log_y = std::nullopt, std::optional<double> log_floor = std::nullopt);
 
-// A marked point's label is at most this many characters.
+// A marked point's label is at most this many characters; its input, where it has one, follows this.
 inline constexpr std::size_t kPointLabelChars = 40;
+inline constexpr std::string_view kPointLabelInput = " at ";
 // "T = 0.5 at E = 1", a marked point's label: where it would be too long, " at ..." is left out, and
 // where even "T = 0.5" is, the label is empty (the caption holds the value). A name or a number is
 // never cut. Without an x value, "T = 0.5".
