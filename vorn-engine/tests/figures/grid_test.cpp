@@ -36,8 +36,24 @@ std::vector<std::pair<std::string, std::string>> legend_of(const std::string& bo
     return out;
 }
 
+// Whether the map's cell (i, j) has an answer; none outside the map.
+bool answered_cell(const DrawnMap& map, std::ptrdiff_t i, std::ptrdiff_t j) {
+    const auto nx = std::ptrdiff_t(map.xs.size()), ny = std::ptrdiff_t(map.ys.size());
+    if (i < 0 || j < 0 || i >= nx || j >= ny) return false;
+    return map.texts[std::size_t(j * nx + i)].has_value();
+}
+
 class Grid : public StageFigureTest {
 protected:
+    // No answer above the line V = E + 0.5 (the corner of high V and low E); elsewhere `regime` of E and V.
+    template <class Regime>
+    static void refused_above_the_diagonal(Regime regime) {
+        runner_script().answer = [regime](const ProcedureInputs& in) {
+            const double e = number_input(in, "E"), v = number_input(in, "V");
+            if (v > e + 0.5) return refused("not here");
+            return solved({{"value", Json::number(e)}, {"regime", Json::string(regime(e, v))}});
+        };
+    }
     // regime: which of E and V is larger; value: E.
     static void regime_by_size() {
         runner_script().answer = [](const ProcedureInputs& in) {
@@ -225,12 +241,7 @@ TEST_F(Grid, NoTextForTheUsersPair) {
 // answer (across a corner too) is covered by the categories beside it, and blank stays only where a
 // cell and every neighbour have none, so that a blank place admits no answer.
 TEST_F(Grid, BlankOnlyWhereACellAndItsNeighboursHaveNoAnswer) {
-    // No answer above the line V = E + 0.5 (the corner of high V and low E).
-    runner_script().answer = [](const ProcedureInputs& in) {
-        const double e = number_input(in, "E"), v = number_input(in, "V");
-        if (v > e + 0.5) return refused("not here");
-        return solved({{"value", Json::number(e)}, {"regime", Json::string(e > v ? "partial" : "total")}});
-    };
+    refused_above_the_diagonal([](double e, double v) { return e > v ? "partial" : "total"; });
     start(200);
     SweepRecorder recorder;
     const auto part = grid();
@@ -238,10 +249,7 @@ TEST_F(Grid, BlankOnlyWhereACellAndItsNeighboursHaveNoAnswer) {
     ASSERT_EQ(recorder.maps.size(), 1u);
     const DrawnMap& map = recorder.maps[0];
     const std::size_t nx = map.xs.size(), ny = map.ys.size();
-    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) {
-        if (i < 0 || j < 0 || i >= std::ptrdiff_t(nx) || j >= std::ptrdiff_t(ny)) return false;
-        return map.texts[std::size_t(j) * nx + std::size_t(i)].has_value();
-    };
+    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) { return answered_cell(map, i, j); };
     std::size_t blank = 0, shared = 0;
     for (std::ptrdiff_t j = 0; j < std::ptrdiff_t(ny); ++j)
         for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(nx); ++i) {
@@ -262,12 +270,7 @@ TEST_F(Grid, BlankOnlyWhereACellAndItsNeighboursHaveNoAnswer) {
 // without an answer is shared only by its neighbours along the continuous axis (a lower level of 3 with
 // an upper of 3 is no Balmer line).
 TEST_F(Grid, ACellWithoutAnAnswerTakesNothingAlongWholeNumbers) {
-    // No answer above the line V = E + 0.5; two areas, split along E.
-    runner_script().answer = [](const ProcedureInputs& in) {
-        const double e = number_input(in, "E"), v = number_input(in, "V");
-        if (v > e + 0.5) return refused("not here");
-        return solved({{"value", Json::number(e)}, {"regime", Json::string(e > 4 ? "high" : "low")}});
-    };
+    refused_above_the_diagonal([](double e, double) { return e > 4 ? "high" : "low"; });  // two areas, split along E
     start(200);
     SweepRecorder recorder;
     const auto part = grid(true);
@@ -276,10 +279,7 @@ TEST_F(Grid, ACellWithoutAnAnswerTakesNothingAlongWholeNumbers) {
     const DrawnMap& map = recorder.maps[0];
     const std::size_t nx = map.xs.size(), ny = map.ys.size();
     for (double v : map.ys) ASSERT_EQ(v, std::round(v)) << "V takes whole numbers";
-    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) {
-        if (i < 0 || j < 0 || i >= std::ptrdiff_t(nx) || j >= std::ptrdiff_t(ny)) return false;
-        return map.texts[std::size_t(j) * nx + std::size_t(i)].has_value();
-    };
+    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) { return answered_cell(map, i, j); };
     std::size_t blank = 0, shared = 0;
     for (std::ptrdiff_t j = 0; j < std::ptrdiff_t(ny); ++j)
         for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(nx); ++i) {
