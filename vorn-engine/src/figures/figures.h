@@ -707,6 +707,12 @@ std::string strip_paren_suffix(std::string_view text);
 // may be typed, a range, a unit the title writes itself. A group inside a formula ("(3 pi^2 n)^(1/3)",
 // "f(x)") stays, and so does a text that is nothing but a remark.
 std::string quantity_name(std::string_view text);
+// The unit a meaning names in one word in parentheses at its end, which quantity_name leaves out:
+// "u" for "projectile mass (u)", "GeV/c^2" for "invariant mass (GeV/c^2)"; empty without one.
+std::string_view meaning_unit(std::string_view meaning);
+// The unit a quantity is shown in: its own when present, else the one its meaning names (a plain
+// number's meaning is the only place that says what its numbers count).
+std::string_view shown_unit(std::string_view unit, std::string_view meaning);
 // The first character in upper case by the full Unicode mapping ("ß" gives "SS").
 std::string capitalize_first(std::string_view text);
 // "Transmission probability" gives "transmission probability"; a first word that is not one capital
@@ -843,8 +849,9 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
                                bool discrete, bool log_x, CategoryPalette* categories = nullptr,
                                std::optional<bool> log_y = std::nullopt, std::optional<double> log_floor = std::nullopt);
 
-// A marked point's label is at most this many characters.
+// A marked point's label is at most this many characters; its input, where it has one, follows this.
 inline constexpr std::size_t kPointLabelChars = 40;
+inline constexpr std::string_view kPointLabelInput = " at ";
 // "T = 0.5 at E = 1", a marked point's label: where it would be too long, " at ..." is left out, and
 // where even "T = 0.5" is, the label is empty (the caption holds the value). A name or a number is
 // never cut. Without an x value, "T = 0.5".

@@ -21,17 +21,13 @@ constexpr std::size_t kMaxCaptionInputs = 8;
 constexpr std::size_t kMaxCaptionValueChars = 28;
 
 // The label of an input: its meaning as a quantity name (figures name the quantity; the form's hints on
-// typing it are for the form), or the symbol without one. An input of plain numbers whose meaning ends
-// with one word in parentheses keeps it: the unit the numbers are in ("projectile mass (u)"), which its
-// axis has no other place for.
+// typing it are for the form), or the symbol without one. An input of plain numbers keeps the unit its
+// meaning names ("projectile mass (u)"), which its axis has no other place for.
 std::string input_label(std::string_view meaning, std::string_view symbol, std::string_view unit) {
     if (meaning.empty()) return std::string(symbol);
     std::string label = quantity_name(meaning);
-    if (unit_present(unit) || !meaning.ends_with(')')) return label;
-    const std::string head = strip_paren_suffix(meaning);
-    const std::string_view named = meaning.substr(head.size() + 2, meaning.size() - head.size() - 3);
-    const bool one_word = !named.empty() && std::ranges::none_of(named, [](char c) { return c == ' ' || c == '(' || c == ')'; });
-    if (head.size() == label.size() && one_word) label += meaning.substr(head.size());
+    if (const std::string_view named = meaning_unit(meaning); !unit_present(unit) && !named.empty())
+        label += " (" + std::string(named) + ")";
     return label;
 }
 

@@ -311,9 +311,12 @@ bool holds_on_a_line(SweepBudget& budget, const FigureContext& context, const Sw
 // the points of its cells, a dot where a cell has no such neighbour. Where the answers end is known no
 // finer than the cells, and a blank place must admit no answer: a cell without one beside a cell with
 // one (across a corner too) is shared by its neighbours' categories in the same way, and blank stays only
-// where a cell and all its neighbours have no answer.
+// where a cell and all its neighbours have no answer. Along an axis of separate values (whole numbers,
+// steps) a cell is its value, and nothing lies between it and the next: a cell without an answer takes
+// nothing from its neighbours along it.
 void draw_map_cells(std::string& body, const MapSamples& map, const std::array<bool, kMaxCategories>& on_line,
-                    std::span<const std::size_t> places, const AxisSpec& x, const AxisSpec& y) {
+                    std::span<const std::size_t> places, const AxisSpec& x, const AxisSpec& y, bool x_continuous,
+                    bool y_continuous) {
     const std::size_t nx = map.xs.size(), ny = map.ys.size();
     std::vector<int> category(nx * ny, -1);
     for (const GridCell& c : map.cells) category[c.j * nx + c.i] = static_cast<int>(c.category);
@@ -334,11 +337,14 @@ void draw_map_cells(std::string& body, const MapSamples& map, const std::array<b
             // The quarters toward the left, upper, right and lower neighbour. A cell on a line gives a
             // quarter without a neighbour of an area the next one's round the cell, else the last's.
             const bool whole = own >= 0 && !on_line[static_cast<std::size_t>(own)];
-            const std::array<int, 4> near = {area(i, j, -1, 0), area(i, j, 0, 1), area(i, j, 1, 0), area(i, j, 0, -1)};
+            const auto lent = [&](int di, int dj) {
+                return own >= 0 || ((di == 0 || x_continuous) && (dj == 0 || y_continuous)) ? area(i, j, di, dj) : -1;
+            };
+            const std::array<int, 4> near = {lent(-1, 0), lent(0, 1), lent(1, 0), lent(0, -1)};
             // A cell without an answer takes, where no side has one, the category of a corner that does.
             int corner = -1;
             for (const auto& [di, dj] : {std::pair{-1, 1}, {1, 1}, {1, -1}, {-1, -1}})
-                if (corner < 0) corner = area(i, j, di, dj);
+                if (corner < 0) corner = lent(di, dj);
             if (own < 0 && corner < 0 && std::ranges::all_of(near, [](int q) { return q < 0; })) continue;
             std::array<int, 4> quarter = whole ? std::array<int, 4>{own, own, own, own} : near;
             if (!whole)
@@ -450,7 +456,7 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     for (std::size_t c = 0; c < categories.size(); ++c)
         on_line[c] = check.checked && !check.seen_off_grid[c] && holds_on_a_line(budget, context, a, b, map, c);
     std::string body;
-    draw_map_cells(body, map, on_line, places, x, y);
+    draw_map_cells(body, map, on_line, places, x, y, continuous(a), continuous(b));
     draw_axes(body, x, y, sweep_axis_title(a), sweep_axis_title(b), context.title);
     const DocPoint ring{axis_map(x, a.value), axis_map(y, b.value)};
     if (std::isfinite(ring.x) && std::isfinite(ring.y)) {

@@ -290,8 +290,9 @@ MarkerPlace placed(MarkerPlace m, const TextSpot& spot) {
 // else centred over the plot; below the dot near the top) when that place is free, else the first free
 // place above, below, right or left of the dot or on a diagonal, in rings 16 apart from the nearest
 // outwards. A free place is inside the plot area and over no curve, no dot and not the marker itself.
-// Where none is free the text is left out: a curve through it would make it unreadable, and the caption
-// holds what it says.
+// Where none is free, a point label ("T = 0.5 at E = 1") tries its value alone, the input being on its
+// axis; then the text is left out: a curve through it would make it unreadable, and the caption holds
+// what it says.
 MarkerPlace place_marker(const DocPoint& at, std::string_view text, std::span<const std::vector<CurvePoint>> curves,
                          std::span<const DocPoint> dots) {
     constexpr double kApart = 10;  // from the dot's centre to the near end or the baseline of the text
@@ -380,6 +381,8 @@ MarkerPlace place_marker(const DocPoint& at, std::string_view text, std::span<co
             if (!PlotCells::taken(band->marked, box.left, box.right)) return placed(std::move(m), places[i]);
         }
     }
+    if (const std::size_t input = m.text.find(kPointLabelInput); input != std::string::npos)
+        return place_marker(at, std::string_view(m.text).substr(0, input), curves, dots);
     m.text.clear();
     return m;
 }
@@ -513,7 +516,7 @@ std::string point_label(std::string_view y_name, std::string_view y_value, std::
     text += y_value;
     const std::size_t value_end = text.size();
     if (!x_value.empty()) {
-        text += " at ";
+        text += kPointLabelInput;
         text += x_name;
         text += " = ";
         text += x_value;

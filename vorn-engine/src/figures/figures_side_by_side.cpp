@@ -25,7 +25,8 @@ std::optional<FigurePart> values_side_by_side_figure(const FigureContext& contex
     // numbers share no unit that makes them one quantity (an angle in degrees, the components of an
     // axis): they stand together only where the smaller bars can be seen beside the tallest: on a
     // logarithmic axis every one, on a linear one those of at least a hundredth of it (zeros, drawn as
-    // none, beside any).
+    // none, beside any). Only the answer's own value takes such numbers onto a logarithmic axis: spread
+    // over decades, numbers of no one quantity would otherwise outnumber the answer and its unit.
     constexpr double kSeen = 1e-2;
     std::vector<Numeric> group;
     for (const Numeric& n : numeric) {
@@ -42,7 +43,9 @@ std::optional<FigurePart> values_side_by_side_figure(const FigureContext& contex
             same.push_back(o);
             least = std::min(least, o.value);
         }
-        if (pure && !bars_call_for_log(least, n.value))
+        const bool answer_among = context.primary.empty() ||
+                                  std::ranges::any_of(same, [&](const Numeric& o) { return o.item->name == context.primary; });
+        if (pure && !(answer_among && bars_call_for_log(least, n.value)))
             std::erase_if(same, [&](const Numeric& o) { return o.value != 0 && std::fabs(o.value) < kSeen * tallest; });
         if (same.size() > group.size()) group = std::move(same);
     }

@@ -994,7 +994,8 @@ std::string y_axis_title(const FigureContext& context, const SweepAxis& axis, st
         std::string label = series_label(context.outputs, first);
         if (utf8_length(label) < 35) return label;
         std::string title = series_ref_text(first);
-        if (item && unit_present(item->unit)) title += " (" + item->unit + ")";
+        if (const std::string_view unit = item ? shown_unit(item->unit, item->meaning) : std::string_view(); !unit.empty())
+            title += " (" + std::string(unit) + ")";
         return title;
     }
     if (!first.entry && item && unit_present(item->unit)) return "Value (" + item->unit + ")";

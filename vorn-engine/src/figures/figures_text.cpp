@@ -87,7 +87,8 @@ std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& s
     const std::string display = o && !o->meaning.empty() ? quantity_name(o->meaning) : series.name;
     std::string out = truncate_label(capitalize_first(display), 48);
     if (series.entry) out += ", entry " + std::to_string(*series.entry + 1);
-    if (o && unit_present(o->unit)) out += " (" + o->unit + ")";
+    if (const std::string_view unit = o ? shown_unit(o->unit, o->meaning) : std::string_view(); !unit.empty())
+        out += " (" + std::string(unit) + ")";
     return out;
 }
 
@@ -222,6 +223,19 @@ std::string quantity_name(std::string_view text) {
         return quantity_name(std::string(head) + std::string(name.substr(close + 1)));
     }
     return std::string(name);
+}
+
+std::string_view meaning_unit(std::string_view meaning) {
+    if (!meaning.ends_with(')')) return {};
+    const std::size_t open = meaning.rfind(" (");
+    if (open == std::string_view::npos) return {};
+    const std::string_view word = meaning.substr(open + 2, meaning.size() - open - 3);
+    if (word.empty() || word.find_first_of(" ()") != std::string_view::npos) return {};
+    return word;
+}
+
+std::string_view shown_unit(std::string_view unit, std::string_view meaning) {
+    return unit_present(unit) ? unit : meaning_unit(meaning);
 }
 
 std::string capitalize_first(std::string_view text) {

@@ -36,8 +36,24 @@ std::vector<std::pair<std::string, std::string>> legend_of(const std::string& bo
     return out;
 }
 
+// Whether the map's cell (i, j) has an answer; none outside the map.
+bool answered_cell(const DrawnMap& map, std::ptrdiff_t i, std::ptrdiff_t j) {
+    const auto nx = std::ptrdiff_t(map.xs.size()), ny = std::ptrdiff_t(map.ys.size());
+    if (i < 0 || j < 0 || i >= nx || j >= ny) return false;
+    return map.texts[std::size_t(j * nx + i)].has_value();
+}
+
 class Grid : public StageFigureTest {
 protected:
+    // No answer above the line V = E + 0.5 (the corner of high V and low E); elsewhere `regime` of E and V.
+    template <class Regime>
+    static void refused_above_the_diagonal(Regime regime) {
+        runner_script().answer = [regime](const ProcedureInputs& in) {
+            const double e = number_input(in, "E"), v = number_input(in, "V");
+            if (v > e + 0.5) return refused("not here");
+            return solved({{"value", Json::number(e)}, {"regime", Json::string(regime(e, v))}});
+        };
+    }
     // regime: which of E and V is larger; value: E.
     static void regime_by_size() {
         runner_script().answer = [](const ProcedureInputs& in) {
@@ -64,11 +80,12 @@ protected:
         };
     }
     // The grid over E and V, both linked to the text output as a plan would link them.
-    std::optional<FigurePart> grid() {
+    std::optional<FigurePart> grid(bool v_whole_numbers = false) {
         std::vector<SweepAxis> axes = find_sweep_axes(context(), given_);
         EXPECT_EQ(axes.size(), 2u);
         if (axes.size() < 2) return std::nullopt;
         for (SweepAxis& a : axes) a.text_output = "regime";
+        axes[1].integer = v_whole_numbers;
         runner_script().calls.clear();
         auto part = grid_sweep_figure(budget_, context(), axes[0], axes[1]);
         keep(part);
@@ -224,12 +241,7 @@ TEST_F(Grid, NoTextForTheUsersPair) {
 // answer (across a corner too) is covered by the categories beside it, and blank stays only where a
 // cell and every neighbour have none, so that a blank place admits no answer.
 TEST_F(Grid, BlankOnlyWhereACellAndItsNeighboursHaveNoAnswer) {
-    // No answer above the line V = E + 0.5 (the corner of high V and low E).
-    runner_script().answer = [](const ProcedureInputs& in) {
-        const double e = number_input(in, "E"), v = number_input(in, "V");
-        if (v > e + 0.5) return refused("not here");
-        return solved({{"value", Json::number(e)}, {"regime", Json::string(e > v ? "partial" : "total")}});
-    };
+    refused_above_the_diagonal([](double e, double v) { return e > v ? "partial" : "total"; });
     start(200);
     SweepRecorder recorder;
     const auto part = grid();
@@ -237,10 +249,7 @@ TEST_F(Grid, BlankOnlyWhereACellAndItsNeighboursHaveNoAnswer) {
     ASSERT_EQ(recorder.maps.size(), 1u);
     const DrawnMap& map = recorder.maps[0];
     const std::size_t nx = map.xs.size(), ny = map.ys.size();
-    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) {
-        if (i < 0 || j < 0 || i >= std::ptrdiff_t(nx) || j >= std::ptrdiff_t(ny)) return false;
-        return map.texts[std::size_t(j) * nx + std::size_t(i)].has_value();
-    };
+    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) { return answered_cell(map, i, j); };
     std::size_t blank = 0, shared = 0;
     for (std::ptrdiff_t j = 0; j < std::ptrdiff_t(ny); ++j)
         for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(nx); ++i) {
@@ -255,6 +264,45 @@ TEST_F(Grid, BlankOnlyWhereACellAndItsNeighboursHaveNoAnswer) {
     EXPECT_GE(shared, 2u) << "cells without an answer beside answered ones";
     EXPECT_GE(blank, 1u) << "and one beyond them";
     EXPECT_NE(part->caption.find("Blank cells admit no answer."), std::string::npos);
+}
+
+// Along an axis of whole numbers a cell is its value and nothing lies between it and the next: a cell
+// without an answer is shared only by its neighbours along the continuous axis (a lower level of 3 with
+// an upper of 3 is no Balmer line).
+TEST_F(Grid, ACellWithoutAnAnswerTakesNothingAlongWholeNumbers) {
+    refused_above_the_diagonal([](double e, double) { return e > 4 ? "high" : "low"; });  // two areas, split along E
+    start(200);
+    SweepRecorder recorder;
+    const auto part = grid(true);
+    ASSERT_TRUE(part);
+    ASSERT_EQ(recorder.maps.size(), 1u);
+    const DrawnMap& map = recorder.maps[0];
+    const std::size_t nx = map.xs.size(), ny = map.ys.size();
+    for (double v : map.ys) ASSERT_EQ(v, std::round(v)) << "V takes whole numbers";
+    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) { return answered_cell(map, i, j); };
+    std::size_t blank = 0, shared = 0;
+    for (std::ptrdiff_t j = 0; j < std::ptrdiff_t(ny); ++j)
+        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(nx); ++i) {
+            if (answered(i, j)) continue;
+            // Looked at a little way from the cell's point: toward an answered neighbour along E, else
+            // above and below it, toward the neighbours along V.
+            const int toward = answered(i + 1, j) ? 1 : answered(i - 1, j) ? -1 : 0;
+            const DocPoint at{axis_map(map.x, map.xs[std::size_t(i)]), axis_map(map.y, map.ys[std::size_t(j)])};
+            const std::string where = "E " + std::to_string(map.xs[std::size_t(i)]) + ", V " + std::to_string(map.ys[std::size_t(j)]);
+            if (toward != 0) {
+                EXPECT_TRUE(covered_by_category(part->body, {at.x + 3 * toward, at.y})) << where;
+                ++shared;
+                continue;
+            }
+            for (const double dy : {-3.0, 0.0, 3.0})
+                EXPECT_FALSE(covered_by_category(part->body, {at.x, at.y + dy})) << where << ", " << dy << " units down";
+            bool across_v = false;  // an answer above or below it, or across a corner
+            for (int di = -1; di <= 1; ++di)
+                for (int dj : {-1, 1}) across_v = across_v || answered(i + di, j + dj);
+            blank += across_v;
+        }
+    EXPECT_GE(shared, 1u) << "cells without an answer beside answered ones along E";
+    EXPECT_GE(blank, 1u) << "and ones with answers only above or below them, or across a corner, left blank";
 }
 
 // A text that alternates along E with a period far finer than the cells agrees with the map at every

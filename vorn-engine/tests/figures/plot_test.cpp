@@ -299,6 +299,9 @@ TEST(SeriesPlot, MarkerTextClearOfTheCurves) {
     const PlotSeries line = series_of("s", {{0, 0}, {408, 10}});
     std::vector<std::pair<double, double>> teeth;  // up and down at every step: no place is free
     for (int k = 0; k <= 408; k += 4) teeth.emplace_back(k, k % 8 ? 10 : 0);
+    // The same with a flat floor from 160 to 248: a column 88 wide over it is free.
+    std::vector<std::pair<double, double>> gap;
+    for (const auto& [x, y] : teeth) gap.emplace_back(x, x > 160 && x < 248 ? 0 : y);
     const struct {
         PlotSeries series;
         double x, y;
@@ -307,6 +310,7 @@ TEST(SeriesPlot, MarkerTextClearOfTheCurves) {
         const char* tx;
         const char* ty;  // nothing: the text is left out
         const char* why;
+        std::string shown = "";  // the text drawn, where it is not the text given
     } cases[] = {
         {line, 384, 5, "ten chars!", "end", "470.0", "151.0",
          "X 480: 480 + 10 + 90 > 504, so the text ends at 470; the line passes above it"},
@@ -316,10 +320,15 @@ TEST(SeriesPlot, MarkerTextClearOfTheCurves) {
         // dot meets it too until the sixth, 90 above the dot, where the line has passed x 459.
         {line, 54, 5, std::string(40, 'w'), "start", "98.0", "71.0",
          "a text too wide to stand beside the dot moves up until the line has left its width"},
-        {line, 54, 5, std::string(50, 'w'), "start", "98.0", "71.0", "cut to 40 characters first"},
+        {line, 54, 5, std::string(50, 'w'), "start", "98.0", "71.0", "cut to 40 characters first",
+         std::string(37, 'w') + "..."},
         {series_of("s", teeth), 202.5, 5, "ten chars!", "", "", nullptr,
          "teeth over the whole plot: no place is free, and a text a curve runs through is left out"},
         {series_of("s", teeth), 202.5, 5, std::string(40, 'w'), "", "", nullptr, "nor is a wide one kept over them"},
+        {series_of("s", gap), 204, 5, "T = 0.5 at E = 1", "start", "268.4", "151.0",
+         "144 units find no place between the teeth: the value alone, 63 wide, stands centred over the dot",
+         "T = 0.5"},
+        {series_of("s", gap), 204, 5, "T = 0.5 beside E = 1", "", "", nullptr, "a text that is no point label is not cut"},
     };
     DocumentBatch documents;
     for (const auto& c : cases) {
@@ -347,6 +356,7 @@ TEST(SeriesPlot, MarkerTextClearOfTheCurves) {
         EXPECT_EQ(texts[1].attr("text-anchor"), c.anchor) << c.why;
         EXPECT_EQ(texts[1].attr("x"), c.tx) << c.why;
         EXPECT_EQ(texts[1].attr("y"), c.ty) << c.why;
+        EXPECT_EQ(texts[1].text, c.shown.empty() ? c.text : c.shown) << c.why;
         EXPECT_TRUE(body.ends_with("</text>")) << "the marker closes the body";
         documents.add(svg);
     }

@@ -35,6 +35,7 @@ TEST(ValuesSideBySide, TheLargestGroupFirstInTheAnswerWins) {
         std::vector<OutputItem> outputs;
         std::vector<std::string> bars;
         const char* why;
+        std::string primary = "";
     } cases[] = {
         {{number("p", "eV", "1"), number("q", "m", "2"), number("r", "eV", "3"), number("s", "m", "4")}, {"p", "r"},
          "equal groups: eV comes first"},
@@ -62,10 +63,18 @@ TEST(ValuesSideBySide, TheLargestGroupFirstInTheAnswerWins) {
          "four decades exactly: a linear axis, where bars under a hundredth of the tallest do not show"},
         {{number("p", "", "1"), number("s", "", "0.5"), number("q", "", "0.0099"), number("r", "", "-1e-7")}, {"p", "s"},
          "a negative value: a linear axis"},
+        {{number("v", "m/s", "2.9e8"), number("u", "m/s", "1e8"), number("beta", "", "0.97"), number("gamma", "", "1.9e9"),
+          number("g", "", "1e3")},
+         {"v", "u"}, "numbers over decades do not outnumber the answer's unit", "v"},
+        {{number("v", "m/s", "2.9e8"), number("u", "m/s", "1e8"), number("beta", "", "0.97"), number("gamma", "", "1.9e9"),
+          number("g", "", "1e3")},
+         {"beta", "gamma", "g"}, "the answer among them takes them onto a logarithmic axis", "gamma"},
     };
     DocumentBatch documents;
     for (const auto& c : cases) {
-        const auto part = values_side_by_side_figure(context_of(c.outputs), 2);
+        FigureContext context = context_of(c.outputs);
+        context.primary = c.primary;
+        const auto part = values_side_by_side_figure(context, 2);
         ASSERT_TRUE(part) << c.why;
         EXPECT_EQ(x_tick_labels(part->body), c.bars) << c.why;
         documents.add_body(part->body);

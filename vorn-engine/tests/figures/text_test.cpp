@@ -77,6 +77,24 @@ TEST(FigureTexts, QuantityNames) {
         {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(quantity_name(in), out) << in;
+
+    // The unit a meaning names: one word in parentheses at its end, after a blank.
+    const std::pair<const char*, const char*> units[] = {
+        {"projectile mass (u)", "u"},
+        {"invariant mass (GeV/c^2)", "GeV/c^2"},
+        {"wavelength of the light (nm, m ...)", ""},  // the units a form offers, not one
+        {"beta gamma = p/(m c)", ""},                 // a formula's group, no blank before it
+        {"E(a, b)", ""},
+        {"mean occupation 1/(e^x - 1)", ""},
+        {"x (a) (u)", "u"},
+        {"energy ()", ""},
+        {"energy (eV) per atom", ""},
+        {"(eV)", ""},
+        {"", ""},
+    };
+    for (const auto& [in, out] : units) EXPECT_EQ(meaning_unit(in), out) << in;
+    EXPECT_EQ(shown_unit("eV", "energy (J)"), "eV") << "a unit of its own comes first";
+    EXPECT_EQ(shown_unit("1", "energy (J)"), "J") << "unit 1 is none";
 }
 
 TEST(FigureTexts, CaseOfTheFirstLetter) {
@@ -221,6 +239,9 @@ TEST(FigureTexts, SeriesLabelsAndDisplayNames) {
         {"long", "m", std::string(60, 'w'), parse("1")},
         {"T", "s", "a second output of the same name", parse("1")},
         {"A", "1/s", "parent activity (Bq)", parse("3")},
+        {"M", "", "invariant mass (GeV/c^2)", parse("100")},
+        {"p", "1", "momentum components (GeV/c)", parse("[1, 2, 3]")},
+        {"n", "", "mean occupation 1/(e^x - 1)", parse("0.5")},
     };
     const struct {
         SeriesRef ref;
@@ -231,6 +252,9 @@ TEST(FigureTexts, SeriesLabelsAndDisplayNames) {
         {{"energies", 1}, "Level energies, entry 2 (eV)"},
         {{"zz", std::nullopt}, "Zz"},
         {{"A", std::nullopt}, "Parent activity (1/s)"},  // the unit once, the meaning's own left out
+        {{"M", std::nullopt}, "Invariant mass (GeV/c^2)"},  // plain numbers: the unit their meaning names
+        {{"p", 2}, "Momentum components, entry 3 (GeV/c)"},  // after the entry, like a unit of its own
+        {{"n", std::nullopt}, "Mean occupation 1/(e^x - 1)"},  // a formula's group names no unit
     };
     for (const auto& c : cases) EXPECT_EQ(series_label(outputs, c.ref), c.expected);
     // Appended, not prefixed: g++ 12 at -O3 warns falsely on a literal + a temporary string.
