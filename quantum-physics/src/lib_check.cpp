@@ -205,14 +205,8 @@ std::string fmt_py_error_debug(const PyError& error) { return error_text(error);
 ProcedureOutcome check_result(Result<PyValue> first, RunContext run, const ProcedureInputs& inputs,
                               const Capability& capability) {
     if (!first) {
-        if (first.error().kind == ErrKind::Value) {
-            PyError refusal = std::move(first).error();
-            // A refusal for size the procedure formed and then passed over is not this one's.
-            std::shared_ptr<const SizeRefusal> size;
-            if (run.refusal && run.refusal->message == refusal.message)
-                size = std::make_shared<const SizeRefusal>(std::move(run.refusal->size));
-            return ProcedureOutcome{ProcedureOutcome::Invalid{std::move(refusal.message), std::move(size)}};
-        }
+        if (first.error().kind == ErrKind::Value)
+            return ProcedureOutcome{ProcedureOutcome::Invalid{std::move(first).error().message}};
         if (debug_enabled()) debug_line("internal error: " + fmt_py_error_debug(first.error()));
         return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
     }
