@@ -94,6 +94,13 @@ consteval ParamSlot param_slot(const ProcedureParam (&params)[N], std::string_vi
 
 using vorn::PiRational;
 
+struct Capability;
+
+// Which of a computation's two runs binds a procedure's arguments: the first passes False for an
+// always-false flag without looking; the check's second run reads every parameter from the inputs, as the
+// dictionary it re-runs from would (an absent optional one by get() with its default).
+enum class RunOf : std::uint8_t { First, Check };
+
 // What one call of a procedure carries beside its arguments, passed to it explicitly: the bound inputs of
 // its parameters as they were typed, and the outputs it shows as 0 or leaves out for their size. The
 // check's second call has a context of its own.
@@ -101,21 +108,21 @@ class RunContext {
 public:
     RunContext() = default;  // no inputs as typed: a procedure called directly
 
-    // The bound input of the parameter at `index`, one the capability takes as typed.
-    void bind(std::size_t index, const vorn::TypedInput* input) noexcept { typed_[index] = input; }
-
     // A phase of many turns lies in digits of its inputs that their SI doubles round away (the 16th digit
     // of 3.000000000000001e9 rad/s, the unit's own rounding of 2.3 us): the input at `slot` exactly, the
     // decimal it was typed as times its unit's exact scale, formed only where a procedure asks, so that a
-    // run whose doubles suffice pays nothing for it. Where the run holds no text for it (a double given as
-    // such, a procedure called directly, a typed value that is not this double's), the shortest decimal
-    // that reads back to x, its double. x is finite.
+    // run whose doubles suffice pays nothing for it. x is the run's double of that input, finite. Where the
+    // run holds no texts that give x (a double given as such, a procedure called directly, inputs bound by
+    // hand with another number's texts), the shortest decimal that reads back to x stands for it: the
+    // double is the value the procedure computes with, and texts only ever add the digits it drops.
     PiRational exact_input(ParamSlot slot, double x) const;
 
     // The outputs shown as 0 or left out for their size, in the order the procedure met them.
     std::vector<vorn::OutputBeyondDoubles> beyond;
 
 private:
+    friend std::optional<Result<PyValue>> run_once(const Capability& capability, const ProcedureInputs& inputs,
+                                                   RunOf which, RunContext& run);
     std::array<const vorn::TypedInput*, kMaxProcedureParams> typed_{};
 };
 
@@ -206,6 +213,12 @@ private:
     std::array<Capability, N> entries_;
     std::array<std::uint16_t, kMaxKeyLength + 2> start_;
 };
+
+// The capability's procedure run once on the bound inputs, with `run` as its context: the one binding of
+// inputs to parameters, which both runs of a computation use, each input the capability takes as typed bound
+// to its slot in `run`. Nothing where a required input is missing.
+std::optional<Result<PyValue>> run_once(const Capability& capability, const ProcedureInputs& inputs, RunOf which,
+                                        RunContext& run);
 
 // Runs the capability's procedure once on the bound inputs and returns its check's outcome; a
 // required input that is missing gives Unhandled without running anything.
