@@ -94,36 +94,35 @@ consteval ParamSlot param_slot(const ProcedureParam (&params)[N], std::string_vi
 
 using vorn::PiRational;
 
+struct Capability;
+
+// Which of a computation's two runs binds a procedure's arguments: the first passes False for an
+// always-false flag without looking; the check's second run reads every parameter from the inputs, as the
+// dictionary it re-runs from would (an absent optional one by get() with its default).
+enum class RunOf : std::uint8_t { First, Check };
+
 // What one call of a procedure carries beside its arguments, passed to it explicitly: the bound inputs of
-// its parameters as they were typed, the outputs it shows as 0 or leaves out for their size, and the
-// size data of the refusal for size it ends with. The check's second call has a context of its own.
+// its parameters as they were typed, and the outputs it shows as 0 or leaves out for their size. The
+// check's second call has a context of its own.
 class RunContext {
 public:
     RunContext() = default;  // no inputs as typed: a procedure called directly
 
-    // The bound input of the parameter at `index`, one the capability takes as typed.
-    void bind(std::size_t index, const vorn::TypedInput* input) noexcept { typed_[index] = input; }
-
     // A phase of many turns lies in digits of its inputs that their SI doubles round away (the 16th digit
     // of 3.000000000000001e9 rad/s, the unit's own rounding of 2.3 us): the input at `slot` exactly, the
     // decimal it was typed as times its unit's exact scale, formed only where a procedure asks, so that a
-    // run whose doubles suffice pays nothing for it. Where the run holds no text for it (a double given as
-    // such, a procedure called directly, a typed value that is not this double's), the shortest decimal
-    // that reads back to x, its double. x is finite.
+    // run whose doubles suffice pays nothing for it. x is the run's double of that input, finite. Where the
+    // run holds no texts that give x (a double given as such, a procedure called directly, inputs bound by
+    // hand with another number's texts), the shortest decimal that reads back to x stands for it: the
+    // double is the value the procedure computes with, and texts only ever add the digits it drops.
     PiRational exact_input(ParamSlot slot, double x) const;
 
     // The outputs shown as 0 or left out for their size, in the order the procedure met them.
     std::vector<vorn::OutputBeyondDoubles> beyond;
 
-    // The last refusal for size the procedure formed: its message and its size data. The run's refusal
-    // carries the data only where its message is this one.
-    struct SizeRefusalMade {
-        std::string message;
-        vorn::SizeRefusal size;
-    };
-    std::optional<SizeRefusalMade> refusal;
-
 private:
+    friend std::optional<Result<PyValue>> run_once(const Capability& capability, const ProcedureInputs& inputs,
+                                                   RunOf which, RunContext& run);
     std::array<const vorn::TypedInput*, kMaxProcedureParams> typed_{};
 };
 
@@ -215,6 +214,12 @@ private:
     std::array<std::uint16_t, kMaxKeyLength + 2> start_;
 };
 
+// The capability's procedure run once on the bound inputs, with `run` as its context: the one binding of
+// inputs to parameters, which both runs of a computation use, each input the capability takes as typed bound
+// to its slot in `run`. Nothing where a required input is missing.
+std::optional<Result<PyValue>> run_once(const Capability& capability, const ProcedureInputs& inputs, RunOf which,
+                                        RunContext& run);
+
 // Runs the capability's procedure once on the bound inputs and returns its check's outcome; a
 // required input that is missing gives Unhandled without running anything.
 ProcedureOutcome run_capability(const Capability& capability, const ProcedureInputs& inputs);
@@ -230,10 +235,9 @@ ProcedureOutcome dispatch_procedure(const CapabilityTable<N>& table, std::string
 // ---- Result check ---------------------------------------------------------------------------------
 
 // The first result, of the run with context `run`, as an outcome: a Value error is the user's (Invalid,
-// with the size data of a refusal for size), any other error or a result that is no Dict an internal one
-// (Unhandled); a Dict is Solved, with the outputs the run showed as 0 or left out for their size, and the
-// largest deviation of a second run from the same inputs as its residual (+inf when an output is infinite
-// or NaN).
+// its message unchanged), any other error or a result that is no Dict an internal one (Unhandled); a Dict
+// is Solved, with the outputs the run showed as 0 or left out for their size, and the largest deviation of
+// a second run from the same inputs as its residual (+inf when an output is infinite or NaN).
 ProcedureOutcome check_result(Result<PyValue> first, RunContext run, const ProcedureInputs& inputs,
                               const Capability& capability);
 
@@ -344,50 +348,35 @@ Result<bool> below_normal(const PyValue& x);
 
 using vorn::kLargestDoubleText;
 using vorn::kLog10LargestDouble;
-using vorn::Toward;
-
-// One change a refusal advises: the input (its symbol) and the way it must go.
-struct AdviceChange {
-    std::string_view input;
-    Toward toward = Toward::Larger;
-};
-
-// What to change where a value is beyond the doubles: the text the refusal ends with, and beside it the
-// same as data, each input it names with the way that brings the refused value back.
-struct SizeAdvice {
-    std::string_view text;
-    std::array<AdviceChange, 3> changes{};  // an empty input ends the list
-};
 
 // The refusal of a value whose true value is not 0 but lies below the smallest normal double, where a
 // double would keep a digit or two of it or round it to 0: "<what> is about 1e<p>, below 2.2e-308, too
 // small for these numbers: <advice>", p being log10 of its size to the nearest whole number (halves away
 // from 0), written as 10^(<p>) with three digits where it has more than nine; "<what> is below 2.2e-308,
-// ..." where the size itself is beyond the doubles (-inf). The run keeps the size and the advice as data
-// beside the message. Every refusal for size is formed here: a size that is not below the bound (or NaN) would make
+// ..." where the size itself is beyond the doubles (-inf). The advice says what to change ("give a higher
+// speed"). Every refusal for size is formed here: a size that is not below the bound (or NaN) would make
 // the message false, and is an internal error instead.
-std::unexpected<vorn::PyError> too_small_error(RunContext& run, std::string_view what, double log10_size,
-                                               const SizeAdvice& advice);
+std::unexpected<vorn::PyError> too_small_error(std::string_view what, double log10_size, std::string_view advice);
 
 // The same for a value above the largest double: "<what> is about 1e<p>, above 1.8e308, too large for these
 // numbers: <advice>" ("is above 1.8e308" where the size is +inf); a size that is not above the bound is an
 // internal error.
-std::unexpected<vorn::PyError> too_large_error(RunContext& run, std::string_view what, double log10_size,
-                                               const SizeAdvice& advice);
+std::unexpected<vorn::PyError> too_large_error(std::string_view what, double log10_size, std::string_view advice);
 
 // An output that is not 0 but lies below the normal doubles (its size, log10, -inf where even that is
-// beyond the doubles) is shown as 0: this records it as such, with the refusal too_small_error(what,
-// log10_size, advice) that stands for the answer where it is the output asked for, and gives Float 0.0.
-// The error is that refusal's own where the size is no true one.
+// beyond the doubles) is shown as 0: this records it as such, with its size and the message of
+// too_small_error(what, log10_size, advice), the refusal that stands for the answer where it is the output
+// asked for, and gives Float 0.0. The error is that refusal's own where the size is no true one.
 Result<PyValue> shown_as_zero(RunContext& run, std::string_view output, std::string_view what, double log10_size,
-                              const SizeAdvice& advice);
+                              std::string_view advice);
 
 // An output above the largest double (its size, log10, +inf where even that is beyond the doubles) is left
-// out of the answer: this records it as such, with the refusal too_large_error(what, log10_size, advice)
-// that stands for the answer where it is the output asked for, and gives Float inf, which the runner
-// takes out of the outputs. The error is that refusal's own where the size is no true one.
+// out of the answer: this records it as such, with its size and the message of too_large_error(what,
+// log10_size, advice), the refusal that stands for the answer where it is the output asked for, and gives
+// Float inf, which the runner takes out of the outputs. The error is that refusal's own where the size is
+// no true one.
 Result<PyValue> left_out(RunContext& run, std::string_view output, std::string_view what, double log10_size,
-                         const SizeAdvice& advice);
+                         std::string_view advice);
 
 // One factor of an output formed as a product of powers: its value, its power (a whole or half-whole
 // number), and the input it is (its symbol), empty for a constant. The sign of the power tells which way the
@@ -412,13 +401,13 @@ ScaledProduct scaled_product(std::span<const Factor> factors);
 // procedure's order may have left the doubles on the way, or `formed` is none because one would); else the
 // output is shown as 0 or left out for its size, with the refusal that stands for it where it is asked for:
 // `what` and the advice that follows from the inputs among the factors ("give a larger m or a smaller v"),
-// or `raise`, where given, for an output below them.
+// or `raise`, where not empty, for an output below them.
 Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what,
                                const std::optional<PyValue>& formed, std::span<const Factor> factors,
-                               const SizeAdvice* raise = nullptr);
+                               std::string_view raise = {});
 inline Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what,
                                       const std::optional<PyValue>& formed, std::initializer_list<Factor> factors,
-                                      const SizeAdvice* raise = nullptr) {
+                                      std::string_view raise = {}) {
     return product_output(run, output, what, formed, std::span<const Factor>(factors.begin(), factors.size()), raise);
 }
 

@@ -132,23 +132,6 @@ Result<PyValue> deviation(const PyValue& a, const PyValue& b, int depth) {
     return infinity();
 }
 
-// The second run's argument for one parameter, read from the bound inputs as the first run's was and bound
-// to its context; the check reads an absent optional input with get() and its default.
-std::optional<PyValue> rerun_argument(const ProcedureInputs& inputs, const ProcedureParam& p, RunContext& run,
-                                      std::size_t index) {
-    const auto it = inputs.find(p.symbol);
-    if (it != inputs.end()) {
-        if (p.as_typed) run.bind(index, &it->second);
-        return typed_input_to_value(it->second);
-    }
-    switch (p.source) {
-    case ParamSource::Required: return std::nullopt;  // a KeyError
-    case ParamSource::OptionalText: return make_str(p.default_text);
-    case ParamSource::AlwaysFalse: return PyValue::boolean(false);
-    }
-    return std::nullopt;
-}
-
 // Whether `key` names an output the run left out for its size.
 bool left_out_output(const PyValue& key, std::span<const OutputBeyondDoubles> beyond) {
     if (!key.is(Kind::Str)) return false;
@@ -178,14 +161,10 @@ Result<PyValue> compare_runs(const PyValue& first, const PyValue& second, std::s
 // the same outputs as 0, and leave out the same, for their size, with the same sizes, as the first (beyond).
 Result<double> rerun_residual(const PyValue& first, std::span<const OutputBeyondDoubles> beyond,
                               const ProcedureInputs& inputs, const Capability& capability) {
-    std::array<PyValue, kMaxProcedureParams> args;
     RunContext run;
-    for (std::size_t k = 0; k < capability.params.size(); ++k) {
-        auto arg = rerun_argument(inputs, capability.params[k], run, k);
-        if (!arg) return HUGE_VAL;
-        args[k] = std::move(*arg);
-    }
-    auto second = capability.call(run, std::span(args.data(), capability.params.size()));
+    auto rerun = run_once(capability, inputs, RunOf::Check, run);
+    if (!rerun) return HUGE_VAL;  // a required input missing: the dictionary's KeyError
+    auto& second = *rerun;
     if (!std::ranges::equal(beyond, run.beyond)) return HUGE_VAL;
     if (!second) {
         // The work limit is not the procedure's fault: it is reported, not counted as a deviation.
@@ -205,14 +184,8 @@ std::string fmt_py_error_debug(const PyError& error) { return error_text(error);
 ProcedureOutcome check_result(Result<PyValue> first, RunContext run, const ProcedureInputs& inputs,
                               const Capability& capability) {
     if (!first) {
-        if (first.error().kind == ErrKind::Value) {
-            PyError refusal = std::move(first).error();
-            // A refusal for size the procedure formed and then passed over is not this one's.
-            std::shared_ptr<const SizeRefusal> size;
-            if (run.refusal && run.refusal->message == refusal.message)
-                size = std::make_shared<const SizeRefusal>(std::move(run.refusal->size));
-            return ProcedureOutcome{ProcedureOutcome::Invalid{std::move(refusal.message), std::move(size)}};
-        }
+        if (first.error().kind == ErrKind::Value)
+            return ProcedureOutcome{ProcedureOutcome::Invalid{std::move(first).error().message}};
         if (debug_enabled()) debug_line("internal error: " + fmt_py_error_debug(first.error()));
         return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
     }

@@ -26,34 +26,32 @@ constexpr CapabilityTable<kCapabilityCount> kCapabilities{std::array<Capability,
 }}};
 #undef CAPABILITY
 
-// The capability's procedure run once on the bound inputs, with `run` as its context; nothing when a required
-// input is missing.
-std::optional<Result<PyValue>> run_once(const Capability& capability, const ProcedureInputs& inputs, RunContext& run) {
+}  // namespace
+
+std::optional<Result<PyValue>> run_once(const Capability& capability, const ProcedureInputs& inputs, RunOf which,
+                                        RunContext& run) {
     std::array<PyValue, kMaxProcedureParams> args;
     for (std::size_t k = 0; k < capability.params.size(); ++k) {
         const ProcedureParam& p = capability.params[k];
-        if (p.source == ParamSource::AlwaysFalse) {
-            args[k] = PyValue::boolean(false);
-            continue;
-        }
-        const auto it = inputs.find(p.symbol);
+        const bool looked_up = p.source != ParamSource::AlwaysFalse || which == RunOf::Check;
+        const auto it = looked_up ? inputs.find(p.symbol) : inputs.end();
         if (it != inputs.end()) {
             args[k] = typed_input_to_value(it->second);
-            if (p.as_typed) run.bind(k, &it->second);
-        } else if (p.source == ParamSource::OptionalText) {
-            args[k] = make_str(p.default_text);
-        } else {
-            return std::nullopt;
+            if (p.as_typed) run.typed_[k] = &it->second;
+            continue;
+        }
+        switch (p.source) {
+        case ParamSource::Required: return std::nullopt;
+        case ParamSource::OptionalText: args[k] = make_str(p.default_text); break;
+        case ParamSource::AlwaysFalse: args[k] = PyValue::boolean(false); break;
         }
     }
     return capability.call(run, std::span(args.data(), capability.params.size()));
 }
 
-}  // namespace
-
 ProcedureOutcome run_capability(const Capability& capability, const ProcedureInputs& inputs) {
     RunContext run;
-    auto first = run_once(capability, inputs, run);
+    auto first = run_once(capability, inputs, RunOf::First, run);
     if (!first) return ProcedureOutcome{ProcedureOutcome::Unhandled{}};
     return check_result(std::move(*first), std::move(run), inputs, capability);
 }
@@ -66,7 +64,7 @@ std::optional<Result<PyValue>> run_procedure_unchecked(std::string_view key, con
     const Capability* c = kCapabilities.find(key);
     if (c == nullptr) return std::nullopt;
     RunContext run;
-    return run_once(*c, inputs, run);
+    return run_once(*c, inputs, RunOf::First, run);
 }
 
 }  // namespace quantum_physics

@@ -257,87 +257,70 @@ namespace {
 // itself lies beyond: within this it is still written as the bound's own 1e-308 (or 1e308).
 constexpr double kSizeSlack = 1e-9;
 
-// The advice as data: its text and the changes it names.
-SizeRefusal advice_of(const SizeAdvice& advice) {
-    SizeRefusal out;
-    out.advice = advice.text;
-    for (const AdviceChange& change : advice.changes)
-        if (!change.input.empty()) out.changes.push_back(InputChange{std::string(change.input), change.toward});
-    return out;
-}
-
-// The refusal of a value beyond the doubles on the side its size names: its message and, as data, the size
-// and advice; an internal error where the size is not beyond the bound of that side.
-Result<RunContext::SizeRefusalMade> size_refusal(std::string_view what, double log10_size, SizeRefusal advice,
-                                                 bool above) {
+// The message of a value beyond the doubles on the side its size names, ending with its advice; an internal
+// error where the size is not beyond the bound of that side, where the message would be false.
+Result<std::string> size_refusal_message(std::string_view what, double log10_size, std::string_view advice,
+                                         bool above) {
     const bool beyond = above ? log10_size > kLog10LargestDouble - kSizeSlack
                               : log10_size < kLog10SmallestNormal + kSizeSlack;
     if (!beyond)
         return fail(ErrKind::Other, "a refusal for size names a size that is not beyond the bound: " +
                                         std::string(what) + " at 10^" + float_repr(log10_size));
-    advice.log10_size = log10_size;
-    std::string message = beyond_the_doubles_text(what, log10_size) + ": " + advice.advice;
-    return RunContext::SizeRefusalMade{std::move(message), std::move(advice)};
+    std::string message = beyond_the_doubles_text(what, log10_size);
+    message += ": ";
+    message += advice;
+    return message;
 }
 
-// That refusal as the run's error, its data kept by the run beside it.
-std::unexpected<PyError> size_error(RunContext& run, std::string_view what, double log10_size, SizeRefusal advice,
-                                    bool above) {
-    auto made = size_refusal(what, log10_size, std::move(advice), above);
-    if (!made) return std::unexpected(std::move(made).error());
-    PyError error{ErrKind::Value, made->message};
-    run.refusal = std::move(*made);
-    return std::unexpected(std::move(error));
+std::unexpected<PyError> size_error(std::string_view what, double log10_size, std::string_view advice, bool above) {
+    auto message = size_refusal_message(what, log10_size, advice, above);
+    if (!message) return std::unexpected(std::move(message).error());
+    return value_error(std::move(*message));
 }
 
-// An output beyond the doubles recorded by the run with the refusal that stands for it, or that refusal's
-// own error.
+// An output beyond the doubles recorded by the run with its size and the refusal that stands for it, or that
+// refusal's own error.
 Result<PyValue> record_beyond(RunContext& run, std::string_view output, std::string_view what, double log10_size,
-                              SizeRefusal advice, bool above) {
-    RunContext::SizeRefusalMade made = TRY(size_refusal(what, log10_size, std::move(advice), above));
-    run.beyond.push_back(OutputBeyondDoubles{std::string(output), std::move(made.message), std::move(made.size)});
+                              std::string_view advice, bool above) {
+    std::string message = TRY(size_refusal_message(what, log10_size, advice, above));
+    run.beyond.push_back(OutputBeyondDoubles{std::string(output), std::move(message), log10_size});
     return PyValue::floating(above ? HUGE_VAL : 0.0);
 }
 
 // The advice that moves a product of `factors` the way `raise` says: each input factor larger where its
 // power has the sign that does, smaller where it has the other; "give a larger m or a smaller v".
-SizeRefusal product_advice(std::span<const Factor> factors, bool raise) {
-    SizeRefusal out;
-    std::vector<std::string> items;
+std::string product_advice(std::span<const Factor> factors, bool raise) {
+    const auto inputs = std::ranges::count_if(factors, [](const Factor& f) { return !f.input.empty(); });
+    std::string advice = "give ";
+    std::ptrdiff_t k = 0;
     for (const Factor& f : factors) {
         if (f.input.empty()) continue;
-        const bool larger = (f.power > 0) == raise;
-        out.changes.push_back(InputChange{std::string(f.input), larger ? Toward::Larger : Toward::Smaller});
-        items.push_back((larger ? "a larger " : "a smaller ") + std::string(f.input));
+        if (k > 0) advice += k + 1 == inputs ? " or " : ", ";
+        ++k;
+        advice += (f.power > 0) == raise ? "a larger " : "a smaller ";
+        advice += f.input;
     }
-    out.advice = "give ";
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        if (k > 0) out.advice += k + 1 == items.size() ? " or " : ", ";
-        out.advice += items[k];
-    }
-    return out;
+    return advice;
 }
 
 }  // namespace
 
-std::unexpected<PyError> too_small_error(RunContext& run, std::string_view what, double log10_size,
-                                         const SizeAdvice& advice) {
-    return size_error(run, what, log10_size, advice_of(advice), false);
+std::unexpected<PyError> too_small_error(std::string_view what, double log10_size, std::string_view advice) {
+    return size_error(what, log10_size, advice, false);
 }
 
-std::unexpected<PyError> too_large_error(RunContext& run, std::string_view what, double log10_size,
-                                         const SizeAdvice& advice) {
-    return size_error(run, what, log10_size, advice_of(advice), true);
+std::unexpected<PyError> too_large_error(std::string_view what, double log10_size, std::string_view advice) {
+    return size_error(what, log10_size, advice, true);
 }
 
 Result<PyValue> shown_as_zero(RunContext& run, std::string_view output, std::string_view what, double log10_size,
-                              const SizeAdvice& advice) {
-    return record_beyond(run, output, what, log10_size, advice_of(advice), false);
+                              std::string_view advice) {
+    return record_beyond(run, output, what, log10_size, advice, false);
 }
 
 Result<PyValue> left_out(RunContext& run, std::string_view output, std::string_view what, double log10_size,
-                         const SizeAdvice& advice) {
-    return record_beyond(run, output, what, log10_size, advice_of(advice), true);
+                         std::string_view advice) {
+    return record_beyond(run, output, what, log10_size, advice, true);
 }
 
 ScaledProduct scaled_product(std::span<const Factor> factors) {
@@ -389,7 +372,7 @@ bool steps_stay_normal(std::span<const Factor> factors) {
 
 Result<PyValue> product_output(RunContext& run, std::string_view output, std::string_view what,
                                const std::optional<PyValue>& formed, std::span<const Factor> factors,
-                               const SizeAdvice* raise) {
+                               std::string_view raise) {
     const bool formed_normal = formed && TRY(is_normal(*formed));
     if (formed_normal && steps_stay_normal(factors)) return *formed;
     const ScaledProduct p = scaled_product(factors);
@@ -404,8 +387,8 @@ Result<PyValue> product_output(RunContext& run, std::string_view output, std::st
     if (std::isnan(p.log10_size)) return formed ? *formed : PyValue::floating(NAN);
     if (std::isnormal(p.value)) return PyValue::floating(p.value);
     const bool above = p.log10_size > 0;
-    return record_beyond(run, output, what, p.log10_size,
-                         !above && raise ? advice_of(*raise) : product_advice(factors, !above), above);
+    if (!above && !raise.empty()) return record_beyond(run, output, what, p.log10_size, raise, above);
+    return record_beyond(run, output, what, p.log10_size, product_advice(factors, !above), above);
 }
 
 Result<double> log10_size(const PyValue& x) {

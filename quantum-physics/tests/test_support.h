@@ -141,8 +141,7 @@ inline vorn::Json reply_to(const std::string& request) {
     return reply ? std::move(*reply) : vorn::Json::null();
 }
 
-// The answer to a request text as the engine forms it, before the reply is written: what a refusal for
-// size carries as data (its size and advice) is there and not in the reply.
+// The answer to a request text as the engine forms it, before the reply is written.
 inline vorn::Answer answer_to(const std::string& request) {
     const auto parsed = vorn::parse_json(request);
     if (!parsed || !parsed->is_object()) {

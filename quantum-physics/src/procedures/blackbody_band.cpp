@@ -234,10 +234,8 @@ Result<PyValue> compute_blackbody_band_fraction(RunContext& run, PyValue lam1, P
         TRY(below_normal(M_band))) {
         const double size1 = TRY(below_normal(F_below_lam1)) ? TRY(cold_fraction_size(lam1, T)) : TRY(log10_size(F_below_lam1));
         const double size2 = TRY(below_normal(F_below_lam2)) ? TRY(cold_fraction_size(lam2, T)) : TRY(log10_size(F_below_lam2));
-        const SizeAdvice hotter1{"give a longer lam1 or a higher temperature",
-                                 {{{"lam1", Toward::Larger}, {"T", Toward::Larger}}}};
-        const SizeAdvice hotter2{"give a longer lam2 or a higher temperature",
-                                 {{{"lam2", Toward::Larger}, {"T", Toward::Larger}}}};
+        const std::string_view hotter1 = "give a longer lam1 or a higher temperature";
+        const std::string_view hotter2 = "give a longer lam2 or a higher temperature";
         if (TRY(below_normal(F_below_lam1)))
             shown[1] = TRY(shown_as_zero(run, "F_below_lam1", "the fraction below lam1", size1, hotter1));
         if (TRY(below_normal(F_below_lam2)))
@@ -247,8 +245,7 @@ Result<PyValue> compute_blackbody_band_fraction(RunContext& run, PyValue lam1, P
         // On the hot side (the fraction below lam2 ordinary) the band lies far out on the long-wave tail,
         // where it grows as x1^3 (1 - (lam1/lam2)^3): a shorter lam1 or a lower temperature raises it, and
         // neither a longer lam2 nor a higher temperature would.
-        const SizeAdvice cooler{"give a shorter lam1 or a lower temperature",
-                                {{{"lam1", Toward::Smaller}, {"T", Toward::Smaller}}}};
+        const std::string_view cooler = "give a shorter lam1 or a lower temperature";
         const bool cold_side = size2 < kLog10SmallestNormal;
         // Only a band whose true size lies below the normal doubles: the series give the rest.
         if (TRY(below_normal(F_band)) && band_size < kLog10SmallestNormal)
@@ -257,7 +254,7 @@ Result<PyValue> compute_blackbody_band_fraction(RunContext& run, PyValue lam1, P
         if (TRY(below_normal(M_band)) && TRY(is_normal(F_band)))
             shown[3] = TRY(shown_as_zero(run, "M_band", "the band's exitance M_band in W/m^2",
                                          band_size + TRY(log10_size(TRY(const_sigma()))) + 4 * TRY(log10_size(T)),
-                                         {"give a higher temperature", {{{"T", Toward::Larger}}}}));
+                                         "give a higher temperature"));
     }
     return finish_outputs(make_dict({{str("F_band"), shown[0]},
                                      {str("F_below_lam1"), shown[1]},

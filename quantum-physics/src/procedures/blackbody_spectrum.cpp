@@ -58,17 +58,18 @@ Result<PyValue> exponent_by_quotients(const PyValue& lam, const PyValue& T) {
     return op_div(TRY(op_div(hc_over_k, lam)), T);
 }
 
+// The advice where the radiance has left the normal doubles: on the short side of the peak (x above about
+// 4.97) a longer wavelength raises it, on the long side a shorter one; a higher temperature raises it on both.
+constexpr std::string_view kNearerThePeak = "give a wavelength nearer the peak of the spectrum or a higher temperature";
+
 // The spectral radiance in W/m^3, never 0 at a positive wavelength and temperature, where the occupation
 // (its size occupation_size, log10) takes it below the normal doubles: refused with the size of the
-// occupation times 2 h c^2/lam^5. On the short side of the peak (x above about 4.97) a longer wavelength
-// raises it, on the long side a shorter one; a higher temperature raises it on both.
-Result<PyValue> refuse_small_radiance(RunContext& run, const PyValue& lam, double occupation_size, bool short_side) {
+// occupation times 2 h c^2/lam^5.
+Result<PyValue> refuse_small_radiance(const PyValue& lam, double occupation_size) {
     const PyValue scale = TRY(op_mul(TRY(op_mul(TRY(op_mul(PyValue::integer(2), TRY(const_h()))), TRY(const_c()))),
                                      TRY(const_c())));
     const double size = occupation_size + TRY(log10_size(scale)) - 5 * TRY(log10_size(lam));
-    return too_small_error(run, "the spectral radiance in W/m^3", size,
-                           {"give a wavelength nearer the peak of the spectrum or a higher temperature",
-                            {{{"T", Toward::Larger}, {"lam", short_side ? Toward::Larger : Toward::Smaller}}}});
+    return too_small_error("the spectral radiance in W/m^3", size, kNearerThePeak);
 }
 
 }  // namespace
@@ -82,16 +83,14 @@ Result<PyValue> compute_planck_spectral_radiance(RunContext& run, PyValue lam, P
     // lam T = 1.8e-301 m K it is 0. Below the bound x is above 8.5e282, and the occupation and the radiance
     // lie so far below the normal doubles that x by quotients, a double or beyond them, sizes them.
     if (TRY(op_lt(lam_T, PyValue::floating(1.7e-285))))
-        return refuse_small_radiance(run, lam, TRY(log10_of_exp_minus(TRY(exponent_by_quotients(lam, T)))), true);
+        return refuse_small_radiance(lam, TRY(log10_of_exp_minus(TRY(exponent_by_quotients(lam, T)))));
     // Above it x falls below the normal doubles and the occupation 1/(e^x - 1), about 1/x, leaves them;
     // where the radiance, 2 c k_B T/lam^4 there, has left them first, that is refused.
     if (TRY(op_lt(PyValue::floating(6e305), lam_T))) {
         const PyValue rayleigh_jeans = TRY(op_mul(TRY(op_mul(PyValue::integer(2), TRY(const_c()))), TRY(const_k_b())));
         const double size = TRY(log10_size(rayleigh_jeans)) + TRY(log10_size(T)) - 4 * TRY(log10_size(lam));
         if (size < kLog10SmallestNormal)
-            return too_small_error(run, "the spectral radiance in W/m^3", size,
-                                   {"give a wavelength nearer the peak of the spectrum or a higher temperature",
-                                    {{{"T", Toward::Larger}, {"lam", Toward::Smaller}}}});
+            return too_small_error("the spectral radiance in W/m^3", size, kNearerThePeak);
         return value_error("the wavelength times the temperature must be at most 6e305 m K");
     }
     // lam^5 leaves the normal doubles below 3e-62 m, where the radiance could only be refused as too large
@@ -100,7 +99,7 @@ Result<PyValue> compute_planck_spectral_radiance(RunContext& run, PyValue lam, P
     if (TRY(op_lt(lam, PyValue::floating(3e-62)))) {
         const PyValue x = TRY(exponent_by_quotients(lam, T));
         if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), x)))
-            return refuse_small_radiance(run, lam, TRY(log10_of_exp_minus(x)), true);
+            return refuse_small_radiance(lam, TRY(log10_of_exp_minus(x)));
         return value_error("the wavelength must be at least 3e-62 m");
     }
     const bool beyond_lam5 = TRY(op_lt(PyValue::floating(1e58), lam));
@@ -133,17 +132,14 @@ Result<PyValue> compute_planck_spectral_radiance(RunContext& run, PyValue lam, P
     if (TRY(below_normal(occupation)) || TRY(below_normal(B_per_nm))) {
         const bool from_exponent = TRY(op_lt(PyValue::integer(700), x));
         const double occupation_size = from_exponent ? TRY(log10_of_exp_minus(x)) : TRY(log10_size(occupation));
-        const bool short_side = TRY(op_lt(PyValue::floating(4.965114231744276), x));
-        if (TRY(below_normal(B))) return refuse_small_radiance(run, lam, occupation_size, short_side);
+        if (TRY(below_normal(B))) return refuse_small_radiance(lam, occupation_size);
         if (TRY(below_normal(B_per_nm)))
             B_per_nm = TRY(
                 shown_as_zero(run, "B_lambda_per_nm", "the spectral radiance in W/(m^2 sr nm)", TRY(log10_size(B)) - 9,
-                              {"give a wavelength nearer the peak of the spectrum or a higher temperature",
-                               {{{"T", Toward::Larger}, {"lam", short_side ? Toward::Larger : Toward::Smaller}}}}));
+                              kNearerThePeak));
         if (TRY(below_normal(occupation)))
             occupation = TRY(shown_as_zero(run, "occupation", "the occupation 1/(e^x - 1)", occupation_size,
-                                           {"give a longer wavelength or a higher temperature",
-                                            {{{"lam", Toward::Larger}, {"T", Toward::Larger}}}}));
+                                           "give a longer wavelength or a higher temperature"));
     }
     return finish_outputs(make_dict(
         {{str("B_lambda"), B}, {str("B_lambda_per_nm"), B_per_nm}, {str("occupation"), occupation}, {str("x"), x}}));

@@ -46,7 +46,7 @@ Result<PyValue> compute_stefan_boltzmann(RunContext& run, PyValue T, PyValue emi
         const PyValue M_left_out = TRY(left_out(
             run, "M", "the radiant exitance e sigma T^4 in W/m^2",
             TRY(log10_size(emissivity)) + TRY(log10_size(sigma)) + 4 * TRY(log10_size(T)),
-            {"give a lower temperature or emissivity", {{{"T", Toward::Smaller}, {"emissivity", Toward::Smaller}}}}));
+            "give a lower temperature or emissivity"));
         return finish_outputs(
             make_dict({{str("sigma"), sigma}, {str("M"), M_left_out}, {str("P"), PyValue::floating(p.value)}}));
     }
@@ -63,17 +63,15 @@ Result<PyValue> compute_stefan_boltzmann(RunContext& run, PyValue T, PyValue emi
         const double size = TRY(log10_size(emissivity)) + TRY(log10_size(sigma)) + 4 * TRY(log10_size(T));
         if (!TRY(below_normal(P)))
             M_shown = TRY(shown_as_zero(run, "M", "the radiant exitance e sigma T^4 in W/m^2", size,
-                                        {"give a higher temperature or emissivity",
-                                         {{{"T", Toward::Larger}, {"emissivity", Toward::Larger}}}}));
+                                        "give a higher temperature or emissivity"));
     }
     if (TRY(is_infinite(P)))
         return value_error("the radiated power e sigma A T^4 must stay below 1.8e308 W");
     if (TRY(below_normal(P))) {
         const double size = TRY(log10_size(emissivity)) + TRY(log10_size(sigma)) + TRY(log10_size(A)) +
                             4 * TRY(log10_size(T));
-        return too_small_error(run, "the radiated power e sigma A T^4 in W", size,
-                               {"give a higher temperature, a higher emissivity or a larger area",
-                                {{{"T", Toward::Larger}, {"emissivity", Toward::Larger}, {"A", Toward::Larger}}}});
+        return too_small_error("the radiated power e sigma A T^4 in W", size,
+                               "give a higher temperature, a higher emissivity or a larger area");
     }
     return finish_outputs(make_dict({{str("sigma"), sigma}, {str("M"), M_shown}, {str("P"), P}}));
 }
@@ -110,10 +108,10 @@ Result<PyValue> compute_photon_gas(RunContext& run, PyValue T) {
     // to 0), and below about 1e-105 K the density asked for: each is sized from the logarithms of
     // q = (k_B/(hbar c)) T, and the mean energy is taken from its ratio to k_B T, pi^4/(30 zeta(3)).
     if (TRY(below_normal(TRY(op_div(u, three)))) || TRY(below_normal(n))) {
-        const SizeAdvice hotter{"give a higher temperature", {{{"T", Toward::Larger}}}};
+        const std::string_view hotter = "give a higher temperature";
         const double q_size = TRY(log10_size(TRY(op_div(TRY(const_k_b()), hbar_c)))) + TRY(log10_size(T));
         const double n_size = TRY(log10_size(n_factor)) + 3 * q_size;
-        if (TRY(below_normal(n))) return too_small_error(run, "the photon density n in m^-3", n_size, hotter);
+        if (TRY(below_normal(n))) return too_small_error("the photon density n in m^-3", n_size, hotter);
         const PyValue ratio = TRY(op_div(pi2_over_15, n_factor));
         const double u_size = TRY(log10_size(pi2_over_15)) + 4 * q_size + TRY(log10_size(hbar_c));
         PyValue pressure = TRY(op_div(u, three));

@@ -159,12 +159,11 @@ Result<PyValue> compute_hydrogen_radial_probability(RunContext& run, PyValue n, 
         return TRY(value_to_f64(TRY(call_mpmath_function("log", {p})))) / std::log(10.0);
     };
     if (TRY(op_lt(P, PyValue::floating(kSmallestNormal))))
-        return too_small_error(run, "the probability within R", small_P_size,
-                               {"give a larger radius", {{{"R", Toward::Larger}}}});
+        return too_small_error("the probability within R", small_P_size, "give a larger radius");
     PyValue outside = TRY(builtin_float(Q));
     if (TRY(op_lt(Q, PyValue::floating(kSmallestNormal))))
         outside = TRY(shown_as_zero(run, "P_outside", "the probability beyond R", TRY(size_of(Q)),
-                                    {"give a smaller radius", {{{"R", Toward::Smaller}}}}));
+                                    "give a smaller radius"));
 
     const PyValue a0 = TRY(const_bohr_radius());
     return finish_outputs(DictItems(3).add(str("P_inside"), TRY(builtin_float(P)))

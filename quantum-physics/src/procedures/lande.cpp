@@ -61,13 +61,11 @@ Result<PyValue> compute_lande_g_zeeman(RunContext& run, PyValue L_in, PyValue S_
     // take g below the normal doubles, refused, and a weak field the shift, shown as 0 for its size (in
     // joules the smaller; in eV formed from mu_B/e where the joules have lost their digits).
     if (value_truthy(g) && TRY(below_normal(g_J)))
-        return too_small_error(run, "g_J", TRY(log10_size(g_J)),
-                               {"give smaller quantum numbers",
-                                {{{"J", Toward::Smaller}, {"L", Toward::Smaller}, {"S", Toward::Smaller}}}});
+        return too_small_error("g_J", TRY(log10_size(g_J)), "give smaller quantum numbers");
     if (value_truthy(g_mJ) && value_truthy(B) && TRY(below_normal(dE))) {
         const double size = TRY(log10_size(TRY(builtin_float(g_mJ)))) +
                             TRY(log10_size(TRY(const_bohr_magneton()))) + TRY(log10_size(B));
-        const SizeAdvice stronger{"give a stronger field", {{{"B", Toward::Larger}}}};
+        const std::string_view stronger = "give a stronger field";
         dE_eV = TRY(op_mul(TRY(op_mul(TRY(builtin_float(g_mJ)), TRY(op_div(TRY(const_bohr_magneton()), TRY(const_e()))))), B));
         dE = TRY(shown_as_zero(run, "dE", "the Zeeman shift g mJ mu_B B in J", size, stronger));
         if (TRY(below_normal(dE_eV)))

@@ -71,8 +71,7 @@ Result<PyValue> compute_larmor_precession(RunContext& run, PyValue particle, PyV
         const Factor turned[] = {{gamma}, {B}, {t}};
         angle = PyValue::floating(value_truthy(t) ? scaled_product(turned).value : 0.0);
         omega_L = TRY(left_out(run, "omega_L", "the Larmor angular frequency gamma B in rad/s",
-                               TRY(log10_size(gamma)) + TRY(log10_size(B)),
-                               {"give a weaker field", {{{"B", Toward::Smaller}}}}));
+                               TRY(log10_size(gamma)) + TRY(log10_size(B)), "give a weaker field"));
     } else {
         f_L = TRY(op_div(omega_L, two_pi));
     }

@@ -75,8 +75,7 @@ Result<PyValue> compute_de_broglie_wavelength_mv(RunContext& run, PyValue m, PyV
     PyValue beta_shown = beta.value;
     if (TRY(below_normal(beta.value)))
         beta_shown = TRY(shown_as_zero(run, "beta", "the speed as a fraction of c, beta = v/c,",
-                                       TRY(log10_size(v)) - TRY(log10_size(TRY(const_c()))),
-                                       {"give a higher speed", {{{"v", Toward::Larger}}}}));
+                                       TRY(log10_size(v)) - TRY(log10_size(TRY(const_c()))), "give a higher speed"));
     return finish_outputs(make_dict({{str("p"), p},
                                      {str("lam"), lam},
                                      {str("lambda_nm"), lambda_nm},
@@ -109,13 +108,13 @@ Result<PyValue> compute_de_broglie_accelerated(RunContext& run, PyValue V, PyVal
     // Above about 5e301 V the wavelengths in m fall below the normal doubles, not asked for, while in nm they
     // are still ones: each is then formed from h and the momentum apart, or shown as 0 for its size.
     const PyValue h = TRY(const_h()), nm = PyValue::floating(1e9);
-    const SizeAdvice lower_voltage{"give a lower voltage", {{{"V", Toward::Smaller}}}};
+    const std::string_view lower_voltage = "give a lower voltage";
     const auto wavelength = [&](const PyValue& p, std::string_view output, std::string_view what,
                                 bool in_nm) -> Result<PyValue> {
         const PyValue in_m = TRY(op_div(h, p));
         if (TRY(is_normal(in_m))) return in_nm ? op_mul(in_m, nm) : Result<PyValue>(in_m);
         return product_output(run, output, what, std::nullopt, {{h}, {p, -1}, {in_nm ? nm : PyValue::integer(1)}},
-                              &lower_voltage);
+                              lower_voltage);
     };
     const PyValue lambda_nonrel = TRY(wavelength(p_nonrel, "lambda_nonrel", "the wavelength h/sqrt(2 m e V) in m", false));
     const PyValue lambda_nonrel_nm =
@@ -159,12 +158,11 @@ Result<PyValue> compute_heisenberg_minimum_uncertainty(RunContext& run, PyValue 
         return TRY(log10_size(TRY(const_hbar()))) - TRY(log10_size(two_dx));
     };
     if (TRY(below_normal(dv)))
-        return too_small_error(run, "the speed spread dv = hbar/(2 m dx) in m/s", TRY(dp_size()) - TRY(log10_size(m)),
-                               {"give a smaller position uncertainty or a lighter particle",
-                                {{{"dx", Toward::Smaller}, {"m", Toward::Smaller}}}});
+        return too_small_error("the speed spread dv = hbar/(2 m dx) in m/s", TRY(dp_size()) - TRY(log10_size(m)),
+                               "give a smaller position uncertainty or a lighter particle");
     if (small_dp)
         dp = TRY(shown_as_zero(run, "dp", "the momentum spread dp = hbar/(2 dx) in kg m/s", TRY(dp_size()),
-                               {"give a smaller position uncertainty", {{{"dx", Toward::Smaller}}}}));
+                               "give a smaller position uncertainty"));
     return finish_outputs(make_dict({{str("dp"), dp}, {str("dp_eV_per_c"), dp_eV_per_c}, {str("dv"), dv}}));
 }
 

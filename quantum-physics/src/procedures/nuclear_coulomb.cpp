@@ -57,8 +57,7 @@ Result<PyValue> compute_coulomb_barrier(RunContext& run, PyValue Z1, PyValue A1,
         small_R ? TRY(op_mul(TRY(op_mul(r0, fm)), roots)) : TRY(op_mul(R, fm)), {{r0, 1, "r0"}, {roots}, {fm}}));
     if (small_R) {
         R = TRY(shown_as_zero(run, "R", "the radius r0 (A1^(1/3) + A2^(1/3)) in m",
-                              TRY(log10_size(r0)) + TRY(log10_size(roots)),
-                              {"give a larger radius parameter", {{{"r0", Toward::Larger}}}}));
+                              TRY(log10_size(r0)) + TRY(log10_size(roots)), "give a larger radius parameter"));
     } else {
         R = TRY(product_output(run, "R", "the radius r0 (A1^(1/3) + A2^(1/3)) in m", R, {{r0, 1, "r0"}, {roots}}));
     }

@@ -137,7 +137,7 @@ Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_h
     }
     PyValue activity_ratio =
         ratio_size ? TRY(left_out(run, "activity_ratio", "the activity ratio A_daughter/A_parent", *ratio_size,
-                                  {"give a shorter time", {{{"t", Toward::Smaller}}}}))
+                                  "give a shorter time"))
                    : ratio;
     // After any time the daughter's count, its activity and the ratio are not 0: unsnapped, a small N0 or a
     // short time can take them below the normal doubles, where each is shown as 0 for its size (an
@@ -154,10 +154,10 @@ Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_h
                                    : std::log10(t_f) - lP * t_f / std::numbers::ln10);
         // The count rises until ln(lam_D/lam_P)/(lam_D - lam_P) and falls after it.
         const double peak = lD == lP ? 1 / lP : std::log(lD / lP) / (lD - lP);
-        const SizeAdvice more =
+        const std::string_view more =
             t_f < peak
-                ? SizeAdvice{"give a larger N0 or a longer time", {{{"N0", Toward::Larger}, {"t", Toward::Larger}}}}
-                : SizeAdvice{"give a larger N0 or a shorter time", {{{"N0", Toward::Larger}, {"t", Toward::Smaller}}}};
+                ? "give a larger N0 or a longer time"
+                : "give a larger N0 or a shorter time";
         if (TRY(below_normal(N_D))) {
             if (!ratio_size && TRY(is_normal(ratio)) && TRY(is_normal(A_P))) A_daughter = TRY(op_mul(ratio, A_P));
             N_daughter = TRY(shown_as_zero(run, "N_daughter", "the daughter's count", count_size, more));
@@ -169,7 +169,7 @@ Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_h
         if (!ratio_size && TRY(below_normal(activity_ratio)))
             activity_ratio =
                 TRY(shown_as_zero(run, "activity_ratio", "the activity ratio A_daughter/A_parent",
-                                  std::log10(lD) + std::log10(t_f), {"give a longer time", {{{"t", Toward::Larger}}}}));
+                                  std::log10(lD) + std::log10(t_f), "give a longer time"));
     }
     // The parent's count N0 e^(-lam_P t) and activity are never 0: once either has left the normal doubles
     // it is shown as 0 for its size.
@@ -179,19 +179,15 @@ Result<PyValue> compute_decay_chain_parent_daughter(RunContext& run, PyValue T_h
         if (TRY(below_normal(N_P)))
             N_parent =
                 TRY(shown_as_zero(run, "N_parent", "the parent's count N0 e^(-lam_P t)", count,
-                                  {"give a larger N0, a shorter time or a longer parent half-life",
-                                   {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}}));
+                                  "give a larger N0, a shorter time or a longer parent half-life"));
         // The activity lam_P N0 e^(-lam_P t) grows with a larger N0 and a shorter time, and with a shorter
         // parent half-life while lam_P t < 1 (at t = 0 always), a longer one beyond.
         const PyValue lam_P_t = TRY(op_mul(lam_P, t));
-        const SizeAdvice livelier =
-            !value_truthy(lam_P_t) ? SizeAdvice{"give a larger N0 or a shorter parent half-life",
-                                                {{{"N0", Toward::Larger}, {"T_half_P", Toward::Smaller}}}}
+        const std::string_view livelier =
+            !value_truthy(lam_P_t) ? "give a larger N0 or a shorter parent half-life"
             : TRY(op_lt(lam_P_t, PyValue::integer(1)))
-                ? SizeAdvice{"give a larger N0, a shorter time or a shorter parent half-life",
-                             {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Smaller}}}}
-                : SizeAdvice{"give a larger N0, a shorter time or a longer parent half-life",
-                             {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half_P", Toward::Larger}}}};
+                ? "give a larger N0, a shorter time or a shorter parent half-life"
+                : "give a larger N0, a shorter time or a longer parent half-life";
         if (TRY(below_normal(A_P)))
             A_parent = TRY(shown_as_zero(run, "A_parent", "the parent's activity in 1/s",
                                          count + TRY(log10_size(lam_P)), livelier));

@@ -15,8 +15,7 @@ using namespace vorn;
 namespace {
 
 constexpr const char* kLongestHalfLife = "the half-life must be at most 3.1e307 s";
-constexpr SizeAdvice kShorterTime{"give a shorter time or a longer half-life",
-                                  {{{"t", Toward::Smaller}, {"T_half", Toward::Larger}}}};
+constexpr std::string_view kShorterTime = "give a shorter time or a longer half-life";
 
 // 2^-1022, the smallest normal double: the fraction left leaves the normal doubles past this many
 // half-lives.
@@ -37,8 +36,8 @@ Result<PyValue> decay_constant(const PyValue& T) {
 Result<double> fraction_size(const PyValue& half_lives) { return -TRY(value_to_f64(half_lives)) * std::log10(2.0); }
 
 // The refusal of the fraction left, the output these capabilities are asked for, past 1022 half-lives.
-Result<PyValue> refuse_decayed(RunContext& run, const PyValue& half_lives, const SizeAdvice& advice) {
-    return too_small_error(run, "the fraction left 2^(-t/T_half)", TRY(fraction_size(half_lives)), advice);
+Result<PyValue> refuse_decayed(const PyValue& half_lives, std::string_view advice) {
+    return too_small_error("the fraction left 2^(-t/T_half)", TRY(fraction_size(half_lives)), advice);
 }
 
 }  // namespace
@@ -61,8 +60,7 @@ Result<PyValue> compute_radioactive_decay_law(RunContext& run, PyValue T_half, P
     // An initial activity beyond the doubles is left out, and so is the activity where the time has not
     // brought it back: neither is needed for the fraction or the count.
     if (TRY(is_infinite(A0))) {
-        const SizeAdvice fewer{"give a smaller N0 or a longer half-life",
-                               {{{"N0", Toward::Smaller}, {"T_half", Toward::Larger}}}};
+        const std::string_view fewer = "give a smaller N0 or a longer half-life";
         const double A0_size = TRY(log10_size(N0)) + TRY(log10_size(lam));
         if (!TRY(is_infinite(half_lives)) && !TRY(op_lt(PyValue::floating(kMostHalfLives), half_lives))) {
             const Factor activity[] = {{lam}, {N0}, {frac}};
@@ -75,20 +73,18 @@ Result<PyValue> compute_radioactive_decay_law(RunContext& run, PyValue T_half, P
     // Decayed as far as the normal doubles go: past 1022 half-lives the fraction itself, a time beyond the
     // doubles in half-lives among them.
     if (TRY(op_lt(PyValue::floating(kMostHalfLives), half_lives)))
-        return refuse_decayed(run, half_lives, kShorterTime);
+        return refuse_decayed(half_lives, kShorterTime);
     // A small N0 or a long half-life takes the counts and activities, none of them 0, below the normal
     // doubles: each is shown as 0 for its size.
     PyValue N_shown = N, A0_shown = A0, A_shown = A;
     if (TRY(below_normal(N)) || TRY(below_normal(A0)) || TRY(below_normal(A))) {
         const double N_size = TRY(fraction_size(half_lives)) + TRY(log10_size(N0));
         const double A0_size = TRY(log10_size(N0)) + TRY(log10_size(lam));
-        const SizeAdvice larger_initial{"give a larger N0 or a shorter half-life",
-                                        {{{"N0", Toward::Larger}, {"T_half", Toward::Smaller}}}};
+        const std::string_view larger_initial = "give a larger N0 or a shorter half-life";
         if (TRY(below_normal(N)))
             N_shown =
                 TRY(shown_as_zero(run, "N", "the number of nuclei left N", N_size,
-                                  {"give a larger N0, a shorter time or a longer half-life",
-                                   {{{"N0", Toward::Larger}, {"t", Toward::Smaller}, {"T_half", Toward::Larger}}}}));
+                                  "give a larger N0, a shorter time or a longer half-life"));
         if (TRY(below_normal(A0)))
             A0_shown = TRY(shown_as_zero(run, "A0", "the initial activity A0 in 1/s", A0_size, larger_initial));
         // A shorter time helps the activity only where the initial activity is itself a normal double.
@@ -96,8 +92,7 @@ Result<PyValue> compute_radioactive_decay_law(RunContext& run, PyValue T_half, P
             A_shown = TRY(shown_as_zero(run, "A", "the activity A in 1/s", N_size + TRY(log10_size(lam)),
                                         TRY(below_normal(A0))
                                             ? larger_initial
-                                            : SizeAdvice{"give a larger N0 or a shorter time",
-                                                         {{{"N0", Toward::Larger}, {"t", Toward::Smaller}}}}));
+                                            : "give a larger N0 or a shorter time"));
     }
     if (TRY(is_infinite(half_lives)))
         return value_error("the time is too long for this half-life: t/T_half must stay below 1.8e308");
@@ -106,7 +101,7 @@ Result<PyValue> compute_radioactive_decay_law(RunContext& run, PyValue T_half, P
     if (value_truthy(t) && TRY(below_normal(half_lives)))
         half_lives_shown = TRY(shown_as_zero(
             run, "half_lives", "the number of half-lives t/T_half", TRY(log10_size(t)) - TRY(log10_size(T_half)),
-            {"give a longer time or a shorter half-life", {{{"t", Toward::Larger}, {"T_half", Toward::Smaller}}}}));
+            "give a longer time or a shorter half-life"));
     return finish_outputs(make_dict({{str("N"), N_shown},
                                      {str("fraction"), frac},
                                      {str("decay_constant"), lam},
@@ -154,12 +149,12 @@ Result<PyValue> compute_nuclide_decay(RunContext& run, PyValue nuclide, PyValue 
     // for all but the shortest lives, a little earlier the activity, shown as 0 for its size.
     const PyValue half_lives = TRY(op_div(t, T));
     if (TRY(op_lt(PyValue::floating(kMostHalfLives), half_lives)))
-        return refuse_decayed(run, half_lives, {"give a shorter time", {{{"t", Toward::Smaller}}}});
+        return refuse_decayed(half_lives, "give a shorter time");
     PyValue activity_shown = activity;
     if (TRY(below_normal(activity)))
         activity_shown = TRY(shown_as_zero(run, "specific_activity_per_atom", "the activity per atom in 1/s",
                                            TRY(fraction_size(half_lives)) + TRY(log10_size(lam)),
-                                           {"give a shorter time", {{{"t", Toward::Smaller}}}}));
+                                           "give a shorter time"));
     return finish_outputs(make_dict({{str("fraction"), fraction},
                                      {str("half_life"), T},
                                      {str("half_life_years"), years},

@@ -37,7 +37,7 @@ Result<PyValue> compute_nuclear_reaction_threshold(RunContext& run, PyValue m_a,
         if (TRY(is_infinite(K)))
             K = TRY(left_out(run, "K_threshold_MeV", "the threshold -Q (m_a + m_X + m_Y + m_b)/(2 m_X) in MeV",
                              TRY(log10_size(minus_Q)) + TRY(log10_size(energies)) - TRY(log10_size(denominator)),
-                             {"give a heavier target", {{{"m_X", Toward::Larger}}}}));
+                             "give a heavier target"));
     }
     const PyValue endothermic = str(TRY(op_lt(Q, zero)) ? "yes" : "no");
     return finish_outputs(

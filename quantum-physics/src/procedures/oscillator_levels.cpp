@@ -37,8 +37,7 @@ Result<PyValue> compute_harmonic_oscillator_levels(RunContext& run, PyValue m, P
     // takes it, and then the amplitude, below the normal doubles, where each is shown as 0 for its size.
     if (TRY(below_normal(dx))) {
         const double x0_size = (TRY(log10_size(TRY(const_hbar()))) - TRY(log10_size(m)) - TRY(log10_size(omega))) / 2;
-        const SizeAdvice softer{"give a lighter mass or a lower angular frequency",
-                                {{{"m", Toward::Smaller}, {"omega", Toward::Smaller}}}};
+        const std::string_view softer = "give a lighter mass or a lower angular frequency";
         dx = TRY(shown_as_zero(run, "dx", "the position spread sqrt((n + 1/2) hbar/(m omega)) in m",
                                x0_size + TRY(log10_size(TRY(op_add(n, half)))) / 2, softer));
         if (TRY(below_normal(amplitude)))

@@ -10,7 +10,7 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_two_body_decay(RunContext& run, PyValue M, PyValue m1, PyValue m2, PyValue unit) {
+Result<PyValue> compute_two_body_decay(RunContext&, PyValue M, PyValue m1, PyValue m2, PyValue unit) {
     // Masses in u become MeV before anything is tested, so every test and output is in MeV.
     const PyValue scale = value_eq(unit, str("u")) ? TRY(const_u_mev()) : PyValue::floating(1.0);
     M = TRY(op_mul(M, scale));
@@ -55,9 +55,8 @@ Result<PyValue> compute_two_body_decay(RunContext& run, PyValue M, PyValue m1, P
         const double size = value_truthy(p) ? 2 * TRY(log10_size(p)) -
                                                   TRY(log10_size(TRY(op_add(TRY(math_hypot(p, m1)), m1))))
                                             : -std::numeric_limits<double>::infinity();
-        return too_small_error(run, "the kinetic energy K1 = p^2/(E1 + m1) in MeV", size,
-                               {"give a heavier parent or lighter products",
-                                {{{"M", Toward::Larger}, {"m1", Toward::Smaller}}}});
+        return too_small_error("the kinetic energy K1 = p^2/(E1 + m1) in MeV", size,
+                               "give a heavier parent or lighter products");
     }
     const PyValue E1 = TRY(math_hypot(p, m1));
     const PyValue E2 = TRY(math_hypot(p, m2));

@@ -163,20 +163,18 @@ Result<PyValue> compute_coherent_state_photon_statistics(RunContext& run, PyValu
     if (!value_eq(alpha, zero)) {
         if (TRY(below_normal(P))) {
             // P_n grows as |alpha|^2 nears n from either side.
-            const Toward toward = TRY(op_lt(mean, n)) ? Toward::Larger : Toward::Smaller;
             P = TRY(shown_as_zero(run, "P_n", "the probability P_n", -TRY(log10_of_exp_minus(log_P_n)),
-                                  {"give |alpha|^2 nearer n", {{{"alpha", toward}}}}));
+                                  "give |alpha|^2 nearer n"));
         }
         if (TRY(below_normal(mean))) {
             const double size = 2 * TRY(log10_size(alpha));
-            const SizeAdvice larger{"give a larger |alpha|", {{{"alpha", Toward::Larger}}}};
+            const std::string_view larger = "give a larger |alpha|";
             variance = TRY(shown_as_zero(run, "variance", "the variance |alpha|^2", size, larger));
             mean_shown = TRY(shown_as_zero(run, "mean_n", "the mean photon number |alpha|^2", size, larger));
         }
         if (TRY(below_normal(P_0)))
             P_0 = TRY(shown_as_zero(run, "P_0", "the vacuum probability P_0 = e^(-|alpha|^2)",
-                                    TRY(log10_of_exp_minus(mean)),
-                                    {"give a smaller |alpha|", {{{"alpha", Toward::Smaller}}}}));
+                                    TRY(log10_of_exp_minus(mean)), "give a smaller |alpha|"));
     }
     return finish_outputs(
         make_dict({{str("P_n"), P}, {str("mean_n"), mean_shown}, {str("variance"), variance}, {str("P_0"), P_0}}));
@@ -237,12 +235,11 @@ Result<PyValue> compute_compton_scattering(RunContext& run, PyValue lam, PyValue
         const double shift_size = TRY(log10_size(shift_scale)) + sine_squared;
         if (TRY(below_normal(shift_pm)))
             shift_pm = TRY(shown_as_zero(run, "shift_pm", "the wavelength shift in pm", shift_size,
-                                         {"give a larger angle", {{{"theta", Toward::Larger}}}}));
+                                         "give a larger angle"));
         if (TRY(below_normal(K_keV))) {
             const double size = shift_size + TRY(log10_size(E_in_keV)) - TRY(log10_size(lambda_prime)) - 12;
             K_keV = TRY(shown_as_zero(run, "K_electron_keV", "the electron's recoil energy in keV", size,
-                                      {"give a larger angle or a shorter wavelength",
-                                       {{{"theta", Toward::Larger}, {"lam", Toward::Smaller}}}}));
+                                      "give a larger angle or a shorter wavelength"));
         }
     }
     return finish_outputs(make_dict({{str("lambda_prime"), lambda_prime},

@@ -106,7 +106,7 @@ constexpr const char* kOutsideRange =
 
 }  // namespace
 
-Result<PyValue> compute_fermi_gas_chemical_potential(RunContext& run, PyValue n, PyValue T, PyValue m) {
+Result<PyValue> compute_fermi_gas_chemical_potential(RunContext&, PyValue n, PyValue T, PyValue m) {
     const PyValue zero = PyValue::integer(0), one = PyValue::integer(1), two = PyValue::integer(2),
                   three = PyValue::integer(3), pi = PyValue::floating(kPi);
     if (TRY(op_le(n, zero)) || TRY(op_le(T, zero)) || TRY(op_le(m, zero)))
@@ -190,11 +190,10 @@ Result<PyValue> compute_fermi_gas_chemical_potential(RunContext& run, PyValue n,
     // mu/E_F and k_B T/E_F divide by E_F: below the normal doubles it has lost its digits, and it reaches 0
     // for a heavy enough particle while eta is still in range.
     if (TRY(op_lt(E_F, PyValue::floating(kSmallestNormal))))
-        return too_small_error(run, "the Fermi energy E_F in J",
+        return too_small_error("the Fermi energy E_F in J",
                                2 * TRY(log10_size(TRY(const_hbar()))) + 2 * TRY(log10_size(k_F_cubed)) / 3 -
                                    TRY(log10_size(TRY(op_mul(two, m)))),
-                               {"give a higher density or a lighter particle",
-                                {{{"n", Toward::Larger}, {"m", Toward::Smaller}}}});
+                               "give a higher density or a lighter particle");
 
     const PyValue mu = TRY(op_mul(TRY(op_mul(eta, TRY(const_k_b()))), T));
     // Each value before the Dict: an error must not leave a half-built initialiser list behind.

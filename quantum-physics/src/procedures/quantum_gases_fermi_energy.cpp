@@ -87,8 +87,7 @@ Result<PyValue> compute_fermi_energy_metal(RunContext& run, PyValue rho, PyValue
             const FermiScales s = TRY(fermi_scales(TRY(op_mul(pair[0], PyValue::floating(1e50))),
                                                    TRY(op_mul(pair[1], PyValue::floating(1e100)))));
             const PyValue left = TRY(left_out(run, "n", "the electron density z rho N_A/M in m^-3", density.log10_size,
-                                              {"give a lower mass density or a larger molar mass",
-                                               {{{"rho", Toward::Smaller}, {"M", Toward::Larger}}}}));
+                                              "give a lower mass density or a larger molar mass"));
             return finish_outputs(
                 make_dict({{str("n"), left}, {str("E_F_eV"), s.E_F_eV}, {str("T_F"), s.T_F}, {str("v_F"), s.v_F}}));
         }
@@ -103,8 +102,7 @@ Result<PyValue> compute_fermi_energy_metal(RunContext& run, PyValue rho, PyValue
         E_F = TRY(op_mul(pair[1], PyValue::floating(1e-100)));
         const double size = TRY(log10_size(atoms)) - TRY(log10_size(M));
         n = TRY(shown_as_zero(run, "n", "the electron density z rho N_A/M in m^-3", size,
-                              {"give a higher mass density or a smaller molar mass",
-                               {{{"rho", Toward::Larger}, {"M", Toward::Smaller}}}}));
+                              "give a higher mass density or a smaller molar mass"));
     } else {
         const ValueVec pair = TRY(value_iterate(TRY(fermi_energy_from_density(n))));
         k_F = pair[0];

@@ -11,18 +11,9 @@ using namespace vorn;
 
 namespace {
 
-// The way the size of x must go for its value to rise (up) or fall.
-Result<Toward> way(const PyValue& x, bool up) {
-    return up == TRY(op_le(PyValue::integer(0), x)) ? Toward::Larger : Toward::Smaller;
-}
-
-// The advice where an occupation has left the normal doubles: E and mu nearer each other (E down and mu up
-// for an occupation beyond E > mu, the other way for a vacancy), or a higher temperature.
-Result<SizeAdvice> closer_advice(const PyValue& E, const PyValue& mu, bool E_above_mu) {
-    const Toward E_way = TRY(way(E, !E_above_mu)), mu_way = TRY(way(mu, E_above_mu));
-    return SizeAdvice{"give an energy closer to the chemical potential or a higher temperature",
-                      {{{"E", E_way}, {"mu", mu_way}, {"T", Toward::Larger}}}};
-}
+// The advice where an occupation has left the normal doubles: E and mu nearer each other, or a higher
+// temperature.
+constexpr std::string_view kCloser = "give an energy closer to the chemical potential or a higher temperature";
 
 }  // namespace
 
@@ -37,10 +28,8 @@ Result<PyValue> compute_fermi_dirac_occupation(RunContext& run, PyValue E, PyVal
     PyValue x_shown = x;
     if (value_truthy(difference) && TRY(below_normal(x))) {
         const double size = TRY(log10_size(difference)) - TRY(log10_size(TRY(const_k_b()))) - TRY(log10_size(T));
-        const Toward E_way = TRY(way(E, TRY(op_lt(PyValue::integer(0), difference))));
         x_shown = TRY(shown_as_zero(run, "x", "the exponent (E - mu)/(k_B T)", size,
-                                    {"give an energy further from the chemical potential or a lower temperature",
-                                     {{{"E", E_way}, {"T", Toward::Smaller}}}}));
+                                    "give an energy further from the chemical potential or a lower temperature"));
     }
     // The smaller of f and 1 - f is e^-|x| to far below a double's precision once e^-|x| is below 1: it
     // leaves the normal doubles exactly where e^-|x| does, tested on |x| before the exponential. The
@@ -49,11 +38,11 @@ Result<PyValue> compute_fermi_dirac_occupation(RunContext& run, PyValue E, PyVal
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), TRY(builtin_abs(x))))) {
         const bool above = TRY(op_lt(PyValue::integer(0), x));
         const double size = TRY(log10_of_exp_minus(TRY(builtin_abs(x))));
-        if (above) return too_small_error(run, "the occupation f = 1/(e^x + 1)", size, TRY(closer_advice(E, mu, true)));
+        if (above) return too_small_error("the occupation f = 1/(e^x + 1)", size, kCloser);
         if (TRY(is_infinite(x)))
             return value_error("the exponent is too large for these numbers: (mu - E)/(k_B T) must stay below 1.8e308");
         const PyValue vacancy = TRY(shown_as_zero(run, "one_minus_f", "the vacancy 1 - f = 1/(e^-x + 1)", size,
-                                                  TRY(closer_advice(E, mu, false))));
+                                                  kCloser));
         return finish_outputs(make_dict({{str("f"), PyValue::floating(1.0)}, {str("one_minus_f"), vacancy}, {str("x"), x}}));
     }
     // exp only of -|x|: f and 1 - f each from its own quotient, so a vacancy far below the spacing of
@@ -83,8 +72,7 @@ Result<PyValue> compute_bose_einstein_occupation(RunContext& run, PyValue E, PyV
     // n and its classical limit e^-x are one number once x is large, and leave the normal doubles together
     // (an x beyond the doubles too).
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), x)))
-        return too_small_error(run, "the occupation n = 1/(e^x - 1)", TRY(log10_of_exp_minus(x)),
-                               TRY(closer_advice(E, mu, true)));
+        return too_small_error("the occupation n = 1/(e^x - 1)", TRY(log10_of_exp_minus(x)), kCloser);
     // Below the normal doubles x keeps a digit or two, or none: n = 1/x - 1/2 + ... is 1/x to the doubles'
     // precision, formed from the difference itself, and x is shown as 0 for its size. n leaves the doubles
     // where x falls below 1/1.8e308.
@@ -95,11 +83,9 @@ Result<PyValue> compute_bose_einstein_occupation(RunContext& run, PyValue E, PyV
         if (TRY(is_infinite(n)))
             return value_error("the occupation is too large for these numbers: (E - mu)/(k_B T) must be at least 5.6e-309");
         const double size = TRY(log10_size(difference)) - TRY(log10_size(k_b)) - TRY(log10_size(T));
-        const Toward E_way = TRY(way(E, true));
         const PyValue x_shown =
             TRY(shown_as_zero(run, "x", "the exponent (E - mu)/(k_B T)", size,
-                              {"give an energy further from the chemical potential or a lower temperature",
-                               {{{"E", E_way}, {"T", Toward::Smaller}}}}));
+                              "give an energy further from the chemical potential or a lower temperature"));
         return finish_outputs(
             make_dict({{str("n"), n}, {str("x"), x_shown}, {str("classical_limit"), PyValue::floating(1.0)}}));
     }

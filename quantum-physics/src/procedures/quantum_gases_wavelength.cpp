@@ -54,7 +54,7 @@ Result<PyValue> compute_thermal_de_broglie_wavelength(RunContext& run, PyValue m
     return finish_outputs(make_dict({{str("lambda_th"), lam}, {str("lambda_th_nm"), lambda_nm}, {str("n_Q"), n_Q}}));
 }
 
-Result<PyValue> compute_bec_critical_temperature(RunContext& run, PyValue n, PyValue m) {
+Result<PyValue> compute_bec_critical_temperature(RunContext&, PyValue n, PyValue m) {
     const PyValue zero = PyValue::integer(0), two = PyValue::integer(2), three = PyValue::integer(3);
     if (TRY(op_le(n, zero)) || TRY(op_le(m, zero))) return value_error("the density and the mass must be positive");
 
@@ -76,9 +76,8 @@ Result<PyValue> compute_bec_critical_temperature(RunContext& run, PyValue n, PyV
     if (TRY(below_normal(T_c))) {
         const double size = TRY(log10_size(c)) - TRY(log10_size(m)) - TRY(log10_size(TRY(const_k_b()))) +
                             2 * (TRY(log10_size(n)) - TRY(log10_size(TRY(const_zeta_3_2())))) / 3;
-        return too_small_error(run, "the condensation temperature T_c in K", size,
-                               {"give a higher density or a lighter particle",
-                                {{{"n", Toward::Larger}, {"m", Toward::Smaller}}}});
+        return too_small_error("the condensation temperature T_c in K", size,
+                               "give a higher density or a lighter particle");
     }
     // lambda at T_c from n lambda^3 = zeta(3/2) alone; n lambda^3 is the constant itself, not a product.
     const PyValue lambda_c =

@@ -93,9 +93,7 @@ Result<PyValue> compute_qubit_state_bloch(RunContext& run, PyValue a_re, PyValue
             return std::max(TRY(log10_size(re)), TRY(log10_size(im)));
         };
         const double size = TRY(larger(b_re, b_im)) - TRY(larger(a_re, a_im)) + TRY(log10_size(two));
-        theta_shown = TRY(shown_as_zero(run, "theta", "the polar angle theta", size,
-                                        {"give amplitudes closer in size",
-                                         {{{"b_re", Toward::Larger}, {"a_re", Toward::Smaller}}}}));
+        theta_shown = TRY(shown_as_zero(run, "theta", "the polar angle theta", size, "give amplitudes closer in size"));
     }
 
     // At a pole the azimuth means nothing and is reported as 0; the floor remainder puts the phase

@@ -63,7 +63,7 @@ Result<PyValue> compute_rabi_oscillation(RunContext& run, PyValue Omega, PyValue
     if (TRY(is_infinite(W)))
         W = TRY(left_out(
             run, "W", "the generalised Rabi frequency sqrt(Omega^2 + Delta^2) in rad/s", W_size,
-            {"give a smaller Rabi frequency or detuning", {{{"Omega", Toward::Smaller}, {"Delta", Toward::Smaller}}}}));
+            "give a smaller Rabi frequency or detuning"));
     PyValue P_max = TRY(op_pow(TRY(op_div(TRY(op_div(Omega, two)), half_W)), two));
     const PyValue half_turn = TRY(op_mul(half_W, t));
     const PyValue P_excited =
@@ -78,8 +78,7 @@ Result<PyValue> compute_rabi_oscillation(RunContext& run, PyValue Omega, PyValue
     if (TRY(below_normal(P_max)))
         P_max =
             TRY(shown_as_zero(run, "P_max", "the largest excitation Omega^2/W^2", 2 * (TRY(log10_size(Omega)) - W_size),
-                              {"give a larger Rabi frequency or a smaller detuning",
-                               {{{"Omega", Toward::Larger}, {"Delta", Toward::Smaller}}}}));
+                              "give a larger Rabi frequency or a smaller detuning"));
 
     return finish_outputs(DictItems(4)
                               .add(str("P_excited"), TRY(snap_to_zero(P_excited)))

@@ -13,7 +13,7 @@ using namespace vorn;
 
 namespace {
 
-constexpr SizeAdvice kHigherSpeed{"give a higher speed", {{{"v", Toward::Larger}}}};
+constexpr std::string_view kHigherSpeed = "give a higher speed";
 
 }  // namespace
 
@@ -46,8 +46,7 @@ Result<PyValue> compute_time_dilation(RunContext& run, PyValue t0, PyValue v) {
     if (value_truthy(beta.value) && TRY(below_normal(difference)))
         difference = TRY(shown_as_zero(run, "difference", "the difference t - t0 = (gamma - 1) t0 in s",
                                        TRY(gamma_minus_one_times_size(beta, t0)),
-                                       {"give a higher speed or a longer proper time",
-                                        {{{"v", Toward::Larger}, {"t0", Toward::Larger}}}}));
+                                       "give a higher speed or a longer proper time"));
     return finish_outputs(DictItems(3).add(str("t"), t).add(str("gamma"), gamma).add(str("difference"), difference).dict());
 }
 
@@ -59,9 +58,9 @@ Result<PyValue> compute_length_contraction(RunContext& run, PyValue L0, PyValue 
     // s falls to 2.1e-154 next to c: a product below the normal doubles would show a length it does not
     // hold, or 0. A plain comparison, which a NaN proper length passes.
     if (TRY(op_lt(L, PyValue::floating(kSmallestNormal))))
-        return too_small_error(
-            run, "the contracted length L0 sqrt(1 - v^2/c^2) in m", TRY(log10_size(L0)) + TRY(log10_size(s)),
-            {"give a longer proper length or a lower speed", {{{"L0", Toward::Larger}, {"v", Toward::Smaller}}}});
+        return too_small_error("the contracted length L0 sqrt(1 - v^2/c^2) in m",
+                               TRY(log10_size(L0)) + TRY(log10_size(s)),
+                               "give a longer proper length or a lower speed");
     // L0 - L = L0 (1 - s) = (L0 (gamma - 1)) s, without the cancellation of the difference; L0 ((gamma - 1) s)
     // where L0 (gamma - 1) passes the largest double, as 1 - s is below 1.
     const PyValue gamma_minus_1 = TRY(gamma_minus_one_from_beta(beta));
@@ -77,8 +76,7 @@ Result<PyValue> compute_length_contraction(RunContext& run, PyValue L0, PyValue 
         if (TRY(below_normal(shortening))) {
             const double size = 2 * TRY(log10_size(beta.value)) + TRY(log10_size(L0)) - TRY(log10_size(one_plus_s));
             shortening = TRY(shown_as_zero(run, "shortening", "the shortening L0 - L in m", size,
-                                           {"give a higher speed or a longer proper length",
-                                            {{{"v", Toward::Larger}, {"L0", Toward::Larger}}}}));
+                                           "give a higher speed or a longer proper length"));
         }
     }
     return finish_outputs(DictItems(3).add(str("L"), L)

@@ -12,8 +12,7 @@ using namespace vorn;
 namespace {
 
 constexpr const char* kMassMessage = "the mass must be positive";
-constexpr SizeAdvice kFasterOrHeavier{"give a higher speed or a larger mass",
-                                      {{{"v", Toward::Larger}, {"m", Toward::Larger}}}};
+constexpr std::string_view kFasterOrHeavier = "give a higher speed or a larger mass";
 
 // The largest energy whose value in MeV is still a double: about 2.88e295 J.
 constexpr double kLargestEnergyInMeV = 2.88e295;
@@ -105,7 +104,7 @@ Result<PyValue> compute_relativistic_energy_from_momentum(RunContext& run, PyVal
     if (TRY(is_infinite(gamma)))
         gamma = TRY(
             left_out(run, "gamma", "gamma = E/(m c^2)", TRY(log10_size(E)) - TRY(log10_size(mc2)),
-                     {"give a smaller momentum or a larger mass", {{{"p", Toward::Smaller}, {"m", Toward::Larger}}}}));
+                     "give a smaller momentum or a larger mass"));
     PyValue K = TRY(square_over(pc, TRY(op_add(E, mc2))));
     PyValue beta = TRY(op_div(pc, E));
     const PyValue MeV = TRY(const_mev());
@@ -118,8 +117,7 @@ Result<PyValue> compute_relativistic_energy_from_momentum(RunContext& run, PyVal
         const double pc_size = TRY(log10_size(pc));
         const double K_size = 2 * pc_size - TRY(log10_size(TRY(op_add(E, mc2))));
         const double beta_size = pc_size - TRY(log10_size(E));
-        const SizeAdvice faster{"give a larger momentum or a smaller mass",
-                                {{{"p", Toward::Larger}, {"m", Toward::Smaller}}}};
+        const std::string_view faster = "give a larger momentum or a smaller mass";
         if (TRY(below_normal(K))) {
             K_MeV = TRY(op_mul(pc, TRY(op_div(TRY(op_div(pc, TRY(op_add(E, mc2)))), MeV))));
             K = TRY(shown_as_zero(run, "K", "the kinetic energy K in J", K_size, faster));
@@ -174,9 +172,8 @@ Result<PyValue> compute_relativistic_speed_from_kinetic_energy(RunContext& run, 
         const PyValue beta = TRY(op_div(pc, total));
         // 0 only at rest: for a tiny K on a heavy body beta, about sqrt(2 K/(m c^2)), leaves the normal doubles.
         if (value_truthy(K) && TRY(below_normal(beta)))
-            return too_small_error(
-                run, "beta = pc/(K + m c^2)", TRY(log10_size(pc)) - TRY(log10_size(total)),
-                {"give a larger kinetic energy or a smaller mass", {{{"K", Toward::Larger}, {"m", Toward::Smaller}}}});
+            return too_small_error("beta = pc/(K + m c^2)", TRY(log10_size(pc)) - TRY(log10_size(total)),
+                                   "give a larger kinetic energy or a smaller mass");
         const PyValue p =
             TRY(product_output(run, "p", "the momentum pc/c in kg m/s", TRY(op_div(pc, c)), {{pc, 1, "K"}, {c, -1}}));
         const PyValue pc_MeV = TRY(
@@ -211,14 +208,11 @@ Result<PyValue> compute_relativistic_speed_from_kinetic_energy(RunContext& run, 
         beta_gamma = PyValue::floating(NAN);  // beyond the doubles: the momentum from m, c and r below
     }
     if (TRY(below_normal(beta)))
-        return too_small_error(
-            run, "beta = pc/(K + m c^2)", beta_size,
-            {"give a larger kinetic energy or a smaller mass", {{{"K", Toward::Larger}, {"m", Toward::Smaller}}}});
+        return too_small_error("beta = pc/(K + m c^2)", beta_size, "give a larger kinetic energy or a smaller mass");
     const PyValue gamma_shown = std::isfinite(r.value)
                                     ? TRY(op_add(PyValue::integer(1), PyValue::floating(r.value)))
                                     : TRY(left_out(run, "gamma", "gamma = 1 + K/(m c^2)", r.log10_size,
-                                                   {"give a smaller kinetic energy or a larger mass",
-                                                    {{{"K", Toward::Smaller}, {"m", Toward::Larger}}}}));
+                                                   "give a smaller kinetic energy or a larger mass"));
     // m c beta gamma, or where beta gamma is beyond the doubles (r enormous, beta gamma about r)
     // m c r = K/c.
     const bool huge = !TRY(is_finite(beta_gamma));

@@ -71,13 +71,11 @@ Result<PyValue> compute_fixed_target_cm_energy(RunContext& run, PyValue m1, PyVa
             available_shown = TRY(shown_as_zero(run, 
                 "available", "the energy available sqrt(s) - m1 - m2 in GeV",
                 TRY(log10_size(TRY(op_mul(PyValue::integer(2), TRY(op_sub(E1, m1)))))) + TRY(log10_size(m2)) -
-                    TRY(log10_size(total)),
-                {"give a higher beam energy", {{{"E1", Toward::Larger}}}}));
+                    TRY(log10_size(total)), "give a higher beam energy"));
         if (TRY(below_normal(beta_cm)))
             beta_cm_shown = TRY(shown_as_zero(run, "beta_cm", "beta_cm",
                                               TRY(log10_size(p1)) - TRY(log10_size(TRY(op_add(E1, m2)))),
-                                              {"give a higher beam energy or a lighter target",
-                                               {{{"E1", Toward::Larger}, {"m2", Toward::Smaller}}}}));
+                                              "give a higher beam energy or a lighter target"));
     }
     return finish_outputs(make_dict({{str("sqrt_s"), sqrt_s},
                                      {str("available"), available_shown},

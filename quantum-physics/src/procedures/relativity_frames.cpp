@@ -63,9 +63,8 @@ Result<PyValue> compute_relativistic_doppler(RunContext& run, PyValue f, PyValue
         return value_error("the observed frequency must stay below 1.8e308 Hz: give a lower source frequency or a "
                            "lower speed");
     if (TRY(op_lt(f_obs, PyValue::floating(kSmallestNormal))))
-        return too_small_error(run, "the observed frequency f_obs in Hz", TRY(log10_size(f)) + TRY(log10_size(ratio)),
-                               {"give a higher source frequency or a lower speed",
-                                {{{"f", Toward::Larger}, {"v", Toward::Smaller}}}});
+        return too_small_error("the observed frequency f_obs in Hz", TRY(log10_size(f)) + TRY(log10_size(ratio)),
+                               "give a higher source frequency or a lower speed");
     // z = f/f_obs - 1: positive for a redshift. At low speeds 1/ratio is next to 1 and the difference keeps
     // only the digits of its rounding, and none below beta of about 1e-16: there z is (1/ratio^2 - 1) over
     // (1/ratio + 1), the first difference formed exactly as 2 beta/(1 - beta) receding and -2 beta/(1 + beta)
@@ -78,15 +77,14 @@ Result<PyValue> compute_relativistic_doppler(RunContext& run, PyValue f, PyValue
                                                      : TRY(op_div(twice_beta, difference));
         z = TRY(op_div(square_minus_one, TRY(op_add(inverse, one))));
         if (value_truthy(beta.value) && TRY(below_normal(z)))
-            z = TRY(shown_as_zero(run, "z", "the redshift z", TRY(log10_size(beta.value)),
-                                  {"give a higher speed", {{{"v", Toward::Larger}}}}));
+            z = TRY(shown_as_zero(run, "z", "the redshift z", TRY(log10_size(beta.value)), "give a higher speed"));
     } else {
         z = TRY(op_sub(inverse, one));
     }
     return finish_outputs(DictItems(3).add(str("f_obs"), f_obs).add(str("ratio"), ratio).add(str("z"), z).dict());
 }
 
-Result<PyValue> compute_relativistic_aberration(RunContext& run, PyValue theta, PyValue v) {
+Result<PyValue> compute_relativistic_aberration(RunContext&, PyValue theta, PyValue v) {
     // Tested in radians on [0, pi]; the user reads degrees.
     bool in_range = TRY(op_le(PyValue::integer(0), theta));
     if (in_range) in_range = TRY(op_le(theta, PyValue::floating(3.141592653589793)));
@@ -111,8 +109,8 @@ Result<PyValue> compute_relativistic_aberration(RunContext& run, PyValue theta, 
     const PyValue theta_prime = TRY(math_atan2(sin_t, kx));
     // 0 only for theta = 0: a smaller angle leaves it below the normal doubles, about sin(theta)/kx there.
     if (value_truthy(theta) && TRY(below_normal(theta_prime)))
-        return too_small_error(run, "the angle theta' in rad", TRY(log10_size(sin_t)) - TRY(log10_size(kx)),
-                               {"give a larger angle", {{{"theta", Toward::Larger}}}});
+        return too_small_error("the angle theta' in rad", TRY(log10_size(sin_t)) - TRY(log10_size(kx)),
+                               "give a larger angle");
     return finish_outputs(DictItems(3).add(str("theta_prime"), theta_prime)
                                       .add(str("theta_prime_deg"), TRY(call_math_function("degrees", theta_prime)))
                                       .add(str("doppler_factor"), e)

@@ -9,7 +9,7 @@ namespace quantum_physics {
 
 using namespace vorn;
 
-Result<PyValue> compute_spacetime_interval(RunContext& run, PyValue dt, PyValue dx) {
+Result<PyValue> compute_spacetime_interval(RunContext&, PyValue dt, PyValue dx) {
     const PyValue zero = PyValue::integer(0);
     bool distinct = TRY(is_finite(dt));
     if (distinct) distinct = TRY(is_finite(dx));
@@ -33,8 +33,8 @@ Result<PyValue> compute_spacetime_interval(RunContext& run, PyValue dt, PyValue 
             {{str("s2"), none}, {str("nature"), str("lightlike")}, {str("tau"), none}, {str("proper_length"), none}}));
     // Off the light cone s2 is not 0: events that close take it below the normal doubles.
     if (TRY(below_normal(s2)))
-        return too_small_error(run, "the interval s^2 in m^2", TRY(log10_size(difference)) + TRY(log10_size(sum)),
-                               {"give events further apart", {{{"dt", Toward::Larger}}}});
+        return too_small_error("the interval s^2 in m^2", TRY(log10_size(difference)) + TRY(log10_size(sum)),
+                               "give events further apart");
     if (TRY(op_lt(zero, s2))) {
         const PyValue tau = TRY(op_div(TRY(call_math_function("sqrt", s2)), TRY(const_c())));
         return finish_outputs(make_dict(

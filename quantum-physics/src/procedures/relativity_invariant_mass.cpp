@@ -65,8 +65,7 @@ Result<PyValue> compute_invariant_mass(RunContext& run, PyValue E1, PyValue p1, 
     PyValue beta_cm = TRY(op_div(Pn, E));
     if (value_truthy(Pn) && TRY(below_normal(beta_cm)))
         beta_cm = TRY(shown_as_zero(run, "beta_cm", "beta_cm = |P|/E", TRY(log10_size(Pn)) - TRY(log10_size(E)),
-                                    {"give a larger total momentum or smaller energies",
-                                     {{{"p1", Toward::Larger}, {"E1", Toward::Smaller}}}}));
+                                    "give a larger total momentum or smaller energies"));
     return finish_outputs(DictItems(4).add(str("M"), M)
                                       .add(str("P"), Pn)
                                       .add(str("beta_cm"), beta_cm)

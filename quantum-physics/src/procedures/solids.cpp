@@ -40,11 +40,11 @@ Result<PyValue> einstein_energy_eV(const PyValue& theta_E, const PyValue& quanta
 // can pass the largest double (T above 1.8e308 theta_E): it is not asked for, and is then left out.
 Result<PyValue> einstein_classical(RunContext& run, const PyValue& theta_E, const PyValue& T) {
     const PyValue ratio = TRY(op_div(T, theta_E));
-    const PyValue n = TRY(is_finite(ratio)) ? ratio
-                                            : TRY(left_out(run, "n_mean", "the mean occupation n = T/theta_E",
-                                                           TRY(log10_size(T)) - TRY(log10_size(theta_E)),
-                                                           {"give a lower temperature or a higher Einstein temperature",
-                                                            {{{"T", Toward::Smaller}, {"theta_E", Toward::Larger}}}}));
+    const PyValue n =
+        TRY(is_finite(ratio)) ? ratio
+                              : TRY(left_out(run, "n_mean", "the mean occupation n = T/theta_E",
+                                             TRY(log10_size(T)) - TRY(log10_size(theta_E)),
+                                             "give a lower temperature or a higher Einstein temperature"));
     const PyValue U_eV = TRY(op_div(TRY(op_mul(TRY(const_k_b()), T)), TRY(const_e())));
     const PyValue C = PyValue::floating(1.0);
     const PyValue C_molar = TRY(op_mul(TRY(op_mul(PyValue::integer(3), TRY(const_gas_r()))), C));
@@ -74,8 +74,7 @@ Result<PyValue> debye_far_above(RunContext& run, const PyValue& T, const PyValue
         // From the inputs' sizes, as x itself may have left the normal doubles.
         const double size = 3 * (TRY(log10_size(theta_D)) - TRY(log10_size(T))) - std::log10(3.0);
         I = TRY(shown_as_zero(run, "debye_integral", "the Debye integral, about (theta_D/T)^3/3,", size,
-                              {"give a lower temperature or a higher Debye temperature",
-                               {{{"T", Toward::Smaller}, {"theta_D", Toward::Larger}}}}));
+                              "give a lower temperature or a higher Debye temperature"));
     }
     return finish_outputs(make_dict({{str("C_molar"), C_molar}, {str("C_over_3R"), C3}, {str("debye_integral"), I}}));
 }
@@ -94,15 +93,14 @@ Result<PyValue> compute_einstein_oscillator(RunContext& run, PyValue theta_E, Py
     // refused once it has left them too, and the others are formed through their exponents and shown as 0
     // where they have. Tested on x before the exponential.
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), x))) {
-        const SizeAdvice warmer{"give a higher temperature or a lower Einstein temperature",
-                                {{{"T", Toward::Larger}, {"theta_E", Toward::Smaller}}}};
+        const std::string_view warmer = "give a higher temperature or a lower Einstein temperature";
         const PyValue three_R = TRY(op_mul(PyValue::integer(3), TRY(const_gas_r())));
         const PyValue log_x = TRY(call_math_function("log", x));
         // Where x is beyond the doubles so are the sizes.
         const double decay = TRY(is_infinite(x)) ? -std::numeric_limits<double>::infinity() : TRY(log10_of_exp_minus(x));
         const double C_size = std::isfinite(decay) ? 2 * TRY(log10_size(x)) + decay : decay;
         if (C_size + TRY(log10_size(three_R)) < kLog10SmallestNormal)
-            return too_small_error(run, "the molar heat capacity 3 R x^2 e^x/(e^x - 1)^2 in J/(mol K)",
+            return too_small_error("the molar heat capacity 3 R x^2 e^x/(e^x - 1)^2 in J/(mol K)",
                                    C_size + TRY(log10_size(three_R)), warmer);
         PyValue C = TRY(call_math_function("exp", TRY(op_sub(TRY(op_mul(PyValue::integer(2), log_x)), x))));
         // 3R x^2 e^-x with 3R inside the exponent: it keeps its digits wherever it is a normal double.

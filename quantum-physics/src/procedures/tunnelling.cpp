@@ -31,17 +31,16 @@ constexpr ParamSlot kMass = param_slot(params::barrier_transmission, "m");
 constexpr double kLargestInverseNormal = 1 / kSmallestNormal;
 
 constexpr const char* kThickBarrierTransmission = "the transmission probability T = 16 E (V0 - E)/V0^2 e^(-2 kappa a)";
-constexpr SizeAdvice kThickBarrierAdvice{"give a higher energy, a narrower barrier or a lighter particle",
-                                         {{{"E", Toward::Larger}, {"a", Toward::Smaller}, {"m", Toward::Smaller}}}};
+constexpr std::string_view kThickBarrierAdvice = "give a higher energy, a narrower barrier or a lighter particle";
 
 // The refusal of a thick barrier's T, r/(1 + r) with r = 16 E (V0 - E)/V0^2 e^-2x/(1 - e^-2x)^2, from the
 // logarithms of its factors (x above 30, where 1 - e^-2x is 1 to the doubles' precision): the prefactor
 // and the decay each may be what takes it below the normal doubles.
-Result<PyValue> refuse_thick_barrier(RunContext& run, const PyValue& E, const PyValue& V0, const PyValue& deficit,
+Result<PyValue> refuse_thick_barrier(const PyValue& E, const PyValue& V0, const PyValue& deficit,
                                      const PyValue& x) {
     const double prefactor = TRY(log10_size(PyValue::integer(16))) + TRY(log10_size(E)) + TRY(log10_size(deficit)) -
                              2 * TRY(log10_size(V0));
-    return too_small_error(run, kThickBarrierTransmission,
+    return too_small_error(kThickBarrierTransmission,
                            prefactor + TRY(log10_of_exp_minus(TRY(op_mul(PyValue::integer(2), x)))),
                            kThickBarrierAdvice);
 }
@@ -140,7 +139,7 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
     // Below the top kappa a is an output, but beyond the doubles T = 16 E (V0 - E)/V0^2 e^(-2 kappa a) has
     // long left the normal doubles: that is the refusal.
     if (below && TRY(is_infinite(x)))
-        return too_small_error(run, kThickBarrierTransmission, -std::numeric_limits<double>::infinity(),
+        return too_small_error(kThickBarrierTransmission, -std::numeric_limits<double>::infinity(),
                                kThickBarrierAdvice);
 
     PyValue T, R;
@@ -157,7 +156,7 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
                 ? TRY(op_div(numerator, V0_squared))
                 : TRY(op_mul(TRY(op_mul(sixteen, TRY(op_div(E, V0)))), TRY(op_div(deficit, V0))));
         // r is at most the prefactor times e^-60: a prefactor that is no normal double gives no T either.
-        if (!TRY(is_normal(prefactor))) return refuse_thick_barrier(run, E, V0, deficit, x);
+        if (!TRY(is_normal(prefactor))) return refuse_thick_barrier(E, V0, deficit, x);
         const PyValue decay = TRY(call_math_function("exp", TRY(op_mul(minus_two, x))));
         PyValue r;
         if (TRY(is_normal(decay))) {
@@ -169,10 +168,10 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
             // prefactor enters through the exponent, so r keeps its digits as long as it is normal.
             const PyValue exponent = TRY(op_sub(TRY(call_math_function("log", prefactor)), TRY(op_mul(two, x))));
             if (TRY(op_lt(exponent, PyValue::floating(kLogSmallestNormal))))
-                return refuse_thick_barrier(run, E, V0, deficit, x);
+                return refuse_thick_barrier(E, V0, deficit, x);
             r = TRY(call_math_function("exp", exponent));
         }
-        if (!TRY(is_normal(r))) return refuse_thick_barrier(run, E, V0, deficit, x);
+        if (!TRY(is_normal(r))) return refuse_thick_barrier(E, V0, deficit, x);
         const PyValue one_plus_r = TRY(op_add(one, r));
         T = TRY(op_div(r, one_plus_r));
         R = TRY(op_div(one, one_plus_r));
@@ -250,9 +249,8 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
         // far below the barrier gets there in this form.
         if (TRY(op_lt(PyValue::floating(kLargestInverseNormal), g))) {
             const double size = TRY(size_of_g());
-            return too_small_error(run, "the transmission probability T = 1/(1 + V0^2 sinh^2(kappa a)/(4 E (V0 - E)))",
-                                   -size, {"give a higher energy or a narrower barrier",
-                                             {{{"E", Toward::Larger}, {"a", Toward::Smaller}}}});
+            return too_small_error("the transmission probability T = 1/(1 + V0^2 sinh^2(kappa a)/(4 E (V0 - E)))",
+                                   -size, "give a higher energy or a narrower barrier");
         }
         const PyValue one_plus_g = TRY(op_add(one, g));
         T = TRY(op_div(one, one_plus_g));
@@ -261,8 +259,7 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
         // below the normal doubles.
         if (TRY(below_normal(R))) {
             R = TRY(shown_as_zero(run, "R", "the reflection probability R", TRY(size_of_g()),
-                                  {"give a higher or wider barrier or a heavier particle",
-                                   {{{"V0", Toward::Larger}, {"a", Toward::Larger}, {"m", Toward::Larger}}}}));
+                                  "give a higher or wider barrier or a heavier particle"));
         }
     }
 
@@ -270,8 +267,7 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
     PyValue kappa_a = below ? x : PyValue::floating(0.0);
     if (below && TRY(below_normal(x)))
         kappa_a = TRY(shown_as_zero(run, "kappa_a", "kappa a", TRY(log10_size(kappa)) + TRY(log10_size(a)),
-                                    {"give a wider barrier or a heavier particle",
-                                     {{{"a", Toward::Larger}, {"m", Toward::Larger}}}}));
+                                    "give a wider barrier or a heavier particle"));
     const char* regime = TRY(op_lt(zero, deficit)) ? "tunnelling (E < V0)"
                          : !value_truthy(deficit)    ? "E = V0"
                                                      : "over the barrier (E > V0)";
@@ -304,7 +300,7 @@ Result<PyValue> compute_step_potential(RunContext& run, PyValue E, PyValue V0) {
         if (TRY(below_normal(R))) {
             const double size = 2 * (TRY(log10_size(V0)) - TRY(log10_size(E)) - 2 * TRY(log10_size(one_plus_r)));
             R = TRY(shown_as_zero(run, "R", "the reflection probability R", size,
-                                  {"give an energy closer to the step height", {{{"E", Toward::Smaller}}}}));
+                                  "give an energy closer to the step height"));
         }
     } else {
         R = TRY(op_pow(TRY(op_div(TRY(op_sub(one, r)), TRY(op_add(one, r)))), two));
@@ -360,8 +356,7 @@ Result<PyValue> compute_wkb_field_emission(RunContext& run, PyValue W, PyValue F
     PyValue T = TRY(call_math_function("exp", TRY(op_neg(X))));
     if (TRY(op_lt(PyValue::floating(kLargestNormalExponent), X)))
         T = TRY(shown_as_zero(run, "T", "the tunnelling probability T = exp(-exponent)", TRY(log10_of_exp_minus(X)),
-                              {"give a lower barrier or a stronger field",
-                               {{{"W", Toward::Smaller}, {"F", Toward::Larger}}}}));
+                              "give a lower barrier or a stronger field"));
     // From X, not from T: it keeps the order of magnitude after T has underflowed to 0.
     const PyValue ln10 = TRY(call_math_function("log", PyValue::integer(10)));
     PyValue log10_T = TRY(op_div(TRY(op_neg(X)), ln10));
@@ -375,8 +370,7 @@ Result<PyValue> compute_wkb_field_emission(RunContext& run, PyValue W, PyValue F
     // A tiny barrier or an enormous field takes the exponent, log10_T or the width, none of them ever 0,
     // below the normal doubles: each is shown as 0 for its size.
     if (TRY(below_normal(X)) || TRY(below_normal(log10_T)) || TRY(below_normal(width)) || TRY(below_normal(width_nm))) {
-        const SizeAdvice higher_or_weaker{"give a higher barrier or a weaker field",
-                                          {{{"W", Toward::Larger}, {"F", Toward::Smaller}}}};
+        const std::string_view higher_or_weaker = "give a higher barrier or a weaker field";
         const double per_field = -TRY(log10_size(F));
         const double exponent_size = TRY(log10_size(TRY(op_div(four_root_2m, three_e_hbar)))) +
                                      1.5 * TRY(log10_size(W)) + per_field;

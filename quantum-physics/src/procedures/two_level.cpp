@@ -40,17 +40,15 @@ Result<bool> show_small_two_level(RunContext& run, TwoLevelValues& v) {
     const double S = sized ? TRY(size(v.S, TRY(log10_size(TRY(op_add(PyValue::integer(1), v.x)))) + p1)) : p1;
     // The heat capacity peaks near x = 2.4: below it a larger x raises it, above it a smaller one.
     const bool cold = TRY(op_lt(PyValue::floating(2.4), v.x));
-    const SizeAdvice warmer{"give a higher temperature or a smaller gap",
-                            {{{"T", Toward::Larger}, {"dE", Toward::Smaller}}}};
-    const SizeAdvice colder{"give a lower temperature or a larger gap",
-                            {{{"T", Toward::Smaller}, {"dE", Toward::Larger}}}};
-    const SizeAdvice hotter{"give a higher temperature", {{{"T", Toward::Larger}}}};
+    const std::string_view warmer = "give a higher temperature or a smaller gap";
+    const std::string_view colder = "give a lower temperature or a larger gap";
+    const std::string_view hotter = "give a higher temperature";
     struct Small {
         PyValue* value;
         const char* output;
         double size;
         const char* what;
-        const SizeAdvice& advice;
+        std::string_view advice;
     };
     const Small outputs[] = {
         {&v.p0, "p0", p0, "the lower level's population p0", colder},

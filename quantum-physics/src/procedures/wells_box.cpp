@@ -42,8 +42,7 @@ Result<PyValue> kinetic_energy(const PyValue& factor, const PyValue& n, const Py
     return op_mul(TRY(op_mul(factor, u)), u);
 }
 
-constexpr SizeAdvice kWiderInterval{"give a wider interval or a narrower box",
-                                    {{{"x2", Toward::Larger}, {"L", Toward::Smaller}}}};
+constexpr std::string_view kWiderInterval = "give a wider interval or a narrower box";
 
 
 }  // namespace
@@ -76,13 +75,12 @@ Result<PyValue> compute_infinite_well_levels(RunContext& run, PyValue m, PyValue
     // refused below them. The momentum of a wide box, and the wavelength 2 L/n of a box beyond the doubles'
     // half, leave them alike, not asked for.
     const PyValue pi_hbar = TRY(op_mul(float_pi(), TRY(const_hbar())));
-    const SizeAdvice deeper{"give a narrower box or a lighter particle", {{{"L", Toward::Smaller}, {"m", Toward::Smaller}}}};
+    const std::string_view deeper = "give a narrower box or a lighter particle";
     const auto level = [&](bool ground, std::optional<PyValue> formed, std::string_view output, std::string_view what,
                            bool in_eV) -> Result<PyValue> {
         return product_output(run, output, what, formed,
                               {{ground ? one : n, 2, ground ? "" : "n"}, {pi_hbar, 2}, {two, -1}, {m, -1, "m"},
-                               {L, -2, "L"}, {in_eV ? e : one, -1}},
-                              &deeper);
+                               {L, -2, "L"}, {in_eV ? e : one, -1}}, deeper);
     };
     const bool E_normal = TRY(is_normal(E_formed)), E1_normal = TRY(is_normal(E1_formed));
     const PyValue E = TRY(level(false, E_formed, "E", "the level (n pi hbar/L)^2/(2 m) in J", false));
@@ -90,9 +88,9 @@ Result<PyValue> compute_infinite_well_levels(RunContext& run, PyValue m, PyValue
                                    "the level (n pi hbar/L)^2/(2 m) in eV", true));
     const PyValue E1_eV = TRY(level(true, E1_normal ? std::optional(TRY(op_div(E1_formed, e))) : std::nullopt, "E1_eV",
                                     "the ground level (pi hbar/L)^2/(2 m) in eV", true));
-    const SizeAdvice narrower{"give a narrower box", {{{"L", Toward::Smaller}}}};
+    const std::string_view narrower = "give a narrower box";
     const PyValue p = TRY(product_output(run, "p", "the momentum n pi hbar/L in kg m/s", p_formed,
-                                         {{n, 1, "n"}, {pi_hbar}, {L, -1, "L"}}, &narrower));
+                                         {{n, 1, "n"}, {pi_hbar}, {L, -1, "L"}}, narrower));
     const PyValue wavelength = TRY(product_output(run, "wavelength", "the wavelength 2 L/n in m", wavelength_formed,
                                                   {{two}, {L, 1, "L"}, {n, -1, "n"}}));
     return finish_outputs(DictItems(5).add(str("E"), E)
@@ -131,18 +129,17 @@ Result<PyValue> compute_infinite_well_transition(RunContext& run, PyValue m, PyV
         // An energetic enough photon takes the frequency dE/h above the doubles (dE above about 1.19e274 J),
         // the wavelength in m below them, then the energy in eV above and the wavelength in nm, asked for,
         // below: each is then left out or shown as 0 for its size, the asked one refused.
-        const SizeAdvice weaker{"give a wider box, a heavier particle or levels closer together",
-                                {{{"L", Toward::Larger}, {"m", Toward::Larger}, {"n_upper", Toward::Smaller}}}};
+        const std::string_view weaker = "give a wider box, a heavier particle or levels closer together";
         const PyValue h = TRY(const_h()), hc = TRY(op_mul(TRY(const_h()), TRY(const_c())));
         const PyValue e = TRY(const_e()), nm = PyValue::floating(1000000000.0);
         const PyValue f =
             TRY(product_output(run, "f", "the frequency dE/h in Hz", f_formed, {{dE, 1, "n_upper"}, {h, -1}}));
         const PyValue lam = TRY(
-            product_output(run, "lam", "the wavelength h c/dE in m", lam_formed, {{hc}, {dE, -1, "n_upper"}}, &weaker));
+            product_output(run, "lam", "the wavelength h c/dE in m", lam_formed, {{hc}, {dE, -1, "n_upper"}}, weaker));
         const PyValue lambda_nm =
             TRY(product_output(run, "lambda_nm", "the wavelength h c/dE in nm",
                                TRY(is_normal(lam_formed)) ? std::optional(TRY(op_mul(lam_formed, nm))) : std::nullopt,
-                               {{hc}, {nm}, {dE, -1, "n_upper"}}, &weaker));
+                               {{hc}, {nm}, {dE, -1, "n_upper"}}, weaker));
         const PyValue E_photon_eV = TRY(product_output(run, "E_photon_eV", "the photon energy in eV",
                                                        TRY(op_div(dE, e)), {{dE, 1, "n_upper"}, {e, -1}}));
         return finish_outputs(DictItems(4).add(str("E_photon_eV"), E_photon_eV)
@@ -166,8 +163,7 @@ Result<PyValue> compute_infinite_well_transition(RunContext& run, PyValue m, PyV
     const PyValue lam = TRY(op_div(TRY(const_c()), f_kept));
     const PyValue lambda_nm = TRY(op_mul(lam, PyValue::floating(1000000000.0)));
     if (TRY(is_infinite(lambda_nm))) return value_error(kTooWeak);
-    const SizeAdvice stronger{"give a narrower box, a lighter particle or levels further apart",
-                              {{{"L", Toward::Smaller}, {"m", Toward::Smaller}, {"n_upper", Toward::Larger}}}};
+    const std::string_view stronger = "give a narrower box, a lighter particle or levels further apart";
     const double dE_size = TRY(value_to_f64(log_dE)) / std::log(10.0);
     PyValue E_photon_eV = TRY(call_math_function("exp", TRY(op_sub(log_dE, TRY(ln(TRY(const_e())))))));
     if (TRY(below_normal(E_photon_eV)))
@@ -223,7 +219,7 @@ Result<PyValue> compute_infinite_well_probability(RunContext& run, PyValue n, Py
         const double bracket = TRY(is_normal(numerator)) ? TRY(log10_size(numerator))
                                                          : d_size + 2 * s_size + std::log10(0.5 + ratio * ratio / 6);
         if (TRY(below_normal(P)))
-            return too_small_error(run, "the probability P between x1 and x2", bracket - n_pi_size, kWiderInterval);
+            return too_small_error("the probability P between x1 and x2", bracket - n_pi_size, kWiderInterval);
         classical_shown = TRY(shown_as_zero(run, "classical", "the classical probability (x2 - x1)/L",
                                             d_size - n_pi_size, kWiderInterval));
     }
@@ -257,7 +253,7 @@ Result<PyValue> compute_infinite_well_uncertainty(RunContext& run, PyValue n, Py
     const PyValue pi_hbar = TRY(op_mul(float_pi(), TRY(const_hbar())));
     const PyValue dp = TRY(product_output(run, "dp", "the momentum spread n pi hbar/L in kg m/s",
                                           TRY(level_momentum(n, L)), {{n, 1, "n"}, {pi_hbar}, {L, -1, "L"}}));
-    const SizeAdvice wider{"give a wider box", {{{"L", Toward::Larger}}}};
+    const std::string_view wider = "give a wider box";
     const bool spreads_normal = TRY(is_normal(dx)) && TRY(is_normal(dp));
     const PyValue product = spreads_normal ? TRY(op_div(TRY(op_mul(dx, dp)), TRY(const_hbar())))
                                            : TRY(op_mul(TRY(op_mul(dx_over_L, n)), float_pi()));

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "../advice_words.h"
 #include "../test_support.h"
 #include "engine/engine.h"
 #include "engine/json.h"
@@ -699,13 +700,13 @@ public:
     }
 
 private:
-    // The advice of a refusal for size, followed: each input it names moved the way it names, a decade at
-    // a time, never makes the refused value smaller at its first step while that value is refused, and one
-    // of them, or all of them moved together, brings an answer (or grows the value until a decade passes
-    // its peak, where it grows as one input nears another, or until the input itself passes the largest
-    // double, where the answer lies beyond the doubles' range of inputs). A value so far beyond the doubles that it has no
-    // size on any of those ways before another bound ends it is spared the last: no decade of its inputs
-    // brings it back. Nothing when that holds; else what does not.
+    // The advice of a refusal for size, read from its words and followed: each input it names moved the way
+    // it names, a decade at a time, never makes the refused value smaller at its first step while that value
+    // is refused, and one of them, or all of them moved together, brings an answer (or grows the value until
+    // a decade passes its peak, where it grows as one input nears another, or until the input itself passes
+    // the largest double, where the answer lies beyond the doubles' range of inputs). A value so far beyond
+    // the doubles that it has no size on any of those ways before another bound ends it is spared the last:
+    // no decade of its inputs brings it back. Nothing when that holds; else what does not.
     std::string advice_fault(const std::string& request, const Reply& refused) {
         const auto parsed = parse_json(request);
         const Json* key = parsed ? parsed->find("key") : nullptr;
@@ -714,19 +715,22 @@ private:
         if (!p || !inputs) return {};
         const std::string prefix = p->name + ": ";
         if (!refused.message.starts_with(prefix) || !refused.message.ends_with(".")) return {};
-        const Answer answer = model_test::answer_to(request);
-        model_test::reset_budget();
-        if (!answer.size_refusal) return "a refusal for size without advice as data";
-        if (!refused.message.ends_with(": " + answer.size_refusal->advice + "."))
-            return "a refusal for size whose message does not end with its advice";
-        std::vector<InputChange> changes;
-        for (const InputChange& change : answer.size_refusal->changes) {
+        const std::optional<std::string> advice = model_test::size_advice_of(refused.message);
+        if (!advice) return "a refusal for size without advice";
+        std::vector<std::string> symbols;
+        for (const InputSpec& in : p->inputs) symbols.push_back(in.symbol);
+        const auto reply = parse_json(refused.text);
+        const auto read = model_test::read_advice(p->key, symbols, *advice,
+                                                  model_test::request_values(*inputs, reply ? *reply : Json::null()));
+        if (!read) return "an advice that cannot be followed (\"" + *advice + "\"): " + read.error();
+        std::vector<model_test::AdviceStep> changes;
+        for (const model_test::AdviceStep& change : *read) {
             if (!inputs->find(change.input)) return "the advice names " + change.input + ", which the request does not give";
             changes.push_back(change);
         }
         if (changes.empty()) return "a refusal for size whose advice names no input";
         bool sized = std::isfinite(named_size(refused.message));
-        for (const InputChange& change : changes) {
+        for (const model_test::AdviceStep& change : changes) {
             const Walk w = walk(*p, *inputs, {&change, 1}, refused);
             if (!w.fault.empty()) return w.fault;
             if (w.answered) return {};
@@ -746,16 +750,16 @@ private:
     };
 
     // The inputs `changes` names moved together the ways it names, a decade at a time from the request.
-    Walk walk(const ProcedureSpec& p, const Json& inputs, std::span<const InputChange> changes,
+    Walk walk(const ProcedureSpec& p, const Json& inputs, std::span<const model_test::AdviceStep> changes,
               const Reply& refused) {
         const std::string what = *refused_value(refused);
         double size = named_size(refused.message);
         bool sized = false, grew = false;
         for (int k = 1; k <= kAdviceDecades; ++k) {
             Json moved_inputs = inputs;
-            for (const InputChange& change : changes) {
+            for (const model_test::AdviceStep& change : changes) {
                 const std::string& name = change.input;
-                const auto moved = scaled_by_decade(*inputs.find(name), change.toward == Toward::Larger ? k : -k);
+                const auto moved = scaled_by_decade(*inputs.find(name), change.way * k);
                 if (!moved) return {false, {}, sized};  // 0, which no decade moves: this way ends
                 // Past the largest double, the value grown on the way: followed to the end of the inputs.
                 if (moved->is_string() && moved->text().find("inf") != std::string::npos) return {grew, {}, sized};
@@ -1038,6 +1042,13 @@ bool refuses_for_range(std::string_view message) {
     return false;
 }
 
+// A refusal of the asked output for its own size, which names that size beyond the doubles and what to
+// give: "<what> is about 1e-317, below 2.2e-308, too small for these numbers: give ...".
+bool refuses_for_its_own_size(std::string_view message) {
+    return message.find(", too small for these numbers: give ") != std::string_view::npos ||
+           message.find(", too large for these numbers: give ") != std::string_view::npos;
+}
+
 // The Larmor precession of a field whose gamma B passes the largest double still has an ordinary P_plus_x,
 // but its angle is formed from the inputs' typed decimals, which is reworked on its own: not walked here.
 constexpr std::string_view kPhaseOfAFieldBeyondTheDoubles = "larmor_precession";
@@ -1045,7 +1056,7 @@ constexpr std::string_view kPhaseOfAFieldBeyondTheDoubles = "larmor_precession";
 // Each output of each capability pushed beyond the doubles at both ends by its inputs, five decades at a
 // time: wherever the asked output is an ordinary number the request is answered. The asked
 // output's size there is read off the answers on the way (log10 of it, linear in the power of ten for the
-// power laws these are), and a refusal for the doubles' range that carries no size of its own (the refusal
+// power laws these are), and a refusal for the doubles' range that names no size of its own (the refusal
 // of the asked output itself does) while that size lies within the doubles, two decades from their ends, is
 // an answer withheld for an output not asked for.
 TEST_F(CapabilityProperty, AnAskedOutputThatIsAnOrdinaryNumberIsAnswered) {
@@ -1065,8 +1076,9 @@ TEST_F(CapabilityProperty, AnAskedOutputThatIsAnOrdinaryNumberIsAnswered) {
                     continue;
                 }
                 // The engine's own refusals of an input (a whole number no double holds exactly) are not the
-                // capability's, and a refusal that carries its size is the asked output's own.
-                if (a.outcome != kInvalidInput || !a.message.starts_with(p.name + ": ") || a.size_refusal ||
+                // capability's, and a refusal that names its size is the asked output's own.
+                if (a.outcome != kInvalidInput || !a.message.starts_with(p.name + ": ") ||
+                    refuses_for_its_own_size(a.message) ||
                     !refuses_for_range(a.message) || answered.size() < 2 || p.key == kPhaseOfAFieldBeyondTheDoubles)
                     continue;
                 const auto [k1, y1] = answered[answered.size() - 2];

@@ -1,8 +1,8 @@
 // Outputs below the normal doubles through the whole road from a request to its reply: the output asked
 // for refuses the answer, naming a size below the bound and the cause that takes it there; any other is
 // shown as 0 with one line that names it and its size; a true 0 has no line. The expected answers are
-// mpmath's (tools/gen_small_values_table.py); the runner's record of what it showed as 0 and the advice
-// of its refusals are looked at directly.
+// mpmath's (tools/gen_small_values_table.py); the runner's record of what it showed as 0 is looked at
+// directly, and the advice of each refusal is read from its words and followed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../advice_words.h"
 #include "../test_support.h"
 #include "engine/engine.h"
 #include "engine/json.h"
@@ -56,35 +57,46 @@ std::string with_input_scaled(const Json& request, const std::string& name, int 
     return write_json(moved);
 }
 
-// Every refusal for size in the table names, as data, changes that lift it: each input it names moved the
-// way it names, a decade at a time, brings an answer for one of them, and the first decade never makes the
-// refused value smaller.
+// The declared input symbols of a capability.
+std::vector<std::string> input_symbols(const std::string& key) {
+    std::vector<std::string> symbols;
+    if (const ProcedureSpec* p = find_record_by_key(quantum_physics::model_registry().procedures, key))
+        for (const InputSpec& in : p->inputs) symbols.push_back(in.symbol);
+    return symbols;
+}
+
+// Every refusal for size in the table ends with advice whose words name changes that lift it: each input it
+// names moved the way it names, a decade at a time, brings an answer for one of them, and the first decade
+// never makes the refused value smaller.
 TEST_F(SmallValues, EachRefusalsAdviceLeadsToAnAnswer) {
     for (const auto& row : model_test::read_tsv("small_values.tsv")) {
         if (row.at(2) != kInvalidInput) continue;
         const std::string& request = row.at(1);
         SCOPED_TRACE(row.at(0) + ": " + request);
         const Json sent = *parse_json(request);
-        const Answer refused = model_test::answer_to(request);
-        ASSERT_NE(refused.size_refusal, nullptr) << refused.message;
-        const SizeRefusal advice = *refused.size_refusal;
-        EXPECT_TRUE(refused.message.ends_with(": " + advice.advice + ".")) << refused.message;
-        const double size = std::strtod(refused.message.substr(refused.message.find("about 1e") + 8).c_str(), nullptr);
-        EXPECT_EQ(size, std::round(advice.log10_size)) << "the size the message names is the one it carries";
+        const Json refused = model_test::reply_to(request);
+        const std::string message = model_test::text_of(refused, "message");
+        const std::optional<std::string> advice = model_test::size_advice_of(message);
+        ASSERT_TRUE(advice) << message;
+        const std::string key = model_test::text_of(sent, "key");
+        const auto steps = model_test::read_advice(key, input_symbols(key), *advice,
+                                                   model_test::request_values(*sent.find("inputs"), refused));
+        ASSERT_TRUE(steps) << steps.error();
+        ASSERT_FALSE(steps->empty()) << *advice;
+        const double size = std::strtod(message.substr(message.find("about 1e") + 8).c_str(), nullptr);
         bool answered = false;
-        for (const InputChange& change : advice.changes) {
+        for (const model_test::AdviceStep& change : *steps) {
             if (answered) break;
-            const int way = change.toward == Toward::Larger ? 1 : -1;
             for (int k = 1; k <= 400 && !answered; ++k) {
-                const Json reply = model_test::reply_to(with_input_scaled(sent, change.input, way * k));
+                const Json reply = model_test::reply_to(with_input_scaled(sent, change.input, change.way * k));
                 const std::string outcome = model_test::text_of(reply, "outcome");
                 if (outcome == kSolved) answered = true;
                 if (outcome != kInvalidInput) break;
-                const std::string message = model_test::text_of(reply, "message");
-                const std::size_t at = message.find("about 1e");
+                const std::string now = model_test::text_of(reply, "message");
+                const std::size_t at = now.find("about 1e");
                 if (at == std::string::npos) break;  // another bound ends this way
                 if (k == 1) {
-                    EXPECT_GE(std::strtod(message.c_str() + at + 8, nullptr), size) << change.input << ": " << message;
+                    EXPECT_GE(std::strtod(now.c_str() + at + 8, nullptr), size) << change.input << ": " << now;
                 }
             }
         }
@@ -92,12 +104,12 @@ TEST_F(SmallValues, EachRefusalsAdviceLeadsToAnAnswer) {
     }
 }
 
-// An output shown as 0 stands with the advice of the refusal it would be where asked for: each change it
-// names, followed a decade at a time on the procedure itself, never shrinks the output at its first step,
-// and one of them brings the output back among the normal doubles. The parent's activity grows with a
-// shorter half-life only while lam_P t < 1.
+// An output shown as 0 stands with the refusal it would be where asked for, whose advice, read from its
+// words and followed a decade at a time on the procedure itself, never shrinks the output at its first step,
+// and brings the output back among the normal doubles by one of its inputs. The parent's activity grows with
+// a shorter half-life only while lam_P t < 1.
 TEST_F(SmallValues, TheAdviceOfAnOutputShownAsZeroRaisesIt) {
-    const char* names[] = {"T_half_P", "T_half_D", "N0", "t"};
+    const std::vector<std::string> names = {"T_half_P", "T_half_D", "N0", "t"};
     struct Case {
         std::array<double, 4> args;  // T_half_P, T_half_D, N0, t in SI units
         const char* output;
@@ -124,23 +136,23 @@ TEST_F(SmallValues, TheAdviceOfAnOutputShownAsZeroRaisesIt) {
         SCOPED_TRACE(std::string(c.output) + ": " + c.advice);
         const std::optional<OutputBeyondDoubles> start = entry(run(c.args), c.output);
         ASSERT_TRUE(start.has_value());
-        const SizeRefusal advice = start->size;
-        EXPECT_EQ(advice.advice, c.advice);
+        EXPECT_EQ(model_test::size_advice_of(start->message), c.advice) << start->message;
         EXPECT_FALSE(start->above());
+        const auto steps = model_test::read_advice("decay_chain_parent_daughter", names, c.advice, {});
+        ASSERT_TRUE(steps) << steps.error();
         bool shown = false;
-        for (const InputChange& change : advice.changes) {
-            const std::size_t at = static_cast<std::size_t>(
-                std::find(std::begin(names), std::end(names), change.input) - std::begin(names));
+        for (const model_test::AdviceStep& change : *steps) {
+            const std::size_t at = static_cast<std::size_t>(std::ranges::find(names, change.input) - names.begin());
             ASSERT_LT(at, 4u) << change.input;
             if (c.args[at] == 0) continue;  // 0 stays 0 under every decade
             for (int k = 1; k <= 300 && !shown; ++k) {
                 std::array<double, 4> moved = c.args;
-                moved[at] *= std::pow(10.0, change.toward == Toward::Larger ? k : -k);
+                moved[at] *= std::pow(10.0, change.way * k);
                 const std::optional<OutputBeyondDoubles> now = entry(run(moved), c.output);
                 if (!now) {
                     shown = true;
                 } else if (k == 1) {
-                    EXPECT_GE(now->log10_size(), start->log10_size()) << change.input;
+                    EXPECT_GE(now->log10_size, start->log10_size) << change.input;
                 }
             }
         }
@@ -148,10 +160,10 @@ TEST_F(SmallValues, TheAdviceOfAnOutputShownAsZeroRaisesIt) {
     }
 }
 
-// A refusal for size carries its size and advice from the procedure's run to the answer: the vacuum term
-// a coherent state shows as 0 stands with the refusal that names it, and the band's refusal at 26 K names
-// both ways of making the band larger. An ordinary answer carries none, and its run records nothing.
-TEST_F(SmallValues, ARefusalCarriesItsSizeAndAdvice) {
+// The runner's record of an output shown as 0 holds the output, its size and the refusal that stands for it
+// where it is asked for; the band's refusal at 26 K, asked for, names its size and both ways of making the
+// band larger. An ordinary answer's run records nothing.
+TEST_F(SmallValues, AnOutputShownAsZeroStandsWithItsSizeAndRefusal) {
     quantum_physics::RunContext context;
     ASSERT_TRUE(quantum_physics::compute_coherent_state_photon_statistics(context, PyValue::integer(27), PyValue::integer(729)));
     const std::vector<OutputBeyondDoubles>& shown = context.beyond;
@@ -159,26 +171,22 @@ TEST_F(SmallValues, ARefusalCarriesItsSizeAndAdvice) {
     EXPECT_EQ(shown[0].output, "P_0");
     EXPECT_EQ(shown[0].message, "the vacuum probability P_0 = e^(-|alpha|^2) is about 1e-317, below 2.2e-308, "
                                 "too small for these numbers: give a smaller |alpha|");
-    EXPECT_EQ(shown[0].size, (SizeRefusal{-729 / std::log(10.0), "give a smaller |alpha|", {{"alpha", Toward::Smaller}}}));
-    EXPECT_FALSE(context.refusal) << "an output shown as 0 is no refusal of the run";
+    EXPECT_DOUBLE_EQ(shown[0].log10_size, -729 / std::log(10.0));
 
-    const Answer cold =
-        model_test::answer_to(R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"700 nm","T":"26 K"}})");
-    ASSERT_EQ(cold.outcome, kInvalidInput);
-    ASSERT_NE(cold.size_refusal, nullptr) << cold.message;
-    ASSERT_EQ(cold.size_refusal->changes.size(), 2u);
-    EXPECT_EQ(cold.size_refusal->changes[0], (InputChange{"lam2", Toward::Larger}));
-    EXPECT_EQ(cold.size_refusal->changes[1], (InputChange{"T", Toward::Larger}));
-    EXPECT_TRUE(cold.message.ends_with(": " + cold.size_refusal->advice + ".")) << cold.message;
+    const Json cold = model_test::reply_to(
+        R"({"key":"blackbody_band_fraction","inputs":{"lam1":"400 nm","lam2":"700 nm","T":"26 K"}})");
+    ASSERT_EQ(model_test::text_of(cold, "outcome"), kInvalidInput);
+    const std::string message = model_test::text_of(cold, "message");
+    EXPECT_TRUE(message.ends_with(", too small for these numbers: give a longer lam2 or a higher temperature."))
+        << message;
+    const auto steps = model_test::read_advice("blackbody_band_fraction", input_symbols("blackbody_band_fraction"),
+                                               *model_test::size_advice_of(message), {});
+    ASSERT_TRUE(steps) << steps.error();
+    EXPECT_EQ(*steps, (std::vector<model_test::AdviceStep>{{"lam2", 1}, {"T", 1}}));
 
-    const Answer ordinary =
-        model_test::answer_to(R"({"key":"coherent_state_photon_statistics","inputs":{"alpha":2,"n":3}})");
-    ASSERT_EQ(ordinary.outcome, kSolved);
-    EXPECT_EQ(ordinary.size_refusal, nullptr);
     quantum_physics::RunContext plain;
     ASSERT_TRUE(quantum_physics::compute_coherent_state_photon_statistics(plain, PyValue::integer(2), PyValue::integer(3)));
     EXPECT_TRUE(plain.beyond.empty());
-    EXPECT_FALSE(plain.refusal);
 }
 
 // The one place that forms a refusal for size will not state a size that is not beyond the bound of its
@@ -186,7 +194,7 @@ TEST_F(SmallValues, ARefusalCarriesItsSizeAndAdvice) {
 // of summed logarithms is still the bound's own 1e-308 (or 1e308); a size beyond the doubles names none.
 // An output recorded for its size is shown as 0 below the doubles and stands for none above them.
 TEST_F(SmallValues, ARefusalNamesOnlyASizeBeyondTheBound) {
-    const quantum_physics::SizeAdvice advice{"give more", {{{"x", Toward::Larger}}}};
+    const std::string_view advice = "give more";
     struct Case {
         double size;
         bool above;
@@ -217,19 +225,12 @@ TEST_F(SmallValues, ARefusalNamesOnlyASizeBeyondTheBound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        quantum_physics::RunContext refused;
-        const auto e = (c.above ? quantum_physics::too_large_error(refused, "v", c.size, advice)
-                                : quantum_physics::too_small_error(refused, "v", c.size, advice))
+        const auto e = (c.above ? quantum_physics::too_large_error("v", c.size, advice)
+                                : quantum_physics::too_small_error("v", c.size, advice))
                            .error();
         EXPECT_EQ(e.kind, *c.message ? ErrKind::Value : ErrKind::Other);
-        const SizeRefusal data{c.size, "give more", {{"x", Toward::Larger}}};
         if (*c.message) {
             EXPECT_EQ(e.message, c.message);
-            ASSERT_TRUE(refused.refusal);
-            EXPECT_EQ(refused.refusal->message, e.message);
-            EXPECT_EQ(refused.refusal->size, data);
-        } else {
-            EXPECT_FALSE(refused.refusal) << "an internal error carries no size";
         }
         quantum_physics::RunContext run;
         const auto shown = c.above ? quantum_physics::left_out(run, "v", "v", c.size, advice)
@@ -239,10 +240,8 @@ TEST_F(SmallValues, ARefusalNamesOnlyASizeBeyondTheBound) {
         if (!shown) continue;
         EXPECT_EQ(shown->as_float(), c.above ? HUGE_VAL : 0.0) << "what the runner takes out, or 0";
         ASSERT_EQ(recorded.size(), 1u);
-        EXPECT_EQ(recorded[0].message, e.message);
-        EXPECT_EQ(recorded[0].size, data);
+        EXPECT_EQ(recorded[0], (OutputBeyondDoubles{"v", e.message, c.size}));
         EXPECT_EQ(recorded[0].above(), c.above);
-        EXPECT_FALSE(run.refusal) << "an output recorded for its size is no refusal of the run";
     }
 }
 

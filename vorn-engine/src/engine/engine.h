@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,26 +20,6 @@
 #include "runtime/error.h"
 
 namespace vorn {
-
-// Which way the size (magnitude) of an input must go to bring a value beyond the doubles back.
-enum class Toward : std::uint8_t { Larger, Smaller };
-
-// One change a refusal for size advises: the input (its symbol) and the way it must go.
-struct InputChange {
-    std::string input;
-    Toward toward = Toward::Larger;
-    friend bool operator==(const InputChange&, const InputChange&) = default;
-};
-
-// What a refusal of a value beyond the doubles carries beside its message, as data: the value's size
-// (log10; an infinity where even that is beyond the doubles), the advice its message ends with, and the
-// inputs that advice names, each with the way that brings the value back.
-struct SizeRefusal {
-    double log10_size = 0.0;
-    std::string advice;
-    std::vector<InputChange> changes;
-    friend bool operator==(const SizeRefusal&, const SizeRefusal&) = default;
-};
 
 // Outcome codes, compared as texts by every reader of a reply.
 inline constexpr std::string_view kSolved = "SOLVED";
@@ -84,8 +63,6 @@ struct Answer {
     std::vector<std::string> assumptions;
     std::string name;      // the capability's display name
     std::string equation;  // the capability's method text
-    // A refusal of a value beyond the doubles: its size and advice as data. The reply does not carry it.
-    std::shared_ptr<const SizeRefusal> size_refusal{};
 };
 
 // The code and the message; every other field absent or empty.
@@ -132,17 +109,16 @@ std::string write_unrecognized_format_reply(std::string_view reader_error);
 // ---- The runner's outcome ------------------------------------------------------------------------
 
 // An output whose true value lies beyond the doubles: not 0 but below the normal ones, where the runner
-// gives 0 for it, or above the largest, where it gives none; and the refusal that stands for the answer
-// where it is the output asked for: its message, and its size (log10, an infinity where even that is
-// beyond the doubles) and advice.
+// gives 0 for it, or above the largest, where it gives none; the refusal that stands for the answer where
+// it is the output asked for, and the output's size (log10, an infinity where even that is beyond the
+// doubles), which the line of an output not asked for names.
 struct OutputBeyondDoubles {
     std::string output;
     std::string message;
-    SizeRefusal size;
+    double log10_size = 0.0;
 
-    double log10_size() const { return size.log10_size; }
     // Above the largest double rather than below the smallest normal one.
-    bool above() const { return log10_size() > 0; }
+    bool above() const { return log10_size > 0; }
     friend bool operator==(const OutputBeyondDoubles&, const OutputBeyondDoubles&) = default;
 };
 
@@ -156,11 +132,9 @@ struct ProcedureOutcome {
         double residual = 0.0;
         std::vector<OutputBeyondDoubles> beyond{};  // outputs given as 0, or left out, for their size
     };
-    // The procedure refused its inputs; the message is its own, unchanged, and a refusal for size
-    // carries its size and advice.
+    // The procedure refused its inputs; the message is its own, unchanged.
     struct Invalid {
         std::string message;
-        std::shared_ptr<const SizeRefusal> size{};
     };
     // No such key, a required input missing, an internal error of the procedure, or no dictionary.
     struct Unhandled {};

@@ -81,12 +81,8 @@ std::string subnormal_refusal(const ProcedureSpec& procedure, const AnswerValue&
 
 // The output asked for refuses the answer where it is beyond the doubles; any other such output is shown
 // as 0 (below them) or left out (above them, where the runner gave none), with its line: first those shown,
-// in the order of the outputs, then those left out. The refusal, or nothing.
-struct BeyondRefusal {
-    std::string message;
-    std::shared_ptr<const SizeRefusal> size{};  // none for an output that passed as a subnormal
-};
-std::optional<BeyondRefusal> settle_beyond(const ProcedureSpec& procedure, std::vector<AnswerValue>& values,
+// in the order of the outputs, then those left out. The refusal's message, or nothing.
+std::optional<std::string> settle_beyond(const ProcedureSpec& procedure, std::vector<AnswerValue>& values,
                                      std::span<const OutputBeyondDoubles> beyond, std::vector<std::string>& lines) {
     const std::string& target = procedure.primary;
     if (beyond.empty()) {
@@ -94,13 +90,13 @@ std::optional<BeyondRefusal> settle_beyond(const ProcedureSpec& procedure, std::
         for (AnswerValue& v : values) {
             const auto subnormal = zero_subnormals(v.value);
             if (!subnormal) continue;
-            if (v.name == target) return BeyondRefusal{subnormal_refusal(procedure, v, *subnormal)};
+            if (v.name == target) return subnormal_refusal(procedure, v, *subnormal);
             lines.push_back(beyond_the_doubles_line(v.name, *subnormal));
         }
         return std::nullopt;
     }
     for (const OutputBeyondDoubles& b : beyond)
-        if (b.output == target) return BeyondRefusal{b.message, std::make_shared<const SizeRefusal>(b.size)};
+        if (b.output == target) return b.message;
     const auto named = [&](const AnswerValue& v) {
         return std::find_if(beyond.begin(), beyond.end(), [&](const OutputBeyondDoubles& b) { return b.output == v.name; });
     };
@@ -108,16 +104,16 @@ std::optional<BeyondRefusal> settle_beyond(const ProcedureSpec& procedure, std::
     for (AnswerValue& v : values) {
         const auto record = named(v);
         const auto subnormal = zero_subnormals(v.value);
-        if (subnormal && v.name == target) return BeyondRefusal{subnormal_refusal(procedure, v, *subnormal)};
+        if (subnormal && v.name == target) return subnormal_refusal(procedure, v, *subnormal);
         if (record != beyond.end()) {
             v.value = Json::number(0.0);
-            lines.push_back(beyond_the_doubles_line(v.name, record->log10_size()));
+            lines.push_back(beyond_the_doubles_line(v.name, record->log10_size));
         } else if (subnormal) {
             lines.push_back(beyond_the_doubles_line(v.name, *subnormal));
         }
     }
     for (const OutputBeyondDoubles& b : beyond)
-        if (b.above()) lines.push_back(beyond_the_doubles_line(b.output, b.log10_size()));
+        if (b.above()) lines.push_back(beyond_the_doubles_line(b.output, b.log10_size));
     return std::nullopt;
 }
 
@@ -154,11 +150,8 @@ Answer finish_answer(const ProcedureSpec& procedure, std::vector<AnswerValue> va
     const bool solved = residual <= kMaxResidual;  // NaN is not solved
     std::vector<std::string> lines;
     if (solved)
-        if (auto refusal = settle_beyond(procedure, values, beyond, lines)) {
-            Answer a = answer_procedure_error(procedure, si, refusal->message);
-            a.size_refusal = std::move(refusal->size);
-            return a;
-        }
+        if (auto refusal = settle_beyond(procedure, values, beyond, lines))
+            return answer_procedure_error(procedure, si, *refusal);
 
     std::optional<double> candidate;
     for (const auto& v : values) {

@@ -420,16 +420,13 @@ std::optional<Answer> refuse_beyond_the_doubles(const ComputeInput& given, SiSiz
     // Below the bound the double keeps a digit or two of the value, or none; beyond the other, nothing.
     const bool small = size == SiSize::TooSmall;
     std::string what = given.name + ": " + input_value_text(given.value);
-    auto refusal = std::make_shared<SizeRefusal>();
-    refusal->log10_size = small ? std::min(log10_size, kLog10SmallestNormal) : std::max(log10_size, kLog10LargestDouble);
+    const double named_size =
+        small ? std::min(log10_size, kLog10SmallestNormal) : std::max(log10_size, kLog10LargestDouble);
     // The advice moves the size of the value: for a negative one "a larger E" would point the wrong way.
-    refusal->advice = (small ? "give a larger " : "give a smaller ") + (negative ? "|" + given.name + "|" : given.name);
-    refusal->changes.push_back(InputChange{given.name, small ? Toward::Larger : Toward::Smaller});
-    Answer a = new_answer(kInvalidInput,
-                          beyond_the_doubles_text(what, refusal->log10_size, si_unit, negative) + ": " +
-                              refusal->advice + ".");
-    a.size_refusal = std::move(refusal);
-    return a;
+    const std::string advice =
+        (small ? "give a larger " : "give a smaller ") + (negative ? "|" + given.name + "|" : given.name);
+    return new_answer(kInvalidInput,
+                      beyond_the_doubles_text(what, named_size, si_unit, negative) + ": " + advice + ".");
 }
 
 // ---- Binding ---------------------------------------------------------------------------------------
@@ -743,11 +740,8 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
         return finish_answer(*procedure, std::move(values), std::move(si), solved->residual, registry,
                              solved->beyond);
     }
-    if (auto* invalid = std::get_if<ProcedureOutcome::Invalid>(&outcome.v)) {
-        Answer a = answer_procedure_error(*procedure, si, invalid->message);
-        a.size_refusal = std::move(invalid->size);
-        return a;
-    }
+    if (auto* invalid = std::get_if<ProcedureOutcome::Invalid>(&outcome.v))
+        return answer_procedure_error(*procedure, si, invalid->message);
     return answer_internal_error();
 }
 

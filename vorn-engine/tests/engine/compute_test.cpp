@@ -511,10 +511,6 @@ TEST_F(Compute, NumbersBeyondTheNormalDoublesAreRefusedByTheirValue) {
                                        (negative ? "|" + std::string(c.symbol) + "|" : std::string(c.symbol));
             EXPECT_EQ(a.message, c.symbol + std::string(": ") + c.refusal + " is " + c.size + ", too " +
                                      (small ? "small" : "large") + " for these numbers: " + advice + ".");
-            ASSERT_NE(a.size_refusal, nullptr);
-            EXPECT_EQ(a.size_refusal->advice, advice);
-            EXPECT_EQ(a.size_refusal->changes,
-                      (std::vector<InputChange>{{c.symbol, small ? Toward::Larger : Toward::Smaller}}));
             EXPECT_EQ(script.calls, 0) << "the runner is not called";
         } else {
             ASSERT_EQ(a.outcome, kSolved) << a.message;
@@ -706,13 +702,13 @@ TEST_F(Compute, AValueTooSmallToHoldItsDigitsIsRefusedOnlyWhereAskedFor) {
                   tail);
 }
 
-// Outputs the runner names as beyond the doubles, each with its refusal and the size that carries: the one
-// asked for refuses the answer with the runner's own refusal, its size and advice with it; the others are
-// shown as 0 (below) with one line each, in the order of the outputs, or left out (above) with one line
-// each after those, the size beyond the doubles as no size at all.
+// Outputs the runner names as beyond the doubles, each with its refusal and its size: the one asked for
+// refuses the answer with the runner's own refusal; the others are shown as 0 (below) with one line each, in
+// the order of the outputs, or left out (above) with one line each after those, the size beyond the doubles
+// as no size at all.
 TEST_F(Compute, OutputsTheRunnerNamesBeyondTheDoubles) {
     const auto beyond = [](const char* output, double size, const char* message) {
-        return OutputBeyondDoubles{output, message, SizeRefusal{size, "give more", {{"E", Toward::Larger}}}};
+        return OutputBeyondDoubles{output, message, size};
     };
     struct Case {
         std::vector<OutputBeyondDoubles> beyond;
@@ -746,12 +742,7 @@ TEST_F(Compute, OutputsTheRunnerNamesBeyondTheDoubles) {
         const Answer a = compute("probe", {in("E", integer(1)), in("x", integer(2))});
         EXPECT_EQ(a.outcome, c.message.empty() ? kSolved : kInvalidInput) << c.why;
         EXPECT_EQ(a.message, c.message) << c.why;
-        if (!c.message.empty()) {
-            ASSERT_NE(a.size_refusal, nullptr) << c.why;
-            EXPECT_EQ(a.size_refusal->advice, "give more") << c.why;
-            continue;
-        }
-        EXPECT_EQ(a.size_refusal, nullptr) << c.why;
+        if (!c.message.empty()) continue;
         ASSERT_GE(a.assumptions.size(), 2u) << c.why;
         EXPECT_EQ(std::vector<std::string>(a.assumptions.begin() + 2, a.assumptions.end()), c.lines) << c.why;
         std::string names;
