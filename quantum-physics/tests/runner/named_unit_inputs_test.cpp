@@ -44,6 +44,8 @@ TEST(NamedUnitInputs, TheNamedUnitComputesAsThePlainNumber) {
          "a momentum in GeV/c"},
         {"particle_decay_length", R"({"particle":"K_S0","p":"10 GeV"})", R"({"particle":"K_S0","p":"10"})",
          "and in GeV"},
+        {"fixed_target_cm_energy", R"j({"m1":"0.938272 GeV/c²","E1":"100 GeV","m2":"0.938272 GeV/(c^2)"})j",
+         R"({"m1":"0.938272","E1":"100","m2":"0.938272"})", "GeV/c^2 with a superscript two, and with brackets"},
     };
     for (const auto& r : rows) {
         const std::string plain = compute(request(r.key, r.plain));
@@ -72,6 +74,29 @@ TEST(NamedUnitInputs, AnotherUnitIsRefusedWithTheUnitToDrop) {
          "m_a='4.002603 uu' is not a number in u: drop 'uu' and write m_a in u.", "the unit typed twice"},
         {"fixed_target_cm_energy", R"({"m1":"0.938 m","E1":"100","m2":"0.938"})",
          "m1='0.938 m' is not a number in GeV/c^2: drop 'm' and write m1 in GeV/c^2.", "a unit of another kind"},
+        // The number the advice would name is one the form reads; where none is, the size says why.
+        {"fixed_target_cm_energy", R"({"m1":"1e-305 MeV","E1":"100","m2":"0.938"})",
+         "m1: '1e-305 MeV' is about 1e-308 GeV/c^2, below 2.2e-308 GeV/c^2, too small for these numbers: give a "
+         "larger m1.",
+         "a thousandth of a number just above the normal doubles is below them"},
+        {"fixed_target_cm_energy", R"({"m1":"-1e-305 MeV","E1":"100","m2":"0.938"})",
+         "m1: '-1e-305 MeV' is about -1e-308 GeV/c^2, above -2.2e-308 GeV/c^2, too small for these numbers: give a "
+         "larger |m1|.",
+         "and a negative one keeps its sign"},
+        {"fixed_target_cm_energy", R"({"m1":"1e-400 MeV","E1":"100","m2":"0.938"})",
+         "m1: '1e-400 MeV' is about 1e-403 GeV/c^2, below 2.2e-308 GeV/c^2, too small for these numbers: give a "
+         "larger m1.",
+         "a number whose own double is 0"},
+        {"fixed_target_cm_energy", R"({"m1":"0.938","E1":"2.3e-305 MeV","m2":"0.938"})",
+         "E1='2.3e-305 MeV' is not a number in GeV: drop 'MeV' and write E1 in GeV (2.3e-308).",
+         "just above the smallest normal double, the number to write"},
+        {"particle_decay_length", R"({"particle":"K_S0","p":"1e-305 MeV/c"})",
+         "p: '1e-305 MeV/c' is about 1e-308 GeV/c, below 2.2e-308 GeV/c, too small for these numbers: give a "
+         "larger p.",
+         "a momentum in MeV/c"},
+        {"fixed_target_cm_energy", R"({"m1":"2e308 MeV","E1":"100","m2":"0.938"})",
+         "m1='2e308 MeV' is not a number in GeV/c^2: drop 'MeV' and write m1 in GeV/c^2 (2e305).",
+         "a number beyond the doubles a power of ten away from one within them"},
     };
     for (const auto& r : rows) {
         const std::string reply = compute(request(r.key, r.inputs));
