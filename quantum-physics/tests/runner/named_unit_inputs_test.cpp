@@ -46,6 +46,9 @@ TEST(NamedUnitInputs, TheNamedUnitComputesAsThePlainNumber) {
          "and in GeV"},
         {"fixed_target_cm_energy", R"j({"m1":"0.938272 GeV/c²","E1":"100 GeV","m2":"0.938272 GeV/(c^2)"})j",
          R"({"m1":"0.938272","E1":"100","m2":"0.938272"})", "GeV/c^2 with a superscript two, and with brackets"},
+        {"invariant_mass", R"({"E1":"10 GeV","p1":"3, 0, 4 GeV/c","E2":"10 GeV","p2":"[0, 0, 5] GeV"})",
+         R"({"E1":"10","p1":"3, 0, 4","E2":"10","p2":"0, 0, 5"})",
+         "a list in the unit its meaning names, and without its power of c"},
     };
     for (const auto& r : rows) {
         const std::string plain = compute(request(r.key, r.plain));
@@ -97,12 +100,23 @@ TEST(NamedUnitInputs, AnotherUnitIsRefusedWithTheUnitToDrop) {
         {"fixed_target_cm_energy", R"({"m1":"2e308 MeV","E1":"100","m2":"0.938"})",
          "m1='2e308 MeV' is not a number in GeV/c^2: drop 'MeV' and write m1 in GeV/c^2 (2e305).",
          "a number beyond the doubles a power of ten away from one within them"},
+        {"invariant_mass", R"({"E1":"10","p1":"3000, 0, -4000 MeV/c","E2":"10","p2":"0, 0, 5"})",
+         "p1='3000, 0, -4000 MeV/c' is not a list in GeV/c: drop 'MeV/c' and write p1 in GeV/c (3, 0, -4).",
+         "a list a power of ten away"},
     };
     for (const auto& r : rows) {
         const std::string reply = compute(request(r.key, r.inputs));
         EXPECT_NE(reply.find(R"("outcome":"INVALID_INPUT")"), std::string::npos) << r.why << ": " << reply;
         EXPECT_NE(reply.find(std::string(R"("message":")") + r.message + "\""), std::string::npos) << r.why << ": " << reply;
     }
+}
+
+// The list of the worked request in GeV/c answers M from M^2 = (E1 + E2)^2 - |p1 + p2|^2 = 20^2 - 3^2 - 9^2 =
+// 310, exactly.
+TEST(NamedUnitInputs, AListInItsUnitAnswersTheInvariantMass) {
+    const std::string reply =
+        compute(request("invariant_mass", R"({"E1":"10 GeV","p1":"3, 0, 4 GeV/c","E2":"10 GeV","p2":"0, 0, 5 GeV/c"})"));
+    EXPECT_NE(reply.find(R"("value":17.6068168617,)"), std::string::npos) << "sqrt(310) = 17.60681686165...: " << reply;
 }
 
 // An input whose meaning names no unit keeps its refusal.
