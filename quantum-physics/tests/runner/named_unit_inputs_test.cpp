@@ -103,6 +103,10 @@ TEST(NamedUnitInputs, AnotherUnitIsRefusedWithTheUnitToDrop) {
         {"invariant_mass", R"({"E1":"10","p1":"3000, 0, -4000 MeV/c","E2":"10","p2":"0, 0, 5"})",
          "p1='3000, 0, -4000 MeV/c' is not a list in GeV/c: drop 'MeV/c' and write p1 in GeV/c (3, 0, -4).",
          "a list a power of ten away"},
+        {"invariant_mass", R"({"E1":"10","p1":"-1e-310, 0.0216, -4.257","E2":"10","p2":"0, 0, 5"})",
+         "p1: '-1e-310' is about -1e-310, above -2.2e-308, too small for these numbers: give a larger |component|, "
+         "or 0.",
+         "a negative component keeps its sign"},
     };
     for (const auto& r : rows) {
         const std::string reply = compute(request(r.key, r.inputs));

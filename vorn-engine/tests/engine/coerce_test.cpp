@@ -239,8 +239,17 @@ TEST(CoerceInput, Vector) {
          refused("v: '1e-310' is about 1e-310, below 2.2e-308, too small for these numbers: give a larger component, or 0"),
          "a subnormal item is a number too small for these numbers, like any other"},
         {R"("0, −5e-324, 0")",
-         refused("v: '−5e-324' is about 1e-323, below 2.2e-308, too small for these numbers: give a larger component, or 0"),
-         "the smallest, of either sign"},
+         refused("v: '−5e-324' is about -1e-323, above -2.2e-308, too small for these numbers: give a larger "
+                 "|component|, or 0"),
+         "the smallest, of either sign: a negative one keeps its sign, and its size is what must grow"},
+        {R"("-1e-310, 0.0216, -4.257")",
+         refused("v: '-1e-310' is about -1e-310, above -2.2e-308, too small for these numbers: give a larger "
+                 "|component|, or 0"),
+         "a negative component as a plain input keeps it"},
+        {R"("1, -1e-400, 3")",
+         refused("v: '-1e-400' is about -1e-400, above -2.2e-308, too small for these numbers: give a larger "
+                 "|component|, or 0"),
+         "a negative one whose double is -0"},
         {"[1, 1e-400, 3]",
          refused("v: 1e-400 is about 1e-400, below 2.2e-308, too small for these numbers: give a larger component, or 0"),
          "a JSON number that is no zero, though its double is"},
