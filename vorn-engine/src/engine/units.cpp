@@ -236,54 +236,15 @@ bool is_name_char(char32_t c) {
 }
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
-// The ASCII digit a superscript digit stands for; none for any other character.
-std::optional<char> superscript_digit(char32_t c) {
-    switch (c) {
-        case U'\u2070': return '0';
-        case U'\u00B9': return '1';
-        case U'\u00B2': return '2';
-        case U'\u00B3': return '3';
-        default: break;
-    }
-    if (c >= U'\u2074' && c <= U'\u2079') return static_cast<char>('4' + (c - U'\u2074'));
-    return std::nullopt;
-}
-
-// The end of a power written in superscripts that starts at i ("²", "⁻¹", "¹⁰": an optional superscript
-// minus, then superscript digits), with its ASCII spelling appended to out ("^2", "^-1", "^10"); i itself
-// where none starts there (a superscript minus before no digit stays, and is refused later).
-std::size_t superscript_power(std::string_view text, std::size_t i, std::string& out) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) return i;  // every superscript lies beyond ASCII
-    std::size_t k = i;
-    bool minus = false;
-    if (std::size_t next = k; utf8_next_char(text, next) == U'\u207B') {
-        minus = true;
-        k = next;
-    }
-    const std::size_t mark = out.size();
-    while (k < text.size()) {
-        std::size_t next = k;
-        const auto digit = superscript_digit(utf8_next_char(text, next));
-        if (!digit) break;
-        if (out.size() == mark) out += minus ? "^-" : "^";
-        out += *digit;
-        k = next;
-    }
-    return out.size() == mark ? i : k;
-}
-
-// Powers written in superscripts, middle dots and the minus sign become their ASCII spellings; "**" is
-// "^".
+// Superscripts two and three, middle dots and the minus sign become their ASCII spellings; "**" is "^".
 std::string normalize(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 4);
     for (std::size_t i = 0; i < text.size();) {
-        if (const std::size_t end = superscript_power(text, i, out); end != i) {
-            i = end;
-            continue;
-        }
         const std::size_t start = i;
         switch (utf8_next_char(text, i)) {
+            case U'\u00B2': out += "^2"; break;
+            case U'\u00B3': out += "^3"; break;
             case U'\u00B7':
             case U'\u22C5': out += '*'; break;
             case U'\u2212': out += '-'; break;

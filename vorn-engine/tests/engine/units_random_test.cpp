@@ -18,35 +18,15 @@ namespace {
 
 // Characters counted the way a user would: after the superscripts and dots are spelled out and the
 // white space at both ends is dropped. Written apart from the parser so the two can disagree.
-// The digit of a superscript digit character, or -1.
-int superscript_value(UChar32 c) {
-    if (c == 0x2070) return 0;
-    if (c == 0xB9) return 1;
-    if (c == 0xB2 || c == 0xB3) return c == 0xB2 ? 2 : 3;
-    if (c >= 0x2074 && c <= 0x2079) return static_cast<int>(c - 0x2070);
-    return -1;
-}
-
 std::size_t normalized_length(const std::string& text) {
-    std::vector<UChar32> given;
+    std::vector<UChar32> cps;
     for (std::int32_t i = 0, n = static_cast<std::int32_t>(text.size()); i < n;) {
         UChar32 c;
         U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), i, n, c);
-        given.push_back(c);
-    }
-    std::vector<UChar32> cps;
-    bool in_power = false;  // within a run of superscript digits, each one more character
-    for (std::size_t k = 0; k < given.size(); ++k) {
-        const UChar32 c = given[k];
-        const bool minus_before_digit = c == 0x207B && k + 1 < given.size() && superscript_value(given[k + 1]) >= 0;
-        if (minus_before_digit || superscript_value(c) >= 0) {
-            if (minus_before_digit || !in_power) cps.push_back('^');
-            cps.push_back(minus_before_digit ? '-' : '0' + superscript_value(c));
-            in_power = true;
-            continue;
-        }
-        in_power = false;
-        if (c == 0xB7 || c == 0x22C5) {
+        if (c == 0xB2 || c == 0xB3) {
+            cps.push_back('^');
+            cps.push_back(c == 0xB2 ? '2' : '3');
+        } else if (c == 0xB7 || c == 0x22C5) {
             cps.push_back('*');
         } else if (c == 0x2212) {
             cps.push_back('-');
@@ -80,8 +60,7 @@ bool reduced(const DimExponent& e) {
 const char* const kPieces[] = {
     "m", "s", "kg", "k", "M", "\u00B5", "\u03BC", "\u03A9", "\u00B0", "C", "deg", "degC", "\u00B0C", "rev", "eV",
     "mmHg", "h", "1", "(", ")", "*", "/", "^", "-", "2", "0.5", "(1/2)", "^(", "^-", ".", " ", "\t", "\u3000",
-    "\u00B2", "\u00B3", "\u00B7", "\u22C5", "\u2212", "**", "%", "x", "_", "9223372036854775807", "\u207B",
-    "\u00B9", "\u2070", "\u2074", "\u2079",
+    "\u00B2", "\u00B3", "\u00B7", "\u22C5", "\u2212", "**", "%", "x", "_", "9223372036854775807",
     "-9223372036854775808", "e", "\u00C5", "\u2126", "/0", "1/", "0", "\u00A0", "rpm", "ohm", "Hz",
 };
 
@@ -112,7 +91,6 @@ bool expect_well_formed_answer(const std::string& text, bool check_length) {
 const char* const kAtoms[] = {"m", "kg", "s", "km", "\u00B5m", "k\u03A9", "eV", "MeV", "h", "min", "deg", "\u00B0",
                               "rev", "rpm", "mmHg", "1", "%", "degC", "K", "Hz", "cal", "\u03BCs"};
 const char* const kPowers[] = {"^2", "^-1", "^0.5", "^(1/2)", "^( -3 / 4 )", "\u00B2", "\u00B3", "**3",
-                               "\u207B\u00B9", "\u00B9\u2070", "\u207B\u2074\u2075",
                                "^9223372036854775807", "^-9223372036854775808", "^(1/9223372036854775807)"};
 const char* const kOps[] = {"*", "/", " / ", "\u00B7", "\u22C5", " * "};
 

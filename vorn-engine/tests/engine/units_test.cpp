@@ -150,13 +150,6 @@ const UnitCase kUnits[] = {
     {"kohm", "M L^2 T^-3 I^-2", 1000.0, 0.0, "ohm spelled out"},
     {"m\u00B2", "L^2", 1.0, 0.0, "superscript two"},
     {"m\u00B3", "L^3", 1.0, 0.0, "superscript three"},
-    {"m\u207B\u00B3", "L^-3", 1.0, 0.0, "a superscript minus before a superscript digit"},
-    {"s\u207B\u00B9", "T^-1", 1.0, 0.0, "superscript one"},
-    {"kg\u00B7m\u00B2\u00B7s\u207B\u00B2", "M L^2 T^-2", 1.0, 0.0, "a product written with dots and superscripts"},
-    {"m\u00B9\u2070", "L^10", 1.0, 0.0, "a run of superscript digits is one power"},
-    {"m\u2074/s\u2075\u2076\u2077\u2078\u2079", "L^4 T^-56789", 1.0, 0.0, "every superscript digit"},
-    {"m\u2070", "1", 1.0, 0.0, "superscript zero"},
-    {"GeV/c\u00B2", "M", 1e9 * 1.602176634e-19 / (299792458.0 * 299792458.0), 0.0, "a mass in GeV/c squared"},
     {"N\u00B7m", "M L^2 T^-2", 1.0, 0.0, "middle dot is a product"},
     {"N\u22C5m", "M L^2 T^-2", 1.0, 0.0, "dot operator is a product"},
     {"s^\u22121", "T^-1", 1.0, 0.0, "the minus sign U+2212"},
@@ -267,10 +260,8 @@ const Refusal kRefusals[] = {
     {"\u00C5", "not a unit: \u00C5", "a non-Latin letter starts no token"},
     {"m,s", "not a unit: m,s", "a comma"},
     {"m-s", "not a unit: m-s", "a hyphen"},
-    {"m\u207B", "not a unit: m\u207B", "a superscript minus before no digit stays, and is refused"},
-    {"m\u00B2\u207B\u00B9", "not a unit: m\u00B2\u207B\u00B9", "a minus after a superscript digit starts a second power"},
-    {"m^\u00B2", "not a unit: m^\u00B2", "a superscript after ^ makes a second ^"},
-    {"m\u207A\u00B2", "not a unit: m\u207A\u00B2", "a superscript plus is not normalised"},
+    {"m\u2070", "not a unit: m\u2070", "other superscripts stay and are refused"},
+    {"m\u00B9", "not a unit: m\u00B9", "superscript one is not normalised"},
     {" N m ", "not a unit:  N m ", "the quoted text is the caller's, untrimmed"},
     {"m^9223372036854775807*m", "not a unit: m^9223372036854775807*m", "the exponent sum leaves 64 bits"},
     {"(m^-9223372036854775808)^-1", "not a unit: (m^-9223372036854775808)^-1", "negating the smallest exponent"},
@@ -329,15 +320,10 @@ TEST(ParseUnit, SixtyCharacterLimit) {
     for (int i = 0; i < 31; ++i) micro += "\u00B5";
     EXPECT_EQ(parse_unit(micro).error(), "unknown unit: " + micro);
     // "²" is one character but becomes the two characters "^2"; the limit counts after that.
-    std::string squares = "m\u00B2";
-    for (int i = 0; i < 14; ++i) squares += "*m\u00B2";  // 3 + 14 * 4 = 59 after normalisation, 44 before
-    const auto counted = parse_unit(squares);
-    ASSERT_TRUE(counted) << counted.error();
-    EXPECT_EQ(dimension_text(counted->dim), "L^30") << "counted after normalisation, within the limit";
-    const auto longest = parse_unit(squares + "\u00B2");
-    ASSERT_TRUE(longest) << longest.error();
-    EXPECT_EQ(dimension_text(longest->dim), "L^50") << "60 characters: the last power is the run 22";
-    EXPECT_EQ(parse_unit(squares + "*m").error(), "empty or oversized unit") << "61 characters after normalisation";
+    std::string squares = "m";
+    for (int i = 0; i < 29; ++i) squares += "\u00B2";  // 1 + 58 = 59 after normalisation
+    EXPECT_EQ(parse_unit(squares).error(), "not a unit: " + squares) << "counted, then refused for the second power";
+    EXPECT_EQ(parse_unit(squares + "\u00B2").error(), "empty or oversized unit") << "61 characters after normalisation";
 }
 
 // ---- The oracle table from an independent unit system ----
