@@ -104,6 +104,20 @@ def main():
                         "1e140 m", "9.1093837139e-31 kg", dps=250))
     rows.append(barrier("above the top at k a beyond the doubles", "2 eV", "1 eV", "1e300 m",
                         "9.1093837139e-31 kg", dps=420))
+    # A thin barrier or a light particle takes 2 m a^2 below the doubles, where hbar^2 brings it back: R, and T
+    # with it, from factors that stay inside; the size a line gives is R's own.
+    rows.append(barrier("2 m a^2 far below the doubles, R a normal double", "1 eV", "2 eV", "1e-150 nm", "9.109e-31 kg"))
+    rows.append(barrier("the same in J and m", "1.602176634e-19 J", "3.204353268e-19 J", "1e-159 m", "9.109e-31 kg"))
+    rows.append(barrier("a width ten decades thinner: R below the normal doubles, with its size", "1 eV", "2 eV",
+                        "1e-160 nm", "9.109e-31 kg"))
+    rows.append(barrier("V0 a = 1 eV nm with V0 = 1e150 eV: T as at V0 = 2 eV, a = 0.5 nm", "1 eV", "1e150 eV",
+                        "1e-150 nm", "9.109e-31 kg"))
+    rows.append(barrier("V0 a = 1 eV nm with V0 = 1e20 eV", "1 eV", "1e20 eV", "1e-20 nm", "9.109e-31 kg"))
+    rows.append(barrier("an energy of 1e-200 eV under a barrier 5e-201 nm wide", "1e-200 eV", "2 eV", "5e-201 nm",
+                        "9.109e-31 kg"))
+    rows.append(barrier("an energy of 1e200 eV and a mass of 9.109e-231 kg", "1e200 eV", "2 eV", "0.5 nm",
+                        "9.109e-231 kg"))
+    rows.append(barrier("a mass of 9.109e69 kg across 5e-201 nm", "1 eV", "2 eV", "5e-201 nm", "9.109e69 kg"))
     for E in ("1e+308 J", "1.7e308 J"):
         rows.append(barrier("an energy so high that 4E is beyond the doubles: R far below them", E, "2 eV", "0.5 nm",
                             "9.109e-31 kg", dps=120))

@@ -306,6 +306,7 @@ def fidelity_rows(rng):
     for why, r, s in [("an element below the normal doubles", "1e-310, 0, 0", "1, 0, 0"),
                       ("the smallest subnormal element, in s", "0, 0, 1", "0, 5e-324, 0"),
                       ("an element that is no zero though it reads as 0", "0, 0, 1e-400", "1, 0, 0"),
+                      ("a negative element keeps its sign", "0, -1e-310, 0", "1, 0, 0"),
                       ("an infinite element", "inf, 0, 0", "1, 0, 0"), ("a NaN element", "0, nan, 0", "1, 0, 0"),
                       ("zeros however written are zeros", "0, -0.0, 0e-400", "1, 0, 0")]:
         message = element_refusal("r", r) or element_refusal("s", s)

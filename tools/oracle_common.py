@@ -200,6 +200,10 @@ def element_refusal(symbol, text):
         exact = fractions.Fraction(item)
         if exact != 0 and abs(exact) < fractions.Fraction(SMALLEST_NORMAL):
             size = rational_log10(exact)
+            # A negative element keeps its sign, and its size is what must grow.
+            if exact < 0:
+                return (f"{symbol}: {runtime_str_repr(item)} is about -{size_text(size)}, above -{small_bound(size)}, "
+                        f"too small for these numbers: give a larger |component|, or 0.")
             return (f"{symbol}: {runtime_str_repr(item)} is about {size_text(size)}, below {small_bound(size)}, too small "
                     f"for these numbers: give a larger component, or 0.")
     return None

@@ -201,7 +201,8 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
         const PyValue four_E = TRY(op_mul(four, E));
         // g = V0^2 (2 m a^2/hbar^2) s^2/(4E), multiplied left to right and divided last.
         const PyValue hbar2_again = TRY(op_mul(TRY(const_hbar()), TRY(const_hbar())));
-        const PyValue width_term = TRY(op_div(TRY(op_mul(TRY(op_mul(TRY(op_mul(two, m)), a)), a)), hbar2_again));
+        const PyValue two_m_a2 = TRY(op_mul(TRY(op_mul(TRY(op_mul(two, m)), a)), a));
+        const PyValue width_term = TRY(op_div(two_m_a2, hbar2_again));
         PyValue g;
         std::optional<double> g_size;  // where g is formed from its factors' mantissas and exponents
         if (TRY(op_lt(PyValue::floating(std::numeric_limits<double>::max()), width_term))) {
@@ -222,6 +223,14 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
             const PyValue V0_squared = TRY(op_mul(V0, V0));
             g = TRY(is_normal(V0_squared)) ? TRY(op_mul(V0_squared, width_term))
                                            : TRY(op_mul(TRY(op_mul(V0, width_term)), V0));
+            // A thin barrier or a light particle takes 2 m a^2 below the normal doubles, though hbar^2 brings
+            // it back: there the width term keeps a digit or two, or none, while g may well be a normal double.
+            // (The steps before are normal where 2 m a^2 is: 2 m for a normal m, and 2 m a, which lies above
+            // 2 m a^2 for a below 1 and above 2 m otherwise.)
+            // Tested in place for the Floats the steps nearly always are.
+            const bool width_kept = two_m_a2.is(Kind::Float) && width_term.is(Kind::Float)
+                                        ? std::isnormal(two_m_a2.as_float()) && std::isnormal(width_term.as_float())
+                                        : TRY(is_normal(two_m_a2)) && TRY(is_normal(width_term));
             // Each step that leaves the normal doubles loses digits that the later ones cannot bring back.
             bool kept = TRY(is_normal(g));
             g = TRY(op_mul(g, s));
@@ -232,10 +241,18 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
             kept = kept && TRY(is_normal(g));
             // Factors far apart in size can leave the products beyond the normal doubles while g is one:
             // then g is formed from its factors' mantissas and exponents apart (s is 0 only at a resonance,
-            // where g is 0).
-            if (!kept && value_truthy(s) && value_truthy(width_term)) {
-                const Factor factors[] = {{V0, 2}, {width_term, 1}, {s, 2}, {four, -1}, {E, -1}};
-                const ScaledProduct p = scaled_product(factors);
+            // where g is 0), the width term's own where it did not keep its digits.
+            if ((!kept || !width_kept) && value_truthy(s)) {
+                ScaledProduct p;
+                if (width_kept) {
+                    const Factor factors[] = {{V0, 2}, {width_term, 1}, {s, 2}, {four, -1}, {E, -1}};
+                    p = scaled_product(factors);
+                } else {
+                    const PyValue hbar = TRY(const_hbar());
+                    const Factor factors[] = {{V0, 2}, {two, 1}, {m, 1},     {a, 2},
+                                              {hbar, -2}, {s, 2},   {four, -1}, {E, -1}};
+                    p = scaled_product(factors);
+                }
                 g = PyValue::floating(p.value);
                 g_size = p.log10_size;
             }

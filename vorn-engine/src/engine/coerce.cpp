@@ -1,4 +1,5 @@
 // coerce_input: one given value against its declared type, with the refusal texts users read.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -6,6 +7,7 @@
 #include "engine/units.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
+#include "runtime/pyfrac.h"
 #include "runtime/py_methods.h"
 #include "runtime/utf8.h"
 
@@ -157,10 +159,102 @@ Coerced coerce_choice(const InputSpec& spec, const InputValue& value) {
     return refuse(std::move(m));
 }
 
+// A list text that ends in a unit ("3, 0, 4 GeV/c", "[3, 0, 4] GeV/c"): the list before the unit and the
+// unit, a text the unit parser reads (or the atomic mass unit) that starts after a number or a closing
+// bracket; none where the list ends in no unit.
+struct ListInUnit {
+    std::string_view list;
+    std::string_view unit;
+};
+std::optional<ListInUnit> list_in_unit(std::string_view text) {
+    // A unit starts with a letter, a bracket or a character beyond ASCII; a list of plain numbers has none.
+    const auto may_start_unit = [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '(' || c >= 0x80;
+    };
+    if (std::ranges::none_of(text, may_start_unit)) return std::nullopt;
+    text = trim_white_space(text);
+    char before = 0;  // the last character that is no white space, or 0 for one beyond ASCII
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t c = utf8_next_char(text, i);
+        if (is_white_space(c)) continue;
+        const bool unit_start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '(' || c == U'\u00B0' ||
+                                c == U'\u00B5' || c == U'\u03A9' || c == U'\u03BC';
+        if (unit_start && (is_ascii_digit(before) || before == '.' || before == ']')) {
+            const std::string_view unit = text.substr(start);
+            if (is_atomic_mass_unit(unit) || parse_unit(unit))
+                return ListInUnit{trim_white_space(text.substr(0, start)), unit};
+        }
+        before = c < 0x80 ? static_cast<char>(c) : 0;
+    }
+    return std::nullopt;
+}
+
+// The exact value of a decimal text stands beyond the normal doubles, as the number readers place it
+// (below the smallest normal double, or with no finite double nearest to it): its size (log10), or none
+// for one within them, 0, or a text no rational reads.
+std::optional<double> decimal_size_beyond_the_doubles(std::string_view decimal) {
+    const auto exact = parse_rational_text(decimal);
+    if (!exact || sgn(*exact) == 0) return std::nullopt;
+    static const mpq_class smallest(kSmallestNormal);
+    if (abs(*exact) >= smallest && std::isfinite(rational_to_double(*exact))) return std::nullopt;
+    return rational_log10(*exact);
+}
+
+// What brings a component beyond the doubles back: its size, not its value, for a negative one.
+std::string component_advice(bool small, bool negative) {
+    if (small) return negative ? ": give a larger |component|, or 0" : ": give a larger component, or 0";
+    return negative ? ": give a smaller |component|" : ": give a smaller component";
+}
+
+// The items of a list written in a unit, where that unit is the one the input's meaning names (however
+// spelled, or without its power of c); else the refusal that says which unit to drop, with the list in
+// the named unit where a power of ten takes it there and every number of it stays within the doubles.
+std::expected<std::vector<InputValue>, std::string> items_in_named_unit(const InputSpec& spec,
+                                                                         const InputValue& value,
+                                                                         const ListInUnit& written) {
+    std::vector<InputValue> items = texts_as_values(split_list_text(written.list));
+    // A piece that is no number is refused as such before the unit is looked at.
+    if (auto numbers = read_number_row(items, spec.symbol); !numbers)
+        return std::unexpected(std::move(numbers).error());
+    const NumberInNamedUnit fit = number_in_named_unit("1", written.unit, spec.unit);
+    if (fit.fit == NamedUnitFit::same) return items;
+    std::string m = spec.symbol + "=" + input_value_text(value) + " is not a list in " + spec.unit + ": drop '" +
+                    std::string(written.unit) + "' and write " + spec.symbol + " in " + spec.unit;
+    if (fit.fit != NamedUnitFit::scaled) return std::unexpected(std::move(m));
+    // "1" in the named unit is 10^k: each number shifted by k, exactly.
+    const int shift = static_cast<int>(std::lround(std::log10(decimal_text_to_double(fit.number))));
+    std::string shifted_list;
+    for (const InputValue& item : items) {
+        const auto& text = std::get<InputValue::Text>(item.v);
+        const auto shifted = shifted_decimal(text, shift);
+        if (!shifted) return std::unexpected(std::move(m));
+        // A number the advice would name that no normal double holds would be refused in turn.
+        if (const auto size = decimal_size_beyond_the_doubles(*shifted)) {
+            const bool negative = shifted->starts_with('-');
+            const std::string what =
+                spec.symbol + ": " + input_value_text(InputValue::text(text + " " + std::string(written.unit)));
+            return std::unexpected(beyond_the_doubles_text(what, *size, spec.unit, negative) +
+                                   component_advice(*size < 0, negative));
+        }
+        if (!shifted_list.empty()) shifted_list += ", ";
+        shifted_list += *shifted;
+    }
+    return std::unexpected(m + " (" + shifted_list + ")");
+}
+
 Coerced coerce_vector(const InputSpec& spec, const InputValue& value) {
     std::vector<InputValue> items;
     if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
-        items = texts_as_values(split_list_text(*t));
+        const auto written = spec.unit.empty() ? std::nullopt : list_in_unit(*t);
+        if (written) {
+            auto read = items_in_named_unit(spec, value, *written);
+            if (!read) return refuse(std::move(read).error());
+            items = std::move(*read);
+        } else {
+            items = texts_as_values(split_list_text(*t));
+        }
     } else if (auto listed = input_value_items(value)) {
         items = std::move(*listed);
     } else {

@@ -233,7 +233,11 @@ std::expected<std::vector<double>, std::string> read_number_row(std::span<const 
             std::string what(symbol);
             what += ": ";
             what += input_value_text(item);
-            return std::unexpected(beyond_the_doubles_text(what, *size) + ": give a larger component, or 0");
+            // A negative one keeps its sign, and "a larger component" would point toward 0 and past it.
+            const bool negative = std::signbit(*x);
+            return std::unexpected(beyond_the_doubles_text(what, *size, {}, negative) +
+                                   (negative ? ": give a larger |component|, or 0"
+                                             : ": give a larger component, or 0"));
         }
         row.push_back(*x);
     }

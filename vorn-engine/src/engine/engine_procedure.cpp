@@ -472,6 +472,16 @@ std::optional<std::expected<ComputeInput, Answer>> given_in_named_unit(const Inp
     if (!q || q->unit.empty()) return std::nullopt;
     const NumberInNamedUnit read = vorn::number_in_named_unit(q->number_text, q->unit, spec.unit);
     if (read.fit == NamedUnitFit::same) return ComputeInput{given.name, InputValue::text(read.number)};
+    // The number the advice would name, where no normal double holds it, would be refused in turn: its size
+    // in the named unit is the refusal.
+    if (read.fit == NamedUnitFit::scaled && has_nonzero_digit(read.number)) {
+        double si = decimal_text_to_double(read.number), log10_size = 0.0;
+        auto exact = parse_rational_text(read.number);
+        const SiSize size = exact_size(exact ? std::optional<mpq_class>(std::move(*exact)) : std::nullopt, true, true,
+                                       si, log10_size);
+        if (auto refusal = refuse_beyond_the_doubles(given, size, log10_size, spec.unit, read.number.starts_with('-')))
+            return std::expected<ComputeInput, Answer>(std::unexpect, std::move(*refusal));
+    }
     std::string m = given.name + "=" + input_value_text(given.value) + " is not a number in " + spec.unit + ": drop '" +
                     q->unit + "' and write " + given.name + " in " + spec.unit;
     if (read.fit == NamedUnitFit::scaled) m += " (" + read.number + ")";

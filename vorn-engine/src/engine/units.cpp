@@ -675,6 +675,8 @@ NumberInNamedUnit number_in_named_unit(std::string_view number, std::string_view
     }
     out.fit = NamedUnitFit::other_unit;
     if (const auto k = power_of_ten_between(written_unit, compared)) {
+        // The same unit spelled another way ("GeV/c²", "GeV/(c^2)"): the number as written.
+        if (*k == 0) return same();
         if (auto shifted = shifted_decimal(number, *k)) {
             out.fit = NamedUnitFit::scaled;
             out.number = std::move(*shifted);

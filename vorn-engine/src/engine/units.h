@@ -111,7 +111,7 @@ bool is_atomic_mass_unit(std::string_view text);
 
 // How a number written with a unit stands to the unit its input names (unit_named_in_meaning).
 enum class NamedUnitFit : std::uint8_t {
-    same,        // the named unit, or it with its power of c left out ("GeV" for "GeV/c^2", as c = 1)
+    same,        // the named unit however spelled ("GeV/c²"), or without its power of c ("GeV" for GeV/c^2, c = 1)
     scaled,      // a unit of that kind a whole power of ten away ("938 MeV" for GeV/c^2): shifted exactly
     other_unit,  // a unit of that kind another factor away ("kg" or "MeV/c^2" for u): not read in it
     other_kind,  // no unit of that kind

@@ -239,8 +239,17 @@ TEST(CoerceInput, Vector) {
          refused("v: '1e-310' is about 1e-310, below 2.2e-308, too small for these numbers: give a larger component, or 0"),
          "a subnormal item is a number too small for these numbers, like any other"},
         {R"("0, −5e-324, 0")",
-         refused("v: '−5e-324' is about 1e-323, below 2.2e-308, too small for these numbers: give a larger component, or 0"),
-         "the smallest, of either sign"},
+         refused("v: '−5e-324' is about -1e-323, above -2.2e-308, too small for these numbers: give a larger "
+                 "|component|, or 0"),
+         "the smallest, of either sign: a negative one keeps its sign, and its size is what must grow"},
+        {R"("-1e-310, 0.0216, -4.257")",
+         refused("v: '-1e-310' is about -1e-310, above -2.2e-308, too small for these numbers: give a larger "
+                 "|component|, or 0"),
+         "a negative component as a plain input keeps it"},
+        {R"("1, -1e-400, 3")",
+         refused("v: '-1e-400' is about -1e-400, above -2.2e-308, too small for these numbers: give a larger "
+                 "|component|, or 0"),
+         "a negative one whose double is -0"},
         {"[1, 1e-400, 3]",
          refused("v: 1e-400 is about 1e-400, below 2.2e-308, too small for these numbers: give a larger component, or 0"),
          "a JSON number that is no zero, though its double is"},
@@ -264,6 +273,67 @@ TEST(CoerceInput, Vector) {
         {R"("1,000 2")", ok(vector({1, 0, 2})), "in a list text the comma separates items"},
     };
     run_cases(free, unbounded);
+}
+
+// A list whose meaning names its unit ("px, py, pz in GeV/c") takes that unit after the list, however
+// spelled or without its power of c; another unit is refused with the unit to drop, and a power of ten
+// away with the list to write, where every number of it is one the form reads.
+TEST(CoerceInput, VectorInTheUnitItsMeaningNames) {
+    InputSpec spec = spec_of("p1", "vector");
+    spec.min_length = 3;
+    spec.max_length = 3;
+    spec.unit = "GeV/c";
+    const Case cases[] = {
+        {R"("3, 0, 4 GeV/c")", ok(vector({3, 0, 4})), "the unit the meaning names"},
+        {R"("3 0 4GeV/c")", ok(vector({3, 0, 4})), "written against the last number"},
+        {R"("[3, 0, -4] GeV")", ok(vector({3, 0, -4})), "after brackets, and without its power of c"},
+        {R"("3, 0, 4 GeV / c")", ok(vector({3, 0, 4})), "with blanks inside the unit"},
+        {R"("1e3, 0, 4e-2 GeV/c")", ok(vector({1000, 0, 0.04})), "numbers with exponents"},
+        {R"("3, 0, 4")", ok(vector({3, 0, 4})), "without a unit, as before"},
+        {R"("3000, 0, -4000 MeV/c")",
+         refused("p1='3000, 0, -4000 MeV/c' is not a list in GeV/c: drop 'MeV/c' and write p1 in GeV/c (3, 0, -4)"),
+         "a power of ten away: the list to write"},
+        {R"("3, 0, 4 kg*m/s")",
+         refused("p1='3, 0, 4 kg*m/s' is not a list in GeV/c: drop 'kg*m/s' and write p1 in GeV/c"),
+         "a unit of that kind another factor away"},
+        {R"("3, 0, 4 m")", refused("p1='3, 0, 4 m' is not a list in GeV/c: drop 'm' and write p1 in GeV/c"),
+         "a unit of another kind"},
+        {R"("3, x, 4 MeV/c")", refused("p1: 'x' is not a number"), "a piece that is no number, before the unit"},
+        {R"("3, 1e-306, 4 MeV/c")",
+         refused("p1: '1e-306 MeV/c' is about 1e-309 GeV/c, below 2.2e-308 GeV/c, too small for these numbers: give a "
+                 "larger component, or 0"),
+         "a number the advice would name below the normal doubles: its size in the named unit instead"},
+        {R"("3, 0, -1e-306 MeV/c")",
+         refused("p1: '-1e-306 MeV/c' is about -1e-309 GeV/c, above -2.2e-308 GeV/c, too small for these numbers: "
+                 "give a larger |component|, or 0"),
+         "and a negative one with its sign"},
+        {R"("3, 2.3e-305, 4 MeV/c")",
+         refused("p1='3, 2.3e-305, 4 MeV/c' is not a list in GeV/c: drop 'MeV/c' and write p1 in GeV/c (0.003, "
+                 "2.3e-308, 0.004)"),
+         "just above the smallest normal double the advice names the numbers"},
+        {R"("3, 0, 4 GeV/c, 5")", refused("p1: 'GeV/c' is not a number"), "a unit inside the list is no number"},
+    };
+    run_cases(spec, cases);
+
+    spec.unit = "MeV/c";
+    const Case larger[] = {
+        {R"("2e306, 0, 0 GeV/c")",
+         refused("p1: '2e306 GeV/c' is about 1e309 MeV/c, above 1.8e308 MeV/c, too large for these numbers: give a "
+                 "smaller component"),
+         "a number the advice would name beyond the largest double: its size instead"},
+        {R"("1e305, 0, 0 GeV/c")",
+         refused("p1='1e305, 0, 0 GeV/c' is not a list in MeV/c: drop 'GeV/c' and write p1 in MeV/c (1e308, 0, 0)"),
+         "just inside it, the numbers"},
+        {R"("1.7976931348623158e305, 0, 0 GeV/c")",
+         refused("p1='1.7976931348623158e305, 0, 0 GeV/c' is not a list in MeV/c: drop 'GeV/c' and write p1 in MeV/c "
+                 "(1.7976931348623158e308, 0, 0)"),
+         "a number a hair above the largest double that reads as it is one the form reads"},
+    };
+    run_cases(spec, larger);
+
+    // A list whose meaning names no unit reads a unit after it as a piece like any other.
+    const Case no_unit[] = {{R"("3, 0, 4 GeV/c")", refused("p1: 'GeV/c' is not a number"), "no unit named"}};
+    run_cases(spec_of("p1", "vector"), no_unit);
 }
 
 TEST(CoerceInput, Matrix) {
