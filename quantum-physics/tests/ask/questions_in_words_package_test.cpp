@@ -323,6 +323,17 @@ const Row kRows[] = {
     {"Bohr level: Z = 2 GeV, n = 3", "bohr_energy_level", R"({"n":3.0})", "NEEDS_INPUT",
      "a unit the program reads, for a plain number that names none", std::nullopt, nullptr,
      "Z is a pure number, but a unit is written after it"},
+    // A zero is zero in every unit of its kind, but for a temperature, whose scales start apart.
+    {"Rabi oscillation: Omega = 1e6 rad/s, Delta = 0, t = 3 us. What is the excited-state probability?",
+     "rabi_oscillation", R"({"Omega":"1e6 rad/s","Delta":"0 rad/s","t":"3 us"})", "SOLVED",
+     "no detuning, in the kind's own unit"},
+    {"Particle in a box: probability between x1 = 0 and x2 = 0.5 nm for L = 1 nm, n = 1", "infinite_well_probability",
+     R"({"n":1.0,"L":"1 nm","x1":"0 m","x2":"0.5 nm"})", "NEEDS_INPUT", "the box's wall"},
+    {"Wien peak: T = 0", "wien_peak", "{}", "NEEDS_INPUT", "0 K or 0 \u00b0C, the question does not say", std::nullopt,
+     nullptr, "T needs a unit of its kind"},
+    {"Rabi oscillation: Omega = 1e6 rad/s, Delta = 1e-400, t = 3 us. What is the excited-state probability?",
+     "rabi_oscillation", R"({"Omega":"1e6 rad/s","t":"3 us"})", "NEEDS_INPUT", "1e-400 is no zero", std::nullopt,
+     nullptr, "Delta needs a unit of its kind"},
     {"Binding energy from the semi-empirical mass formula for Z = 26 protons and A = 56", "semi_empirical_mass_formula",
      R"({"Z":26.0,"A":56.0})", "NEEDS_INPUT", "an ordinary word after a number"},
     // A fraction written as what has decayed is no remaining fraction; a percentage that remains is.

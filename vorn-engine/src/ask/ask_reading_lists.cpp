@@ -323,7 +323,9 @@ std::optional<std::size_t> input_without_words(const ProcedureReading& r, const 
     }
     if (fitting == 1) {
         const InputSpec& input = *inputs[fitting_slot];
-        if (input.required && is_dimensioned_kind(r.package, input.kind) && unit_tells_input(r, n)) return fitting_slot;
+        // A zero without a unit has no unit to tell its input by.
+        if (input.required && is_dimensioned_kind(r.package, input.kind) && n.value().unit && unit_tells_input(r, n))
+            return fitting_slot;
     }
     return std::nullopt;
 }

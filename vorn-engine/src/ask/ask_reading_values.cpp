@@ -435,6 +435,20 @@ bool names_an_inputs_unit(const ProcedureReading& r, std::string_view unit) {
     });
 }
 
+namespace {
+
+// A zero written without a unit is zero in every unit of its kind ("zero detuning", "x1 = 0"), but for a
+// temperature, whose degrees Celsius start elsewhere; "1e-400", which reads as 0, is no zero.
+bool is_zero_in_every_unit(const ProcedureReading& r, const WrittenValue& w, const KindSpec& kind) {
+    if (w.unit || w.percent > 0 || !w.unread_unit.empty() || w.number_value(r.tokens) != 0.0 ||
+        has_nonzero_digit(w.number_text(r.tokens)))
+        return false;
+    static const Dimension temperature = parse_unit("K")->dim;
+    return kind.difference || !dimensions_equal(kind.dim, temperature);
+}
+
+}  // namespace
+
 ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
     if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
     if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
@@ -445,8 +459,10 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
         return ValueMisfit::unit_not_named;
     const std::optional<double> in_named_unit = number_of_reading(r, w, read);
     if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
-    if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim))
-        return w.unit && unit_text_for(*w.unit, kind->dim) ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
+    if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim)) {
+        const bool fits = w.unit ? unit_text_for(*w.unit, kind->dim).has_value() : is_zero_in_every_unit(r, w, *kind);
+        return fits ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
+    }
     if (!in_named_unit && !w.plain()) return ValueMisfit::unit_on_pure_number;
     if (w.fraction && input.type == "integer" && std::trunc(w.fraction->value) != w.fraction->value)
         return ValueMisfit::fraction_for_whole;
@@ -508,7 +524,8 @@ InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, cons
     if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim)) {
         // The quantity's number as the form reads one: a fraction as its decimal ("4/5 c" 0.8 c).
         const std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
-        return InputValue::text(number + " " + *unit_text_for(*w.unit, kind->dim));
+        // A zero without a unit is written in the kind's own unit.
+        return InputValue::text(number + " " + (w.unit ? *unit_text_for(*w.unit, kind->dim) : kind->unit));
     }
     if (const auto in_named_unit = number_in_named_unit(r, w, input)) return InputValue::floating(*in_named_unit);
     // A number beyond the doubles goes on as written, so that its refusal names it as typed ("1e400"), not
