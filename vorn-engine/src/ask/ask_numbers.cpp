@@ -239,8 +239,20 @@ std::optional<std::pair<std::string, std::size_t>> word_unit_at(std::span<const 
         // "0.6 times the speed of light": the speed as a fraction of c, as "0.6c" writes it.
         symbol = "c";
         taken = 5;
+    } else if (tokens[k].text == "the" && is_word(tokens, k + 1, "speed") && is_word(tokens, k + 2, "of") &&
+               is_word(tokens, k + 3, "light")) {
+        // "half the speed of light", as numbers in words write a speed in c.
+        symbol = "c";
+        taken = 4;
     } else if (tokens[k].text == "per" && is_word(tokens, k + 1, "cent")) {
         symbol = "%";
+        taken = 2;
+    } else if ((tokens[k].text == "square" || tokens[k].text == "cubic") && k + 1 < tokens.size() &&
+               tokens[k + 1].kind == TokenKind::Word) {
+        // "one square metre", "2 cubic centimetres": the power of the unit in words after it.
+        auto named = word_unit_symbol(tokens[k + 1].text);
+        if (!named) return std::nullopt;
+        symbol = *named + (tokens[k].text == "square" ? "^2" : "^3");
         taken = 2;
     } else if (tokens[k].raw == "d" && tokens[k].after_space) {
         // The day's own symbol ("half-life = 8.1 d"); written against the number it names an orbital ("3d").

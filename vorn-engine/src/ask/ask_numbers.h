@@ -23,6 +23,15 @@ struct UnitReading {
     Unit unit;
 };
 
+// Numbers written in words, each run of number words made the one Number token it writes ("two
+// thousand eight hundred" 2800, "three quarters" 0.75, "two point five" 2.5, "half" 0.5) where it
+// states a value: a unit follows it ("ten eV", "two hours", "half the speed of light", "three quarters
+// of c", "half an hour"), "=" stands before it ("n = three"), or it is a zero said of a quantity ("zero
+// detuning", "the detuning is zero"). Its text is the number's decimal text. A run that writes no number
+// ("half half", "one one one") and a number word with nothing of a value after it ("one electron", "a
+// third particle") stay words. Linear in the tokens.
+void read_numbers_in_words(std::vector<QuestionToken>& tokens);
+
 // The longest run of at most 7 tokens after the Number at `number` that parse_unit accepts, written
 // without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg), with the further factors
 // of a product written with blanks ("6.6e-34 J s" J*s, "2 kg m/s" kg*m/s); none when no unit follows.
