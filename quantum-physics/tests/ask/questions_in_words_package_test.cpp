@@ -284,13 +284,14 @@ const Row kRows[] = {
      "a fraction of c stays a speed"},
     {"Photon energy from wavelength: lam = 2\u00D710^-10 m", "photon_energy", R"({"lam":"2e-10 m"})", "NEEDS_INPUT",
      "a power of ten stays a number"},
-    // A unit the program cannot read is named, and the number before it placed nowhere.
+    // A prefix the unit table lacks, before a unit of the kind a plain number's meaning names, is a power
+    // of ten away from it: shifted exactly.
     {"Centre-of-mass energy: m1 = 0.938 GeV, E1 = 7 TeV, m2 = 0.938 GeV", "fixed_target_cm_energy",
-     R"({"m1":0.938,"m2":0.938})", "NEEDS_INPUT", "no E1 = 7 in a field of GeV; the masses in GeV, c being 1",
-     std::nullopt, nullptr, "TeV is not a unit this program reads"},
+     R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "NEEDS_INPUT", "E1 = 7000 in a field of GeV; the masses in GeV, c being 1",
+     std::nullopt, "TeV is not a unit this program reads"},
     {"Centre-of-mass energy: m1 = 0.938, E1 = 7 TeV, m2 = 0.938", "fixed_target_cm_energy",
-     R"({"m1":0.938,"m2":0.938})", "NEEDS_INPUT", "the masses stay, the beam energy does not", std::nullopt, nullptr,
-     "TeV is not a unit this program reads"},
+     R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "NEEDS_INPUT", "the masses stay, and so does the beam energy",
+     std::nullopt, "TeV is not a unit this program reads"},
     {"Centre-of-mass energy: m1 = 0.938, E1 = 7e3 GeV, m2 = 0.938", "fixed_target_cm_energy",
      R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "NEEDS_INPUT", "the unit the plain number's meaning names"},
     // A plain number written with the unit its meaning names, or one a power of ten away.
@@ -553,7 +554,8 @@ TEST(QuestionsAsPeopleWriteThem, BadInputPlacesNothing) {
          "TeVV is not a unit this program reads"},
         {"Radioactive dating: fraction = 75 % decayed 25 % remains, T_half = 5730 yr", R"({"T_half":"5730 yr"})",
          "fraction is what remains, but 75 % is written as decayed"},
-        {many_units, "{}", "TeV is not a unit this program reads; PeV is not a unit this program reads"},
+        // Each a beam energy a power of ten from GeV, more than its one input takes.
+        {many_units, "{}", "120 stated value(s) could not be placed"},
         {"(2 1 1; 0 0", "{}", nullptr},
         {"1 000 000 000 000 000 000 000 000 000", "{}", nullptr},
         {"Radioactive decay: N0 = 1 000 000 000 000 000 000 000 000 000", R"({"N0":1e+27})", nullptr},

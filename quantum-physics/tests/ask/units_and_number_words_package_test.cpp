@@ -1,5 +1,8 @@
-// Numbers written in words, asked of the model's own package: every quantity takes a number written in
-// words with a unit of its kind as that number, and every plain number one written after its symbol.
+// Plain numbers written with units and numbers written in words, asked of the model's own package. Every
+// plain-number input that takes a unit (the one its meaning names, or those of its capability's unit
+// choice) takes the number written in it, or one a power of ten away shifted exactly, and refuses any
+// other unit with a doubt. Every quantity takes a number written in words with a unit of its kind as
+// that number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,10 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "ask/ask_capability.h"
 #include "ask/ask_entry.h"
 #include "ask/ask_reading.h"
 #include "ask/ask_words.h"
 #include "engine/json.h"
+#include "engine/units.h"
 #include "lib.h"
 #include "model_procedure.h"
 #include "../test_support.h"
@@ -100,6 +105,116 @@ std::optional<std::pair<double, std::string>> number_and_unit(const InputValue& 
     return std::pair{*x, blank == std::string::npos ? std::string() : text->substr(blank + 1)};
 }
 
+bool holds_doubt(const AskCandidate& c, std::string_view text) {
+    return std::ranges::any_of(c.doubts, [&](const std::string& d) { return d.find(text) != std::string::npos; });
+}
+
+// The units a plain-number input takes, each with the choice it sets: the unit its meaning names, or
+// every unit of its capability's unit choice. None for an input that takes no unit.
+struct TakenUnit {
+    std::string unit;
+    std::optional<std::string> choice;
+};
+std::vector<TakenUnit> units_taken(const ProcedureSpec& p, const InputSpec& input) {
+    if (input.type != "number") return {};
+    if (!input.unit.empty()) return {{input.unit, std::nullopt}};
+    const KindSpec* kind = registry().find_kind(input.kind);
+    const auto choice = unit_choice_of(p);
+    if (!choice || (kind != nullptr && !kind->dim.is_dimensionless())) return {};
+    std::vector<TakenUnit> out;
+    for (std::size_t k = 0; k < choice->units.size(); ++k)
+        out.push_back({choice->units[k], p.inputs[choice->input].choices[k]});
+    return out;
+}
+
+// A unit a power of ten away, with the exponent that writes the same quantity in it: a prefix of the
+// table swapped for the next one ("GeV" 7e-3 TeV, "MeV/c^2" 7e3 keV/c^2); none for a unit of no prefix
+// ("u").
+struct Shifted {
+    std::string unit;
+    const char* exponent;
+};
+std::vector<Shifted> units_a_power_of_ten_away(const std::string& unit) {
+    struct Swap {
+        char from;
+        const char* to;
+        const char* exponent;
+    };
+    static constexpr Swap kSwaps[] = {{'G', "T", "e-3"}, {'G', "M", "e3"}, {'M', "G", "e-3"}, {'M', "k", "e3"}};
+    std::vector<Shifted> out;
+    for (const Swap& s : kSwaps)
+        if (!unit.empty() && unit[0] == s.from && unit.size() > 1) out.push_back({s.to + unit.substr(1), s.exponent});
+    return out;
+}
+
+// The SI unit of the unit's kind, another factor away from it ("kg" for u, "J" for GeV).
+std::string other_unit_of_its_kind(const std::string& unit) {
+    const Dimension dim = is_atomic_mass_unit(unit) ? parse_unit("kg")->dim : parse_unit(unit)->dim;
+    for (const char* si : {"kg", "J", "kg*m/s"})
+        if (parse_unit(si)->dim == dim) return si;
+    ADD_FAILURE() << "no SI unit of the kind of " << unit;
+    return "kg";
+}
+
+// The property: every plain-number input that takes a unit, written in its worked question with that
+// unit, takes the number written (and sets the unit choice where the unit is one of its choices); written
+// in a unit a power of ten away, the number shifted exactly; written in another unit of the same kind or a
+// unit of another kind, nothing, with a doubt that names the unit it takes or says it is a pure number.
+TEST(PlainNumbersInUnits, EveryInputThatTakesAUnit) {
+    std::size_t inputs = 0, questions = 0;
+    std::set<std::string> capabilities;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto worked = worked_of(p.key);
+        if (!worked) continue;
+        for (const InputSpec& input : p.inputs) {
+            const std::vector<TakenUnit> units = units_taken(p, input);
+            const Json* documented = worked->inputs.find(input.symbol);
+            if (units.empty() || documented == nullptr || !documented->is_number()) continue;
+            ++inputs;
+            capabilities.insert(p.key);
+            const std::string number = write_json(*documented);
+            const double value = *documented->number_as_double();
+            const auto expect_placed = [&](const std::string& written, const std::optional<std::string>& choice) {
+                const std::string question = worked_question(p, worked->inputs, input, written);
+                SCOPED_TRACE(p.key + ": " + question);
+                ++questions;
+                const AskCandidate c = read_in_model(p, question);
+                const ComputeInput* placed = input_named(c, input.symbol);
+                ASSERT_NE(placed, nullptr) << testing::PrintToString(c.doubts);
+                ASSERT_TRUE(std::holds_alternative<InputValue::Float>(placed->value.v)) << write_json(input_value_to_json(placed->value));
+                // Exactly the number written, however far its decimal point was shifted.
+                EXPECT_EQ(std::get<InputValue::Float>(placed->value.v), value);
+                if (choice) {
+                    const ComputeInput* chosen = input_named(c, p.inputs[unit_choice_of(p)->input].symbol);
+                    ASSERT_NE(chosen, nullptr);
+                    EXPECT_EQ(chosen->value, InputValue::text(*choice));
+                }
+            };
+            const auto expect_refused = [&](const std::string& written, const std::string& doubt) {
+                const std::string question = worked_question(p, worked->inputs, input, written);
+                SCOPED_TRACE(p.key + ": " + question);
+                ++questions;
+                const AskCandidate c = read_in_model(p, question);
+                EXPECT_EQ(input_named(c, input.symbol), nullptr);
+                EXPECT_TRUE(holds_doubt(c, doubt)) << doubt << " in " << testing::PrintToString(c.doubts);
+            };
+            for (const TakenUnit& taken : units) {
+                expect_placed(number + " " + taken.unit, taken.choice);
+                for (const Shifted& shifted : units_a_power_of_ten_away(taken.unit))
+                    expect_placed(number + shifted.exponent + " " + shifted.unit, taken.choice);
+                const std::string other = other_unit_of_its_kind(taken.unit);
+                expect_refused(number + " " + other, input.symbol + " is a number in ");
+            }
+            expect_refused(number + " m", input.symbol + " is a pure number, but a unit is written after it");
+        }
+    }
+    std::printf("[ report   ] plain numbers in units: %zu inputs of %zu capabilities, %zu questions\n", inputs,
+                capabilities.size(), questions);
+    // The masses of a reaction, a decay and a collision, a beam energy, a nucleus's mass and a momentum.
+    EXPECT_GE(capabilities.size(), 5u);
+    EXPECT_GE(inputs, 12u);
+}
+
 // Numbers in words, each with its value.
 struct Spelling {
     const char* words;
@@ -160,8 +275,8 @@ double output(const AskReply& reply, std::string_view name) {
     return std::nan("");
 }
 
-// Questions with numbers in words, each with what the reply reads and, where it answers, the output it
-// must give, from the formula.
+// Questions with numbers in words and plain numbers with units, each with what the reply reads and,
+// where it answers, the output it must give, from the formula.
 TEST(NumbersInWordsOfTheModel, QuestionsReadAsTheirNumbers) {
     struct Row {
         const char* question;
@@ -194,6 +309,20 @@ TEST(NumbersInWordsOfTheModel, QuestionsReadAsTheirNumbers) {
         {"One electron in a box of width 1 nm: what is the ground-state energy?", "infinite_well_levels",
          R"({"L":"1 nm"})", "NEEDS_INPUT"},
         {"Lorentz factor: v = half half the speed of light", "lorentz_factor", "{}", "NEEDS_INPUT"},
+        // Plain numbers with the unit their capability's unit choice takes.
+        {"Two-body decay: M = 209.982874 u, m1 = 205.974465 u, m2 = 4.002603 u", "two_body_decay",
+         R"({"M":209.982874,"m1":205.974465,"m2":4.002603,"unit":"u"})", "NEEDS_INPUT"},
+        {"Two-body decay: M = 139.57 MeV/c^2, m1 = 105.66 u, m2 = 0", "two_body_decay", R"({"m2":0.0})",
+         "NEEDS_INPUT", nullptr, 0.0, "M, m1 and m2 are numbers in one unit, MeV/c^2 or u"},
+        {"Fixed target: E\u2081 = 7 TeV, m\u2081 = 0.938272 GeV/c\u00b2, m\u2082 = 0.938272 GeV/c\u00b2. Centre-of-mass energy?",
+         "fixed_target_cm_energy", R"({"m1":0.938272,"E1":7000.0,"m2":0.938272})", "NEEDS_INPUT"},
+        // A number beyond the doubles in a unit is refused as written.
+        {"What is the Q value of the reaction with m_a = 4.002603 u, m_X = 14.003074 u, m_Y = 1e400 u, m_b = 1.007825 u?",
+         "nuclear_reaction_threshold", R"({"m_a":4.002603,"m_X":14.003074,"m_Y":"1e400","m_b":1.007825})",
+         "INVALID_INPUT", nullptr, 0.0, "m_Y: '1e400' is about 1e400, above 1.8e308"},
+        {"What is the power radiated by a blackbody of area 1 m^2 at T = 300 K with emissivity 1e400 %?",
+         "stefan_boltzmann", R"({"T":"300 K","emissivity":"1e400/100","A":"1 m^2"})", "INVALID_INPUT", nullptr, 0.0,
+         "emissivity: '1e400/100' is about 1e398, above 1.8e308"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.question);

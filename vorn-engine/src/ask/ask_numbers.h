@@ -141,6 +141,13 @@ std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens,
 // "VV"). Ordinary words ("protons", "am") and element symbols ("Tc") are not.
 bool is_unread_unit_word(const QuestionToken& token);
 
+// How the number of a written value stands to a unit named for it (number_in_named_unit): written with
+// its unit, or with a word of a unit no reader reads, such as "u", or a prefix the unit table lacks
+// before one of its units ("7 TeV" is 7000 in GeV, shifted exactly). None where no unit is written.
+struct WrittenValue;
+std::optional<NumberInNamedUnit> written_in_named_unit(std::span<const QuestionToken> tokens, const WrittenValue& value,
+                                                       std::string_view named);
+
 // The words of a unit no reader reads at `k`: one such word (is_unread_unit_word), or two, a unit in
 // words after a prefix the words' reader lacks ("teraelectron volts"), "light years" or TeX's "\AA";
 // 0 where none.
