@@ -1,14 +1,15 @@
 // Plain numbers written with units and numbers written in words, asked of the model's own package. Every
 // plain-number input that takes a unit (the one its meaning names, or those of its capability's unit
 // choice) takes the number written in it, or one a power of ten away shifted exactly, and refuses any
-// other unit with a doubt. Every quantity takes a number written in words with a unit of its kind as
-// that number.
+// other unit with a doubt; a worked question written with those units is the worked question. Every
+// quantity takes a number written in words with a unit of its kind as that number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -215,6 +216,68 @@ TEST(PlainNumbersInUnits, EveryInputThatTakesAUnit) {
     EXPECT_GE(inputs, 12u);
 }
 
+// Each input's number in a documented question, followed by `unit(input)` where that gives one: the
+// question as a reader writes the units of its plain numbers.
+std::string with_units(const std::string& question, const ProcedureSpec& p,
+                       const std::function<std::optional<std::string>(const InputSpec&)>& unit) {
+    std::string out = question;
+    for (const InputSpec& input : p.inputs) {
+        const auto u = unit(input);
+        if (!u) continue;
+        const std::string assigned = input.symbol + " = ";
+        const std::size_t at = out.find(assigned);
+        if (at == std::string::npos || (at > 0 && std::isalnum(static_cast<unsigned char>(out[at - 1])))) continue;
+        std::size_t end = at + assigned.size();
+        while (end < out.size() && std::string_view("0123456789.eE+-").find(out[end]) != std::string_view::npos) ++end;
+        out.insert(end, " " + *u);
+    }
+    return out;
+}
+
+// The property: every answered worked question of the model, each of its plain numbers written with the
+// unit its input takes, is the same question: the same capability, inputs and answer, the unit choice set
+// to the unit written.
+TEST(PlainNumbersInUnits, AWorkedQuestionWithItsUnitsIsTheSameQuestion) {
+    std::size_t questions = 0;
+    for (const Json& form : registry().forms) {
+        const Json* key = form.find("key");
+        const Json* outcome = form.find("outcome");
+        if (key == nullptr || !key->is_string() || outcome == nullptr || outcome->text() != "SOLVED") continue;
+        const ProcedureSpec* p = find_record_by_key(registry().procedures, key->text());
+        if (p == nullptr) continue;
+        for (std::size_t choice = 0; choice < 2; ++choice) {
+            std::optional<std::string> chosen;
+            const std::string question = with_units(form.find("q")->text(), *p, [&](const InputSpec& in) -> std::optional<std::string> {
+                const auto units = units_taken(*p, in);
+                if (units.empty() || (units.size() == 1 && choice > 0)) return std::nullopt;
+                const TakenUnit& u = units[std::min(choice, units.size() - 1)];
+                chosen = u.choice;
+                return u.unit;
+            });
+            if (question == form.find("q")->text()) continue;
+            SCOPED_TRACE(question);
+            ++questions;
+            const AskReply plain = ask_in_words(registry(), form.find("q")->text());
+            const AskReply reply = ask_in_words(registry(), question);
+            EXPECT_EQ(member_text(reply, "outcome"), member_text(plain, "outcome")) << write_json(reply);
+            EXPECT_EQ(member_text(reply, "capability"), member_text(plain, "capability"));
+            EXPECT_EQ(member_text(reply, "reading"), "form");
+            Json want = *plain.find("inputs");
+            if (chosen && want.find(p->inputs[unit_choice_of(*p)->input].symbol) == nullptr)
+                want.push_member(p->inputs[unit_choice_of(*p)->input].symbol, Json::string(*chosen));
+            // In the unit other than the worked one, the answer differs: only the reading is the same.
+            if (choice == 0) {
+                EXPECT_EQ(member_text(reply, "inputs"), write_json(want));
+                EXPECT_EQ(member_text(reply, "answer"), member_text(plain, "answer"));
+            }
+        }
+    }
+    std::printf("[ report   ] worked questions with their units: %zu\n", questions);
+    // Two each of the reaction threshold, the collision, the reduced-mass transition and the decay length,
+    // and the two-body decay's.
+    EXPECT_GE(questions, 9u);
+}
+
 // Numbers in words, each with its value.
 struct Spelling {
     const char* words;
@@ -275,6 +338,15 @@ double output(const AskReply& reply, std::string_view name) {
     return std::nan("");
 }
 
+// CODATA 2022: the atomic mass unit's energy in MeV.
+constexpr double kAtomicMassUnitMeV = 931.49410372;
+
+// The kinetic energy of product 1 of a two-body decay at rest, all masses in one unit of energy.
+double two_body_k1(double M, double m1, double m2) {
+    const double p = std::sqrt((M * M - (m1 + m2) * (m1 + m2)) * (M * M - (m1 - m2) * (m1 - m2))) / (2 * M);
+    return std::sqrt(p * p + m1 * m1) - m1;
+}
+
 // Questions with numbers in words and plain numbers with units, each with what the reply reads and,
 // where it answers, the output it must give, from the formula.
 TEST(NumbersInWordsOfTheModel, QuestionsReadAsTheirNumbers) {
@@ -312,10 +384,27 @@ TEST(NumbersInWordsOfTheModel, QuestionsReadAsTheirNumbers) {
         // Plain numbers with the unit their capability's unit choice takes.
         {"Two-body decay: M = 209.982874 u, m1 = 205.974465 u, m2 = 4.002603 u", "two_body_decay",
          R"({"M":209.982874,"m1":205.974465,"m2":4.002603,"unit":"u"})", "NEEDS_INPUT"},
+        {"Two-body decay: M = 139.57 MeV/c^2, m1 = 105.66 MeV/c^2, m2 = 0", "two_body_decay",
+         R"({"M":139.57,"m1":105.66,"m2":0,"unit":"MeV"})", "SOLVED", "K1_MeV", two_body_k1(139.57, 105.66, 0)},
+        {"Two-body decay: M = 139.57 MeV/c\u00b2, m1 = 105.66 MeV/c\u00b2, m2 = 0", "two_body_decay",
+         R"({"M":139.57,"m1":105.66,"m2":0,"unit":"MeV"})", "SOLVED", "K1_MeV", two_body_k1(139.57, 105.66, 0)},
         {"Two-body decay: M = 139.57 MeV/c^2, m1 = 105.66 u, m2 = 0", "two_body_decay", R"({"m2":0.0})",
          "NEEDS_INPUT", nullptr, 0.0, "M, m1 and m2 are numbers in one unit, MeV/c^2 or u"},
         {"Fixed target: E\u2081 = 7 TeV, m\u2081 = 0.938272 GeV/c\u00b2, m\u2082 = 0.938272 GeV/c\u00b2. Centre-of-mass energy?",
          "fixed_target_cm_energy", R"({"m1":0.938272,"E1":7000.0,"m2":0.938272})", "NEEDS_INPUT"},
+        // The worked questions with the units their inputs' meanings name.
+        {"Reaction threshold: m_a = 4.002603 u, m_X = 14.003074 u, m_Y = 16.999131 u, m_b = 1.007825 u",
+         "nuclear_reaction_threshold", R"({"m_a":4.002603,"m_X":14.003074,"m_Y":16.999131,"m_b":1.007825})", "SOLVED",
+         "Q_MeV", (4.002603 + 14.003074 - 16.999131 - 1.007825) * kAtomicMassUnitMeV},
+        {"Centre-of-mass energy: m1 = 0.938272 GeV/c^2, E1 = 7000 GeV, m2 = 0.938272 GeV/c^2", "fixed_target_cm_energy",
+         R"({"m1":0.938272,"E1":7000,"m2":0.938272})", "SOLVED", "sqrt_s",
+         std::sqrt(2 * 0.938272 * 0.938272 + 2 * 7000 * 0.938272)},
+        {"Centre-of-mass energy: m1 = 1 GeV/c^2, E1 = 7 GeV, m2 = 1 GeV/c^2", "fixed_target_cm_energy",
+         R"({"m1":1,"E1":7,"m2":1})", "SOLVED", "sqrt_s", 4.0},
+        {"Hydrogen transition with reduced mass: Z = 1, n_upper = 3, n_lower = 2, M_u = 2.013553 u",
+         "hydrogen_transition_reduced_mass", R"({"Z":1,"n_upper":3,"n_lower":2,"M_u":2.013553})", "SOLVED"},
+        {"Decay length: particle = mu-, p = 0.1056583755 GeV/c", "particle_decay_length",
+         R"({"particle":"mu-","p":0.1056583755})", "SOLVED"},
         // A number beyond the doubles in a unit is refused as written.
         {"What is the Q value of the reaction with m_a = 4.002603 u, m_X = 14.003074 u, m_Y = 1e400 u, m_b = 1.007825 u?",
          "nuclear_reaction_threshold", R"({"m_a":4.002603,"m_X":14.003074,"m_Y":"1e400","m_b":1.007825})",
