@@ -50,6 +50,10 @@ bool has_capital_after_first(std::string_view raw) {
 
 // A token of the template against the question's token at a place that reads no input.
 bool same_fixed_token(const QuestionToken& d, const QuestionToken& q, bool unit_mark) {
+    // Every template is tried for every question: a token written the same, and one whose lower-cased
+    // text differs (which only a list's spacing passes over), are settled before the shapes of words.
+    if (d.kind == q.kind && d.raw == q.raw) return true;
+    if (d.text != q.text && (d.kind != TokenKind::Group || q.kind != TokenKind::Group)) return false;
     if (unit_mark || is_symbol_like_word(d) || is_symbol_like_word(q)) {
         if (d.raw == q.raw) return true;
     } else if (d.kind == q.kind && d.text == q.text) {
