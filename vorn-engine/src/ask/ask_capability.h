@@ -40,6 +40,18 @@ struct OutputWords {
     OppositeSides sides = 0;
 };
 
+// A choice input of the unit the capability's plain numbers are in ("unit of the masses: MeV/c^2
+// (default) or u"): its position, and for each choice in order the unit it stands for as the meaning
+// writes it ("MeV/c^2" for the choice "MeV").
+struct UnitChoice {
+    std::size_t input = 0;
+    std::vector<std::string> units;
+};
+
+// The first choice input of the capability whose every choice names a unit of a dimension, or the
+// atomic mass unit; none when it has none.
+std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability);
+
 struct CapabilityWords {
     const ProcedureSpec* capability = nullptr;  // the record they were made from
     std::vector<OutputWords> outputs;            // in output order
@@ -58,6 +70,7 @@ struct CapabilityWords {
     // Whether the input's meaning says no more than its kind ("temperature" beside "Debye temperature"):
     // the input a value of that kind is when nothing but its unit names it.
     std::vector<bool> slot_plain;
+    std::optional<UnitChoice> unit_choice;  // unit_choice_of
     SymbolTable symbols;               // procedure_symbol_table: its symbols as written
     // The notation its main result is written in, read from the record's text; none when it has none
     // or the text is no notation.

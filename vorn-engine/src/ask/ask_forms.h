@@ -54,11 +54,22 @@ struct ValueForm {
     std::variant<Plain, Percent, UnitText, UnitConverted, ListItem, ListArray, ListText> form;
 };
 
+// The units a plain number at a slot may be written in after it, where the template writes none: the
+// unit the input's meaning names ("projectile mass (u)"), or each unit of the capability's unit choice,
+// whose input the unit written then sets. A worked question with such a unit is the same question.
+struct SlotUnits {
+    std::vector<std::string> units;
+    std::string choice_input;          // the unit choice's input; empty for a unit the meaning names
+    std::vector<std::string> choices;  // the choice each unit stands for, for a unit choice
+    friend bool operator==(const SlotUnits&, const SlotUnits&) = default;
+};
+
 struct DocumentedInput {
     // Read from the user's question at a slot.
     struct FromQuestion {
         ValueForm form;
         std::size_t position = 0;  // of the slot token among the template's tokens
+        std::optional<SlotUnits> units;
     };
 
     std::string name;
@@ -73,6 +84,11 @@ struct DocumentedQuestion {
     std::string key;                    // empty unless the outcome is "SOLVED"
     std::vector<DocumentedInput> inputs;
     std::optional<std::string> target;
+    // The units a fixed number of the template may be written in after it, where it is the documented
+    // value of inputs that all take the same units ("m1 = 1, E1 = 7, m2 = 1": the masses in GeV/c^2), by
+    // its position.
+    std::vector<std::pair<std::size_t, SlotUnits>> fixed_units;
+    bool unit_slots = false;  // some slot or fixed number takes units after it (SlotUnits)
 };
 
 // Polite openings skipped before a question's core, in the order they are tried; a phrase of two

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "ask/ask_capability.h"
 #include "ask/ask_forms.h"
 #include "ask/ask_numbers.h"
 #include "engine/units.h"
@@ -163,6 +164,49 @@ bool written_elsewhere(const CoreTokens& core, std::size_t t) {
     return false;
 }
 
+// The units a plain number the template writes bare at `position` may be written in (SlotUnits).
+std::optional<SlotUnits> slot_units(const ModelPackage& package, const ProcedureSpec* procedure,
+                                    const std::optional<UnitChoice>& choice, std::string_view name,
+                                    std::span<const QuestionToken> tokens, std::size_t position) {
+    if (procedure == nullptr) return std::nullopt;
+    const auto input = std::ranges::find(procedure->inputs, name, &InputSpec::symbol);
+    if (input == procedure->inputs.end() || input->type != "number" || (input->unit.empty() && !choice) ||
+        read_unit_after_number(tokens, position) || unread_unit_words(tokens, position + 1) > 0)
+        return std::nullopt;
+    if (!input->unit.empty()) return SlotUnits{{input->unit}, {}, {}};
+    if (const KindSpec* kind = package.find_kind(input->kind); kind != nullptr && !kind->dim.is_dimensionless())
+        return std::nullopt;
+    const InputSpec& chooser = procedure->inputs[choice->input];
+    return SlotUnits{choice->units, chooser.symbol, chooser.choices};
+}
+
+// The units of every fixed number of the template that is the documented value of inputs with the same
+// units, a number written twice among them ("m1 = 1, E1 = 7, m2 = 1").
+void add_fixed_units(DocumentedQuestion& dq, const ModelPackage& package, const ProcedureSpec* procedure,
+                     const std::optional<UnitChoice>& choice, const Json& inputs, std::span<const DocumentedSlot> slots) {
+    if (procedure == nullptr ||
+        (!choice && std::ranges::none_of(procedure->inputs, [](const InputSpec& in) { return !in.unit.empty(); })))
+        return;
+    for (std::size_t t = 0; t < dq.tokens.size(); ++t) {
+        if (dq.tokens[t].kind != TokenKind::Number || std::ranges::find(slots, t, &DocumentedSlot::position) != slots.end())
+            continue;
+        std::optional<SlotUnits> shared;
+        bool all = true, any = false;
+        for (const JsonMember& m : inputs.members()) {
+            const auto v = finite_number(m.value);
+            if (!v || !values_agree(*v, dq.tokens[t].value)) continue;
+            auto units = slot_units(package, procedure, choice, m.key, dq.tokens, t);
+            all = all && units && (!any || *units == *shared);
+            any = true;
+            shared = std::move(units);
+        }
+        if (any && all) {
+            dq.fixed_units.emplace_back(t, std::move(*shared));
+            dq.unit_slots = true;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<DocumentedSlot> choose_documented_slots(std::span<const QuestionToken> tokens, const Json& inputs,
@@ -212,6 +256,8 @@ std::optional<DocumentedQuestion> build_documented_questions(const Json& entry, 
         std::erase_if(slots, [&](const DocumentedSlot& s) { return !verdicts.keeps(s.name); });
     }
 
+    const ProcedureSpec* procedure = relation ? nullptr : find_record_by_key(package.procedures, key);
+    const std::optional<UnitChoice> choice = procedure != nullptr ? unit_choice_of(*procedure) : std::nullopt;
     for (const JsonMember& m : inputs->members()) {
         const auto slot = std::ranges::find(slots, m.key, &DocumentedSlot::name);
         if (slot != slots.end()) {
@@ -229,7 +275,11 @@ std::optional<DocumentedQuestion> build_documented_questions(const Json& entry, 
                     for (std::size_t k = slot->position + 1; k <= last; ++k) dq.unit_marks[k] = true;
                 }
             }
-            dq.inputs.push_back({m.key, DocumentedInput::FromQuestion{slot->form, slot->position}});
+            auto units = std::holds_alternative<ValueForm::Plain>(slot->form.form)
+                             ? slot_units(package, procedure, choice, m.key, dq.tokens, slot->position)
+                             : std::nullopt;
+            dq.unit_slots = dq.unit_slots || units.has_value();
+            dq.inputs.push_back({m.key, DocumentedInput::FromQuestion{slot->form, slot->position, std::move(units)}});
         } else if (relation) {
             const Json* si = m.value.is_object() ? m.value.find_last("si") : nullptr;
             if (!si || !finite_number(*si)) return std::nullopt;
@@ -238,6 +288,7 @@ std::optional<DocumentedQuestion> build_documented_questions(const Json& entry, 
             dq.inputs.push_back({m.key, m.value});
         }
     }
+    add_fixed_units(dq, package, procedure, choice, *inputs, slots);
     dq.key = std::move(key);
     if (const Json* target = entry.find_last("target"); target && target->is_string()) dq.target = target->text();
     return dq;

@@ -56,7 +56,7 @@ std::optional<Json> trial_reading(const DocumentedSlot& slot, std::span<const Qu
     trial.unit_marks.assign(check_core.size(), false);
     trial.outcome = "SOLVED";
     trial.key = std::string(key);
-    trial.inputs.push_back({slot.name, DocumentedInput::FromQuestion{slot.form, slot.position}});
+    trial.inputs.push_back({slot.name, DocumentedInput::FromQuestion{slot.form, slot.position, std::nullopt}});
     auto read = match_documented_question(trial, check_core);
     if (!read) return std::nullopt;
     const InputValue& value = read->front().value;

@@ -1,4 +1,6 @@
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -48,6 +50,10 @@ bool has_capital_after_first(std::string_view raw) {
 
 // A token of the template against the question's token at a place that reads no input.
 bool same_fixed_token(const QuestionToken& d, const QuestionToken& q, bool unit_mark) {
+    // Every template is tried for every question: a token written the same, and one whose lower-cased
+    // text differs (which only a list's spacing passes over), are settled before the shapes of words.
+    if (d.kind == q.kind && d.raw == q.raw) return true;
+    if (d.text != q.text && (d.kind != TokenKind::Group || q.kind != TokenKind::Group)) return false;
     if (unit_mark || is_symbol_like_word(d) || is_symbol_like_word(q)) {
         if (d.raw == q.raw) return true;
     } else if (d.kind == q.kind && d.text == q.text) {
@@ -162,30 +168,140 @@ bool is_symbol_like_word(const QuestionToken& t) {
     return utf8_length(t.raw) < 3 || has_capital_after_first(t.raw);
 }
 
+namespace {
+
+// A number of the question written with a unit the template's number takes after it: the number in that
+// unit, the choice the unit sets, and the question's first token after it.
+struct NumberInUnit {
+    double value = 0.0;
+    const std::string* choice = nullptr;
+    std::size_t after = 0;
+};
+
+// None where no unit is written after the number; a unit that is none of the units, or one a power of
+// ten away where the template fixes the number (`exact`), is no reading either: `mismatch` says so.
+std::optional<NumberInUnit> number_in_slot_unit(std::span<const QuestionToken> core, std::size_t q,
+                                                const SlotUnits& units, bool exact, bool& mismatch) {
+    mismatch = false;
+    if (core[q].kind != TokenKind::Number) return std::nullopt;
+    const WrittenValue w = read_written_value(core, q);
+    if (w.fraction || (!w.unit && w.unread_unit.empty())) return std::nullopt;
+    for (std::size_t u = 0; u < units.units.size(); ++u) {
+        const auto fit = written_in_named_unit(core, w, units.units[u]);
+        if (!fit || (fit->fit != NamedUnitFit::same && fit->fit != NamedUnitFit::scaled)) continue;
+        const double value = fit->fit == NamedUnitFit::scaled ? std::strtod(fit->number.c_str(), nullptr) : core[q].value;
+        // "GeV/c²" for "GeV/c^2" is the unit itself, a power of ten of none.
+        if (exact && value != core[q].value) continue;
+        return NumberInUnit{value, units.choice_input.empty() ? nullptr : &units.choices[u], w.after};
+    }
+    mismatch = true;
+    return std::nullopt;
+}
+
+}  // namespace
+
+namespace {
+
+// What a walk of a question along a template read: each slot's question token, the number of a slot
+// written with a unit its input takes, in that unit, and the unit choice the units written set.
+struct SlotReadings {
+    std::span<std::size_t> at;
+    std::span<std::optional<double>> in_unit;
+    const std::string* choice = nullptr;
+    const SlotUnits* choosing = nullptr;
+};
+
+// Whether the question's core is the template with other values in its slots, each slot's plain number
+// written bare or with a unit its input takes after it, filling `read` as it goes.
+bool walk_template(const DocumentedQuestion& dq, std::span<const QuestionToken> core, SlotReadings* read) {
+    if (dq.unit_slots ? core.size() < dq.tokens.size() : core.size() != dq.tokens.size()) return false;
+    const std::string* choice = nullptr;
+    std::size_t q = 0;
+    for (std::size_t k = 0; k < dq.tokens.size(); ++k, ++q) {
+        if (q >= core.size()) return false;
+        std::optional<std::size_t> input;
+        for (std::size_t i = 0; i < dq.inputs.size(); ++i) {
+            const auto* slot = slot_of(dq.inputs[i]);
+            if (slot && slot->position == k) {
+                input = i;
+                if (read != nullptr) read->at[i] = q;
+            }
+        }
+        const SlotUnits* units = nullptr;
+        if (input) {
+            if (!slot_token_fits(dq, k, core[q])) return false;
+            if (const auto& u = slot_of(dq.inputs[*input])->units) units = &*u;
+        } else {
+            if (!same_fixed_token(dq.tokens[k], core[q], k < dq.unit_marks.size() && dq.unit_marks[k])) return false;
+            const auto fixed = std::ranges::find(dq.fixed_units, k, &std::pair<std::size_t, SlotUnits>::first);
+            if (fixed != dq.fixed_units.end()) units = &fixed->second;
+        }
+        if (units == nullptr) continue;
+        bool mismatch = false;
+        const auto number = number_in_slot_unit(core, q, *units, !input, mismatch);
+        if (mismatch) return false;
+        if (!number) continue;
+        if (number->choice != nullptr) {
+            if (choice != nullptr && *choice != *number->choice) return false;
+            choice = number->choice;
+            if (read != nullptr) {
+                read->choice = choice;
+                read->choosing = units;
+            }
+        }
+        if (input && read != nullptr) read->in_unit[*input] = number->value;
+        q = number->after - 1;
+    }
+    return q == core.size();
+}
+
+}  // namespace
+
 std::optional<std::vector<ComputeInput>> match_documented_question(const DocumentedQuestion& dq,
                                                                    std::span<const QuestionToken> core) {
-    if (core.size() != dq.tokens.size()) return std::nullopt;
-    for (std::size_t k = 0; k < core.size(); ++k) {
-        bool is_slot = false;
-        for (const DocumentedInput& input : dq.inputs) {
-            const auto* slot = slot_of(input);
-            is_slot = is_slot || (slot && slot->position == k);
-        }
-        const bool fits = is_slot ? slot_token_fits(dq, k, core[k])
-                                  : same_fixed_token(dq.tokens[k], core[k], k < dq.unit_marks.size() && dq.unit_marks[k]);
-        if (!fits) return std::nullopt;
+    // Every template is tried for every question, and most are refused by their length or their first
+    // tokens: nothing is made before that, and the readings of a template of few inputs are held without
+    // an allocation.
+    if (dq.unit_slots ? core.size() < dq.tokens.size() : core.size() != dq.tokens.size()) return std::nullopt;
+    constexpr std::size_t kHeldInputs = 16;
+    std::array<std::size_t, kHeldInputs> held_at;
+    std::array<std::optional<double>, kHeldInputs> held_in_unit;
+    std::vector<std::size_t> more_at;
+    std::vector<std::optional<double>> more_in_unit;
+    const std::size_t n = dq.inputs.size();
+    SlotReadings slots;
+    if (n <= kHeldInputs) {
+        slots.at = std::span(held_at).first(n);
+        slots.in_unit = std::span(held_in_unit).first(n);
+    } else {
+        more_at.resize(n);
+        more_in_unit.resize(n);
+        slots.at = more_at;
+        slots.in_unit = more_in_unit;
     }
+    if (!walk_template(dq, core, &slots)) return std::nullopt;
     std::vector<ComputeInput> read;
-    read.reserve(dq.inputs.size());
-    for (const DocumentedInput& input : dq.inputs) {
+    read.reserve(dq.inputs.size() + 1);
+    for (std::size_t i = 0; i < dq.inputs.size(); ++i) {
+        const DocumentedInput& input = dq.inputs[i];
         if (const auto* fixed = std::get_if<Json>(&input.source)) {
             read.push_back({input.name, input_value_from_json(*fixed)});
             continue;
         }
         const auto& slot = std::get<DocumentedInput::FromQuestion>(input.source);
-        auto value = read_slot(slot.form, dq.tokens[slot.position], core[slot.position]);
+        auto value = slots.in_unit[i] ? read_number(*slots.in_unit[i], std::get<ValueForm::Plain>(slot.form.form).whole)
+                                      : read_slot(slot.form, dq.tokens[slot.position], core[slots.at[i]]);
         if (!value) return std::nullopt;
         read.push_back({input.name, std::move(*value)});
+    }
+    if (slots.choice != nullptr) {
+        // The unit written sets the capability's unit choice, unless the question sets it otherwise.
+        const auto given = std::ranges::find(read, slots.choosing->choice_input, &ComputeInput::name);
+        if (given == read.end()) {
+            read.push_back({slots.choosing->choice_input, InputValue::text(*slots.choice)});
+        } else if (given->value != InputValue::text(*slots.choice)) {
+            return std::nullopt;
+        }
     }
     return read;
 }

@@ -92,6 +92,10 @@ std::optional<std::string> word_unit_symbol(std::string_view word) {
 constexpr std::string_view kPrefixSymbols[] = {"Q", "R", "Y", "Z", "E", "P", "T", "G", "M", "k", "h", "da", "d",
                                                "c", "m", "\u00B5", "\u03BC", "u", "n", "p", "f", "a", "z", "y",
                                                "r", "q"};
+// The power of ten of each prefix, in the same order.
+constexpr int kPrefixPowers[] = {30, 27, 24, 21, 18, 15, 12, 9, 6, 3, 2, 1, -1, -2, -3, -6, -6, -6, -9, -12, -15, -18, -21,
+                                 -24, -27, -30};
+static_assert(std::size(kPrefixPowers) == std::size(kPrefixSymbols));
 constexpr std::string_view kPrefixNames[] = {"quetta", "ronna", "yotta", "zetta", "exa",   "peta",  "tera",
                                              "giga",   "mega",  "kilo",  "hecto", "deca",  "deka",  "deci",
                                              "centi",  "milli", "micro", "nano",  "pico",  "femto", "atto",
@@ -239,8 +243,20 @@ std::optional<std::pair<std::string, std::size_t>> word_unit_at(std::span<const 
         // "0.6 times the speed of light": the speed as a fraction of c, as "0.6c" writes it.
         symbol = "c";
         taken = 5;
+    } else if (tokens[k].text == "the" && is_word(tokens, k + 1, "speed") && is_word(tokens, k + 2, "of") &&
+               is_word(tokens, k + 3, "light")) {
+        // "half the speed of light", as numbers in words write a speed in c.
+        symbol = "c";
+        taken = 4;
     } else if (tokens[k].text == "per" && is_word(tokens, k + 1, "cent")) {
         symbol = "%";
+        taken = 2;
+    } else if ((tokens[k].text == "square" || tokens[k].text == "cubic") && k + 1 < tokens.size() &&
+               tokens[k + 1].kind == TokenKind::Word) {
+        // "one square metre", "2 cubic centimetres": the power of the unit in words after it.
+        auto named = word_unit_symbol(tokens[k + 1].text);
+        if (!named) return std::nullopt;
+        symbol = *named + (tokens[k].text == "square" ? "^2" : "^3");
         taken = 2;
     } else if (tokens[k].raw == "d" && tokens[k].after_space) {
         // The day's own symbol ("half-life = 8.1 d"); written against the number it names an orbital ("3d").
@@ -464,6 +480,39 @@ std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken>
         return unit;
     }
     return read_plain_unit(tokens, number);
+}
+
+namespace {
+
+// A unit of the table after a prefix symbol where the whole does not parse ("TeV", "PeV", "Gyr"): the
+// prefix's power of ten and the unit; none for any other text.
+std::optional<std::pair<int, std::string_view>> prefix_and_table_unit(std::string_view raw) {
+    if (!is_prefixed_table_unit(raw) || parse_unit(raw)) return std::nullopt;
+    for (std::size_t k = 0; k < std::size(kPrefixSymbols); ++k) {
+        const std::string_view prefix = kPrefixSymbols[k];
+        if (raw.size() > prefix.size() && raw.starts_with(prefix) && unit_by_name(raw.substr(prefix.size())) != nullptr)
+            return std::pair{kPrefixPowers[k], raw.substr(prefix.size())};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<NumberInNamedUnit> written_in_named_unit(std::span<const QuestionToken> tokens, const WrittenValue& w,
+                                                       std::string_view named) {
+    const std::string number = w.number_text(tokens);
+    if (w.unit) return number_in_named_unit(number, w.unit->text, named);
+    if (w.unread_unit.empty()) return std::nullopt;
+    // "7 TeV" for GeV: the number in the table's unit, its decimal shifted by the prefix, then in the named one.
+    if (const auto prefixed = prefix_and_table_unit(w.unread_unit)) {
+        if (auto shifted = shifted_decimal(number, prefixed->first)) {
+            NumberInNamedUnit read = number_in_named_unit(*shifted, prefixed->second, named);
+            // The number is shifted already: "7 TeV" is 7e12 in the named eV.
+            if (read.fit == NamedUnitFit::same) read.fit = NamedUnitFit::scaled;
+            return read;
+        }
+    }
+    return number_in_named_unit(number, w.unread_unit, named);
 }
 
 bool is_unread_unit_word(const QuestionToken& token) {

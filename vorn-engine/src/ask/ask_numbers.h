@@ -23,6 +23,15 @@ struct UnitReading {
     Unit unit;
 };
 
+// Numbers written in words, each run of number words made the one Number token it writes ("two
+// thousand eight hundred" 2800, "three quarters" 0.75, "two point five" 2.5, "half" 0.5) where it
+// states a value: a unit follows it ("ten eV", "two hours", "half the speed of light", "three quarters
+// of c", "half an hour"), "=" stands before it ("n = three"), or it is a zero said of a quantity ("zero
+// detuning", "the detuning is zero"). Its text is the number's decimal text. A run that writes no number
+// ("half half", "one one one") and a number word with nothing of a value after it ("one electron", "a
+// third particle") stay words. Linear in the tokens.
+void read_numbers_in_words(std::vector<QuestionToken>& tokens);
+
 // The longest run of at most 7 tokens after the Number at `number` that parse_unit accepts, written
 // without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg), with the further factors
 // of a product written with blanks ("6.6e-34 J s" J*s, "2 kg m/s" kg*m/s); none when no unit follows.
@@ -131,6 +140,13 @@ std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens,
 // letters of a unit run on in mixed case ("TeVV"); or a one-letter unit's letter typed again ("uu",
 // "VV"). Ordinary words ("protons", "am") and element symbols ("Tc") are not.
 bool is_unread_unit_word(const QuestionToken& token);
+
+// How the number of a written value stands to a unit named for it (number_in_named_unit): written with
+// its unit, or with a word of a unit no reader reads, such as "u", or a prefix the unit table lacks
+// before one of its units ("7 TeV" is 7000 in GeV, shifted exactly). None where no unit is written.
+struct WrittenValue;
+std::optional<NumberInNamedUnit> written_in_named_unit(std::span<const QuestionToken> tokens, const WrittenValue& value,
+                                                       std::string_view named);
 
 // The words of a unit no reader reads at `k`: one such word (is_unread_unit_word), or two, a unit in
 // words after a prefix the words' reader lacks ("teraelectron volts"), "light years" or TeX's "\AA";

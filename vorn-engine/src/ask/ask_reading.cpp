@@ -274,6 +274,14 @@ void ProcedureReading::start() {
         made_words_ = capability_words(capability);
         place_in_index(*made_words_, index);
     }
+    if (!words().unit_choice) return;
+    for (const WrittenValue& w : question().written_values) {
+        const auto read = written_in_unit_choice(*this, w);
+        if (!read) continue;
+        if (values_unit_choice && *values_unit_choice != read->choice) mixed_unit_choices = true;
+        values_unit_choice = read->choice;
+    }
+    if (mixed_unit_choices) values_unit_choice.reset();
 }
 
 }  // namespace vorn

@@ -136,6 +136,12 @@ struct ProcedureReading {
     // Values written with a symbol that names no one input for sure, taken from the question but left
     // for read_unsure_symbol_values, once every other value is read.
     std::vector<SymbolPair> unsure_symbols;
+    // The choice of the capability's unit choice (CapabilityWords::unit_choice) that the values written
+    // in one of its units are in ("M = 209.98 u": u), worked out when the reading starts; none where no
+    // value is written in one, or where values are written in more than one, which
+    // `mixed_unit_choices` then says.
+    std::optional<std::size_t> values_unit_choice;
+    bool mixed_unit_choices = false;
     // The question writes the notation this capability's result is written in (read_notation_values):
     // it names the result, and tells the capability from any other with the same inputs.
     bool named_by_notation = false;
@@ -195,6 +201,8 @@ enum class ValueMisfit : std::uint8_t {
     constant,             // written as the value of a constant of nature ("the speed of light is 3e8 m/s")
     unit_not_named,       // for a plain number in the unit its meaning names, a unit of that kind another
                           // factor away ("3727 MeV/c^2" for a mass in u)
+    units_of_two_choices, // numbers of one unit choice written in two of its units ("M = 209.98 u, m1 =
+                          // 105.66 MeV/c^2")
 };
 ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input);
 
@@ -204,9 +212,18 @@ ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& va
 std::optional<double> number_in_named_unit(const ProcedureReading& reading, const WrittenValue& value,
                                            const InputSpec& input);
 
-// Whether a unit no reader reads ("u") is the unit one of the capability's inputs names: then the
-// number step reads it without a doubt.
-bool names_an_inputs_unit(const ProcedureReading& reading, std::string_view unit);
+// The choice of the capability's unit choice a value is written in, a unit of it or one a power of ten
+// away ("M = 209.98 u", "M = 0.13957 GeV/c^2" for the choice MeV), with how its number stands to that
+// unit; none for any other value, and in a capability without a unit choice.
+struct ChoiceReading {
+    std::size_t choice = 0;
+    NumberInNamedUnit number;
+};
+std::optional<ChoiceReading> written_in_unit_choice(const ProcedureReading& reading, const WrittenValue& value);
+
+// Whether the word of a unit no reader reads after a value ("u", "TeV") is of the kind of a unit one of
+// the capability's inputs names, or of its unit choice: then the number step reads it without a doubt.
+bool names_an_inputs_unit(const ProcedureReading& reading, const WrittenValue& value);
 
 // Whether a number with no unit is written before one of the capability's symbols, which it then
 // multiplies: against it, or with a blank where no value of the symbol follows it ("E = 0.1 V0,

@@ -234,7 +234,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
             }
             n.context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, first);
         }
-        if (!w.unread_unit.empty() && !multiplies_symbol(r, w) && !names_an_inputs_unit(r, w.unread_unit))
+        if (!w.unread_unit.empty() && !multiplies_symbol(r, w) && !names_an_inputs_unit(r, w))
             doubt_unread_unit(r, w.unread_unit);
         numbers.push_back(std::move(n));
     }
@@ -323,7 +323,9 @@ std::optional<std::size_t> input_without_words(const ProcedureReading& r, const 
     }
     if (fitting == 1) {
         const InputSpec& input = *inputs[fitting_slot];
-        if (input.required && is_dimensioned_kind(r.package, input.kind) && unit_tells_input(r, n)) return fitting_slot;
+        // A zero without a unit has no unit to tell its input by.
+        if (input.required && is_dimensioned_kind(r.package, input.kind) && n.value().unit && unit_tells_input(r, n))
+            return fitting_slot;
     }
     return std::nullopt;
 }
@@ -337,7 +339,7 @@ void place_lone_number(const ProcedureReading& r, std::span<const StatedNumber> 
     std::size_t candidates = 0, v = 0;
     for (std::size_t open : placed.open_values) {
         const WrittenValue& w = numbers[open].value();
-        if (w.expression || (!w.unread_unit.empty() && !names_an_inputs_unit(r, w.unread_unit)) ||
+        if (w.expression || (!w.unread_unit.empty() && !names_an_inputs_unit(r, w)) ||
             numbers[open].difference)
             continue;
         ++candidates;

@@ -134,6 +134,7 @@ std::optional<InputValue> written_number(ProcedureReading& r, const InputSpec& i
     case ValueMisfit::out_of_range:
     case ValueMisfit::constant:
     case ValueMisfit::unit_not_named:
+    case ValueMisfit::units_of_two_choices:
         break;
     }
     // "Z = 3-1", "E1 = 7 TeV", "n = 3/2", "fraction = 75% decayed", "N0 = 75%", "fraction = 1e20": what is
@@ -397,14 +398,47 @@ bool multiplies_symbol(const ProcedureReading& r, const WrittenValue& w) {
 
 namespace {
 
-// How the unit written after a number stands to the unit a plain-number input's meaning names; none
-// where the input names no unit or no unit is written.
+// Whether the input's plain number is in the unit the capability's unit choice sets (the masses of a
+// two-body decay in MeV/c^2 or u).
+bool takes_unit_choice(const ProcedureReading& r, const InputSpec& input) {
+    return r.words().unit_choice && input.unit.empty() && input.type == "number" && !is_dimensioned_kind(r.package, input.kind);
+}
+
+// How the unit written after a number stands to the unit a plain-number input's meaning names, or to the
+// units of the capability's unit choice; none where the input names no unit or no unit is written.
 std::optional<NumberInNamedUnit> reading_in_named_unit(const ProcedureReading& r, const WrittenValue& w,
                                                        const InputSpec& input) {
-    if (input.unit.empty() || w.percent > 0) return std::nullopt;
-    const std::string_view unit = w.unit ? std::string_view(w.unit->text) : std::string_view(w.unread_unit);
-    if (unit.empty()) return std::nullopt;
-    return number_in_named_unit(w.number_text(r.tokens), unit, input.unit);
+    if (w.percent > 0) return std::nullopt;
+    if (!input.unit.empty()) return written_in_named_unit(r.tokens, w, input.unit);
+    if (!takes_unit_choice(r, input)) return std::nullopt;
+    if (auto read = written_in_unit_choice(r, w)) return std::move(read->number);
+    // A unit of the choices' kind that is none of them ("M = 2e-28 kg") is another unit, as it is for a
+    // unit a meaning names.
+    for (const std::string& unit : r.words().unit_choice->units)
+        if (auto read = written_in_named_unit(r.tokens, w, unit); read && read->fit == NamedUnitFit::other_unit)
+            return read;
+    return std::nullopt;
+}
+
+// The units the input's plain number may be written in: the one its meaning names, or those of the
+// capability's unit choice ("MeV/c^2 or u").
+std::string named_units(const ProcedureReading& r, const InputSpec& input) {
+    if (!input.unit.empty() || !r.words().unit_choice) return input.unit;
+    std::string out;
+    const std::vector<std::string>& units = r.words().unit_choice->units;
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        if (k > 0) out += k + 1 == units.size() ? " or " : ", ";
+        out += units[k];
+    }
+    return out;
+}
+
+// The inputs whose numbers the unit choice sets, as a doubt names them ("M, m1 and m2").
+std::string inputs_of_unit_choice(const ProcedureReading& r) {
+    std::vector<std::string> names;
+    for (const InputSpec& in : r.capability.inputs)
+        if (takes_unit_choice(r, in)) names.push_back(in.symbol);
+    return joined_names(names, "and");
 }
 
 // The number a reading_in_named_unit gives: none but for the named unit or one a power of ten away.
@@ -429,11 +463,39 @@ std::optional<double> number_in_named_unit(const ProcedureReading& r, const Writ
     return number_of_reading(r, w, reading_in_named_unit(r, w, input));
 }
 
-bool names_an_inputs_unit(const ProcedureReading& r, std::string_view unit) {
-    return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) {
-        return !in.unit.empty() && number_in_named_unit("1", unit, in.unit).fit != NamedUnitFit::other_kind;
-    });
+std::optional<ChoiceReading> written_in_unit_choice(const ProcedureReading& r, const WrittenValue& w) {
+    const std::optional<UnitChoice>& choice = r.words().unit_choice;
+    if (!choice || w.percent > 0 || w.expression) return std::nullopt;
+    for (std::size_t k = 0; k < choice->units.size(); ++k) {
+        auto read = written_in_named_unit(r.tokens, w, choice->units[k]);
+        if (read && (read->fit == NamedUnitFit::same || read->fit == NamedUnitFit::scaled))
+            return ChoiceReading{k, std::move(*read)};
+    }
+    return std::nullopt;
 }
+
+bool names_an_inputs_unit(const ProcedureReading& r, const WrittenValue& w) {
+    const auto of_kind = [&](std::string_view named) {
+        const auto read = written_in_named_unit(r.tokens, w, named);
+        return read && read->fit != NamedUnitFit::other_kind;
+    };
+    if (r.words().unit_choice && std::ranges::any_of(r.words().unit_choice->units, of_kind)) return true;
+    return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) { return !in.unit.empty() && of_kind(in.unit); });
+}
+
+namespace {
+
+// A zero written without a unit is zero in every unit of its kind ("zero detuning", "x1 = 0"), but for a
+// temperature, whose degrees Celsius start elsewhere; "1e-400", which reads as 0, is no zero.
+bool is_zero_in_every_unit(const ProcedureReading& r, const WrittenValue& w, const KindSpec& kind) {
+    if (w.unit || w.percent > 0 || !w.unread_unit.empty() || w.number_value(r.tokens) != 0.0 ||
+        has_nonzero_digit(w.number_text(r.tokens)))
+        return false;
+    static const Dimension temperature = parse_unit("K")->dim;
+    return kind.difference || !dimensions_equal(kind.dim, temperature);
+}
+
+}  // namespace
 
 ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
     if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
@@ -444,9 +506,13 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     if ((read && read->fit == NamedUnitFit::other_unit) || (!input.unit.empty() && w.percent > 0))
         return ValueMisfit::unit_not_named;
     const std::optional<double> in_named_unit = number_of_reading(r, w, read);
+    // The unit choice holds one unit for all its numbers.
+    if (in_named_unit && input.unit.empty() && r.mixed_unit_choices) return ValueMisfit::units_of_two_choices;
     if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
-    if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim))
-        return w.unit && unit_text_for(*w.unit, kind->dim) ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
+    if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim)) {
+        const bool fits = w.unit ? unit_text_for(*w.unit, kind->dim).has_value() : is_zero_in_every_unit(r, w, *kind);
+        return fits ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
+    }
     if (!in_named_unit && !w.plain()) return ValueMisfit::unit_on_pure_number;
     if (w.fraction && input.type == "integer" && std::trunc(w.fraction->value) != w.fraction->value)
         return ValueMisfit::fraction_for_whole;
@@ -489,8 +555,13 @@ std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const
         return written_text(r.tokens, w) + " is outside the range of " + input.symbol;
     case ValueMisfit::constant:
         return written_text(r.tokens, w) + " is the value of " + std::string(w.constant) + ", not of " + input.symbol;
-    case ValueMisfit::unit_not_named:
-        return input.symbol + " is a number in " + input.unit + ": write " + written_text(r.tokens, w) + " in " + input.unit;
+    case ValueMisfit::unit_not_named: {
+        const std::string units = named_units(r, input);
+        return input.symbol + " is a number in " + units + ": write " + written_text(r.tokens, w) + " in " + units;
+    }
+    case ValueMisfit::units_of_two_choices:
+        return inputs_of_unit_choice(r) + " are numbers in one unit, " + named_units(r, input) +
+               ", and the question writes them in more than one";
     }
     return {};
 }
@@ -508,14 +579,31 @@ InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, cons
     if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim)) {
         // The quantity's number as the form reads one: a fraction as its decimal ("4/5 c" 0.8 c).
         const std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
-        return InputValue::text(number + " " + *unit_text_for(*w.unit, kind->dim));
+        // A zero without a unit is written in the kind's own unit.
+        return InputValue::text(number + " " + (w.unit ? *unit_text_for(*w.unit, kind->dim) : kind->unit));
     }
-    if (const auto in_named_unit = number_in_named_unit(r, w, input)) return InputValue::floating(*in_named_unit);
     // A number beyond the doubles goes on as written, so that its refusal names it as typed ("1e400"), not
-    // as the infinity or the 0 its double is.
-    if (w.percent == 0 && !w.fraction && (!std::isfinite(x) || (x == 0.0) != !has_nonzero_digit(w.number_text(r.tokens))))
-        return InputValue::text(w.number_text(r.tokens));
-    if (w.percent > 0 && !is_in_percent(input.meaning)) return InputValue::floating(x / 100.0);
+    // as the infinity or the 0 its double is: in the unit the input names ("m_Y = 1e400 u"), or as a
+    // percentage's fraction ("1e400 %" as 1e400/100).
+    const auto beyond_the_doubles = [](double v, std::string_view text) {
+        return !std::isfinite(v) || (v == 0.0) != !has_nonzero_digit(text);
+    };
+    if (const auto read = reading_in_named_unit(r, w, input)) {
+        if (const auto in_named_unit = number_of_reading(r, w, read)) {
+            const std::string text = read->fit == NamedUnitFit::scaled ? read->number : w.number_text(r.tokens);
+            if (!w.fraction && beyond_the_doubles(*in_named_unit, text)) return InputValue::text(text);
+            return InputValue::floating(*in_named_unit);
+        }
+    }
+    const std::string number = w.number_text(r.tokens);
+    if (!w.fraction && beyond_the_doubles(x, number)) {
+        if (w.percent == 0 || is_in_percent(input.meaning)) return InputValue::text(number);
+        return InputValue::text(number + "/100");
+    }
+    if (w.percent > 0 && !is_in_percent(input.meaning)) {
+        if (!w.fraction && beyond_the_doubles(x / 100.0, number)) return InputValue::text(number + "/100");
+        return InputValue::floating(x / 100.0);
+    }
     if (input.type == "integer")
         return placement == Placement::by_words ? InputValue::integer(int64_toward_zero(x)) : InputValue::floating(x);
     // A half-integer input reads "1/2" as typed.
@@ -583,6 +671,19 @@ void read_unsure_symbol_values(ProcedureReading& r) {
 }
 
 void read_choice_inputs(ProcedureReading& r) {
+    // The unit choice takes the unit its numbers are written in; one written otherwise is in doubt.
+    if (const auto& unit_choice = r.words().unit_choice; unit_choice && r.values_unit_choice) {
+        const InputSpec& input = r.capability.inputs[unit_choice->input];
+        const std::string& chosen = input.choices[*r.values_unit_choice];
+        const auto written = r.inputs_read.find(input.symbol);
+        if (written == r.inputs_read.end()) {
+            r.inputs_read.insert_or_assign(input.symbol, InputValue::text(chosen));
+        } else if (written->second != InputValue::text(chosen)) {
+            r.candidate.doubts.push_back(input.symbol + " is written as " + value_as_text(written->second) + ", but " +
+                                         inputs_of_unit_choice(r) + " are written in " +
+                                         unit_choice->units[*r.values_unit_choice]);
+        }
+    }
     const std::vector<std::string>& words = r.question().choice_words;
     for (const InputSpec& input : untaken_choice_inputs(r.capability.inputs, r.inputs_read)) {
         const std::string* chosen = nullptr;

@@ -5,6 +5,7 @@
 
 #include <unicode/uchar.h>
 
+#include "ask/ask_numbers.h"
 #include "engine/json.h"
 #include "runtime/text_case.h"
 #include "runtime/utf8.h"
@@ -420,7 +421,10 @@ private:
 
 std::vector<QuestionToken> normalize_and_tokenize(std::string_view text) {
     const CodePoints normalized = normalized_code_points(text);
-    return Scanner(normalized).run();
+    std::vector<QuestionToken> tokens = Scanner(normalized).run();
+    // A text cut at the cap is too long to read: its count stays the cap's, which tells its readers so.
+    if (tokens.size() < kMaxQuestionTokens) read_numbers_in_words(tokens);
+    return tokens;
 }
 
 std::string truncate_to_chars(std::string_view text, std::size_t n) {

@@ -454,6 +454,92 @@ TEST(DocumentedMatch, SymbolLikeWords) {
     EXPECT_FALSE(is_symbol_like_word(normalize_and_tokenize("%")[0]));
 }
 
+// A package of two capabilities whose plain numbers take units: a reaction whose masses' meanings name
+// the atomic mass unit and a collision whose energy's meaning names GeV; and a decay whose masses are in
+// the unit its choice input sets, MeV/c^2 or u.
+const ModelPackage& with_named_units() {
+    static const ModelPackage package = [] {
+        ModelPackage p;
+        const auto number = [](const char* symbol, const char* meaning) {
+            InputSpec in;
+            in.symbol = symbol;
+            in.kind = "number";
+            in.type = "number";
+            in.meaning = meaning;
+            in.unit = unit_named_in_meaning(meaning);
+            return in;
+        };
+        ProcedureSpec reaction;
+        reaction.key = "reaction";
+        reaction.inputs = {number("m_a", "projectile mass (u)"), number("m_b", "light product mass (u)")};
+        ProcedureSpec collision;
+        collision.key = "collision";
+        collision.inputs = {number("m1", "beam mass (GeV/c^2)"), number("E1", "beam energy (GeV)"),
+                            number("m2", "target mass (GeV/c^2)")};
+        ProcedureSpec decay;
+        decay.key = "decay";
+        decay.inputs = {number("M", "mass of the parent"), number("m1", "mass of product 1")};
+        InputSpec unit;
+        unit.symbol = "unit";
+        unit.type = "choice";
+        unit.kind = "number";
+        unit.choices = {"MeV", "u"};
+        unit.meaning = "unit of the masses: MeV/c^2 (default) or u";
+        decay.inputs.push_back(unit);
+        p.procedures = {reaction, collision, decay};
+        return p;
+    }();
+    return package;
+}
+
+// A worked question whose plain numbers are written with the unit their inputs take, or one a power of
+// ten away, is the worked question: the numbers in that unit, shifted exactly. Any other unit makes
+// another question.
+TEST(DocumentedMatch, AUnitThePlainNumberTakesIsTheSameQuestion) {
+    constexpr const char* kReaction = R"({"q": "Reaction: m_a = 4.002603, m_b = 1.007825", "outcome": "SOLVED",
+        "key": "reaction", "inputs": {"m_a": 4.002603, "m_b": 1.007825}})";
+    constexpr const char* kCollision = R"({"q": "Collision: m1 = 1, E1 = 7, m2 = 1", "outcome": "SOLVED",
+        "key": "collision", "inputs": {"m1": 1, "E1": 7, "m2": 1}})";
+    constexpr const char* kDecay = R"({"q": "Decay: M = 139.57, m1 = 105.66", "outcome": "SOLVED", "key": "decay",
+        "inputs": {"M": 139.57, "m1": 105.66}})";
+    const ReadRow rows[] = {
+        {kReaction, "Reaction: m_a = 4.002603 u, m_b = 1.007825 u", R"({"m_a":4.002603,"m_b":1.007825})",
+         "the unit the meanings name"},
+        {kReaction, "Reaction: m_a = 4.002603, m_b = 1.007825 u", R"({"m_a":4.002603,"m_b":1.007825})", "on one"},
+        {kReaction, "Reaction: m_a = 4.002603 amu, m_b = 1.007825 Da", R"({"m_a":4.002603,"m_b":1.007825})",
+         "other names of the atomic mass unit"},
+        {kReaction, "Reaction: m_a = 4.002603 kg, m_b = 1.007825", "none", "a mass in another unit"},
+        {kReaction, "Reaction: m_a = 4.002603 MeV/c^2, m_b = 1.007825", "none", "no power of ten away from u"},
+        {kReaction, "Reaction: m_a = 4.002603 m, m_b = 1.007825", "none", "a unit of another kind"},
+        {kReaction, "Reaction: m_a = 4.002603 %, m_b = 1.007825", "none", "a percentage is no mass"},
+        {kCollision, "Collision: m1 = 1, E1 = 7 GeV, m2 = 1", R"({"m1":1,"E1":7,"m2":1})", "a slot in its unit"},
+        {kCollision, "Collision: m1 = 1, E1 = 7e3 MeV, m2 = 1", R"({"m1":1,"E1":7,"m2":1})",
+         "a power of ten away, shifted exactly"},
+        {kCollision, "Collision: m1 = 1, E1 = 0.007 TeV, m2 = 1", R"({"m1":1,"E1":7,"m2":1})",
+         "after a prefix the unit table lacks"},
+        {kCollision, "Collision: m1 = 1, E1 = 9 GeV, m2 = 1", R"({"m1":1,"E1":9,"m2":1})", "another number in the slot"},
+        {kCollision, "Collision: m1 = 1, E1 = 2.5 GeV, m2 = 1", "none",
+         "a slot of a whole number takes whole numbers, with a unit as without"},
+        {kCollision, "Collision: m1 = 1, E1 = 2.5e3 MeV, m2 = 1", "none", "and after its shift"},
+        {kCollision, "Collision: m1 = 1, E1 = 9e3 MeV, m2 = 1", R"({"m1":1,"E1":9,"m2":1})", "a whole number after it"},
+        {kCollision, "Collision: m1 = 1 GeV/c^2, E1 = 7, m2 = 1 GeV/c\u00b2", R"({"m1":1,"E1":7,"m2":1})",
+         "the numbers written twice, fixed, in their unit too"},
+        {kCollision, "Collision: m1 = 1 GeV, E1 = 7, m2 = 1 GeV", R"({"m1":1,"E1":7,"m2":1})",
+         "a mass in GeV, c being 1"},
+        {kCollision, "Collision: m1 = 1000 MeV/c^2, E1 = 7, m2 = 1", "none",
+         "a fixed number stays the number it is"},
+        {kCollision, "Collision: m1 = 1 J, E1 = 7, m2 = 1", "none", "no power of ten away from GeV/c^2"},
+        {kDecay, "Decay: M = 139.57 MeV/c^2, m1 = 105.66 MeV/c^2", R"({"M":139.57,"m1":105.66,"unit":"MeV"})",
+         "the unit the choice stands for sets it"},
+        {kDecay, "Decay: M = 139.57 u, m1 = 105.66 u", R"({"M":139.57,"m1":105.66,"unit":"u"})", "the other choice"},
+        {kDecay, "Decay: M = 0.13957 GeV/c^2, m1 = 105.66", R"({"M":139.57,"m1":105.66,"unit":"MeV"})",
+         "a power of ten from one of its units"},
+        {kDecay, "Decay: M = 139.57 MeV/c^2, m1 = 105.66 u", "none", "two choices at once"},
+        {kDecay, "Decay: M = 139.57, m1 = 105.66", R"({"M":139.57,"m1":105.66})", "no unit: the choice is not set"},
+    };
+    expect_reads(rows, with_named_units());
+}
+
 }  // namespace
 
 }  // namespace ask_documented_test

@@ -1,0 +1,202 @@
+// Numbers written in words: a run of number words that states a value becomes the one Number token it
+// writes; any other run of them, and a number word with nothing of a value after it, stays words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/ask_numbers.h"
+
+namespace ask_numbers_words_test {
+
+using namespace vorn;
+
+namespace {
+
+// The tokens as a short text: a Number as "#<raw>", any other token as its raw text.
+std::string shape(const std::vector<QuestionToken>& tokens) {
+    std::string out;
+    for (const QuestionToken& t : tokens) {
+        if (!out.empty()) out += ' ';
+        out += (t.kind == TokenKind::Number ? "#" : "") + t.raw;
+    }
+    return out;
+}
+
+struct Row {
+    const char* text;
+    const char* tokens;            // shape() of the tokens
+    std::optional<double> value;   // of the first Number, when one is made
+    const char* why;
+};
+
+void expect_rows(std::span<const Row> rows) {
+    for (const Row& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.text);
+        EXPECT_EQ(shape(tokens), r.tokens) << r.text << ": " << r.why;
+        if (!r.value) continue;
+        const auto number = std::ranges::find(tokens, TokenKind::Number, &QuestionToken::kind);
+        ASSERT_NE(number, tokens.end()) << r.text;
+        EXPECT_EQ(number->value, *r.value) << r.text << ": " << r.why;
+        // Its text is its decimal, which reads as its value.
+        EXPECT_EQ(read_decimal_text(number->raw), number->value) << r.text;
+        EXPECT_EQ(number->text, number->raw) << r.text;
+    }
+}
+
+TEST(NumbersInWords, WithAUnitAfterThem) {
+    const Row rows[] = {
+        {"a half-life of two hours", "a half-life of #2 hours", 2.0, "a digit word before a unit in words"},
+        {"ten thousand kelvin", "#10000 kelvin", 10000.0, "a teen word times a scale"},
+        {"two thousand eight hundred kelvin", "#2800 kelvin", 2800.0, "thousands and hundreds"},
+        {"twenty-eight hundred kelvin", "#2800 kelvin", 2800.0, "hundreds counted past ten, hyphenated"},
+        {"fifteen hundred K.", "#1500 K .", 1500.0, "a unit symbol"},
+        {"one thousand volts", "#1000 volts", 1000.0, "one thousand"},
+        {"a thousand volts", "#1000 volts", 1000.0, "an article before a scale is one"},
+        {"a hundred and five volts", "#105 volts", 105.0, "and after hundred"},
+        {"two thousand and three hundred volts", "#2300 volts", 2300.0, "and after thousand"},
+        {"nine hundred ninety-nine million nine hundred ninety-nine thousand nine hundred ninety-nine m",
+         "#999999999 m", 999999999.0, "the largest number the words write"},
+        {"one million two hundred thousand and five s", "#1200005 s", 1200005.0, "every scale"},
+        {"V_0 = ten eV", "V_0 = #10 eV", 10.0, "a unit symbol after a symbol's value"},
+        {"seventeen nanometres", "#17 nanometres", 17.0, "a prefixed unit in words"},
+        {"forty five degrees", "#45 degrees", 45.0, "tens and a digit apart"},
+        {"two point five nm", "#2.5 nm", 2.5, "a decimal point in words"},
+        {"zero point zero five m", "#0.05 m", 0.05, "and after zero"},
+        {"seven TeV", "#7 TeV", 7.0, "a unit no reader reads, as after digits"},
+        {"fifty percent", "#50 percent", 50.0, "per cent in a word"},
+        {"Twenty Kelvin", "#20 Kelvin", 20.0, "capitals"},
+        {"one square metre", "#1 square metre", 1.0, "a squared unit in words"},
+    };
+    expect_rows(rows);
+}
+
+TEST(NumbersInWords, FractionsAndTheSpeedOfLight) {
+    const Row rows[] = {
+        {"half the speed of light", "#0.5 the speed of light", 0.5, "half of c, the speed of light in words"},
+        {"half of the speed of light", "#0.5 the speed of light", 0.5, "the of after a fraction is taken"},
+        {"three quarters of c", "#0.75 c", 0.75, "a plural fraction of the symbol c"},
+        {"three-quarters of c", "#0.75 c", 0.75, "hyphenated"},
+        {"a third of the speed of light", "#0.3333333333333333 the speed of light", 1.0 / 3.0, "a third"},
+        {"two thirds of c", "#0.6666666666666666 c", 2.0 / 3.0, "two thirds"},
+        {"a quarter of c", "#0.25 c", 0.25, "a quarter"},
+        {"one half of c", "#0.5 c", 0.5, "one half"},
+        {"half an hour", "#0.5 hour", 0.5, "an article after half before a unit"},
+        {"three quarters of an hour", "#0.75 hour", 0.75, "of and an article"},
+        {"one and a half hours", "#1.5 hours", 1.5, "a whole and a half"},
+        {"two and a quarter eV", "#2.25 eV", 2.25, "a whole and a quarter"},
+    };
+    expect_rows(rows);
+}
+
+TEST(NumbersInWords, WrittenForASymbolOrAZeroOfAQuantity) {
+    const Row rows[] = {
+        {"n = three", "n = #3", 3.0, "after = a number in words is the symbol's value"},
+        {"Z = twenty six", "Z = #26", 26.0, "tens and a digit"},
+        {"zero detuning", "#0 detuning", 0.0, "a zero said of the quantity after it"},
+        {"the detuning is zero.", "the detuning is #0 .", 0.0, "and after the quantity"},
+        {"a detuning of zero", "a detuning of #0", 0.0, "of zero"},
+        {"Delta = zero", "Delta = #0", 0.0, "a symbol's zero"},
+    };
+    expect_rows(rows);
+}
+
+TEST(NumbersInWords, NoValueStaysWords) {
+    const Row rows[] = {
+        {"one electron", "one electron", std::nullopt, "a number word with nothing of a value after it"},
+        {"Two electrons and one proton", "Two electrons and one proton", std::nullopt, "things counted"},
+        {"a third particle", "a third particle", std::nullopt, "an ordinal"},
+        {"the third excited state", "the third excited state", std::nullopt, "an ordinal after the"},
+        {"which one is heavier", "which one is heavier", std::nullopt, "a pronoun"},
+        {"half half the speed of light", "half half the speed of light", std::nullopt, "two halves write no number"},
+        {"one one one kelvin", "one one one kelvin", std::nullopt, "a run that writes no number"},
+        {"two and three kelvin", "two and three kelvin", std::nullopt, "two numbers joined by and"},
+        {"thousand kelvin", "thousand kelvin", std::nullopt, "a scale without its multiplier"},
+        {"quarter of c", "quarter of c", std::nullopt, "a quarter without its article"},
+        {"two-body decay", "two-body decay", std::nullopt, "a name with a number word"},
+        {"its half-life", "its half-life", std::nullopt, "half-life is one word"},
+        {"the zero point energy", "the zero point energy", std::nullopt, "the zero-point energy unhyphenated"},
+        {"the zero of the function", "the zero of the function", std::nullopt, "a noun"},
+        {"2 and a half hours", "#2 and a half hours", std::nullopt, "a part of a number in digits is none"},
+        {"2 point five nm", "#2 point five nm", std::nullopt, "nor a decimal of one"},
+        {"5 thousand kelvin", "#5 thousand kelvin", std::nullopt, "nor a scale after digits"},
+        {"two H atoms", "two H atoms", std::nullopt, "an element's symbol before a noun is no unit"},
+        {"one C atom and two H", "one C atom and #2 H", std::nullopt, "but a unit at the end of a clause"},
+    };
+    expect_rows(rows);
+}
+
+// "two halves" reads as a whole only where the words write it: the plural takes a multiplier above one.
+TEST(NumbersInWords, PluralFractionsTakeAMultiplierAboveOne) {
+    const Row rows[] = {
+        {"two halves of c", "#1.0 c", 1.0, "two halves"},
+        {"one thirds of c", "one thirds of c", std::nullopt, "a plural after one"},
+        {"two third of c", "two third of c", std::nullopt, "a singular after two"},
+        {"zero thirds of c", "zero thirds of c", std::nullopt, "no fraction of zero"},
+    };
+    expect_rows(rows);
+}
+
+// Five thousand number words in a row, built past the tokenizer's caps: no value, each word kept, and
+// the runs that do write values each read once.
+TEST(NumbersInWords, LongRunsReadInOnePass) {
+    std::vector<QuestionToken> words;
+    for (int k = 0; k < 5000; ++k) {
+        QuestionToken t;
+        t.kind = TokenKind::Word;
+        t.text = t.raw = k % 2 == 0 ? "one" : "half";
+        t.after_space = true;
+        words.push_back(t);
+    }
+    QuestionToken kelvin;
+    kelvin.kind = TokenKind::Word;
+    kelvin.text = "kelvin";
+    kelvin.raw = "kelvin";
+    kelvin.after_space = true;
+    words.push_back(kelvin);
+    std::vector<QuestionToken> tokens = words;
+    read_numbers_in_words(tokens);
+    EXPECT_EQ(tokens.size(), words.size());
+    EXPECT_TRUE(std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.kind == TokenKind::Number; }));
+
+    // Five thousand values, "two kelvin," each.
+    std::vector<QuestionToken> values;
+    for (int k = 0; k < 5000; ++k) {
+        for (const char* w : {"two", "kelvin", ","}) {
+            QuestionToken t;
+            t.kind = std::string_view(w) == "," ? TokenKind::Symbol : TokenKind::Word;
+            t.text = t.raw = w;
+            t.after_space = std::string_view(w) != ",";
+            values.push_back(t);
+        }
+    }
+    read_numbers_in_words(values);
+    ASSERT_EQ(values.size(), 15000u);
+    for (std::size_t k = 0; k < values.size(); k += 3) {
+        ASSERT_EQ(values[k].kind, TokenKind::Number) << k;
+        ASSERT_EQ(values[k].value, 2.0) << k;
+    }
+
+    // Through the tokenizer, a question of number words as long as it reads stays words.
+    std::string question;
+    for (int k = 0; k < 300; ++k) question += "one ";
+    question += "kelvin";
+    const auto read = normalize_and_tokenize(question);
+    EXPECT_EQ(read.size(), 301u);
+    EXPECT_TRUE(std::ranges::none_of(read, [](const QuestionToken& t) { return t.kind == TokenKind::Number; }));
+    // At the cap of 400 tokens, where the question is too long to read, no words are joined.
+    std::string cut;
+    for (int k = 0; k < 300; ++k) cut += "two K ";
+    const auto at_cap = normalize_and_tokenize(cut);
+    ASSERT_EQ(at_cap.size(), kMaxQuestionTokens);
+    EXPECT_EQ(at_cap.front().kind, TokenKind::Word);
+}
+
+}  // namespace
+
+}  // namespace ask_numbers_words_test
