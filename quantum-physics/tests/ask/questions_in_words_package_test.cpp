@@ -341,8 +341,9 @@ const Row kRows[] = {
      R"({"E":"0.02 eV","T":"77 K"})", "NEEDS_INPUT", "the energy, never the chemical potential, and the temperature"},
     // "5s" beside no atom is a time; a level a value stands above keeps it out.
     {"A sample of 1000 radioactive atoms has a half-life of 3 s. Find the number N of undecayed atoms after 5s.",
-     "radioactive_decay_law", R"({"T_half":"3 s"})", "NEEDS_INPUT", "the 5 s is a stated value, unplaced, no orbital",
-     std::nullopt, nullptr, "2 stated value(s) could not be placed"},
+     "radioactive_decay_law", R"({"T_half":"3 s","t":"5 s"})", "NEEDS_INPUT",
+     "the 5 s is a stated value, no orbital: the one time left open once the half-life is named",
+     std::nullopt, nullptr, "1 stated value(s) could not be placed"},
     {"Fermi-Dirac occupation of a state 0.2 eV above the conduction band edge at T = 300 K", "fermi_dirac_occupation",
      R"({"T":"300 K"})", "NEEDS_INPUT", "a difference from a band edge is no energy", std::nullopt, nullptr,
      "1 stated value(s) could not be placed"},
@@ -492,6 +493,13 @@ const Row kRows[] = {
      std::nullopt, nullptr, "3e8 m/s is given for the speed of light"},
     {"Relativistic momentum and energy: m = 2 kg, v = 1.5e8 m/s", "relativistic_momentum_energy",
      R"({"m":"2 kg","v":"1.5e8 m/s"})", "SOLVED", "the same without the constant"},
+    // Readings that had got worse: the rest energy with the mass its words ask about, the detuning by its
+    // word.
+    {"A 2 kg mass moving at 3 m/s: what is its rest energy?", "rest_energy", R"({"m":"2 kg"})", "NEEDS_INPUT",
+     "the rest energy its words ask about, never a page that places the speed too but knows no rest energy"},
+    {"Rabi oscillation with detuning 2e6 rad/s, Rabi frequency 1e6 rad/s, after 3 \u00b5s: excited-state probability?",
+     "rabi_oscillation", "{\"Omega\":\"1e6 rad/s\",\"Delta\":\"2e6 rad/s\",\"t\":\"3 \u00b5s\"}", "NEEDS_INPUT",
+     "the detuning by its word, the capability's name beside it naming nothing"},
 };
 
 TEST(QuestionsAsPeopleWriteThem, EveryStatedValueAsWrittenAndNoOther) {

@@ -419,24 +419,30 @@ TEST(SymbolsOfTheModel, EachValueGoesToTheSymbolItIsWrittenWith) {
          "{\"a\":\"0 \u00b0\",\"a2\":\"45 \u00b0\",\"b\":\"22.5 \u00b0\",\"b2\":\"67.5 \u00b0\"}", "primes"},
         {"blackbody_band_fraction", "Band fraction between \u03bb\u2081 = 400 nm and \u03bb\u2082 = 700 nm at T = 5800 K",
          R"({"lam1":"400 nm","lam2":"700 nm","T":"5800 K"})", "the band's two wavelengths"},
-        // What is no input's symbol places nothing, and the doubt names it.
+        // A symbol no capability writes, of the letter the capability writes for two inputs of its kind, goes
+        // to the one of them left open, with a doubt; with both open it names both, and nothing is placed.
         {"debye_heat_capacity", "Debye heat capacity with T_X = 428 K", "{}",
-         "a symbol the capability lacks is not the temperature by its first letter", "T_X is not a symbol of this capability"},
+         "two temperatures open: the words after the asked phrase name neither",
+         "T_X is not a symbol of this capability, and its value may be T or theta_D"},
         {"debye_heat_capacity", "Debye heat capacity with \u03b8_E = 428 K", "{}", "nor the Einstein temperature",
          "\u03b8_E is not a symbol of this capability"},
         {"debye_heat_capacity", "Debye heat capacity at 10 K with \u03b8_E = 428 K", R"({"T":"10 K"})",
          "the Einstein temperature is another capability's quantity, even with the Debye temperature left open",
          "\u03b8_E is not a symbol of this capability"},
         // The asked phrase's words ("Debye heat capacity") are not words of a value after it: the bare
-        // temperature is T, and a Debye temperature written with a symbol the capability lacks stays open.
-        {"debye_heat_capacity", "Debye heat capacity of copper at 10 K with T_X = 343 K", R"({"T":"10 K"})",
-         "the temperature at which, never the Debye temperature", "T_X is not a symbol of this capability"},
-        {"debye_heat_capacity", "Debye heat capacity at 10 K for a solid with T_X = 428 K", R"({"T":"10 K"})",
-         "the same with a solid", "T_X is not a symbol of this capability"},
-        {"debye_heat_capacity", "Debye heat capacity of copper at T = 10 K with T_X = 343 K", R"({"T":"10 K"})",
-         "T written out beside T_X", "T_X is not a symbol of this capability"},
-        {"einstein_oscillator", "Einstein heat capacity at 20 K with T_X = 200 K", R"({"T":"20 K"})",
-         "a subscripted T is not T where another temperature is an input", "T_X is not a symbol of this capability"},
+        // temperature is T, the one no more than its kind, and a temperature written with a symbol the
+        // capability lacks goes to the one left open.
+        {"debye_heat_capacity", "Debye heat capacity of copper at 10 K with T_X = 343 K", R"({"T":"10 K","theta_D":"343 K"})",
+         "the temperature at which, then the Debye temperature left open",
+         "T_X is not a symbol of this capability; its value is taken for theta_D"},
+        {"debye_heat_capacity", "Debye heat capacity at 10 K for a solid with T_X = 428 K", R"({"T":"10 K","theta_D":"428 K"})",
+         "the same with a solid", "T_X is not a symbol of this capability; its value is taken for theta_D"},
+        {"debye_heat_capacity", "Debye heat capacity of copper at T = 10 K with T_X = 343 K",
+         R"({"T":"10 K","theta_D":"343 K"})", "T written out beside T_X",
+         "T_X is not a symbol of this capability; its value is taken for theta_D"},
+        {"einstein_oscillator", "Einstein heat capacity at 20 K with T_X = 200 K", R"({"theta_E":"200 K","T":"20 K"})",
+         "a subscripted T is never T where another temperature is an input, but the one left open",
+         "T_X is not a symbol of this capability; its value is taken for theta_E"},
         // The symbols textbooks write for the Debye and Einstein temperatures.
         {"debye_heat_capacity", "Debye heat capacity with T_D = 428 K", R"({"theta_D":"428 K"})",
          "the Debye temperature, never the temperature by its first letter"},

@@ -6,6 +6,7 @@
 #include "ask/ask_index.h"
 #include "ask/ask_words.h"
 #include "runtime/text_case.h"
+#include "runtime/py.h"
 
 namespace vorn {
 
@@ -21,6 +22,20 @@ std::vector<std::string> head_words_of(std::string_view text) {
 std::optional<std::string> last_normalized(const std::vector<std::string>& words) {
     if (words.empty()) return std::nullopt;
     return normalize_word(words.back());
+}
+
+std::vector<std::string> normalized_all(const std::vector<std::string>& words) {
+    std::vector<std::string> out;
+    out.reserve(words.size());
+    for (const std::string& w : words) out.push_back(normalize_word(w));
+    return out;
+}
+
+// Whether the last of the head words is a word of the kind's name ("time" of "elapsed time").
+bool head_names_kind(const std::vector<std::string>& heads, std::string_view kind) {
+    if (heads.empty()) return false;
+    const std::vector<std::string> words = phrase_words(kind);
+    return std::ranges::find(words, heads.back()) != words.end();
 }
 
 }  // namespace
@@ -56,6 +71,8 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         add_all(ow.words, ow.symbol_pieces);
         const std::vector<std::string> heads = head_words_of(out.meaning);
         ow.head_noun = last_normalized(heads);
+        ow.heads = normalized_all(heads);
+        ow.names_kind = head_names_kind(ow.heads, out.kind);
         for (const std::string& h : heads) ow.head_pieces.push_back(normalized_hyphen_pieces(h));
         std::size_t first = n;
         for (std::size_t j = 0; j < n; ++j) {
@@ -93,6 +110,8 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         std::string kind = in.kind;
         std::ranges::replace(kind, '_', ' ');
         cw.slot_plain.push_back(text_terms(in.meaning) == text_terms(kind));
+        cw.slot_heads.push_back(normalized_all(head_words_of(in.meaning)));
+        cw.slot_names_kind.push_back(head_names_kind(cw.slot_heads.back(), in.kind));
     }
     for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);
 
@@ -127,21 +146,48 @@ Dimension kind_dimension(const ModelPackage& package, std::string_view kind) {
     return spec != nullptr ? spec->dim : Dimension{};
 }
 
-void add_symbol_dimensions(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
+void add_symbol_quantities(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
     const ProcedureSpec& p = *words.capability;
     for (const SymbolEntry& e : words.symbols.entries) {
         std::string_view kind;
+        const std::vector<std::string>* head = nullptr;
         if (e.stands == SymbolStands::input && e.index < p.inputs.size()) {
             kind = p.inputs[e.index].kind;
+            head = &words.slot_heads[e.index];
         } else if (e.stands == SymbolStands::output && e.index < p.outputs.size()) {
             kind = p.outputs[e.index].kind;
+            head = &words.outputs[e.index].heads;
         } else {
             continue;
         }
-        std::vector<Dimension>& dims = index.symbol_dimensions[symbol_key_name(e.folded)];
-        const Dimension dim = kind_dimension(package, kind);
-        if (std::ranges::find(dims, dim) == dims.end()) dims.push_back(dim);
+        std::vector<SymbolQuantity>& named = index.symbol_quantities[symbol_key_name(e.folded)];
+        SymbolQuantity q{kind_dimension(package, kind), *head, e.unit};
+        const bool known = std::ranges::any_of(named, [&](const SymbolQuantity& o) {
+            return o.dim == q.dim && o.head == q.head && o.unit == q.unit;
+        });
+        if (!known) named.push_back(std::move(q));
     }
+}
+
+// A head noun that names its quantity more than its kind does ("radius" of a length; not "length").
+void add_quantity_noun(SearchIndex& index, const Dimension& dim, const std::vector<std::string>& heads, std::string_view kind) {
+    if (dim.is_dimensionless() || heads.empty() || !is_specific_word(heads.back()) || utf8_length(heads.back()) < 3 ||
+        head_names_kind(heads, kind))
+        return;
+    auto found = std::ranges::find(index.quantity_nouns, dim, &std::pair<Dimension, WordSet>::first);
+    if (found == index.quantity_nouns.end()) {
+        index.quantity_nouns.emplace_back(dim, WordSet{});
+        found = index.quantity_nouns.end() - 1;
+    }
+    found->second.insert(heads.back());
+}
+
+void add_quantity_nouns(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
+    const ProcedureSpec& p = *words.capability;
+    for (std::size_t k = 0; k < p.inputs.size(); ++k)
+        add_quantity_noun(index, kind_dimension(package, p.inputs[k].kind), words.slot_heads[k], p.inputs[k].kind);
+    for (std::size_t k = 0; k < p.outputs.size(); ++k)
+        add_quantity_noun(index, kind_dimension(package, p.outputs[k].kind), words.outputs[k].heads, p.outputs[k].kind);
 }
 
 }  // namespace
@@ -149,12 +195,14 @@ void add_symbol_dimensions(SearchIndex& index, const ModelPackage& package, cons
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {
     index.reading_words.clear();
     index.reading_words_by_key.clear();
-    index.symbol_dimensions.clear();
+    index.symbol_quantities.clear();
+    index.quantity_nouns.clear();
     index.reading_words.reserve(package.procedures.size());
     for (const ProcedureSpec& p : package.procedures) {
         CapabilityWords cw = capability_words(p);
         place_in_index(cw, index);
-        add_symbol_dimensions(index, package, cw);
+        add_symbol_quantities(index, package, cw);
+        add_quantity_nouns(index, package, cw);
         index.reading_words_by_key.try_emplace(p.key, index.reading_words.size());
         index.reading_words.push_back(std::move(cw));
     }
@@ -165,6 +213,16 @@ const CapabilityWords* indexed_capability_words(const SearchIndex& index, const 
     if (it == index.reading_words_by_key.end()) return nullptr;
     const CapabilityWords& words = index.reading_words[it->second];
     return words.capability == &capability ? &words : nullptr;
+}
+
+bool same_quantity(std::span<const std::string> a, std::span<const std::string> b) {
+    if (a.empty() || b.empty() || a.back() != b.back()) return false;
+    const auto among = [](std::span<const std::string> few, std::span<const std::string> many) {
+        return std::ranges::all_of(few.first(few.size() - 1), [&](const std::string& w) {
+            return std::ranges::find(many, w) != many.end();
+        });
+    };
+    return among(a, b) || among(b, a);
 }
 
 const OutputWords* output_words_of(const CapabilityWords& words, std::string_view symbol) {

@@ -27,8 +27,12 @@ struct OutputWords {
     // stated value point to this output.
     WordSet meaning_terms;
     WordSet value_words;
-    // The last head word of the meaning, normalised.
+    // The last head word of the meaning, normalised; and all its head words so.
     std::optional<std::string> head_noun;
+    std::vector<std::string> heads;
+    // Its head noun is a word of its kind's name ("elapsed time" of a time): it is the plain quantity of
+    // its kind, which a value of that kind left without words may well be.
+    bool names_kind = false;
     // The normalised hyphen pieces of each head word of the meaning.
     std::vector<std::vector<std::string>> head_pieces;
     // With this output asked: the meaning's terms of every output of its symbol and the whole symbol;
@@ -58,6 +62,10 @@ struct CapabilityWords {
     // Whether the input's meaning says no more than its kind ("temperature" beside "Debye temperature"):
     // the input a value of that kind is when nothing but its unit names it.
     std::vector<bool> slot_plain;
+    // Per input, in input order: the head words of its meaning, normalised ("kinetic", "energy"), and
+    // whether its head noun is a word of its kind's name ("driving time"; not "half-life").
+    std::vector<std::vector<std::string>> slot_heads;
+    std::vector<bool> slot_names_kind;
     SymbolTable symbols;               // procedure_symbol_table: its symbols as written
     // The notation its main result is written in, read from the record's text; none when it has none
     // or the text is no notation.

@@ -134,8 +134,15 @@ struct ProcedureReading {
     // The words of units no reader reads that a doubt of the candidate already names.
     WordSet unread_units;
     // Values written with a symbol that names no one input for sure, taken from the question but left
-    // for read_unsure_symbol_values, once every other value is read.
+    // for read_companion_values, once every other value is read.
     std::vector<SymbolPair> unsure_symbols;
+    // Values with a unit of a dimension that the number step left open, no words placing them, each with
+    // its words: they too wait for read_companion_values.
+    struct LeftValue {
+        const WrittenValue* written = nullptr;
+        std::vector<WeightedWord> context;
+    };
+    std::vector<LeftValue> left_values;
     // The question writes the notation this capability's result is written in (read_notation_values):
     // it names the result, and tells the capability from any other with the same inputs.
     bool named_by_notation = false;
@@ -244,17 +251,37 @@ void read_notation_values(ProcedureReading& reading);
 // quantity of the value's kind, one of a letter the capability writes for its own quantities, or one
 // found by its letter alone with a value of another kind) is placed nowhere, with a doubt that names the
 // symbol; one written with any other symbol the capability lacks, with a unit, or with one that may
-// stand for several inputs waits for read_unsure_symbol_values. A number or list for another
+// stand for several inputs waits for read_companion_values. A number or list for another
 // capability's input counts as unread.
 void read_written_assignments(ProcedureReading& reading);
 
-// The values read_written_assignments left waiting, each written with a symbol that names no one input
-// for sure: one the capability lacks goes to the one input of its kind the question leaves open, with a
-// doubt that names the symbol ("ψ_W = 4.3 eV" where only the work function is open); one the formula
-// writes for several inputs goes to the one of them left open ("λ = 400 nm, lam2 = 700 nm"). Where
-// two or more such inputs are open, or two values wait for the same one, none is placed, and the
-// doubt says why.
-void read_unsure_symbol_values(ProcedureReading& reading);
+// The values left waiting once every named symbol is placed and the words have placed what they name:
+// each written with a symbol that names no one input for sure, or with a unit and no symbol, goes to
+// the one input of its kind the question leaves open. A symbol the capability lacks goes where its
+// letter is the capability's (m_p, m_x to the mass m), else to any input of its kind unless some
+// capability writes it for another quantity ("τ" a mean life, never a half-life; "K" the kinetic
+// energy is the E of a step), and never where the capability writes its letter for a result of its
+// kind; one the formula writes for several inputs goes to the one of them left open ("λ = 400 nm, lam2
+// = 700 nm"). A value without a symbol goes there unless its words name it as another quantity ("radius
+// 7e8 m" is no wavelength) or a result, or a result of its kind is its kind's plain quantity where the
+// input is a particular one (a time in a dating question is the age, not the half-life). Where two or
+// more such inputs are open, the words beside the value, or for a value without a symbol the one input
+// that is no more than its kind, choose; else it is left open with a doubt naming them. Two values
+// for one input are both left open. What is placed frees no input, and what is left open is counted.
+void read_companion_values(ProcedureReading& reading);
+
+// The value as the question writes it, its number to its unit or per cent sign ("75%", "3 eV").
+std::string written_value_text(std::span<const QuestionToken> tokens, const WrittenValue& value);
+// Why a value written with a symbol that names no one input of the capability is placed nowhere
+// ("ψ_W is not a symbol of this capability", "λ may stand for lam1 or lam2").
+std::string unplaced_symbol_doubt(const ProcedureReading& reading, const SymbolPair& pair);
+// Adds the doubt unless the candidate holds it already.
+void add_doubt_once(ProcedureReading& reading, std::string doubt);
+// Whether the question writes, with another symbol, the letter as the capability writes it for one of
+// these inputs: then a symbol of that letter in the other case is another quantity ("M" beside "m₁" is
+// no mass m).
+bool tells_letter_case_apart(const ProcedureReading& reading, const WrittenSymbol& symbol,
+                             std::span<const std::size_t> inputs);
 
 // Lists written as bracket or tuple groups or as runs of numbers ("1, 2 and 3"), placed on the list
 // inputs by the words before them, or in order when the words do not settle it.

@@ -147,6 +147,15 @@ std::vector<std::string> phrase_words(std::string_view text) {
     return question_words(normalize_and_tokenize(lowered));
 }
 
+namespace {
+
+bool opens_clause(const QuestionToken& t) {
+    static constexpr std::string_view kOpeners[] = {"if", "when", "whereas", "while", "unless", "because", "since"};
+    return t.kind == TokenKind::Word && std::ranges::find(kOpeners, t.text) != std::end(kOpeners);
+}
+
+}  // namespace
+
 std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
                                               std::size_t unit_count, std::optional<bool> atomic_states,
                                               std::size_t first) {
@@ -163,6 +172,9 @@ std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tok
         if (tokens[p].kind == TokenKind::Word && p + 1 < tokens.size() &&
             (tokens[p + 1].kind == TokenKind::Symbol || tokens[p + 1].text == "is") && value_written_with(tokens, p))
             break;
+        // A colon or a word that opens a clause of its own ends the statement the value is in ("radius 7e8 m:
+        // find the wavelength", "a level at 4.9 eV if the Fermi energy is 5 eV").
+        if ((tokens[p].kind == TokenKind::Symbol && tokens[p].raw == ":") || opens_clause(tokens[p])) break;
         if (!take_context_token(tokens, p, count, forward_weight, atomic_states, words)) break;
     }
     return words;

@@ -65,10 +65,10 @@ std::vector<std::string> choice_words(std::string_view choice);
 // The normalised, stop-listed words written around the value whose first token is at `position`
 // (before it up to six words, after its unit up to three), nearest first, backward words before
 // forward ones, each weighted by its distance. A number, a group, one of ". ? ! ; ," or "and" ends a
-// walk, and so does, ahead, a word written with a value of its own ("Θ = 428 K"); other symbols are
-// passed over, and so are the digits of names. `atomic_states` as for
-// is_name_number: given by a reader that asks for the words of many values of one question. The
-// backward walk ends before `first`: the words before it are not the value's.
+// walk, and so do, ahead, a colon, a word that opens a clause ("if", "when") and a word written with a
+// value of its own ("Θ = 428 K"); other symbols are passed over, and so are the digits of names.
+// `atomic_states` as for is_name_number: given by a reader that asks for the words of many values of
+// one question. The backward walk ends before `first`: the words before it are not the value's.
 std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
                                               std::size_t unit_count,
                                               std::optional<bool> atomic_states = std::nullopt,
