@@ -272,6 +272,8 @@ TEST(CompanionOfTheModel, QuestionsWhoseValuesWereLeftOpenOrPlacedAsSomethingEls
          "Find the muon's momentum and kinetic energy.",
          "relativistic_speed_from_kinetic_energy", R"({"m":"105.66 MeV/c²"})", "NEEDS_INPUT",
          "M beside m1 and m2 is no mass m: the question tells the letter's cases apart"},
+        {"Particle in a box, L = 1 nm, n = 1: probability between a = 0.2 nm and b = 0.4 nm?", "infinite_well_probability",
+         R"({"n":1.0,"L":"1 nm","x1":"0.2 nm","x2":"0.4 nm"})", "NEEDS_INPUT", "a and b are the interval's ends; L was stated"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.question) + ": " + r.why);

@@ -148,7 +148,8 @@ const Row kRows[] = {
     {"Calculate the binding energy of U-235.", "semi_empirical_mass_formula", "{}", "NEEDS_INPUT",
      "the mass number of a name is no stated A"},
     {"What is the probability of finding the electron in the 1s state within the Bohr radius?",
-     "hydrogen_radial_probability", "{}", "NEEDS_INPUT", "the 1 of an orbital is no n"},
+     "hydrogen_radial_probability", R"({"n":1,"l":0})", "NEEDS_INPUT",
+     "the 1 of an orbital is no value of its own: the state gives n and l together"},
     // A value written for an expression of symbols is no value of one of them; without an operator
     // before the symbol, an assignment reads as before.
     {"Fermi-Dirac occupation of a state with E \u2212 mu = \u22120.1 eV at T = 300 K", "fermi_dirac_occupation",
@@ -190,7 +191,8 @@ const Row kRows[] = {
     {"What is the peak wavelength of a blackbody at 300K?", "wien_peak", R"({"T":"300 K"})", "NEEDS_INPUT",
      "a temperature written against its number"},
     {"The 1s electron of hydrogen: what is the probability of finding it within the Bohr radius?",
-     "hydrogen_radial_probability", "{}", "NEEDS_INPUT", "an orbital before its electron is no time and no n"},
+     "hydrogen_radial_probability", R"({"n":1,"l":0})", "NEEDS_INPUT",
+     "an orbital before its electron is no time: the state's n and l"},
     // A fraction is one number, placed as the form reads it, or left open with a doubt; never its numerator.
     {"Clebsch-Gordan coefficient <j1=1/2, m1=1/2; j2=1, m2=0 | J=3/2, M=1/2>", "clebsch_gordan",
      R"({"j1":"1/2","m1":"1/2","j2":1.0,"m2":0.0,"J":"3/2","M":"1/2"})", "SOLVED",
@@ -252,18 +254,19 @@ const Row kRows[] = {
      std::nullopt, nullptr, "1 stated value(s) could not be placed"},
     // "1s" and "2s" beside an atom are orbitals; beside a spin, and no atom, a time.
     {"For the 1s wavefunction of hydrogen, what is the probability of finding the electron within r = 0.5 a0?",
-     "hydrogen_radial_probability", "{}", "NEEDS_INPUT", "only the radius in a unit this program lacks is left",
+     "hydrogen_radial_probability", R"({"n":1,"l":0})", "NEEDS_INPUT",
+     "the state's n and l; only the radius in a unit this program lacks is left",
      std::nullopt, nullptr, "1 stated value(s) could not be placed"},
-    {"What is the most probable radius of a 1s hydrogen electron?", "hydrogen_radial_probability", "{}",
-     "NEEDS_INPUT", "an orbital before hydrogen", std::nullopt, "could not be placed"},
+    {"What is the most probable radius of a 1s hydrogen electron?", "hydrogen_radial_probability", R"({"n":1,"l":0})",
+     "NEEDS_INPUT", "an orbital before hydrogen: its n and l", std::nullopt, "could not be placed"},
     {"Hydrogen 2s: what is the energy?", "bohr_energy_level", "{}", "NEEDS_INPUT", "an orbital after hydrogen",
      std::nullopt, "could not be placed"},
     {"An electron, initially in the spin-up state along z, precesses in a magnetic field of 1 T. What is the "
      "probability it is spin-up after 2s?",
      "larmor_precession", R"({"particle":"electron","B":"1 T","t":"2 s"})", "NEEDS_INPUT",
      "a state of a spin, and no atom: a time"},
-    {"What is the energy of the 2p state of hydrogen?", "hydrogen_radial_expectations", "{}", "NEEDS_INPUT",
-     "2p stays a name", std::nullopt, "could not be placed"},
+    {"What is the energy of the 2p state of hydrogen?", "hydrogen_radial_expectations", R"({"n":2,"l":1})", "NEEDS_INPUT",
+     "2p names the state: n and l where the capability takes both", std::nullopt, "could not be placed"},
     {"What is the half-life of 14C?", "nuclide_decay", R"({"nuclide":"C-14"})", "NEEDS_INPUT", "14C stays a name"},
     // A function or a constant beside a value makes an expression: nothing is placed for its symbol.
     {"Coherent state: alpha = sqrt(3), n = 2", "coherent_state_photon_statistics", R"({"n":2.0})", "NEEDS_INPUT",

@@ -209,6 +209,8 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     words_from = value_words_starts(tokens, written_values, asked_phrase);
     symbols = read_question_symbols(tokens, written_values, name_numbers);
     notations = read_notations(tokens, atomic_states);
+    ranges = read_ranges(*this);
+    orbitals = read_orbitals(tokens, name_numbers);
     const std::vector<bool> units = unit_tokens_of(tokens);
     clause_mentions = clause_mentions_of(tokens, units, value_sign_tokens(tokens.size(), written_values, notations),
                                          given_symbol_tokens(tokens, symbols), index,

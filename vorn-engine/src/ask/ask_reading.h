@@ -62,6 +62,25 @@ struct ClauseMention {
     bool sign = false;
 };
 
+// Two values written as the ends of a range: "from A to B", "between A and B", "A → B" (or "->"), each
+// written with its symbol or not ("from n = 4 to n = 2", "n = 3 → 2", "between 400 nm and 700 nm"),
+// both plain or both with units of one dimension.
+struct WrittenRange {
+    std::size_t first = 0, last = 0;            // its tokens, "from" or "between" included
+    std::array<std::size_t, 2> numbers{};       // the Number token of each end, in the order written
+    std::array<std::size_t, 2> symbols{};       // the first token of each end's symbol, or npos
+    bool levels = false;                        // a pair of levels: an end is written with n
+};
+
+// A state of an atom written as its shell and subshell, "2p" (n 2, l 1), "3d", and where the question
+// speaks of atoms "1s": the number and the letter written against it, s, p, d, f, g, h for l 0 to 5,
+// l below n.
+struct WrittenOrbital {
+    std::size_t number = 0;  // the Number token; the letter is the next one
+    std::int64_t n = 0;
+    std::int64_t l = 0;
+};
+
 // What the steps read of a question whatever the capability, worked out once per question and index;
 // a question read against many capabilities shares it.
 struct QuestionWords {
@@ -101,6 +120,10 @@ struct QuestionWords {
     QuestionSymbols symbols;
     // The bracket notations of coupled angular momenta, whole or broken, in token order.
     std::vector<WrittenNotation> notations;
+    // The ranges it writes, in token order, none overlapping.
+    std::vector<WrittenRange> ranges;
+    // The states of an atom it names by shell and subshell, in token order.
+    std::vector<WrittenOrbital> orbitals;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;
@@ -243,6 +266,33 @@ InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& v
 // one is placed by itself. A notation written with symbols names the capability written in it, and is
 // a doubt for one written in another notation.
 void read_notation_values(ProcedureReading& reading);
+
+// The ranges a question writes (WrittenRange), read from its values and symbols.
+std::vector<WrittenRange> read_ranges(const QuestionWords& question);
+
+// The capability's two inputs of one kind that are the low and the high end of one thing, by the words
+// before the one head noun of their meanings (the lower and the upper level; the shorter and the longer
+// wavelength; the left and the right end of an interval), low first; none where it has no such pair or
+// more than one.
+std::optional<std::array<std::size_t, 2>> range_inputs(const CapabilityWords& words);
+
+// A range written for the capability's low and high ends goes to them, the smaller value to the low end
+// whichever is written first ("from n = 4 to n = 2": the upper level 4), whatever the symbols of its
+// ends say ("between a = 0.2 nm and b = 0.4 nm" are an interval's ends, even where a is the box's width
+// too); not where the ends are written with the symbols of two other inputs.
+void read_range_values(ProcedureReading& reading);
+
+// The states of an atom the tokens name ("For the 2p state of hydrogen", "the 1s electron of hydrogen"),
+// each written as the digits of a name (`name_numbers`, is_name_number of every token).
+std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens, const std::vector<bool>& name_numbers);
+
+// A state named by shell and subshell gives a capability that takes both a principal and an orbital
+// quantum number both ("2p": n = 2, l = 1); several different states written give none.
+void read_orbital_values(ProcedureReading& reading);
+
+// Whether the question writes a pair of levels ("from n = 4 to n = 2"): it names a transition between
+// them.
+bool writes_level_pair(const QuestionWords& question);
 
 // Inputs written out with their symbols as physicists write them ("E = 2 eV", "n: 3", "θ_D is 428 K",
 // "motion: receding", a list "E 5 eV V0 3 eV", "β = 0.6" a speed in c): the value after the symbol

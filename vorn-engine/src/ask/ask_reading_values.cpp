@@ -315,6 +315,40 @@ std::optional<InputValue> number_in_symbol_unit(ProcedureReading& r, const Symbo
     return InputValue::text(number + " " + *pair.match.unit);
 }
 
+// A plain number written with "=" and a symbol that names no input of this capability but that some
+// capability writes for an input whose plain numbers are in a unit ("β = 0.92": a speed in c, though β
+// names a result here): a given, that quantity in that unit, for the one open input of this capability
+// that is the same quantity. None for any other value.
+std::optional<std::pair<const InputSpec*, InputValue>> given_in_symbol_unit(ProcedureReading& r, const SymbolPair& pair) {
+    if (pair.link != SymbolLink::equals || r.tokens[pair.value].kind != TokenKind::Number) return std::nullopt;
+    const WrittenValue& w = r.question().written_value(pair.value);
+    if (w.unit || w.percent > 0 || w.expression || !w.unread_unit.empty() || !w.constant.empty() || multiplies_symbol(r, w))
+        return std::nullopt;
+    const auto quantities = r.index.symbol_quantities.find(symbol_key_name(pair.symbol->folded));
+    if (quantities == r.index.symbol_quantities.end()) return std::nullopt;
+    const InputSpec* found = nullptr;
+    const std::string* unit = nullptr;
+    for (const SymbolQuantity& q : quantities->second) {
+        if (q.unit.empty()) continue;
+        const auto parsed = parse_unit(q.unit);
+        if (!parsed || parsed->dim.is_dimensionless()) continue;
+        for (std::size_t i = 0; i < r.capability.inputs.size(); ++i) {
+            const InputSpec& in = r.capability.inputs[i];
+            const KindSpec* kind = r.package.find_kind(in.kind);
+            if (kind == nullptr || kind->dim != parsed->dim || r.inputs_read.contains(in.symbol) ||
+                !same_quantity(q.head, r.words().slot_heads[i]))
+                continue;
+            if (found != nullptr && found != &in) return std::nullopt;
+            found = &in;
+            unit = &q.unit;
+        }
+    }
+    if (found == nullptr) return std::nullopt;
+    // As a quantity's number is placed: a fraction as its decimal.
+    const std::string number = w.fraction ? float_repr(w.number_value(r.tokens)) : w.number_text(r.tokens);
+    return std::pair{found, InputValue::text(number + " " + *unit)};
+}
+
 // The value written with a symbol: its input's value, a doubt, or nothing.
 void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     const std::size_t value = pair.value;
@@ -330,6 +364,13 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
         return;
     }
     if (input == nullptr) {
+        if (auto given = given_in_symbol_unit(r, pair)) {
+            const WrittenValue& w = r.question().written_value(value);
+            for (std::size_t k = value; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+            r.inputs_read.insert_or_assign(given->first->symbol, std::move(given->second));
+            take_pair(r, pair);
+            return;
+        }
         read_value_of_no_input(r, pair);
         return;
     }
@@ -588,6 +629,8 @@ namespace {
 
 AskCandidate read_candidate(ProcedureReading& r) {
     read_notation_values(r);
+    read_range_values(r);
+    read_orbital_values(r);
     read_written_assignments(r);
     read_list_values(r);
     read_stated_numbers(r);
