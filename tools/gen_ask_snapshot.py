@@ -21,7 +21,8 @@ of every capability:
 
 Each row is {"q", "key", "inputs"} (the capability that answers it and the value of each input the
 question states, as the documented question gives it), "asks" where the question names the output it
-asks for, then what the reader made of it ("read", written by the snapshot test with
+asks for (empty where it asks for no output of its capability, only the other side of one), then what
+the reader made of it ("read", written by the snapshot test with
 VORN_ASK_SNAPSHOT_UPDATE set). A row the set keeps keeps its "read" when the set is written again, and
 a row the data no longer writes is kept as it stands, so that no question is lost: with
 --drop-unwritten those rows are dropped, each named.
@@ -266,7 +267,7 @@ def main():
             continue
         seen.add((q, key))
         row = {"q": q, "key": key, "inputs": inputs}
-        if asks:
+        if asks is not None:
             row["asks"] = asks
         old = kept.get((q, key))
         if old is not None and old.get("inputs") == inputs and old.get("asks") in (None, asks) and "read" in old:

@@ -260,7 +260,7 @@ TEST(CompanionOfTheModel, QuestionsWhoseValuesWereLeftOpenOrPlacedAsSomethingEls
         {"Rabi oscillation: Rabi frequency 5e5 rad/s, detuning 0, for 2 \u03bcs", "rabi_oscillation",
          R"({"Omega":"5e5 rad/s","t":"2 μs"})", "NEEDS_INPUT", "the time left open"},
         {"Rabi oscillation with detuning 2e6 rad/s, Rabi frequency 1e6 rad/s, after 3 \u00b5s: excited-state probability?",
-         "rabi_oscillation", R"({"Omega":"1e6 rad/s","Delta":"2e6 rad/s","t":"3 µs"})", "NEEDS_INPUT",
+         "rabi_oscillation", R"({"Omega":"1e6 rad/s","Delta":"2e6 rad/s","t":"3 µs"})", "SOLVED",
          "the detuning by its word, beside the capability's name; the time left open"},
         {"A star with surface temperature 10,000 K and radius 7 \u00d7 10\u2078 m: find the wavelength of maximum "
          "emission.",
@@ -273,7 +273,7 @@ TEST(CompanionOfTheModel, QuestionsWhoseValuesWereLeftOpenOrPlacedAsSomethingEls
          "relativistic_speed_from_kinetic_energy", R"({"m":"105.66 MeV/c²"})", "NEEDS_INPUT",
          "M beside m1 and m2 is no mass m: the question tells the letter's cases apart"},
         {"Particle in a box, L = 1 nm, n = 1: probability between a = 0.2 nm and b = 0.4 nm?", "infinite_well_probability",
-         R"({"n":1.0,"L":"1 nm","x1":"0.2 nm","x2":"0.4 nm"})", "NEEDS_INPUT", "a and b are the interval's ends; L was stated"},
+         R"({"n":1.0,"L":"1 nm","x1":"0.2 nm","x2":"0.4 nm"})", "SOLVED", "a and b are the interval's ends; L was stated"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.question) + ": " + r.why);

@@ -496,12 +496,15 @@ const Row kRows[] = {
      std::nullopt, nullptr, "3e8 m/s is given for the speed of light"},
     {"Relativistic momentum and energy: m = 2 kg, v = 1.5e8 m/s", "relativistic_momentum_energy",
      R"({"m":"2 kg","v":"1.5e8 m/s"})", "SOLVED", "the same without the constant"},
-    // Readings that had got worse: the rest energy with the mass its words ask about, the detuning by its
-    // word.
+    // Readings that had got worse: the decay page with the doubt that says what it gives, the rest energy
+    // with the mass its words ask about, the detuning by its word.
+    {"What fraction of a Co-60 source has decayed after 10 years?", "nuclide_decay", R"({"nuclide":"Co-60","t":"10 yr"})",
+     "NEEDS_INPUT", "the other side of the fraction remaining is asked: the decay page, and its doubt", std::nullopt,
+     nullptr, "gives fraction, the fraction of the parent nuclide remaining"},
     {"A 2 kg mass moving at 3 m/s: what is its rest energy?", "rest_energy", R"({"m":"2 kg"})", "NEEDS_INPUT",
      "the rest energy its words ask about, never a page that places the speed too but knows no rest energy"},
     {"Rabi oscillation with detuning 2e6 rad/s, Rabi frequency 1e6 rad/s, after 3 \u00b5s: excited-state probability?",
-     "rabi_oscillation", "{\"Omega\":\"1e6 rad/s\",\"Delta\":\"2e6 rad/s\",\"t\":\"3 \u00b5s\"}", "NEEDS_INPUT",
+     "rabi_oscillation", "{\"Omega\":\"1e6 rad/s\",\"Delta\":\"2e6 rad/s\",\"t\":\"3 \u00b5s\"}", "SOLVED",
      "the detuning by its word, the capability's name beside it naming nothing"},
 };
 

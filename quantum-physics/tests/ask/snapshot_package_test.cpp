@@ -6,8 +6,9 @@
 // asked output, the values placed right and wrong, and the message with its doubts. A reading that
 // differs from the one recorded fails. Recording it with VORN_ASK_SNAPSHOT_UPDATE set updates the
 // snapshot where it is no worse; a worse one is recorded only where the reading before placed a value
-// the question does not state and the new one places fewer such values, losing no other: then the
-// question may no longer be solved, as it was only by that value.
+// the question does not state and the new one places fewer such values, losing no other, or where the
+// row says the question asks for no output of its capability and the reading before answered one: then
+// the question may no longer be solved, as it was only by that value or that answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +63,8 @@ struct Row {
     std::string key;
     std::string asks;  // the output the question asks for, where the row says
     std::optional<Reading> read;
+    // The row says the question asks for no output of its capability (the other side of one it gives).
+    bool asks_nothing = false;
 };
 
 std::string text_of(const Json* j) { return j != nullptr && j->is_string() ? j->text() : std::string(); }
@@ -98,7 +101,9 @@ std::vector<Row> load_rows() {
     std::vector<Row> rows;
     if (!parsed || !parsed->is_array()) return rows;
     for (const Json& item : parsed->items()) {
-        Row row{item, text_of(item.find("q")), text_of(item.find("key")), text_of(item.find("asks")), std::nullopt};
+        const Json* asks = item.find("asks");
+        Row row{item, text_of(item.find("q")), text_of(item.find("key")), text_of(asks), std::nullopt,
+                asks != nullptr && asks->is_string() && asks->text().empty()};
         if (const Json* read = item.find("read"); read != nullptr && read->is_object())
             row.read = Reading{text_of(read->find("key")),     text_of(read->find("outcome")),
                                text_of(read->find("target")),  texts_of(read->find("right")),
@@ -156,6 +161,8 @@ std::vector<std::string> worse(const Row& row, const Reading& before, const Read
     if (before.outcome == "SOLVED" && now.outcome != "SOLVED") out.push_back("no longer solved: " + now.outcome);
     if (!row.asks.empty() && before.target == row.asks && now.target != row.asks)
         out.push_back("asks " + (now.target.empty() ? std::string("nothing") : now.target) + ", no longer " + row.asks);
+    if (row.asks_nothing && before.target.empty() && !now.target.empty())
+        out.push_back("answers " + now.target + ", which the question does not ask");
     for (const std::string& in : before.right)
         if (!holds(now.right, in)) out.push_back(in + " is no longer placed right");
     for (const std::string& in : now.wrong)
@@ -172,9 +179,18 @@ bool undoes_a_wrong_value(const Row& row, const Reading& before, const Reading& 
     return std::ranges::all_of(worse(row, before, now), [](const std::string& w) { return w.starts_with("no longer solved"); });
 }
 
-// Whether a reading may be recorded over the one before: no worse, or only undoing a value placed wrong.
+// Whether a worse reading only takes back an answer the question does not ask for: the row says it asks
+// for no output of its capability, the reading before answered one, the new one names none, and the
+// only loss is the outcome that answer made.
+bool undoes_a_wrong_answer(const Row& row, const Reading& before, const Reading& now) {
+    if (!row.asks_nothing || before.target.empty() || !now.target.empty()) return false;
+    return std::ranges::all_of(worse(row, before, now), [](const std::string& w) { return w.starts_with("no longer solved"); });
+}
+
+// Whether a reading may be recorded over the one before: no worse, or only undoing a value placed wrong
+// or an answer to what the question does not ask.
 bool may_record(const Row& row, const Reading& before, const Reading& now) {
-    return worse(row, before, now).empty() || undoes_a_wrong_value(row, before, now);
+    return worse(row, before, now).empty() || undoes_a_wrong_value(row, before, now) || undoes_a_wrong_answer(row, before, now);
 }
 
 std::string describe(const Reading& r) { return write_json(reading_json(r)); }
@@ -287,7 +303,7 @@ TEST(AskSnapshotFile, RowsNameTheModelsCapabilitiesAndInputs) {
 
 // The comparison itself, on readings made by hand.
 TEST(AskSnapshotFile, WorseReadingsAreNamed) {
-    const Row row{Json::object(), "q", "step_potential", "R", std::nullopt};
+    const Row row{Json::object(), "q", "step_potential", "R", std::nullopt, false};
     const Reading solved{"step_potential", "SOLVED", "R", {"E", "V0"}, {}, "Reflection and transmission at a potential step."};
     const auto with = [&](auto change) {
         Reading r = solved;
@@ -314,7 +330,7 @@ TEST(AskSnapshotFile, WorseReadingsAreNamed) {
     for (const Case& c : cases) EXPECT_EQ(worse(row, solved, c.now), c.worse) << c.why;
     const Reading open{"step_potential", "NEEDS_INPUT", "R", {}, {}, ""};
     EXPECT_TRUE(worse(row, open, solved).empty()) << "a better reading is no worse";
-    const Row unasked{Json::object(), "q", "step_potential", "", std::nullopt};
+    const Row unasked{Json::object(), "q", "step_potential", "", std::nullopt, false};
     EXPECT_TRUE(worse(unasked, solved, with([](Reading& r) { r.target = "T"; })).empty())
         << "a row that says no output asked holds none to it";
 }
@@ -322,7 +338,7 @@ TEST(AskSnapshotFile, WorseReadingsAreNamed) {
 // Which worse readings may be recorded: only one that takes back a value the question does not state,
 // and loses nothing but the outcome that value made.
 TEST(AskSnapshotFile, AWorseReadingIsRecordedOnlyWhereAWrongValueGoes) {
-    const Row row{Json::object(), "q", "infinite_well_probability", "P", std::nullopt};
+    const Row row{Json::object(), "q", "infinite_well_probability", "P", std::nullopt, false};
     const Reading wrong{"infinite_well_probability", "SOLVED", "P", {"n"}, {"L"}, ""};
     struct Case {
         Reading before;
@@ -343,6 +359,23 @@ TEST(AskSnapshotFile, AWorseReadingIsRecordedOnlyWhereAWrongValueGoes) {
         {wrong, {"infinite_well_probability", "SOLVED", "P", {"n", "L"}, {}, ""}, true, "better in every way"},
     };
     for (const Case& c : cases) EXPECT_EQ(may_record(row, c.before, c.now), c.recorded) << c.why;
+
+    // A question that asks for the other side of every output ("Fraction emitted outside the band?"):
+    // an answer of one of them is taken back, and nothing else.
+    const Row other_side{Json::object(), "q", "blackbody_band_fraction", "", std::nullopt, true};
+    const Reading answered{"blackbody_band_fraction", "SOLVED", "F_band", {"lam1", "lam2", "T"}, {}, ""};
+    struct Answer {
+        Reading now;
+        bool recorded;
+        const char* why;
+    } answers[] = {
+        {{"blackbody_band_fraction", "NEEDS_INPUT", "", {"lam1", "lam2", "T"}, {}, ""}, true, "the answer taken back"},
+        {{"blackbody_band_fraction", "NEEDS_INPUT", "", {"lam1", "lam2"}, {}, ""}, false, "and a value lost"},
+        {{"blackbody_band_fraction", "NEEDS_INPUT", "F_below_lam1", {"lam1", "lam2", "T"}, {}, ""}, false,
+         "another output answered instead"},
+    };
+    for (const Answer& a : answers) EXPECT_EQ(may_record(other_side, answered, a.now), a.recorded) << a.why;
+    EXPECT_FALSE(may_record(row, answered, answers[0].now)) << "a row that says nothing of what is asked holds the answer";
 }
 
 }  // namespace

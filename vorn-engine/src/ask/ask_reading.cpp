@@ -115,13 +115,16 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
         // The slash of a fraction ("j1 = 1/2") divides nothing the question asks about.
         const bool fraction_slash = t.raw == "/" && p > 0 && read_fraction(tokens, p - 1, atomic_states);
         const bool value_sign = !value_signs.empty() && value_signs[p];
-        if (is_operator_sign(t) && !fraction_slash && !value_sign) mentions.push_back({t.raw, true});
+        // The sign of an axis ("+x") names its side, no arithmetic.
+        const bool axis_sign = p + 1 < tokens.size() && !tokens[p + 1].after_space && (t.raw == "+" || t.raw == "-") &&
+                               (tokens[p + 1].text == "x" || tokens[p + 1].text == "y" || tokens[p + 1].text == "z");
+        if (is_operator_sign(t) && !fraction_slash && !value_sign && !axis_sign) mentions.push_back({t.raw, true});
         // "at minus 100 degrees": a sign, not arithmetic the question asks for.
         if (t.kind != TokenKind::Word || sign_word_at(tokens, p) != 0) continue;
         const bool capitalised = is_capitalised_token(t);
         for (std::string_view piece : hyphen_pieces(t.text)) {
             std::string w = normalize_word(without_apostrophes(piece));
-            if (is_stop_word(w) || utf8_length(w) < 2) continue;
+            if (is_stop_word(w) || utf8_length(w) < 2 || names_the_asking(w)) continue;
             const auto idf = index.idf.find(w);
             if (capitalised || in_word_table(operation_words, w) || (idf != index.idf.end() && idf->second >= threshold))
                 mentions.push_back({std::move(w), false});
@@ -131,6 +134,12 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
 }
 
 }  // namespace
+
+bool names_the_asking(std::string_view w) {
+    if (w.size() < 6 || !w.ends_with("ing")) return false;
+    const std::string_view stem = w.substr(0, w.size() - 3);
+    return in_word_table(question_verbs, stem) || in_word_table(question_verbs, std::string(stem) + "e");
+}
 
 bool is_difference(const ProcedureReading& reading, const Comparison& comparison) {
     if (comparison.level || comparison.number) return true;

@@ -51,6 +51,10 @@ bool is_dimensioned_kind(const ModelPackage& package, std::string_view kind);
 // An input of a kind reads a number with its unit, so a fraction goes to it as its decimal.
 bool reads_fraction_text(const ModelPackage& package, const InputSpec& input);
 
+// A form of a verb that asks, normalised ("finding" of "the probability of finding it", "calculating"):
+// it names nothing a capability computes.
+bool names_the_asking(std::string_view word);
+
 // A Word written in capitals and digits with at least one letter, two characters or more ("CHSH",
 // "K40"; not "42", not "Bose").
 bool is_capitalised_token(const QuestionToken& token);
@@ -166,6 +170,9 @@ struct ProcedureReading {
         std::vector<WeightedWord> context;
     };
     std::vector<LeftValue> left_values;
+    // The output the question asks for the other side of ("what fraction has decayed" of the fraction
+    // remaining), where it asks for no output but that: scored as the output asked.
+    std::optional<std::string> opposite_of_asked;
     // The question writes the notation this capability's result is written in (read_notation_values):
     // it names the result, and tells the capability from any other with the same inputs.
     bool named_by_notation = false;

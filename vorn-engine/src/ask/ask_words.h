@@ -143,14 +143,18 @@ bool means_a_count(const InputSpec& input);
 
 // The sides a result may be named by that come in opposite pairs: what remains and what has decayed,
 // up and down, plus and minus, transmitted and reflected, emitted and absorbed, maximum and minimum,
-// occupied and empty, excited and ground. One bit a side; a side and its opposite share a pair of bits
-// (2k, 2k + 1).
-using OppositeSides = std::uint16_t;
+// occupied and empty, excited and ground, inside and outside. One bit a side; a side and its opposite
+// share a pair of bits (2k, 2k + 1).
+using OppositeSides = std::uint32_t;
 
 // The sides the lower-case words name, each as normalize_word has it ("remains", "reflection"); and
-// those the Word tokens name, a hyphenated word by its pieces ("spin-down").
+// those the tokens name, a hyphenated word by its pieces ("spin-down"), an axis by the sign written
+// against it ("-x" minus, "+x" plus).
 OppositeSides opposite_sides_of(std::span<const std::string> words);
 OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens);
+
+// Each side's bit moved to its opposite's place.
+OppositeSides opposite_of(OppositeSides sides);
 
 // The sides a question that names the sides `asked` names against a result that names the sides
 // `result`: each side the question names and the result does not, whose opposite the result names and
