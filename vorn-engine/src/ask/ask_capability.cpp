@@ -192,6 +192,18 @@ void add_quantity_nouns(SearchIndex& index, const ModelPackage& package, const C
 
 }  // namespace
 
+void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
+    const auto of = [&](std::string_view kind) -> std::optional<Dimension> {
+        const KindSpec* spec = package.find_kind(kind);
+        if (spec == nullptr || spec->dim.is_dimensionless()) return std::nullopt;
+        return spec->dim;
+    };
+    words.input_dims.clear();
+    words.output_dims.clear();
+    for (const InputSpec& in : words.capability->inputs) words.input_dims.push_back(of(in.kind));
+    for (const OutputSpec& out : words.capability->outputs) words.output_dims.push_back(of(out.kind));
+}
+
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {
     index.reading_words.clear();
     index.reading_words_by_key.clear();
@@ -201,6 +213,7 @@ void add_reading_words(SearchIndex& index, const ModelPackage& package) {
     for (const ProcedureSpec& p : package.procedures) {
         CapabilityWords cw = capability_words(p);
         place_in_index(cw, index);
+        place_dimensions(cw, package);
         add_symbol_quantities(index, package, cw);
         add_quantity_nouns(index, package, cw);
         index.reading_words_by_key.try_emplace(p.key, index.reading_words.size());

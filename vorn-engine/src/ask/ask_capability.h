@@ -66,6 +66,9 @@ struct CapabilityWords {
     // whether its head noun is a word of its kind's name ("driving time"; not "half-life").
     std::vector<std::vector<std::string>> slot_heads;
     std::vector<bool> slot_names_kind;
+    // The dimension of each input's and each output's kind, none for a plain number; filled from the
+    // package's kinds by place_dimensions.
+    std::vector<std::optional<Dimension>> input_dims, output_dims;
     SymbolTable symbols;               // procedure_symbol_table: its symbols as written
     // The notation its main result is written in, read from the record's text; none when it has none
     // or the text is no notation.
@@ -85,6 +88,9 @@ struct SearchIndex;
 // Fills the words' document and signature keys from an index that holds its documents and signature
 // groups.
 void place_in_index(CapabilityWords& words, const SearchIndex& index);
+
+// Fills the words' dimensions of inputs and outputs from the package's kinds.
+void place_dimensions(CapabilityWords& words, const ModelPackage& package);
 
 // Makes the words of every procedure of the package, with their documents and signature keys, once the
 // index holds its documents and signature groups; and the dimensions each symbol names across them.

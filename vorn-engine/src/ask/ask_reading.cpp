@@ -227,7 +227,10 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     for (std::size_t p = 0; p < tokens.size(); ++p)
         if (units[p] && tokens[p].kind == TokenKind::Word) unit_words.insert(without_apostrophes(tokens[p].text));
     for (const std::string& w : words) set.insert(normalize_word(w));
-    for (const std::string& w : asked_phrase.head_words) add_content_word(asked_set, w);
+    for (const std::string& w : asked_phrase.head_words) {
+        add_content_word(asked_set, w);
+        asked_heads.push_back(normalize_word(w));
+    }
     for (const std::string& w : asked_phrase.complement_words) add_content_word(asked_set, w);
     for (const QuestionToken& t : tokens) {
         if (!is_capitalised_token(t)) continue;
@@ -284,6 +287,7 @@ void ProcedureReading::start() {
     if (indexed_words_ == nullptr) {
         made_words_ = capability_words(capability);
         place_in_index(*made_words_, index);
+        place_dimensions(*made_words_, package);
     }
 }
 

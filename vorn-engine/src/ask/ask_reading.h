@@ -100,6 +100,7 @@ struct QuestionWords {
     // empty when the question asks for nothing; and its content words.
     NounPhrase asked_phrase;
     WordSet asked_set;
+    std::vector<std::string> asked_heads;  // the phrase's head words, normalised
     // The words that spell a unit, after a number or on their own ("kg", "kev"), as the phrase words
     // write them.
     WordSet unit_words;

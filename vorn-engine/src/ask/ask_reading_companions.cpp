@@ -34,10 +34,25 @@ bool is_open_number_input(const ProcedureReading& r, std::size_t i) {
 
 const Dimension& value_dimension(const WrittenValue& w) { return w.unit->unit.dim; }
 
-bool output_of_dimension(const ProcedureReading& r, std::size_t output, const Dimension& dim) {
-    const KindSpec* kind = r.package.find_kind(r.capability.outputs[output].kind);
-    return kind != nullptr && kind->dim == dim;
-}
+// The dimensions of the capability's inputs and outputs, none for a plain number, and which inputs take
+// numbers.
+struct Dimensions {
+    const std::vector<std::optional<Dimension>>& inputs;
+    const std::vector<std::optional<Dimension>>& outputs;
+    std::vector<bool> numbers;
+
+    explicit Dimensions(const ProcedureReading& r)
+        : inputs(r.words().input_dims), outputs(r.words().output_dims) {
+        for (const InputSpec& in : r.capability.inputs) numbers.push_back(is_number_input_type(in.type));
+    }
+    bool output_of(std::size_t output, const Dimension& dim) const { return outputs[output] == dim; }
+    // Whether the input may take a value of this dimension at all: an input of its kind, or a plain
+    // number whose meaning names a unit.
+    bool input_takes(const ProcedureReading& r, std::size_t i, const Dimension& dim) const {
+        if (!numbers[i]) return false;
+        return inputs[i] ? *inputs[i] == dim : !r.capability.inputs[i].unit.empty();
+    }
+};
 
 // The inputs and outputs the capability writes with a letter: as written, or with its case set aside.
 struct LetterUse {
@@ -45,14 +60,15 @@ struct LetterUse {
     bool output_of_kind = false;  // an output of the value's dimension
 };
 
-LetterUse letter_use(const ProcedureReading& r, const WrittenSymbol& s, const Dimension& dim, bool folded) {
+LetterUse letter_use(const ProcedureReading& r, const Dimensions& dims, const WrittenSymbol& s, const Dimension& dim,
+                     bool folded) {
     LetterUse use;
     for (const SymbolEntry& e : r.words().symbols.entries) {
         const bool same = folded ? e.folded.base == s.folded.base : e.key.base == s.key.base;
         if (!same) continue;
         if (e.stands == SymbolStands::input && std::ranges::find(use.inputs, e.index) == use.inputs.end()) {
             use.inputs.push_back(e.index);
-        } else if (e.stands == SymbolStands::output && output_of_dimension(r, e.index, dim)) {
+        } else if (e.stands == SymbolStands::output && dims.output_of(e.index, dim)) {
             use.output_of_kind = true;
         }
     }
@@ -67,11 +83,11 @@ LetterUse letter_use(const ProcedureReading& r, const WrittenSymbol& s, const Di
 // the capability writes with it (m_p, m_x for m; with its case set aside only where the question does
 // not write the letter in the capability's case too, "t_p" for a half-life T beside a result t), or,
 // where it writes none, any input; never where it writes the letter for a result of the value's kind.
-void allow_for_unknown_symbol(const ProcedureReading& r, Companion& c) {
+void allow_for_unknown_symbol(const ProcedureReading& r, const Dimensions& dims, Companion& c) {
     const WrittenSymbol& s = *c.pair->symbol;
     const Dimension& dim = value_dimension(*c.written);
-    const LetterUse exact = letter_use(r, s, dim, false);
-    const LetterUse folded = letter_use(r, s, dim, true);
+    const LetterUse exact = letter_use(r, dims, s, dim, false);
+    const LetterUse folded = letter_use(r, dims, s, dim, true);
     if (exact.output_of_kind) return;
     std::vector<std::size_t> inputs;
     bool letter_names_one = false;
@@ -86,6 +102,7 @@ void allow_for_unknown_symbol(const ProcedureReading& r, Companion& c) {
     }
     const auto quantities = r.index.symbol_quantities.find(symbol_key_name(s.folded));
     for (std::size_t i : inputs) {
+        if (!dims.input_takes(r, i, dim)) continue;
         bool of_kind = false, same = false;
         if (quantities != r.index.symbol_quantities.end())
             for (const SymbolQuantity& q : quantities->second) {
@@ -99,22 +116,19 @@ void allow_for_unknown_symbol(const ProcedureReading& r, Companion& c) {
     }
 }
 
-// The words beside the value but those of the capability's name, which name no one input or result
-// ("Rabi oscillation with detuning 2e6 rad/s").
-std::vector<WeightedWord> words_beside(const ProcedureReading& r, const Companion& c) {
-    std::vector<WeightedWord> words;
-    for (const WeightedWord& w : c.context)
-        if (!r.words().base_words.contains(w.word)) words.push_back(w);
-    return words;
+// Whether a word beside the value is one of the set, the words of the capability's name aside, which
+// name no one input or result ("Rabi oscillation with detuning 2e6 rad/s").
+bool beside_words_hold(const ProcedureReading& r, const Companion& c, const WordSet& set) {
+    return std::ranges::any_of(c.context, [&](const WeightedWord& w) {
+        return !r.words().base_words.contains(w.word) && set.contains(w.word);
+    });
 }
 
 // Whether the words beside the value name a result of its kind ("measured on Earth" of a dilated time).
-bool words_name_a_result(const ProcedureReading& r, const Companion& c, const Dimension& dim) {
-    const std::vector<WeightedWord> words = words_beside(r, c);
+bool words_name_a_result(const ProcedureReading& r, const Dimensions& dims, const Companion& c, const Dimension& dim) {
     const std::vector<OutputWords>& outputs = r.words().outputs;
     for (std::size_t k = 0; k < outputs.size(); ++k)
-        if (output_of_dimension(r, k, dim) && word_overlap_score(words, outputs[k].meaning_terms, r.index.idf) > 0.0f)
-            return true;
+        if (dims.output_of(k, dim) && beside_words_hold(r, c, outputs[k].meaning_terms)) return true;
     return false;
 }
 
@@ -135,33 +149,32 @@ std::vector<std::string> naming_words(std::span<const QuestionToken> tokens, std
     return words;
 }
 
-// Whether the words that name the value name an input other than this one, taken or open ("the Fermi
-// energy is 5 eV" names the chemical potential as well as the energy: no value for E by its unit alone).
-bool named_as_another_input(const ProcedureReading& r, std::span<const std::string> name, std::size_t input) {
-    for (std::size_t j = 0; j < r.capability.inputs.size(); ++j) {
-        if (j == input || !is_number_input_type(r.capability.inputs[j].type)) continue;
+// The inputs the words that name the value name, taken or open ("the Fermi energy is 5 eV" names the
+// chemical potential as well as the energy), one flag per input.
+std::vector<bool> inputs_named_by(const ProcedureReading& r, std::span<const std::string> name) {
+    std::vector<bool> named(r.capability.inputs.size(), false);
+    if (name.empty()) return named;
+    for (std::size_t j = 0; j < named.size(); ++j) {
+        if (!is_number_input_type(r.capability.inputs[j].type)) continue;
         const WordSet& slot = r.words().slot_words[j];
-        if (std::ranges::any_of(name, [&](const std::string& w) { return slot.contains(w); }))
-            return true;
+        named[j] = std::ranges::any_of(name, [&](const std::string& w) { return slot.contains(w); });
     }
-    return false;
+    return named;
 }
 
-// Whether the value is named as a quantity of its kind that the input is not, by the word right before
-// it heading the meaning of such a quantity somewhere in the model ("radius 7e8 m" is no wavelength).
-bool named_as_other_quantity(const ProcedureReading& r, std::span<const std::string> name, std::size_t input,
-                             const Dimension& dim) {
+// Whether the word right before the value heads the meaning of a quantity of its kind somewhere in the
+// model ("radius 7e8 m"): then it names the value as that quantity.
+bool named_as_a_quantity(const ProcedureReading& r, std::span<const std::string> name, const Dimension& dim) {
     if (name.empty()) return false;
     const auto nouns = std::ranges::find(r.index.quantity_nouns, dim, &std::pair<Dimension, WordSet>::first);
-    return nouns != r.index.quantity_nouns.end() && nouns->second.contains(name.front()) &&
-           !r.words().slot_words[input].contains(name.front());
+    return nouns != r.index.quantity_nouns.end() && nouns->second.contains(name.front());
 }
 
-// Whether the sentence the value is written in names the input by a word of it other than the value's
-// own name and units ("radiation of wavelength 2.6e-7 m is used to determine the position ... to within
-// the wavelength": the position is that wavelength).
-bool sentence_names_input(const ProcedureReading& r, std::size_t number, std::span<const std::string> name,
-                          std::size_t input) {
+// The words of the sentence the value is written in, but its own name, its units and stop words: where
+// one of them names an input, the sentence says the value is that input's ("radiation of wavelength
+// 2.6e-7 m is used to determine the position ... to within the wavelength": the position is that
+// wavelength).
+std::vector<std::string> sentence_words(const ProcedureReading& r, std::size_t number, std::span<const std::string> name) {
     const auto ends = [&](std::size_t k) {
         const QuestionToken& t = r.tokens[k];
         return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";" || t.raw == ":");
@@ -169,14 +182,14 @@ bool sentence_names_input(const ProcedureReading& r, std::size_t number, std::sp
     std::size_t first = number, last = number;
     while (first > 0 && !ends(first - 1)) --first;
     while (last + 1 < r.tokens.size() && !ends(last + 1)) ++last;
-    const WordSet& slot = r.words().slot_words[input];
+    std::vector<std::string> words;
     for (std::size_t k = first; k <= last; ++k) {
         const QuestionToken& t = r.tokens[k];
         if (t.kind != TokenKind::Word || is_stop_word(t.text) || r.question().unit_words.contains(t.text)) continue;
-        const std::string w = normalize_word(without_apostrophes(t.text));
-        if (std::ranges::find(name, w) == name.end() && slot.contains(w)) return true;
+        std::string w = normalize_word(without_apostrophes(t.text));
+        if (std::ranges::find(name, w) == name.end()) words.push_back(std::move(w));
     }
-    return false;
+    return words;
 }
 
 // A number written after a point that ends a number ("0. 5 nm"): a decimal broken by a blank, no value
@@ -190,20 +203,32 @@ bool after_broken_decimal(std::span<const QuestionToken> tokens, std::size_t num
 // of its kind, none it is named as another input or quantity than, and none that is a particular
 // quantity where a result of the capability is its kind's plain quantity (a time left over in a dating
 // question may be the age it gives, never the half-life).
-void allow_for_unnamed_value(const ProcedureReading& r, Companion& c) {
+void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, Companion& c) {
     const Dimension& dim = value_dimension(*c.written);
-    if (after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, c, dim)) return;
+    // The inputs of its kind first: most values left over fit none, and nothing more is asked of them.
     bool plain_result = false;
     for (std::size_t k = 0; k < r.capability.outputs.size(); ++k)
-        plain_result = plain_result || (output_of_dimension(r, k, dim) && r.words().outputs[k].names_kind);
+        plain_result = plain_result || (dims.output_of(k, dim) && r.words().outputs[k].names_kind);
+    std::vector<std::size_t> inputs;
+    for (std::size_t i = 0; i < r.capability.inputs.size(); ++i)
+        if (dims.input_takes(r, i, dim) && !(plain_result && !r.words().slot_names_kind[i]) &&
+            !same_quantity(r.question().asked_heads, r.words().slot_heads[i]))
+            inputs.push_back(i);
+    if (inputs.empty() || after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, dims, c, dim)) return;
     const std::vector<std::string> name = naming_words(r.tokens, c.written->number);
-    std::vector<std::string> asked;
-    for (const std::string& w : r.question().asked_phrase.head_words) asked.push_back(normalize_word(w));
-    for (std::size_t i = 0; i < r.capability.inputs.size(); ++i) {
-        if (named_as_another_input(r, name, i) ||
-            (named_as_other_quantity(r, name, i, dim) && !sentence_names_input(r, c.written->number, name, i)) ||
-            (plain_result && !r.words().slot_names_kind[i]) || same_quantity(asked, r.words().slot_heads[i]))
-            continue;
+    const std::vector<bool> named = inputs_named_by(r, name);
+    const bool a_quantity = named_as_a_quantity(r, name, dim);
+    std::optional<std::vector<std::string>> sentence;
+    for (std::size_t i : inputs) {
+        // Named as another input, or as a quantity this one is not unless its sentence names it.
+        bool other = false;
+        for (std::size_t j = 0; j < named.size() && !other; ++j) other = j != i && named[j];
+        if (other) continue;
+        const WordSet& slot = r.words().slot_words[i];
+        if (a_quantity && !slot.contains(name.front())) {
+            if (!sentence) sentence = sentence_words(r, c.written->number, name);
+            if (std::ranges::none_of(*sentence, [&](const std::string& w) { return slot.contains(w); })) continue;
+        }
         c.allowed.push_back(i);
         c.named.push_back(false);
     }
@@ -221,10 +246,9 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
             return *std::ranges::find_if(c.open, [&](std::size_t i) { return r.words().slot_plain[i]; });
     }
     // The words of the capability's name name no one input ("potential step" beside a height).
-    const std::vector<WeightedWord> words = words_beside(r, c);
     std::optional<std::size_t> named;
     for (std::size_t i : c.open) {
-        if (word_overlap_score(words, r.words().slot_words[i], r.index.idf) <= 0.0f) continue;
+        if (!beside_words_hold(r, c, r.words().slot_words[i])) continue;
         if (named) return std::nullopt;
         named = i;
     }
@@ -322,6 +346,7 @@ bool tells_letter_case_apart(const ProcedureReading& r, const WrittenSymbol& s, 
 
 void read_companion_values(ProcedureReading& r) {
     if (r.unsure_symbols.empty() && r.left_values.empty()) return;
+    const Dimensions dims(r);
     std::vector<Companion> waiting;
     waiting.reserve(r.unsure_symbols.size() + r.left_values.size());
     for (const SymbolPair& pair : r.unsure_symbols) {
@@ -332,20 +357,31 @@ void read_companion_values(ProcedureReading& r) {
             c.allowed = pair.match.inputs;
             c.named.assign(c.allowed.size(), true);
         } else {
-            // The words of the asked phrase before it name the result asked, not the value.
+            allow_for_unknown_symbol(r, dims, c);
+        }
+        // Its words are asked only to choose between inputs; those of the asked phrase before it name the
+        // result asked, not the value.
+        if (c.allowed.size() >= 2) {
             const NounPhrase& asked = r.question().asked_phrase;
             std::size_t first = r.question().value_words_from(pair.value);
             if (!asked.head_words.empty() && asked.head_end <= pair.symbol->first) first = std::max(first, asked.head_end);
             c.context = value_context_words(r.tokens, pair.value, c.written->end - pair.value, r.question().atomic_states, first);
-            allow_for_unknown_symbol(r, c);
         }
         waiting.push_back(std::move(c));
     }
     for (ProcedureReading::LeftValue& left : r.left_values) {
+        // A value of a kind no input takes waits for nothing.
+        bool takes = false;
+        for (std::size_t i = 0; i < r.capability.inputs.size() && !takes; ++i)
+            takes = dims.input_takes(r, i, value_dimension(*left.written));
+        if (!takes) {
+            ++r.candidate.unread;
+            continue;
+        }
         Companion c;
         c.written = left.written;
         c.context = std::move(left.context);
-        allow_for_unnamed_value(r, c);
+        allow_for_unnamed_value(r, dims, c);
         waiting.push_back(std::move(c));
     }
 
@@ -356,7 +392,7 @@ void read_companion_values(ProcedureReading& r) {
         placed_any = false;
         std::ranges::fill(claims, 0);
         for (Companion& c : waiting) {
-            if (c.placed) continue;
+            if (c.placed || c.allowed.empty()) continue;
             c.open.clear();
             for (std::size_t i : c.allowed)
                 if (is_open_number_input(r, i) && value_misfit(r, *c.written, r.capability.inputs[i]) == ValueMisfit::none)

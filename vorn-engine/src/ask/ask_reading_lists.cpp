@@ -168,15 +168,16 @@ bool words_point_to_output(const ProcedureReading& r, const StatedNumber& n, con
 // 4 eV"): the reference of a difference, not a value of its own. A comparison before a number and no
 // value states the number itself ("more than 100 V").
 bool is_compared_reference(const ProcedureReading& r, std::size_t number) {
-    for (const WrittenValue& w : r.question().written_values) {
-        if (w.number >= number) break;
-        const Comparison* c = r.question().comparison_at(w.after);
-        if (c == nullptr || !c->number || w.after >= number) continue;
-        bool words_between = true;
-        for (std::size_t k = w.after; k < number && words_between; ++k) words_between = r.tokens[k].kind == TokenKind::Word;
-        if (words_between) return true;
-    }
-    return false;
+    // Only the value right before it may be compared with it: nothing but the comparison's words between.
+    const std::vector<WrittenValue>& values = r.question().written_values;
+    const auto at = std::ranges::lower_bound(values, number, {}, &WrittenValue::number);
+    if (at == values.begin()) return false;
+    const WrittenValue& w = *std::prev(at);
+    const Comparison* c = r.question().comparison_at(w.after);
+    if (c == nullptr || !c->number || w.after >= number) return false;
+    for (std::size_t k = w.after; k < number; ++k)
+        if (r.tokens[k].kind != TokenKind::Word) return false;
+    return true;
 }
 
 // ---- The steps of read_stated_numbers, each deciding one thing ---------------------------------
@@ -416,7 +417,7 @@ void read_list_values(ProcedureReading& r) {
 }
 
 void read_stated_numbers(ProcedureReading& r) {
-    const std::vector<StatedNumber> numbers = stated_numbers_left(r);
+    std::vector<StatedNumber> numbers = stated_numbers_left(r);
     const std::vector<const InputSpec*> inputs = free_inputs(untaken_number_inputs(r.capability.inputs, r.inputs_read));
     const NumberFits fits = fit_numbers(r, numbers, inputs);
     SlotAssignment placed = assign_values_to_slots(fits.scores, kNumberMargin);
@@ -427,14 +428,14 @@ void read_stated_numbers(ProcedureReading& r) {
     // A value with a unit that no words place waits for the one input of its kind left open; any other
     // value left open is counted here.
     for (std::size_t v : placed.open_values) {
-        const StatedNumber& n = numbers[v];
+        StatedNumber& n = numbers[v];
         const WrittenValue& w = n.value();
         if (w.expression || n.difference || !w.unread_unit.empty() || w.percent > 0 || w.plain() || multiplies_symbol(r, w) ||
             is_compared_reference(r, w.number)) {
             ++r.candidate.unread;
             continue;
         }
-        r.left_values.push_back({&w, n.context});
+        r.left_values.push_back({&w, std::move(n.context)});
     }
 }
 
