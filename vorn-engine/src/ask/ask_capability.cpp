@@ -31,11 +31,16 @@ std::vector<std::string> normalized_all(const std::vector<std::string>& words) {
     return out;
 }
 
-// Whether the last of the head words is a word of the kind's name ("time" of "elapsed time").
+// Whether the last of the head words is a word of the kind's name ("time" of "elapsed time"; the name's
+// words are joined by "_": "angular_frequency").
 bool head_names_kind(const std::vector<std::string>& heads, std::string_view kind) {
     if (heads.empty()) return false;
-    const std::vector<std::string> words = phrase_words(kind);
-    return std::ranges::find(words, heads.back()) != words.end();
+    for (std::size_t start = 0; start <= kind.size();) {
+        const std::size_t end = std::min(kind.find('_', start), kind.size());
+        if (kind.substr(start, end - start) == heads.back()) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
