@@ -15,15 +15,21 @@ of every capability:
     with it less its power of c ("m1 = 0.938 GeV" for a mass in GeV/c^2);
   * the first answered one of each capability asked as a textbook and as a homework page asks it, with
     each input's symbols in their plain form;
-  * the regression set of questions copied from teaching material.
+  * the regression set of questions copied from teaching material;
+  * the textbook set: questions in the wordings of textbooks and homework pages, each with the
+    capability it is about and the values it states.
 
 Each row is {"q", "key", "inputs"} (the capability that answers it and the value of each input the
-question states, as the documented question gives it), then what the reader made of it ("read", written
-by the snapshot test with VORN_ASK_SNAPSHOT_UPDATE set) and, where a reading was let get worse, "why".
-A row the set keeps keeps its "read" and "why" when the set is written again.
+question states, as the documented question gives it), "asks" where the question names the output it
+asks for (empty where it asks for no output of its capability, only the other side of one), then what
+the reader made of it ("read", written by the snapshot test with
+VORN_ASK_SNAPSHOT_UPDATE set). A row the set keeps keeps its "read" when the set is written again, and
+a row the data no longer writes is kept as it stands, so that no question is lost: with
+--drop-unwritten those rows are dropped, each named.
 
-Run from anywhere: python3 tools/gen_ask_snapshot.py
+Run from anywhere: python3 tools/gen_ask_snapshot.py [--drop-unwritten]
 """
+import sys
 import json
 import re
 from pathlib import Path
@@ -32,6 +38,7 @@ ROOT = Path(__file__).resolve().parent.parent
 DATA = ROOT / "quantum-physics" / "data"
 OUT = ROOT / "quantum-physics" / "tests" / "data" / "ask_snapshot.json"
 REGRESSION = ROOT / "quantum-physics" / "tests" / "data" / "ask_regression.json"
+TEXTBOOK = ROOT / "quantum-physics" / "tests" / "data" / "ask_textbook.json"
 
 GREEK = {
     "alpha": ("\u03b1", "\u0391"), "beta": ("\u03b2", "\u0392"), "gamma": ("\u03b3", "\u0393"),
@@ -171,6 +178,7 @@ def primary_meaning(record):
 
 
 def rows_of_capability(cap):
+    """The capability's rows, each (q, key, inputs, asks): asks is the output the question names, or None."""
     record = cap["package"]
     key = record["key"]
     known = {}
@@ -190,7 +198,7 @@ def rows_of_capability(cap):
             inputs = {symbol: value for _, value, symbol in parsed[1]}
         else:
             inputs = {}
-        rows.append((q, key, inputs))
+        rows.append((q, key, inputs, None))
         if form["outcome"] != "SOLVED" or parsed is None:
             continue
         head, items = parsed
@@ -204,7 +212,7 @@ def rows_of_capability(cap):
                 for form_text in written_forms(written):
                     changed = list(items)
                     changed[k] = (form_text, written_value, symbol)
-                    rows.append((f"{head}: {joined(changed)}", key, inputs))
+                    rows.append((f"{head}: {joined(changed)}", key, inputs, None))
         # Each plain number written with the unit its meaning names.
         for k, (written, value, symbol) in enumerate(items):
             spec = next((i for i in record["inputs"] if i["symbol"] == symbol), None)
@@ -214,7 +222,7 @@ def rows_of_capability(cap):
             for unit_text in unit_forms(unit):
                 changed = list(items)
                 changed[k] = (written, f"{value} {unit_text}", symbol)
-                rows.append((f"{head}: {joined(changed)}", key, inputs))
+                rows.append((f"{head}: {joined(changed)}", key, inputs, None))
         if not first_answered:
             continue
         first_answered = False
@@ -231,39 +239,48 @@ def rows_of_capability(cap):
                 changed[k] = (written_forms(written)[0], written_value, symbol)
                 variants.append(changed)
         for changed in variants:
-            rows.append((f"Find the {meaning} for {with_and(changed)}.", key, inputs))
-            rows.append((f"{record['name']} problem: given {with_and(changed)}, what is the {meaning}?", key, inputs))
+            primary = record.get("primary")
+            rows.append((f"Find the {meaning} for {with_and(changed)}.", key, inputs, primary))
+            rows.append((f"{record['name']} problem: given {with_and(changed)}, what is the {meaning}?", key, inputs,
+                         primary))
     return rows
 
 
 def main():
+    drop_unwritten = "--drop-unwritten" in sys.argv[1:]
     manifest = json.loads((DATA / "manifest.json").read_text(encoding="utf-8"))
     rows = []
     for key in manifest["procedures"]:
         cap = json.loads((DATA / "caps" / f"{key}.json").read_text(encoding="utf-8"))
         rows += rows_of_capability(cap)
     for r in json.loads(REGRESSION.read_text(encoding="utf-8")):
-        rows.append((r["q"], r["key"], r["inputs"]))
+        rows.append((r["q"], r["key"], r["inputs"], None))
+    for r in json.loads(TEXTBOOK.read_text(encoding="utf-8")):
+        rows.append((r["q"], r["key"], r["inputs"], r.get("asks")))
 
-    kept = {}
-    if OUT.exists():
-        for r in json.loads(OUT.read_text(encoding="utf-8")):
-            kept[(r["q"], r["key"])] = r
+    old_rows = json.loads(OUT.read_text(encoding="utf-8")) if OUT.exists() else []
+    kept = {(r["q"], r["key"]): r for r in old_rows}
     seen = set()
-    lines = []
-    for q, key, inputs in rows:
+    out = []
+    for q, key, inputs, asks in rows:
         if (q, key) in seen:
             continue
         seen.add((q, key))
         row = {"q": q, "key": key, "inputs": inputs}
+        if asks is not None:
+            row["asks"] = asks
         old = kept.get((q, key))
-        if old is not None and old.get("inputs") == inputs:
-            for member in ("read", "why"):
-                if member in old:
-                    row[member] = old[member]
-        lines.append(json.dumps(row, ensure_ascii=False, separators=(",", ":")))
+        if old is not None and old.get("inputs") == inputs and old.get("asks") in (None, asks) and "read" in old:
+            row["read"] = old["read"]
+        out.append(row)
+    unwritten = [r for r in old_rows if (r["q"], r["key"]) not in seen]
+    for r in unwritten:
+        print(f"{'dropped' if drop_unwritten else 'kept'}, no longer written: {r['key']}: {r['q']}")
+        if not drop_unwritten:
+            out.append({m: r[m] for m in ("q", "key", "inputs", "asks", "read") if m in r})
+    lines = [json.dumps(row, ensure_ascii=False, separators=(",", ":")) for row in out]
     OUT.write_text("[\n" + ",\n".join(lines) + "\n]\n", encoding="utf-8")
-    print(f"{OUT}: {len(lines)} questions")
+    print(f"{OUT}: {len(lines)} questions (the snapshot test's kSnapshotRows)")
 
 
 if __name__ == "__main__":

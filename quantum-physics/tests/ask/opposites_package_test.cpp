@@ -35,6 +35,8 @@ constexpr Opposite kOpposites[] = {
     {"emission", "absorption"},   {"absorption", "emission"},   {"maximum", "minimum"},
     {"minimum", "maximum"},       {"occupied", "empty"},        {"empty", "occupied"},
     {"occupation", "vacancy"},    {"ground", "excited"},        {"excited", "ground"},
+    {"inside", "outside"},        {"outside", "inside"},        {"within", "beyond"},
+    {"beyond", "within"},         {"between", "outside"},
 };
 
 bool is_word_char(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
@@ -126,7 +128,7 @@ TEST(OppositesOfTheModel, AQuestionForTheOppositeIsNeverAnsweredWithTheOutput) {
     // What was checked: the model's outputs that name a side, across the pairs.
     EXPECT_GE(outputs, 20u);
     for (std::string_view word : {"remaining", "up", "transmission", "reflection", "emitted", "minimum", "maximum",
-                                  "empty", "occupation", "ground", "excited"}) {
+                                  "empty", "occupation", "ground", "excited", "inside", "outside", "within", "beyond"}) {
         std::size_t count = 0;
         for (std::size_t k = 0; k < std::size(kOpposites); ++k) count += kOpposites[k].word == word ? sides[k] : 0;
         EXPECT_GE(count, 1u) << "no output of the model names '" << word << "'";
@@ -163,6 +165,25 @@ TEST(OppositesOfTheModel, QuestionsForWhatHasGoneOrTheOtherSpin) {
         {"Barrier transmission: E = 1 eV, V0 = 2 eV, a = 0.5 nm, m = 9.109e-31 kg. What is the tunnelling "
          "probability?",
          "barrier_transmission", "T", "SOLVED", ""},
+        // The side words in all their forms, asked in a sentence of their own after the values.
+        {"Barrier transmission: E = 1 eV, V0 = 2 eV, a = 0.5 nm, m = 9.109e-31 kg. Probability of reflection?",
+         "barrier_transmission", "R", "SOLVED", ""},
+        {"Barrier transmission: E = 1 eV, V0 = 2 eV, a = 0.5 nm, m = 9.109e-31 kg. Reflected fraction?",
+         "barrier_transmission", "R", "NEEDS_INPUT", ""},
+        {"Larmor precession: particle = proton, B = 1 T, t = 1 us. Probability of finding the spin along -x?",
+         "larmor_precession", "", "NEEDS_INPUT", "the 'minus' one, and this capability gives P_plus_x"},
+        {"Larmor precession: particle = proton, B = 1 T, t = 1 us. Probability of finding the spin along minus x?",
+         "larmor_precession", "", "NEEDS_INPUT", "the 'minus' one, and this capability gives P_plus_x"},
+        {"Larmor precession: particle = proton, B = 1 T, t = 1 us. Probability of finding the spin along +x?",
+         "larmor_precession", "P_plus_x", "SOLVED", ""},
+        {"Band fraction: lam1 = 400 nm, lam2 = 700 nm, T = 5778 K. Fraction emitted outside the band?",
+         "blackbody_band_fraction", "", "NEEDS_INPUT", "the 'outside' one, and this capability gives F_band"},
+        {"Band fraction: lam1 = 400 nm, lam2 = 700 nm, T = 5778 K. What fraction is emitted beyond the band?",
+         "blackbody_band_fraction", "", "NEEDS_INPUT", "the 'outside' one, and this capability gives F_band"},
+        {"Hydrogen radial probability: n = 1, l = 0, Z = 1, R = 52.9 pm. What is the probability outside R?",
+         "hydrogen_radial_probability", "P_outside", "NEEDS_INPUT", ""},
+        {"Potential step: E = 6 eV, V0 = 2 eV. What fraction of the beam is transmitted?", "step_potential", "T",
+         "NEEDS_INPUT", ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.question);

@@ -148,7 +148,8 @@ const Row kRows[] = {
     {"Calculate the binding energy of U-235.", "semi_empirical_mass_formula", "{}", "NEEDS_INPUT",
      "the mass number of a name is no stated A"},
     {"What is the probability of finding the electron in the 1s state within the Bohr radius?",
-     "hydrogen_radial_probability", "{}", "NEEDS_INPUT", "the 1 of an orbital is no n"},
+     "hydrogen_radial_probability", R"({"n":1,"l":0})", "NEEDS_INPUT",
+     "the 1 of an orbital is no value of its own: the state gives n and l together"},
     // A value written for an expression of symbols is no value of one of them; without an operator
     // before the symbol, an assignment reads as before.
     {"Fermi-Dirac occupation of a state with E \u2212 mu = \u22120.1 eV at T = 300 K", "fermi_dirac_occupation",
@@ -190,7 +191,8 @@ const Row kRows[] = {
     {"What is the peak wavelength of a blackbody at 300K?", "wien_peak", R"({"T":"300 K"})", "NEEDS_INPUT",
      "a temperature written against its number"},
     {"The 1s electron of hydrogen: what is the probability of finding it within the Bohr radius?",
-     "hydrogen_radial_probability", "{}", "NEEDS_INPUT", "an orbital before its electron is no time and no n"},
+     "hydrogen_radial_probability", R"({"n":1,"l":0})", "NEEDS_INPUT",
+     "an orbital before its electron is no time: the state's n and l"},
     // A fraction is one number, placed as the form reads it, or left open with a doubt; never its numerator.
     {"Clebsch-Gordan coefficient <j1=1/2, m1=1/2; j2=1, m2=0 | J=3/2, M=1/2>", "clebsch_gordan",
      R"({"j1":"1/2","m1":"1/2","j2":1.0,"m2":0.0,"J":"3/2","M":"1/2"})", "SOLVED",
@@ -252,18 +254,19 @@ const Row kRows[] = {
      std::nullopt, nullptr, "1 stated value(s) could not be placed"},
     // "1s" and "2s" beside an atom are orbitals; beside a spin, and no atom, a time.
     {"For the 1s wavefunction of hydrogen, what is the probability of finding the electron within r = 0.5 a0?",
-     "hydrogen_radial_probability", "{}", "NEEDS_INPUT", "only the radius in a unit this program lacks is left",
+     "hydrogen_radial_probability", R"({"n":1,"l":0})", "NEEDS_INPUT",
+     "the state's n and l; only the radius in a unit this program lacks is left",
      std::nullopt, nullptr, "1 stated value(s) could not be placed"},
-    {"What is the most probable radius of a 1s hydrogen electron?", "hydrogen_radial_probability", "{}",
-     "NEEDS_INPUT", "an orbital before hydrogen", std::nullopt, "could not be placed"},
+    {"What is the most probable radius of a 1s hydrogen electron?", "hydrogen_radial_probability", R"({"n":1,"l":0})",
+     "NEEDS_INPUT", "an orbital before hydrogen: its n and l", std::nullopt, "could not be placed"},
     {"Hydrogen 2s: what is the energy?", "bohr_energy_level", "{}", "NEEDS_INPUT", "an orbital after hydrogen",
      std::nullopt, "could not be placed"},
     {"An electron, initially in the spin-up state along z, precesses in a magnetic field of 1 T. What is the "
      "probability it is spin-up after 2s?",
      "larmor_precession", R"({"particle":"electron","B":"1 T","t":"2 s"})", "NEEDS_INPUT",
      "a state of a spin, and no atom: a time"},
-    {"What is the energy of the 2p state of hydrogen?", "hydrogen_radial_expectations", "{}", "NEEDS_INPUT",
-     "2p stays a name", std::nullopt, "could not be placed"},
+    {"What is the energy of the 2p state of hydrogen?", "hydrogen_radial_expectations", R"({"n":2,"l":1})", "NEEDS_INPUT",
+     "2p names the state: n and l where the capability takes both", std::nullopt, "could not be placed"},
     {"What is the half-life of 14C?", "nuclide_decay", R"({"nuclide":"C-14"})", "NEEDS_INPUT", "14C stays a name"},
     // A function or a constant beside a value makes an expression: nothing is placed for its symbol.
     {"Coherent state: alpha = sqrt(3), n = 2", "coherent_state_photon_statistics", R"({"n":2.0})", "NEEDS_INPUT",
@@ -353,8 +356,9 @@ const Row kRows[] = {
      R"({"E":"0.02 eV","T":"77 K"})", "NEEDS_INPUT", "the energy, never the chemical potential, and the temperature"},
     // "5s" beside no atom is a time; a level a value stands above keeps it out.
     {"A sample of 1000 radioactive atoms has a half-life of 3 s. Find the number N of undecayed atoms after 5s.",
-     "radioactive_decay_law", R"({"T_half":"3 s"})", "NEEDS_INPUT", "the 5 s is a stated value, unplaced, no orbital",
-     std::nullopt, nullptr, "2 stated value(s) could not be placed"},
+     "radioactive_decay_law", R"({"T_half":"3 s","t":"5 s"})", "NEEDS_INPUT",
+     "the 5 s is a stated value, no orbital: the one time left open once the half-life is named",
+     std::nullopt, nullptr, "1 stated value(s) could not be placed"},
     {"Fermi-Dirac occupation of a state 0.2 eV above the conduction band edge at T = 300 K", "fermi_dirac_occupation",
      R"({"T":"300 K"})", "NEEDS_INPUT", "a difference from a band edge is no energy", std::nullopt, nullptr,
      "1 stated value(s) could not be placed"},
@@ -504,6 +508,16 @@ const Row kRows[] = {
      std::nullopt, nullptr, "3e8 m/s is given for the speed of light"},
     {"Relativistic momentum and energy: m = 2 kg, v = 1.5e8 m/s", "relativistic_momentum_energy",
      R"({"m":"2 kg","v":"1.5e8 m/s"})", "SOLVED", "the same without the constant"},
+    // Readings that had got worse: the decay page with the doubt that says what it gives, the rest energy
+    // with the mass its words ask about, the detuning by its word.
+    {"What fraction of a Co-60 source has decayed after 10 years?", "nuclide_decay", R"({"nuclide":"Co-60","t":"10 yr"})",
+     "NEEDS_INPUT", "the other side of the fraction remaining is asked: the decay page, and its doubt", std::nullopt,
+     nullptr, "gives fraction, the fraction of the parent nuclide remaining"},
+    {"A 2 kg mass moving at 3 m/s: what is its rest energy?", "rest_energy", R"({"m":"2 kg"})", "NEEDS_INPUT",
+     "the rest energy its words ask about, never a page that places the speed too but knows no rest energy"},
+    {"Rabi oscillation with detuning 2e6 rad/s, Rabi frequency 1e6 rad/s, after 3 \u00b5s: excited-state probability?",
+     "rabi_oscillation", "{\"Omega\":\"1e6 rad/s\",\"Delta\":\"2e6 rad/s\",\"t\":\"3 \u00b5s\"}", "SOLVED",
+     "the detuning by its word, the capability's name beside it naming nothing"},
 };
 
 TEST(QuestionsAsPeopleWriteThem, EveryStatedValueAsWrittenAndNoOther) {

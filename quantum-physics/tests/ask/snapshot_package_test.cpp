@@ -1,10 +1,14 @@
 // The reader's snapshot (tests/data/ask_snapshot.json, written by tools/gen_ask_snapshot.py): every
 // documented question, each answered one with every input written with each of its symbols in each
-// typed form, the first answered one asked as a textbook and as a homework page ask it, and the
-// regression set, each with the capability that answers it, the values it states and what the reader
-// made of it. A reading that differs from the one recorded fails; where it is better (a value placed
-// right, a question solved, its own capability chosen) or of another kind, recording it with
-// VORN_ASK_SNAPSHOT_UPDATE set updates the snapshot; where it is worse, the row must say why first.
+// typed form, the first answered one asked as a textbook and as a homework page ask it, the regression
+// set and the textbook set, each with the capability that answers it, the values it states (and, where
+// it says, the output it asks for) and what the reader made of it: the capability, the outcome, the
+// asked output, the values placed right and wrong, and the message with its doubts. A reading that
+// differs from the one recorded fails. Recording it with VORN_ASK_SNAPSHOT_UPDATE set updates the
+// snapshot where it is no worse; a worse one is recorded only where the reading before placed a value
+// the question does not state and the new one places fewer such values, losing no other, or where the
+// row says the question asks for no output of its capability and the reading before answered one: then
+// the question may no longer be solved, as it was only by that value or that answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,14 +39,21 @@ const ModelRegistry& registry() { return quantum_physics::model_registry(); }
 
 std::string snapshot_path() { return std::string(VORN_TEST_DATA) + "/ask_snapshot.json"; }
 
-// What the reader made of a question: the capability it reads, the outcome, and of the inputs of the
-// row's own capability those placed with the row's value and those placed with another (or with a value
-// the question does not state), each in the reply's order.
+// The rows the snapshot holds: a regeneration that adds or drops rows changes this count with it, so
+// that no row is lost unseen.
+constexpr std::size_t kSnapshotRows = 2932;
+
+// What the reader made of a question: the capability it reads, the outcome, the asked output, of the
+// inputs of the row's own capability those placed with the row's value and those placed with another
+// (or with a value the question does not state), each in the reply's order, and the message, which
+// names what is missing and every doubt.
 struct Reading {
     std::string key;
     std::string outcome;
+    std::string target;
     std::vector<std::string> right;
     std::vector<std::string> wrong;
+    std::string message;
     friend bool operator==(const Reading&, const Reading&) = default;
 };
 
@@ -50,8 +61,10 @@ struct Row {
     Json source;  // the row as the file holds it
     std::string q;
     std::string key;
+    std::string asks;  // the output the question asks for, where the row says
     std::optional<Reading> read;
-    std::string why;
+    // The row says the question asks for no output of its capability (the other side of one it gives).
+    bool asks_nothing = false;
 };
 
 std::string text_of(const Json* j) { return j != nullptr && j->is_string() ? j->text() : std::string(); }
@@ -73,8 +86,10 @@ Json reading_json(const Reading& r) {
     Json out = Json::object();
     out.push_member("key", Json::string(r.key));
     out.push_member("outcome", Json::string(r.outcome));
+    out.push_member("target", Json::string(r.target));
     out.push_member("right", texts_json(r.right));
     out.push_member("wrong", texts_json(r.wrong));
+    out.push_member("message", Json::string(r.message));
     return out;
 }
 
@@ -86,10 +101,13 @@ std::vector<Row> load_rows() {
     std::vector<Row> rows;
     if (!parsed || !parsed->is_array()) return rows;
     for (const Json& item : parsed->items()) {
-        Row row{item, text_of(item.find("q")), text_of(item.find("key")), std::nullopt, text_of(item.find("why"))};
+        const Json* asks = item.find("asks");
+        Row row{item, text_of(item.find("q")), text_of(item.find("key")), text_of(asks), std::nullopt,
+                asks != nullptr && asks->is_string() && asks->text().empty()};
         if (const Json* read = item.find("read"); read != nullptr && read->is_object())
-            row.read = Reading{text_of(read->find("key")), text_of(read->find("outcome")), texts_of(read->find("right")),
-                               texts_of(read->find("wrong"))};
+            row.read = Reading{text_of(read->find("key")),     text_of(read->find("outcome")),
+                               text_of(read->find("target")),  texts_of(read->find("right")),
+                               texts_of(read->find("wrong")), text_of(read->find("message"))};
         rows.push_back(std::move(row));
     }
     return rows;
@@ -111,7 +129,8 @@ std::string value_text(const Json& v) {
 }
 
 Reading reading_of(const Row& row, const Json& reply) {
-    Reading r{text_of(reply.find("capability")), text_of(reply.find("outcome")), {}, {}};
+    Reading r{text_of(reply.find("capability")), text_of(reply.find("outcome")), text_of(reply.find("target")), {}, {},
+              text_of(reply.find("message"))};
     const Json* stated = row.source.find("inputs");
     const Json* placed = reply.find("inputs");
     const ProcedureSpec* procedure = find_record_by_key(registry().procedures, row.key);
@@ -129,17 +148,49 @@ Reading reading_of(const Row& row, const Json& reply) {
 
 bool holds(const std::vector<std::string>& texts, const std::string& t) { return std::ranges::find(texts, t) != texts.end(); }
 
+bool holds_all(const std::vector<std::string>& texts, const std::vector<std::string>& of) {
+    return std::ranges::all_of(of, [&](const std::string& t) { return holds(texts, t); });
+}
+
 // How a reading is worse than the one recorded: its own capability lost, a solved question no longer
-// solved, a value placed right no longer so, a value placed wrong that was not.
+// solved, the output the row asks for no longer read, a value placed right no longer so, a value placed
+// wrong that was not.
 std::vector<std::string> worse(const Row& row, const Reading& before, const Reading& now) {
     std::vector<std::string> out;
     if (before.key == row.key && now.key != row.key) out.push_back("read as " + now.key + ", no longer as " + row.key);
     if (before.outcome == "SOLVED" && now.outcome != "SOLVED") out.push_back("no longer solved: " + now.outcome);
+    if (!row.asks.empty() && before.target == row.asks && now.target != row.asks)
+        out.push_back("asks " + (now.target.empty() ? std::string("nothing") : now.target) + ", no longer " + row.asks);
+    if (row.asks_nothing && before.target.empty() && !now.target.empty())
+        out.push_back("answers " + now.target + ", which the question does not ask");
     for (const std::string& in : before.right)
         if (!holds(now.right, in)) out.push_back(in + " is no longer placed right");
     for (const std::string& in : now.wrong)
         if (!holds(before.wrong, in)) out.push_back(in + " is placed wrong");
     return out;
+}
+
+// Whether a worse reading only undoes a value placed wrong: the reading before placed a value the
+// question does not state, the new one places fewer of them and no new one, and the only loss is the
+// outcome that value made.
+bool undoes_a_wrong_value(const Row& row, const Reading& before, const Reading& now) {
+    if (before.wrong.empty() || now.wrong.size() >= before.wrong.size() || !holds_all(before.wrong, now.wrong))
+        return false;
+    return std::ranges::all_of(worse(row, before, now), [](const std::string& w) { return w.starts_with("no longer solved"); });
+}
+
+// Whether a worse reading only takes back an answer the question does not ask for: the row says it asks
+// for no output of its capability, the reading before answered one, the new one names none, and the
+// only loss is the outcome that answer made.
+bool undoes_a_wrong_answer(const Row& row, const Reading& before, const Reading& now) {
+    if (!row.asks_nothing || before.target.empty() || !now.target.empty()) return false;
+    return std::ranges::all_of(worse(row, before, now), [](const std::string& w) { return w.starts_with("no longer solved"); });
+}
+
+// Whether a reading may be recorded over the one before: no worse, or only undoing a value placed wrong
+// or an answer to what the question does not ask.
+bool may_record(const Row& row, const Reading& before, const Reading& now) {
+    return worse(row, before, now).empty() || undoes_a_wrong_value(row, before, now) || undoes_a_wrong_answer(row, before, now);
 }
 
 std::string describe(const Reading& r) { return write_json(reading_json(r)); }
@@ -163,7 +214,7 @@ std::vector<std::string> snapshot_keys() {
 
 class AskSnapshotReadings : public testing::TestWithParam<std::string> {
 public:
-    // Records the readings of this run where they are no worse, or where the row says why.
+    // Records the readings of this run where they may be recorded over the ones before.
     static void TearDownTestSuite() {
         if (std::getenv("VORN_ASK_SNAPSHOT_UPDATE") == nullptr) return;
         const std::vector<Row>& rows = snapshot();
@@ -172,7 +223,7 @@ public:
             Json row = rows[k].source;
             const auto now = recorded().readings.find(k);
             if (now != recorded().readings.end() &&
-                (!rows[k].read || !rows[k].why.empty() || worse(rows[k], *rows[k].read, now->second).empty()))
+                (!rows[k].read || may_record(rows[k], *rows[k].read, now->second)))
                 row.set("read", reading_json(now->second));
             out += write_json(row);
             out += k + 1 < rows.size() ? ",\n" : "\n";
@@ -201,17 +252,16 @@ TEST_P(AskSnapshotReadings, EveryReadingAsRecordedAndNoneWorse) {
             continue;
         }
         if (now == *row.read) continue;
-        const std::vector<std::string> lost = worse(row, *row.read, now);
-        if (!lost.empty() && row.why.empty()) {
+        if (!may_record(row, *row.read, now)) {
             std::string what;
-            for (const std::string& l : lost) what += "; " + l;
+            for (const std::string& l : worse(row, *row.read, now)) what += "; " + l;
             ADD_FAILURE() << "row " << k << " \"" << row.q << "\" reads worse" << what << "\n  recorded "
                           << describe(*row.read) << "\n  now      " << describe(now);
         } else {
             ++better;
-            ADD_FAILURE() << "row " << k << " \"" << row.q << "\" reads " << (lost.empty() ? "better or otherwise" : "worse, as its row says why,")
-                          << " than recorded; record it with VORN_ASK_SNAPSHOT_UPDATE set\n  recorded "
-                          << describe(*row.read) << "\n  now      " << describe(now);
+            ADD_FAILURE() << "row " << k << " \"" << row.q << "\" reads otherwise than recorded, no worse; record it with "
+                          << "VORN_ASK_SNAPSHOT_UPDATE set\n  recorded " << describe(*row.read) << "\n  now      "
+                          << describe(now);
         }
     }
     // The snapshot holds every capability's questions.
@@ -222,11 +272,11 @@ TEST_P(AskSnapshotReadings, EveryReadingAsRecordedAndNoneWorse) {
 INSTANTIATE_TEST_SUITE_P(AskSnapshot, AskSnapshotReadings, testing::ValuesIn(snapshot_keys()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
-// The snapshot file itself: rows of known capabilities and inputs, no question twice, each row's
-// reading of the shape the test writes, and a row that says why only where it records a reading.
+// The snapshot file itself: as many rows as it is known to hold, of known capabilities, inputs and
+// outputs, no question twice, and a value placed right only where the row states one.
 TEST(AskSnapshotFile, RowsNameTheModelsCapabilitiesAndInputs) {
     const std::vector<Row>& rows = snapshot();
-    ASSERT_GE(rows.size(), 1000u) << "the snapshot " << snapshot_path() << " holds too few questions";
+    ASSERT_EQ(rows.size(), kSnapshotRows) << "the snapshot " << snapshot_path() << " holds another number of questions";
     std::set<std::pair<std::string, std::string>> seen;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const Row& row = rows[k];
@@ -240,6 +290,11 @@ TEST(AskSnapshotFile, RowsNameTheModelsCapabilitiesAndInputs) {
         for (const JsonMember& m : inputs->members())
             EXPECT_NE(std::ranges::find(procedure->inputs, m.key, &InputSpec::symbol), procedure->inputs.end())
                 << m.key << " is no input of " << row.key;
+        if (!row.asks.empty()) {
+            EXPECT_NE(std::ranges::find(procedure->outputs, row.asks, &OutputSpec::symbol), procedure->outputs.end())
+                << row.asks << " is no output of " << row.key;
+        }
+        EXPECT_EQ(row.source.find("why"), nullptr) << "a row records no reason to accept a worse reading";
         if (row.read) {
             for (const std::string& in : row.read->right) EXPECT_NE(inputs->find(in), nullptr) << in << " is placed right, but the row states no value";
         }
@@ -248,26 +303,79 @@ TEST(AskSnapshotFile, RowsNameTheModelsCapabilitiesAndInputs) {
 
 // The comparison itself, on readings made by hand.
 TEST(AskSnapshotFile, WorseReadingsAreNamed) {
-    const Row row{Json::object(), "q", "step_potential", std::nullopt, ""};
-    const Reading solved{"step_potential", "SOLVED", {"E", "V0"}, {}};
+    const Row row{Json::object(), "q", "step_potential", "R", std::nullopt, false};
+    const Reading solved{"step_potential", "SOLVED", "R", {"E", "V0"}, {}, "Reflection and transmission at a potential step."};
+    const auto with = [&](auto change) {
+        Reading r = solved;
+        change(r);
+        return r;
+    };
     struct Case {
         Reading now;
         std::vector<std::string> worse;
         const char* why;
     } cases[] = {
         {solved, {}, "the same reading"},
-        {{"step_potential", "NEEDS_INPUT", {"E"}, {}}, {"no longer solved: NEEDS_INPUT", "V0 is no longer placed right"},
+        {with([](Reading& r) { r.message = "another message"; }), {}, "another message is no worse, only other"},
+        {{"step_potential", "NEEDS_INPUT", "R", {"E"}, {}, ""}, {"no longer solved: NEEDS_INPUT", "V0 is no longer placed right"},
          "a value left open"},
-        {{"barrier_transmission", "NEEDS_INPUT", {}, {}},
+        {{"barrier_transmission", "NEEDS_INPUT", "", {}, {}, ""},
          {"read as barrier_transmission, no longer as step_potential", "no longer solved: NEEDS_INPUT",
-          "E is no longer placed right", "V0 is no longer placed right"},
+          "asks nothing, no longer R", "E is no longer placed right", "V0 is no longer placed right"},
          "another capability"},
-        {{"step_potential", "SOLVED", {"E"}, {"V0"}}, {"V0 is no longer placed right", "V0 is placed wrong"},
+        {{"step_potential", "SOLVED", "R", {"E"}, {"V0"}, ""}, {"V0 is no longer placed right", "V0 is placed wrong"},
          "a value placed wrong"},
+        {with([](Reading& r) { r.target = "T"; }), {"asks T, no longer R"}, "another output than the one asked"},
     };
     for (const Case& c : cases) EXPECT_EQ(worse(row, solved, c.now), c.worse) << c.why;
-    const Reading open{"step_potential", "NEEDS_INPUT", {}, {}};
+    const Reading open{"step_potential", "NEEDS_INPUT", "R", {}, {}, ""};
     EXPECT_TRUE(worse(row, open, solved).empty()) << "a better reading is no worse";
+    const Row unasked{Json::object(), "q", "step_potential", "", std::nullopt, false};
+    EXPECT_TRUE(worse(unasked, solved, with([](Reading& r) { r.target = "T"; })).empty())
+        << "a row that says no output asked holds none to it";
+}
+
+// Which worse readings may be recorded: only one that takes back a value the question does not state,
+// and loses nothing but the outcome that value made.
+TEST(AskSnapshotFile, AWorseReadingIsRecordedOnlyWhereAWrongValueGoes) {
+    const Row row{Json::object(), "q", "infinite_well_probability", "P", std::nullopt, false};
+    const Reading wrong{"infinite_well_probability", "SOLVED", "P", {"n"}, {"L"}, ""};
+    struct Case {
+        Reading before;
+        Reading now;
+        bool recorded;
+        const char* why;
+    } cases[] = {
+        {wrong, {"infinite_well_probability", "NEEDS_INPUT", "P", {"n"}, {}, ""}, true,
+         "the wrong value left open, and with it the answer it made"},
+        {wrong, {"infinite_well_probability", "NEEDS_INPUT", "P", {}, {}, ""}, false, "a value placed right lost as well"},
+        {wrong, {"infinite_well_probability", "NEEDS_INPUT", "P", {"n"}, {"L"}, ""}, false, "the wrong value still there"},
+        {wrong, {"infinite_well_probability", "NEEDS_INPUT", "P", {"n"}, {"x1"}, ""}, false, "another value placed wrong"},
+        {wrong, {"infinite_well_probability", "NEEDS_INPUT", "", {"n"}, {}, ""}, false, "the asked output lost"},
+        {wrong, {"barrier_transmission", "NEEDS_INPUT", "", {}, {}, ""}, false, "the capability lost"},
+        {{"infinite_well_probability", "SOLVED", "P", {"n", "L"}, {}, ""},
+         {"infinite_well_probability", "NEEDS_INPUT", "P", {"n", "L"}, {}, ""}, false,
+         "a right reading no longer solved: nothing wrong was taken back"},
+        {wrong, {"infinite_well_probability", "SOLVED", "P", {"n", "L"}, {}, ""}, true, "better in every way"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(may_record(row, c.before, c.now), c.recorded) << c.why;
+
+    // A question that asks for the other side of every output ("Fraction emitted outside the band?"):
+    // an answer of one of them is taken back, and nothing else.
+    const Row other_side{Json::object(), "q", "blackbody_band_fraction", "", std::nullopt, true};
+    const Reading answered{"blackbody_band_fraction", "SOLVED", "F_band", {"lam1", "lam2", "T"}, {}, ""};
+    struct Answer {
+        Reading now;
+        bool recorded;
+        const char* why;
+    } answers[] = {
+        {{"blackbody_band_fraction", "NEEDS_INPUT", "", {"lam1", "lam2", "T"}, {}, ""}, true, "the answer taken back"},
+        {{"blackbody_band_fraction", "NEEDS_INPUT", "", {"lam1", "lam2"}, {}, ""}, false, "and a value lost"},
+        {{"blackbody_band_fraction", "NEEDS_INPUT", "F_below_lam1", {"lam1", "lam2", "T"}, {}, ""}, false,
+         "another output answered instead"},
+    };
+    for (const Answer& a : answers) EXPECT_EQ(may_record(other_side, answered, a.now), a.recorded) << a.why;
+    EXPECT_FALSE(may_record(row, answered, answers[0].now)) << "a row that says nothing of what is asked holds the answer";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ask/ask_words.h"
 #include "engine/units.h"
 #include "runtime/text_case.h"
+#include "runtime/py.h"
 
 namespace vorn {
 
@@ -48,6 +49,25 @@ bool names_a_unit(std::string_view text) {
     if (is_atomic_mass_unit(text)) return true;
     const auto unit = parse_unit(text);
     return unit && !unit->dim.is_dimensionless();
+}
+
+std::vector<std::string> normalized_all(const std::vector<std::string>& words) {
+    std::vector<std::string> out;
+    out.reserve(words.size());
+    for (const std::string& w : words) out.push_back(normalize_word(w));
+    return out;
+}
+
+// Whether the last of the head words is a word of the kind's name ("time" of "elapsed time"; the name's
+// words are joined by "_": "angular_frequency").
+bool head_names_kind(const std::vector<std::string>& heads, std::string_view kind) {
+    if (heads.empty()) return false;
+    for (std::size_t start = 0; start <= kind.size();) {
+        const std::size_t end = std::min(kind.find('_', start), kind.size());
+        if (kind.substr(start, end - start) == heads.back()) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -94,6 +114,8 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         add_all(ow.words, ow.symbol_pieces);
         const std::vector<std::string> heads = head_words_of(out.meaning);
         ow.head_noun = last_normalized(heads);
+        ow.heads = normalized_all(heads);
+        ow.names_kind = head_names_kind(ow.heads, out.kind);
         for (const std::string& h : heads) ow.head_pieces.push_back(normalized_hyphen_pieces(h));
         std::size_t first = n;
         for (std::size_t j = 0; j < n; ++j) {
@@ -131,6 +153,8 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         std::string kind = in.kind;
         std::ranges::replace(kind, '_', ' ');
         cw.slot_plain.push_back(text_terms(in.meaning) == text_terms(kind));
+        cw.slot_heads.push_back(normalized_all(head_words_of(in.meaning)));
+        cw.slot_names_kind.push_back(head_names_kind(cw.slot_heads.back(), in.kind));
     }
     for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);
 
@@ -166,34 +190,76 @@ Dimension kind_dimension(const ModelPackage& package, std::string_view kind) {
     return spec != nullptr ? spec->dim : Dimension{};
 }
 
-void add_symbol_dimensions(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
+void add_symbol_quantities(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
     const ProcedureSpec& p = *words.capability;
     for (const SymbolEntry& e : words.symbols.entries) {
         std::string_view kind;
+        const std::vector<std::string>* head = nullptr;
         if (e.stands == SymbolStands::input && e.index < p.inputs.size()) {
             kind = p.inputs[e.index].kind;
+            head = &words.slot_heads[e.index];
         } else if (e.stands == SymbolStands::output && e.index < p.outputs.size()) {
             kind = p.outputs[e.index].kind;
+            head = &words.outputs[e.index].heads;
         } else {
             continue;
         }
-        std::vector<Dimension>& dims = index.symbol_dimensions[symbol_key_name(e.folded)];
-        const Dimension dim = kind_dimension(package, kind);
-        if (std::ranges::find(dims, dim) == dims.end()) dims.push_back(dim);
+        std::vector<SymbolQuantity>& named = index.symbol_quantities[symbol_key_name(e.folded)];
+        SymbolQuantity q{kind_dimension(package, kind), *head, e.unit};
+        const bool known = std::ranges::any_of(named, [&](const SymbolQuantity& o) {
+            return o.dim == q.dim && o.head == q.head && o.unit == q.unit;
+        });
+        if (!known) named.push_back(std::move(q));
     }
+}
+
+// A head noun that names its quantity more than its kind does ("radius" of a length; not "length").
+void add_quantity_noun(SearchIndex& index, const Dimension& dim, const std::vector<std::string>& heads, std::string_view kind) {
+    if (dim.is_dimensionless() || heads.empty() || !is_specific_word(heads.back()) || utf8_length(heads.back()) < 3 ||
+        head_names_kind(heads, kind))
+        return;
+    auto found = std::ranges::find(index.quantity_nouns, dim, &std::pair<Dimension, WordSet>::first);
+    if (found == index.quantity_nouns.end()) {
+        index.quantity_nouns.emplace_back(dim, WordSet{});
+        found = index.quantity_nouns.end() - 1;
+    }
+    found->second.insert(heads.back());
+}
+
+void add_quantity_nouns(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
+    const ProcedureSpec& p = *words.capability;
+    for (std::size_t k = 0; k < p.inputs.size(); ++k)
+        add_quantity_noun(index, kind_dimension(package, p.inputs[k].kind), words.slot_heads[k], p.inputs[k].kind);
+    for (std::size_t k = 0; k < p.outputs.size(); ++k)
+        add_quantity_noun(index, kind_dimension(package, p.outputs[k].kind), words.outputs[k].heads, p.outputs[k].kind);
 }
 
 }  // namespace
 
+void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
+    const auto of = [&](std::string_view kind) -> std::optional<Dimension> {
+        const KindSpec* spec = package.find_kind(kind);
+        if (spec == nullptr || spec->dim.is_dimensionless()) return std::nullopt;
+        return spec->dim;
+    };
+    words.input_dims.clear();
+    words.output_dims.clear();
+    for (const InputSpec& in : words.capability->inputs) words.input_dims.push_back(of(in.kind));
+    for (const OutputSpec& out : words.capability->outputs) words.output_dims.push_back(of(out.kind));
+}
+
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {
     index.reading_words.clear();
     index.reading_words_by_key.clear();
-    index.symbol_dimensions.clear();
+    index.symbol_quantities.clear();
+    index.quantity_nouns.clear();
     index.reading_words.reserve(package.procedures.size());
     for (const ProcedureSpec& p : package.procedures) {
         CapabilityWords cw = capability_words(p);
         place_in_index(cw, index);
-        add_symbol_dimensions(index, package, cw);
+        place_dimensions(cw, package);
+        add_symbol_quantities(index, package, cw);
+        add_quantity_nouns(index, package, cw);
         index.reading_words_by_key.try_emplace(p.key, index.reading_words.size());
         index.reading_words.push_back(std::move(cw));
     }
@@ -204,6 +270,16 @@ const CapabilityWords* indexed_capability_words(const SearchIndex& index, const 
     if (it == index.reading_words_by_key.end()) return nullptr;
     const CapabilityWords& words = index.reading_words[it->second];
     return words.capability == &capability ? &words : nullptr;
+}
+
+bool same_quantity(std::span<const std::string> a, std::span<const std::string> b) {
+    if (a.empty() || b.empty() || a.back() != b.back()) return false;
+    const auto among = [](std::span<const std::string> few, std::span<const std::string> many) {
+        return std::ranges::all_of(few.first(few.size() - 1), [&](const std::string& w) {
+            return std::ranges::find(many, w) != many.end();
+        });
+    };
+    return among(a, b) || among(b, a);
 }
 
 const OutputWords* output_words_of(const CapabilityWords& words, std::string_view symbol) {

@@ -27,8 +27,12 @@ struct OutputWords {
     // stated value point to this output.
     WordSet meaning_terms;
     WordSet value_words;
-    // The last head word of the meaning, normalised.
+    // The last head word of the meaning, normalised; and all its head words so.
     std::optional<std::string> head_noun;
+    std::vector<std::string> heads;
+    // Its head noun is a word of its kind's name ("elapsed time" of a time): it is the plain quantity of
+    // its kind, which a value of that kind left without words may well be.
+    bool names_kind = false;
     // The normalised hyphen pieces of each head word of the meaning.
     std::vector<std::vector<std::string>> head_pieces;
     // With this output asked: the meaning's terms of every output of its symbol and the whole symbol;
@@ -71,6 +75,13 @@ struct CapabilityWords {
     // the input a value of that kind is when nothing but its unit names it.
     std::vector<bool> slot_plain;
     std::optional<UnitChoice> unit_choice;  // unit_choice_of
+    // Per input, in input order: the head words of its meaning, normalised ("kinetic", "energy"), and
+    // whether its head noun is a word of its kind's name ("driving time"; not "half-life").
+    std::vector<std::vector<std::string>> slot_heads;
+    std::vector<bool> slot_names_kind;
+    // The dimension of each input's and each output's kind, none for a plain number; filled from the
+    // package's kinds by place_dimensions.
+    std::vector<std::optional<Dimension>> input_dims, output_dims;
     SymbolTable symbols;               // procedure_symbol_table: its symbols as written
     // The notation its main result is written in, read from the record's text; none when it has none
     // or the text is no notation.
@@ -90,6 +101,9 @@ struct SearchIndex;
 // Fills the words' document and signature keys from an index that holds its documents and signature
 // groups.
 void place_in_index(CapabilityWords& words, const SearchIndex& index);
+
+// Fills the words' dimensions of inputs and outputs from the package's kinds.
+void place_dimensions(CapabilityWords& words, const ModelPackage& package);
 
 // Makes the words of every procedure of the package, with their documents and signature keys, once the
 // index holds its documents and signature groups; and the dimensions each symbol names across them.

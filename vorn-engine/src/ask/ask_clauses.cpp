@@ -18,11 +18,40 @@ bool is_question_verb(const QuestionToken& t) {
 
 }  // namespace
 
+namespace {
+
+bool is_mark(const QuestionToken& t, std::string_view marks) {
+    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && marks.find(t.raw[0]) != std::string_view::npos;
+}
+
+// Without a question verb, the sentence that ends in the last "?" asks ("..., m = 9.109e-31 kg.
+// Probability of reflection?", "... lit by 280 nm UV: stopping voltage?"): it starts after the mark that
+// ends what comes before it. 0 where no "?" is written.
+std::size_t asking_sentence_start(std::span<const QuestionToken> tokens) {
+    std::size_t question = tokens.size();
+    for (std::size_t p = tokens.size(); p-- > 0;)
+        if (is_mark(tokens[p], "?")) {
+            question = p;
+            break;
+        }
+    if (question == tokens.size()) return 0;
+    for (std::size_t p = question; p-- > 0;)
+        if (is_mark(tokens[p], ".?!;:")) return p + 1 < question ? p + 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
 std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const QuestionToken> tokens) {
     if (tokens.empty()) return {0, 0};
     std::size_t start = 0;
+    bool verb = false;
     for (std::size_t p = 0; p < tokens.size(); ++p)
-        if (is_question_verb(tokens[p])) start = p;
+        if (is_question_verb(tokens[p])) {
+            start = p;
+            verb = true;
+        }
+    if (!verb) start = asking_sentence_start(tokens);
     std::size_t end = start + 1;
     while (end < tokens.size() &&
            !(tokens[end].kind == TokenKind::Symbol && !tokens[end].raw.empty() &&
@@ -69,8 +98,8 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
 std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens) {
     const auto [start, end] = asked_quantity_clause(tokens);
     if (start < tokens.size() && is_question_verb(tokens[start])) return start + 1;
-    if (tokens.empty() || tokens.front().kind != TokenKind::Word) return std::nullopt;
-    if (in_word_table(statement_openers, tokens.front().text)) return std::nullopt;
+    if (start >= tokens.size() || tokens[start].kind != TokenKind::Word) return std::nullopt;
+    if (in_word_table(statement_openers, tokens[start].text)) return std::nullopt;
     // The values it opens with, each up to the "," or "and" after it.
     std::size_t p = start;
     while (p < end && value_written_with(tokens, p)) {

@@ -63,15 +63,16 @@ struct NounPhrase {
     std::size_t head_end = 0;
 };
 
-// (start, end): from the last question verb (or the first token) to the first ". ? ! ;" after it, or
-// to the end; start <= end <= tokens.size(), start < end for any non-empty list.
+// (start, end): from the last question verb (without one, from the start of the sentence that ends in
+// the last "?", after the ". ? ! ; :" before it, or from the first token) to the first ". ? ! ;" after
+// it, or to the end; start <= end <= tokens.size(), start < end for any non-empty list.
 std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const QuestionToken> tokens);
 
 // The noun phrase in tokens[from, to), the range cut at the end of the list.
 NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);
 
 // Where the noun phrase of what the question asks starts: after the asked clause's verb; without a
-// verb, where the question opens, past the symbols written with their values it may open with
+// verb, where the asked clause opens, past the symbols written with their values it may open with
 // ("Θ_E = 240 K, T = 300 K, Einstein heat capacity": at "Einstein"). None when it asks nothing: it
 // opens with a statement opener or no word, or states only values.
 std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens);

@@ -110,11 +110,12 @@ void remove_member(Json& object, std::string_view key) {
 
 // The procedures a question is read as, each with the score of its search hit: the best hits, and every
 // capability whose result the question writes in its notation, as likely as the best hit (the notation
-// names it as surely as its name would).
+// names it as surely as its name would), and every one whose levels it writes as a pair, above it.
 std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const ModelRegistry& registry,
                                                                       const SearchIndex& index,
                                                                       std::span<const ScoredDocument> hits,
-                                                                      std::span<const WrittenNotation> notations) {
+                                                                      const QuestionWords& words) {
+    const std::span<const WrittenNotation> notations = words.notations;
     std::vector<std::pair<const ProcedureSpec*, float>> read;
     const float best = hits.empty() ? 1.0f : hits.front().score;
     for (const ScoredDocument& hit : hits.first(std::min(hits.size(), kProcedureHitsRead))) {
@@ -122,15 +123,30 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
         const ProcedureSpec* procedure = find_record_by_key(registry.procedures, index.documents[hit.document].key);
         if (procedure != nullptr) read.emplace_back(procedure, hit.score);  // a formula is read before
     }
+    const auto read_as_likely_as_best = [&](const ProcedureSpec* named) {
+        const auto found = std::ranges::find(read, named, &std::pair<const ProcedureSpec*, float>::first);
+        if (found == read.end()) {
+            read.emplace_back(named, best);
+        } else {
+            found->second = std::max(found->second, best);
+        }
+    };
     for (const WrittenNotation& n : notations) {
         if (!n.whole) continue;
+        for (const CapabilityWords& named : index.reading_words)
+            if (named.notation && named.notation->kind == n.kind) read_as_likely_as_best(named.capability);
+    }
+    // A pair of levels names the transitions between levels more surely than any word: each is read above
+    // the best hit, by as much as its own words score.
+    if (writes_level_pair(words)) {
         for (const CapabilityWords& named : index.reading_words) {
-            if (!named.notation || named.notation->kind != n.kind) continue;
+            const auto pair = range_inputs(named);
+            if (!pair || named.capability->inputs[(*pair)[0]].type != "integer") continue;
             const auto found = std::ranges::find(read, named.capability, &std::pair<const ProcedureSpec*, float>::first);
             if (found == read.end()) {
                 read.emplace_back(named.capability, best);
             } else {
-                found->second = std::max(found->second, best);
+                found->second += best;
             }
         }
     }
@@ -193,7 +209,7 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
         notes = std::move(formulas.notes);
     }
     const QuestionWords words(tokens, *index);
-    for (const auto& [procedure, hit_score] : procedures_to_read(registry, *index, hits, words.notations)) {
+    for (const auto& [procedure, hit_score] : procedures_to_read(registry, *index, hits, words)) {
         AskCandidate c = read_procedure_candidate(*index, registry, *procedure, words);
         c.score = hit_score + c.reading_score;
         for (const std::string& note : notes)

@@ -33,10 +33,12 @@ void append_quoted_list(std::string& out, std::span<const std::string> texts) {
     out += ']';
 }
 
-// Whether `better` places every value `top` places, and all the values `top` leaves, needing no more.
+// Whether `better` places every value `top` places, and all the values `top` leaves, needing no more;
+// where `top` needs nothing, doubting no more as well (a mass and a speed on the de Broglie wavelength
+// do not read "what is its rest energy?" better than the mass alone on the rest energy).
 bool places_more(const AskCandidate& better, const AskCandidate& top) {
     if (top.unread == 0 || better.unread > 0 || top.inputs.empty() || better.inputs.size() <= top.inputs.size() ||
-        better.needs.size() > top.needs.size())
+        better.needs.size() > top.needs.size() || (top.needs.empty() && better.doubts.size() > top.doubts.size()))
         return false;
     return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
         return std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });

@@ -75,6 +75,20 @@ struct TermShape {
     std::uint64_t buckets = 0;
 };
 
+// A quantity a symbol names in some procedure: its dimension (none for a plain number), the head words
+// of its meaning, normalised, and the unit a plain number written with the symbol is in ("c" for β
+// written for a speed), empty for none.
+struct SymbolQuantity {
+    Dimension dim;
+    std::vector<std::string> head;
+    std::string unit;
+};
+
+// Whether two quantities, each by the head words of its meaning, are one: the same head noun, and the
+// words before it of one all among the other's ("energy" and "kinetic energy"; never "Einstein
+// temperature" and "Debye temperature", nor "mean life" and "half-life").
+bool same_quantity(std::span<const std::string> a, std::span<const std::string> b);
+
 struct SearchIndex {
     // Formula capabilities first, in the package's relation order, then the procedures in theirs.
     std::vector<SearchDocument> documents;
@@ -99,9 +113,13 @@ struct SearchIndex {
     std::vector<CapabilityWords> reading_words;
     TextMap<std::size_t> reading_words_by_key;
     // Every symbol a procedure writes for one of its inputs or outputs, by symbol_key_name of its folded
-    // key, with the dimension of each quantity it names there (a plain number's is none): a symbol one
-    // capability lacks may mean another's quantity ("τ" a mean life, never a half-life).
-    TextMap<std::vector<Dimension>> symbol_dimensions;
+    // key, with each quantity it names there: a symbol one capability lacks may mean another's quantity
+    // ("τ" a mean life, never a half-life), and a plain number written with it may be in a unit ("β" a
+    // speed in c).
+    TextMap<std::vector<SymbolQuantity>> symbol_quantities;
+    // The head nouns of the meanings of every input and output of a kind with a dimension, by that
+    // dimension ("radius" of a length): a value the question names by one of them is that quantity.
+    std::vector<std::pair<Dimension, WordSet>> quantity_nouns;
 };
 
 // Field weights. 0.7 is the single-precision number nearest to it.

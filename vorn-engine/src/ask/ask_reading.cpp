@@ -115,13 +115,16 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
         // The slash of a fraction ("j1 = 1/2") divides nothing the question asks about.
         const bool fraction_slash = t.raw == "/" && p > 0 && read_fraction(tokens, p - 1, atomic_states);
         const bool value_sign = !value_signs.empty() && value_signs[p];
-        if (is_operator_sign(t) && !fraction_slash && !value_sign) mentions.push_back({t.raw, true});
+        // The sign of an axis ("+x") names its side, no arithmetic.
+        const bool axis_sign = p + 1 < tokens.size() && !tokens[p + 1].after_space && (t.raw == "+" || t.raw == "-") &&
+                               (tokens[p + 1].text == "x" || tokens[p + 1].text == "y" || tokens[p + 1].text == "z");
+        if (is_operator_sign(t) && !fraction_slash && !value_sign && !axis_sign) mentions.push_back({t.raw, true});
         // "at minus 100 degrees": a sign, not arithmetic the question asks for.
         if (t.kind != TokenKind::Word || sign_word_at(tokens, p) != 0) continue;
         const bool capitalised = is_capitalised_token(t);
         for (std::string_view piece : hyphen_pieces(t.text)) {
             std::string w = normalize_word(without_apostrophes(piece));
-            if (is_stop_word(w) || utf8_length(w) < 2) continue;
+            if (is_stop_word(w) || utf8_length(w) < 2 || names_the_asking(w)) continue;
             const auto idf = index.idf.find(w);
             if (capitalised || in_word_table(operation_words, w) || (idf != index.idf.end() && idf->second >= threshold))
                 mentions.push_back({std::move(w), false});
@@ -131,6 +134,12 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
 }
 
 }  // namespace
+
+bool names_the_asking(std::string_view w) {
+    if (w.size() < 6 || !w.ends_with("ing")) return false;
+    const std::string_view stem = w.substr(0, w.size() - 3);
+    return in_word_table(question_verbs, stem) || in_word_table(question_verbs, std::string(stem) + "e");
+}
 
 bool is_difference(const ProcedureReading& reading, const Comparison& comparison) {
     if (comparison.level || comparison.number) return true;
@@ -209,6 +218,8 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     words_from = value_words_starts(tokens, written_values, asked_phrase);
     symbols = read_question_symbols(tokens, written_values, name_numbers);
     notations = read_notations(tokens, atomic_states);
+    ranges = read_ranges(*this);
+    orbitals = read_orbitals(tokens, name_numbers);
     const std::vector<bool> units = unit_tokens_of(tokens);
     clause_mentions = clause_mentions_of(tokens, units, value_sign_tokens(tokens.size(), written_values, notations),
                                          given_symbol_tokens(tokens, symbols), index,
@@ -216,7 +227,10 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     for (std::size_t p = 0; p < tokens.size(); ++p)
         if (units[p] && tokens[p].kind == TokenKind::Word) unit_words.insert(without_apostrophes(tokens[p].text));
     for (const std::string& w : words) set.insert(normalize_word(w));
-    for (const std::string& w : asked_phrase.head_words) add_content_word(asked_set, w);
+    for (const std::string& w : asked_phrase.head_words) {
+        add_content_word(asked_set, w);
+        asked_heads.push_back(normalize_word(w));
+    }
     for (const std::string& w : asked_phrase.complement_words) add_content_word(asked_set, w);
     for (const QuestionToken& t : tokens) {
         if (!is_capitalised_token(t)) continue;
@@ -273,6 +287,7 @@ void ProcedureReading::start() {
     if (indexed_words_ == nullptr) {
         made_words_ = capability_words(capability);
         place_in_index(*made_words_, index);
+        place_dimensions(*made_words_, package);
     }
     if (!words().unit_choice) return;
     for (const WrittenValue& w : question().written_values) {

@@ -51,6 +51,10 @@ bool is_dimensioned_kind(const ModelPackage& package, std::string_view kind);
 // An input of a kind reads a number with its unit, so a fraction goes to it as its decimal.
 bool reads_fraction_text(const ModelPackage& package, const InputSpec& input);
 
+// A form of a verb that asks, normalised ("finding" of "the probability of finding it", "calculating"):
+// it names nothing a capability computes.
+bool names_the_asking(std::string_view word);
+
 // A Word written in capitals and digits with at least one letter, two characters or more ("CHSH",
 // "K40"; not "42", not "Bose").
 bool is_capitalised_token(const QuestionToken& token);
@@ -60,6 +64,25 @@ bool is_capitalised_token(const QuestionToken& token);
 struct ClauseMention {
     std::string word;
     bool sign = false;
+};
+
+// Two values written as the ends of a range: "from A to B", "between A and B", "A → B" (or "->"), each
+// written with its symbol or not ("from n = 4 to n = 2", "n = 3 → 2", "between 400 nm and 700 nm"),
+// both plain or both with units of one dimension.
+struct WrittenRange {
+    std::size_t first = 0, last = 0;            // its tokens, "from" or "between" included
+    std::array<std::size_t, 2> numbers{};       // the Number token of each end, in the order written
+    std::array<std::size_t, 2> symbols{};       // the first token of each end's symbol, or npos
+    bool levels = false;                        // a pair of levels: an end is written with n
+};
+
+// A state of an atom written as its shell and subshell, "2p" (n 2, l 1), "3d", and where the question
+// speaks of atoms "1s": the number and the letter written against it, s, p, d, f, g, h for l 0 to 5,
+// l below n.
+struct WrittenOrbital {
+    std::size_t number = 0;  // the Number token; the letter is the next one
+    std::int64_t n = 0;
+    std::int64_t l = 0;
 };
 
 // What the steps read of a question whatever the capability, worked out once per question and index;
@@ -77,6 +100,7 @@ struct QuestionWords {
     // empty when the question asks for nothing; and its content words.
     NounPhrase asked_phrase;
     WordSet asked_set;
+    std::vector<std::string> asked_heads;  // the phrase's head words, normalised
     // The words that spell a unit, after a number or on their own ("kg", "kev"), as the phrase words
     // write them.
     WordSet unit_words;
@@ -101,6 +125,10 @@ struct QuestionWords {
     QuestionSymbols symbols;
     // The bracket notations of coupled angular momenta, whole or broken, in token order.
     std::vector<WrittenNotation> notations;
+    // The ranges it writes, in token order, none overlapping.
+    std::vector<WrittenRange> ranges;
+    // The states of an atom it names by shell and subshell, in token order.
+    std::vector<WrittenOrbital> orbitals;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;
@@ -134,7 +162,7 @@ struct ProcedureReading {
     // The words of units no reader reads that a doubt of the candidate already names.
     WordSet unread_units;
     // Values written with a symbol that names no one input for sure, taken from the question but left
-    // for read_unsure_symbol_values, once every other value is read.
+    // for read_companion_values, once every other value is read.
     std::vector<SymbolPair> unsure_symbols;
     // The choice of the capability's unit choice (CapabilityWords::unit_choice) that the values written
     // in one of its units are in ("M = 209.98 u": u), worked out when the reading starts; none where no
@@ -142,6 +170,16 @@ struct ProcedureReading {
     // `mixed_unit_choices` then says.
     std::optional<std::size_t> values_unit_choice;
     bool mixed_unit_choices = false;
+    // Values with a unit of a dimension that the number step left open, no words placing them, each with
+    // its words: they too wait for read_companion_values.
+    struct LeftValue {
+        const WrittenValue* written = nullptr;
+        std::vector<WeightedWord> context;
+    };
+    std::vector<LeftValue> left_values;
+    // The output the question asks for the other side of ("what fraction has decayed" of the fraction
+    // remaining), where it asks for no output but that: scored as the output asked.
+    std::optional<std::string> opposite_of_asked;
     // The question writes the notation this capability's result is written in (read_notation_values):
     // it names the result, and tells the capability from any other with the same inputs.
     bool named_by_notation = false;
@@ -254,6 +292,33 @@ InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& v
 // a doubt for one written in another notation.
 void read_notation_values(ProcedureReading& reading);
 
+// The ranges a question writes (WrittenRange), read from its values and symbols.
+std::vector<WrittenRange> read_ranges(const QuestionWords& question);
+
+// The capability's two inputs of one kind that are the low and the high end of one thing, by the words
+// before the one head noun of their meanings (the lower and the upper level; the shorter and the longer
+// wavelength; the left and the right end of an interval), low first; none where it has no such pair or
+// more than one.
+std::optional<std::array<std::size_t, 2>> range_inputs(const CapabilityWords& words);
+
+// A range written for the capability's low and high ends goes to them, the smaller value to the low end
+// whichever is written first ("from n = 4 to n = 2": the upper level 4), whatever the symbols of its
+// ends say ("between a = 0.2 nm and b = 0.4 nm" are an interval's ends, even where a is the box's width
+// too); not where the ends are written with the symbols of two other inputs.
+void read_range_values(ProcedureReading& reading);
+
+// The states of an atom the tokens name ("For the 2p state of hydrogen", "the 1s electron of hydrogen"),
+// each written as the digits of a name (`name_numbers`, is_name_number of every token).
+std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens, const std::vector<bool>& name_numbers);
+
+// A state named by shell and subshell gives a capability that takes both a principal and an orbital
+// quantum number both ("2p": n = 2, l = 1); several different states written give none.
+void read_orbital_values(ProcedureReading& reading);
+
+// Whether the question writes a pair of levels ("from n = 4 to n = 2"): it names a transition between
+// them.
+bool writes_level_pair(const QuestionWords& question);
+
 // Inputs written out with their symbols as physicists write them ("E = 2 eV", "n: 3", "θ_D is 428 K",
 // "motion: receding", a list "E 5 eV V0 3 eV", "β = 0.6" a speed in c): the value after the symbol
 // when it suits the input, or a doubt saying why not. A value written with a symbol that names no input
@@ -261,17 +326,37 @@ void read_notation_values(ProcedureReading& reading);
 // quantity of the value's kind, one of a letter the capability writes for its own quantities, or one
 // found by its letter alone with a value of another kind) is placed nowhere, with a doubt that names the
 // symbol; one written with any other symbol the capability lacks, with a unit, or with one that may
-// stand for several inputs waits for read_unsure_symbol_values. A number or list for another
+// stand for several inputs waits for read_companion_values. A number or list for another
 // capability's input counts as unread.
 void read_written_assignments(ProcedureReading& reading);
 
-// The values read_written_assignments left waiting, each written with a symbol that names no one input
-// for sure: one the capability lacks goes to the one input of its kind the question leaves open, with a
-// doubt that names the symbol ("ψ_W = 4.3 eV" where only the work function is open); one the formula
-// writes for several inputs goes to the one of them left open ("λ = 400 nm, lam2 = 700 nm"). Where
-// two or more such inputs are open, or two values wait for the same one, none is placed, and the
-// doubt says why.
-void read_unsure_symbol_values(ProcedureReading& reading);
+// The values left waiting once every named symbol is placed and the words have placed what they name:
+// each written with a symbol that names no one input for sure, or with a unit and no symbol, goes to
+// the one input of its kind the question leaves open. A symbol the capability lacks goes where its
+// letter is the capability's (m_p, m_x to the mass m), else to any input of its kind unless some
+// capability writes it for another quantity ("τ" a mean life, never a half-life; "K" the kinetic
+// energy is the E of a step), and never where the capability writes its letter for a result of its
+// kind; one the formula writes for several inputs goes to the one of them left open ("λ = 400 nm, lam2
+// = 700 nm"). A value without a symbol goes there unless its words name it as another quantity ("radius
+// 7e8 m" is no wavelength) or a result, or a result of its kind is its kind's plain quantity where the
+// input is a particular one (a time in a dating question is the age, not the half-life). Where two or
+// more such inputs are open, the words beside the value, or for a value without a symbol the one input
+// that is no more than its kind, choose; else it is left open with a doubt naming them. Two values
+// for one input are both left open. What is placed frees no input, and what is left open is counted.
+void read_companion_values(ProcedureReading& reading);
+
+// The value as the question writes it, its number to its unit or per cent sign ("75%", "3 eV").
+std::string written_value_text(std::span<const QuestionToken> tokens, const WrittenValue& value);
+// Why a value written with a symbol that names no one input of the capability is placed nowhere
+// ("ψ_W is not a symbol of this capability", "λ may stand for lam1 or lam2").
+std::string unplaced_symbol_doubt(const ProcedureReading& reading, const SymbolPair& pair);
+// Adds the doubt unless the candidate holds it already.
+void add_doubt_once(ProcedureReading& reading, std::string doubt);
+// Whether the question writes, with another symbol, the letter as the capability writes it for one of
+// these inputs: then a symbol of that letter in the other case is another quantity ("M" beside "m₁" is
+// no mass m).
+bool tells_letter_case_apart(const ProcedureReading& reading, const WrittenSymbol& symbol,
+                             std::span<const std::size_t> inputs);
 
 // Lists written as bracket or tuple groups or as runs of numbers ("1, 2 and 3"), placed on the list
 // inputs by the words before them, or in order when the words do not settle it.

@@ -75,9 +75,13 @@ void read_asked_target(ProcedureReading& reading) {
         return;
     }
     if (auto doubt = opposite_doubt(reading.words(), asked, c.target)) {
-        // An output taken only because the one pointed to was left out is not what is asked either.
+        // An output taken only because the one pointed to was left out is not what is asked either. The
+        // question asks for the other side of the one pointed to, which the reading scores as asked: this
+        // capability gives that quantity, as the doubt says.
         c.target.reset();
         c.doubts.push_back(std::move(*doubt));
+        if (const OutputWords* pointed = output_asked_regardless_of_sides(reading.words(), asked))
+            reading.opposite_of_asked = pointed->symbol;
         return;
     }
     if (!c.target) {
@@ -86,6 +90,11 @@ void read_asked_target(ProcedureReading& reading) {
     }
     const OutputWords* out = output_words_of(reading.words(), *c.target);
     if (out == nullptr) return;
+    // An output asked by its side alone is asked whole: its side's word names it ("fraction of the beam
+    // is transmitted" asks for the transmission probability, no particular one).
+    if (asked.sides != 0 && !out->words.contains(asked.key.value_or(std::string())) &&
+        output_of_asked_side(reading.words(), asked) == c.target)
+        return;
     // A word that makes the output a particular kind of its quantity ("kinetic" energy) and that the
     // question does not say.
     // A word of the side the question names in other words says it ("reflected" of "reflection").
@@ -107,8 +116,9 @@ void read_asked_words(ProcedureReading& reading) {
         c.doubts.emplace_back("the question does not say which quantity it asks for");
 
     // A target is one of the outputs whenever the asked-output step set it; a symbol of no output
-    // brings only its own words.
-    const OutputWords* target = c.target ? output_words_of(words, *c.target) : nullptr;
+    // brings only its own words. The other side of the asked output scores as it would.
+    const std::optional<std::string>& scored = c.target ? c.target : reading.opposite_of_asked;
+    const OutputWords* target = scored ? output_words_of(words, *scored) : nullptr;
     OutputWords symbol_only;
     if (c.target && target == nullptr) {
         symbol_only.target_words.insert(normalize_word(text_lower(*c.target)));
@@ -118,7 +128,7 @@ void read_asked_words(ProcedureReading& reading) {
     }
     if (target != nullptr) {
         const std::size_t shared = common_word_count(target->target_words, asked);
-        c.reading_score = static_cast<float>(shared) + (*c.target == reading.capability.primary ? 1.5f : 0.0f);
+        c.reading_score = static_cast<float>(shared) + (*scored == reading.capability.primary ? 1.5f : 0.0f);
         for (std::size_t k = 0; k < words.slot_words.size(); ++k) {
             if (common_word_count(words.slot_words[k], asked) > shared) {
                 c.doubts.push_back("the asked quantity is the input " + reading.capability.inputs[k].symbol);
@@ -134,7 +144,7 @@ void read_asked_words(ProcedureReading& reading) {
     for (const std::string& w : phrase.complement_words) {
         if (reading.question().unit_words.contains(w)) continue;  // "the energy in keV" asks about no keV
         for (const std::string& piece : normalized_hyphen_pieces(w)) {
-            if (!is_specific_word(piece) || words.result_words.contains(piece)) continue;
+            if (!is_specific_word(piece) || words.result_words.contains(piece) || names_the_asking(piece)) continue;
             c.doubts.push_back("the question asks about a result of '" + piece + "', which this capability does not name");
             return;
         }

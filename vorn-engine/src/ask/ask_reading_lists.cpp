@@ -164,19 +164,20 @@ bool words_point_to_output(const ProcedureReading& r, const StatedNumber& n, con
     return false;
 }
 
-// Whether a number with a unit, left without words, can only be the input its unit fits: that input is
-// the capability's only number input, or no output has the unit's dimension (in a dating question a
-// time left over may be the age it asks for, not the half-life); and its words point to no output of
-// that dimension.
-bool unit_tells_input(const ProcedureReading& r, const StatedNumber& n) {
-    const Dimension& dim = n.value().unit->unit.dim;
-    const auto number_inputs = std::ranges::count_if(r.capability.inputs, [](const InputSpec& in) {
-        return is_number_input_type(in.type);
-    });
-    bool output_of_dimension = false;
-    for (std::size_t k = 0; k < r.capability.outputs.size(); ++k)
-        output_of_dimension = output_of_dimension || output_has_dimension(r, k, dim);
-    return (number_inputs == 1 || !output_of_dimension) && !words_point_to_output(r, n, &dim);
+// Whether the number is what a value before it is compared with ("2 eV above 1 eV", "3 eV less than
+// 4 eV"): the reference of a difference, not a value of its own. A comparison before a number and no
+// value states the number itself ("more than 100 V").
+bool is_compared_reference(const ProcedureReading& r, std::size_t number) {
+    // Only the value right before it may be compared with it: nothing but the comparison's words between.
+    const std::vector<WrittenValue>& values = r.question().written_values;
+    const auto at = std::ranges::lower_bound(values, number, {}, &WrittenValue::number);
+    if (at == values.begin()) return false;
+    const WrittenValue& w = *std::prev(at);
+    const Comparison* c = r.question().comparison_at(w.after);
+    if (c == nullptr || !c->number || w.after >= number) return false;
+    for (std::size_t k = w.after; k < number; ++k)
+        if (r.tokens[k].kind != TokenKind::Word) return false;
+    return true;
 }
 
 // ---- The steps of read_stated_numbers, each deciding one thing ---------------------------------
@@ -290,43 +291,22 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
 }
 
 // The input a number left without words goes to, if any: the one required input left when it asks for
-// a plain number of no particular meaning, or the input its unit alone says it is ("moves at 0.85c"
-// with a speed the only input, "at 77 K" with one temperature among the inputs, or with the one whose
-// meaning is no more than a temperature beside the Debye temperature).
+// a plain number of no particular meaning. A number with a unit waits for read_companion_values.
 std::optional<std::size_t> input_without_words(const ProcedureReading& r, const StatedNumber& n,
                                                std::span<const InputSpec* const> inputs,
                                                std::span<const std::size_t> open_slots) {
-    std::size_t required = 0, required_slot = 0, fitting = 0, fitting_slot = 0, plain = 0, plain_slot = 0;
+    std::size_t required = 0, required_slot = 0;
     for (std::size_t s : open_slots) {
         if (inputs[s]->required) {
             ++required;
             required_slot = s;
         }
-        if (number_fits(r, n, *inputs[s])) {
-            ++fitting;
-            fitting_slot = s;
-            if (r.words().slot_plain[input_position(r.capability, *inputs[s])]) {
-                ++plain;
-                plain_slot = s;
-            }
-        }
     }
-    if (fitting > 1 && plain == 1) {
-        fitting = 1;
-        fitting_slot = plain_slot;
-    }
-    if (required == 1) {
-        const InputSpec& input = *inputs[required_slot];
-        if (!is_dimensioned_kind(r.package, input.kind) && number_fits(r, n, input) &&
-            says_nothing_specific(input.meaning) && !words_point_to_output(r, n, nullptr))
-            return required_slot;
-    }
-    if (fitting == 1) {
-        const InputSpec& input = *inputs[fitting_slot];
-        // A zero without a unit has no unit to tell its input by.
-        if (input.required && is_dimensioned_kind(r.package, input.kind) && n.value().unit && unit_tells_input(r, n))
-            return fitting_slot;
-    }
+    if (required != 1) return std::nullopt;
+    const InputSpec& input = *inputs[required_slot];
+    if (!is_dimensioned_kind(r.package, input.kind) && number_fits(r, n, input) && says_nothing_specific(input.meaning) &&
+        !words_point_to_output(r, n, nullptr))
+        return required_slot;
     return std::nullopt;
 }
 
@@ -437,7 +417,7 @@ void read_list_values(ProcedureReading& r) {
 }
 
 void read_stated_numbers(ProcedureReading& r) {
-    const std::vector<StatedNumber> numbers = stated_numbers_left(r);
+    std::vector<StatedNumber> numbers = stated_numbers_left(r);
     const std::vector<const InputSpec*> inputs = free_inputs(untaken_number_inputs(r.capability.inputs, r.inputs_read));
     const NumberFits fits = fit_numbers(r, numbers, inputs);
     SlotAssignment placed = assign_values_to_slots(fits.scores, kNumberMargin);
@@ -445,7 +425,18 @@ void read_stated_numbers(ProcedureReading& r) {
     doubt_result_words(r, numbers, inputs, placed);
     place_numbers(r, numbers, inputs, placed);
     doubt_misfits(r, numbers, inputs, fits.misfits, placed);
-    r.candidate.unread += placed.open_values.size();
+    // A value with a unit that no words place waits for the one input of its kind left open; any other
+    // value left open is counted here.
+    for (std::size_t v : placed.open_values) {
+        StatedNumber& n = numbers[v];
+        const WrittenValue& w = n.value();
+        if (w.expression || n.difference || !w.unread_unit.empty() || w.percent > 0 || w.plain() || multiplies_symbol(r, w) ||
+            is_compared_reference(r, w.number)) {
+            ++r.candidate.unread;
+            continue;
+        }
+        r.left_values.push_back({&w, std::move(n.context)});
+    }
 }
 
 }  // namespace vorn

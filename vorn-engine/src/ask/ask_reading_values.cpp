@@ -236,33 +236,21 @@ void add_symbol_doubt(ProcedureReading& r, std::string doubt) {
     if (std::ranges::find(r.candidate.doubts, doubt) == r.candidate.doubts.end()) r.candidate.doubts.push_back(std::move(doubt));
 }
 
-// Whether some capability writes the symbol for a quantity of this dimension: then it means that
-// quantity, not whatever input of this one is left open ("τ = 2 s" is a mean life, never a half-life).
-bool names_other_quantity(const ProcedureReading& r, const WrittenSymbol& symbol, const Dimension& dim) {
-    const auto named = r.index.symbol_dimensions.find(symbol_key_name(symbol.folded));
-    return named != r.index.symbol_dimensions.end() && std::ranges::find(named->second, dim) != named->second.end();
+// A letter with letters run on after it, no subscript marked ("λλλ", "φφφ"), a subscript with a
+// subscript of its own or a mark and nothing after it ("θ_θ_θ", "m__p", "m_"), or one character typed
+// over and over ("V₀₀₀"): a slip, not a symbol.
+bool is_slip(const WrittenSymbol& symbol) {
+    const std::string& sub = symbol.key.subscript;
+    if (sub.find('_') != std::string::npos) return true;
+    if (sub.size() >= 2 && std::ranges::all_of(sub, [&](char c) { return c == sub.front(); })) return true;
+    return !symbol.subscripted && !sub.empty() && !std::ranges::all_of(sub, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Whether the capability writes an input or an output with the symbol's letter: a symbol of that letter
-// it lacks ("V₀₀₀", "λλλ", "B_1" beside B) is no unknown symbol but a variant of its own that says
-// nothing for sure.
-bool writes_its_letter(const ProcedureReading& r, const WrittenSymbol& symbol) {
-    return std::ranges::any_of(r.words().symbols.entries, [&](const SymbolEntry& e) {
-        return (e.stands == SymbolStands::input || e.stands == SymbolStands::output) && e.folded.base == symbol.folded.base;
-    });
-}
-
-// A letter with letters run on after it, no subscript marked ("λλλ", "φφφ"): a slip, not a symbol.
-bool runs_on(const WrittenSymbol& symbol) {
-    return !symbol.subscripted && !symbol.key.subscript.empty() &&
-           !std::ranges::all_of(symbol.key.subscript, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A number written with a symbol that names no one input for sure waits for read_unsure_symbol_values:
-// one written with a symbol the capability lacks, of a letter it writes for none of its quantities and
-// with no letters run on, where its unit gives its kind and no capability writes that symbol for a
-// quantity of that kind; and one written with a symbol that may stand for several inputs. Its tokens
-// are taken, so that no step places it by its words meanwhile.
+// A number written with a symbol that names no one input for sure waits for read_companion_values:
+// one written with a unit of a dimension and a symbol the capability lacks, shaped as a symbol or
+// written by some capability for one of its inputs ("ψ_W", "m_p", "K"), and one written with a symbol
+// that may stand for several inputs. Its tokens are taken, so that no step places it by its words
+// meanwhile.
 bool waits_for_its_input(ProcedureReading& r, const SymbolPair& pair) {
     const WrittenValue& w = r.question().written_value(pair.value);
     if (w.expression || !w.unread_unit.empty()) return false;
@@ -270,11 +258,13 @@ bool waits_for_its_input(ProcedureReading& r, const SymbolPair& pair) {
     case SymbolMatch::Kind::ambiguous:
         if (pair.match.inputs.size() < 2) return false;
         break;
-    case SymbolMatch::Kind::none:
-        if (!pair.symbol->shaped || runs_on(*pair.symbol) || w.plain() || writes_its_letter(r, *pair.symbol) ||
-            names_other_quantity(r, *pair.symbol, w.unit->unit.dim))
-            return false;
+    case SymbolMatch::Kind::none: {
+        const WrittenSymbol& s = *pair.symbol;
+        const bool a_symbol = s.shaped || (pair.link == SymbolLink::equals && s.end == s.first + 1 &&
+                                           r.index.input_symbols.contains(r.tokens[s.first].text));
+        if (!a_symbol || s.mark != SymbolMark::plain || is_slip(s) || w.plain()) return false;
         break;
+    }
     case SymbolMatch::Kind::input:
     case SymbolMatch::Kind::output:
     case SymbolMatch::Kind::defined:
@@ -294,6 +284,9 @@ void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair, bool ma
     const TokenKind kind = r.tokens[value].kind;
     if (kind != TokenKind::Number && kind != TokenKind::Group) return;
     const WrittenSymbol& symbol = *pair.symbol;
+    // The value of a constant of nature is the constant's, which the number step reads as such.
+    if (kind == TokenKind::Number && !r.question().written_value(value).constant.empty()) return;
+    if (kind == TokenKind::Number && may_wait && waits_for_its_input(r, pair)) return;
     if (pair.match.kind == SymbolMatch::Kind::none && !symbol.shaped) {
         // A value for another capability's input is stated, but not for this one.
         if (pair.link == SymbolLink::equals && symbol.end == symbol.first + 1 &&
@@ -301,9 +294,6 @@ void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair, bool ma
             leave_unplaced(r, value, written_value_end(r, value));
         return;
     }
-    // The value of a constant of nature is the constant's, which the number step reads as such.
-    if (kind == TokenKind::Number && !r.question().written_value(value).constant.empty()) return;
-    if (kind == TokenKind::Number && may_wait && waits_for_its_input(r, pair)) return;
     add_symbol_doubt(r, no_input_doubt(r, pair));
     take_pair(r, pair);
     leave_unplaced(r, value, written_value_end(r, value));
@@ -326,6 +316,40 @@ std::optional<InputValue> number_in_symbol_unit(ProcedureReading& r, const Symbo
     return InputValue::text(number + " " + *pair.match.unit);
 }
 
+// A plain number written with "=" and a symbol that names no input of this capability but that some
+// capability writes for an input whose plain numbers are in a unit ("β = 0.92": a speed in c, though β
+// names a result here): a given, that quantity in that unit, for the one open input of this capability
+// that is the same quantity. None for any other value.
+std::optional<std::pair<const InputSpec*, InputValue>> given_in_symbol_unit(ProcedureReading& r, const SymbolPair& pair) {
+    if (pair.link != SymbolLink::equals || r.tokens[pair.value].kind != TokenKind::Number) return std::nullopt;
+    const WrittenValue& w = r.question().written_value(pair.value);
+    if (w.unit || w.percent > 0 || w.expression || !w.unread_unit.empty() || !w.constant.empty() || multiplies_symbol(r, w))
+        return std::nullopt;
+    const auto quantities = r.index.symbol_quantities.find(symbol_key_name(pair.symbol->folded));
+    if (quantities == r.index.symbol_quantities.end()) return std::nullopt;
+    const InputSpec* found = nullptr;
+    const std::string* unit = nullptr;
+    for (const SymbolQuantity& q : quantities->second) {
+        if (q.unit.empty()) continue;
+        const auto parsed = parse_unit(q.unit);
+        if (!parsed || parsed->dim.is_dimensionless()) continue;
+        for (std::size_t i = 0; i < r.capability.inputs.size(); ++i) {
+            const InputSpec& in = r.capability.inputs[i];
+            const KindSpec* kind = r.package.find_kind(in.kind);
+            if (kind == nullptr || kind->dim != parsed->dim || r.inputs_read.contains(in.symbol) ||
+                !same_quantity(q.head, r.words().slot_heads[i]))
+                continue;
+            if (found != nullptr && found != &in) return std::nullopt;
+            found = &in;
+            unit = &q.unit;
+        }
+    }
+    if (found == nullptr) return std::nullopt;
+    // As a quantity's number is placed: a fraction as its decimal.
+    const std::string number = w.fraction ? float_repr(w.number_value(r.tokens)) : w.number_text(r.tokens);
+    return std::pair{found, InputValue::text(number + " " + *unit)};
+}
+
 // The value written with a symbol: its input's value, a doubt, or nothing.
 void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     const std::size_t value = pair.value;
@@ -341,8 +365,26 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
         return;
     }
     if (input == nullptr) {
+        if (auto given = given_in_symbol_unit(r, pair)) {
+            const WrittenValue& w = r.question().written_value(value);
+            for (std::size_t k = value; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+            r.inputs_read.insert_or_assign(given->first->symbol, std::move(given->second));
+            take_pair(r, pair);
+            return;
+        }
         read_value_of_no_input(r, pair);
         return;
+    }
+    // A letter found only with its case set aside is another quantity where the question writes the
+    // letter in the capability's own case too ("M" beside "m₁" and "m₂" is no mass m).
+    if (pair.match.folded && kind == TokenKind::Number) {
+        const std::size_t index = pair.match.index;
+        if (tells_letter_case_apart(r, *pair.symbol, std::span<const std::size_t>(&index, 1))) {
+            SymbolPair unmatched = pair;
+            unmatched.match = {};
+            read_value_of_no_input(r, unmatched);
+            return;
+        }
     }
     // Without a sign, a stop word is the symbol only of a value that fits it: "A 56" is the mass number,
     // "a 5 eV electron" no width.
@@ -373,6 +415,12 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
 }
 
 }  // namespace
+
+std::string written_value_text(std::span<const QuestionToken> tokens, const WrittenValue& w) { return written_text(tokens, w); }
+
+std::string unplaced_symbol_doubt(const ProcedureReading& r, const SymbolPair& pair) { return no_input_doubt(r, pair); }
+
+void add_doubt_once(ProcedureReading& r, std::string doubt) { add_symbol_doubt(r, std::move(doubt)); }
 
 bool multiplies_symbol(const ProcedureReading& r, const WrittenValue& w) {
     const std::size_t next = w.last + 1;
@@ -626,50 +674,6 @@ void read_written_assignments(ProcedureReading& r) {
     r.candidate.doubts.push_back("which value belongs to " + joined_names(names, "and which to") + " is not clear");
 }
 
-void read_unsure_symbol_values(ProcedureReading& r) {
-    const std::vector<SymbolPair>& waiting = r.unsure_symbols;
-    if (waiting.empty()) return;
-    // The one input still open that each value fits, among those its symbol may stand for.
-    std::vector<std::optional<std::size_t>> target(waiting.size());
-    for (std::size_t k = 0; k < waiting.size(); ++k) {
-        const WrittenValue& w = r.question().written_value(waiting[k].value);
-        std::size_t fitting = 0;
-        const auto consider = [&](std::size_t i) {
-            const InputSpec& input = r.capability.inputs[i];
-            if (!is_number_input_type(input.type) || r.inputs_read.contains(input.symbol) ||
-                value_misfit(r, w, input) != ValueMisfit::none)
-                return;
-            ++fitting;
-            target[k] = i;
-        };
-        if (waiting[k].match.kind == SymbolMatch::Kind::ambiguous) {
-            for (std::size_t i : waiting[k].match.inputs) consider(i);
-        } else {
-            for (std::size_t i = 0; i < r.capability.inputs.size(); ++i) consider(i);
-        }
-        if (fitting != 1) target[k].reset();
-    }
-    // Two values for one input: which is whose is not written.
-    std::vector<std::size_t> claims(r.capability.inputs.size(), 0);
-    for (const auto& t : target)
-        if (t) ++claims[*t];
-    for (std::size_t k = 0; k < waiting.size(); ++k) {
-        const SymbolPair& pair = waiting[k];
-        if (!target[k] || claims[*target[k]] > 1) {
-            add_symbol_doubt(r, no_input_doubt(r, pair));
-            ++r.candidate.unread;
-            continue;
-        }
-        const InputSpec& input = r.capability.inputs[*target[k]];
-        r.inputs_read.insert_or_assign(input.symbol,
-                                       input_value_of(r, r.question().written_value(pair.value), input, Placement::written_out));
-        // A symbol the formula writes for this input among others names it; one the capability lacks is
-        // named in a doubt.
-        if (pair.match.kind == SymbolMatch::Kind::none)
-            add_symbol_doubt(r, pair.symbol->text + " is not a symbol of this capability; its value is taken for " + input.symbol);
-    }
-}
-
 void read_choice_inputs(ProcedureReading& r) {
     // The unit choice takes the unit its numbers are written in; one written otherwise is in doubt.
     if (const auto& unit_choice = r.words().unit_choice; unit_choice && r.values_unit_choice) {
@@ -726,11 +730,13 @@ namespace {
 
 AskCandidate read_candidate(ProcedureReading& r) {
     read_notation_values(r);
+    read_range_values(r);
+    read_orbital_values(r);
     read_written_assignments(r);
     read_list_values(r);
     read_stated_numbers(r);
     read_choice_inputs(r);
-    read_unsure_symbol_values(r);
+    read_companion_values(r);
     assemble_inputs(r);
     read_asked_target(r);
     check_foreign_wording(r);

@@ -522,6 +522,7 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
         } else {
             match.kind = match_kind_of(e->stands);
             match.index = e->index;
+            match.folded = level % 2 == 1;
             if (!e->unit.empty()) match.unit = &e->unit;
         }
         return match;

@@ -117,6 +117,8 @@ struct SymbolMatch {
     // A marked symbol ("|α|²") whose letter names the input `index`: it names nothing the capability
     // takes (kind none), and its value is of another quantity than the input.
     bool marked_input = false;
+    // Found only with its letter case set aside ("M" for m).
+    bool folded = false;
 };
 SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol);
 

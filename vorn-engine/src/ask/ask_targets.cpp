@@ -109,7 +109,20 @@ std::optional<std::string> read_procedure_targets(const ProcedureSpec& capabilit
 }
 
 std::optional<std::string> read_procedure_targets(const CapabilityWords& words, const AskedTerms& asked) {
-    return asked.sides != 0 ? asked_output<true>(words, asked, asked.sides) : asked_output<false>(words, asked, 0);
+    if (asked.sides == 0) return asked_output<false>(words, asked, 0);
+    if (auto target = asked_output<true>(words, asked, asked.sides)) return target;
+    return output_of_asked_side(words, asked);
+}
+
+std::optional<std::string> output_of_asked_side(const CapabilityWords& words, const AskedTerms& asked) {
+    // The one output of the side the question names and not of its opposite.
+    const OutputWords* sided = nullptr;
+    for (const OutputWords& out : words.outputs) {
+        if ((out.sides & asked.sides) == 0 || (out.sides & opposite_of(asked.sides)) != 0) continue;
+        if (sided != nullptr) return std::nullopt;
+        sided = &out;
+    }
+    return sided != nullptr ? std::optional<std::string>(sided->symbol) : std::nullopt;
 }
 
 const OutputWords* output_asked_regardless_of_sides(const CapabilityWords& words, const AskedTerms& asked) {

@@ -34,8 +34,12 @@ struct AskedTerms {
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens);
 
 // The same reading with the question's asked terms and the capability's words at hand, for a question
-// read against many capabilities.
+// read against many capabilities. Where the asked words single out no output but name a side, the one
+// output of that side is asked ("What fraction of the beam is transmitted?": the transmission).
 std::optional<std::string> read_procedure_targets(const CapabilityWords& words, const AskedTerms& asked);
+
+// The one output of the side the question names and of no opposite side; none for several or none.
+std::optional<std::string> output_of_asked_side(const CapabilityWords& words, const AskedTerms& asked);
 
 // The output that the asked terms would single out, were the opposite sides the question names not
 // read: the asked output, or the main one when no output is singled out; nullptr when the capability

@@ -147,6 +147,15 @@ std::vector<std::string> phrase_words(std::string_view text) {
     return question_words(normalize_and_tokenize(lowered));
 }
 
+namespace {
+
+bool opens_clause(const QuestionToken& t) {
+    static constexpr std::string_view kOpeners[] = {"if", "when", "whereas", "while", "unless", "because", "since"};
+    return t.kind == TokenKind::Word && std::ranges::find(kOpeners, t.text) != std::end(kOpeners);
+}
+
+}  // namespace
+
 std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
                                               std::size_t unit_count, std::optional<bool> atomic_states,
                                               std::size_t first) {
@@ -163,6 +172,9 @@ std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tok
         if (tokens[p].kind == TokenKind::Word && p + 1 < tokens.size() &&
             (tokens[p + 1].kind == TokenKind::Symbol || tokens[p + 1].text == "is") && value_written_with(tokens, p))
             break;
+        // A colon or a word that opens a clause of its own ends the statement the value is in ("radius 7e8 m:
+        // find the wavelength", "a level at 4.9 eV if the Fermi energy is 5 eV").
+        if ((tokens[p].kind == TokenKind::Symbol && tokens[p].raw == ":") || opens_clause(tokens[p])) break;
         if (!take_context_token(tokens, p, count, forward_weight, atomic_states, words)) break;
     }
     return words;
@@ -297,8 +309,8 @@ namespace {
 // The sides, in pairs: a side's opposite is the other bit of its pair.
 constexpr std::string_view kSideNames[] = {"remaining", "decayed", "up",      "down",     "plus",    "minus",
                                            "transmitted", "reflected", "emitted", "absorbed", "maximum", "minimum",
-                                           "occupied",  "empty",   "excited", "ground"};
-static_assert(std::size(kSideNames) == 8 * sizeof(OppositeSides));
+                                           "occupied",  "empty",   "excited", "ground",  "inside",  "outside"};
+static_assert(std::size(kSideNames) % 2 == 0 && std::size(kSideNames) <= 8 * sizeof(OppositeSides));
 
 struct SideWord {
     std::string_view word;  // normalised
@@ -309,30 +321,26 @@ struct SideWord {
 // constant", "after 10 h of decay") as the verb of what has gone.
 constexpr SideWord kSideWords[] = {
     {"absorb", 9},        {"absorbance", 9},   {"absorbed", 9},     {"absorbing", 9},    {"absorption", 9},
-    {"decayed", 1},       {"disintegrated", 1}, {"down", 3},        {"emission", 8},     {"emit", 8},
-    {"emitted", 8},       {"emitting", 8},     {"empty", 13},       {"excitation", 14},  {"excited", 14},
-    {"filled", 12},       {"greatest", 10},    {"ground", 15},      {"highest", 10},     {"intact", 0},
-    {"largest", 10},      {"left", 0},         {"lowest", 11},      {"max", 10},         {"maximal", 10},
-    {"maximum", 10},      {"min", 11},         {"minimal", 11},     {"minimum", 11},     {"minus", 5},
-    {"occupancy", 12},    {"occupation", 12},  {"occupied", 12},    {"occupy", 12},      {"plus", 4},
-    {"reflect", 7},       {"reflectance", 7},  {"reflected", 7},    {"reflecting", 7},   {"reflection", 7},
-    {"reflectivity", 7},  {"remain", 0},       {"remained", 0},     {"remaining", 0},    {"smallest", 11},
-    {"survive", 0},       {"survived", 0},     {"surviving", 0},    {"survivor", 0},     {"transmission", 6},
-    {"transmit", 6},      {"transmittance", 6}, {"transmitted", 6}, {"transmitting", 6}, {"transmuted", 1},
-    {"tunnel", 6},        {"tunneled", 6},     {"tunneling", 6},    {"tunnelled", 6},    {"tunnelling", 6},
-    {"undecayed", 0},     {"unfilled", 13},    {"unoccupied", 13},  {"up", 2},           {"vacancy", 13},
-    {"vacant", 13}};
+    {"between", 16},      {"beyond", 17},      {"decayed", 1},      {"disintegrated", 1}, {"down", 3},
+    {"emission", 8},      {"emit", 8},         {"emitted", 8},      {"emitting", 8},     {"empty", 13},
+    {"excitation", 14},   {"excited", 14},     {"filled", 12},      {"greatest", 10},    {"ground", 15},
+    {"highest", 10},      {"inside", 16},      {"intact", 0},       {"largest", 10},     {"left", 0},
+    {"lowest", 11},       {"max", 10},         {"maximal", 10},     {"maximum", 10},     {"min", 11},
+    {"minimal", 11},      {"minimum", 11},     {"minus", 5},        {"occupancy", 12},   {"occupation", 12},
+    {"occupied", 12},     {"occupy", 12},      {"outside", 17},     {"plus", 4},         {"reflect", 7},
+    {"reflectance", 7},   {"reflected", 7},    {"reflecting", 7},   {"reflection", 7},   {"reflectivity", 7},
+    {"remain", 0},        {"remained", 0},     {"remaining", 0},    {"smallest", 11},    {"survive", 0},
+    {"survived", 0},      {"surviving", 0},    {"survivor", 0},     {"transmission", 6}, {"transmit", 6},
+    {"transmittance", 6}, {"transmitted", 6},  {"transmitting", 6}, {"transmuted", 1},   {"tunnel", 6},
+    {"tunneled", 6},      {"tunneling", 6},    {"tunnelled", 6},    {"tunnelling", 6},   {"undecayed", 0},
+    {"unfilled", 13},     {"unoccupied", 13},  {"up", 2},           {"vacancy", 13},     {"vacant", 13},
+    {"within", 16}};
 static_assert(std::ranges::is_sorted(kSideWords, {}, &SideWord::word));
 constexpr std::size_t kLongestSideWord = 13;
 static_assert(std::ranges::all_of(kSideWords, [](const SideWord& w) {
     return w.word.size() >= 2 && w.word.size() <= kLongestSideWord && w.word[0] >= 'a' && w.word[0] <= 'z';
 }));
 
-// Each side's bit moved to its opposite's place.
-OppositeSides opposite_of(OppositeSides sides) {
-    constexpr OppositeSides kEven = 0x5555;
-    return static_cast<OppositeSides>(((sides & kEven) << 1) | ((sides >> 1) & kEven));
-}
 
 // Where the side words of each first letter start in the sorted table, and where the last ones end.
 constexpr std::array<std::uint8_t, 27> kSideWordStarts = [] {
@@ -373,7 +381,15 @@ OppositeSides opposite_sides_of(std::span<const std::string> words) {
 
 OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens) {
     OppositeSides sides = 0;
-    for (const QuestionToken& t : tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const QuestionToken& t = tokens[k];
+        // "-x", "+z": the side of an axis, the sign written against its letter.
+        if (t.kind == TokenKind::Symbol && (t.raw == "-" || t.raw == "+") && k + 1 < tokens.size()) {
+            const QuestionToken& axis = tokens[k + 1];
+            if (!axis.after_space && axis.kind == TokenKind::Word && (axis.text == "x" || axis.text == "y" || axis.text == "z"))
+                sides = static_cast<OppositeSides>(sides | side_word_bit(t.raw == "-" ? "minus" : "plus"));
+            continue;
+        }
         if (t.kind != TokenKind::Word) continue;
         // The pieces between hyphens, read in place.
         for (std::string_view rest = t.text;;) {
@@ -384,6 +400,11 @@ OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens) {
         }
     }
     return sides;
+}
+
+OppositeSides opposite_of(OppositeSides sides) {
+    constexpr OppositeSides kEven = 0x55555555;
+    return static_cast<OppositeSides>(((sides & kEven) << 1) | ((sides >> 1) & kEven));
 }
 
 OppositeSides asked_opposites(OppositeSides asked, OppositeSides result) {

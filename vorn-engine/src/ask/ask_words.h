@@ -65,10 +65,10 @@ std::vector<std::string> choice_words(std::string_view choice);
 // The normalised, stop-listed words written around the value whose first token is at `position`
 // (before it up to six words, after its unit up to three), nearest first, backward words before
 // forward ones, each weighted by its distance. A number, a group, one of ". ? ! ; ," or "and" ends a
-// walk, and so does, ahead, a word written with a value of its own ("Θ = 428 K"); other symbols are
-// passed over, and so are the digits of names. `atomic_states` as for
-// is_name_number: given by a reader that asks for the words of many values of one question. The
-// backward walk ends before `first`: the words before it are not the value's.
+// walk, and so do, ahead, a colon, a word that opens a clause ("if", "when") and a word written with a
+// value of its own ("Θ = 428 K"); other symbols are passed over, and so are the digits of names.
+// `atomic_states` as for is_name_number: given by a reader that asks for the words of many values of
+// one question. The backward walk ends before `first`: the words before it are not the value's.
 std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
                                               std::size_t unit_count,
                                               std::optional<bool> atomic_states = std::nullopt,
@@ -143,14 +143,18 @@ bool means_a_count(const InputSpec& input);
 
 // The sides a result may be named by that come in opposite pairs: what remains and what has decayed,
 // up and down, plus and minus, transmitted and reflected, emitted and absorbed, maximum and minimum,
-// occupied and empty, excited and ground. One bit a side; a side and its opposite share a pair of bits
-// (2k, 2k + 1).
-using OppositeSides = std::uint16_t;
+// occupied and empty, excited and ground, inside and outside. One bit a side; a side and its opposite
+// share a pair of bits (2k, 2k + 1).
+using OppositeSides = std::uint32_t;
 
 // The sides the lower-case words name, each as normalize_word has it ("remains", "reflection"); and
-// those the Word tokens name, a hyphenated word by its pieces ("spin-down").
+// those the tokens name, a hyphenated word by its pieces ("spin-down"), an axis by the sign written
+// against it ("-x" minus, "+x" plus).
 OppositeSides opposite_sides_of(std::span<const std::string> words);
 OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens);
+
+// Each side's bit moved to its opposite's place.
+OppositeSides opposite_of(OppositeSides sides);
 
 // The sides a question that names the sides `asked` names against a result that names the sides
 // `result`: each side the question names and the result does not, whose opposite the result names and

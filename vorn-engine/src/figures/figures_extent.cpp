@@ -4,6 +4,7 @@
 
 #include "figures/figures.h"
 #include "figures/figures_font_widths.h"
+#include "runtime/py.h"
 #include "runtime/utf8.h"
 
 namespace vorn {

@@ -104,7 +104,7 @@ void expect_placed(std::span<const PlacedRow> rows, std::initializer_list<Step> 
 
 // The reading's steps up to the numbers: what they leave for the choices and the assembly.
 void expect_placed(std::span<const PlacedRow> rows, const ProcedureSpec* capability = nullptr) {
-    expect_placed(rows, {read_written_assignments, read_list_values, read_stated_numbers, read_unsure_symbol_values},
+    expect_placed(rows, {read_written_assignments, read_list_values, read_stated_numbers, read_companion_values},
                   capability);
 }
 
@@ -287,8 +287,10 @@ TEST(WrittenAssignments, SymbolsAsPhysicistsWriteThem) {
          "an output's value is a stated result"},
         {"barrier", "\u03ba = 2, E = 5 eV", {"E='5 eV'"}, {"\u03ba names no input of this capability"}, 1,
          "a quantity the formula defines"},
-        {"barrier", "T_D = 3 eV, E = 5 eV", {"E='5 eV'"}, {"T_D is not a symbol of this capability"}, 1,
-         "a symbol the capability lacks is never its first letter's"},
+        {"barrier", "T_D = 3 eV, E = 5 eV", {"E='5 eV'", "V0='3 eV'"},
+         {"T_D is not a symbol of this capability; its value is taken for V0"}, 0,
+         "a symbol the capability lacks whose letter it writes for a result of another kind: to the one input of "
+         "its kind left open, named in a doubt"},
         {"barrier", "V\u2080\u2080\u2080 = 3 eV", {}, {"V\u2080\u2080\u2080 is not a symbol of this capability"}, 1,
          "nor is a subscript run on"},
         {"barrier", "\u03bb\u03bb\u03bb 5 nm", {}, {"\u03bb\u03bb\u03bb is not a symbol of this capability"}, 1,
@@ -299,8 +301,8 @@ TEST(WrittenAssignments, SymbolsAsPhysicistsWriteThem) {
          "goes to the one input of its kind left open, named in a doubt"},
         {"barrier", "E = 5 eV, \u03c8_b = 2 nm", {"E='5 eV'", "a='2 nm'"},
          {"\u03c8_b is not a symbol of this capability; its value is taken for a"}, 0, "its kind by its unit"},
-        {"barrier", "\u03c8_b = 3 eV", {}, {"\u03c8_b is not a symbol of this capability"}, 1,
-         "two inputs of its kind open: nowhere"},
+        {"barrier", "\u03c8_b = 3 eV", {}, {"\u03c8_b is not a symbol of this capability, and its value may be E or V0"}, 1,
+         "two inputs of its kind open: nowhere, and the doubt names both"},
         {"barrier", "\u03c8_b = 3 eV, \u03c7_b = 4 eV, E = 5 eV", {"E='5 eV'"},
          {"\u03c8_b is not a symbol of this capability", "\u03c7_b is not a symbol of this capability"}, 2,
          "two such values for the one input left: neither"},
@@ -621,21 +623,42 @@ TEST(StatedNumbers, OneNumberLeftIsPlacedByItsUnit) {
         {"oscillator", "The potential energy at 2 m", {"x='2 m'"}, {}, 0,
          "the words name what is asked, and the number is given after them: placed"},
         {"oscillator", "Compute it for 2 eV.", {}, {}, 1, "a unit of another kind"},
-        {"oscillator", "Compute it for 2 m and 3 m.", {}, {}, 2, "two numbers left"},
-        {"barrier", "It is 2 eV.", {}, {}, 1, "three required inputs left"},
+        {"oscillator", "Compute it for 2 m and 3 m.", {}, {"which of 2 m and 3 m is x is not clear"}, 2,
+         "two numbers left for the one length"},
+        {"barrier", "It is 2 eV.", {}, {"2 eV may be E or V0"}, 1, "two inputs of its kind left: the doubt names both"},
         {"kinetic", "It moves at 4 m/s", {"v='4 m/s'"}, {}, 0, "the mass is left too, but the unit fits no mass"},
     };
     expect_placed(rows);
 
-    // With a second, optional input of the same kind left, the unit does not tell which one is meant.
-    ProcedureSpec two_speeds = procedure("kinetic");
-    two_speeds.inputs[0].kind = "speed";
-    two_speeds.inputs[0].required = false;
-    const auto tokens = normalize_and_tokenize("It moves at 4 m/s.");
-    ProcedureReading reading(candidate_index(), candidate_package(), two_speeds, tokens);
-    read_stated_numbers(reading);
-    EXPECT_TRUE(reading.inputs_read.empty());
-    EXPECT_EQ(reading.candidate.unread, 1u);
+    // With a second input of the same kind left, optional or not, the unit does not tell which one is
+    // meant, unless one of them is no more than its kind.
+    struct Speeds {
+        const char* meaning;
+        bool required;
+        Texts values;
+        Texts doubts;
+        std::uint64_t unread;
+        const char* why;
+    } speeds[] = {
+        {"speed of the frame", false, {}, {"4 m/s may be m or v"}, 1, "an optional input of the kind too"},
+        {"speed of the frame", true, {}, {"4 m/s may be m or v"}, 1, "two required inputs of the kind"},
+        {"speed", true, {"m='4 m/s'"}, {}, 0, "the one that is no more than its kind"},
+        {"speed", false, {}, {"4 m/s may be m or v"}, 1, "which is optional: left at its default"},
+    };
+    for (const Speeds& c : speeds) {
+        SCOPED_TRACE(c.why);
+        ProcedureSpec two_speeds = procedure("kinetic");
+        two_speeds.inputs[0].kind = "speed";
+        two_speeds.inputs[0].meaning = c.meaning;
+        two_speeds.inputs[0].required = c.required;
+        two_speeds.inputs[1].meaning = "speed of the body";
+        Reading reading(two_speeds, "It moves at 4 m/s.");
+        read_stated_numbers(reading.state);
+        read_companion_values(reading.state);
+        EXPECT_EQ(reading.values(), c.values);
+        EXPECT_EQ(reading.state.candidate.doubts, c.doubts);
+        EXPECT_EQ(reading.state.candidate.unread, c.unread);
+    }
 }
 
 TEST(AssembledInputs, CapabilityOrderNeedsAndMentions) {

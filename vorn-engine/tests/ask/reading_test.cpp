@@ -167,8 +167,8 @@ TEST(AskedTarget, TheAskedOutputAndTheVariantTheQuestionLeavesOut) {
         // A question for one side of an opposite pair takes the output of that side, or says what there is.
         {"tunnel_barrier", "What is the probability that it is reflected?", "R", {}},
         {"tunnel_barrier", "What is the probability that it tunnels through?", "T", {}},
-        {"tunnel_barrier", "How large is the reflection probability?", std::nullopt,
-         {"the question does not name a result this capability gives"}},
+        {"tunnel_barrier", "How large is the reflection probability?", "R", {}},
+        {"tunnel_barrier", "What fraction of the beam is transmitted?", "T", {}},
         {"photo_emission", "Find the kinetic energy of the absorbed electron", std::nullopt,
          {"the question asks for the 'absorbed' one, and this capability gives K, the kinetic energy of the emitted "
           "electron"}},

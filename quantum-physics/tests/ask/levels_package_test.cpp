@@ -1,0 +1,189 @@
+// Levels, states and speeds as physicists write them, asked of the model's own package: a pair of
+// levels or the two ends of a range ("from n = 4 to n = 2", "n = 3 → 2", "between 400 nm and 700 nm")
+// give the two inputs that are the low and the high end of one thing, the larger the upper, and a pair
+// of levels names the transition capability; a state named by shell and subshell ("2p") gives n and l
+// where the capability takes both; a speed written as β = 0.92 is a given. Bad input of the same shapes
+// places nothing.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ask/ask_entry.h"
+#include "ask/ask_reading.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "model_procedure.h"
+
+namespace ask_levels_package_test {
+
+using namespace vorn;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+std::string text_member(const Json& object, const char* name) {
+    const Json* m = object.find(name);
+    if (m == nullptr) return "(missing)";
+    return m->is_string() ? m->text() : write_json(*m);
+}
+
+std::string inputs_json(const std::vector<ComputeInput>& inputs) {
+    Json object = Json::object();
+    for (const ComputeInput& in : inputs) object.push_member(in.name, input_value_to_json(in.value));
+    return write_json(object);
+}
+
+AskCandidate read_in_model(std::string_view key, std::string_view question) {
+    return read_procedure_candidate(*search_index_for_model(registry()), registry(), model_procedure(key),
+                                    normalize_and_tokenize(question));
+}
+
+struct Row {
+    const char* question;
+    const char* capability;  // of the reply
+    const char* inputs;      // the reply's
+    const char* why;
+};
+
+void expect_replies(std::span<const Row> rows) {
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.question) + ": " + r.why);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "inputs"), r.inputs) << write_json(reply);
+    }
+}
+
+TEST(LevelsOfTheModel, APairOfLevelsIsATransitionTheLargerLevelUpper) {
+    const Row rows[] = {
+        {"What wavelength is emitted when hydrogen goes from n = 4 to n = 2?", "hydrogen_transition",
+         R"({"n_upper":4,"n_lower":2})", "from ... to ..., and the pair names the transition"},
+        {"Hydrogen absorbs a photon that takes it from n = 1 to n = 3. What is the photon's energy?", "hydrogen_transition",
+         R"({"n_upper":3,"n_lower":1})", "absorbed: the larger level is the upper one, whichever is written first"},
+        {"Hydrogen: n = 4 \u2192 1. What is the wavelength of the emitted photon?", "hydrogen_transition",
+         R"({"n_upper":4,"n_lower":1})", "an arrow, the second level without its symbol"},
+        {"Calculate the energy of the photon emitted in the n = 5 \u2192 n = 2 transition of hydrogen.",
+         "hydrogen_transition", R"({"n_upper":5,"n_lower":2})", "an arrow between two levels with their symbols"},
+        {"What is the frequency of light emitted in a transition between n = 3 and n = 1 of hydrogen?",
+         "hydrogen_transition", R"({"n_upper":3,"n_lower":1})", "between ... and ..."},
+        {"He+ (Z = 2): photon energy for the transition from n = 3 to n = 2?", "hydrogen_transition",
+         R"({"Z":2.0,"n_upper":3,"n_lower":2})", "beside a charge written out"},
+        {"Hydrogen transition: Z = 1, n = 3 -> 2", "hydrogen_transition_reduced_mass",
+         R"({"Z":1.0,"n_upper":3,"n_lower":2})", "an arrow typed as two signs; a transition of hydrogen"},
+        {"An electron in a 1 nm box jumps from n = 2 to n = 1. What is the wavelength of the emitted photon?",
+         "infinite_well_transition", R"({"L":"1 nm","n_upper":2,"n_lower":1})", "a box's levels"},
+    };
+    expect_replies(rows);
+    // The Rydberg transition reads the pair of its worked question's shape as well.
+    EXPECT_EQ(inputs_json(read_in_model("hydrogen_transition", "Hydrogen transition: Z = 1, n = 3 \u2192 2").inputs),
+              R"({"Z":1.0,"n_upper":3,"n_lower":2})");
+}
+
+TEST(LevelsOfTheModel, TheEndsOfARangeGoToTheShorterAndTheLonger) {
+    const Row rows[] = {
+        {"What fraction of the Sun's radiation (T = 5778 K) lies in the visible band from 400 nm to 700 nm?",
+         "blackbody_band_fraction", R"({"lam1":"400 nm","lam2":"700 nm","T":"5778 K"})", "a band from ... to ..."},
+        {"What fraction of the power of a blackbody at 3000 K is emitted between 2 \u03bcm and 1 \u03bcm?",
+         "blackbody_band_fraction", R"({"lam1":"1 μm","lam2":"2 μm","T":"3000 K"})",
+         "the shorter wavelength whichever is written first"},
+        {"An electron is in the ground state (n = 1) of a box of length 1 nm. What is the probability of finding it "
+         "between x = 0 nm and x = 0.25 nm?",
+         "infinite_well_probability", R"({"n":1.0,"L":"1 nm","x1":"0 nm","x2":"0.25 nm"})",
+         "the ends of an interval written with one symbol"},
+    };
+    expect_replies(rows);
+    // A range of another kind than the pair's is no end of it.
+    EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction from 3000 K to 5000 K").inputs), "{}");
+}
+
+TEST(LevelsOfTheModel, AStateGivesItsShellAndSubshellWhereTheCapabilityTakesBoth) {
+    const Row rows[] = {
+        {"For the 2p state of hydrogen, what is \u27e8r\u27e9?", "hydrogen_radial_expectations", R"({"n":2,"l":1})",
+         "p is l = 1"},
+        {"Find the expectation value of r for an electron in the 3d state of hydrogen.", "hydrogen_radial_expectations",
+         R"({"n":3,"l":2})", "d is l = 2, never days where the question speaks of an atom's state"},
+        {"What is the probability of finding the 1s electron of hydrogen within a radius of 0.0529 nm?",
+         "hydrogen_radial_probability", R"({"n":1,"l":0,"R":"0.0529 nm"})", "s is l = 0, beside the radius"},
+        {"Calculate the expectation value \u27e8r\u27e9 for the 4f state of hydrogen.", "hydrogen_radial_expectations",
+         R"({"n":4,"l":3})", "f is l = 3"},
+    };
+    expect_replies(rows);
+    struct Reading {
+        const char* key;
+        const char* question;
+        const char* inputs;
+        const char* why;
+    } readings[] = {
+        {"lande_g_zeeman", "For the 2p state of hydrogen, what is the Land\u00e9 g factor?", "{}",
+         "no principal quantum number: the state gives nothing"},
+        {"bohr_energy_level", "What is the energy of the 2p state of hydrogen?", "{}", "no orbital quantum number"},
+        {"hydrogen_radial_expectations", "Compare \u27e8r\u27e9 of the 2s and the 2p state of hydrogen.", "{}",
+         "two states: which one is not clear"},
+        {"hydrogen_radial_expectations", "What is \u27e8r\u27e9 for the 1p state of hydrogen?", "{}",
+         "no state has l as large as n"},
+        {"radioactive_decay_law", "A sample has a half-life of 3 s. What fraction remains after 5s?", R"({"T_half":"3 s","t":"5 s"})",
+         "5s beside no atom is a time"},
+    };
+    for (const Reading& r : readings)
+        EXPECT_EQ(inputs_json(read_in_model(r.key, r.question).inputs), r.inputs) << r.question << ": " << r.why;
+}
+
+TEST(LevelsOfTheModel, ASpeedWrittenAsBetaIsAGiven) {
+    const Row rows[] = {
+        {"A proton moves with \u03b2 = 0.92. What is its Lorentz factor?", "lorentz_factor", R"({"v":"0.92 c"})",
+         "beta names a result here, but a value stated with '=' is a given: the speed in c"},
+        {"Find the Lorentz factor for beta = 0.8.", "lorentz_factor", R"({"v":"0.8 c"})", "its name for the letter"},
+    };
+    expect_replies(rows);
+    // gamma = 1 / sqrt(1 - 0.92^2) = 2.5515518154 to 11 digits.
+    const AskReply reply = ask_in_words(registry(), "A proton moves with \u03b2 = 0.92. What is its Lorentz factor?");
+    ASSERT_NE(reply.find("answer"), nullptr) << write_json(reply);
+    EXPECT_NEAR(number_or_nan(*reply.find("answer")->find("value")), 2.5515518154, 1e-10);
+    // A result's symbol with no input of that quantity stays a stated result.
+    EXPECT_EQ(inputs_json(read_in_model("time_dilation", "Time dilation: \u0394t = 5 s, v = 0.6 c").inputs), R"({"v":"0.6 c"})");
+    // And "is" states no given the way "=" does.
+    EXPECT_EQ(inputs_json(read_in_model("lorentz_factor", "Lorentz factor where \u03b2 is 0.8").inputs), "{}");
+}
+
+// Symbols with a mark and nothing after it or with a subscript of a subscript, and broken pairs of levels:
+// an open field or a clear doubt, never a value placed, in one pass over a question as long as one reads.
+TEST(LevelsOfTheModel, BadInputOfTheseShapesPlacesNothing) {
+    struct Case {
+        const char* key;
+        const char* question;
+        const char* doubt;  // a doubt the reading holds, or nullptr
+    } cases[] = {
+        {"rest_energy", "m_ = 1 kg", "m_ is not a symbol of this capability"},
+        {"rest_energy", "m__p = 1 kg", "m__p is not a symbol of this capability"},
+        {"rest_energy", "Rest energy: m_ = 1 kg", "m_ is not a symbol of this capability"},
+        {"rest_energy", "Rest energy: m__p = 1 kg", "m__p is not a symbol of this capability"},
+        {"hydrogen_transition", "from n = to n = 2", nullptr},
+        {"hydrogen_transition", "n = 3 \u2192 \u2192 2", nullptr},
+        {"hydrogen_transition", "Hydrogen transition: from n = to n = 2", nullptr},
+        {"hydrogen_transition", "Hydrogen transition: n = 3 \u2192 \u2192 2", nullptr},
+        {"hydrogen_transition", "Hydrogen transition: n = 3 \u2192", nullptr},
+        {"hydrogen_transition", "Hydrogen transition: \u2192 2", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        const AskCandidate reading = read_in_model(c.key, c.question);
+        EXPECT_EQ(inputs_json(reading.inputs), "{}");
+        if (c.doubt != nullptr) {
+            EXPECT_NE(std::ranges::find(reading.doubts, c.doubt), reading.doubts.end()) << testing::PrintToString(reading.doubts);
+        }
+        const AskReply reply = ask_in_words(registry(), c.question);
+        EXPECT_NE(reply.find("outcome"), nullptr);
+    }
+    // As many pairs and arrows as a question holds: one pair read, the first, and no more.
+    std::string pairs = "Hydrogen transition:";
+    while (pairs.size() < 1900) pairs += " from n = 3 to n = 2, n = 4 \u2192 \u2192 1,";
+    const AskCandidate reading = read_in_model("hydrogen_transition", pairs);
+    EXPECT_EQ(inputs_json(reading.inputs), R"({"n_upper":3,"n_lower":2})");
+}
+
+}  // namespace
+
+}  // namespace ask_levels_package_test

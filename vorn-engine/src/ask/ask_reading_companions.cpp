@@ -1,0 +1,428 @@
+// The last step of a procedure reading that places values: once every named symbol is placed and the
+// words have placed what they name, each value left waiting goes to the one input of its kind the
+// question leaves open.
+#include <algorithm>
+#include <optional>
+
+#include "ask/ask_reading.h"
+
+namespace vorn {
+
+namespace {
+
+// A value waiting for its input: written with a symbol, or with a unit and no symbol.
+struct Companion {
+    const SymbolPair* pair = nullptr;       // nullptr: no symbol
+    const WrittenValue* written = nullptr;
+    std::vector<WeightedWord> context;      // the words beside it
+    // The inputs it may be at all, in input order, whatever is open; and whether its symbol names the
+    // quantity of each for sure (its letter is that input's alone, or some capability writes it for
+    // that very quantity), so that no doubt need say it was taken.
+    std::vector<std::size_t> allowed;
+    std::vector<bool> named;
+    // The inputs it may be among those left open, the input it goes to, and whether another value goes
+    // there too.
+    std::vector<std::size_t> open;
+    std::optional<std::size_t> target;
+    bool placed = false;
+};
+
+bool is_open_number_input(const ProcedureReading& r, std::size_t i) {
+    const InputSpec& in = r.capability.inputs[i];
+    return is_number_input_type(in.type) && !r.inputs_read.contains(in.symbol);
+}
+
+const Dimension& value_dimension(const WrittenValue& w) { return w.unit->unit.dim; }
+
+// The dimensions of the capability's inputs and outputs, none for a plain number, and which inputs take
+// numbers.
+struct Dimensions {
+    const std::vector<std::optional<Dimension>>& inputs;
+    const std::vector<std::optional<Dimension>>& outputs;
+    std::vector<bool> numbers;
+
+    explicit Dimensions(const ProcedureReading& r)
+        : inputs(r.words().input_dims), outputs(r.words().output_dims) {
+        for (const InputSpec& in : r.capability.inputs) numbers.push_back(is_number_input_type(in.type));
+    }
+    bool output_of(std::size_t output, const Dimension& dim) const { return outputs[output] == dim; }
+    // Whether the input may take a value of this dimension at all: an input of its kind, or a plain
+    // number whose meaning names a unit.
+    bool input_takes(const ProcedureReading& r, std::size_t i, const Dimension& dim) const {
+        if (!numbers[i]) return false;
+        return inputs[i] ? *inputs[i] == dim : !r.capability.inputs[i].unit.empty();
+    }
+};
+
+// The inputs and outputs the capability writes with a letter: as written, or with its case set aside.
+struct LetterUse {
+    std::vector<std::size_t> inputs;
+    bool output_of_kind = false;  // an output of the value's dimension
+};
+
+LetterUse letter_use(const ProcedureReading& r, const Dimensions& dims, const WrittenSymbol& s, const Dimension& dim,
+                     bool folded) {
+    LetterUse use;
+    for (const SymbolEntry& e : r.words().symbols.entries) {
+        const bool same = folded ? e.folded.base == s.folded.base : e.key.base == s.key.base;
+        if (!same) continue;
+        if (e.stands == SymbolStands::input && std::ranges::find(use.inputs, e.index) == use.inputs.end()) {
+            use.inputs.push_back(e.index);
+        } else if (e.stands == SymbolStands::output && dims.output_of(e.index, dim)) {
+            use.output_of_kind = true;
+        }
+    }
+    std::ranges::sort(use.inputs);
+    return use;
+}
+
+// The inputs a value written with a symbol the capability lacks may be, and which of them the symbol
+// names for sure. Where some capability writes the symbol for quantities of the value's kind, it is one
+// of those ("T_E" the Einstein temperature, never the Debye one; "ε" an energy of a state, so the
+// kinetic energy E, never a height): only an input of that very quantity. Then the letter: the inputs
+// the capability writes with it (m_p, m_x for m; with its case set aside only where the question does
+// not write the letter in the capability's case too, "t_p" for a half-life T beside a result t), or,
+// where it writes none, any input; never where it writes the letter for a result of the value's kind.
+void allow_for_unknown_symbol(const ProcedureReading& r, const Dimensions& dims, Companion& c) {
+    const WrittenSymbol& s = *c.pair->symbol;
+    const Dimension& dim = value_dimension(*c.written);
+    const LetterUse exact = letter_use(r, dims, s, dim, false);
+    const LetterUse folded = letter_use(r, dims, s, dim, true);
+    if (exact.output_of_kind) return;
+    std::vector<std::size_t> inputs;
+    bool letter_names_one = false;
+    if (!exact.inputs.empty()) {
+        inputs = exact.inputs;
+        letter_names_one = inputs.size() == 1;
+    } else if (!folded.inputs.empty()) {
+        if (folded.output_of_kind || tells_letter_case_apart(r, s, folded.inputs)) return;
+        inputs = folded.inputs;
+    } else {
+        for (std::size_t i = 0; i < r.capability.inputs.size(); ++i) inputs.push_back(i);
+    }
+    const auto quantities = r.index.symbol_quantities.find(symbol_key_name(s.folded));
+    for (std::size_t i : inputs) {
+        if (!dims.input_takes(r, i, dim)) continue;
+        bool of_kind = false, same = false;
+        if (quantities != r.index.symbol_quantities.end())
+            for (const SymbolQuantity& q : quantities->second) {
+                if (q.dim != dim) continue;
+                of_kind = true;
+                same = same || same_quantity(q.head, r.words().slot_heads[i]);
+            }
+        if (of_kind && !same) continue;
+        c.allowed.push_back(i);
+        c.named.push_back(letter_names_one || same);
+    }
+}
+
+// Whether a word beside the value is one of the set, the words of the capability's name aside, which
+// name no one input or result ("Rabi oscillation with detuning 2e6 rad/s").
+bool beside_words_hold(const ProcedureReading& r, const Companion& c, const WordSet& set) {
+    return std::ranges::any_of(c.context, [&](const WeightedWord& w) {
+        return !r.words().base_words.contains(w.word) && set.contains(w.word);
+    });
+}
+
+// Whether the words beside the value name a result of its kind ("measured on Earth" of a dilated time).
+bool words_name_a_result(const ProcedureReading& r, const Dimensions& dims, const Companion& c, const Dimension& dim) {
+    const std::vector<OutputWords>& outputs = r.words().outputs;
+    for (std::size_t k = 0; k < outputs.size(); ++k)
+        if (dims.output_of(k, dim) && beside_words_hold(r, c, outputs[k].meaning_terms)) return true;
+    return false;
+}
+
+// The words that name the value where it is written: the words right before it, past "of", "is", a sign
+// or an article, up to a stop word ("radius 7e8 m", "a radius of 7e8 m", "the Fermi energy is 5 eV"),
+// normalised, nearest first; none for "for a 5 eV electron".
+std::vector<std::string> naming_words(std::span<const QuestionToken> tokens, std::size_t number) {
+    static constexpr std::string_view kLinks[] = {"of", "is", "was", "=", ":", "a", "an", "the", "its", "equals"};
+    constexpr std::size_t kMostWords = 3;
+    std::size_t k = number;
+    while (k > 0 && std::ranges::find(kLinks, tokens[k - 1].text) != std::end(kLinks)) --k;
+    std::vector<std::string> words;
+    for (; k > 0 && words.size() < kMostWords; --k) {
+        const QuestionToken& t = tokens[k - 1];
+        if (t.kind != TokenKind::Word || is_stop_word(t.text)) break;
+        words.push_back(normalize_word(without_apostrophes(t.text)));
+    }
+    return words;
+}
+
+// The inputs the words that name the value name, taken or open ("the Fermi energy is 5 eV" names the
+// chemical potential as well as the energy), one flag per input.
+std::vector<bool> inputs_named_by(const ProcedureReading& r, std::span<const std::string> name) {
+    std::vector<bool> named(r.capability.inputs.size(), false);
+    if (name.empty()) return named;
+    for (std::size_t j = 0; j < named.size(); ++j) {
+        if (!is_number_input_type(r.capability.inputs[j].type)) continue;
+        const WordSet& slot = r.words().slot_words[j];
+        named[j] = std::ranges::any_of(name, [&](const std::string& w) { return slot.contains(w); });
+    }
+    return named;
+}
+
+// Whether the word right before the value heads the meaning of a quantity of its kind somewhere in the
+// model ("radius 7e8 m"): then it names the value as that quantity.
+bool named_as_a_quantity(const ProcedureReading& r, std::span<const std::string> name, const Dimension& dim) {
+    if (name.empty()) return false;
+    const auto nouns = std::ranges::find(r.index.quantity_nouns, dim, &std::pair<Dimension, WordSet>::first);
+    return nouns != r.index.quantity_nouns.end() && nouns->second.contains(name.front());
+}
+
+// The words of the sentence the value is written in, but its own name, its units and stop words: where
+// one of them names an input, the sentence says the value is that input's ("radiation of wavelength
+// 2.6e-7 m is used to determine the position ... to within the wavelength": the position is that
+// wavelength).
+std::vector<std::string> sentence_words(const ProcedureReading& r, std::size_t number, std::span<const std::string> name) {
+    const auto ends = [&](std::size_t k) {
+        const QuestionToken& t = r.tokens[k];
+        return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";" || t.raw == ":");
+    };
+    std::size_t first = number, last = number;
+    while (first > 0 && !ends(first - 1)) --first;
+    while (last + 1 < r.tokens.size() && !ends(last + 1)) ++last;
+    std::vector<std::string> words;
+    for (std::size_t k = first; k <= last; ++k) {
+        const QuestionToken& t = r.tokens[k];
+        if (t.kind != TokenKind::Word || is_stop_word(t.text) || r.question().unit_words.contains(t.text)) continue;
+        std::string w = normalize_word(without_apostrophes(t.text));
+        if (std::ranges::find(name, w) == name.end()) words.push_back(std::move(w));
+    }
+    return words;
+}
+
+// A number written after a point that ends a number ("0. 5 nm"): a decimal broken by a blank, no value
+// of its own.
+bool after_broken_decimal(std::span<const QuestionToken> tokens, std::size_t number) {
+    return number >= 2 && tokens[number - 1].raw == "." && !tokens[number - 1].after_space &&
+           tokens[number - 2].kind == TokenKind::Number;
+}
+
+// The inputs a value without a symbol may be: any of its kind, but none where its words name a result
+// of its kind, none it is named as another input or quantity than, and none that is a particular
+// quantity where a result of the capability is its kind's plain quantity (a time left over in a dating
+// question may be the age it gives, never the half-life).
+void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, Companion& c) {
+    const Dimension& dim = value_dimension(*c.written);
+    // The inputs of its kind first: most values left over fit none, and nothing more is asked of them.
+    bool plain_result = false;
+    for (std::size_t k = 0; k < r.capability.outputs.size(); ++k)
+        plain_result = plain_result || (dims.output_of(k, dim) && r.words().outputs[k].names_kind);
+    std::vector<std::size_t> inputs;
+    for (std::size_t i = 0; i < r.capability.inputs.size(); ++i)
+        if (dims.input_takes(r, i, dim) && !(plain_result && !r.words().slot_names_kind[i]) &&
+            !same_quantity(r.question().asked_heads, r.words().slot_heads[i]))
+            inputs.push_back(i);
+    if (inputs.empty() || after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, dims, c, dim)) return;
+    const std::vector<std::string> name = naming_words(r.tokens, c.written->number);
+    const std::vector<bool> named = inputs_named_by(r, name);
+    const bool a_quantity = named_as_a_quantity(r, name, dim);
+    std::optional<std::vector<std::string>> sentence;
+    for (std::size_t i : inputs) {
+        // Named as another input, or as a quantity this one is not unless its sentence names it.
+        bool other = false;
+        for (std::size_t j = 0; j < named.size() && !other; ++j) other = j != i && named[j];
+        if (other) continue;
+        const WordSet& slot = r.words().slot_words[i];
+        if (a_quantity && !slot.contains(name.front())) {
+            if (!sentence) sentence = sentence_words(r, c.written->number, name);
+            if (std::ranges::none_of(*sentence, [&](const std::string& w) { return slot.contains(w); })) continue;
+        }
+        c.allowed.push_back(i);
+        c.named.push_back(false);
+    }
+}
+
+// The one input among those open that the value goes to, if any: the only one; else, for a value
+// without a symbol, the only one that is no more than its kind ("temperature" beside "Debye
+// temperature"); else the only one the words beside it name, those of the capability's name aside.
+std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const Companion& c) {
+    if (c.open.size() == 1) return c.open.front();
+    if (c.open.empty()) return std::nullopt;
+    if (c.pair == nullptr) {
+        const auto plain = std::ranges::count_if(c.open, [&](std::size_t i) { return r.words().slot_plain[i]; });
+        if (plain == 1)
+            return *std::ranges::find_if(c.open, [&](std::size_t i) { return r.words().slot_plain[i]; });
+    }
+    // The words of the capability's name name no one input ("potential step" beside a height).
+    std::optional<std::size_t> named;
+    for (std::size_t i : c.open) {
+        if (!beside_words_hold(r, c, r.words().slot_words[i])) continue;
+        if (named) return std::nullopt;
+        named = i;
+    }
+    return named;
+}
+
+std::optional<std::size_t> chosen_input(const ProcedureReading& r, const Companion& c) {
+    // A value without a symbol leaves an optional input at its default.
+    if (c.pair == nullptr) {
+        const std::optional<std::size_t> chosen = chosen_input_of_any(r, c);
+        return chosen && r.capability.inputs[*chosen].required ? chosen : std::nullopt;
+    }
+    return chosen_input_of_any(r, c);
+}
+
+std::vector<std::string> input_names(const ProcedureReading& r, std::span<const std::size_t> inputs) {
+    std::vector<std::string> names;
+    for (std::size_t i : inputs) names.push_back(r.capability.inputs[i].symbol);
+    return names;
+}
+
+// "a, b or c".
+std::string names_joined(std::span<const std::string> names, std::string_view last_word) {
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0 && k + 1 == names.size()) {
+            out += ' ';
+            out += last_word;
+            out += ' ';
+        } else if (k > 0) {
+            out += ", ";
+        }
+        out += names[k];
+    }
+    return out;
+}
+
+std::string value_name(const ProcedureReading& r, const Companion& c) {
+    return c.pair != nullptr ? c.pair->symbol->text : written_value_text(r.tokens, *c.written);
+}
+
+void place(ProcedureReading& r, Companion& c) {
+    const std::size_t i = *c.target;
+    const InputSpec& input = r.capability.inputs[i];
+    const Placement how = c.pair != nullptr ? Placement::written_out : Placement::by_words;
+    r.inputs_read.insert_or_assign(input.symbol, input_value_of(r, *c.written, input, how));
+    c.placed = true;
+    if (c.pair == nullptr) {
+        for (std::size_t k = c.written->number; k <= c.written->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+        // Words beside it that fit a result better than the input it went to put it in doubt.
+        const float input_score = word_overlap_score(c.context, r.words().slot_words[i], r.index.idf);
+        if (std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
+                return input_score < word_overlap_score(c.context, out.value_words, r.index.idf);
+            }))
+            r.candidate.doubts.push_back("the words before " + r.tokens[c.written->number].raw + " describe a result, not " +
+                                         input.symbol);
+        return;
+    }
+    // A symbol the formula writes for this input among others names it, and so does one of its letter
+    // alone or one that names its very quantity elsewhere; any other is named in a doubt.
+    const auto at = std::ranges::find(c.allowed, i);
+    const bool named = at != c.allowed.end() && c.named[static_cast<std::size_t>(at - c.allowed.begin())];
+    if (c.pair->match.kind == SymbolMatch::Kind::none && !named)
+        add_doubt_once(r, c.pair->symbol->text + " is not a symbol of this capability; its value is taken for " + input.symbol);
+}
+
+// The doubt of a value left open: which inputs it may be, or that it is no input's. A value that goes
+// to one input together with another is named with it, where both are written without a symbol.
+void doubt_left_open(ProcedureReading& r, const Companion& c, bool rival) {
+    if (c.pair != nullptr) {
+        if (c.pair->match.kind == SymbolMatch::Kind::none && c.open.size() >= 2 && !rival) {
+            add_doubt_once(r, c.pair->symbol->text + " is not a symbol of this capability, and its value may be " +
+                                  names_joined(input_names(r, c.open), "or"));
+        } else {
+            add_doubt_once(r, unplaced_symbol_doubt(r, *c.pair));
+        }
+        return;
+    }
+    if (c.open.size() >= 2 && !rival)
+        add_doubt_once(r, written_value_text(r.tokens, *c.written) + " may be " + names_joined(input_names(r, c.open), "or"));
+}
+
+}  // namespace
+
+bool tells_letter_case_apart(const ProcedureReading& r, const WrittenSymbol& s, std::span<const std::size_t> inputs) {
+    for (const WrittenSymbol& other : r.question().symbols.symbols) {
+        if (&other == &s || other.key.base == s.key.base) continue;
+        for (const SymbolEntry& e : r.words().symbols.entries)
+            if (e.stands == SymbolStands::input && e.key.base == other.key.base &&
+                std::ranges::find(inputs, e.index) != inputs.end())
+                return true;
+    }
+    return false;
+}
+
+void read_companion_values(ProcedureReading& r) {
+    if (r.unsure_symbols.empty() && r.left_values.empty()) return;
+    const Dimensions dims(r);
+    std::vector<Companion> waiting;
+    waiting.reserve(r.unsure_symbols.size() + r.left_values.size());
+    for (const SymbolPair& pair : r.unsure_symbols) {
+        Companion c;
+        c.pair = &pair;
+        c.written = &r.question().written_value(pair.value);
+        if (pair.match.kind == SymbolMatch::Kind::ambiguous) {
+            c.allowed = pair.match.inputs;
+            c.named.assign(c.allowed.size(), true);
+        } else {
+            allow_for_unknown_symbol(r, dims, c);
+        }
+        // Its words are asked only to choose between inputs; those of the asked phrase before it name the
+        // result asked, not the value.
+        if (c.allowed.size() >= 2) {
+            const NounPhrase& asked = r.question().asked_phrase;
+            std::size_t first = r.question().value_words_from(pair.value);
+            if (!asked.head_words.empty() && asked.head_end <= pair.symbol->first) first = std::max(first, asked.head_end);
+            c.context = value_context_words(r.tokens, pair.value, c.written->end - pair.value, r.question().atomic_states, first);
+        }
+        waiting.push_back(std::move(c));
+    }
+    for (ProcedureReading::LeftValue& left : r.left_values) {
+        // A value of a kind no input takes waits for nothing.
+        bool takes = false;
+        for (std::size_t i = 0; i < r.capability.inputs.size() && !takes; ++i)
+            takes = dims.input_takes(r, i, value_dimension(*left.written));
+        if (!takes) {
+            ++r.candidate.unread;
+            continue;
+        }
+        Companion c;
+        c.written = left.written;
+        c.context = std::move(left.context);
+        allow_for_unnamed_value(r, dims, c);
+        waiting.push_back(std::move(c));
+    }
+
+    // Round by round: each value whose one input is left to it alone goes there, which may leave one
+    // input to a value that had two; values that go to one input together stay open.
+    std::vector<std::size_t> claims(r.capability.inputs.size(), 0);
+    for (bool placed_any = true; placed_any;) {
+        placed_any = false;
+        std::ranges::fill(claims, 0);
+        for (Companion& c : waiting) {
+            if (c.placed || c.allowed.empty()) continue;
+            c.open.clear();
+            for (std::size_t i : c.allowed)
+                if (is_open_number_input(r, i) && value_misfit(r, *c.written, r.capability.inputs[i]) == ValueMisfit::none)
+                    c.open.push_back(i);
+            c.target = chosen_input(r, c);
+            if (c.target) ++claims[*c.target];
+        }
+        for (Companion& c : waiting) {
+            if (c.placed || !c.target || claims[*c.target] != 1) continue;
+            place(r, c);
+            placed_any = true;
+        }
+    }
+
+    // What is left open is counted, each with why; two values for one input are named together.
+    std::vector<std::vector<std::size_t>> rivals(r.capability.inputs.size());
+    for (std::size_t k = 0; k < waiting.size(); ++k)
+        if (!waiting[k].placed && waiting[k].target && claims[*waiting[k].target] > 1) rivals[*waiting[k].target].push_back(k);
+    for (std::size_t i = 0; i < rivals.size(); ++i) {
+        std::vector<std::string> values;
+        for (std::size_t k : rivals[i])
+            if (waiting[k].pair == nullptr) values.push_back(value_name(r, waiting[k]));
+        if (values.size() >= 2)
+            add_doubt_once(r, "which of " + names_joined(values, "and") + " is " + r.capability.inputs[i].symbol + " is not clear");
+    }
+    for (const Companion& c : waiting) {
+        if (c.placed) continue;
+        ++r.candidate.unread;
+        doubt_left_open(r, c, c.target && claims[*c.target] > 1);
+    }
+}
+
+}  // namespace vorn

@@ -1,0 +1,180 @@
+// Two values written as the ends of a range ("from n = 4 to n = 2", "n = 3 → 2", "between 400 nm
+// and 700 nm"): read once per question, and placed by a reading on the two inputs of the capability
+// that are the low and the high end of one thing (the lower and the upper level, the shorter and the
+// longer wavelength, the left and the right end of an interval).
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "ask/ask_reading.h"
+
+namespace vorn {
+
+namespace {
+
+bool is_word(const QuestionToken& t, std::string_view text) { return t.kind == TokenKind::Word && t.text == text; }
+
+bool is_arrow(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.raw == "\u2192" || t.raw == "\u27F6" || t.raw == "\u21D2");
+}
+
+// "->" written as two signs against each other: the tokens it takes at k, or 0.
+std::size_t arrow_tokens(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size()) return 0;
+    if (is_arrow(tokens[k])) return 1;
+    if (tokens[k].raw == "-" && k + 1 < tokens.size() && tokens[k + 1].raw == ">" && !tokens[k + 1].after_space) return 2;
+    return 0;
+}
+
+// One end as written from k: a value, or a symbol with "=" or ":" and its value; the position after it.
+struct RangeEnd {
+    std::size_t symbol = 0;  // the symbol's first token, or npos
+    std::size_t number = 0;
+    std::size_t after = 0;
+};
+
+std::optional<RangeEnd> end_at(const QuestionWords& q, std::size_t k) {
+    const std::span<const QuestionToken> tokens = q.tokens;
+    if (k >= tokens.size()) return std::nullopt;
+    RangeEnd end{std::string_view::npos, k, k};
+    if (const WrittenSymbol* s = q.symbols.at(k); s != nullptr && tokens[k].kind == TokenKind::Word) {
+        if (s->end + 1 >= tokens.size() || !(tokens[s->end].raw == "=" || tokens[s->end].raw == ":")) return std::nullopt;
+        end.symbol = k;
+        end.number = s->end + 1;
+    }
+    if (tokens[end.number].kind != TokenKind::Number || q.name_numbers[end.number]) return std::nullopt;
+    const WrittenValue& w = q.written_value(end.number);
+    if (w.expression || w.percent > 0 || !w.constant.empty()) return std::nullopt;
+    end.after = w.end + 1;
+    return end;
+}
+
+// The end a value before k closes: the value whose last token is k - 1, with the symbol written before
+// its "=" or ":".
+std::optional<RangeEnd> end_before(const QuestionWords& q, std::size_t k) {
+    for (const WrittenValue& w : q.written_values) {
+        if (w.end + 1 != k) continue;
+        RangeEnd end{std::string_view::npos, w.number, k};
+        if (w.number >= 2 && (q.tokens[w.number - 1].raw == "=" || q.tokens[w.number - 1].raw == ":"))
+            for (const WrittenSymbol& s : q.symbols.symbols)
+                if (s.end == w.number - 1) end.symbol = s.first;
+        if (end_at(q, end.symbol != std::string_view::npos ? end.symbol : w.number)) return end;
+    }
+    return std::nullopt;
+}
+
+// Both ends of one kind: units of one dimension, or both plain.
+bool of_one_kind(const QuestionWords& q, const RangeEnd& a, const RangeEnd& b) {
+    const WrittenValue& x = q.written_value(a.number);
+    const WrittenValue& y = q.written_value(b.number);
+    if (x.plain() || y.plain()) return x.plain() && y.plain() && !x.unit && !y.unit;
+    return x.unit->unit.dim == y.unit->unit.dim;
+}
+
+bool low_word(std::string_view w) {
+    return w == "lower" || w == "shorter" || w == "left" || w == "low" || w == "short";
+}
+bool high_word(std::string_view w) {
+    return w == "upper" || w == "longer" || w == "right" || w == "high" || w == "long";
+}
+
+}  // namespace
+
+std::vector<WrittenRange> read_ranges(const QuestionWords& q) {
+    std::vector<WrittenRange> ranges;
+    const std::span<const QuestionToken> tokens = q.tokens;
+    const auto add = [&](std::size_t first, const RangeEnd& a, const RangeEnd& b) {
+        if (!of_one_kind(q, a, b)) return;
+        WrittenRange r;
+        r.first = first;
+        r.last = b.after - 1;
+        r.numbers = {a.number, b.number};
+        r.symbols = {a.symbol, b.symbol};
+        // A level is written with n: "n = 4", "n_i = 4".
+        for (std::size_t s : r.symbols)
+            if (s != std::string_view::npos)
+                if (const WrittenSymbol* w = q.symbols.at(s); w != nullptr && w->folded.base == "n") r.levels = true;
+        if (!ranges.empty() && ranges.back().last >= r.first) return;
+        ranges.push_back(r);
+    };
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+        const bool from = is_word(tokens[k], "from"), between = is_word(tokens[k], "between");
+        if (from || between) {
+            const auto a = end_at(q, k + 1);
+            if (!a || a->after >= tokens.size() || !is_word(tokens[a->after], from ? "to" : "and")) continue;
+            if (const auto b = end_at(q, a->after + 1)) add(k, *a, *b);
+            continue;
+        }
+        if (const std::size_t arrow = arrow_tokens(tokens, k); arrow > 0) {
+            const auto a = end_before(q, k);
+            if (!a) continue;
+            const auto b = end_at(q, k + arrow);
+            if (b) add(a->symbol != std::string_view::npos ? a->symbol : a->number, *a, *b);
+        }
+    }
+    return ranges;
+}
+
+std::optional<std::array<std::size_t, 2>> range_inputs(const CapabilityWords& words) {
+    const ProcedureSpec& capability = *words.capability;
+    std::optional<std::size_t> low, high;
+    for (std::size_t i = 0; i < capability.inputs.size(); ++i) {
+        const InputSpec& in = capability.inputs[i];
+        const std::vector<std::string>& heads = words.slot_heads[i];
+        if (!is_number_input_type(in.type) || heads.size() < 2) continue;
+        // The end is a word before the head noun: "lower level", never "degeneracy of the lower level".
+        const auto before_head = std::span(heads).first(heads.size() - 1);
+        const bool l = std::ranges::any_of(before_head, low_word), h = std::ranges::any_of(before_head, high_word);
+        if (l == h) continue;
+        std::optional<std::size_t>& end = l ? low : high;
+        if (end) return std::nullopt;  // two of one end: which pair is not clear
+        end = i;
+    }
+    if (!low || !high || capability.inputs[*low].kind != capability.inputs[*high].kind ||
+        words.slot_heads[*low].back() != words.slot_heads[*high].back())
+        return std::nullopt;
+    return std::array<std::size_t, 2>{*low, *high};
+}
+
+void read_range_values(ProcedureReading& r) {
+    const std::vector<WrittenRange>& ranges = r.question().ranges;
+    if (ranges.empty()) return;
+    const auto pair = range_inputs(r.words());
+    if (!pair) return;
+    const InputSpec& low = r.capability.inputs[(*pair)[0]];
+    const InputSpec& high = r.capability.inputs[(*pair)[1]];
+    for (const WrittenRange& range : ranges) {
+        if (r.inputs_read.contains(low.symbol) || r.inputs_read.contains(high.symbol)) return;
+        // Symbols that name two other inputs of the capability write their own values, not a range.
+        std::size_t others = 0;
+        for (std::size_t s : range.symbols) {
+            if (s == std::string_view::npos) continue;
+            const SymbolMatch m = look_up_symbol(r.words().symbols, *r.question().symbols.at(s));
+            if (m.kind == SymbolMatch::Kind::input && m.index != (*pair)[0] && m.index != (*pair)[1]) ++others;
+        }
+        if (others == 2) continue;
+        const WrittenValue& a = r.question().written_value(range.numbers[0]);
+        const WrittenValue& b = r.question().written_value(range.numbers[1]);
+        // The smaller value is the low end, whichever is written first: a level falls from n = 4 to n = 2.
+        const auto in_si = [&](const WrittenValue& w) {
+            return w.number_value(r.tokens) * (w.unit ? w.unit->unit.scale : 1.0) + (w.unit ? w.unit->unit.offset : 0.0);
+        };
+        const bool ascending = in_si(a) <= in_si(b);
+        const WrittenValue& smaller = ascending ? a : b;
+        const WrittenValue& larger = ascending ? b : a;
+        const auto fits = [&](const WrittenValue& w, const InputSpec& input) {
+            return value_misfit(r, w, input) == ValueMisfit::none &&
+                   (input.type != "integer" || std::trunc(w.number_value(r.tokens)) == w.number_value(r.tokens));
+        };
+        if (!fits(smaller, low) || !fits(larger, high)) continue;
+        r.inputs_read.insert_or_assign(low.symbol, input_value_of(r, smaller, low, Placement::by_words));
+        r.inputs_read.insert_or_assign(high.symbol, input_value_of(r, larger, high, Placement::by_words));
+        for (std::size_t k = range.first; k <= range.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    }
+}
+
+bool writes_level_pair(const QuestionWords& question) {
+    return std::ranges::any_of(question.ranges, &WrittenRange::levels);
+}
+
+}  // namespace vorn
