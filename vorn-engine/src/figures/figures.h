@@ -888,9 +888,9 @@ struct DrawnSweep {
     std::string title;
     std::vector<double> too_long;  // the values the caption leaves out as taking too long to compute
 };
-// A map of a short text over two inputs as drawn: its axes, the values of each side, the text of every
-// cell around them (absent: blank), row by row, and the texts drawn as lines through their cells'
-// points rather than as cells.
+// A map of a short text over two inputs as drawn: its axes, the values of each side, the text at the
+// point of every cell (absent: none), row by row, the texts drawn as lines through their cells' points
+// rather than as cells, and the class each text is painted in.
 struct DrawnMap {
     SweepAxis a, b;
     AxisSpec x, y;
@@ -898,6 +898,7 @@ struct DrawnMap {
     std::vector<std::optional<std::string>> texts;
     std::vector<std::string> lines;
     std::string title;
+    std::vector<std::pair<std::string, std::string>> classes;  // text, class
 };
 // While one lives on a thread, every sweep plot with curves or shading and every map built there is kept
 // in it, in the order built: what a reader needs to hold them against their function.

@@ -306,73 +306,205 @@ bool holds_on_a_line(SweepBudget& budget, const FigureContext& context, const Sw
     return true;
 }
 
-// The cells of the map. A cell of a category on a line is shared by the categories of its neighbours,
-// a quarter of it (the triangle toward its side) taking each neighbour's; the line itself runs through
-// the points of its cells, a dot where a cell has no such neighbour. Where the answers end is known no
-// finer than the cells, and a blank place must admit no answer: a cell without one beside a cell with
-// one (across a corner too) is shared by its neighbours' categories in the same way, and blank stays only
-// where a cell and all its neighbours have no answer. Along an axis of separate values (whole numbers,
-// steps) a cell is its value, and nothing lies between it and the next: a cell without an answer takes
-// nothing from its neighbours along it.
-void draw_map_cells(std::string& body, const MapSamples& map, const std::array<bool, kMaxCategories>& on_line,
-                    std::span<const std::size_t> places, const AxisSpec& x, const AxisSpec& y, bool x_continuous,
-                    bool y_continuous) {
+// What a cell shows takes a category only from places inside it where the capability answers. A cell
+// whose point has a category of an area is that category whole. A cell whose point holds a category on a
+// line is split by the line: each quarter of it (the triangle toward one side, from its point), or each
+// half along an axis of separate values, takes the category of the place at its middle. A cell whose
+// point has no answer is blank, except toward a neighbour with one along a continuous axis: there the
+// place just inside its edge (its corner, where neither side beside the corner showed one) is computed,
+// and where it answers, the edge of the answers is located from the cell's point by halving, and the part
+// from the nearest place found to answer takes that place's category. So a blank place admits no answer
+// where the map looked, and a cell cut by where the answers end shows its answered part.
+constexpr double kNearEdge = 0.9;   // of the way from a cell's point to its edge
+constexpr int kLocateHalvings = 4;  // the edge of the answers within a sixteenth of the way there
+
+// One painted piece of a cell: a rectangle in data values, or, for a cell split by a line, its quarters.
+struct MapPiece {
+    std::size_t i = 0, j = 0;
+    int category = -1;
+    double left = 0, right = 0, lower = 0, upper = 0;
+    std::optional<std::array<int, 4>> quarters;  // toward the left, upper, right and lower side; -1 blank
+};
+
+struct PaintedMap {
+    std::vector<MapPiece> pieces;
+    bool too_many_texts = false;  // a place inside a cell had a fifth text: the map would not read
+};
+
+// The category of a text, a new one taking the next colour; none past the fourth.
+std::optional<int> category_index(MapSamples& map, const std::string& text) {
+    auto at = std::ranges::find(map.categories, text);
+    if (at == map.categories.end()) {
+        if (map.categories.size() == kMaxCategories) return std::nullopt;
+        map.categories.push_back(text);
+        at = map.categories.end() - 1;
+    }
+    return static_cast<int>(at - map.categories.begin());
+}
+
+// The extent of cell k along one side, cut where the plot ends.
+std::pair<double, double> drawn_extent(std::span<const double> values, std::size_t k, const AxisSpec& axis) {
+    const auto [low, high] = cell_edges(values, k);
+    return {std::max(low, std::min(axis.lo, axis.hi)), std::min(high, std::max(axis.lo, axis.hi))};
+}
+
+PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
+                     MapSamples& map, const std::array<bool, kMaxCategories>& on_line, const AxisSpec& x,
+                     const AxisSpec& y) {
+    PaintedMap out;
     const std::size_t nx = map.xs.size(), ny = map.ys.size();
-    std::vector<int> category(nx * ny, -1);
-    for (const GridCell& c : map.cells) category[c.j * nx + c.i] = static_cast<int>(c.category);
-    // The category of the cell at (i + di, j + dj), -1 where it lies outside or has none.
-    auto neighbour = [&](std::size_t i, std::size_t j, int di, int dj) {
-        const auto p = static_cast<std::ptrdiff_t>(i) + di, q = static_cast<std::ptrdiff_t>(j) + dj;
-        if (p < 0 || q < 0 || p >= static_cast<std::ptrdiff_t>(nx) || q >= static_cast<std::ptrdiff_t>(ny)) return -1;
-        return category[static_cast<std::size_t>(q) * nx + static_cast<std::size_t>(p)];
+    const bool cx = continuous(a), cy = continuous(b);
+    std::vector<int> centre(nx * ny, -1);
+    for (const GridCell& c : map.cells) centre[c.j * nx + c.i] = static_cast<int>(c.category);
+    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) {
+        return i >= 0 && j >= 0 && i < std::ptrdiff_t(nx) && j < std::ptrdiff_t(ny) &&
+               centre[std::size_t(j) * nx + std::size_t(i)] >= 0;
     };
-    // The same unless it is on a line.
-    auto area = [&](std::size_t i, std::size_t j, int di, int dj) {
-        const int c = neighbour(i, j, di, dj);
-        return c >= 0 && !on_line[static_cast<std::size_t>(c)] ? c : -1;
-    };
-    for (std::size_t j = 0; j < ny; ++j)
-        for (std::size_t i = 0; i < nx; ++i) {
-            const int own = category[j * nx + i];
-            // The quarters toward the left, upper, right and lower neighbour. A cell on a line gives a
-            // quarter without a neighbour of an area the next one's round the cell, else the last's.
-            const bool whole = own >= 0 && !on_line[static_cast<std::size_t>(own)];
-            const auto lent = [&](int di, int dj) {
-                return own >= 0 || ((di == 0 || x_continuous) && (dj == 0 || y_continuous)) ? area(i, j, di, dj) : -1;
-            };
-            const std::array<int, 4> near = {lent(-1, 0), lent(0, 1), lent(1, 0), lent(0, -1)};
-            // A cell without an answer takes, where no side has one, the category of a corner that does.
-            int corner = -1;
-            for (const auto& [di, dj] : {std::pair{-1, 1}, {1, 1}, {1, -1}, {-1, -1}})
-                if (corner < 0) corner = lent(di, dj);
-            if (own < 0 && corner < 0 && std::ranges::all_of(near, [](int q) { return q < 0; })) continue;
-            std::array<int, 4> quarter = whole ? std::array<int, 4>{own, own, own, own} : near;
-            if (!whole)
-                for (std::size_t k = 0; k < 4; ++k)
-                    if (quarter[k] < 0)
-                        quarter[k] = near[(k + 1) % 4] >= 0 ? near[(k + 1) % 4] : near[(k + 3) % 4] >= 0 ? near[(k + 3) % 4] : corner;
-            const auto [left, right] = cell_edges(map.xs, i);
-            const auto [lower, upper] = cell_edges(map.ys, j);
-            const double L = std::max(kPlotLeft, axis_map(x, left)), R = std::min(kPlotRight, axis_map(x, right));
-            const double T = std::max(kPlotTop, axis_map(y, upper)), B = std::min(kPlotBottom, axis_map(y, lower));
-            if (!(R > L && B > T)) continue;
-            const DocPoint centre{std::clamp(axis_map(x, map.xs[i]), L, R), std::clamp(axis_map(y, map.ys[j]), T, B)};
-            draw_quarters(body, quarter, places, L, T, R, B, centre);
+    bool budget_left = true;
+    // The category at a place inside a cell: -1 where it has none, nothing when the budget is spent or
+    // a fifth text appears.
+    auto category_at = [&](double px, double py) -> std::optional<int> {
+        if (!budget_left) return std::nullopt;
+        const auto text = map_text_at(budget, context, a, b, px, py);
+        if (!text) {
+            budget_left = false;
+            return std::nullopt;
         }
-    // The lines, each pair of neighbouring points (across a corner too) once.
+        if (!*text) return -1;
+        const auto c = category_index(map, **text);
+        if (!c) out.too_many_texts = true;
+        return c;
+    };
+    for (std::size_t j = 0; j < ny && !out.too_many_texts; ++j)
+        for (std::size_t i = 0; i < nx && !out.too_many_texts; ++i) {
+            const auto [l, r] = drawn_extent(map.xs, i, x);
+            const auto [lo, up] = drawn_extent(map.ys, j, y);
+            if (!(r > l && up > lo)) continue;
+            const double px = map.xs[i], py = map.ys[j];
+            const int own = centre[j * nx + i];
+            MapPiece piece{i, j, own, l, r, lo, up, std::nullopt};
+            if (own >= 0 && !on_line[static_cast<std::size_t>(own)]) {
+                out.pieces.push_back(piece);
+                continue;
+            }
+            if (own >= 0) {
+                // Split by its line: the quarters, or the halves along the continuous side.
+                // A part the budget leaves uncomputed takes the category of the neighbour it faces across
+                // the line, where that one is of an area: the line runs through the cell's point.
+                auto beside = [&](int di, int dj) {
+                    const auto ii = std::ptrdiff_t(i) + di, jj = std::ptrdiff_t(j) + dj;
+                    if (!answered(ii, jj)) return -1;
+                    const int c = centre[std::size_t(jj) * nx + std::size_t(ii)];
+                    return on_line[static_cast<std::size_t>(c)] ? -1 : c;
+                };
+                if (cx && cy) {
+                    std::array<int, 4> quarter{-1, -1, -1, -1};
+                    const DocPoint middle[4] = {{(px + 2 * l) / 3, (py + lo + up) / 3},
+                                                {(px + l + r) / 3, (py + 2 * up) / 3},
+                                                {(px + 2 * r) / 3, (py + lo + up) / 3},
+                                                {(px + l + r) / 3, (py + 2 * lo) / 3}};
+                    constexpr int kToward[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+                    for (std::size_t k = 0; k < 4; ++k)
+                        quarter[k] = category_at(middle[k].x, middle[k].y).value_or(beside(kToward[k][0], kToward[k][1]));
+                    piece.quarters = quarter;
+                    out.pieces.push_back(piece);
+                } else {
+                    for (const int side : {-1, 1}) {
+                        MapPiece half = piece;
+                        (side < 0 ? (cx ? half.right : half.upper) : (cx ? half.left : half.lower)) = cx ? px : py;
+                        half.category = category_at(cx ? (half.left + half.right) / 2 : px,
+                                                    cy ? (half.lower + half.upper) / 2 : py)
+                                            .value_or(beside(cx ? side : 0, cy ? side : 0));
+                        if (half.category >= 0) out.pieces.push_back(half);
+                    }
+                }
+                continue;
+            }
+            // No answer at its point: the parts toward neighbours with one, sides before corners. A corner
+            // lies beside three neighbours; it is looked at where a side beside it showed nothing.
+            std::array<bool, 4> side_shown{};  // toward -x, +x, -y, +y
+            std::array<double, 2> strip_end{};  // where the parts toward -x and +x end inside the cell
+            auto shown = [&](int dx, int dy) { return side_shown[dx != 0 ? (dx < 0 ? 0 : 1) : (dy < 0 ? 2 : 3)]; };
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
+                if ((dx != 0 && !cx) || (dy != 0 && !cy)) continue;
+                const auto ii = std::ptrdiff_t(i), jj = std::ptrdiff_t(j);
+                if (dx != 0 && dy != 0) {
+                    if (shown(dx, 0) || shown(0, dy)) continue;
+                    if (!answered(ii + dx, jj + dy) && !answered(ii + dx, jj) && !answered(ii, jj + dy)) continue;
+                } else if (!answered(ii + dx, jj + dy)) {
+                    continue;
+                }
+                const double ex = dx < 0 ? l : dx > 0 ? r : px, ey = dy < 0 ? lo : dy > 0 ? up : py;
+                DocPoint inner{px, py}, outer{px + kNearEdge * (ex - px), py + kNearEdge * (ey - py)};
+                if (outer.x == inner.x && outer.y == inner.y) continue;
+                const auto found = category_at(outer.x, outer.y);
+                if (!found || *found < 0) continue;
+                for (int h = 0; h < kLocateHalvings; ++h) {
+                    const DocPoint m{(inner.x + outer.x) / 2, (inner.y + outer.y) / 2};
+                    const auto at = category_at(m.x, m.y);
+                    if (!at) break;
+                    (*at >= 0 ? outer : inner) = m;
+                }
+                // From the nearest place found to answer: the part painted answers along the way there.
+                MapPiece part = piece;
+                part.category = *found;
+                if (dx > 0) part.left = outer.x;
+                if (dx < 0) part.right = outer.x;
+                if (dy > 0) part.lower = outer.y;
+                if (dy < 0) part.upper = outer.y;
+                // A part toward a side along y stops where the parts toward the sides along x, made
+                // before it, begin: a place painted twice would show darker.
+                if (dx == 0) {
+                    if (shown(-1, 0)) part.left = std::max(part.left, strip_end[0]);
+                    if (shown(1, 0)) part.right = std::min(part.right, strip_end[1]);
+                    if (!(part.right > part.left)) continue;
+                }
+                if (dx == 0 || dy == 0) {
+                    const std::size_t k = dx != 0 ? (dx < 0 ? 0 : 1) : (dy < 0 ? 2 : 3);
+                    side_shown[k] = true;
+                    if (k < 2) strip_end[k] = dx < 0 ? part.right : part.left;
+                }
+                out.pieces.push_back(part);
+            }
+        }
+    return out;
+}
+
+// The pieces as drawn, then the lines through the points of the categories on a line, each pair of
+// neighbouring points (across a corner too) once, a dot where a point has no such neighbour.
+void draw_map_cells(std::string& body, const MapSamples& map, std::span<const MapPiece> pieces,
+                    const std::array<bool, kMaxCategories>& on_line, std::span<const std::size_t> places,
+                    const AxisSpec& x, const AxisSpec& y) {
+    for (const MapPiece& p : pieces) {
+        const double L = std::max(kPlotLeft, axis_map(x, p.left)), R = std::min(kPlotRight, axis_map(x, p.right));
+        const double T = std::max(kPlotTop, axis_map(y, p.upper)), B = std::min(kPlotBottom, axis_map(y, p.lower));
+        if (!(R > L && B > T)) continue;
+        if (p.quarters) {
+            const DocPoint centre{std::clamp(axis_map(x, map.xs[p.i]), L, R), std::clamp(axis_map(y, map.ys[p.j]), T, B)};
+            draw_quarters(body, *p.quarters, places, L, T, R, B, centre);
+        } else {
+            append_rect(body, kBarClasses[places[static_cast<std::size_t>(p.category)]], L, T, R - L, B - T);
+        }
+    }
+    const std::size_t nx = map.xs.size(), ny = map.ys.size();
+    auto category = [&](std::ptrdiff_t i, std::ptrdiff_t j) -> int {
+        if (i < 0 || j < 0 || i >= std::ptrdiff_t(nx) || j >= std::ptrdiff_t(ny)) return -1;
+        const auto& t = map.text(std::size_t(i), std::size_t(j));
+        if (!t) return -1;
+        return static_cast<int>(std::ranges::find(map.categories, *t) - map.categories.begin());
+    };
     const std::string dot_radius = shortest_number_text(kDotRadius);
     for (const GridCell& c : map.cells) {
         if (!on_line[c.category]) continue;
         const DocPoint at{axis_map(x, map.xs[c.i]), axis_map(y, map.ys[c.j])};
         bool joined = false;
         for (const auto& [di, dj] : {std::pair{1, 0}, {0, 1}, {1, 1}, {-1, 1}, {-1, 0}, {0, -1}, {-1, -1}, {1, -1}}) {
-            if (neighbour(c.i, c.j, di, dj) != static_cast<int>(c.category)) continue;
+            const auto p = std::ptrdiff_t(c.i) + di, q = std::ptrdiff_t(c.j) + dj;
+            if (category(p, q) != static_cast<int>(c.category)) continue;
             joined = true;
             if (dj < 0 || (dj == 0 && di < 0)) continue;  // drawn from the other end
-            const auto p = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(c.i) + di);
-            const auto q = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(c.j) + dj);
             append_line(body, palette_class(kCurveClasses, places[c.category]), at,
-                        {axis_map(x, map.xs[p]), axis_map(y, map.ys[q])});
+                        {axis_map(x, map.xs[std::size_t(p)]), axis_map(y, map.ys[std::size_t(q)])});
         }
         if (!joined) append_circle(body, palette_class(kDotClasses, places[c.category]), at, dot_radius);
     }
@@ -440,6 +572,15 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     const std::vector<std::string>& categories = map.categories;
     const std::vector<GridCell>& cells = map.cells;
 
+    const AxisSpec x = margin_axis(xs.front(), xs.back(), kPlotLeft, kPlotRight);
+    const AxisSpec y = margin_axis(ys.front(), ys.back(), kPlotBottom, kPlotTop);
+    // A category that the places off the grid lines never had holds on a line through the grid's
+    // points (E = V0), not over whole cells.
+    std::array<bool, kMaxCategories> on_line{};
+    for (std::size_t c = 0; c < categories.size(); ++c)
+        on_line[c] = check.checked && !check.seen_off_grid[c] && holds_on_a_line(budget, context, a, b, map, c);
+    const PaintedMap painted = paint_map(budget, context, a, b, map, on_line, x, y);
+    if (painted.too_many_texts) return std::nullopt;
     // Colours by the page's order of categories where there is one, else by this map's.
     std::vector<std::size_t> places;
     if (context.categories) {
@@ -448,15 +589,8 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     } else {
         for (std::size_t c = 0; c < categories.size(); ++c) places.push_back(c);
     }
-    const AxisSpec x = margin_axis(xs.front(), xs.back(), kPlotLeft, kPlotRight);
-    const AxisSpec y = margin_axis(ys.front(), ys.back(), kPlotBottom, kPlotTop);
-    // A category that the places off the grid lines never had holds on a line through the grid's
-    // points (E = V0), not over whole cells.
-    std::array<bool, kMaxCategories> on_line{};
-    for (std::size_t c = 0; c < categories.size(); ++c)
-        on_line[c] = check.checked && !check.seen_off_grid[c] && holds_on_a_line(budget, context, a, b, map, c);
     std::string body;
-    draw_map_cells(body, map, on_line, places, x, y, continuous(a), continuous(b));
+    draw_map_cells(body, map, painted.pieces, on_line, places, x, y);
     draw_axes(body, x, y, sweep_axis_title(a), sweep_axis_title(b), context.title);
     const DocPoint ring{axis_map(x, a.value), axis_map(y, b.value)};
     if (std::isfinite(ring.x) && std::isfinite(ring.y)) {
@@ -480,7 +614,9 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
         std::vector<std::string> lines;
         for (std::size_t c = 0; c < categories.size(); ++c)
             if (on_line[c]) lines.push_back(categories[c]);
-        recorder->maps.push_back({a, b, x, y, xs, ys, map.texts, std::move(lines), part.title});
+        std::vector<std::pair<std::string, std::string>> classes;
+        for (std::size_t c = 0; c < categories.size(); ++c) classes.emplace_back(categories[c], kBarClasses[places[c]]);
+        recorder->maps.push_back({a, b, x, y, xs, ys, map.texts, std::move(lines), part.title, std::move(classes)});
     }
     return part;
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -456,33 +457,68 @@ inline std::vector<std::string> point_number_faults(const std::string& svg) {
 
 // ---- The cells of a map ----
 
-// Whether a document point lies inside a rectangle or a polygon ("M x,y L x,y ... Z") of a map's
-// category classes.
-inline bool covered_by_category(const std::string& svg, DocPoint p) {
+// The pieces of a map's categories in the order drawn: rectangles and polygons ("M x,y L x,y ... Z") of a
+// category class, the legend's swatches aside.
+struct CategoryPiece {
+    std::string cls;
+    std::vector<std::pair<double, double>> vertices;  // a rectangle's corners, or the polygon's
+    bool rect = false;
+};
+inline std::vector<CategoryPiece> category_pieces(const std::string& svg) {
+    std::vector<CategoryPiece> out;
     for (const Element& e : parse_elements(svg)) {
         if (!e.attr("class").starts_with("vornp-b")) continue;
         if (e.name == "rect") {
             if (is_swatch(e)) continue;
             const double x = e.num("x"), y = e.num("y");
-            if (p.x >= x && p.x <= x + e.num("width") && p.y >= y && p.y <= y + e.num("height")) return true;
+            out.push_back({e.attr("class"), {{x, y}, {x + e.num("width"), y + e.num("height")}}, true});
         } else if (e.name == "path") {
-            std::vector<std::pair<double, double>> vertices;
+            CategoryPiece piece{e.attr("class"), {}, false};
             std::string numbers = e.attr("d");
             for (char& c : numbers)
                 if (c == 'M' || c == 'L' || c == 'Z' || c == ',') c = ' ';
             std::istringstream in(numbers);
-            for (double x, y; in >> x >> y;) vertices.emplace_back(x, y);
-            if (vertices.empty()) continue;
-            bool inside = false;
-            for (std::size_t i = 0, j = vertices.size() - 1; i < vertices.size(); j = i++) {
-                const auto [xi, yi] = vertices[i];
-                const auto [xj, yj] = vertices[j];
-                if ((yi > p.y) != (yj > p.y) && p.x < (xj - xi) * (p.y - yi) / (yj - yi) + xi) inside = !inside;
-            }
-            if (inside) return true;
+            for (double x, y; in >> x >> y;) piece.vertices.emplace_back(x, y);
+            if (!piece.vertices.empty()) out.push_back(std::move(piece));
         }
     }
-    return false;
+    return out;
+}
+// The class of the last piece that covers a document point; none where the background shows.
+inline std::optional<std::string> category_class_at(std::span<const CategoryPiece> pieces, DocPoint p) {
+    const CategoryPiece* last = nullptr;
+    for (const CategoryPiece& piece : pieces) {
+        const auto& v = piece.vertices;
+        bool inside = false;
+        if (piece.rect) {
+            inside = p.x >= v[0].first && p.x <= v[1].first && p.y >= v[0].second && p.y <= v[1].second;
+        } else {
+            for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+                const auto [xi, yi] = v[i];
+                const auto [xj, yj] = v[j];
+                if ((yi > p.y) != (yj > p.y) && p.x < (xj - xi) * (p.y - yi) / (yj - yi) + xi) inside = !inside;
+            }
+        }
+        if (inside) last = &piece;
+    }
+    if (!last) return std::nullopt;
+    return last->cls;
+}
+inline std::optional<std::string> category_class_at(const std::string& svg, DocPoint p) {
+    return category_class_at(category_pieces(svg), p);
+}
+
+// Whether a document point lies inside a piece of a map's categories.
+inline bool covered_by_category(const std::string& svg, DocPoint p) { return category_class_at(svg, p).has_value(); }
+
+// The category text of each swatch class of a legend ("vornp-b2" -> "yes").
+inline std::map<std::string, std::string> legend_categories(const std::string& svg) {
+    std::map<std::string, std::string> out;
+    const std::vector<Element> elements = parse_elements(svg);
+    for (std::size_t i = 0; i + 1 < elements.size(); ++i)
+        if (elements[i].name == "rect" && is_swatch(elements[i]) && elements[i + 1].name == "text")
+            out.emplace(elements[i].attr("class"), unescaped(elements[i + 1].text));
+    return out;
 }
 
 // A context of these outputs with a figure title, as the builders receive it.
