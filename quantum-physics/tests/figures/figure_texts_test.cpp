@@ -66,6 +66,9 @@ PageFaults page_faults(const std::vector<Figure>& figures) {
         for (const auto& [label, hue] : category_swatches(figure.svg)) {
             const auto [at, fresh] = colours.emplace(label, hue);
             if (!fresh && at->second != hue) faults.push_back("the category \"" + label + "\" in two colours on one page");
+            // A verdict has one colour on every page: "no" the accent, "yes" green.
+            if ((label == "no" && hue != 0) || (label == "yes" && hue != 1))
+                faults.push_back("the verdict \"" + label + "\" in the colour of place " + std::to_string(hue));
         }
         for (std::string& f : faults) page.faults.push_back(figure.slug + ": " + f);
     }

@@ -224,6 +224,28 @@ TEST(SeriesHelpers, ADifferenceHeldByAnOutputOfItsOwn) {
     EXPECT_EQ(series_value(disagreeing, SeriesRef{"T", std::nullopt}, d), 0.99999999999);
 }
 
+// A verdict keeps one colour on every page: "no" the accent (place 0), "yes" green (place 1), in whatever
+// order a figure meets them, after whatever categories the page showed first; other categories keep
+// their first place on the page and take the places left.
+TEST(CategoryColours, AVerdictKeepsItsColourOnEveryPage) {
+    const struct {
+        std::vector<std::vector<std::string_view>> figures;  // the categories of each figure of one page
+        std::vector<std::vector<std::size_t>> places;
+        const char* why;
+    } cases[] = {
+        {{{"yes", "no"}}, {{1, 0}}, "yes met first"},
+        {{{"no", "yes"}}, {{0, 1}}, "no met first"},
+        {{{"tunnelling", "over"}, {"yes", "no"}}, {{0, 1}, {1, 0}}, "after a figure that gave the places away"},
+        {{{"yes", "maybe", "no"}}, {{1, 2, 0}}, "another category takes a free place"},
+        {{{"maybe", "yes"}, {"no", "maybe"}}, {{0, 1}, {2, 0}}, "a verdict's place already taken in its figure"},
+    };
+    for (const auto& c : cases) {
+        CategoryPalette page;
+        for (std::size_t f = 0; f < c.figures.size(); ++f)
+            EXPECT_EQ(page.places(c.figures[f]), c.places[f]) << c.why << ", figure " << f + 1;
+    }
+}
+
 }  // namespace
 
 }  // namespace figures_context_test
