@@ -661,7 +661,7 @@ std::optional<std::string> output_label(const OutputItem& item, int fewest = 4);
 std::string output_display_name(std::span<const OutputItem> outputs, std::string_view name);
 
 // "Transmission probability, entry 2 (eV)": the output's meaning as a quantity_name (else its name)
-// capitalised and cut to 48 characters, the entry of a list series, and the unit when it is present.
+// capitalised and shortened to 48 characters, the entry of a list series, and the unit when it is present.
 std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series);
 
 namespace figures {
@@ -713,6 +713,18 @@ std::string_view meaning_unit(std::string_view meaning);
 // The unit a quantity is shown in: its own when present, else the one its meaning names (a plain
 // number's meaning is the only place that says what its numbers count).
 std::string_view shown_unit(std::string_view unit, std::string_view meaning);
+// The outputs' meanings as figures name their quantities: an output that is the one before it in another
+// unit ("the same in nm", "the same angle in degrees") is named as that one, its unit in parentheses
+// ("relativistic wavelength (nm)"); a meaning that ends in the unit its output carries ("scattered
+// wavelength in pm") puts that unit in parentheses, where a title writes it once.
+void name_output_quantities(std::span<OutputItem> outputs);
+// At most n characters, as truncate_label, but a cut inside a word goes back to the word's start where
+// half the text is kept: "Centre-of-mass energy sqrt(s)" in 26 gives "Centre-of-mass energy...".
+std::string word_truncate(std::string_view text, std::size_t n);
+// A quantity's name in at most n characters: cut before a clause that ends it where that leaves two
+// words or more ("Probability of measuring spin up along +x at time t" gives "Probability of measuring
+// spin up"), else at a word's end (word_truncate).
+std::string shortened_name(std::string_view name, std::size_t n);
 // The first character in upper case by the full Unicode mapping ("ß" gives "SS").
 std::string capitalize_first(std::string_view text);
 // "Transmission probability" gives "transmission probability"; a first word that is not one capital

@@ -200,6 +200,7 @@ FigureSetting build_figure_context(const ModelRegistry& registry, std::string_vi
             for (const SymbolSpec& s : relation->symbols) c.inputs.push_back(desc_of_variable(registry, s));
     }
     c.outputs = std::move(outputs);
+    name_output_quantities(c.outputs);
     c.series = choose_series(c.outputs, c.primary);
     c.title = figure_title(c.outputs, c.primary, c.series);
     c.text_output = choose_text_output(c.outputs);

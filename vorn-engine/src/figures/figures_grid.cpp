@@ -604,7 +604,7 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     const std::string name = capitalize_first(output_display_name(context.outputs, a.text_output.value_or("")));
     const std::string a_name = sweep_axis_name(a), b_name = sweep_axis_name(b);
     FigurePart part;
-    part.title = truncate_label(capitalize_first(quantity_name(name)), 50) + " over " + a_name + " and " + b_name;
+    part.title = shortened_name(capitalize_first(quantity_name(name)), 50) + " over " + a_name + " and " + b_name;
     part.caption = name + " for " + std::to_string(cells.size()) + " " + std::to_string(xs.size()) + " x " +
                    std::to_string(ys.size()) + " combinations of " + a_name + " and " + b_name +
                    " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +

@@ -152,7 +152,7 @@ std::vector<ComputeInput> inputs_with_text(std::span<const ComputeInput> inputs,
 }
 
 std::string sweep_axis_title(const SweepAxis& axis) {
-    std::string title = truncate_label(capitalize_first(axis.label), kMaxAxisTitleChars);
+    std::string title = shortened_name(capitalize_first(axis.label), kMaxAxisTitleChars);
     if (unit_present(axis.unit)) title += " (" + axis.unit + ")";
     return title;
 }

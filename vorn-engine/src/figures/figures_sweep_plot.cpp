@@ -991,12 +991,8 @@ std::string y_axis_title(const FigureContext& context, const SweepAxis& axis, st
     const SeriesRef& first = axis.series.front();
     const OutputItem* item = find_output(context.outputs, first.name);
     if (axis.series.size() == 1 || drawn == 1) {
-        std::string label = series_label(context.outputs, first);
-        if (utf8_length(label) < 35) return label;
-        std::string title = series_ref_text(first);
-        if (const std::string_view unit = item ? shown_unit(item->unit, item->meaning) : std::string_view(); !unit.empty())
-            title += " (" + std::string(unit) + ")";
-        return title;
+        // Named in words, never by the output's symbol: the axis shortens a long name to its room.
+        return series_label(context.outputs, first);
     }
     if (!first.entry && item && unit_present(item->unit)) return "Value (" + item->unit + ")";
     return "Value";
@@ -1079,8 +1075,8 @@ std::string sweep_subject(const FigureContext& context, const SweepAxis& axis, c
 }
 
 std::string sweep_title(const SweepAxis& axis, std::string_view subject) {
-    return capitalize_first(truncate_label(strip_paren_suffix(subject), 60)) + " as " +
-           lower_initial(truncate_label(strip_paren_suffix(axis.label), 50)) + " varies";
+    return capitalize_first(shortened_name(strip_paren_suffix(subject), 60)) + " as " +
+           lower_initial(shortened_name(strip_paren_suffix(axis.label), 50)) + " varies";
 }
 
 std::string sweep_caption(const FigureContext& context, const SweepAxis& axis, const Sweep& sweep,
