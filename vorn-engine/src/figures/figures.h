@@ -251,6 +251,9 @@ struct SweepBudget {
         double lo = 0, hi = 0;
     };
     std::vector<NarrowedRange> narrowed;
+    // A sweep that could not follow its function has been tried again over a few of its swings: once a
+    // call, so that the axes after it keep their evaluations.
+    bool swept_again = false;
     SweepClock clock;
 };
 
@@ -401,6 +404,9 @@ struct SweepAxis {
     std::size_t span_start = 0, span_end = 0;  // and the bytes of that number
     std::optional<std::string> text_output;
     std::optional<std::vector<double>> candidates;  // explicit samples when evaluations are scarce
+    // The range a sweep found its function could be followed over, a few of its swings about the user's
+    // value, in place of the one around the value.
+    std::optional<std::pair<double, double>> range;
     double value = 0;
     bool integer = false;
     bool symmetric = false;
@@ -419,7 +425,7 @@ std::vector<SweepAxis> plan_sweep_axes(SweepBudget& budget, const FigureContext&
 // x rounded half away from zero into 64 bits: NaN gives 0, beyond the range the nearest limit.
 std::int64_t round_half_away(double x);
 
-// The range around the user's value, cut by the input's bounds.
+// The range around the user's value, cut by the input's bounds; the axis's own range where it has one.
 std::pair<double, double> sweep_range(const SweepAxis& axis);
 // Sample values of the range (count at least 2), the user's value always among them.
 std::vector<double> sweep_values(const SweepAxis& axis, std::size_t count);

@@ -30,6 +30,7 @@ std::int64_t round_half_away(double x) {
 }
 
 std::pair<double, double> sweep_range(const SweepAxis& axis) {
+    if (axis.range) return *axis.range;
     const double v = axis.value;
     double lo, hi;
     if (axis.step) {
