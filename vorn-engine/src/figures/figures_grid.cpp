@@ -310,13 +310,12 @@ bool holds_on_a_line(SweepBudget& budget, const FigureContext& context, const Sw
 // whose point has a category of an area is that category whole. A cell whose point holds a category on a
 // line is split by the line: each quarter of it (the triangle toward one side, from its point), or each
 // half along an axis of separate values, takes the category of the place at its middle. A cell whose
-// point has no answer is blank, except toward a neighbour with one along a continuous axis: there the
-// place just inside its edge (its corner, where neither side beside the corner showed one) is computed,
-// and where it answers, the edge of the answers is located from the cell's point by halving, and the part
-// from the nearest place found to answer takes that place's category. So a blank place admits no answer
-// where the map looked, and a cell cut by where the answers end shows its answered part.
-constexpr double kNearEdge = 0.9;   // of the way from a cell's point to its edge
-constexpr int kLocateHalvings = 4;  // the edge of the answers within a sixteenth of the way there
+// point has no answer is blank, except toward a neighbour with one along a continuous axis (across a
+// corner too): there the place on its edge, or its corner, is computed, and where it answers, where the
+// answers begin on the way from the cell's point is located by halving, and the part from the last place
+// found without an answer takes the category of the nearest found with one. So a blank place admits no
+// answer where the map looked, and a cell cut by where the answers end shows its answered part.
+constexpr int kLocateHalvings = 4;  // where the answers begin, within a sixteenth of the way to the edge
 
 // One painted piece of a cell: a rectangle in data values, or, for a cell split by a line, its quarters.
 struct MapPiece {
@@ -324,6 +323,8 @@ struct MapPiece {
     int category = -1;
     double left = 0, right = 0, lower = 0, upper = 0;
     std::optional<std::array<int, 4>> quarters;  // toward the left, upper, right and lower side; -1 blank
+    bool part = false;  // of a cell whose point has no answer: the parts of one category are drawn as one
+    std::array<DocPoint, 4> outline{};  // such a part, in data values
 };
 
 struct PaintedMap {
@@ -420,52 +421,64 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
                 }
                 continue;
             }
-            // No answer at its point: the parts toward neighbours with one, sides before corners. A corner
-            // lies beside three neighbours; it is looked at where a side beside it showed nothing.
-            std::array<bool, 4> side_shown{};  // toward -x, +x, -y, +y
-            std::array<double, 2> strip_end{};  // where the parts toward -x and +x end inside the cell
-            auto shown = [&](int dx, int dy) { return side_shown[dx != 0 ? (dx < 0 ? 0 : 1) : (dy < 0 ? 2 : 3)]; };
+            // No answer at its point: the parts toward neighbours with one, sides and corners alike (a corner
+            // lies beside three neighbours). Each runs from where the answers begin on the line from the
+            // cell's point toward it; where they end across the cell at a slant, the places found toward a
+            // side and toward a corner beside it are joined, and the part between that line and the corner
+            // is painted too.
+            const std::size_t first_part = out.pieces.size();
+            std::array<std::optional<DocPoint>, 9> begins;  // by direction, (dx + 1) + 3 (dy + 1)
+            auto slot = [](int dx, int dy) { return static_cast<std::size_t>((dx + 1) + 3 * (dy + 1)); };
             for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
                 if ((dx != 0 && !cx) || (dy != 0 && !cy)) continue;
                 const auto ii = std::ptrdiff_t(i), jj = std::ptrdiff_t(j);
-                if (dx != 0 && dy != 0) {
-                    if (shown(dx, 0) || shown(0, dy)) continue;
-                    if (!answered(ii + dx, jj + dy) && !answered(ii + dx, jj) && !answered(ii, jj + dy)) continue;
-                } else if (!answered(ii + dx, jj + dy)) {
-                    continue;
-                }
+                if (!answered(ii + dx, jj + dy) && !answered(ii + dx, jj) && !answered(ii, jj + dy)) continue;
                 const double ex = dx < 0 ? l : dx > 0 ? r : px, ey = dy < 0 ? lo : dy > 0 ? up : py;
-                DocPoint inner{px, py}, outer{px + kNearEdge * (ex - px), py + kNearEdge * (ey - py)};
+                DocPoint inner{px, py}, outer{ex, ey};
                 if (outer.x == inner.x && outer.y == inner.y) continue;
                 const auto found = category_at(outer.x, outer.y);
                 if (!found || *found < 0) continue;
+                int category = *found;  // of the nearest place found to answer: another may hold farther out
                 for (int h = 0; h < kLocateHalvings; ++h) {
                     const DocPoint m{(inner.x + outer.x) / 2, (inner.y + outer.y) / 2};
                     const auto at = category_at(m.x, m.y);
                     if (!at) break;
-                    (*at >= 0 ? outer : inner) = m;
+                    if (*at >= 0) {
+                        outer = m;
+                        category = *at;
+                    } else {
+                        inner = m;
+                    }
                 }
-                // From the nearest place found to answer: the part painted answers along the way there.
+                // From the last place found without an answer: where the answers begin lies between it and
+                // the next, and a place left blank along the way has none.
+                begins[slot(dx, dy)] = inner;
                 MapPiece part = piece;
-                part.category = *found;
-                if (dx > 0) part.left = outer.x;
-                if (dx < 0) part.right = outer.x;
-                if (dy > 0) part.lower = outer.y;
-                if (dy < 0) part.upper = outer.y;
-                // A part toward a side along y stops where the parts toward the sides along x, made
-                // before it, begin: a place painted twice would show darker.
-                if (dx == 0) {
-                    if (shown(-1, 0)) part.left = std::max(part.left, strip_end[0]);
-                    if (shown(1, 0)) part.right = std::min(part.right, strip_end[1]);
-                    if (!(part.right > part.left)) continue;
-                }
-                if (dx == 0 || dy == 0) {
-                    const std::size_t k = dx != 0 ? (dx < 0 ? 0 : 1) : (dy < 0 ? 2 : 3);
-                    side_shown[k] = true;
-                    if (k < 2) strip_end[k] = dx < 0 ? part.right : part.left;
-                }
+                part.category = category;
+                part.part = true;
+                const double left = dx > 0 ? inner.x : l, right = dx < 0 ? inner.x : r;
+                const double lower = dy > 0 ? inner.y : lo, upper = dy < 0 ? inner.y : up;
+                part.outline = {DocPoint{left, lower}, {right, lower}, {right, upper}, {left, upper}};
                 out.pieces.push_back(part);
+                if (dx == 0 || dy == 0) continue;
+                // The triangles between this corner's place and the places toward the sides beside it, where
+                // the corner's lies farther in than the side's part reaches: the answers end across the cell
+                // at a slant there. A side without a part begins at the middle of its edge, the last place
+                // known (or taken) to have no answer on the way from the corner.
+                const DocPoint c = inner;
+                const DocPoint middle_x{ex, py}, middle_y{px, ey};  // the middles of the edges beside the corner
+                const DocPoint sx = begins[slot(dx, 0)].value_or(middle_x), sy = begins[slot(0, dy)].value_or(middle_y);
+                if (dx * (c.x - sx.x) < 0) {
+                    part.outline = {sx, c, DocPoint{sx.x, c.y}, DocPoint{sx.x, c.y}};
+                    out.pieces.push_back(part);
+                }
+                if (dy * (c.y - sy.y) < 0) {
+                    part.outline = {sy, c, DocPoint{c.x, sy.y}, DocPoint{c.x, sy.y}};
+                    out.pieces.push_back(part);
+                }
             }
+            std::stable_sort(out.pieces.begin() + static_cast<std::ptrdiff_t>(first_part), out.pieces.end(),
+                             [](const MapPiece& m, const MapPiece& n) { return m.category < n.category; });
         }
     return out;
 }
@@ -475,15 +488,45 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
 void draw_map_cells(std::string& body, const MapSamples& map, std::span<const MapPiece> pieces,
                     const std::array<bool, kMaxCategories>& on_line, std::span<const std::size_t> places,
                     const AxisSpec& x, const AxisSpec& y) {
-    for (const MapPiece& p : pieces) {
-        const double L = std::max(kPlotLeft, axis_map(x, p.left)), R = std::min(kPlotRight, axis_map(x, p.right));
-        const double T = std::max(kPlotTop, axis_map(y, p.upper)), B = std::min(kPlotBottom, axis_map(y, p.lower));
-        if (!(R > L && B > T)) continue;
-        if (p.quarters) {
-            const DocPoint centre{std::clamp(axis_map(x, map.xs[p.i]), L, R), std::clamp(axis_map(y, map.ys[p.j]), T, B)};
-            draw_quarters(body, *p.quarters, places, L, T, R, B, centre);
-        } else {
-            append_rect(body, kBarClasses[places[static_cast<std::size_t>(p.category)]], L, T, R - L, B - T);
+    // The parts of one category in one cell overlap where they meet: one path of them all paints each
+    // place once (its outlines wound alike), where overlapping parts would show darker. Edges are rounded
+    // to the tenth the document writes before a width is taken, so that neighbouring cells meet on one
+    // line rather than leave a tenth between them.
+    auto tenth = [](double v) { return std::round(v * 10) / 10; };
+    std::string parts;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const MapPiece& p = pieces[k];
+        const double L = tenth(std::max(kPlotLeft, axis_map(x, p.left)));
+        const double R = tenth(std::min(kPlotRight, axis_map(x, p.right)));
+        const double T = tenth(std::max(kPlotTop, axis_map(y, p.upper)));
+        const double B = tenth(std::min(kPlotBottom, axis_map(y, p.lower)));
+        if (p.part) {
+            // Wound alike whichever side the part lies toward.
+            std::array<DocPoint, 4> at;
+            for (std::size_t v = 0; v < 4; ++v)
+                at[v] = {std::clamp(axis_map(x, p.outline[v].x), kPlotLeft, kPlotRight),
+                         std::clamp(axis_map(y, p.outline[v].y), kPlotTop, kPlotBottom)};
+            double area = 0;
+            for (std::size_t v = 0; v < 4; ++v) area += at[v].x * at[(v + 1) % 4].y - at[(v + 1) % 4].x * at[v].y;
+            if (area < 0) std::ranges::reverse(at);
+            if (area != 0) {
+                append_path_point(parts, 'M', at[0]);
+                for (std::size_t v = 1; v < 4; ++v) append_path_point(parts, 'L', at[v]);
+                parts += 'Z';
+            }
+        } else if (R > L && B > T) {
+            if (p.quarters) {
+                const DocPoint centre{std::clamp(axis_map(x, map.xs[p.i]), L, R), std::clamp(axis_map(y, map.ys[p.j]), T, B)};
+                draw_quarters(body, *p.quarters, places, L, T, R, B, centre);
+            } else {
+                append_rect(body, kBarClasses[places[static_cast<std::size_t>(p.category)]], L, T, R - L, B - T);
+            }
+        }
+        const bool last = k + 1 == pieces.size() || !pieces[k + 1].part || pieces[k + 1].i != p.i ||
+                          pieces[k + 1].j != p.j || pieces[k + 1].category != p.category;
+        if (p.part && last && !parts.empty()) {
+            append_path(body, kBarClasses[places[static_cast<std::size_t>(p.category)]], parts);
+            parts.clear();
         }
     }
     const std::size_t nx = map.xs.size(), ny = map.ys.size();

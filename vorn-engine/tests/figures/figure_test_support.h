@@ -457,12 +457,12 @@ inline std::vector<std::string> point_number_faults(const std::string& svg) {
 
 // ---- The cells of a map ----
 
-// The pieces of a map's categories in the order drawn: rectangles and polygons ("M x,y L x,y ... Z") of a
-// category class, the legend's swatches aside.
+// The pieces of a map's categories in the order drawn: rectangles, and paths of one or more polygons
+// ("M x,y L x,y ... Z", each "M" a polygon of its own, a place inside any of them painted), of a category
+// class, the legend's swatches aside.
 struct CategoryPiece {
     std::string cls;
-    std::vector<std::pair<double, double>> vertices;  // a rectangle's corners, or the polygon's
-    bool rect = false;
+    std::vector<std::vector<std::pair<double, double>>> polygons;
 };
 inline std::vector<CategoryPiece> category_pieces(const std::string& svg) {
     std::vector<CategoryPiece> out;
@@ -470,16 +470,24 @@ inline std::vector<CategoryPiece> category_pieces(const std::string& svg) {
         if (!e.attr("class").starts_with("vornp-b")) continue;
         if (e.name == "rect") {
             if (is_swatch(e)) continue;
-            const double x = e.num("x"), y = e.num("y");
-            out.push_back({e.attr("class"), {{x, y}, {x + e.num("width"), y + e.num("height")}}, true});
+            const double x = e.num("x"), y = e.num("y"), w = e.num("width"), h = e.num("height");
+            out.push_back({e.attr("class"), {{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}}});
         } else if (e.name == "path") {
-            CategoryPiece piece{e.attr("class"), {}, false};
-            std::string numbers = e.attr("d");
-            for (char& c : numbers)
-                if (c == 'M' || c == 'L' || c == 'Z' || c == ',') c = ' ';
-            std::istringstream in(numbers);
-            for (double x, y; in >> x >> y;) piece.vertices.emplace_back(x, y);
-            if (!piece.vertices.empty()) out.push_back(std::move(piece));
+            CategoryPiece piece{e.attr("class"), {}};
+            const std::string& d = e.attr("d");
+            for (std::size_t k = 0; k < d.size();) {
+                if (d[k] != 'M' && d[k] != 'L') {
+                    ++k;
+                    continue;
+                }
+                if (d[k] == 'M') piece.polygons.emplace_back();
+                char* end = nullptr;
+                const double x = std::strtod(d.c_str() + k + 1, &end);
+                const double y = std::strtod(end + 1, &end);  // after the comma
+                if (!piece.polygons.empty()) piece.polygons.back().emplace_back(x, y);
+                k = static_cast<std::size_t>(end - d.c_str());
+            }
+            if (!piece.polygons.empty()) out.push_back(std::move(piece));
         }
     }
     return out;
@@ -487,20 +495,21 @@ inline std::vector<CategoryPiece> category_pieces(const std::string& svg) {
 // The class of the last piece that covers a document point; none where the background shows.
 inline std::optional<std::string> category_class_at(std::span<const CategoryPiece> pieces, DocPoint p) {
     const CategoryPiece* last = nullptr;
-    for (const CategoryPiece& piece : pieces) {
-        const auto& v = piece.vertices;
-        bool inside = false;
-        if (piece.rect) {
-            inside = p.x >= v[0].first && p.x <= v[1].first && p.y >= v[0].second && p.y <= v[1].second;
-        } else {
+    for (const CategoryPiece& piece : pieces)
+        for (const auto& v : piece.polygons) {
+            bool inside = false;
             for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
                 const auto [xi, yi] = v[i];
                 const auto [xj, yj] = v[j];
                 if ((yi > p.y) != (yj > p.y) && p.x < (xj - xi) * (p.y - yi) / (yj - yi) + xi) inside = !inside;
             }
+            // On the edge of an upright rectangle counts as inside, as a neighbouring cell's edge meets it.
+            if (v.size() == 4 && v[0].second == v[1].second && v[1].first == v[2].first && v[2].second == v[3].second &&
+                v[3].first == v[0].first)
+                inside = p.x >= std::min(v[0].first, v[1].first) && p.x <= std::max(v[0].first, v[1].first) &&
+                         p.y >= std::min(v[0].second, v[2].second) && p.y <= std::max(v[0].second, v[2].second);
+            if (inside) last = &piece;
         }
-        if (inside) last = &piece;
-    }
     if (!last) return std::nullopt;
     return last->cls;
 }

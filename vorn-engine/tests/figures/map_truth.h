@@ -55,11 +55,15 @@ inline void check_map_cells(const std::string& svg, const DrawnMap& map, const M
             // A piece lies inside one cell: the one its middle is in.
             std::map<std::string, bool> painted;  // category -> the function has it somewhere inside
             for (const CategoryPiece& piece : pieces) {
-                double cx = 0, cy = 0;
-                for (const auto& [vx, vy] : piece.vertices) {
-                    cx += vx / static_cast<double>(piece.vertices.size());
-                    cy += vy / static_cast<double>(piece.vertices.size());
-                }
+                double cx = 0, cy = 0, n = 0;
+                for (const auto& polygon : piece.polygons)
+                    for (const auto& [vx, vy] : polygon) {
+                        cx += vx;
+                        cy += vy;
+                        ++n;
+                    }
+                cx /= n;
+                cy /= n;
                 if (cx > L && cx < R && cy > T && cy < B) painted.emplace(category.at(piece.cls), false);
             }
             std::vector<DocPoint> at{own};
