@@ -29,7 +29,9 @@ the longest cut of a text by truncate_label (n - 3 characters, trailing blanks d
 that keeps within the room and the character count, or the text itself when it fits, or the empty
 text when not even "..." does. "x title" and
 "y title" rows hold an axis title as drawn: whole when it fits, else cut before a closing unit part
-" (...)" that takes at most half the room and leaves 8 characters for the rest, else cut plainly;
+" (...)" that takes at most half the room and leaves 8 characters for the rest, the name before it (or
+the whole title) shortened as a quantity's name to the longest that fits: before a clause that ends it
+(" at ", " along ", " between " ...) where two words or more remain, else at a word's end with "...";
 "headline" rows the headline: whole when it fits, else its first label (before ";  ") with its name cut
 to fit (down to a letter and the dots), the number and unit after " = " whole, else the label cut.
 """
@@ -230,17 +232,48 @@ def fit(measure, face, size, text, room, chars):
     return truncate_label(text, best)
 
 
+def word_truncate(text, n):
+    """At most n characters: a cut inside a word goes back to the last blank where half is kept."""
+    if len(text) <= n or n < 4:
+        return truncate_label(text, n)
+    kept = text[: n - 3]
+    if text[n - 3] != " " and " " in kept and 2 * kept.rfind(" ") >= n - 3:
+        return kept[: kept.rfind(" ")].rstrip() + "..."
+    return truncate_label(text, n)
+
+
+CLAUSE_OPENERS = [" at ", " after ", " along ", " between ", " above ", " below ", " outside ", " inside ",
+                  " within ", " when ", " where "]
+
+
+def shortened_name(name, n):
+    """Cut before the last clause opener that leaves two words or more in n characters, else at a word end."""
+    if len(name) <= n:
+        return name
+    cuts = [at for opener in CLAUSE_OPENERS for at in range(len(name)) if name.startswith(opener, at)]
+    cuts = [at for at in cuts if " " in name[:at] and at <= n]
+    if cuts:
+        return name[: max(cuts)]
+    return word_truncate(name, n)
+
+
 def title(measure, text, room, chars):
     face, size = "SansBold", 15
     if len(text) <= chars and measure.width(face, size, text) <= room:
         return text
+    head, unit = text, ""
     if text.endswith(")") and " (" in text:
-        head = text[: text.rfind(" (")]
-        unit = text[len(head) :]
-        unit_width = measure.width(face, size, text) - measure.width(face, size, head)
-        if head and unit_width <= room / 2 and len(unit) + 8 <= chars:
-            return fit(measure, face, size, head, room - unit_width, chars - len(unit)) + unit
-    return fit(measure, face, size, text, room, chars)
+        name = text[: text.rfind(" (")]
+        unit_width = measure.width(face, size, text) - measure.width(face, size, name)
+        if name and unit_width <= room / 2 and len(text) - len(name) + 8 <= chars:
+            head, unit = name, text[len(name) :]
+            room, chars = room - unit_width, chars - len(unit)
+    # The name is shortened as a quantity's name, to the longest that fits.
+    for n in range(min(len(head), chars), 7, -1):
+        cut = shortened_name(head, n)
+        if measure.width(face, size, cut) <= room:
+            return cut + unit
+    return fit(measure, face, size, head, room, chars) + unit
 
 
 def headline(measure, text):
@@ -300,6 +333,10 @@ TITLE_CASES = [
     ("y title", "Transmission probability, entry 2 (eV)"),
     ("y title", "Mean energy of the particles in the box (J)"),
     ("y title", "i" * 40),
+    ("y title", "Probability of measuring spin up along +x at time t"),
+    ("y title", "Fraction of the total emission between lambda1 and lambda2"),
+    ("y title", "Centre-of-mass energy sqrt(s) (GeV)"),
+    ("y title", "Probability outside the turning points"),
 ]
 
 HEADLINES = [

@@ -1,8 +1,9 @@
 // The texts of every figure the model's answered questions get, and of the same questions with one
 // input scaled by a thousand or a billion either way: each text inside the picture, measured with the
 // fonts it is drawn in, none over another, no point label under a curve, no axis repeating a tick
-// label, no two bars named alike, and one colour for one category on a page. And of figures of odd
-// inputs, the same.
+// label, no two bars named alike, one colour for one category on a page and for a verdict on every page,
+// and titles that name their quantity in words with its unit once. And of figures of odd inputs, the
+// same.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,6 +15,7 @@
 #include <set>
 
 #include "figure_test_support.h"
+#include "runtime/text_case.h"
 #include "request_figures.h"
 
 namespace figures_figure_texts_test {
@@ -66,6 +68,9 @@ PageFaults page_faults(const std::vector<Figure>& figures) {
         for (const auto& [label, hue] : category_swatches(figure.svg)) {
             const auto [at, fresh] = colours.emplace(label, hue);
             if (!fresh && at->second != hue) faults.push_back("the category \"" + label + "\" in two colours on one page");
+            // A verdict has one colour on every page: "no" the accent, "yes" green.
+            if ((label == "no" && hue != 0) || (label == "yes" && hue != 1))
+                faults.push_back("the verdict \"" + label + "\" in the colour of place " + std::to_string(hue));
         }
         for (std::string& f : faults) page.faults.push_back(figure.slug + ": " + f);
     }
@@ -108,6 +113,92 @@ TEST(FigureTexts, WorkedExamplesAndVariantsReadWell) {
     EXPECT_GT(figures[0], 200u) << "the answered questions draw figures";
     EXPECT_GT(figures[1], 1000u) << "the varied questions draw figures";
     EXPECT_LE(halos[0], 4u) << "a point label of a worked example stands on a curve only where no place is free";
+}
+
+// The faults of one title against the title rule: a unit written twice ("Scattered wavelength in pm
+// (pm)"), another output named "the same", or a symbol of the capability's inputs and outputs, or any
+// name joined by underscores, standing for the quantity's name.
+std::vector<std::string> title_faults(std::string_view title, std::span<const std::string> symbols) {
+    std::vector<std::string> faults;
+    const std::string quoted = "\"" + std::string(title) + "\"";
+    if (text_lower(title).find("the same") != std::string::npos) faults.push_back("\"the same\" in " + quoted);
+    std::string_view head = title;
+    if (head.ends_with(')') && head.rfind(" (") != std::string_view::npos) {
+        const std::string unit(head.substr(head.rfind(" (") + 2, head.size() - head.rfind(" (") - 3));
+        head = head.substr(0, head.rfind(" ("));
+        for (std::size_t at = head.find(" in " + unit); at != std::string_view::npos; at = head.find(" in " + unit, at + 1)) {
+            const std::size_t end = at + 4 + unit.size();
+            if (end == head.size() || head[end] == ' ') faults.push_back("a unit twice in " + quoted);
+        }
+    }
+    // The quantity's name: before " as ", " for ", " over " or " against " of a figure title, before a
+    // value labels are written against (" − 1") or an entry of an axis title.
+    for (const std::string_view cut : {" as ", " for ", " over ", " against ", " − ", ", entry "})
+        if (const std::size_t at = head.find(cut); at != std::string_view::npos) head = head.substr(0, at);
+    const bool joined = head.find('_') != std::string_view::npos && head.find(' ') == std::string_view::npos;
+    if (joined || std::ranges::find(symbols, head) != symbols.end()) faults.push_back("a symbol as the title " + quoted);
+    return faults;
+}
+
+// Every title and axis title of the answered questions and of the same questions with one input scaled
+// by 10^-7, 10^-2, 10^2 and 10^7 names its quantity in words, with its unit once.
+TEST(FigureTexts, TitlesNameTheirQuantityOnce) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    std::size_t titles = 0;
+    std::map<std::string, std::size_t> faulty;
+    for (const FigureCase& c : figure_cases(registry, {1e-7, 1e-2, 1e2, 1e7})) {
+        const auto list = c.worked ? figures_of_request(registry, c.request.c_str())
+                                   : figures_if_solved(registry, c.request.c_str());
+        if (!list) continue;
+        const auto request = parse_json(c.request);
+        std::vector<std::string> symbols;
+        if (const ProcedureSpec* p = find_record_by_key(registry.procedures, model_test::text_of(*request, "key"))) {
+            for (const InputSpec& i : p->inputs) symbols.push_back(i.symbol);
+            for (const OutputSpec& o : p->outputs) symbols.push_back(o.symbol);
+        }
+        for (const Figure& figure : *list) {
+            std::vector<std::string> texts{figure.title};
+            for (const PlacedText& t : placed_texts(figure.svg))
+                if (t.cls == "vornp-l") texts.push_back(t.text);
+            for (const std::string& text : texts) {
+                ++titles;
+                for (const std::string& fault : title_faults(text, symbols)) {
+                    ++faulty[fault.substr(0, fault.find(" \""))];
+                    ADD_FAILURE() << figure.slug << ": " << fault << "\n  of " << c.request;
+                }
+            }
+        }
+    }
+    std::cout << titles << " titles and axis titles";
+    for (const auto& [kind, count] : faulty) std::cout << "; " << count << " with " << kind;
+    std::cout << "\n";
+    EXPECT_GT(titles, 3000u) << "the titles are read";
+}
+
+// The title rule sees what it is for.
+TEST(FigureTexts, TheTitleRuleSeesWhatItIsFor) {
+    const std::vector<std::string> symbols{"F_band", "P_plus_x", "abs_S", "F", "E"};
+    const struct {
+        const char* title;
+        std::size_t faults;
+    } rows[] = {
+        {"Scattered wavelength in pm (pm)", 1},
+        {"Vacuum wavelength in nm \u2212 121.5 (nm)", 1},
+        {"The same in nm as accelerating voltage varies", 1},
+        {"The same in nm (nm)", 2},
+        {"F_band", 1},
+        {"abs_S", 1},
+        {"F", 1},
+        {"P_plus_x \u2212 1", 1},
+        {"C_molar (J/(mol*K))", 1},
+        {"Scattered wavelength (pm)", 0},
+        {"Rest energy in kWh", 0},
+        {"Time since the spin pointed along +x (ns)", 0},
+        {"Fraction of the total emission", 0},
+        {"Whether the reaction needs energy over m_a and m_X", 0},
+        {"Energy in nmol (nm)", 0},
+    };
+    for (const auto& r : rows) EXPECT_EQ(title_faults(r.title, symbols).size(), r.faults) << r.title;
 }
 
 // A number in a figure's texts or caption that reads beyond the largest double ("1.798e+308").

@@ -351,31 +351,45 @@ TEST(SweepCurves, RandomRequestsFollowTheirFunction) {
 // every span, on axes of the kinds its narrowed range calls for; a map over such an input holds at places
 // inside its cells, and a side of it over the input spans a few periods too. Where a few dozen periods
 // stand around the user's value the curve is drawn, narrowed to a range that holds that value, and
-// checked; farther out it may be left out.
+// checked; farther out it may be left out. A time from 0 over millions of periods is drawn over a few of
+// them, in a unit that shows them.
 TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
     const double proton_period = 2 * std::numbers::pi / 2.6752218708e8;  // s, at 1 T
     const char* const larmor_us =
         R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"1 us"},"target":null})";
     const char* const rabi =
         R"({"key":"rabi_oscillation","inputs":{"Omega":"1e6 rad/s","Delta":"0 rad/s","t":"1000 us"},"target":null})";
+    // The electron's gyromagnetic ratio, CODATA 2018, in rad/(s T).
+    const double electron_period = 2 * std::numbers::pi / (1.76085963023e11 * 1e-3);  // s, at 0.001 T
     const struct {
         const char* request;
         const char* input;
         double period;  // of the function in the swept input, in the unit the sweep writes it in
         bool drawn;     // a narrowed curve over the input must be drawn; else it may be left out
+        double fewest;  // periods a drawn curve over the input spans at least
+        const char* unit;  // the unit the sweep writes the input in, where it is not the typed one
         const char* why;
     } cases[] = {
-        {larmor_us, "t", proton_period * 1e6, true, "64 periods over the first range"},
+        {larmor_us, "t", proton_period * 1e6, true, 0, nullptr, "64 periods over the first range"},
         {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"1000 us"},"target":null})", "t",
-         proton_period * 1e6, false, "64,000 periods, which the grid would draw as a smooth curve of a false period"},
+         proton_period * 1e6, false, 0, nullptr,
+         "64,000 periods, which the grid would draw as a smooth curve of a false period"},
         {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"0 s"},"target":null})", "t",
-         proton_period, false, "some ten million periods"},
-        {rabi, "t", 2 * std::numbers::pi / 1e6 * 1e6, true, "a Rabi period of 6.3 us over 1.5 ms"},
-        {rabi, "Omega", 2 * std::numbers::pi / 1e-3, true, "the same over Omega"},
+         proton_period * 1e9, true, 1.5, "ns", "some ten million periods from 0: a few of them, read in ns"},
+        {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"0 us"},"target":null})", "t",
+         proton_period * 1e9, true, 1.5, "ns", "the same typed in us"},
+        {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"0 ms"},"target":null})", "t",
+         proton_period * 1e9, true, 1.5, "ns", "the same typed in ms"},
+        {R"({"key":"larmor_precession","inputs":{"particle":"electron","B":"0.001 T","t":"0 s"},"target":null})", "t",
+         electron_period * 1e9, true, 1.5, "ns", "an electron at 0.001 T"},
+        {rabi, "t", 2 * std::numbers::pi / 1e6 * 1e6, true, 0, nullptr, "a Rabi period of 6.3 us over 1.5 ms"},
+        {rabi, "Omega", 2 * std::numbers::pi / 1e-3, true, 0, nullptr, "the same over Omega"},
         {R"({"key":"chsh_bell_test","inputs":{"a":"0 deg","a2":"90000 deg","b":"45 deg","b2":"135 deg"},"target":null})",
-         "a2", 360, false, "an angle of 250 turns"},
+         "a2", 360, false, 0, nullptr, "an angle of 250 turns"},
         {R"({"key":"chsh_bell_test","inputs":{"a":"100001 deg","a2":"90 deg","b":"45 deg","b2":"135 deg"},"target":null})",
-         "a", 360, false, "278 turns, over which blocks of mixed texts agree with any function"},
+         "a", 360, false, 0, nullptr, "278 turns, over which blocks of mixed texts agree with any function"},
+        {R"({"key":"chsh_bell_test","inputs":{"a":"0 mrad","a2":"737892.335665 deg","b":"298565.134258 deg","b2":"10866.7 deg"},"target":null})",
+         "b", 360, true, 0, nullptr, "1,244 turns over the first range, once drawn flat where a segment nine turns wide agreed at its check and spot"},
     };
     const ModelRegistry& registry = quantum_physics::model_registry();
     for (const auto& c : cases) {
@@ -390,6 +404,10 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
             const double left = data_at(sweep.x, kPlotLeft), right = data_at(sweep.x, kPlotRight);
             std::cout << c.input << " over " << (right - left) / c.period << " periods\n";
             EXPECT_LE(right - left, 12 * c.period) << c.request << ": a few periods at most";
+            EXPECT_GE(right - left, c.fewest * c.period) << c.request << ": a few periods";
+            if (c.unit) {
+                EXPECT_EQ(sweep.axis.unit, c.unit) << c.request;
+            }
             EXPECT_TRUE(left <= sweep.axis.value && sweep.axis.value <= right)
                 << c.request << ": around the user's " << c.input << " = " << sweep.axis.value << ", not " << left
                 << " to " << right;
@@ -418,6 +436,65 @@ TEST(SweepCurves, FastOscillationsAreNarrowedOrLeftOut) {
             EXPECT_GE(over_input, 1u) << c.request << ": a narrowed curve over " << c.input << " is drawn";
             EXPECT_GE(report.truth.points, kTruthPoints * over_input) << c.request << ": its curves are checked";
         }
+    }
+}
+
+// The sweeps users found missing or false, held to closed forms at random places along them: the
+// probability of spin up along +x, cos^2(gamma B t / 2), over a time from 0 read in ns (CODATA 2018
+// gyromagnetic ratios); the CHSH value, -cos(a - b) + cos(a - b') - cos(a' - b) - cos(a' - b'), over
+// Bob's first setting, which once drew a flat line where it swings with a period of 360 degrees.
+TEST(SweepCurves, ReportedSweepsFollowTheirClosedForms) {
+    constexpr double kProton = 2.6752218744e8, kElectron = 1.76085963023e11;  // rad/(s T)
+    constexpr double kDegree = std::numbers::pi / 180;
+    auto larmor = [](double gamma, double field) {
+        return SeriesFunction([=](double ns) -> std::optional<double> {
+            if (ns < 0) return std::nullopt;
+            return std::pow(std::cos(gamma * field * ns * 1e-9 / 2), 2);
+        });
+    };
+    const double a = 0, a2 = 737892.335665 * kDegree, b2 = 10866.7 * kDegree;
+    const SeriesFunction chsh = [&](double b_deg) -> std::optional<double> {
+        const double b = b_deg * kDegree;
+        return -std::cos(a - b) + std::cos(a - b2) - std::cos(a2 - b) - std::cos(a2 - b2);
+    };
+    const struct {
+        const char* request;
+        const char* input;
+        const char* series;
+        SeriesFunction f;
+        const char* why;
+    } cases[] = {
+        {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"0 s"},"target":null})", "t",
+         "P_plus_x", larmor(kProton, 1), "a proton from t = 0 s"},
+        {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"0 us"},"target":null})", "t",
+         "P_plus_x", larmor(kProton, 1), "from 0 us"},
+        {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"0 ms"},"target":null})", "t",
+         "P_plus_x", larmor(kProton, 1), "from 0 ms"},
+        {R"({"key":"larmor_precession","inputs":{"particle":"electron","B":"0.001 T","t":"0 s"},"target":null})", "t",
+         "P_plus_x", larmor(kElectron, 1e-3), "an electron at 0.001 T"},
+        {R"({"key":"chsh_bell_test","inputs":{"a":"0 mrad","a2":"737892.335665 deg","b":"298565.134258 deg","b2":"10866.7 deg"},"target":null})",
+         "b", "S", chsh, "Bob's first setting, 830 turns from 0"},
+    };
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CurveReport report;
+        const CheckedRequest checked = check_request(registry, c.request, kQuarters, report);
+        expect_no_faults(report);
+        std::mt19937_64 rng(truth_seed(c.request, truth_run_seed()));
+        TruthReport truth;
+        std::size_t drawn = 0;
+        for (const DrawnSweep& sweep : checked.sweeps) {
+            if (sweep.axis.input_name != c.input) continue;
+            for (std::size_t k = 0; k < sweep.curves.size(); ++k)
+                if (sweep.series[k].name == c.series) {
+                    ++drawn;
+                    check_curve_truth(sweep, k, c.f, rng, truth);
+                }
+        }
+        EXPECT_EQ(drawn, 1u) << c.request << ": the curve of " << c.series << " over " << c.input;
+        EXPECT_GE(truth.points, std::size_t{kTruthPoints}) << c.request;
+        for (const std::string& fault : truth.faults) ADD_FAILURE() << fault << "\n  of " << c.request;
     }
 }
 

@@ -251,6 +251,9 @@ struct SweepBudget {
         double lo = 0, hi = 0;
     };
     std::vector<NarrowedRange> narrowed;
+    // A sweep that could not follow its function has been tried again over a few of its swings: once a
+    // call, so that the axes after it keep their evaluations.
+    bool swept_again = false;
     SweepClock clock;
 };
 
@@ -401,6 +404,9 @@ struct SweepAxis {
     std::size_t span_start = 0, span_end = 0;  // and the bytes of that number
     std::optional<std::string> text_output;
     std::optional<std::vector<double>> candidates;  // explicit samples when evaluations are scarce
+    // The range a sweep found its function could be followed over, a few of its swings about the user's
+    // value, in place of the one around the value.
+    std::optional<std::pair<double, double>> range;
     double value = 0;
     bool integer = false;
     bool symmetric = false;
@@ -419,7 +425,7 @@ std::vector<SweepAxis> plan_sweep_axes(SweepBudget& budget, const FigureContext&
 // x rounded half away from zero into 64 bits: NaN gives 0, beyond the range the nearest limit.
 std::int64_t round_half_away(double x);
 
-// The range around the user's value, cut by the input's bounds.
+// The range around the user's value, cut by the input's bounds; the axis's own range where it has one.
 std::pair<double, double> sweep_range(const SweepAxis& axis);
 // Sample values of the range (count at least 2), the user's value always among them.
 std::vector<double> sweep_values(const SweepAxis& axis, std::size_t count);
@@ -661,7 +667,7 @@ std::optional<std::string> output_label(const OutputItem& item, int fewest = 4);
 std::string output_display_name(std::span<const OutputItem> outputs, std::string_view name);
 
 // "Transmission probability, entry 2 (eV)": the output's meaning as a quantity_name (else its name)
-// capitalised and cut to 48 characters, the entry of a list series, and the unit when it is present.
+// capitalised and shortened to 48 characters, the entry of a list series, and the unit when it is present.
 std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series);
 
 namespace figures {
@@ -713,6 +719,18 @@ std::string_view meaning_unit(std::string_view meaning);
 // The unit a quantity is shown in: its own when present, else the one its meaning names (a plain
 // number's meaning is the only place that says what its numbers count).
 std::string_view shown_unit(std::string_view unit, std::string_view meaning);
+// The outputs' meanings as figures name their quantities: an output that is the one before it in another
+// unit ("the same in nm", "the same angle in degrees") is named as that one, its unit in parentheses
+// ("relativistic wavelength (nm)"); a meaning that ends in the unit its output carries ("scattered
+// wavelength in pm") puts that unit in parentheses, where a title writes it once.
+void name_output_quantities(std::span<OutputItem> outputs);
+// At most n characters, as truncate_label, but a cut inside a word goes back to the word's start where
+// half the text is kept: "Centre-of-mass energy sqrt(s)" in 26 gives "Centre-of-mass energy...".
+std::string word_truncate(std::string_view text, std::size_t n);
+// A quantity's name in at most n characters: cut before a clause that ends it where that leaves two
+// words or more ("Probability of measuring spin up along +x at time t" gives "Probability of measuring
+// spin up"), else at a word's end (word_truncate).
+std::string shortened_name(std::string_view name, std::size_t n);
 // The first character in upper case by the full Unicode mapping ("ß" gives "SS").
 std::string capitalize_first(std::string_view text);
 // "Transmission probability" gives "transmission probability"; a first word that is not one capital
@@ -888,9 +906,9 @@ struct DrawnSweep {
     std::string title;
     std::vector<double> too_long;  // the values the caption leaves out as taking too long to compute
 };
-// A map of a short text over two inputs as drawn: its axes, the values of each side, the text of every
-// cell around them (absent: blank), row by row, and the texts drawn as lines through their cells'
-// points rather than as cells.
+// A map of a short text over two inputs as drawn: its axes, the values of each side, the text at the
+// point of every cell (absent: none), row by row, the texts drawn as lines through their cells' points
+// rather than as cells, and the class each text is painted in.
 struct DrawnMap {
     SweepAxis a, b;
     AxisSpec x, y;
@@ -898,6 +916,7 @@ struct DrawnMap {
     std::vector<std::optional<std::string>> texts;
     std::vector<std::string> lines;
     std::string title;
+    std::vector<std::pair<std::string, std::string>> classes;  // text, class
 };
 // While one lives on a thread, every sweep plot with curves or shading and every map built there is kept
 // in it, in the order built: what a reader needs to hold them against their function.

@@ -257,25 +257,36 @@ std::vector<TickText> x_tick_texts(const AxisSpec& axis, std::span<const TickTex
 // A title cut to the room it has; when it ends in a unit part (" (m/s)") and the rest can still show
 // something, the cut falls before that part, which stays whole when it takes at most half the room.
 // From `whole_from` on (the value the labels are written against, and the unit) the title stays whole
-// whatever it takes, its characters counted beyond `max_chars` where they must.
+// whatever it takes, its characters counted beyond `max_chars` where they must. The name before that
+// part is shortened as a quantity's name is: before a clause that ends it, else at a word's end.
 std::string fit_title(std::string_view title, double width, std::size_t max_chars,
                       std::optional<std::size_t> whole_from = std::nullopt) {
     const TextFont& font = kAxisTitleFont;
     const double whole = text_advance(font, title);
     if (utf8_length(title) <= max_chars && whole <= width) return std::string(title);
     constexpr std::size_t kShortestHead = 8;  // a few letters and the dots
-    const std::size_t head = whole_from.value_or(strip_paren_suffix(title).size());
-    if (head > 0 && head < title.size()) {
-        const std::string_view tail = title.substr(head);
+    std::string_view head = title, tail;
+    double room = width;
+    std::size_t chars = max_chars;
+    const std::size_t split = whole_from.value_or(strip_paren_suffix(title).size());
+    if (split > 0 && split < title.size()) {
         // Measured as a part of the title: on its own its leading blank would not count.
-        const double tail_width = whole - text_advance(font, title.substr(0, head));
-        const std::size_t tail_chars = utf8_length(tail);
-        const std::size_t chars = whole_from ? std::max(max_chars, tail_chars + kShortestHead) : max_chars;
+        const double tail_width = whole - text_advance(font, title.substr(0, split));
+        const std::size_t tail_chars = utf8_length(title.substr(split));
+        const std::size_t most = whole_from ? std::max(max_chars, tail_chars + kShortestHead) : max_chars;
         const bool keep = whole_from ? tail_width < width : tail_width <= width / 2;
-        if (keep && tail_chars + kShortestHead <= chars)
-            return fit_text(font, title.substr(0, head), width - tail_width, chars - tail_chars) + std::string(tail);
+        if (keep && tail_chars + kShortestHead <= most) {
+            head = title.substr(0, split);
+            tail = title.substr(split);
+            room = width - tail_width;
+            chars = most - tail_chars;
+        }
     }
-    return fit_text(font, title, width, max_chars);
+    for (std::size_t n = std::min(utf8_length(head), chars); n >= kShortestHead; --n) {
+        std::string cut = shortened_name(head, n);
+        if (text_advance(font, cut) <= room) return cut + std::string(tail);
+    }
+    return fit_text(font, head, room, chars) + std::string(tail);
 }
 
 // The fixed stretches of what draw_axes writes, made once from the places of the layout: between the

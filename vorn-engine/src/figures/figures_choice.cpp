@@ -41,7 +41,7 @@ std::optional<FigurePart> choice_figure(SweepBudget& budget, const FigureContext
         FigurePart part;
         part.body = single_series_bars(choices, values, highlight, truncate_label(capitalize_first(desc->label), 50),
                                        label, context.title);
-        part.title = truncate_label(subject, 60) + " for each choice of " + lower_initial(truncate_label(desc->label, 50));
+        part.title = shortened_name(subject, 60) + " for each choice of " + lower_initial(shortened_name(desc->label, 50));
         part.caption = capitalize_first(subject) + " for every choice of " + g.name +
                        ", every other input as you entered it (highlighted: your choice). " +
                        join_texts(value_list_texts(choices, values), "; ") + ".";

@@ -200,6 +200,7 @@ FigureSetting build_figure_context(const ModelRegistry& registry, std::string_vi
             for (const SymbolSpec& s : relation->symbols) c.inputs.push_back(desc_of_variable(registry, s));
     }
     c.outputs = std::move(outputs);
+    name_output_quantities(c.outputs);
     c.series = choose_series(c.outputs, c.primary);
     c.title = figure_title(c.outputs, c.primary, c.series);
     c.text_output = choose_text_output(c.outputs);
@@ -331,6 +332,16 @@ std::string single_series_bars(std::span<const std::string> categories, std::spa
     return draw_bars(categories, std::span(&series, 1), highlight, x_title, y_title, headline);
 }
 
+namespace {
+
+struct VerdictPlace {
+    std::string_view text;
+    std::size_t place;
+};
+constexpr VerdictPlace kVerdictPlaces[] = {{"no", 0}, {"yes", 1}};
+
+}  // namespace
+
 std::vector<std::size_t> CategoryPalette::places(std::span<const std::string_view> categories) {
     constexpr std::size_t kPlaces = 4;
     std::vector<std::size_t> out(categories.size(), kPlaces);
@@ -345,6 +356,14 @@ std::vector<std::size_t> CategoryPalette::places(std::span<const std::string_vie
     for (std::size_t i = 0; i < categories.size() && i < kPlaces; ++i) {
         const std::size_t place = known(categories[i]);
         if (place < kPlaces && !in_figure[place]) in_figure[out[i] = place] = true;
+    }
+    // A verdict keeps one colour on every page: "yes" green, "no" the accent, where the figure has it free.
+    for (std::size_t i = 0; i < categories.size() && i < kPlaces; ++i) {
+        const auto verdict = std::ranges::find(kVerdictPlaces, categories[i], &VerdictPlace::text);
+        if (out[i] < kPlaces || verdict == std::end(kVerdictPlaces) || in_figure[verdict->place]) continue;
+        in_figure[out[i] = verdict->place] = true;
+        on_page[verdict->place] = true;
+        known_.emplace_back(categories[i], verdict->place);
     }
     auto first_free = [&](bool page_too) {
         for (std::size_t p = 0; p < kPlaces; ++p)

@@ -306,73 +306,248 @@ bool holds_on_a_line(SweepBudget& budget, const FigureContext& context, const Sw
     return true;
 }
 
-// The cells of the map. A cell of a category on a line is shared by the categories of its neighbours,
-// a quarter of it (the triangle toward its side) taking each neighbour's; the line itself runs through
-// the points of its cells, a dot where a cell has no such neighbour. Where the answers end is known no
-// finer than the cells, and a blank place must admit no answer: a cell without one beside a cell with
-// one (across a corner too) is shared by its neighbours' categories in the same way, and blank stays only
-// where a cell and all its neighbours have no answer. Along an axis of separate values (whole numbers,
-// steps) a cell is its value, and nothing lies between it and the next: a cell without an answer takes
-// nothing from its neighbours along it.
-void draw_map_cells(std::string& body, const MapSamples& map, const std::array<bool, kMaxCategories>& on_line,
-                    std::span<const std::size_t> places, const AxisSpec& x, const AxisSpec& y, bool x_continuous,
-                    bool y_continuous) {
+// What a cell shows takes a category only from places inside it where the capability answers. A cell
+// whose point has a category of an area is that category whole. A cell whose point holds a category on a
+// line is split by the line: each quarter of it (the triangle toward one side, from its point), or each
+// half along an axis of separate values, takes the category of the place at its middle. A cell whose
+// point has no answer is blank, except toward a neighbour with one along a continuous axis (across a
+// corner too): there the place on its edge, or its corner, is computed, and where it answers, where the
+// answers begin on the way from the cell's point is located by halving, and the part from the last place
+// found without an answer takes the category of the nearest found with one. So a blank place admits no
+// answer where the map looked, and a cell cut by where the answers end shows its answered part.
+constexpr int kLocateHalvings = 4;  // where the answers begin, within a sixteenth of the way to the edge
+
+// One painted piece of a cell: a rectangle in data values, or, for a cell split by a line, its quarters.
+struct MapPiece {
+    std::size_t i = 0, j = 0;
+    int category = -1;
+    double left = 0, right = 0, lower = 0, upper = 0;
+    std::optional<std::array<int, 4>> quarters;  // toward the left, upper, right and lower side; -1 blank
+    bool part = false;  // of a cell whose point has no answer: the parts of one category are drawn as one
+    std::array<DocPoint, 4> outline{};  // such a part, in data values
+};
+
+struct PaintedMap {
+    std::vector<MapPiece> pieces;
+    bool too_many_texts = false;  // a place inside a cell had a fifth text: the map would not read
+};
+
+// The category of a text, a new one taking the next colour; none past the fourth.
+std::optional<int> category_index(MapSamples& map, const std::string& text) {
+    auto at = std::ranges::find(map.categories, text);
+    if (at == map.categories.end()) {
+        if (map.categories.size() == kMaxCategories) return std::nullopt;
+        map.categories.push_back(text);
+        at = map.categories.end() - 1;
+    }
+    return static_cast<int>(at - map.categories.begin());
+}
+
+// The extent of cell k along one side, cut where the plot ends.
+std::pair<double, double> drawn_extent(std::span<const double> values, std::size_t k, const AxisSpec& axis) {
+    const auto [low, high] = cell_edges(values, k);
+    return {std::max(low, std::min(axis.lo, axis.hi)), std::min(high, std::max(axis.lo, axis.hi))};
+}
+
+PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
+                     MapSamples& map, const std::array<bool, kMaxCategories>& on_line, const AxisSpec& x,
+                     const AxisSpec& y) {
+    PaintedMap out;
     const std::size_t nx = map.xs.size(), ny = map.ys.size();
-    std::vector<int> category(nx * ny, -1);
-    for (const GridCell& c : map.cells) category[c.j * nx + c.i] = static_cast<int>(c.category);
-    // The category of the cell at (i + di, j + dj), -1 where it lies outside or has none.
-    auto neighbour = [&](std::size_t i, std::size_t j, int di, int dj) {
-        const auto p = static_cast<std::ptrdiff_t>(i) + di, q = static_cast<std::ptrdiff_t>(j) + dj;
-        if (p < 0 || q < 0 || p >= static_cast<std::ptrdiff_t>(nx) || q >= static_cast<std::ptrdiff_t>(ny)) return -1;
-        return category[static_cast<std::size_t>(q) * nx + static_cast<std::size_t>(p)];
+    const bool cx = continuous(a), cy = continuous(b);
+    std::vector<int> centre(nx * ny, -1);
+    for (const GridCell& c : map.cells) centre[c.j * nx + c.i] = static_cast<int>(c.category);
+    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) {
+        return i >= 0 && j >= 0 && i < std::ptrdiff_t(nx) && j < std::ptrdiff_t(ny) &&
+               centre[std::size_t(j) * nx + std::size_t(i)] >= 0;
     };
-    // The same unless it is on a line.
-    auto area = [&](std::size_t i, std::size_t j, int di, int dj) {
-        const int c = neighbour(i, j, di, dj);
-        return c >= 0 && !on_line[static_cast<std::size_t>(c)] ? c : -1;
-    };
-    for (std::size_t j = 0; j < ny; ++j)
-        for (std::size_t i = 0; i < nx; ++i) {
-            const int own = category[j * nx + i];
-            // The quarters toward the left, upper, right and lower neighbour. A cell on a line gives a
-            // quarter without a neighbour of an area the next one's round the cell, else the last's.
-            const bool whole = own >= 0 && !on_line[static_cast<std::size_t>(own)];
-            const auto lent = [&](int di, int dj) {
-                return own >= 0 || ((di == 0 || x_continuous) && (dj == 0 || y_continuous)) ? area(i, j, di, dj) : -1;
-            };
-            const std::array<int, 4> near = {lent(-1, 0), lent(0, 1), lent(1, 0), lent(0, -1)};
-            // A cell without an answer takes, where no side has one, the category of a corner that does.
-            int corner = -1;
-            for (const auto& [di, dj] : {std::pair{-1, 1}, {1, 1}, {1, -1}, {-1, -1}})
-                if (corner < 0) corner = lent(di, dj);
-            if (own < 0 && corner < 0 && std::ranges::all_of(near, [](int q) { return q < 0; })) continue;
-            std::array<int, 4> quarter = whole ? std::array<int, 4>{own, own, own, own} : near;
-            if (!whole)
-                for (std::size_t k = 0; k < 4; ++k)
-                    if (quarter[k] < 0)
-                        quarter[k] = near[(k + 1) % 4] >= 0 ? near[(k + 1) % 4] : near[(k + 3) % 4] >= 0 ? near[(k + 3) % 4] : corner;
-            const auto [left, right] = cell_edges(map.xs, i);
-            const auto [lower, upper] = cell_edges(map.ys, j);
-            const double L = std::max(kPlotLeft, axis_map(x, left)), R = std::min(kPlotRight, axis_map(x, right));
-            const double T = std::max(kPlotTop, axis_map(y, upper)), B = std::min(kPlotBottom, axis_map(y, lower));
-            if (!(R > L && B > T)) continue;
-            const DocPoint centre{std::clamp(axis_map(x, map.xs[i]), L, R), std::clamp(axis_map(y, map.ys[j]), T, B)};
-            draw_quarters(body, quarter, places, L, T, R, B, centre);
+    bool budget_left = true;
+    // The category at a place inside a cell: -1 where it has none, nothing when the budget is spent or
+    // a fifth text appears.
+    auto category_at = [&](double px, double py) -> std::optional<int> {
+        if (!budget_left) return std::nullopt;
+        const auto text = map_text_at(budget, context, a, b, px, py);
+        if (!text) {
+            budget_left = false;
+            return std::nullopt;
         }
-    // The lines, each pair of neighbouring points (across a corner too) once.
+        if (!*text) return -1;
+        const auto c = category_index(map, **text);
+        if (!c) out.too_many_texts = true;
+        return c;
+    };
+    for (std::size_t j = 0; j < ny && !out.too_many_texts; ++j)
+        for (std::size_t i = 0; i < nx && !out.too_many_texts; ++i) {
+            const auto [l, r] = drawn_extent(map.xs, i, x);
+            const auto [lo, up] = drawn_extent(map.ys, j, y);
+            if (!(r > l && up > lo)) continue;
+            const double px = map.xs[i], py = map.ys[j];
+            const int own = centre[j * nx + i];
+            MapPiece piece{i, j, own, l, r, lo, up, std::nullopt};
+            if (own >= 0 && !on_line[static_cast<std::size_t>(own)]) {
+                out.pieces.push_back(piece);
+                continue;
+            }
+            if (own >= 0) {
+                // Split by its line: the quarters, or the halves along the continuous side.
+                // A part the budget leaves uncomputed takes the category of the neighbour it faces across
+                // the line, where that one is of an area: the line runs through the cell's point.
+                auto beside = [&](int di, int dj) {
+                    const auto ii = std::ptrdiff_t(i) + di, jj = std::ptrdiff_t(j) + dj;
+                    if (!answered(ii, jj)) return -1;
+                    const int c = centre[std::size_t(jj) * nx + std::size_t(ii)];
+                    return on_line[static_cast<std::size_t>(c)] ? -1 : c;
+                };
+                if (cx && cy) {
+                    std::array<int, 4> quarter{-1, -1, -1, -1};
+                    const DocPoint middle[4] = {{(px + 2 * l) / 3, (py + lo + up) / 3},
+                                                {(px + l + r) / 3, (py + 2 * up) / 3},
+                                                {(px + 2 * r) / 3, (py + lo + up) / 3},
+                                                {(px + l + r) / 3, (py + 2 * lo) / 3}};
+                    constexpr int kToward[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+                    for (std::size_t k = 0; k < 4; ++k)
+                        quarter[k] = category_at(middle[k].x, middle[k].y).value_or(beside(kToward[k][0], kToward[k][1]));
+                    piece.quarters = quarter;
+                    out.pieces.push_back(piece);
+                } else {
+                    for (const int side : {-1, 1}) {
+                        MapPiece half = piece;
+                        (side < 0 ? (cx ? half.right : half.upper) : (cx ? half.left : half.lower)) = cx ? px : py;
+                        half.category = category_at(cx ? (half.left + half.right) / 2 : px,
+                                                    cy ? (half.lower + half.upper) / 2 : py)
+                                            .value_or(beside(cx ? side : 0, cy ? side : 0));
+                        if (half.category >= 0) out.pieces.push_back(half);
+                    }
+                }
+                continue;
+            }
+            // No answer at its point: the parts toward neighbours with one, sides and corners alike (a corner
+            // lies beside three neighbours). Each runs from where the answers begin on the line from the
+            // cell's point toward it; where they end across the cell at a slant, the places found toward a
+            // side and toward a corner beside it are joined, and the part between that line and the corner
+            // is painted too.
+            const std::size_t first_part = out.pieces.size();
+            std::array<std::optional<DocPoint>, 9> begins;  // by direction, (dx + 1) + 3 (dy + 1)
+            auto slot = [](int dx, int dy) { return static_cast<std::size_t>((dx + 1) + 3 * (dy + 1)); };
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
+                if ((dx != 0 && !cx) || (dy != 0 && !cy)) continue;
+                const auto ii = std::ptrdiff_t(i), jj = std::ptrdiff_t(j);
+                if (!answered(ii + dx, jj + dy) && !answered(ii + dx, jj) && !answered(ii, jj + dy)) continue;
+                const double ex = dx < 0 ? l : dx > 0 ? r : px, ey = dy < 0 ? lo : dy > 0 ? up : py;
+                DocPoint inner{px, py}, outer{ex, ey};
+                if (outer.x == inner.x && outer.y == inner.y) continue;
+                const auto found = category_at(outer.x, outer.y);
+                if (!found || *found < 0) continue;
+                int category = *found;  // of the nearest place found to answer: another may hold farther out
+                for (int h = 0; h < kLocateHalvings; ++h) {
+                    const DocPoint m{(inner.x + outer.x) / 2, (inner.y + outer.y) / 2};
+                    const auto at = category_at(m.x, m.y);
+                    if (!at) break;
+                    if (*at >= 0) {
+                        outer = m;
+                        category = *at;
+                    } else {
+                        inner = m;
+                    }
+                }
+                // From the last place found without an answer: where the answers begin lies between it and
+                // the next, and a place left blank along the way has none.
+                begins[slot(dx, dy)] = inner;
+                MapPiece part = piece;
+                part.category = category;
+                part.part = true;
+                const double left = dx > 0 ? inner.x : l, right = dx < 0 ? inner.x : r;
+                const double lower = dy > 0 ? inner.y : lo, upper = dy < 0 ? inner.y : up;
+                part.outline = {DocPoint{left, lower}, {right, lower}, {right, upper}, {left, upper}};
+                out.pieces.push_back(part);
+                if (dx == 0 || dy == 0) continue;
+                // The triangles between this corner's place and the places toward the sides beside it, where
+                // the corner's lies farther in than the side's part reaches: the answers end across the cell
+                // at a slant there. A side without a part begins at the middle of its edge, the last place
+                // known (or taken) to have no answer on the way from the corner.
+                const DocPoint c = inner;
+                const DocPoint middle_x{ex, py}, middle_y{px, ey};  // the middles of the edges beside the corner
+                const DocPoint sx = begins[slot(dx, 0)].value_or(middle_x), sy = begins[slot(0, dy)].value_or(middle_y);
+                if (dx * (c.x - sx.x) < 0) {
+                    part.outline = {sx, c, DocPoint{sx.x, c.y}, DocPoint{sx.x, c.y}};
+                    out.pieces.push_back(part);
+                }
+                if (dy * (c.y - sy.y) < 0) {
+                    part.outline = {sy, c, DocPoint{c.x, sy.y}, DocPoint{c.x, sy.y}};
+                    out.pieces.push_back(part);
+                }
+            }
+            std::stable_sort(out.pieces.begin() + static_cast<std::ptrdiff_t>(first_part), out.pieces.end(),
+                             [](const MapPiece& m, const MapPiece& n) { return m.category < n.category; });
+        }
+    return out;
+}
+
+// The pieces as drawn, then the lines through the points of the categories on a line, each pair of
+// neighbouring points (across a corner too) once, a dot where a point has no such neighbour.
+void draw_map_cells(std::string& body, const MapSamples& map, std::span<const MapPiece> pieces,
+                    const std::array<bool, kMaxCategories>& on_line, std::span<const std::size_t> places,
+                    const AxisSpec& x, const AxisSpec& y) {
+    // The parts of one category in one cell overlap where they meet: one path of them all paints each
+    // place once (its outlines wound alike), where overlapping parts would show darker. Edges are rounded
+    // to the tenth the document writes before a width is taken, so that neighbouring cells meet on one
+    // line rather than leave a tenth between them.
+    auto tenth = [](double v) { return std::round(v * 10) / 10; };
+    std::string parts;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const MapPiece& p = pieces[k];
+        const double L = tenth(std::max(kPlotLeft, axis_map(x, p.left)));
+        const double R = tenth(std::min(kPlotRight, axis_map(x, p.right)));
+        const double T = tenth(std::max(kPlotTop, axis_map(y, p.upper)));
+        const double B = tenth(std::min(kPlotBottom, axis_map(y, p.lower)));
+        if (p.part) {
+            // Wound alike whichever side the part lies toward.
+            std::array<DocPoint, 4> at;
+            for (std::size_t v = 0; v < 4; ++v)
+                at[v] = {std::clamp(axis_map(x, p.outline[v].x), kPlotLeft, kPlotRight),
+                         std::clamp(axis_map(y, p.outline[v].y), kPlotTop, kPlotBottom)};
+            double area = 0;
+            for (std::size_t v = 0; v < 4; ++v) area += at[v].x * at[(v + 1) % 4].y - at[(v + 1) % 4].x * at[v].y;
+            if (area < 0) std::ranges::reverse(at);
+            if (area != 0) {
+                append_path_point(parts, 'M', at[0]);
+                for (std::size_t v = 1; v < 4; ++v) append_path_point(parts, 'L', at[v]);
+                parts += 'Z';
+            }
+        } else if (R > L && B > T) {
+            if (p.quarters) {
+                const DocPoint centre{std::clamp(axis_map(x, map.xs[p.i]), L, R), std::clamp(axis_map(y, map.ys[p.j]), T, B)};
+                draw_quarters(body, *p.quarters, places, L, T, R, B, centre);
+            } else {
+                append_rect(body, kBarClasses[places[static_cast<std::size_t>(p.category)]], L, T, R - L, B - T);
+            }
+        }
+        const bool last = k + 1 == pieces.size() || !pieces[k + 1].part || pieces[k + 1].i != p.i ||
+                          pieces[k + 1].j != p.j || pieces[k + 1].category != p.category;
+        if (p.part && last && !parts.empty()) {
+            append_path(body, kBarClasses[places[static_cast<std::size_t>(p.category)]], parts);
+            parts.clear();
+        }
+    }
+    const std::size_t nx = map.xs.size(), ny = map.ys.size();
+    auto category = [&](std::ptrdiff_t i, std::ptrdiff_t j) -> int {
+        if (i < 0 || j < 0 || i >= std::ptrdiff_t(nx) || j >= std::ptrdiff_t(ny)) return -1;
+        const auto& t = map.text(std::size_t(i), std::size_t(j));
+        if (!t) return -1;
+        return static_cast<int>(std::ranges::find(map.categories, *t) - map.categories.begin());
+    };
     const std::string dot_radius = shortest_number_text(kDotRadius);
     for (const GridCell& c : map.cells) {
         if (!on_line[c.category]) continue;
         const DocPoint at{axis_map(x, map.xs[c.i]), axis_map(y, map.ys[c.j])};
         bool joined = false;
         for (const auto& [di, dj] : {std::pair{1, 0}, {0, 1}, {1, 1}, {-1, 1}, {-1, 0}, {0, -1}, {-1, -1}, {1, -1}}) {
-            if (neighbour(c.i, c.j, di, dj) != static_cast<int>(c.category)) continue;
+            const auto p = std::ptrdiff_t(c.i) + di, q = std::ptrdiff_t(c.j) + dj;
+            if (category(p, q) != static_cast<int>(c.category)) continue;
             joined = true;
             if (dj < 0 || (dj == 0 && di < 0)) continue;  // drawn from the other end
-            const auto p = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(c.i) + di);
-            const auto q = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(c.j) + dj);
             append_line(body, palette_class(kCurveClasses, places[c.category]), at,
-                        {axis_map(x, map.xs[p]), axis_map(y, map.ys[q])});
+                        {axis_map(x, map.xs[std::size_t(p)]), axis_map(y, map.ys[std::size_t(q)])});
         }
         if (!joined) append_circle(body, palette_class(kDotClasses, places[c.category]), at, dot_radius);
     }
@@ -440,6 +615,15 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     const std::vector<std::string>& categories = map.categories;
     const std::vector<GridCell>& cells = map.cells;
 
+    const AxisSpec x = margin_axis(xs.front(), xs.back(), kPlotLeft, kPlotRight);
+    const AxisSpec y = margin_axis(ys.front(), ys.back(), kPlotBottom, kPlotTop);
+    // A category that the places off the grid lines never had holds on a line through the grid's
+    // points (E = V0), not over whole cells.
+    std::array<bool, kMaxCategories> on_line{};
+    for (std::size_t c = 0; c < categories.size(); ++c)
+        on_line[c] = check.checked && !check.seen_off_grid[c] && holds_on_a_line(budget, context, a, b, map, c);
+    const PaintedMap painted = paint_map(budget, context, a, b, map, on_line, x, y);
+    if (painted.too_many_texts) return std::nullopt;
     // Colours by the page's order of categories where there is one, else by this map's.
     std::vector<std::size_t> places;
     if (context.categories) {
@@ -448,15 +632,8 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     } else {
         for (std::size_t c = 0; c < categories.size(); ++c) places.push_back(c);
     }
-    const AxisSpec x = margin_axis(xs.front(), xs.back(), kPlotLeft, kPlotRight);
-    const AxisSpec y = margin_axis(ys.front(), ys.back(), kPlotBottom, kPlotTop);
-    // A category that the places off the grid lines never had holds on a line through the grid's
-    // points (E = V0), not over whole cells.
-    std::array<bool, kMaxCategories> on_line{};
-    for (std::size_t c = 0; c < categories.size(); ++c)
-        on_line[c] = check.checked && !check.seen_off_grid[c] && holds_on_a_line(budget, context, a, b, map, c);
     std::string body;
-    draw_map_cells(body, map, on_line, places, x, y, continuous(a), continuous(b));
+    draw_map_cells(body, map, painted.pieces, on_line, places, x, y);
     draw_axes(body, x, y, sweep_axis_title(a), sweep_axis_title(b), context.title);
     const DocPoint ring{axis_map(x, a.value), axis_map(y, b.value)};
     if (std::isfinite(ring.x) && std::isfinite(ring.y)) {
@@ -470,7 +647,7 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     const std::string name = capitalize_first(output_display_name(context.outputs, a.text_output.value_or("")));
     const std::string a_name = sweep_axis_name(a), b_name = sweep_axis_name(b);
     FigurePart part;
-    part.title = truncate_label(capitalize_first(quantity_name(name)), 50) + " over " + a_name + " and " + b_name;
+    part.title = shortened_name(capitalize_first(quantity_name(name)), 50) + " over " + a_name + " and " + b_name;
     part.caption = name + " for " + std::to_string(cells.size()) + " " + std::to_string(xs.size()) + " x " +
                    std::to_string(ys.size()) + " combinations of " + a_name + " and " + b_name +
                    " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +
@@ -480,7 +657,9 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
         std::vector<std::string> lines;
         for (std::size_t c = 0; c < categories.size(); ++c)
             if (on_line[c]) lines.push_back(categories[c]);
-        recorder->maps.push_back({a, b, x, y, xs, ys, map.texts, std::move(lines), part.title});
+        std::vector<std::pair<std::string, std::string>> classes;
+        for (std::size_t c = 0; c < categories.size(); ++c) classes.emplace_back(categories[c], kBarClasses[places[c]]);
+        recorder->maps.push_back({a, b, x, y, xs, ys, map.texts, std::move(lines), part.title, std::move(classes)});
     }
     return part;
 }

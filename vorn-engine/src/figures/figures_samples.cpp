@@ -30,6 +30,7 @@ std::int64_t round_half_away(double x) {
 }
 
 std::pair<double, double> sweep_range(const SweepAxis& axis) {
+    if (axis.range) return *axis.range;
     const double v = axis.value;
     double lo, hi;
     if (axis.step) {
@@ -152,7 +153,7 @@ std::vector<ComputeInput> inputs_with_text(std::span<const ComputeInput> inputs,
 }
 
 std::string sweep_axis_title(const SweepAxis& axis) {
-    std::string title = truncate_label(capitalize_first(axis.label), kMaxAxisTitleChars);
+    std::string title = shortened_name(capitalize_first(axis.label), kMaxAxisTitleChars);
     if (unit_present(axis.unit)) title += " (" + axis.unit + ")";
     return title;
 }

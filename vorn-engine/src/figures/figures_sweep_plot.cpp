@@ -8,13 +8,16 @@
 // and what the evaluations cannot resolve is cut away around the user's value. Each change of the
 // shading is located by halving to within a unit.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <utility>
 
+#include "engine/units.h"
 #include "figures/figures.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -57,6 +60,10 @@ constexpr double kSuspectUnits = 8;
 // The checks lie within the middle third of a segment, where a bend of the curve shows as much as at
 // the middle; the spot on the other side of it.
 constexpr double kGolden = 0.6180339887498949;
+// The spot lies at a place of its own, not a fixed step from the check: over a segment a whole number of
+// periods wide, a third of it apart is the same phase, and a check that agrees by chance would take its
+// spot along.
+constexpr double kSilver = 0.41421356237309515;
 constexpr double kNearestEnd = 0.1;  // a check judged on axes of another kind may lie nearer an end
 // A segment split this often since the grid is no more to be split: beyond the safety of any range.
 constexpr int kMaxDepth = 60;
@@ -298,7 +305,8 @@ private:
         s.suspect = suspect;
         ++placed_;
         s.at = (1 + std::fmod(static_cast<double>(placed_) * kGolden, 1.0)) / 3;
-        s.spot_at = s.at < 0.5 ? s.at + 1.0 / 3 : s.at - 1.0 / 3;
+        const double spot = std::fmod(static_cast<double>(placed_) * kSilver, 1.0) / 6;
+        s.spot_at = s.at < 0.5 ? 2.0 / 3 + spot : 1.0 / 6 + spot;
         return s;
     }
     // How the segment from sample i to i + 1 fares against the function at `at` (a check or spot): within
@@ -991,12 +999,8 @@ std::string y_axis_title(const FigureContext& context, const SweepAxis& axis, st
     const SeriesRef& first = axis.series.front();
     const OutputItem* item = find_output(context.outputs, first.name);
     if (axis.series.size() == 1 || drawn == 1) {
-        std::string label = series_label(context.outputs, first);
-        if (utf8_length(label) < 35) return label;
-        std::string title = series_ref_text(first);
-        if (const std::string_view unit = item ? shown_unit(item->unit, item->meaning) : std::string_view(); !unit.empty())
-            title += " (" + std::string(unit) + ")";
-        return title;
+        // Named in words, never by the output's symbol: the axis shortens a long name to its room.
+        return series_label(context.outputs, first);
     }
     if (!first.entry && item && unit_present(item->unit)) return "Value (" + item->unit + ")";
     return "Value";
@@ -1079,8 +1083,8 @@ std::string sweep_subject(const FigureContext& context, const SweepAxis& axis, c
 }
 
 std::string sweep_title(const SweepAxis& axis, std::string_view subject) {
-    return capitalize_first(truncate_label(strip_paren_suffix(subject), 60)) + " as " +
-           lower_initial(truncate_label(strip_paren_suffix(axis.label), 50)) + " varies";
+    return capitalize_first(shortened_name(strip_paren_suffix(subject), 60)) + " as " +
+           lower_initial(shortened_name(strip_paren_suffix(axis.label), 50)) + " varies";
 }
 
 std::string sweep_caption(const FigureContext& context, const SweepAxis& axis, const Sweep& sweep,
@@ -1124,13 +1128,139 @@ void record_sweep(const SweepAxis& axis, const Sweep& sweep, const Drawing& draw
                                        discrete, shading.bands, title, sweep.too_long});
 }
 
-}  // namespace
+// A unit of the same kind as the typed one, its base unit with another prefix, in which `reach` (a
+// distance in the typed unit) reads from 1 to below 1000, and how many typed units one of it is; nothing
+// where the typed unit takes no prefix, or already shows it.
+struct UnitChoice {
+    std::string unit;
+    double factor = 1;
+};
+std::optional<UnitChoice> unit_showing(std::string_view typed, double reach) {
+    constexpr std::string_view kPrefixes[] = {"f", "p", "n", "u", "m", "", "k", "M", "G"};
+    const auto typed_unit = parse_unit(typed);
+    if (!typed_unit || typed_unit->offset != 0 || !(typed_unit->scale > 0)) return std::nullopt;
+    if (reach >= 1 && reach < 1000) return std::nullopt;
+    std::string_view base = typed;
+    if (const BaseUnit* row = unit_by_name(typed); !row || !row->prefixable) {
+        std::size_t first = 0;
+        utf8_next_char(typed, first);
+        const BaseUnit* rest = unit_by_name(typed.substr(first));
+        if (!rest || !rest->prefixable) return std::nullopt;
+        base = typed.substr(first);
+    }
+    for (const std::string_view prefix : kPrefixes) {
+        std::string unit(prefix);
+        unit += base;
+        const auto parsed = parse_unit(unit);
+        if (!parsed) continue;
+        const double factor = parsed->scale / typed_unit->scale;
+        if (reach / factor >= 1 && reach / factor < 1000) return UnitChoice{std::move(unit), factor};
+    }
+    return std::nullopt;
+}
 
-std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
-                                            std::size_t n) {
+// Where a sweep could not follow its function: the distance from the user's value at which its first
+// series departs from the user's answer by a tenth of the spread the function takes at the range's
+// reach, found by decades inward from that reach (three places a decade on each side that answers) and
+// then by halving; the axis swept over a few tens of that distance on each side that answers (a few
+// swings of an oscillation, a few lengths of a decay), in a unit that shows it where the user's value is
+// 0, and how many typed units one of that unit is. Nothing where the function does not depart at the
+// reach, departs at every scale, or the budget ends first.
+constexpr int kScaleDecades = 16;
+constexpr double kDepartShare = 0.1;
+constexpr double kSwingReach = 30;
+constexpr int kScaleHalvings = 3;
+std::optional<std::pair<SweepAxis, double>> swing_scale_axis(SweepBudget& budget, const FigureContext& context,
+                                                              const SweepAxis& axis) {
+    if (axis.range || axis.integer || axis.step || axis.logarithmic || axis.candidates || axis.text ||
+        axis.kind != SweepAxis::Kind::Whole || axis.series.empty())
+        return std::nullopt;
+    Sweep probe(budget, context, axis);
+    const std::optional<double> y0 = probe.own_sample().values.front();
+    const double v = axis.value;
+    const auto [lo, hi] = sweep_range(axis);
+    const double reach = std::max(hi - v, v - lo);
+    if (!y0 || !(reach > 0) || !std::isfinite(reach)) return std::nullopt;
+    std::array<bool, 2> live{};  // the sides below and above the user's value that answer
+    bool spent = false;
+    auto value_at = [&](double d, int side) -> std::optional<double> {
+        const double x = v + side * d;
+        if (x < lo || x > hi || x == v || spent) return std::nullopt;
+        if (!budget_can_compute(budget)) {
+            spent = true;
+            return std::nullopt;
+        }
+        const std::optional<SweepSample> s = probe.compute(x);
+        if (!s || !s->values.front()) return std::nullopt;
+        live[side > 0] = true;
+        return s->values.front();
+    };
+    constexpr double kDecadePlaces[] = {1, 0.5, 0.2};
+    // The spread at the reach.
+    double low = *y0, high = *y0;
+    std::vector<double> at_reach;
+    for (const int side : {-1, 1})
+        for (const double m : kDecadePlaces)
+            if (const auto y = value_at(m * reach, side)) {
+                low = std::min(low, *y);
+                high = std::max(high, *y);
+                at_reach.push_back(*y);
+            }
+    const double departs = kDepartShare * (high - low);
+    if (spent || !(departs > 0) || !std::isfinite(departs)) return std::nullopt;
+    if (std::ranges::none_of(at_reach, [&](double y) { return std::fabs(y - *y0) > departs; })) return std::nullopt;
+    auto departed = [&](double d) {
+        bool out = false;
+        for (const int side : {-1, 1})
+            if (live[side > 0])
+                if (const auto y = value_at(d, side)) out = out || std::fabs(*y - *y0) > departs;
+        return out;
+    };
+    // Inward by decades to the first whose places all stay with the user's answer; `far` is the nearest
+    // place known to depart.
+    double near = 0, far = reach;
+    for (int k = 1; k <= kScaleDecades && near == 0 && !spent; ++k) {
+        const double d = reach * std::pow(10.0, -k);
+        bool any = false;
+        for (const double m : kDecadePlaces)
+            if (departed(m * d)) {
+                any = true;
+                far = std::min(far, m * d);
+            }
+        if (!any) near = d;
+    }
+    if (near == 0 || spent) return std::nullopt;
+    for (int h = 0; h < kScaleHalvings && !spent; ++h) {
+        const double m = std::sqrt(near * far);
+        (departed(m) ? far : near) = m;
+    }
+    if (spent) return std::nullopt;
+    const double d = kSwingReach * std::sqrt(near * far);
+    SweepAxis out = axis;
+    double left = live[0] ? std::max(v - d, lo) : v, right = live[1] ? std::min(v + d, hi) : v;
+    if (!(right > left)) return std::nullopt;
+    double factor = 1;
+    if (v == 0 && !axis.typed_unit.empty())
+        if (const auto choice = unit_showing(axis.typed_unit, right - left)) {
+            factor = choice->factor;
+            out.typed_unit = choice->unit;
+            out.unit = choice->unit;
+            left /= factor;
+            right /= factor;
+            if (out.min) *out.min /= factor;
+            if (out.max) *out.max /= factor;
+        }
+    out.range = std::pair{left, right};
+    return std::pair{std::move(out), factor};
+}
+
+// One sweep of the axis over its range; the kind of its y axis where the caller sets it.
+std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
+                                          std::size_t n, std::optional<bool> log_y = std::nullopt) {
     if (axis.series.empty() && !axis.text_output) return std::nullopt;
     const bool discrete = axis.integer || axis.step;
     Sweep sweep(budget, context, axis);
+    sweep.log_y = log_y;
     if (!take_samples(sweep, budget, axis, n, discrete)) return std::nullopt;
 
     // What the samples show.
@@ -1162,6 +1292,35 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
     part.title = sweep_title(axis, subject);
     record_sweep(axis, sweep, drawn, axes, shading, discrete, part.title);
     part.caption = sweep_caption(context, axis, sweep, drawn, shading, numbers, subject);
+    return part;
+}
+
+}  // namespace
+
+std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
+                                            std::size_t n) {
+    std::optional<FigurePart> part = sweep_plot_once(budget, context, axis, n);
+    if (part || budget.swept_again || std::ranges::find(budget.unresolved, axis.label) == budget.unresolved.end())
+        return part;
+    // A function finer than the range could follow is swept again, over a few of its swings about the
+    // user's value, on a linear y axis (a swing that touches 0 would dive out of a logarithmic one); what
+    // it is drawn over is where a later map of the axis starts, in the typed unit. Once a call: a second
+    // try that fails would leave the axes after it nothing.
+    budget.swept_again = true;
+    const auto narrowed = swing_scale_axis(budget, context, axis);
+    if (!narrowed) return part;
+    const std::size_t recorded = budget.narrowed.size();
+    part = sweep_plot_once(budget, context, narrowed->first, n, false);
+    if (!part) return part;
+    std::erase(budget.unresolved, axis.label);
+    const double factor = narrowed->second;
+    for (std::size_t k = recorded; k < budget.narrowed.size(); ++k) {
+        budget.narrowed[k].lo *= factor;
+        budget.narrowed[k].hi *= factor;
+    }
+    if (budget.narrowed.size() == recorded)
+        budget.narrowed.push_back(
+            {axis.label, narrowed->first.range->first * factor, narrowed->first.range->second * factor});
     return part;
 }
 

@@ -85,7 +85,7 @@ std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& s
     const OutputItem* o = find_output(outputs, series.name);
     // The unit is written once, after the name: a meaning that names it too leaves it out there.
     const std::string display = o && !o->meaning.empty() ? quantity_name(o->meaning) : series.name;
-    std::string out = truncate_label(capitalize_first(display), 48);
+    std::string out = shortened_name(capitalize_first(display), 48);
     if (series.entry) out += ", entry " + std::to_string(*series.entry + 1);
     if (const std::string_view unit = o ? shown_unit(o->unit, o->meaning) : std::string_view(); !unit.empty())
         out += " (" + std::string(unit) + ")";
@@ -234,8 +234,73 @@ std::string_view meaning_unit(std::string_view meaning) {
     return word;
 }
 
+namespace {
+
+// "the same in nm", "the same angle in degrees": an output that is the one before it in another unit;
+// that unit, or nothing.
+std::optional<std::string_view> same_in_unit(std::string_view meaning) {
+    constexpr std::string_view kSame = "the same", kIn = " in ";
+    const std::string_view m = trim_white_space(meaning);
+    if (!text_lower(m.substr(0, std::min(m.size(), kSame.size()))).starts_with(kSame)) return std::nullopt;
+    const std::size_t in = m.rfind(kIn);
+    if (in == std::string_view::npos || in < kSame.size()) return std::nullopt;
+    const std::string_view unit = m.substr(in + kIn.size());
+    if (unit.empty() || unit.find_first_of(" ()") != std::string_view::npos) return std::nullopt;
+    return unit;
+}
+
+}  // namespace
+
+void name_output_quantities(std::span<OutputItem> outputs) {
+    constexpr std::string_view kIn = " in ";
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        OutputItem& o = outputs[k];
+        if (const auto unit = same_in_unit(o.meaning)) {
+            // Named as the nearest output before it that has a meaning, in its own unit.
+            for (std::size_t r = k; r-- > 0;)
+                if (!outputs[r].meaning.empty()) {
+                    o.meaning = quantity_name(outputs[r].meaning) + " (" + std::string(*unit) + ")";
+                    break;
+                }
+            continue;
+        }
+        // "scattered wavelength in pm" of an output in pm: the unit once, where a title writes it.
+        const std::string_view m = trim_white_space_end(o.meaning);
+        const std::size_t in = m.rfind(kIn);
+        if (unit_present(o.unit) && in != std::string_view::npos && in > 0 && m.substr(in + kIn.size()) == o.unit)
+            o.meaning = std::string(m.substr(0, in)) + " (" + o.unit + ")";
+    }
+}
+
 std::string_view shown_unit(std::string_view unit, std::string_view meaning) {
     return unit_present(unit) ? unit : meaning_unit(meaning);
+}
+
+std::string word_truncate(std::string_view text, std::size_t n) {
+    if (utf8_length(text) <= n || n < 4) return truncate_label(text, n);
+    const std::string_view kept = text.substr(0, utf8_offset(text, n - 3));
+    // A cut that a blank follows ends a word; else it goes back to the last blank, where half is kept.
+    if (kept.size() < text.size() && text[kept.size()] != ' ') {
+        const std::size_t blank = kept.find_last_of(' ');
+        if (blank != std::string_view::npos && 2 * utf8_length(kept.substr(0, blank)) >= n - 3)
+            return std::string(trim_white_space_end(kept.substr(0, blank))) + "...";
+    }
+    return truncate_label(text, n);
+}
+
+std::string shortened_name(std::string_view name, std::size_t n) {
+    if (utf8_length(name) <= n) return std::string(name);
+    // The words that open a clause of where, when or between what a quantity is taken.
+    constexpr std::string_view kOpeners[] = {" at ",    " after ",   " along ",  " between ", " above ", " below ",
+                                             " outside ", " inside ", " within ", " when ",    " where "};
+    std::size_t best = 0;
+    for (const std::string_view opener : kOpeners)
+        for (std::size_t at = name.find(opener); at != std::string_view::npos; at = name.find(opener, at + 1)) {
+            const std::string_view kept = name.substr(0, at);
+            if (at > best && kept.find(' ') != std::string_view::npos && utf8_length(kept) <= n) best = at;
+        }
+    if (best > 0) return std::string(name.substr(0, best));
+    return word_truncate(name, n);
 }
 
 std::string capitalize_first(std::string_view text) {

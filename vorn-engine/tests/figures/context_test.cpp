@@ -224,6 +224,73 @@ TEST(SeriesHelpers, ADifferenceHeldByAnOutputOfItsOwn) {
     EXPECT_EQ(series_value(disagreeing, SeriesRef{"T", std::nullopt}, d), 0.99999999999);
 }
 
+// A verdict keeps one colour on every page: "no" the accent (place 0), "yes" green (place 1), in whatever
+// order a figure meets them, after whatever categories the page showed first; other categories keep
+// their first place on the page and take the places left.
+TEST(CategoryColours, AVerdictKeepsItsColourOnEveryPage) {
+    const struct {
+        std::vector<std::vector<std::string_view>> figures;  // the categories of each figure of one page
+        std::vector<std::vector<std::size_t>> places;
+        const char* why;
+    } cases[] = {
+        {{{"yes", "no"}}, {{1, 0}}, "yes met first"},
+        {{{"no", "yes"}}, {{0, 1}}, "no met first"},
+        {{{"tunnelling", "over"}, {"yes", "no"}}, {{0, 1}, {1, 0}}, "after a figure that gave the places away"},
+        {{{"yes", "maybe", "no"}}, {{1, 2, 0}}, "another category takes a free place"},
+        {{{"maybe", "yes"}, {"no", "maybe"}}, {{0, 1}, {2, 0}}, "a verdict's place already taken in its figure"},
+    };
+    for (const auto& c : cases) {
+        CategoryPalette page;
+        for (std::size_t f = 0; f < c.figures.size(); ++f)
+            EXPECT_EQ(page.places(c.figures[f]), c.places[f]) << c.why << ", figure " << f + 1;
+    }
+}
+
+// The outputs named as figures name their quantities: an output that is the one before it in another unit
+// is named as that one, its unit once; a meaning that ends in its output's unit writes it once.
+TEST(OutputNames, TheSameInAnotherUnitAndAUnitOnce) {
+    std::vector<OutputItem> outputs{
+        out("lambda", "m", num(1), "relativistic wavelength"),  out("lambda_nm", "nm", num(1), "the same in nm"),
+        out("theta", "", num(1), "direction of travel in the moving frame (rad)"),
+        out("theta_deg", "", num(1), "the same angle in degrees"),
+        out("lambda_pm", "pm", num(1), "scattered wavelength in pm"),
+        out("E_kWh", "", num(1), "rest energy in kWh"),
+        out("p", "MeV", num(1), "momentum in the lab frame in MeV"),
+        out("q", "nm", num(1), "the same as the nm of it"),
+    };
+    name_output_quantities(outputs);
+    const char* expected[] = {"relativistic wavelength",
+                              "relativistic wavelength (nm)",
+                              "direction of travel in the moving frame (rad)",
+                              "direction of travel in the moving frame (degrees)",
+                              "scattered wavelength (pm)",
+                              "rest energy in kWh",
+                              "momentum in the lab frame (MeV)",
+                              "the same as the nm of it"};
+    for (std::size_t k = 0; k < outputs.size(); ++k) EXPECT_EQ(outputs[k].meaning, expected[k]) << outputs[k].name;
+    EXPECT_EQ(series_label(outputs, SeriesRef{"lambda_nm", std::nullopt}), "Relativistic wavelength (nm)");
+    EXPECT_EQ(series_label(outputs, SeriesRef{"theta_deg", std::nullopt}), "Direction of travel in the moving frame (degrees)");
+    EXPECT_EQ(series_label(outputs, SeriesRef{"lambda_pm", std::nullopt}), "Scattered wavelength (pm)");
+}
+
+// A long quantity name loses the clause that ends it before it is cut, and a cut ends at a word.
+TEST(OutputNames, ShortenedBeforeAClauseElseAtAWord) {
+    const struct {
+        const char* name;
+        std::size_t n;
+        const char* shortened;
+    } cases[] = {
+        {"Probability of measuring spin up along +x at time t", 34, "Probability of measuring spin up"},
+        {"Probability of measuring spin up along +x at time t", 48, "Probability of measuring spin up along +x"},
+        {"Ground-state energy above the bottom of the well", 34, "Ground-state energy"},
+        {"Probability outside the turning points", 34, "Probability outside the turning..."},
+        {"Centre-of-mass energy sqrt(s)", 26, "Centre-of-mass energy..."},
+        {"Supercalifragilisticexpialidocious", 20, "Supercalifragilis..."},
+        {"Barrier height", 34, "Barrier height"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shortened_name(c.name, c.n), c.shortened) << c.name << " in " << c.n;
+}
+
 }  // namespace
 
 }  // namespace figures_context_test

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -456,33 +457,77 @@ inline std::vector<std::string> point_number_faults(const std::string& svg) {
 
 // ---- The cells of a map ----
 
-// Whether a document point lies inside a rectangle or a polygon ("M x,y L x,y ... Z") of a map's
-// category classes.
-inline bool covered_by_category(const std::string& svg, DocPoint p) {
+// The pieces of a map's categories in the order drawn: rectangles, and paths of one or more polygons
+// ("M x,y L x,y ... Z", each "M" a polygon of its own, a place inside any of them painted), of a category
+// class, the legend's swatches aside.
+struct CategoryPiece {
+    std::string cls;
+    std::vector<std::vector<std::pair<double, double>>> polygons;
+};
+inline std::vector<CategoryPiece> category_pieces(const std::string& svg) {
+    std::vector<CategoryPiece> out;
     for (const Element& e : parse_elements(svg)) {
         if (!e.attr("class").starts_with("vornp-b")) continue;
         if (e.name == "rect") {
             if (is_swatch(e)) continue;
-            const double x = e.num("x"), y = e.num("y");
-            if (p.x >= x && p.x <= x + e.num("width") && p.y >= y && p.y <= y + e.num("height")) return true;
+            const double x = e.num("x"), y = e.num("y"), w = e.num("width"), h = e.num("height");
+            out.push_back({e.attr("class"), {{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}}});
         } else if (e.name == "path") {
-            std::vector<std::pair<double, double>> vertices;
-            std::string numbers = e.attr("d");
-            for (char& c : numbers)
-                if (c == 'M' || c == 'L' || c == 'Z' || c == ',') c = ' ';
-            std::istringstream in(numbers);
-            for (double x, y; in >> x >> y;) vertices.emplace_back(x, y);
-            if (vertices.empty()) continue;
-            bool inside = false;
-            for (std::size_t i = 0, j = vertices.size() - 1; i < vertices.size(); j = i++) {
-                const auto [xi, yi] = vertices[i];
-                const auto [xj, yj] = vertices[j];
-                if ((yi > p.y) != (yj > p.y) && p.x < (xj - xi) * (p.y - yi) / (yj - yi) + xi) inside = !inside;
+            CategoryPiece piece{e.attr("class"), {}};
+            const std::string& d = e.attr("d");
+            for (std::size_t k = 0; k < d.size();) {
+                if (d[k] != 'M' && d[k] != 'L') {
+                    ++k;
+                    continue;
+                }
+                if (d[k] == 'M') piece.polygons.emplace_back();
+                char* end = nullptr;
+                const double x = std::strtod(d.c_str() + k + 1, &end);
+                const double y = std::strtod(end + 1, &end);  // after the comma
+                if (!piece.polygons.empty()) piece.polygons.back().emplace_back(x, y);
+                k = static_cast<std::size_t>(end - d.c_str());
             }
-            if (inside) return true;
+            if (!piece.polygons.empty()) out.push_back(std::move(piece));
         }
     }
-    return false;
+    return out;
+}
+// The class of the last piece that covers a document point; none where the background shows.
+inline std::optional<std::string> category_class_at(std::span<const CategoryPiece> pieces, DocPoint p) {
+    const CategoryPiece* last = nullptr;
+    for (const CategoryPiece& piece : pieces)
+        for (const auto& v : piece.polygons) {
+            bool inside = false;
+            for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+                const auto [xi, yi] = v[i];
+                const auto [xj, yj] = v[j];
+                if ((yi > p.y) != (yj > p.y) && p.x < (xj - xi) * (p.y - yi) / (yj - yi) + xi) inside = !inside;
+            }
+            // On the edge of an upright rectangle counts as inside, as a neighbouring cell's edge meets it.
+            if (v.size() == 4 && v[0].second == v[1].second && v[1].first == v[2].first && v[2].second == v[3].second &&
+                v[3].first == v[0].first)
+                inside = p.x >= std::min(v[0].first, v[1].first) && p.x <= std::max(v[0].first, v[1].first) &&
+                         p.y >= std::min(v[0].second, v[2].second) && p.y <= std::max(v[0].second, v[2].second);
+            if (inside) last = &piece;
+        }
+    if (!last) return std::nullopt;
+    return last->cls;
+}
+inline std::optional<std::string> category_class_at(const std::string& svg, DocPoint p) {
+    return category_class_at(category_pieces(svg), p);
+}
+
+// Whether a document point lies inside a piece of a map's categories.
+inline bool covered_by_category(const std::string& svg, DocPoint p) { return category_class_at(svg, p).has_value(); }
+
+// The category text of each swatch class of a legend ("vornp-b2" -> "yes").
+inline std::map<std::string, std::string> legend_categories(const std::string& svg) {
+    std::map<std::string, std::string> out;
+    const std::vector<Element> elements = parse_elements(svg);
+    for (std::size_t i = 0; i + 1 < elements.size(); ++i)
+        if (elements[i].name == "rect" && is_swatch(elements[i]) && elements[i + 1].name == "text")
+            out.emplace(elements[i].attr("class"), unescaped(elements[i + 1].text));
+    return out;
 }
 
 // A context of these outputs with a figure title, as the builders receive it.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "map_truth.h"
 #include "stage_figure_support.h"
 
 namespace figures_grid_test {
@@ -34,13 +35,6 @@ std::vector<std::pair<std::string, std::string>> legend_of(const std::string& bo
         if (elements[i].name == "rect" && elements[i].num("y") == kLegendSwatchTop)
             out.emplace_back(elements[i + 1].text, elements[i].attr("class"));
     return out;
-}
-
-// Whether the map's cell (i, j) has an answer; none outside the map.
-bool answered_cell(const DrawnMap& map, std::ptrdiff_t i, std::ptrdiff_t j) {
-    const auto nx = std::ptrdiff_t(map.xs.size()), ny = std::ptrdiff_t(map.ys.size());
-    if (i < 0 || j < 0 || i >= nx || j >= ny) return false;
-    return map.texts[std::size_t(j * nx + i)].has_value();
 }
 
 class Grid : public StageFigureTest {
@@ -176,7 +170,7 @@ TEST_F(Grid, WhenTheGridIsGivenUp) {
 TEST_F(Grid, EightCellsAreEnoughAndColoursFollowFirstAppearance) {
     const auto part = grid_of_texts({"", "high", "low", "high", "low", "high", "low", "high", "low"});
     ASSERT_TRUE(part);
-    // The cells of the two texts, whole, beside the blank ones beside them that their quarters share.
+    // The cells of the two texts, and the parts of the blank cells beside them where the texts hold.
     std::vector<Element> cells;
     for (Element& e : elements_of(part->body, "rect"))
         if (!is_swatch(e)) cells.push_back(std::move(e));
@@ -237,72 +231,98 @@ TEST_F(Grid, NoTextForTheUsersPair) {
     EXPECT_NE(part->caption.find("for 24 5 x 5"), std::string::npos) << "the user's cell is blank";
 }
 
-// Where the answers end is known no finer than the cells: a cell without an answer beside one with an
-// answer (across a corner too) is covered by the categories beside it, and blank stays only where a
-// cell and every neighbour have none, so that a blank place admits no answer.
-TEST_F(Grid, BlankOnlyWhereACellAndItsNeighboursHaveNoAnswer) {
-    refused_above_the_diagonal([](double e, double v) { return e > v ? "partial" : "total"; });
-    start(200);
+// A map takes a category only from places inside a cell where the function answers: a cell whose every
+// place refuses is blank, and a cell whose point refuses shows the part beyond where the answers begin,
+// toward a neighbour that answers, located there within a sixteenth of the way to its edge. Over answers
+// that end along E off the grid values, above a diagonal, and along E with V of whole numbers (where a cell
+// takes nothing along V).
+TEST_F(Grid, CellsArePaintedOnlyWhereTheFunctionAnswers) {
+    const struct {
+        double below;        // no answer for E below this
+        bool diagonal;       // nor above V = E + 0.5
+        bool v_whole;        // V takes whole numbers
+        const char* why;
+    } cases[] = {
+        {2.6, false, false, "the answers begin at E = 2.6, between the second column's point and its edge"},
+        {2.1, false, false, "and inside the first column"},
+        {0, true, false, "no answer above a diagonal: cells cut across a corner"},
+        {0, true, true, "the same with V of whole numbers"},
+    };
+    std::size_t located = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto text = [&](double e, double v) -> std::optional<std::string> {
+            if (e < c.below || (c.diagonal && v > e + 0.5)) return std::nullopt;
+            return std::string(e > v ? "partial" : "total");
+        };
+        runner_script().answer = [&](const ProcedureInputs& in) {
+            const auto t = text(number_input(in, "E"), number_input(in, "V"));
+            if (!t) return refused("not here");
+            return solved({{"value", Json::number(1.0)}, {"regime", Json::string(*t)}});
+        };
+        solve({given("E", "3.5"), given("V", "3")}, 400);
+        SweepRecorder recorder;
+        const auto part = grid(c.v_whole);
+        ASSERT_TRUE(part);
+        ASSERT_EQ(recorder.maps.size(), 1u);
+        const DrawnMap& map = recorder.maps[0];
+        MapTruth truth;
+        check_map_cells(part->body, map, text, {0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.95}, truth);
+        for (const std::string& fault : truth.faults) ADD_FAILURE() << fault;
+        EXPECT_GE(truth.cut, 1u) << "cells whose point refuses show their answered part";
+        // Along the middle row: a column left of where the answers begin is blank, and the column they
+        // begin in, its point without an answer, shows its part beyond that place.
+        const std::size_t j = map.ys.size() / 2;
+        const double Y = axis_map(map.y, map.ys[j]);
+        for (std::size_t k = 0; c.below > 0 && k + 1 < map.xs.size(); ++k) {
+            const double edge = (map.xs[k] + map.xs[k + 1]) / 2, X = axis_map(map.x, map.xs[k]);
+            if (edge < c.below) {
+                EXPECT_FALSE(covered_by_category(part->body, {X, Y})) << "the column at E " << map.xs[k] << " is blank";
+            } else if (map.xs[k] < c.below) {
+                double first = NAN;
+                for (double at = std::max(kPlotLeft, 2 * X - axis_map(map.x, edge)); at < axis_map(map.x, edge); at += 0.05)
+                    if (covered_by_category(part->body, {at, Y})) {
+                        first = at;
+                        break;
+                    }
+                EXPECT_NEAR(first, axis_map(map.x, c.below), (axis_map(map.x, edge) - X) / 16 + 0.1)
+                    << "the answered part begins within a sixteenth of the way to the edge of where the answers do";
+                ++located;
+            }
+        }
+        EXPECT_NE(part->caption.find("Blank cells admit no answer."), std::string::npos);
+    }
+    EXPECT_EQ(located, 2u) << "where the answers begin is looked at in both maps that have it";
+}
+
+// A category that holds only on a line splits the cells it passes: each quarter takes the category of a
+// place inside it, not of the cell beside it. A function whose texts beside the line are the other way
+// round from the neighbours' (a band one cell wide along it) shows which: the quarters have the band's.
+TEST_F(Grid, ACellOnALineTakesItsQuartersFromInsideIt) {
+    runner_script().answer = [](const ProcedureInputs& in) {
+        const double e = number_input(in, "E"), v = number_input(in, "V");
+        const char* t = e == v ? "equal" : std::fabs(e - v) < 0.3 ? "near" : e > v ? "partial" : "total";
+        return solved({{"value", Json::number(e)}, {"regime", Json::string(t)}});
+    };
+    solve({given("E", "3"), given("V", "3")}, 400);
     SweepRecorder recorder;
     const auto part = grid();
     ASSERT_TRUE(part);
+    const auto legend = legend_categories(part->body);
+    std::vector<std::string> around;  // the categories painted round the user's pair, a few units off it
+    const auto ring = elements_of(part->body, "circle", "vornp-k");
+    ASSERT_EQ(ring.size(), 1u);
+    const DocPoint at{ring[0].num("cx"), ring[0].num("cy")};
+    for (const DocPoint d : {DocPoint{-5, 0}, {5, 0}, {0, -5}, {0, 5}})
+        if (const auto cls = category_class_at(part->body, {at.x + d.x, at.y + d.y})) around.push_back(legend.at(*cls));
+    EXPECT_EQ(around, std::vector<std::string>(4, "near")) << "the quarters of the user's cell lie in the band";
     ASSERT_EQ(recorder.maps.size(), 1u);
-    const DrawnMap& map = recorder.maps[0];
-    const std::size_t nx = map.xs.size(), ny = map.ys.size();
-    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) { return answered_cell(map, i, j); };
-    std::size_t blank = 0, shared = 0;
-    for (std::ptrdiff_t j = 0; j < std::ptrdiff_t(ny); ++j)
-        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(nx); ++i) {
-            if (answered(i, j)) continue;
-            bool beside = false;
-            for (int dj = -1; dj <= 1; ++dj)
-                for (int di = -1; di <= 1; ++di) beside = beside || answered(i + di, j + dj);
-            const DocPoint at{axis_map(map.x, map.xs[std::size_t(i)]), axis_map(map.y, map.ys[std::size_t(j)])};
-            EXPECT_EQ(covered_by_category(part->body, at), beside) << "E " << map.xs[std::size_t(i)] << ", V " << map.ys[std::size_t(j)];
-            (beside ? shared : blank) += 1;
-        }
-    EXPECT_GE(shared, 2u) << "cells without an answer beside answered ones";
-    EXPECT_GE(blank, 1u) << "and one beyond them";
-    EXPECT_NE(part->caption.find("Blank cells admit no answer."), std::string::npos);
-}
-
-// Along an axis of whole numbers a cell is its value and nothing lies between it and the next: a cell
-// without an answer is shared only by its neighbours along the continuous axis (a lower level of 3 with
-// an upper of 3 is no Balmer line).
-TEST_F(Grid, ACellWithoutAnAnswerTakesNothingAlongWholeNumbers) {
-    refused_above_the_diagonal([](double e, double) { return e > 4 ? "high" : "low"; });  // two areas, split along E
-    start(200);
-    SweepRecorder recorder;
-    const auto part = grid(true);
-    ASSERT_TRUE(part);
-    ASSERT_EQ(recorder.maps.size(), 1u);
-    const DrawnMap& map = recorder.maps[0];
-    const std::size_t nx = map.xs.size(), ny = map.ys.size();
-    for (double v : map.ys) ASSERT_EQ(v, std::round(v)) << "V takes whole numbers";
-    auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) { return answered_cell(map, i, j); };
-    std::size_t blank = 0, shared = 0;
-    for (std::ptrdiff_t j = 0; j < std::ptrdiff_t(ny); ++j)
-        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(nx); ++i) {
-            if (answered(i, j)) continue;
-            // Looked at a little way from the cell's point: toward an answered neighbour along E, else
-            // above and below it, toward the neighbours along V.
-            const int toward = answered(i + 1, j) ? 1 : answered(i - 1, j) ? -1 : 0;
-            const DocPoint at{axis_map(map.x, map.xs[std::size_t(i)]), axis_map(map.y, map.ys[std::size_t(j)])};
-            const std::string where = "E " + std::to_string(map.xs[std::size_t(i)]) + ", V " + std::to_string(map.ys[std::size_t(j)]);
-            if (toward != 0) {
-                EXPECT_TRUE(covered_by_category(part->body, {at.x + 3 * toward, at.y})) << where;
-                ++shared;
-                continue;
-            }
-            for (const double dy : {-3.0, 0.0, 3.0})
-                EXPECT_FALSE(covered_by_category(part->body, {at.x, at.y + dy})) << where << ", " << dy << " units down";
-            bool across_v = false;  // an answer above or below it, or across a corner
-            for (int di = -1; di <= 1; ++di)
-                for (int dj : {-1, 1}) across_v = across_v || answered(i + di, j + dj);
-            blank += across_v;
-        }
-    EXPECT_GE(shared, 1u) << "cells without an answer beside answered ones along E";
-    EXPECT_GE(blank, 1u) << "and ones with answers only above or below them, or across a corner, left blank";
+    auto text = [](double e, double v) -> std::optional<std::string> {
+        return std::string(e == v ? "equal" : std::fabs(e - v) < 0.3 ? "near" : e > v ? "partial" : "total");
+    };
+    MapTruth truth;
+    check_map_cells(part->body, recorder.maps[0], text, {0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.95}, truth);
+    for (const std::string& fault : truth.faults) ADD_FAILURE() << fault;
 }
 
 // A text that alternates along E with a period far finer than the cells agrees with the map at every

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numbers>
 #include <chrono>
 
 #include <cmath>
@@ -63,15 +64,22 @@ TEST(FigureStages, AFirstSweepThatDrawsNothingIsTriedAgain) {
     }
 }
 
-// A first sweep that finds its curve finer than its evaluations can follow draws nothing, and the
-// same axis is not swept again with fewer points.
-TEST(FigureStages, ACurveTooFineToFollowIsNotSweptAgain) {
+// A first sweep that finds its curve finer than its evaluations can follow over its range is drawn over a
+// few of its periods around the user's value instead, and the same axis is not swept again with fewer
+// points.
+TEST(FigureStages, ACurveTooFineToFollowIsNarrowedNotSweptAgain) {
     const ModelRegistry registry = figure_registry();
     runner_script().answer = [](const ProcedureInputs& in) {
         return solved({{"y", Json::number(std::sin(1e5 * number_input(in, "x")))}});
     };
+    SweepRecorder recorder;
     const auto figures = figures_of(registry, "track_height", {given("x", "2 m")});
-    for (const Figure& f : figures) EXPECT_FALSE(f.title.ends_with(" varies")) << f.title;
+    EXPECT_EQ(std::ranges::count_if(figures, [](const Figure& f) { return f.title.ends_with(" varies"); }), 1);
+    ASSERT_EQ(recorder.drawn.size(), 1u);
+    const double period = 2 * std::numbers::pi / 1e5;
+    const DrawnSweep& sweep = recorder.drawn.front();
+    EXPECT_LE(sweep.x.hi - sweep.x.lo, 12 * period) << "a few periods";
+    EXPECT_TRUE(sweep.x.lo < 2 && 2 < sweep.x.hi) << "around the user's value";
     std::vector<double> xs;
     for (const auto& in : runner_script().calls) xs.push_back(number_input(in, "x"));
     EXPECT_NE(std::find(xs.begin(), xs.end(), 0.5 + (1 * 3.0) / 20), xs.end()) << "the grid of 21 of the first sweep";

@@ -462,9 +462,11 @@ TEST_F(Sweep, CurvesFollowTheirFunction) {
     }
 }
 
-// An axis is counted unresolved only when its function proved finer than the sweep can follow: a sweep
-// the budget stopped (a clock that runs out the time window during the checks, or a count cap) proved
-// nothing, and leaves the axis to a map or a sweep with fewer points. Nothing that drawn is narrowed
+// An axis is counted unresolved only when its function proved finer than the sweep can follow, even over
+// a few of its swings about the user's value: a function too fine for the whole range is drawn over those
+// and recorded narrowed for a later map, while one that leaves the user's answer at every scale is not. A
+// sweep the budget stopped (a clock that runs out the time window during the checks, or a count cap)
+// proved nothing, and leaves the axis to a map or a sweep with fewer points; nothing it drew is narrowed
 // for a later map either.
 TEST_F(Sweep, OnlyAFunctionTooFineLeavesTheAxisUnresolved) {
     const struct {
@@ -472,13 +474,17 @@ TEST_F(Sweep, OnlyAFunctionTooFineLeavesTheAxisUnresolved) {
         long step_us;  // what each computation advances the clock (0: never)
         std::optional<std::uint64_t> cap;
         bool unresolved;
+        bool narrowed;
         const char* why;
     } cases[] = {
-        {[](double x) { return std::sin(1e5 * x); }, 0, std::nullopt, true, "far too fast, with the whole allowance"},
-        {[](double x) { return std::sin(1e5 * x); }, 9000, std::nullopt, false, "the same, the window closing during the checks"},
-        {[](double x) { return std::sin(1e5 * x); }, 0, 30, false, "the same, the count cap reached during the checks"},
-        {[](double x) { return std::sin(300 * x); }, 6000, std::nullopt, false, "95 periods, the window closing"},
-        {[](double x) { return x * x; }, 9000, std::nullopt, false, "a parabola, the window closing"},
+        {[](double x) { return std::sin(1e5 * x); }, 0, std::nullopt, false, true,
+         "far too fast for the range, with the whole allowance: drawn over a few periods"},
+        {[](double x) { return x == 2 ? 0 : 2 + std::sin(1e5 * x); }, 0, std::nullopt, true, false,
+         "away from the user's answer at every scale"},
+        {[](double x) { return std::sin(1e5 * x); }, 9000, std::nullopt, false, false, "the same, the window closing during the checks"},
+        {[](double x) { return std::sin(1e5 * x); }, 0, 30, false, false, "the same, the count cap reached during the checks"},
+        {[](double x) { return std::sin(300 * x); }, 6000, std::nullopt, false, false, "95 periods, the window closing"},
+        {[](double x) { return x * x; }, 9000, std::nullopt, false, false, "a parabola, the window closing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -498,8 +504,61 @@ TEST_F(Sweep, OnlyAFunctionTooFineLeavesTheAxisUnresolved) {
         runner_script().steps = {};
         if (part) documents_.add_body(part->body);
         EXPECT_EQ(!budget_.unresolved.empty(), c.unresolved);
-        if (c.step_us != 0 || c.cap) {
-            EXPECT_TRUE(budget_.narrowed.empty()) << "a cut the budget made says nothing of the function";
+        if (c.narrowed) {
+            EXPECT_TRUE(part) << "drawn over a few periods";
+        }
+        EXPECT_EQ(!budget_.narrowed.empty(), c.narrowed);
+        for (const SweepBudget::NarrowedRange& r : budget_.narrowed)
+            EXPECT_TRUE(r.lo < 2 && 2 < r.hi && r.hi - r.lo <= 12 * 2 * std::numbers::pi / 1e5)
+                << "a few periods around the user's value: " << r.lo << " to " << r.hi;
+    }
+}
+
+// A curve far finer than its range is swept again over a few of its swings about the user's value: from
+// a value where the answers begin (no answer below 0), in a unit of the same kind that shows them, or
+// around a value inside the range, in the unit typed. Its points are the function's, computed here in
+// closed form.
+TEST_F(Sweep, ACurveTooFineIsSweptAgainOverAFewSwings) {
+    constexpr double kOmega = 2.6752218708e8;  // per metre: a period of 23.5 nm
+    const struct {
+        const char* x;
+        double v;      // the user's value, in the unit drawn
+        double scale;  // metres in one unit drawn
+        const char* unit;
+        const char* why;
+    } cases[] = {
+        {"0 m", 0, 1e-9, "nm", "from 0 in metres, read in nanometres"},
+        {"0 um", 0, 1e-9, "nm", "from 0 in micrometres, read in nanometres"},
+        {"2 m", 2, 1, "m", "around a value inside the range, in the unit typed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto f = [](double x) { return 0.6 + 0.4 * std::cos(kOmega * x); };
+        runner_script().answer = [&](const ProcedureInputs& in) {
+            const double x = number_input(in, "x");
+            if (x < 0) return refused("not before 0");
+            return heights(f(x), x);
+        };
+        start({given("x", c.x)});
+        SweepRecorder recorder;
+        const auto part = sweep_plot_figure(budget_, setting_.context, axis("x"), 41);
+        ASSERT_TRUE(part);
+        documents_.add_body(part->body);
+        ASSERT_EQ(recorder.drawn.size(), 1u);
+        const DrawnSweep& sweep = recorder.drawn.front();
+        EXPECT_EQ(sweep.axis.unit, c.unit);
+        EXPECT_NE(part->body.find("(" + std::string(c.unit) + ")</text>"), std::string::npos) << "the x axis names it";
+        const double period = 2 * std::numbers::pi / kOmega / c.scale;
+        const double first = sweep.curves.front().points.front().x, last = sweep.curves.front().points.back().x;
+        EXPECT_GE(last - first, 1.5 * period) << "a few periods";
+        EXPECT_LE(last - first, 12 * period) << "a few periods";
+        EXPECT_TRUE(first <= c.v && c.v <= last) << first << " to " << last;
+        if (c.v == 0) {
+            EXPECT_EQ(first, 0) << "from where the answers begin";
+        }
+        for (const SeriesPoint& p : sweep.curves.front().points) {
+            if (!p.present) continue;
+            EXPECT_NEAR(p.y, f(p.x * c.scale), 1e-6) << "at " << p.x;
         }
     }
 }
