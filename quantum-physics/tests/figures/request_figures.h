@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "figure_engine_support.h"
+#include "figure_test_support.h"
 #include "sweep_truth.h"
 #include "../test_support.h"
 
