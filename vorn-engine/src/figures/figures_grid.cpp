@@ -314,9 +314,9 @@ bool holds_on_a_line(SweepBudget& budget, const FigureContext& context, const Sw
 // its edges toward that neighbour are computed, and where the answers end along each way between its
 // point and those places, and between those places along its edges, is located by halving. The part of
 // each quarter of the cell (from its point to a side, the corner and the next side) that answers is
-// painted, bounded by the places found, the last found to answer. So a painted place answers and a blank
-// place admits none where the map looked, and neighbouring cells meet where they find the same places on
-// their common edge.
+// painted, bounded by the places found, the first found without an answer. So a blank place admits no
+// answer where the map looked, a painted one answers within a sixteenth of the way of it, and neighbouring
+// cells meet where they find the same places on their common edge.
 constexpr int kLocateHalvings = 4;  // where the answers end, within a sixteenth of the way searched
 
 // One painted piece of a cell: a rectangle in data values, or, for a cell split by a line, its quarters.
@@ -398,7 +398,8 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
         return c;
     };
     // Where the answers end between a place with one (of this category) and a place without, to a
-    // sixteenth of the way between them: the last place found to answer, and its category. Every way
+    // sixteenth of the way between them: the first place found without an answer (so a place left blank
+    // has none), and the category of the last found with one. Every way
     // searched runs along one input. Where the answers ended on the last way along the same input is
     // looked at first (an edge of the answers runs on across cells: a bound such as E > 0 is found in a
     // computation or two), and halving finds the rest. Each way is searched once, so the cells on both
@@ -438,7 +439,7 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
         for (int h = 0; h < kLocateHalvings && std::fabs(off - on) > fine; ++h)
             if (!look((on + off) / 2)) break;
         last_found[along_x ? 0 : 1] = std::pair{on, off};
-        const std::pair found{place(on), category};
+        const std::pair found{place(off), category};
         searched.push_back({answering, refusing, found});
         return found;
     };
@@ -492,6 +493,10 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
             const bool point_answers = own >= 0;
             const DocPoint point{px, py};
             auto unlike = [&](std::ptrdiff_t p, std::ptrdiff_t q) { return inside(p, q) && answered(p, q) != point_answers; };
+            if (std::ranges::none_of(kAround, [&](const auto& d) { return unlike(std::ptrdiff_t(i) + d.first, std::ptrdiff_t(j) + d.second); })) {
+                if (point_answers) out.pieces.push_back(piece);
+                continue;
+            }
             std::array<DocPoint, 8> edge;
             std::array<int, 8> category{};  // of each place: -1 none
             std::array<bool, 8> outer{}, computed{};
