@@ -211,6 +211,70 @@ TEST(CompanionOfTheModel, TwoOpenInputsOfAKindTakeNoValueFromASymbolAlone) {
     EXPECT_GE(questions, 8u) << "too few capabilities with two inputs of one kind";
 }
 
+// Whether a zero written without a unit fits the input: one of a dimension, but a temperature, whose
+// scales start apart.
+bool takes_a_bare_zero(const InputSpec& in) {
+    const KindSpec* kind = kind_of(in);
+    return kind != nullptr && !kind->dim.is_dimensionless() && (kind->difference || kind->dim != parse_unit("K")->dim);
+}
+
+bool same_dimension(const InputSpec& a, const InputSpec& b) {
+    const KindSpec* ka = kind_of(a);
+    const KindSpec* kb = kind_of(b);
+    return ka != nullptr && kb != nullptr && ka->dim == kb->dim;
+}
+
+// A zero written without a unit is where its quantity is counted from ("at t = 0"): a value of its kind
+// written with a unit after it, which no other input of the capability may take, replaces it; where
+// another input of its kind is left open for that value, the zero stays and the value goes there.
+TEST(CompanionOfTheModel, AZeroWithoutAUnitGivesWayOnlyToAValueNoOtherInputMayTake) {
+    std::size_t replaced = 0, kept = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const auto& [symbol, value] : *values) {
+            const auto input = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
+            if (input == p.inputs.end() || !input->required || !takes_a_bare_zero(*input)) continue;
+            const bool alone = std::ranges::none_of(p.inputs, [&](const InputSpec& other) {
+                return &other != &*input && same_dimension(other, *input);
+            });
+            if (alone) {
+                // "t = 0; B = 0.1 T; ...; 1 ns": the zero gives way.
+                if (kResultOfTheKind.contains({p.key, symbol})) continue;
+                const std::string question = question_with(p, *values, symbol, symbol + " = 0;" + " " + value);
+                SCOPED_TRACE(p.key + ": " + question);
+                ++replaced;
+                const auto why = misread(p, *values, read_in_model(p, question));
+                EXPECT_FALSE(why.has_value()) << *why;
+                continue;
+            }
+            // "Delta = 0; ...; 5e5 rad/s" beside an open Omega: the zero stays, the value is Omega's.
+            for (const InputSpec& other : p.inputs) {
+                if (&other == &*input || !other.required || !same_dimension(other, *input) ||
+                    kResultOfTheKind.contains({p.key, other.symbol}))
+                    continue;
+                const auto other_value = std::ranges::find(*values, other.symbol, &std::pair<std::string, std::string>::first);
+                if (other_value == values->end()) continue;
+                std::string question = p.name + ": " + symbol + " = 0;";
+                for (const auto& [s, v] : *values)
+                    if (s != symbol && s != other.symbol) question += " " + s + " = " + v + ";";
+                question += " " + other_value->second;
+                SCOPED_TRACE(p.key + ": " + question);
+                ++kept;
+                const AskCandidate c = read_in_model(p, question);
+                auto expected = *values;
+                for (auto& [s, v] : expected)
+                    if (s == symbol) v = "0 " + kind_of(*input)->unit;
+                const auto why = misread(p, expected, c);
+                EXPECT_FALSE(why.has_value()) << *why;
+                EXPECT_EQ(c.unread, 0u);
+            }
+        }
+    }
+    EXPECT_GE(replaced, 40u) << "too few inputs alone of their kind";
+    EXPECT_GE(kept, 8u) << "too few inputs beside another of their kind";
+}
+
 std::string text_member(const Json& object, const char* name) {
     const Json* m = object.find(name);
     if (m == nullptr) return "(missing)";
@@ -258,7 +322,12 @@ TEST(CompanionOfTheModel, QuestionsWhoseValuesWereLeftOpenOrPlacedAsSomethingEls
         {"Metal with W_0 = 3.2 eV lit by 280 nm UV: stopping voltage?", "photoelectric_effect",
          R"({"lam":"280 nm","W":"3.2 eV"})", "NEEDS_INPUT", "the wavelength left once the work function is named"},
         {"Rabi oscillation: Rabi frequency 5e5 rad/s, detuning 0, for 2 \u03bcs", "rabi_oscillation",
-         R"({"Omega":"5e5 rad/s","t":"2 μs"})", "NEEDS_INPUT", "the time left open"},
+         R"({"Omega":"5e5 rad/s","Delta":"0 rad/s","t":"2 μs"})", "NEEDS_INPUT",
+         "the detuning's zero by its word, a zero in every unit; the time left open"},
+        {"An electron spin points along +x at t = 0 in a field B = 0.1 T along z. After 1 ns, what is the expectation "
+         "value of Sx?",
+         "larmor_precession", R"({"particle":"electron","B":"0.1 T","t":"1 ns"})", "NEEDS_INPUT",
+         "t = 0 is where the time is counted from: the time after it is the one asked of t"},
         {"Rabi oscillation with detuning 2e6 rad/s, Rabi frequency 1e6 rad/s, after 3 \u00b5s: excited-state probability?",
          "rabi_oscillation", R"({"Omega":"1e6 rad/s","Delta":"2e6 rad/s","t":"3 µs"})", "SOLVED",
          "the detuning by its word, beside the capability's name; the time left open"},

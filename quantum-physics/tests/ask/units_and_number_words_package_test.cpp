@@ -433,7 +433,7 @@ TEST(NumbersInWordsOfTheModel, QuestionsReadAsTheirNumbers) {
 TEST(NumbersInWordsOfTheModel, RunsOfNumberWordsPlaceNothing) {
     for (const char* word : {"one ", "half ", "thousand ", "and ", "a ", "point "}) {
         std::string question = "Wien peak:";
-        while (question.size() + 20 < kMaxQuestionChars) question += " " + std::string(word);
+        while (question.size() + 20 < kMaxQuestionChars) (question += ' ') += word;
         question += " kelvin";
         SCOPED_TRACE(word);
         const AskReply reply = ask_in_words(registry(), question);

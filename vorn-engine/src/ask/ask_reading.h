@@ -177,6 +177,10 @@ struct ProcedureReading {
         std::vector<WeightedWord> context;
     };
     std::vector<LeftValue> left_values;
+    // The inputs whose value is a zero written without a unit ("at t = 0"), one bit each by input
+    // position: the origin its quantity is counted from, which a value of its kind written with a unit
+    // and fit for no other input then replaces (read_companion_values).
+    std::uint64_t zero_origins = 0;
     // The output the question asks for the other side of ("what fraction has decayed" of the fraction
     // remaining), where it asks for no output but that: scored as the output asked.
     std::optional<std::string> opposite_of_asked;
@@ -276,6 +280,11 @@ std::string misfit_doubt(const ProcedureReading& reading, const WrittenValue& va
 // it. A whole-number input keeps a number written out as the number it is (3.0), for the engine to
 // check, and takes a number placed by its words as that whole number.
 enum class Placement : std::uint8_t { written_out, by_words };
+
+// The input takes the value, placed from the written value (nullptr where no written number gives it):
+// the later of two values for one input replaces the earlier, and a zero written without a unit for an
+// input of a dimension is kept as an origin (ProcedureReading::zero_origins).
+void place_input_value(ProcedureReading& reading, const InputSpec& input, InputValue value, const WrittenValue* written);
 
 // The value an input takes from a written value that fits it: a quantity's number with the unit its
 // kind reads (a fraction as its decimal, "4/5 c" 0.8 c), a percentage as its fraction unless the input

@@ -2,7 +2,10 @@
 // words have placed what they name, each value left waiting goes to the one input of its kind the
 // question leaves open.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <utility>
 
 #include "ask/ask_reading.h"
 
@@ -294,7 +297,7 @@ void place(ProcedureReading& r, Companion& c) {
     const std::size_t i = *c.target;
     const InputSpec& input = r.capability.inputs[i];
     const Placement how = c.pair != nullptr ? Placement::written_out : Placement::by_words;
-    r.inputs_read.insert_or_assign(input.symbol, input_value_of(r, *c.written, input, how));
+    place_input_value(r, input, input_value_of(r, *c.written, input, how), c.written);
     c.placed = true;
     if (c.pair == nullptr) {
         for (std::size_t k = c.written->number; k <= c.written->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
@@ -329,6 +332,29 @@ void doubt_left_open(ProcedureReading& r, const Companion& c, bool rival) {
     }
     if (c.open.size() >= 2 && !rival)
         add_doubt_once(r, written_value_text(r.tokens, *c.written) + " may be " + names_joined(input_names(r, c.open), "or"));
+}
+
+// A zero written without a unit is where its quantity is counted from ("at t = 0"): a value of its kind
+// written with a unit that may be no other input is the one asked of that input ("after 1 ns"), and the
+// zero gives way to it. Where another input may take the value ("detuning 0" beside a Rabi frequency in
+// rad/s), the zero stays. Each input given way is returned with its zero.
+std::vector<std::pair<std::size_t, InputValue>> yield_origins(ProcedureReading& r, std::span<const Companion> waiting) {
+    std::vector<std::pair<std::size_t, InputValue>> yielded;
+    for (std::size_t i = 0; i < r.capability.inputs.size() && i < 64; ++i) {
+        if ((r.zero_origins >> i & 1) == 0) continue;
+        const InputSpec& input = r.capability.inputs[i];
+        const auto takes = [&](const Companion& c) {
+            return c.written->unit && c.allowed.size() == 1 && c.allowed.front() == i &&
+                   value_misfit(r, *c.written, input) == ValueMisfit::none;
+        };
+        if (std::ranges::count_if(waiting, takes) != 1) continue;
+        const auto zero = r.inputs_read.find(input.symbol);
+        if (zero == r.inputs_read.end()) continue;
+        yielded.emplace_back(i, std::move(zero->second));
+        r.inputs_read.erase(zero);
+        r.zero_origins &= ~(std::uint64_t{1} << i);
+    }
+    return yielded;
 }
 
 }  // namespace
@@ -385,6 +411,9 @@ void read_companion_values(ProcedureReading& r) {
         waiting.push_back(std::move(c));
     }
 
+    std::vector<std::pair<std::size_t, InputValue>> origins;
+    if (r.zero_origins != 0) origins = yield_origins(r, waiting);
+
     // Round by round: each value whose one input is left to it alone goes there, which may leave one
     // input to a value that had two; values that go to one input together stay open.
     std::vector<std::size_t> claims(r.capability.inputs.size(), 0);
@@ -404,6 +433,15 @@ void read_companion_values(ProcedureReading& r) {
             if (c.placed || !c.target || claims[*c.target] != 1) continue;
             place(r, c);
             placed_any = true;
+        }
+    }
+
+    // A zero that gave way to a value left open after all stays.
+    for (auto& [i, zero] : origins) {
+        const InputSpec& input = r.capability.inputs[i];
+        if (!r.inputs_read.contains(input.symbol)) {
+            r.inputs_read.insert_or_assign(input.symbol, std::move(zero));
+            r.zero_origins |= std::uint64_t{1} << i;
         }
     }
 

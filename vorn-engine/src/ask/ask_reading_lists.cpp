@@ -358,8 +358,8 @@ void place_numbers(ProcedureReading& r, std::span<const StatedNumber> numbers,
                    std::span<const InputSpec* const> inputs, const SlotAssignment& placed) {
     for (const ValueSlot& pair : placed.pairs) {
         const StatedNumber& n = numbers[pair.value];
-        r.inputs_read.insert_or_assign(inputs[pair.slot]->symbol,
-                                       input_value_of(r, n.value(), *inputs[pair.slot], Placement::by_words));
+        place_input_value(r, *inputs[pair.slot], input_value_of(r, n.value(), *inputs[pair.slot], Placement::by_words),
+                          &n.value());
         for (std::size_t k = n.token(); k <= n.value().end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
     }
 }

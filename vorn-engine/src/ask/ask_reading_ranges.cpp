@@ -167,8 +167,8 @@ void read_range_values(ProcedureReading& r) {
                    (input.type != "integer" || std::trunc(w.number_value(r.tokens)) == w.number_value(r.tokens));
         };
         if (!fits(smaller, low) || !fits(larger, high)) continue;
-        r.inputs_read.insert_or_assign(low.symbol, input_value_of(r, smaller, low, Placement::by_words));
-        r.inputs_read.insert_or_assign(high.symbol, input_value_of(r, larger, high, Placement::by_words));
+        place_input_value(r, low, input_value_of(r, smaller, low, Placement::by_words), &smaller);
+        place_input_value(r, high, input_value_of(r, larger, high, Placement::by_words), &larger);
         for (std::size_t k = range.first; k <= range.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
     }
 }

@@ -368,7 +368,7 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
         if (auto given = given_in_symbol_unit(r, pair)) {
             const WrittenValue& w = r.question().written_value(value);
             for (std::size_t k = value; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
-            r.inputs_read.insert_or_assign(given->first->symbol, std::move(given->second));
+            place_input_value(r, *given->first, std::move(given->second), nullptr);
             take_pair(r, pair);
             return;
         }
@@ -403,6 +403,7 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
         }
     }
     auto v = number_in_symbol_unit(r, pair, *input);
+    const bool in_symbol_unit = v.has_value();
     if (!v) v = written_value(r, *input, value);
     if (!v) return;
     // The later value replaces the earlier, which is then placed nowhere.
@@ -410,7 +411,8 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
         r.candidate.doubts.push_back(input->symbol + " is given twice");
         ++r.candidate.unread;
     }
-    r.inputs_read.insert_or_assign(input->symbol, std::move(*v));
+    const bool number = kind == TokenKind::Number && !in_symbol_unit;
+    place_input_value(r, *input, std::move(*v), number ? &r.question().written_value(value) : nullptr);
     take_pair(r, pair);
 }
 
@@ -620,6 +622,17 @@ void doubt_stated_constant(ProcedureReading& r, const WrittenValue& w) {
     if (values_agree(given, exact)) return;
     r.candidate.doubts.push_back(written_text(r.tokens, w) + " is given for " + std::string(w.constant) +
                                  ", but this program uses its own exact value");
+}
+
+void place_input_value(ProcedureReading& r, const InputSpec& input, InputValue value, const WrittenValue* written) {
+    const std::size_t position = input_position(r.capability, input);
+    if (position < 64) {
+        const std::uint64_t bit = std::uint64_t{1} << position;
+        // Only a zero fits an input of a dimension without a unit (is_zero_in_every_unit).
+        const bool origin = written != nullptr && !written->unit && r.words().input_dims[position].has_value();
+        r.zero_origins = origin ? r.zero_origins | bit : r.zero_origins & ~bit;
+    }
+    r.inputs_read.insert_or_assign(input.symbol, std::move(value));
 }
 
 InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input, Placement placement) {

@@ -132,7 +132,7 @@ TEST(ShiftedDecimal, ExactlyThePowerOfTenTimesTheNumber) {
             text += ".";
             for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + random() % 10);
         }
-        if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        if (random() % 3 == 0) (text += 'e') += std::to_string(static_cast<int>(random() % 61) - 30);
         const int shift = static_cast<int>(random() % 81) - 40;
         SCOPED_TRACE(text + " shifted by " + std::to_string(shift));
         const auto shifted = shifted_decimal(text, shift);

@@ -397,7 +397,7 @@ TEST(ExactUnitScale, AgreesWithTheIndependentTableExactly) {
         if (row.exact.starts_with("~")) {
             const auto want = parse_rational_text(row.exact.substr(1));
             ASSERT_TRUE(want);
-            EXPECT_LT(abs(*got - *want), *want / mpq_class(mpz_class("1" + std::string(55, '0')))) << got->get_d();
+            EXPECT_LT(abs(*got - *want), *want / mpq_class(mpz_class(std::string(1, '1').append(55, '0')))) << got->get_d();
             ++with_pi;
         } else {
             mpq_class want(row.exact);
