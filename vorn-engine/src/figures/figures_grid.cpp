@@ -307,15 +307,17 @@ bool holds_on_a_line(SweepBudget& budget, const FigureContext& context, const Sw
 }
 
 // What a cell shows takes a category only from places inside it where the capability answers. A cell
-// whose point has a category of an area is that category whole. A cell whose point holds a category on a
-// line is split by the line: each quarter of it (the triangle toward one side, from its point), or each
-// half along an axis of separate values, takes the category of the place at its middle. A cell whose
-// point has no answer is blank, except toward a neighbour with one along a continuous axis (across a
-// corner too): there the place on its edge, or its corner, is computed, and where it answers, where the
-// answers begin on the way from the cell's point is located by halving, and the part from the last place
-// found without an answer takes the category of the nearest found with one. So a blank place admits no
-// answer where the map looked, and a cell cut by where the answers end shows its answered part.
-constexpr int kLocateHalvings = 4;  // where the answers begin, within a sixteenth of the way to the edge
+// whose point holds a category on a line is split by the line: each quarter of it (the triangle toward one
+// side, from its point), or each half along an axis of separate values, takes the category of the place at
+// its middle. Any other cell is its point's category whole, or blank where its point has no answer, unless
+// a neighbour (across a corner too) differs from it in having an answer at its point: then the places on
+// its edges toward that neighbour are computed, and where the answers end along each way between its
+// point and those places, and between those places along its edges, is located by halving. The part of
+// each quarter of the cell (from its point to a side, the corner and the next side) that answers is
+// painted, bounded by the places found, the first found without an answer. So a blank place admits no
+// answer where the map looked, a painted one answers within a sixteenth of the way of it, and neighbouring
+// cells meet where they find the same places on their common edge.
+constexpr int kLocateHalvings = 4;  // where the answers end, within a sixteenth of the way searched
 
 // One painted piece of a cell: a rectangle in data values, or, for a cell split by a line, its quarters.
 struct MapPiece {
@@ -323,8 +325,9 @@ struct MapPiece {
     int category = -1;
     double left = 0, right = 0, lower = 0, upper = 0;
     std::optional<std::array<int, 4>> quarters;  // toward the left, upper, right and lower side; -1 blank
-    bool part = false;  // of a cell whose point has no answer: the parts of one category are drawn as one
-    std::array<DocPoint, 4> outline{};  // such a part, in data values
+    bool part = false;  // of a cell where the answers end: the parts of one category are drawn as one
+    std::array<DocPoint, 6> outline{};  // such a part, convex, in data values
+    std::size_t corners = 0;            // of the outline
 };
 
 struct PaintedMap {
@@ -357,25 +360,91 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
     const bool cx = continuous(a), cy = continuous(b);
     std::vector<int> centre(nx * ny, -1);
     for (const GridCell& c : map.cells) centre[c.j * nx + c.i] = static_cast<int>(c.category);
+    auto inside = [&](std::ptrdiff_t i, std::ptrdiff_t j) {
+        return i >= 0 && j >= 0 && i < std::ptrdiff_t(nx) && j < std::ptrdiff_t(ny);
+    };
     auto answered = [&](std::ptrdiff_t i, std::ptrdiff_t j) {
-        return i >= 0 && j >= 0 && i < std::ptrdiff_t(nx) && j < std::ptrdiff_t(ny) &&
-               centre[std::size_t(j) * nx + std::size_t(i)] >= 0;
+        return inside(i, j) && centre[std::size_t(j) * nx + std::size_t(i)] >= 0;
     };
     bool budget_left = true;
+    // Neighbouring cells share the places on their common edge and corners, and find the same places
+    // along that edge: each is computed once.
+    struct Known {
+        double x, y;
+        int category;
+    };
+    std::vector<Known> known;
     // The category at a place inside a cell: -1 where it has none, nothing when the budget is spent or
     // a fifth text appears.
     auto category_at = [&](double px, double py) -> std::optional<int> {
+        for (const Known& k : known)
+            if (k.x == px && k.y == py) return k.category;
         if (!budget_left) return std::nullopt;
         const auto text = map_text_at(budget, context, a, b, px, py);
         if (!text) {
             budget_left = false;
             return std::nullopt;
         }
-        if (!*text) return -1;
+        if (!*text) {
+            known.push_back({px, py, -1});
+            return -1;
+        }
         const auto c = category_index(map, **text);
-        if (!c) out.too_many_texts = true;
+        if (!c) {
+            out.too_many_texts = true;
+            return c;
+        }
+        known.push_back({px, py, *c});
         return c;
     };
+    // Where the answers end between a place with one (of this category) and a place without, to a
+    // sixteenth of the way between them: the first place found without an answer (so a place left blank
+    // has none), and the category of the last found with one. Every way
+    // searched runs along one input. Where the answers ended on the last way along the same input is
+    // looked at first (an edge of the answers runs on across cells: a bound such as E > 0 is found in a
+    // computation or two), and halving finds the rest. Each way is searched once, so the cells on both
+    // sides of an edge find the same place on it.
+    struct Search {
+        DocPoint answering, refusing;
+        std::pair<DocPoint, int> found;
+    };
+    std::vector<Search> searched;
+    std::array<std::optional<std::pair<double, double>>, 2> last_found;  // along x and y: answering, refusing
+    auto located = [&](DocPoint answering, DocPoint refusing, int category) {
+        for (const Search& s : searched)
+            if (s.answering.x == answering.x && s.answering.y == answering.y && s.refusing.x == refusing.x &&
+                s.refusing.y == refusing.y)
+                return s.found;
+        const bool along_x = answering.y == refusing.y;
+        const double fixed = along_x ? answering.y : answering.x;
+        auto place = [&](double v) { return along_x ? DocPoint{v, fixed} : DocPoint{fixed, v}; };
+        double on = along_x ? answering.x : answering.y, off = along_x ? refusing.x : refusing.y;
+        const double fine = std::fabs(off - on) / (1 << kLocateHalvings) * (1 + 1e-9);
+        // Whether the place at v was computed (the budget allows it); it narrows the way.
+        auto look = [&](double v) {
+            const auto c = category_at(place(v).x, place(v).y);
+            if (!c) return false;
+            if (*c >= 0) {
+                on = v;
+                category = *c;
+            } else {
+                off = v;
+            }
+            return true;
+        };
+        const auto& last = last_found[along_x ? 0 : 1];
+        if (last && (last->second - last->first) * (off - on) > 0 && std::fabs(last->second - last->first) <= fine)
+            for (const double v : {last->first, last->second})
+                if ((v - on) * (off - v) > 0 && !look(v)) break;
+        for (int h = 0; h < kLocateHalvings && std::fabs(off - on) > fine; ++h)
+            if (!look((on + off) / 2)) break;
+        last_found[along_x ? 0 : 1] = std::pair{on, off};
+        const std::pair found{place(off), category};
+        searched.push_back({answering, refusing, found});
+        return found;
+    };
+    // The ways round a cell's point, in turn: toward each side and corner.
+    constexpr std::pair<int, int> kAround[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
     for (std::size_t j = 0; j < ny && !out.too_many_texts; ++j)
         for (std::size_t i = 0; i < nx && !out.too_many_texts; ++i) {
             const auto [l, r] = drawn_extent(map.xs, i, x);
@@ -384,11 +453,7 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
             const double px = map.xs[i], py = map.ys[j];
             const int own = centre[j * nx + i];
             MapPiece piece{i, j, own, l, r, lo, up, std::nullopt};
-            if (own >= 0 && !on_line[static_cast<std::size_t>(own)]) {
-                out.pieces.push_back(piece);
-                continue;
-            }
-            if (own >= 0) {
+            if (own >= 0 && on_line[static_cast<std::size_t>(own)]) {
                 // Split by its line: the quarters, or the halves along the continuous side.
                 // A part the budget leaves uncomputed takes the category of the neighbour it faces across
                 // the line, where that one is of an area: the line runs through the cell's point.
@@ -421,60 +486,93 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
                 }
                 continue;
             }
-            // No answer at its point: the parts toward neighbours with one, sides and corners alike (a corner
-            // lies beside three neighbours). Each runs from where the answers begin on the line from the
-            // cell's point toward it; where they end across the cell at a slant, the places found toward a
-            // side and toward a corner beside it are joined, and the part between that line and the corner
-            // is painted too.
-            const std::size_t first_part = out.pieces.size();
-            std::array<std::optional<DocPoint>, 9> begins;  // by direction, (dx + 1) + 3 (dy + 1)
-            auto slot = [](int dx, int dy) { return static_cast<std::size_t>((dx + 1) + 3 * (dy + 1)); };
-            for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
-                if ((dx != 0 && !cx) || (dy != 0 && !cy)) continue;
-                const auto ii = std::ptrdiff_t(i), jj = std::ptrdiff_t(j);
-                if (!answered(ii + dx, jj + dy) && !answered(ii + dx, jj) && !answered(ii, jj + dy)) continue;
-                const double ex = dx < 0 ? l : dx > 0 ? r : px, ey = dy < 0 ? lo : dy > 0 ? up : py;
-                DocPoint inner{px, py}, outer{ex, ey};
-                if (outer.x == inner.x && outer.y == inner.y) continue;
-                const auto found = category_at(outer.x, outer.y);
-                if (!found || *found < 0) continue;
-                int category = *found;  // of the nearest place found to answer: another may hold farther out
-                for (int h = 0; h < kLocateHalvings; ++h) {
-                    const DocPoint m{(inner.x + outer.x) / 2, (inner.y + outer.y) / 2};
-                    const auto at = category_at(m.x, m.y);
-                    if (!at) break;
-                    if (*at >= 0) {
-                        outer = m;
-                        category = *at;
-                    } else {
-                        inner = m;
+            // The places on its edges toward each side and corner, computed only where a neighbour touching
+            // that place differs from the cell in having an answer at its point (so every cell touching it
+            // computes it, or none), and on the map's edge (where no point beyond tells what holds) next to
+            // a place found to differ from the cell's point; elsewhere a place is taken to be as the point.
+            const bool point_answers = own >= 0;
+            const DocPoint point{px, py};
+            auto unlike = [&](std::ptrdiff_t p, std::ptrdiff_t q) { return inside(p, q) && answered(p, q) != point_answers; };
+            if (std::ranges::none_of(kAround, [&](const auto& d) { return unlike(std::ptrdiff_t(i) + d.first, std::ptrdiff_t(j) + d.second); })) {
+                if (point_answers) out.pieces.push_back(piece);
+                continue;
+            }
+            std::array<DocPoint, 8> edge;
+            std::array<int, 8> category{};  // of each place: -1 none
+            std::array<bool, 8> outer{}, computed{};
+            bool differs = false;
+            auto compute = [&](std::size_t k) {
+                computed[k] = true;
+                // Uncomputed (the budget spent): as the point, as before the map looked closer.
+                category[k] = category_at(edge[k].x, edge[k].y).value_or(own);
+                differs = differs || (category[k] >= 0) != point_answers;
+            };
+            for (std::size_t k = 0; k < 8; ++k) {
+                const auto [dx, dy] = kAround[k];
+                edge[k] = {dx < 0 ? l : dx > 0 ? r : px, dy < 0 ? lo : dy > 0 ? up : py};
+                category[k] = own;
+                if ((dx != 0 && !cx) || (dy != 0 && !cy) || (edge[k].x == px && edge[k].y == py)) continue;
+                const auto ii = std::ptrdiff_t(i) + dx, jj = std::ptrdiff_t(j) + dy;
+                const std::pair<std::ptrdiff_t, std::ptrdiff_t> touching[3] = {{ii, jj}, {ii, std::ptrdiff_t(j)}, {std::ptrdiff_t(i), jj}};
+                outer[k] = std::ranges::any_of(touching, [&](const auto& t) { return !inside(t.first, t.second); });
+                if (std::ranges::any_of(touching, [&](const auto& t) { return unlike(t.first, t.second); })) compute(k);
+            }
+            auto found_unlike = [&](std::size_t k) { return computed[k] && (category[k] >= 0) != point_answers; };
+            for (bool more = differs; more;) {
+                more = false;
+                for (std::size_t k = 0; k < 8; ++k)
+                    if (outer[k] && !computed[k] && (found_unlike((k + 1) % 8) || found_unlike((k + 7) % 8))) {
+                        compute(k);
+                        more = true;
                     }
+            }
+            if (!differs) {
+                if (point_answers) out.pieces.push_back(piece);
+                continue;
+            }
+            const std::size_t first_part = out.pieces.size();
+            piece.part = true;
+            if (cx && cy) {
+                // Round each quarter (the point, a side's place, the corner's, the next side's): each place
+                // that answers, and between two places of which one answers, where the answers end. Places
+                // in turn round a convex outline make a convex part. A part of a cell whose point answers is
+                // of its category, as the whole cell would be; else of the category most of its corners have
+                // (where the answers end, that of the last place found to answer).
+                for (const std::size_t k : {0u, 2u, 4u, 6u}) {
+                    const DocPoint place[4] = {point, edge[k], edge[k + 1], edge[(k + 2) % 8]};
+                    const int of[4] = {own, category[k], category[k + 1], category[(k + 2) % 8]};
+                    std::array<int, kMaxCategories> votes{};
+                    piece.corners = 0;
+                    for (std::size_t t = 0; t < 4; ++t) {
+                        const std::size_t u = (t + 1) % 4;
+                        if (of[t] >= 0) {
+                            piece.outline[piece.corners++] = place[t];
+                            ++votes[static_cast<std::size_t>(of[t])];
+                        }
+                        if ((of[t] >= 0) == (of[u] >= 0)) continue;
+                        const auto [end, c] = of[t] >= 0 ? located(place[t], place[u], of[t]) : located(place[u], place[t], of[u]);
+                        piece.outline[piece.corners++] = end;
+                        ++votes[static_cast<std::size_t>(c)];
+                    }
+                    if (piece.corners < 3) continue;
+                    piece.category = point_answers ? own : static_cast<int>(std::ranges::max_element(votes) - votes.begin());
+                    out.pieces.push_back(piece);
                 }
-                // From the last place found without an answer: where the answers begin lies between it and
-                // the next, and a place left blank along the way has none.
-                begins[slot(dx, dy)] = inner;
-                MapPiece part = piece;
-                part.category = category;
-                part.part = true;
-                const double left = dx > 0 ? inner.x : l, right = dx < 0 ? inner.x : r;
-                const double lower = dy > 0 ? inner.y : lo, upper = dy < 0 ? inner.y : up;
-                part.outline = {DocPoint{left, lower}, {right, lower}, {right, upper}, {left, upper}};
-                out.pieces.push_back(part);
-                if (dx == 0 || dy == 0) continue;
-                // The triangles between this corner's place and the places toward the sides beside it, where
-                // the corner's lies farther in than the side's part reaches: the answers end across the cell
-                // at a slant there. A side without a part begins at the middle of its edge, the last place
-                // known (or taken) to have no answer on the way from the corner.
-                const DocPoint c = inner;
-                const DocPoint middle_x{ex, py}, middle_y{px, ey};  // the middles of the edges beside the corner
-                const DocPoint sx = begins[slot(dx, 0)].value_or(middle_x), sy = begins[slot(0, dy)].value_or(middle_y);
-                if (dx * (c.x - sx.x) < 0) {
-                    part.outline = {sx, c, DocPoint{sx.x, c.y}, DocPoint{sx.x, c.y}};
-                    out.pieces.push_back(part);
-                }
-                if (dy * (c.y - sy.y) < 0) {
-                    part.outline = {sy, c, DocPoint{c.x, sy.y}, DocPoint{c.x, sy.y}};
-                    out.pieces.push_back(part);
+            } else {
+                // Along one continuous side: from the point to where the answers end, or from there to the
+                // edge, toward each of its ends, as tall as the cell.
+                for (const std::size_t k : cx ? std::array<std::size_t, 2>{4, 0} : std::array<std::size_t, 2>{6, 2}) {
+                    const bool answers = category[k] >= 0;
+                    if (!point_answers && !answers) continue;
+                    const auto [end, c] = answers == point_answers ? std::pair{edge[k], category[k]}
+                                          : point_answers          ? located(point, edge[k], own)
+                                                                   : located(edge[k], point, category[k]);
+                    const DocPoint from = point_answers ? point : end, to = point_answers ? end : edge[k];
+                    piece.category = point_answers ? own : c;
+                    piece.outline = {cx ? DocPoint{from.x, lo} : DocPoint{l, from.y}, cx ? DocPoint{to.x, lo} : DocPoint{r, from.y},
+                                     cx ? DocPoint{to.x, up} : DocPoint{r, to.y}, cx ? DocPoint{from.x, up} : DocPoint{l, to.y}};
+                    piece.corners = 4;
+                    out.pieces.push_back(piece);
                 }
             }
             std::stable_sort(out.pieces.begin() + static_cast<std::ptrdiff_t>(first_part), out.pieces.end(),
@@ -502,16 +600,17 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
         const double B = tenth(std::min(kPlotBottom, axis_map(y, p.lower)));
         if (p.part) {
             // Wound alike whichever side the part lies toward.
-            std::array<DocPoint, 4> at;
-            for (std::size_t v = 0; v < 4; ++v)
+            std::array<DocPoint, 6> at;
+            const std::size_t n = p.corners;
+            for (std::size_t v = 0; v < n; ++v)
                 at[v] = {std::clamp(axis_map(x, p.outline[v].x), kPlotLeft, kPlotRight),
                          std::clamp(axis_map(y, p.outline[v].y), kPlotTop, kPlotBottom)};
             double area = 0;
-            for (std::size_t v = 0; v < 4; ++v) area += at[v].x * at[(v + 1) % 4].y - at[(v + 1) % 4].x * at[v].y;
-            if (area < 0) std::ranges::reverse(at);
+            for (std::size_t v = 0; v < n; ++v) area += at[v].x * at[(v + 1) % n].y - at[(v + 1) % n].x * at[v].y;
+            if (area < 0) std::reverse(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(n));
             if (area != 0) {
                 append_path_point(parts, 'M', at[0]);
-                for (std::size_t v = 1; v < 4; ++v) append_path_point(parts, 'L', at[v]);
+                for (std::size_t v = 1; v < n; ++v) append_path_point(parts, 'L', at[v]);
                 parts += 'Z';
             }
         } else if (R > L && B > T) {

@@ -170,14 +170,13 @@ TEST_F(Grid, WhenTheGridIsGivenUp) {
 TEST_F(Grid, EightCellsAreEnoughAndColoursFollowFirstAppearance) {
     const auto part = grid_of_texts({"", "high", "low", "high", "low", "high", "low", "high", "low"});
     ASSERT_TRUE(part);
-    // The cells of the two texts, and the parts of the blank cells beside them where the texts hold.
-    std::vector<Element> cells;
-    for (Element& e : elements_of(part->body, "rect"))
-        if (!is_swatch(e)) cells.push_back(std::move(e));
+    // The cells of the two texts (beside blank ones, their parts that answer), and the parts of the blank
+    // cells beside them where the texts hold.
+    const std::vector<CategoryPiece> cells = category_pieces(part->body);
     ASSERT_GE(cells.size(), 8u);
-    EXPECT_EQ(cells[0].attr("class"), "vornp-b") << "the first coloured cell is high";
+    EXPECT_EQ(cells[0].cls, "vornp-b") << "the first coloured cell is high";
     for (const char* cls : {"vornp-b", "vornp-b2"})
-        EXPECT_GE(std::ranges::count(cells, std::string(cls), [](const Element& e) { return e.attr("class"); }), 4) << cls;
+        EXPECT_GE(std::ranges::count(cells, std::string(cls), &CategoryPiece::cls), 4) << cls;
     EXPECT_EQ(legend_of(part->body),
               (std::vector<std::pair<std::string, std::string>>{{"low", "vornp-b2"}, {"high", "vornp-b"}}));
     EXPECT_NE(part->caption.find("for 8 5 x 5 combinations"), std::string::npos) << part->caption;
@@ -232,8 +231,8 @@ TEST_F(Grid, NoTextForTheUsersPair) {
 }
 
 // A map takes a category only from places inside a cell where the function answers: a cell whose every
-// place refuses is blank, and a cell whose point refuses shows the part beyond where the answers begin,
-// toward a neighbour that answers, located there within a sixteenth of the way to its edge. Over answers
+// place refuses is blank, and a cell where the answers begin, whether its point answers or not, shows
+// only its part beyond that place, located within a sixteenth of the way from its point to its edge. Over answers
 // that end along E off the grid values, above a diagonal, and along E with V of whole numbers (where a cell
 // takes nothing along V).
 TEST_F(Grid, CellsArePaintedOnlyWhereTheFunctionAnswers) {
@@ -241,12 +240,14 @@ TEST_F(Grid, CellsArePaintedOnlyWhereTheFunctionAnswers) {
         double below;        // no answer for E below this
         bool diagonal;       // nor above V = E + 0.5
         bool v_whole;        // V takes whole numbers
+        bool cut;            // a cell whose point refuses answers in part
         const char* why;
     } cases[] = {
-        {2.6, false, false, "the answers begin at E = 2.6, between the second column's point and its edge"},
-        {2.1, false, false, "and inside the first column"},
-        {0, true, false, "no answer above a diagonal: cells cut across a corner"},
-        {0, true, true, "the same with V of whole numbers"},
+        {2.6, false, false, true, "the answers begin at E = 2.6, between the second column's point and its edge"},
+        {2.1, false, false, true, "and inside the first column"},
+        {3.25, false, false, false, "between the fourth column's edge and its point, which answers"},
+        {0, true, false, true, "no answer above a diagonal: cells cut across a corner"},
+        {0, true, true, true, "the same with V of whole numbers"},
     };
     std::size_t located = 0;
     for (const auto& c : cases) {
@@ -269,30 +270,34 @@ TEST_F(Grid, CellsArePaintedOnlyWhereTheFunctionAnswers) {
         MapTruth truth;
         check_map_cells(part->body, map, text, {0.05, 0.2, 0.35, 0.5, 0.65, 0.8, 0.95}, truth);
         for (const std::string& fault : truth.faults) ADD_FAILURE() << fault;
-        EXPECT_GE(truth.cut, 1u) << "cells whose point refuses show their answered part";
+        if (c.cut) {
+            EXPECT_GE(truth.cut, 1u) << "cells whose point refuses show their answered part";
+        }
         // Along the middle row: a column left of where the answers begin is blank, and the column they
-        // begin in, its point without an answer, shows its part beyond that place.
+        // begin in shows its part beyond that place.
         const std::size_t j = map.ys.size() / 2;
         const double Y = axis_map(map.y, map.ys[j]);
         for (std::size_t k = 0; c.below > 0 && k + 1 < map.xs.size(); ++k) {
             const double edge = (map.xs[k] + map.xs[k + 1]) / 2, X = axis_map(map.x, map.xs[k]);
+            const double left = k > 0 ? (map.xs[k - 1] + map.xs[k]) / 2 : -INFINITY;
             if (edge < c.below) {
                 EXPECT_FALSE(covered_by_category(part->body, {X, Y})) << "the column at E " << map.xs[k] << " is blank";
-            } else if (map.xs[k] < c.below) {
+            } else if (left < c.below) {
                 double first = NAN;
-                for (double at = std::max(kPlotLeft, 2 * X - axis_map(map.x, edge)); at < axis_map(map.x, edge); at += 0.05)
+                const double from = std::max(kPlotLeft, k > 0 ? axis_map(map.x, left) : 2 * X - axis_map(map.x, edge));
+                for (double at = from; at < axis_map(map.x, edge); at += 0.05)
                     if (covered_by_category(part->body, {at, Y})) {
                         first = at;
                         break;
                     }
-                EXPECT_NEAR(first, axis_map(map.x, c.below), (axis_map(map.x, edge) - X) / 16 + 0.1)
+                EXPECT_NEAR(first, axis_map(map.x, c.below), std::max(axis_map(map.x, edge) - X, X - from) / 16 + 0.1)
                     << "the answered part begins within a sixteenth of the way to the edge of where the answers do";
                 ++located;
             }
         }
         EXPECT_NE(part->caption.find("Blank cells admit no answer."), std::string::npos);
     }
-    EXPECT_EQ(located, 2u) << "where the answers begin is looked at in both maps that have it";
+    EXPECT_EQ(located, 3u) << "where the answers begin is looked at in every map that has it";
 }
 
 // A category that holds only on a line splits the cells it passes: each quarter takes the category of a

@@ -2,8 +2,12 @@
 // painted a category has that category at some place inside it, and a cell left blank answers at none.
 // What a cell is painted is read from the picture itself, the pieces whose middle lies inside the cell as
 // drawn; the function is computed at a grid of places there (along an input of whole numbers or steps a
-// cell is its value alone) and at the cell's point. The function is whatever the test hands
-// in: the capability computed again, or an independent reference.
+// cell is its value alone) and at the cell's point. A cell beside a refusal (its point, or a neighbour's,
+// has no answer) may be crossed by where the answers end, and is looked at closer: every corner of its
+// painted pieces, moved a little toward the piece's middle, answers, and of a finer grid of places across
+// it those painted answer and those blank do not, unless the function turns from answering to not within
+// a sixteenth of the cell of the place (as finely as a map locates where the answers end). The function is
+// whatever the test hands in: the capability computed again, or an independent reference.
 #pragma once
 
 #include <functional>
@@ -24,8 +28,17 @@ struct MapTruth {
     std::size_t cells = 0;    // cells checked
     std::size_t painted = 0;  // of them with a category
     std::size_t cut = 0;      // painted though their point has no text
+    std::size_t beside_refusals = 0;  // of them looked at closer
     std::vector<std::string> faults;
 };
+
+// The places across a cell beside a refusal where what is painted is held to the function, and how far a
+// corner of a piece moves toward the piece's middle to lie inside it.
+inline constexpr double kCloserPlaces[] = {0.0625, 0.1875, 0.3125, 0.4375, 0.5625, 0.6875, 0.8125, 0.9375};
+inline constexpr double kInsidePiece = 0.1;
+// Where answering and refusing lie this near each other (a part of the cell's width and height), a place
+// on the wrong side of the drawn edge is within what the map can locate.
+inline constexpr double kLocatedWithin = 1.0 / 16;
 
 // The cells of one drawn map against the function, at `places` fractions across each cell (and its
 // point).
@@ -86,6 +99,65 @@ inline void check_map_cells(const std::string& svg, const DrawnMap& map, const M
                                          ", which it never has inside\n  in \"" + map.title + "\"");
             out.painted += !painted.empty();
             out.cut += !painted.empty() && !map.texts[j * map.xs.size() + i];
+
+            // Beside a refusal: the painted part answers and the blank part does not, up to where the
+            // answers end, wherever that crosses the cell.
+            bool beside = false;
+            for (int dj = -1; dj <= 1; ++dj)
+                for (int di = -1; di <= 1; ++di) {
+                    const auto ii = std::ptrdiff_t(i) + di, jj = std::ptrdiff_t(j) + dj;
+                    if (ii >= 0 && jj >= 0 && ii < std::ptrdiff_t(map.xs.size()) && jj < std::ptrdiff_t(map.ys.size()))
+                        beside = beside || !map.texts[std::size_t(jj) * map.xs.size() + std::size_t(ii)];
+                }
+            if (!beside) continue;
+            ++out.beside_refusals;
+            const bool cx = continuous(map.a), cy = continuous(map.b);
+            const double dX = cx ? (R - L) * kLocatedWithin : 0, dY = cy ? (B - T) * kLocatedWithin : 0;
+            auto answers_at = [&](DocPoint P) { return text(data_at(map.x, P.x), data_at(map.y, P.y)).has_value(); };
+            // Whether the function turns within the located distance of P: some place that near answers
+            // otherwise than P does.
+            auto turns_near = [&](DocPoint P, bool answers) {
+                for (const double sx : {-1.0, 0.0, 1.0})
+                    for (const double sy : {-1.0, 0.0, 1.0})
+                        if ((sx != 0 || sy != 0) && (sx == 0 || dX > 0) && (sy == 0 || dY > 0) &&
+                            answers_at({P.x + sx * dX, P.y + sy * dY}) != answers)
+                            return true;
+                return false;
+            };
+            auto place = [&](DocPoint P) {
+                char at[160];
+                std::snprintf(at, sizeof at, "%s = %.9g, %s = %.9g", map.a.input_name.c_str(), data_at(map.x, P.x),
+                              map.b.input_name.c_str(), data_at(map.y, P.y));
+                return std::string(at);
+            };
+            std::size_t found = 0;  // one fault of each kind a cell tells enough
+            auto hold = [&](DocPoint P, bool shown, const char* kind) {
+                if ((found & (shown ? 1 : 2)) != 0) return;
+                const bool answers = answers_at(P);
+                if (answers == shown || turns_near(P, answers)) return;
+                found |= shown ? 1 : 2;
+                out.faults.push_back(std::string(where) + " is " + kind + " at " + place(P) +
+                                     (shown ? ", where nothing answers" : ", which answers") + "\n  in \"" + map.title + "\"");
+            };
+            for (const CategoryPiece& piece : pieces)
+                for (const auto& polygon : piece.polygons) {
+                    double mx = 0, my = 0;
+                    for (const auto& [vx, vy] : polygon) {
+                        mx += vx / double(polygon.size());
+                        my += vy / double(polygon.size());
+                    }
+                    if (!(mx > L && mx < R && my > T && my < B)) continue;
+                    // Along an input of separate values the corner stands for the cell's value.
+                    for (const auto& [vx, vy] : polygon)
+                        hold({cx ? vx + kInsidePiece * (mx - vx) : own.x, cy ? vy + kInsidePiece * (my - vy) : own.y}, true,
+                             "painted");
+                }
+            for (const double f : kCloserPlaces)
+                for (const double g : kCloserPlaces) {
+                    const DocPoint P{across(L, R, own.x, cx, f), across(T, B, own.y, cy, g)};
+                    const bool shown = category_class_at(pieces, P).has_value();
+                    hold(P, shown, shown ? "painted" : "blank");
+                }
         }
 }
 
