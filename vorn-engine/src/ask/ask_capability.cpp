@@ -15,8 +15,7 @@ namespace {
 
 void add_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
 
-std::vector<std::string> head_words_of(std::string_view text) {
-    const auto tokens = normalize_and_tokenize(text);
+std::vector<std::string> head_words_of(std::span<const QuestionToken> tokens) {
     return noun_phrase_words(tokens, 0, tokens.size()).head_words;
 }
 
@@ -86,14 +85,20 @@ std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability) {
 CapabilityWords capability_words(const ProcedureSpec& capability) {
     CapabilityWords cw;
     cw.capability = &capability;
-    // Each text is read into terms once.
-    const std::vector<std::string> name_terms = text_terms(capability.name);
+    // Each text is tokenised and read into terms once.
+    const std::vector<QuestionToken> name_tokens = normalize_and_tokenize(capability.name);
+    const std::vector<std::string> name_terms = token_terms(name_tokens);
     std::vector<std::vector<std::string>> meaning_terms;
-    for (const OutputSpec& out : capability.outputs) meaning_terms.push_back(text_terms(out.meaning));
+    std::vector<std::vector<std::string>> meaning_heads;
+    for (const OutputSpec& out : capability.outputs) {
+        const std::vector<QuestionToken> tokens = normalize_and_tokenize(out.meaning);
+        meaning_terms.push_back(token_terms(tokens));
+        meaning_heads.push_back(head_words_of(tokens));
+    }
     std::vector<std::vector<std::string>> keyword_terms;
     for (const std::string& k : capability.keywords) keyword_terms.push_back(text_terms(k));
 
-    cw.name_head_noun = last_normalized(head_words_of(capability.name));
+    cw.name_head_noun = last_normalized(head_words_of(name_tokens));
     add_all(cw.base_words, name_terms);
     add_all(cw.base_words, text_terms(capability.topic));
     for (const auto& terms : keyword_terms) add_all(cw.base_words, terms);
@@ -112,7 +117,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         ow.plain_words.insert(whole);
         ow.words = ow.plain_words;
         add_all(ow.words, ow.symbol_pieces);
-        const std::vector<std::string> heads = head_words_of(out.meaning);
+        const std::vector<std::string>& heads = meaning_heads[k];
         ow.head_noun = last_normalized(heads);
         ow.heads = normalized_all(heads);
         ow.names_kind = head_names_kind(ow.heads, out.kind);
@@ -145,15 +150,17 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
             add_all(cases.back().second, c.terms);
         }
         cw.slot_case_words.push_back(std::move(cases));
-        add_all(cw.result_words, text_terms(in.meaning));
+        const std::vector<QuestionToken> tokens = normalize_and_tokenize(in.meaning);
+        const std::vector<std::string> terms = token_terms(tokens);
+        add_all(cw.result_words, terms);
         cw.slot_words.push_back(std::move(slot));
         cw.slot_ranges.push_back(declared_range(in));
         cw.slot_remains.push_back(means_what_remains(in));
         cw.slot_counts.push_back(means_a_count(in));
         std::string kind = in.kind;
         std::ranges::replace(kind, '_', ' ');
-        cw.slot_plain.push_back(text_terms(in.meaning) == text_terms(kind));
-        cw.slot_heads.push_back(normalized_all(head_words_of(in.meaning)));
+        cw.slot_plain.push_back(terms == text_terms(kind));
+        cw.slot_heads.push_back(normalized_all(head_words_of(tokens)));
         cw.slot_names_kind.push_back(head_names_kind(cw.slot_heads.back(), in.kind));
     }
     for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);

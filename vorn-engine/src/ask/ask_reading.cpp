@@ -209,12 +209,27 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
       asked_terms(read_asked_terms(tokens)),
       asked_phrase(asked_noun_phrase(tokens)) {
     name_numbers.assign(tokens.size(), false);
+    context_words.starts.reserve(tokens.size() + 1);
+    context_words.words.reserve(tokens.size());
     for (std::size_t k = 0; k < tokens.size(); ++k) {
+        // Each word normalised once, for the set of the question's words and for the words around values:
+        // the pieces of a hyphened word one by one.
+        context_words.starts.push_back(static_cast<std::uint32_t>(context_words.words.size()));
+        for (std::string_view rest = tokens[k].text; tokens[k].kind == TokenKind::Word;) {
+            const std::size_t dash = rest.find('-');
+            const std::string_view piece = rest.substr(0, dash);
+            std::string word = normalize_word(without_apostrophes(piece));
+            if (!piece.empty()) set.insert(word);
+            if (!is_stop_word(word)) context_words.words.push_back(std::move(word));
+            if (dash == std::string_view::npos) break;
+            rest.remove_prefix(dash + 1);
+        }
         if (auto comparison = read_comparison(tokens, k)) comparisons.emplace_back(k, std::move(*comparison));
         if (tokens[k].kind != TokenKind::Number) continue;
         written_values.push_back(read_written_value(tokens, k, atomic_states));
         name_numbers[k] = is_name_number(tokens, k, atomic_states);
     }
+    context_words.starts.push_back(static_cast<std::uint32_t>(context_words.words.size()));
     words_from = value_words_starts(tokens, written_values, asked_phrase);
     symbols = read_question_symbols(tokens, written_values, name_numbers);
     notations = read_notations(tokens, atomic_states);
@@ -226,7 +241,6 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
                                          mention_threshold(index.documents.size()), atomic_states);
     for (std::size_t p = 0; p < tokens.size(); ++p)
         if (units[p] && tokens[p].kind == TokenKind::Word) unit_words.insert(without_apostrophes(tokens[p].text));
-    for (const std::string& w : words) set.insert(normalize_word(w));
     for (const std::string& w : asked_phrase.head_words) {
         add_content_word(asked_set, w);
         asked_heads.push_back(normalize_word(w));

@@ -129,6 +129,9 @@ struct QuestionWords {
     std::vector<WrittenRange> ranges;
     // The states of an atom it names by shell and subshell, in token order.
     std::vector<WrittenOrbital> orbitals;
+    // The normalised words of every token but stop words, as value_context_words takes them: every
+    // reading asks for the words around each value.
+    TokenContextWords context_words;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;

@@ -391,7 +391,8 @@ void read_companion_values(ProcedureReading& r) {
             const NounPhrase& asked = r.question().asked_phrase;
             std::size_t first = r.question().value_words_from(pair.value);
             if (!asked.head_words.empty() && asked.head_end <= pair.symbol->first) first = std::max(first, asked.head_end);
-            c.context = value_context_words(r.tokens, pair.value, c.written->end - pair.value, r.question().atomic_states, first);
+            c.context = value_context_words(r.tokens, pair.value, c.written->end - pair.value, r.question().atomic_states, first,
+                                            &r.question().context_words);
         }
         waiting.push_back(std::move(c));
     }

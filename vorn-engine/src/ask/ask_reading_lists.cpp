@@ -233,7 +233,8 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
                 if (!asks_result) asks_result = asked_phrase_names_result(r);
                 if (!*asks_result || asked_phrase_names_kind_of(r, w)) first = 0;
             }
-            n.context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, first);
+            n.context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, first,
+                                             &r.question().context_words);
         }
         if (!w.unread_unit.empty() && !multiplies_symbol(r, w) && !names_an_inputs_unit(r, w))
             doubt_unread_unit(r, w.unread_unit);
@@ -384,7 +385,8 @@ void read_list_values(ProcedureReading& r) {
         std::vector<std::vector<float>> scores(lists.size(), std::vector<float>(inputs.size(), 0.0f));
         bool any_score = false;
         for (std::size_t v = 0; v < lists.size(); ++v) {
-            const auto context = value_context_words(r.tokens, lists[v].token, 0, r.question().atomic_states);
+            const auto context = value_context_words(r.tokens, lists[v].token, 0, r.question().atomic_states, 0,
+                                                     &r.question().context_words);
             for (std::size_t s = 0; s < inputs.size(); ++s) {
                 if (!list_fits(lists[v].value, *inputs[s])) continue;
                 const WordSet& slot = r.words().slot_words[input_position(r.capability, *inputs[s])];

@@ -57,9 +57,11 @@ std::vector<std::string_view> hyphen_pieces(std::string_view word) {
     }
 }
 
-std::vector<std::string> text_terms(std::string_view text) {
+std::vector<std::string> text_terms(std::string_view text) { return token_terms(normalize_and_tokenize(text)); }
+
+std::vector<std::string> token_terms(std::span<const QuestionToken> tokens) {
     std::vector<std::string> terms;
-    for (const QuestionToken& t : normalize_and_tokenize(text)) {
+    for (const QuestionToken& t : tokens) {
         if (t.kind != TokenKind::Word) continue;
         const std::string w = without_apostrophes(t.text);
         std::string term = normalize_word(w);

@@ -7,11 +7,13 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "ask/ask_tokens.h"
 #include "engine/text_hash.h"
 
 namespace vorn {
@@ -60,6 +62,8 @@ std::vector<std::string_view> hyphen_pieces(std::string_view word);
 // The terms of the Word tokens of a text, in order with repeats, without stop words; a hyphenated
 // word also gives its pieces ("spin-orbit" spin-orbit, spin, orbit).
 std::vector<std::string> text_terms(std::string_view text);
+// The same of a text already tokenised.
+std::vector<std::string> token_terms(std::span<const QuestionToken> tokens);
 
 // A set of distinct texts; inserting a text already present changes nothing.
 using WordSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;

@@ -28,7 +28,7 @@ float forward_weight(std::size_t count) { return count == 1 ? 1.5f : 0.5f; }
 // One step of a context walk over the token at k; false when the walk ends at this token.
 bool take_context_token(std::span<const QuestionToken> tokens, std::size_t k, std::size_t& count,
                         float (*weight_of)(std::size_t), std::optional<bool> atomic_states,
-                        std::vector<WeightedWord>& out) {
+                        const TokenContextWords* token_words, std::vector<WeightedWord>& out) {
     const QuestionToken& t = tokens[k];
     // The digits of a name ("carbon-14") are no value: the walk goes on past them.
     if (t.kind == TokenKind::Number && is_name_number(tokens, k, atomic_states)) return true;
@@ -36,10 +36,13 @@ bool take_context_token(std::span<const QuestionToken> tokens, std::size_t k, st
     if (is_end_of_sentence_symbol(t) || t.text == "and") return false;
     if (t.kind != TokenKind::Word) return true;  // "m / s" does not cut the walk
     const float weight = weight_of(++count);
+    if (token_words != nullptr) {
+        for (const std::string& word : token_words->at(k)) out.push_back({word, weight});
+        return true;
+    }
     for (std::string_view piece : hyphen_pieces(t.text)) {
         std::string word = normalize_word(without_apostrophes(piece));
-        if (is_stop_word(word)) continue;
-        out.push_back({std::move(word), weight});
+        if (!is_stop_word(word)) out.push_back({std::move(word), weight});
     }
     return true;
 }
@@ -158,13 +161,14 @@ bool opens_clause(const QuestionToken& t) {
 
 std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
                                               std::size_t unit_count, std::optional<bool> atomic_states,
-                                              std::size_t first) {
+                                              std::size_t first, const TokenContextWords* token_words) {
+    assert(token_words == nullptr || token_words->starts.size() == tokens.size() + 1);
     assert(position < tokens.size());
     std::vector<WeightedWord> words;
     if (position >= tokens.size()) return words;
     std::size_t count = 0;
     for (std::size_t p = position; p > first && count < kBackwardWords;)
-        if (!take_context_token(tokens, --p, count, backward_weight, atomic_states, words)) break;
+        if (!take_context_token(tokens, --p, count, backward_weight, atomic_states, token_words, words)) break;
     count = 0;
     for (std::size_t p = position + unit_count + 1; p < tokens.size() && count < kForwardWords; ++p) {
         // A symbol written with its own value is that value's ("at 10 K with Θ = 428 K"); only a word with
@@ -175,7 +179,7 @@ std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tok
         // A colon or a word that opens a clause of its own ends the statement the value is in ("radius 7e8 m:
         // find the wavelength", "a level at 4.9 eV if the Fermi energy is 5 eV").
         if ((tokens[p].kind == TokenKind::Symbol && tokens[p].raw == ":") || opens_clause(tokens[p])) break;
-        if (!take_context_token(tokens, p, count, forward_weight, atomic_states, words)) break;
+        if (!take_context_token(tokens, p, count, forward_weight, atomic_states, token_words, words)) break;
     }
     return words;
 }

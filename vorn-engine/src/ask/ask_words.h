@@ -69,10 +69,18 @@ std::vector<std::string> choice_words(std::string_view choice);
 // value of its own ("Θ = 428 K"); other symbols are passed over, and so are the digits of names.
 // `atomic_states` as for is_name_number: given by a reader that asks for the words of many values of
 // one question. The backward walk ends before `first`: the words before it are not the value's.
+// `token_words`, where given, holds for every token its normalised words but stop words (none for a
+// token that is no Word): a reader that asks for the words of many values of one question normalises
+// each word once.
+struct TokenContextWords {
+    std::vector<std::string> words;    // all tokens' words, in token order
+    std::vector<std::uint32_t> starts;  // where each token's words start in `words`, and one past the last
+    std::span<const std::string> at(std::size_t k) const { return std::span(words).subspan(starts[k], starts[k + 1] - starts[k]); }
+};
 std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
                                               std::size_t unit_count,
                                               std::optional<bool> atomic_states = std::nullopt,
-                                              std::size_t first = 0);
+                                              std::size_t first = 0, const TokenContextWords* token_words = nullptr);
 
 // The weights of the distinct words the set holds, each at its first weight and times its factor (at
 // least 0.5; 1.0 for a word the map lacks), summed in single precision; 0.0 when either is empty.
