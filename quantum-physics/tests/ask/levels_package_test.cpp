@@ -60,18 +60,18 @@ void expect_replies(std::span<const Row> rows) {
 TEST(LevelsOfTheModel, APairOfLevelsIsATransitionTheLargerLevelUpper) {
     const Row rows[] = {
         {"What wavelength is emitted when hydrogen goes from n = 4 to n = 2?", "hydrogen_transition",
-         R"({"n_upper":4,"n_lower":2})", "from ... to ..., and the pair names the transition"},
+         R"({"Z":1,"n_upper":4,"n_lower":2})", "from ... to ..., and the pair names the transition"},
         {"Hydrogen absorbs a photon that takes it from n = 1 to n = 3. What is the photon's energy?", "hydrogen_transition",
-         R"({"n_upper":3,"n_lower":1})", "absorbed: the larger level is the upper one, whichever is written first"},
+         R"({"Z":1,"n_upper":3,"n_lower":1})", "absorbed: the larger level is the upper one, whichever is written first"},
         {"Hydrogen: n = 4 \u2192 1. What is the wavelength of the emitted photon?", "hydrogen_transition",
-         R"({"n_upper":4,"n_lower":1})", "an arrow, the second level without its symbol"},
+         R"({"Z":1,"n_upper":4,"n_lower":1})", "an arrow, the second level without its symbol"},
         {"Calculate the energy of the photon emitted in the n = 5 \u2192 n = 2 transition of hydrogen.",
-         "hydrogen_transition", R"({"n_upper":5,"n_lower":2})", "an arrow between two levels with their symbols"},
+         "hydrogen_transition", R"({"Z":1,"n_upper":5,"n_lower":2})", "an arrow between two levels with their symbols"},
         {"What is the frequency of light emitted in a transition between n = 3 and n = 1 of hydrogen?",
-         "hydrogen_transition", R"({"n_upper":3,"n_lower":1})", "between ... and ..."},
+         "hydrogen_transition", R"({"Z":1,"n_upper":3,"n_lower":1})", "between ... and ..."},
         {"He+ (Z = 2): photon energy for the transition from n = 3 to n = 2?", "hydrogen_transition",
          R"({"Z":2.0,"n_upper":3,"n_lower":2})", "beside a charge written out"},
-        {"Hydrogen transition: Z = 1, n = 3 -> 2", "hydrogen_transition_reduced_mass",
+        {"Hydrogen transition: Z = 1, n = 3 -> 2", "hydrogen_transition",
          R"({"Z":1.0,"n_upper":3,"n_lower":2})", "an arrow typed as two signs; a transition of hydrogen"},
         {"An electron in a 1 nm box jumps from n = 2 to n = 1. What is the wavelength of the emitted photon?",
          "infinite_well_transition", R"({"L":"1 nm","n_upper":2,"n_lower":1})", "a box's levels"},
@@ -101,14 +101,14 @@ TEST(LevelsOfTheModel, TheEndsOfARangeGoToTheShorterAndTheLonger) {
 
 TEST(LevelsOfTheModel, AStateGivesItsShellAndSubshellWhereTheCapabilityTakesBoth) {
     const Row rows[] = {
-        {"For the 2p state of hydrogen, what is \u27e8r\u27e9?", "hydrogen_radial_expectations", R"({"n":2,"l":1})",
+        {"For the 2p state of hydrogen, what is \u27e8r\u27e9?", "hydrogen_radial_expectations", R"({"n":2,"l":1,"Z":1})",
          "p is l = 1"},
         {"Find the expectation value of r for an electron in the 3d state of hydrogen.", "hydrogen_radial_expectations",
-         R"({"n":3,"l":2})", "d is l = 2, never days where the question speaks of an atom's state"},
+         R"({"n":3,"l":2,"Z":1})", "d is l = 2, never days where the question speaks of an atom's state"},
         {"What is the probability of finding the 1s electron of hydrogen within a radius of 0.0529 nm?",
-         "hydrogen_radial_probability", R"({"n":1,"l":0,"R":"0.0529 nm"})", "s is l = 0, beside the radius"},
+         "hydrogen_radial_probability", R"({"n":1,"l":0,"Z":1,"R":"0.0529 nm"})", "s is l = 0, beside the radius"},
         {"Calculate the expectation value \u27e8r\u27e9 for the 4f state of hydrogen.", "hydrogen_radial_expectations",
-         R"({"n":4,"l":3})", "f is l = 3"},
+         R"({"n":4,"l":3,"Z":1})", "f is l = 3"},
     };
     expect_replies(rows);
     struct Reading {
@@ -119,13 +119,26 @@ TEST(LevelsOfTheModel, AStateGivesItsShellAndSubshellWhereTheCapabilityTakesBoth
     } readings[] = {
         {"lande_g_zeeman", "For the 2p state of hydrogen, what is the Land\u00e9 g factor?", "{}",
          "no principal quantum number: the state gives nothing"},
-        {"bohr_energy_level", "What is the energy of the 2p state of hydrogen?", "{}", "no orbital quantum number"},
-        {"hydrogen_radial_expectations", "Compare \u27e8r\u27e9 of the 2s and the 2p state of hydrogen.", "{}",
+        {"bohr_energy_level", "What is the energy of the 2p state of hydrogen?", R"({"Z":1})", "no orbital quantum number"},
+        {"hydrogen_radial_expectations", "Compare \u27e8r\u27e9 of the 2s and the 2p state of hydrogen.", R"({"Z":1})",
          "two states: which one is not clear"},
-        {"hydrogen_radial_expectations", "What is \u27e8r\u27e9 for the 1p state of hydrogen?", "{}",
+        {"hydrogen_radial_expectations", "What is \u27e8r\u27e9 for the 1p state of hydrogen?", R"({"Z":1})",
          "no state has l as large as n"},
         {"radioactive_decay_law", "A sample has a half-life of 3 s. What fraction remains after 5s?", R"({"T_half":"3 s","t":"5 s"})",
          "5s beside no atom is a time"},
+        // "hydrogen" states Z = 1; a hydrogen-like ion, another element or an isotope's name does not.
+        {"hydrogen_radial_expectations", "For the 2p state of a hydrogen-like ion, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
+         "a hydrogen-like ion: its atomic number is not said"},
+        {"hydrogen_radial_expectations", "For the 2p state of He+, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
+         "another atom"},
+        {"hydrogen_radial_expectations", "For the 2p state of deuterium, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
+         "an isotope's name states nothing"},
+        {"hydrogen_transition", "What wavelength is emitted when a hydrogen like ion goes from n = 4 to n = 2?",
+         R"({"n_upper":4,"n_lower":2})", "hydrogen like, written apart"},
+        {"bohr_energy_level", "Energy of the n = 3 level of helium compared with hydrogen?", R"({"n":3.0})",
+         "two atoms: which one is not clear"},
+        {"hydrogen_transition", "Hydrogen transition: Z = 2, n = 3 \u2192 2", R"({"Z":2.0,"n_upper":3,"n_lower":2})",
+         "the atomic number written stands"},
     };
     for (const Reading& r : readings)
         EXPECT_EQ(inputs_json(read_in_model(r.key, r.question).inputs), r.inputs) << r.question << ": " << r.why;
@@ -170,7 +183,9 @@ TEST(LevelsOfTheModel, BadInputOfTheseShapesPlacesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
         const AskCandidate reading = read_in_model(c.key, c.question);
-        EXPECT_EQ(inputs_json(reading.inputs), "{}");
+        // No level is placed; "hydrogen" states the atomic number alone.
+        const bool hydrogen = std::string_view(c.question).starts_with("Hydrogen");
+        EXPECT_EQ(inputs_json(reading.inputs), hydrogen ? R"({"Z":1})" : "{}");
         if (c.doubt != nullptr) {
             EXPECT_NE(std::ranges::find(reading.doubts, c.doubt), reading.doubts.end()) << testing::PrintToString(reading.doubts);
         }
@@ -181,7 +196,7 @@ TEST(LevelsOfTheModel, BadInputOfTheseShapesPlacesNothing) {
     std::string pairs = "Hydrogen transition:";
     while (pairs.size() < 1900) pairs += " from n = 3 to n = 2, n = 4 \u2192 \u2192 1,";
     const AskCandidate reading = read_in_model("hydrogen_transition", pairs);
-    EXPECT_EQ(inputs_json(reading.inputs), R"({"n_upper":3,"n_lower":2})");
+    EXPECT_EQ(inputs_json(reading.inputs), R"({"Z":1,"n_upper":3,"n_lower":2})");
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(OppositesOfTheModel, QuestionsForWhatHasGoneOrTheOtherSpin) {
         {"Barrier transmission: E = 1 eV, V0 = 2 eV, a = 0.5 nm, m = 9.109e-31 kg. Probability of reflection?",
          "barrier_transmission", "R", "SOLVED", ""},
         {"Barrier transmission: E = 1 eV, V0 = 2 eV, a = 0.5 nm, m = 9.109e-31 kg. Reflected fraction?",
-         "barrier_transmission", "R", "NEEDS_INPUT", ""},
+         "barrier_transmission", "R", "SOLVED", ""},
         {"Larmor precession: particle = proton, B = 1 T, t = 1 us. Probability of finding the spin along -x?",
          "larmor_precession", "", "NEEDS_INPUT", "the 'minus' one, and this capability gives P_plus_x"},
         {"Larmor precession: particle = proton, B = 1 T, t = 1 us. Probability of finding the spin along minus x?",
@@ -183,7 +183,12 @@ TEST(OppositesOfTheModel, QuestionsForWhatHasGoneOrTheOtherSpin) {
         {"Hydrogen radial probability: n = 1, l = 0, Z = 1, R = 52.9 pm. What is the probability outside R?",
          "hydrogen_radial_probability", "P_outside", "NEEDS_INPUT", ""},
         {"Potential step: E = 6 eV, V0 = 2 eV. What fraction of the beam is transmitted?", "step_potential", "T",
-         "NEEDS_INPUT", ""},
+         "SOLVED", ""},
+        // A share of one side is that side's output; a quantity that is no share is not.
+        {"Potential step: E = 6 eV, V0 = 2 eV. What percentage of the electrons is reflected?", "step_potential", "R",
+         "SOLVED", ""},
+        {"Potential step: E = 6 eV, V0 = 2 eV. What energy is transmitted?", "step_potential", "T", "NEEDS_INPUT",
+         "the asked 'energy' is not a word of this capability"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.question);

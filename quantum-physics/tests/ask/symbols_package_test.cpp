@@ -571,9 +571,9 @@ TEST(SymbolsOfTheModel, ASymbolWrittenWithItsValueIsNoAskedWord) {
         const char* quoted;  // the symbol as a doubt about asked words would quote it
     };
     const Given rows[] = {
-        {"hydrogen_transition", "Hydrogen transition energy with \u0394E = 3 eV", "{}", "'\u03b4e'"},
-        {"hydrogen_transition", "Hydrogen transition energy with \u0394E: 3 eV", "{}", "'\u03b4e'"},
-        {"hydrogen_transition", "What is the hydrogen transition energy if \u0394E = 3 eV?", "{}", "'\u03b4e'"},
+        {"hydrogen_transition", "Hydrogen transition energy with \u0394E = 3 eV", R"({"Z":1})", "'\u03b4e'"},
+        {"hydrogen_transition", "Hydrogen transition energy with \u0394E: 3 eV", R"({"Z":1})", "'\u03b4e'"},
+        {"hydrogen_transition", "What is the hydrogen transition energy if \u0394E = 3 eV?", R"({"Z":1})", "'\u03b4e'"},
         {"einstein_oscillator", "\u0398_E = 240 K, T = 300 K, Einstein oscillator heat capacity",
          R"({"theta_E":"240 K","T":"300 K"})", "'\u03b8_e'"},
         {"einstein_oscillator", "\u0398_E = 240 K, T = 300 K", R"({"theta_E":"240 K","T":"300 K"})", "'\u03b8_e'"},

@@ -190,6 +190,13 @@ struct ProcedureReading {
     // The question writes the notation this capability's result is written in (read_notation_values):
     // it names the result, and tells the capability from any other with the same inputs.
     bool named_by_notation = false;
+    // How the asked result was read where the question's words do not name it as an output: the
+    // question names the capability itself ("Rest energy: m = 1 g", as its worked questions do), which
+    // gives its main result; it asks for the share of one side ("what fraction of the beam is
+    // transmitted"), which is that side's output; or it names the output's kind ("stopping voltage" of
+    // a stopping potential).
+    enum class AskedBy : std::uint8_t { words, name, share_of_side, kind };
+    AskedBy asked_by = AskedBy::words;
 
     const QuestionWords& question() const { return *question_; }
     // The capability's words: the index's own, or made for a record the index was not built from.
@@ -326,6 +333,11 @@ std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens,
 // A state named by shell and subshell gives a capability that takes both a principal and an orbital
 // quantum number both ("2p": n = 2, l = 1); several different states written give none.
 void read_orbital_values(ProcedureReading& reading);
+
+// The atom a question names in words: "hydrogen" gives an atomic number of 1 to a capability that takes
+// one and was given none, unless the question names another element ("He+ and hydrogen") or speaks of
+// a hydrogen-like ion ("hydrogen-like", "hydrogen like").
+void read_named_atom_values(ProcedureReading& reading);
 
 // Whether the question writes a pair of levels ("from n = 4 to n = 2"): it names a transition between
 // them.

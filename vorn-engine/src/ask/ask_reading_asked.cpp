@@ -63,6 +63,58 @@ std::optional<std::string> opposite_doubt(const CapabilityWords& words, const As
            pointed->symbol + ", the " + spec->meaning;
 }
 
+// Whether the asked phrase names the capability or the result and nothing else ("Rest energy: m = 1 g",
+// "Wien peak wavelength at 2800 K", "Wien peak for a star at 10000 K", "Reaction threshold: ..."):
+// every word of its head but stop words, hyphen pieces apart, is a word of the capability's name, topic
+// or keywords or a head word of the result, one specific; two of them, or one word of the name that
+// is not its head noun ("expectation value" of radial expectation values; "total energy" is no Fermi
+// energy). Its head noun is no input's ("remaining fraction" names the input of a dating).
+bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords* result) {
+    if (result == nullptr) return false;
+    const std::vector<std::string>& heads = reading.question().asked_phrase.head_words;
+    // A phrase that opens with a stop word is no name ("of hydrogen" of "the energy of the 2p state of
+    // hydrogen", "total energy").
+    if (heads.empty() || is_stop_word(normalize_word(heads.front()))) return false;
+    const auto known = [&](const std::string& word) {
+        return reading.words().base_words.contains(word) || std::ranges::find(result->heads, word) != result->heads.end();
+    };
+    std::size_t named = 0;
+    bool specific = false;
+    std::string last;
+    const auto count = [&](const std::string& word) {
+        ++named;
+        specific = specific || is_specific_word(word);
+        last = word;
+    };
+    for (const std::string& w : heads) {
+        const std::string word = normalize_word(w);
+        if (is_stop_word(word)) continue;
+        if (known(word)) {
+            count(word);
+            continue;
+        }
+        if (w.find('-') == std::string::npos) return false;
+        for (const std::string& piece : normalized_hyphen_pieces(w)) {
+            if (is_stop_word(piece)) continue;
+            if (!known(piece)) return false;
+            count(piece);
+        }
+    }
+    if (!specific || named == 0) return false;
+    if (named == 1 && (last == reading.words().name_head_noun || !reading.words().name_terms.contains(last))) return false;
+    const std::string noun = normalize_word(heads.back());
+    return std::ranges::none_of(reading.words().slot_heads, [&](const std::vector<std::string>& slot) {
+        return !slot.empty() && slot.back() == noun;
+    });
+}
+
+// The nouns that ask for a share of what there is, which the probability of a side answers ("what
+// fraction of the beam is transmitted").
+bool is_share_noun(std::string_view word) {
+    static constexpr std::string_view kShares[] = {"fraction", "proportion", "percentage", "share", "portion", "part"};
+    return std::ranges::find(kShares, word) != std::end(kShares);
+}
+
 }  // namespace
 
 void read_asked_target(ProcedureReading& reading) {
@@ -85,16 +137,39 @@ void read_asked_target(ProcedureReading& reading) {
         return;
     }
     if (!c.target) {
+        // A question that names the capability alone asks for its main result, as its worked questions
+        // do; the words that qualify the name say what it is of ("for a star"), no other result.
+        if (asks_for_the_capability(reading, output_words_of(reading.words(), reading.capability.primary))) {
+            c.target = reading.capability.primary;
+            reading.asked_by = ProcedureReading::AskedBy::name;
+            return;
+        }
         c.doubts.emplace_back("the question does not name a result this capability gives");
         return;
     }
     const OutputWords* out = output_words_of(reading.words(), *c.target);
     if (out == nullptr) return;
-    // An output asked by its side alone is asked whole: its side's word names it ("fraction of the beam
-    // is transmitted" asks for the transmission probability, no particular one).
-    if (asked.sides != 0 && !out->words.contains(asked.key.value_or(std::string())) &&
-        output_of_asked_side(reading.words(), asked) == c.target)
+    // A result asked by the capability's name and its own head words needs no other word of its own
+    // ("Reaction threshold: ..." gives the threshold kinetic energy).
+    if (asked.sides == 0 && asks_for_the_capability(reading, out)) {
+        if (*c.target == reading.capability.primary) reading.asked_by = ProcedureReading::AskedBy::name;
         return;
+    }
+    // A result asked by the name of its kind is named whole ("stopping voltage").
+    const auto spec = std::ranges::find(reading.capability.outputs, *c.target, &OutputSpec::symbol);
+    if (asked.key && !out->words.contains(*asked.key) && spec != reading.capability.outputs.end() &&
+        kind_has_word(spec->kind, *asked.key)) {
+        reading.asked_by = ProcedureReading::AskedBy::kind;
+        return;
+    }
+    // An output asked by its side alone is asked whole: its side's word names it ("fraction of the beam
+    // is transmitted" asks for the transmission probability, no particular one). A share asked of a
+    // side is that side's output whatever it is a share of.
+    if (asked.sides != 0 && !out->words.contains(asked.key.value_or(std::string())) &&
+        output_of_asked_side(reading.words(), asked) == c.target) {
+        if (asked.key && is_share_noun(*asked.key)) reading.asked_by = ProcedureReading::AskedBy::share_of_side;
+        return;
+    }
     // A word that makes the output a particular kind of its quantity ("kinetic" energy) and that the
     // question does not say.
     // A word of the side the question names in other words says it ("reflected" of "reflection").
@@ -129,7 +204,8 @@ void read_asked_words(ProcedureReading& reading) {
     if (target != nullptr) {
         const std::size_t shared = common_word_count(target->target_words, asked);
         c.reading_score = static_cast<float>(shared) + (*scored == reading.capability.primary ? 1.5f : 0.0f);
-        for (std::size_t k = 0; k < words.slot_words.size(); ++k) {
+        // The capability's name may share a word with an input ("Fixed target" and the target mass).
+        for (std::size_t k = 0; k < words.slot_words.size() && reading.asked_by != ProcedureReading::AskedBy::name; ++k) {
             if (common_word_count(words.slot_words[k], asked) > shared) {
                 c.doubts.push_back("the asked quantity is the input " + reading.capability.inputs[k].symbol);
                 break;
@@ -137,9 +213,15 @@ void read_asked_words(ProcedureReading& reading) {
         }
     }
 
+    // A share asked of a side, or the capability asked by its name, is asked in words the reading has
+    // read already: its head and what it qualifies are no other result; so is a result asked by its kind.
+    using AskedBy = ProcedureReading::AskedBy;
+    if (reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side) return;
     const WordSet none;
-    if (auto doubt = foreign_asked_word(phrase.head_words, words.base_words, target != nullptr ? target->asked_words : none))
-        c.doubts.push_back(std::move(*doubt));
+    if (reading.asked_by != AskedBy::kind) {
+        if (auto doubt = foreign_asked_word(phrase.head_words, words.base_words, target != nullptr ? target->asked_words : none))
+            c.doubts.push_back(std::move(*doubt));
+    }
 
     for (const std::string& w : phrase.complement_words) {
         if (reading.question().unit_words.contains(w)) continue;  // "the energy in keV" asks about no keV

@@ -301,10 +301,14 @@ void place(ProcedureReading& r, Companion& c) {
     c.placed = true;
     if (c.pair == nullptr) {
         for (std::size_t k = c.written->number; k <= c.written->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
-        // Words beside it that fit a result better than the input it went to put it in doubt.
-        const float input_score = word_overlap_score(c.context, r.words().slot_words[i], r.index.idf);
+        // Words beside it that fit a result better than the input it went to put it in doubt; the unit of
+        // another value ("3.2 eV lit by 280 nm") is no word of this one.
+        std::vector<WeightedWord> beside;
+        for (const WeightedWord& w : c.context)
+            if (!r.question().unit_words.contains(w.word)) beside.push_back(w);
+        const float input_score = word_overlap_score(beside, r.words().slot_words[i], r.index.idf);
         if (std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
-                return input_score < word_overlap_score(c.context, out.value_words, r.index.idf);
+                return input_score < word_overlap_score(beside, out.value_words, r.index.idf);
             }))
             r.candidate.doubts.push_back("the words before " + r.tokens[c.written->number].raw + " describe a result, not " +
                                          input.symbol);

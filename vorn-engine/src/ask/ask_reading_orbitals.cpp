@@ -2,6 +2,7 @@
 // quantum numbers, read once per question and placed by a reading on a capability that takes both.
 #include <algorithm>
 
+#include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
 
 namespace vorn {
@@ -63,6 +64,27 @@ void read_orbital_values(ProcedureReading& r) {
     r.inputs_read.insert_or_assign(principal->symbol, InputValue::integer(orbitals.front().n));
     r.inputs_read.insert_or_assign(orbital->symbol, InputValue::integer(orbitals.front().l));
     for (const WrittenOrbital& o : orbitals) r.used_tokens[o.number] = r.used_tokens[o.number + 1] = true;
+}
+
+void read_named_atom_values(ProcedureReading& r) {
+    const InputSpec* atomic_number = nullptr;
+    for (const InputSpec& in : r.capability.inputs)
+        if (in.type == "integer" && (meaning_says(in, "atomic") || meaning_says(in, "protons"))) atomic_number = &in;
+    if (atomic_number == nullptr || r.inputs_read.contains(atomic_number->symbol)) return;
+    bool hydrogen = false;
+    for (std::size_t k = 0; k < r.tokens.size(); ++k) {
+        const QuestionToken& t = r.tokens[k];
+        if (t.kind != TokenKind::Word) continue;
+        if (t.text == "hydrogen") {
+            if (k + 1 < r.tokens.size() && r.tokens[k + 1].text == "like") return;
+            hydrogen = true;
+            continue;
+        }
+        // Another element by its name, or by a symbol of two letters ("He+", "Li"): which atom is meant
+        // is not clear. One letter is more often a symbol of a quantity ("B = 1 T") than an element.
+        if (element_symbol_of(t.text) || (t.raw.size() == 2 && is_element_symbol(t.raw))) return;
+    }
+    if (hydrogen) r.inputs_read.insert_or_assign(atomic_number->symbol, InputValue::integer(1));
 }
 
 }  // namespace vorn

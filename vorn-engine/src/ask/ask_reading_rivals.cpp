@@ -28,7 +28,12 @@ void check_foreign_wording(ProcedureReading& reading) {
         reading.candidate.doubts.push_back(mention_doubt(*capitalised));
         return;
     }
+    // The share a side's output is asked as ("fraction", "beam") and the kind an output is asked by
+    // ("voltage") are no words of another capability.
+    const bool share = reading.asked_by == ProcedureReading::AskedBy::share_of_side;
+    const bool kind = reading.asked_by == ProcedureReading::AskedBy::kind;
     for (const ClauseMention& m : q.clause_mentions) {
+        if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
         if (m.sign || lacks(m.word)) {
             reading.candidate.doubts.push_back(mention_doubt(m.word));
             return;

@@ -750,6 +750,7 @@ AskCandidate read_candidate(ProcedureReading& r) {
     read_stated_numbers(r);
     read_choice_inputs(r);
     read_companion_values(r);
+    read_named_atom_values(r);
     assemble_inputs(r);
     read_asked_target(r);
     check_foreign_wording(r);

@@ -70,10 +70,29 @@ std::optional<std::string> asked_output(const CapabilityWords& words, const Aske
         scored = true;
     }
     if (scored) return single_best(outputs, scores);
+    // A key that names an output's kind ("stopping voltage" of a stopping potential): of the outputs of
+    // that kind, the one the other asked terms name most.
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        if (!may_be_asked<Sided>(outputs[k], asked_sides) || !kind_has_word(words.capability->outputs[k].kind, key)) continue;
+        scores[k] = 1 + static_cast<std::size_t>(std::ranges::count_if(asked.terms, [&](const std::string& t) {
+                        return outputs[k].words.contains(t);
+                    }));
+        scored = true;
+    }
+    if (scored) return single_best(outputs, scores);
     return name_fallback<Sided>(words, key, asked_sides);
 }
 
 }  // namespace
+
+bool kind_has_word(std::string_view kind, std::string_view word) {
+    for (std::size_t start = 0; start <= kind.size();) {
+        const std::size_t end = std::min(kind.find('_', start), kind.size());
+        if (kind.substr(start, end - start) == word) return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens) {
     AskedTerms asked;

@@ -33,6 +33,9 @@ struct AskedTerms {
 
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens);
 
+// Whether a word is one of the words of a kind's name ("voltage" of "voltage", "energy" of "energy_ev").
+bool kind_has_word(std::string_view kind, std::string_view word);
+
 // The same reading with the question's asked terms and the capability's words at hand, for a question
 // read against many capabilities. Where the asked words single out no output but name a side, the one
 // output of that side is asked ("What fraction of the beam is transmitted?": the transmission).
