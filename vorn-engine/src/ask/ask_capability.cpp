@@ -121,6 +121,13 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         ow.head_noun = last_normalized(heads);
         ow.heads = normalized_all(heads);
         ow.names_kind = head_names_kind(ow.heads, out.kind);
+        for (std::size_t start = 0; start <= out.kind.size();) {
+            const std::size_t end = std::min(out.kind.find('_', start), out.kind.size());
+            const std::string word = out.kind.substr(start, end - start);
+            if (!word.empty() && std::ranges::find(cw.output_kind_words, word) == cw.output_kind_words.end())
+                cw.output_kind_words.push_back(word);
+            start = end + 1;
+        }
         for (const std::string& h : heads) ow.head_pieces.push_back(normalized_hyphen_pieces(h));
         std::size_t first = n;
         for (std::size_t j = 0; j < n; ++j) {

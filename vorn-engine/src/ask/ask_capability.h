@@ -61,6 +61,7 @@ struct CapabilityWords {
     std::vector<OutputWords> outputs;            // in output order
     std::optional<std::string> name_head_noun;
     WordSet base_words;    // name, topic and keywords: the capability's words with no output asked
+    std::vector<std::string> output_kind_words;  // the words of its outputs' kinds' names, once each ("voltage", "ev")
     WordSet result_words;  // name, every output, every input's meaning, keywords
     std::vector<WordSet> slot_words;  // input_slot_words of each input, in input order
     // Per input, in input order: each value its meaning gives for a case, with the slot words and the

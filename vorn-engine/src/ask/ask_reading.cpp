@@ -207,7 +207,8 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
       words(question_words(tokens)),
       choice_words(words_with_name_numbers(tokens, atomic_states)),
       asked_terms(read_asked_terms(tokens)),
-      asked_phrase(asked_noun_phrase(tokens)) {
+      asked_phrase(asked_noun_phrase(tokens)),
+      hydrogen_alone(speaks_of_hydrogen_alone(tokens)) {
     name_numbers.assign(tokens.size(), false);
     context_words.starts.reserve(tokens.size() + 1);
     context_words.words.reserve(tokens.size());

@@ -132,6 +132,8 @@ struct QuestionWords {
     // The normalised words of every token but stop words, as value_context_words takes them: every
     // reading asks for the words around each value.
     TokenContextWords context_words;
+    // speaks_of_hydrogen_alone: every reading on a capability that takes an atomic number asks it.
+    bool hydrogen_alone = false;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;
@@ -334,9 +336,12 @@ std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens,
 // quantum number both ("2p": n = 2, l = 1); several different states written give none.
 void read_orbital_values(ProcedureReading& reading);
 
-// The atom a question names in words: "hydrogen" gives an atomic number of 1 to a capability that takes
-// one and was given none, unless the question names another element ("He+ and hydrogen") or speaks of
-// a hydrogen-like ion ("hydrogen-like", "hydrogen like").
+// Whether the tokens name hydrogen and no other element ("He+ and hydrogen"), nor a hydrogen-like ion
+// ("hydrogen-like", "hydrogen like").
+bool speaks_of_hydrogen_alone(std::span<const QuestionToken> tokens);
+
+// The atom a question names in words: hydrogen alone gives an atomic number of 1 to a capability that
+// takes one and was given none.
 void read_named_atom_values(ProcedureReading& reading);
 
 // Whether the question writes a pair of levels ("from n = 4 to n = 2"): it names a transition between

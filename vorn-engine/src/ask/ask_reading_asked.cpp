@@ -71,10 +71,11 @@ std::optional<std::string> opposite_doubt(const CapabilityWords& words, const As
 // energy). Its head noun is no input's ("remaining fraction" names the input of a dating).
 bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords* result) {
     if (result == nullptr) return false;
-    const std::vector<std::string>& heads = reading.question().asked_phrase.head_words;
+    const std::vector<std::string>& written = reading.question().asked_phrase.head_words;
+    const std::vector<std::string>& heads = reading.question().asked_heads;  // the same, normalised
     // A phrase that opens with a stop word is no name ("of hydrogen" of "the energy of the 2p state of
     // hydrogen", "total energy").
-    if (heads.empty() || is_stop_word(normalize_word(heads.front()))) return false;
+    if (heads.empty() || is_stop_word(heads.front())) return false;
     const auto known = [&](const std::string& word) {
         return reading.words().base_words.contains(word) || std::ranges::find(result->heads, word) != result->heads.end();
     };
@@ -84,17 +85,17 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
     const auto count = [&](const std::string& word) {
         ++named;
         specific = specific || is_specific_word(word);
-        last = word;
+        if (named == 1) last = word;
     };
-    for (const std::string& w : heads) {
-        const std::string word = normalize_word(w);
+    for (std::size_t k = 0; k < heads.size(); ++k) {
+        const std::string& word = heads[k];
         if (is_stop_word(word)) continue;
         if (known(word)) {
             count(word);
             continue;
         }
-        if (w.find('-') == std::string::npos) return false;
-        for (const std::string& piece : normalized_hyphen_pieces(w)) {
+        if (written[k].find('-') == std::string::npos) return false;
+        for (const std::string& piece : normalized_hyphen_pieces(written[k])) {
             if (is_stop_word(piece)) continue;
             if (!known(piece)) return false;
             count(piece);
@@ -102,7 +103,7 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
     }
     if (!specific || named == 0) return false;
     if (named == 1 && (last == reading.words().name_head_noun || !reading.words().name_terms.contains(last))) return false;
-    const std::string noun = normalize_word(heads.back());
+    const std::string& noun = heads.back();
     return std::ranges::none_of(reading.words().slot_heads, [&](const std::vector<std::string>& slot) {
         return !slot.empty() && slot.back() == noun;
     });
@@ -150,16 +151,18 @@ void read_asked_target(ProcedureReading& reading) {
     const OutputWords* out = output_words_of(reading.words(), *c.target);
     if (out == nullptr) return;
     // A result asked by the capability's name and its own head words needs no other word of its own
-    // ("Reaction threshold: ..." gives the threshold kinetic energy).
-    if (asked.sides == 0 && asks_for_the_capability(reading, out)) {
-        if (*c.target == reading.capability.primary) reading.asked_by = ProcedureReading::AskedBy::name;
+    // ("Reaction threshold: ..." gives the threshold kinetic energy). Asked only where it tells: of the
+    // main result, and before any doubt or other way of asking is taken.
+    const auto by_name = [&] { return asked.sides == 0 && asks_for_the_capability(reading, out); };
+    if (*c.target == reading.capability.primary && by_name()) {
+        reading.asked_by = ProcedureReading::AskedBy::name;
         return;
     }
     // A result asked by the name of its kind is named whole ("stopping voltage").
     const auto spec = std::ranges::find(reading.capability.outputs, *c.target, &OutputSpec::symbol);
     if (asked.key && !out->words.contains(*asked.key) && spec != reading.capability.outputs.end() &&
         kind_has_word(spec->kind, *asked.key)) {
-        reading.asked_by = ProcedureReading::AskedBy::kind;
+        if (*c.target == reading.capability.primary || !by_name()) reading.asked_by = ProcedureReading::AskedBy::kind;
         return;
     }
     // An output asked by its side alone is asked whole: its side's word names it ("fraction of the beam
@@ -176,6 +179,7 @@ void read_asked_target(ProcedureReading& reading) {
     for (const std::vector<std::string>& pieces : out->head_pieces) {
         for (const std::string& kept : distinctive_words(pieces, reading.question().set)) {
             if (asked.sides != 0 && (opposite_sides_of(std::span(&kept, 1)) & asked.sides) != 0) continue;
+            if (*c.target != reading.capability.primary && by_name()) return;
             c.doubts.push_back("the result is the '" + kept + "' one, which the question does not say");
             return;
         }

@@ -66,25 +66,36 @@ void read_orbital_values(ProcedureReading& r) {
     for (const WrittenOrbital& o : orbitals) r.used_tokens[o.number] = r.used_tokens[o.number + 1] = true;
 }
 
-void read_named_atom_values(ProcedureReading& r) {
-    const InputSpec* atomic_number = nullptr;
-    for (const InputSpec& in : r.capability.inputs)
-        if (in.type == "integer" && (meaning_says(in, "atomic") || meaning_says(in, "protons"))) atomic_number = &in;
-    if (atomic_number == nullptr || r.inputs_read.contains(atomic_number->symbol)) return;
+bool speaks_of_hydrogen_alone(std::span<const QuestionToken> tokens) {
+    // Most questions name no hydrogen: the elements are looked up only in those that do.
+    if (std::ranges::none_of(tokens, [](const QuestionToken& t) { return t.kind == TokenKind::Word && t.text == "hydrogen"; }))
+        return false;
     bool hydrogen = false;
-    for (std::size_t k = 0; k < r.tokens.size(); ++k) {
-        const QuestionToken& t = r.tokens[k];
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const QuestionToken& t = tokens[k];
         if (t.kind != TokenKind::Word) continue;
         if (t.text == "hydrogen") {
-            if (k + 1 < r.tokens.size() && r.tokens[k + 1].text == "like") return;
+            if (k + 1 < tokens.size() && tokens[k + 1].text == "like") return false;
             hydrogen = true;
             continue;
         }
         // Another element by its name, or by a symbol of two letters ("He+", "Li"): which atom is meant
         // is not clear. One letter is more often a symbol of a quantity ("B = 1 T") than an element.
-        if (element_symbol_of(t.text) || (t.raw.size() == 2 && is_element_symbol(t.raw))) return;
+        if (element_symbol_of(t.text) || (t.raw.size() == 2 && is_element_symbol(t.raw))) return false;
     }
-    if (hydrogen) r.inputs_read.insert_or_assign(atomic_number->symbol, InputValue::integer(1));
+    return hydrogen;
+}
+
+void read_named_atom_values(ProcedureReading& r) {
+    if (!r.question().hydrogen_alone) return;
+    for (const InputSpec& in : r.capability.inputs) {
+        if (in.type != "integer" || r.inputs_read.contains(in.symbol)) continue;
+        const std::string_view meaning = in.meaning;
+        if (meaning.find("atomic number") != std::string_view::npos || meaning.find("protons") != std::string_view::npos) {
+            r.inputs_read.insert_or_assign(in.symbol, InputValue::integer(1));
+            return;
+        }
+    }
 }
 
 }  // namespace vorn

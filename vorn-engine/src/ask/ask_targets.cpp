@@ -72,7 +72,8 @@ std::optional<std::string> asked_output(const CapabilityWords& words, const Aske
     if (scored) return single_best(outputs, scores);
     // A key that names an output's kind ("stopping voltage" of a stopping potential): of the outputs of
     // that kind, the one the other asked terms name most.
-    for (std::size_t k = 0; k < outputs.size(); ++k) {
+    const bool names_a_kind = std::ranges::find(words.output_kind_words, key) != words.output_kind_words.end();
+    for (std::size_t k = 0; k < outputs.size() && names_a_kind; ++k) {
         if (!may_be_asked<Sided>(outputs[k], asked_sides) || !kind_has_word(words.capability->outputs[k].kind, key)) continue;
         scores[k] = 1 + static_cast<std::size_t>(std::ranges::count_if(asked.terms, [&](const std::string& t) {
                         return outputs[k].words.contains(t);
