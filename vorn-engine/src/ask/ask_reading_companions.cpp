@@ -273,22 +273,6 @@ std::vector<std::string> input_names(const ProcedureReading& r, std::span<const 
     return names;
 }
 
-// "a, b or c".
-std::string names_joined(std::span<const std::string> names, std::string_view last_word) {
-    std::string out;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (k > 0 && k + 1 == names.size()) {
-            out += ' ';
-            out += last_word;
-            out += ' ';
-        } else if (k > 0) {
-            out += ", ";
-        }
-        out += names[k];
-    }
-    return out;
-}
-
 std::string value_name(const ProcedureReading& r, const Companion& c) {
     return c.pair != nullptr ? c.pair->symbol->text : written_value_text(r.tokens, *c.written);
 }
@@ -328,14 +312,14 @@ void doubt_left_open(ProcedureReading& r, const Companion& c, bool rival) {
     if (c.pair != nullptr) {
         if (c.pair->match.kind == SymbolMatch::Kind::none && c.open.size() >= 2 && !rival) {
             add_doubt_once(r, c.pair->symbol->text + " is not a symbol of this capability, and its value may be " +
-                                  names_joined(input_names(r, c.open), "or"));
+                                  joined_names(input_names(r, c.open), "or"));
         } else {
             add_doubt_once(r, unplaced_symbol_doubt(r, *c.pair));
         }
         return;
     }
     if (c.open.size() >= 2 && !rival)
-        add_doubt_once(r, written_value_text(r.tokens, *c.written) + " may be " + names_joined(input_names(r, c.open), "or"));
+        add_doubt_once(r, written_value_text(r.tokens, *c.written) + " may be " + joined_names(input_names(r, c.open), "or"));
 }
 
 // A zero written without a unit is where its quantity is counted from ("at t = 0"): a value of its kind
@@ -459,7 +443,7 @@ void read_companion_values(ProcedureReading& r) {
         for (std::size_t k : rivals[i])
             if (waiting[k].pair == nullptr) values.push_back(value_name(r, waiting[k]));
         if (values.size() >= 2)
-            add_doubt_once(r, "which of " + names_joined(values, "and") + " is " + r.capability.inputs[i].symbol + " is not clear");
+            add_doubt_once(r, "which of " + joined_names(values, "and") + " is " + r.capability.inputs[i].symbol + " is not clear");
     }
     for (const Companion& c : waiting) {
         if (c.placed) continue;

@@ -179,22 +179,6 @@ bool written_in(std::span<const std::string> question, std::span<const std::stri
     return false;
 }
 
-// "a, b or c": the names joined by commas, the last two by the word.
-std::string joined_names(std::span<const std::string> names, std::string_view last_word) {
-    std::string out;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (k + 1 == names.size() && k > 0) {
-            out += ' ';
-            out += last_word;
-            out += ' ';
-        } else if (k > 0) {
-            out += ", ";
-        }
-        out += names[k];
-    }
-    return out;
-}
-
 // Why a value written with a symbol that names no input of the capability is placed nowhere.
 std::string no_input_doubt(const ProcedureReading& r, const SymbolPair& pair) {
     const std::string& text = pair.symbol->text;
@@ -419,6 +403,21 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
 }  // namespace
 
 std::string written_value_text(std::span<const QuestionToken> tokens, const WrittenValue& w) { return written_text(tokens, w); }
+
+std::string joined_names(std::span<const std::string> names, std::string_view last_word) {
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k + 1 == names.size() && k > 0) {
+            out += ' ';
+            out += last_word;
+            out += ' ';
+        } else if (k > 0) {
+            out += ", ";
+        }
+        out += names[k];
+    }
+    return out;
+}
 
 std::string unplaced_symbol_doubt(const ProcedureReading& r, const SymbolPair& pair) { return no_input_doubt(r, pair); }
 
