@@ -17,12 +17,14 @@
 #include "ask/ask_symbols.h"
 #include "engine/json.h"
 #include "lib.h"
+#include "ask_replies.h"
 #include "model_procedure.h"
 #include "stated_values.h"
 
 namespace ask_companion_package_test {
 
 using namespace vorn;
+using namespace ask_replies;
 using namespace ask_stated_values;
 
 namespace {
@@ -273,18 +275,6 @@ TEST(CompanionOfTheModel, AZeroWithoutAUnitGivesWayOnlyToAValueNoOtherInputMayTa
     }
     EXPECT_GE(replaced, 40u) << "too few inputs alone of their kind";
     EXPECT_GE(kept, 8u) << "too few inputs beside another of their kind";
-}
-
-std::string text_member(const Json& object, const char* name) {
-    const Json* m = object.find(name);
-    if (m == nullptr) return "(missing)";
-    return m->is_string() ? m->text() : write_json(*m);
-}
-
-std::string inputs_json(const std::vector<ComputeInput>& inputs) {
-    Json object = Json::object();
-    for (const ComputeInput& in : inputs) object.push_member(in.name, input_value_to_json(in.value));
-    return write_json(object);
 }
 
 // Questions in which a value written with a symbol the capability lacks, with the input's letter and

@@ -14,27 +14,17 @@
 #include "ask/ask_reading.h"
 #include "engine/json.h"
 #include "lib.h"
+#include "ask_replies.h"
 #include "model_procedure.h"
 
 namespace ask_levels_package_test {
 
 using namespace vorn;
+using namespace ask_replies;
 
 namespace {
 
 const ModelRegistry& registry() { return quantum_physics::model_registry(); }
-
-std::string text_member(const Json& object, const char* name) {
-    const Json* m = object.find(name);
-    if (m == nullptr) return "(missing)";
-    return m->is_string() ? m->text() : write_json(*m);
-}
-
-std::string inputs_json(const std::vector<ComputeInput>& inputs) {
-    Json object = Json::object();
-    for (const ComputeInput& in : inputs) object.push_member(in.name, input_value_to_json(in.value));
-    return write_json(object);
-}
 
 AskCandidate read_in_model(std::string_view key, std::string_view question) {
     return read_procedure_candidate(*search_index_for_model(registry()), registry(), model_procedure(key),

@@ -14,12 +14,14 @@
 #include "ask/ask_reading.h"
 #include "engine/json.h"
 #include "lib.h"
+#include "ask_replies.h"
 #include "model_procedure.h"
 #include "../test_support.h"
 
 namespace ask_questions_in_words_package_test {
 
 using namespace vorn;
+using namespace ask_replies;
 
 namespace {
 
@@ -29,13 +31,6 @@ std::string member_text(const Json& object, const char* key) {
     const Json* v = object.find(key);
     if (v == nullptr) return "(missing)";
     return v->is_string() ? v->text() : write_json(*v);
-}
-
-// The inputs as the compute request writes them.
-std::string inputs_json(const std::vector<ComputeInput>& inputs) {
-    Json object = Json::object();
-    for (const ComputeInput& in : inputs) object.push_member(in.name, input_value_to_json(in.value));
-    return write_json(object);
 }
 
 // The reading of one capability, as the ask entry makes it for a retrieved capability.

@@ -20,6 +20,7 @@
 #include "ask/ask_terms.h"
 #include "engine/json.h"
 #include "lib.h"
+#include "ask_replies.h"
 #include "model_procedure.h"
 #include "runtime/num.h"
 #include "runtime/utf8.h"
@@ -27,6 +28,7 @@
 namespace ask_symbols_package_test {
 
 using namespace vorn;
+using namespace ask_replies;
 
 namespace {
 
@@ -176,14 +178,6 @@ std::optional<Json> worked_inputs(std::string_view key) {
         const Json* inputs = form.find("inputs");
         if (k != nullptr && k->is_string() && k->text() == key && inputs != nullptr && inputs->is_object()) return *inputs;
     }
-    return std::nullopt;
-}
-
-std::optional<std::string> value_text(const Json& inputs, std::string_view symbol) {
-    const Json* v = inputs.find(symbol);
-    if (v == nullptr) return std::nullopt;
-    if (v->is_string()) return v->text();
-    if (v->is_number()) return write_json(*v);
     return std::nullopt;
 }
 
@@ -358,13 +352,6 @@ TEST(SymbolsOfTheModel, AValueWrittenForAnOutputIsPlacedOnNoInput) {
         }
     }
     EXPECT_GE(questions, 1000u) << "too few outputs' symbols were written";
-}
-
-// The inputs of a reading as the compute request writes them.
-std::string inputs_json(const std::vector<ComputeInput>& inputs) {
-    Json object = Json::object();
-    for (const ComputeInput& in : inputs) object.push_member(in.name, input_value_to_json(in.value));
-    return write_json(object);
 }
 
 struct Row {

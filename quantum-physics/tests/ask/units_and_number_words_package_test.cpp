@@ -24,12 +24,14 @@
 #include "engine/json.h"
 #include "engine/units.h"
 #include "lib.h"
+#include "ask_replies.h"
 #include "model_procedure.h"
 #include "../test_support.h"
 
 namespace ask_units_and_number_words_package_test {
 
 using namespace vorn;
+using namespace ask_replies;
 
 namespace {
 
@@ -58,14 +60,6 @@ std::optional<Worked> worked_of(std::string_view key) {
         if (k != nullptr && k->is_string() && k->text() == key && q != nullptr && inputs != nullptr && inputs->is_object())
             return Worked{q->text(), *inputs};
     }
-    return std::nullopt;
-}
-
-std::optional<std::string> value_text(const Json& inputs, std::string_view symbol) {
-    const Json* v = inputs.find(symbol);
-    if (v == nullptr) return std::nullopt;
-    if (v->is_string()) return v->text();
-    if (v->is_number()) return write_json(*v);
     return std::nullopt;
 }
 

@@ -1,0 +1,38 @@
+// Readings and replies of the question reader as the tests compare them with their rows: the inputs of
+// a reading as the compute request writes them, a worked input as written, and a member of an ask reply
+// as text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_forms.h"
+#include "engine/json.h"
+
+namespace ask_replies {
+
+inline std::string inputs_json(const std::vector<vorn::ComputeInput>& inputs) {
+    vorn::Json object = vorn::Json::object();
+    for (const vorn::ComputeInput& in : inputs) object.push_member(in.name, vorn::input_value_to_json(in.value));
+    return vorn::write_json(object);
+}
+
+// The value a worked question's inputs give one symbol, as written there: a text, or a number's JSON.
+inline std::optional<std::string> value_text(const vorn::Json& inputs, std::string_view symbol) {
+    const vorn::Json* v = inputs.find(symbol);
+    if (v == nullptr) return std::nullopt;
+    if (v->is_string()) return v->text();
+    if (v->is_number()) return vorn::write_json(*v);
+    return std::nullopt;
+}
+
+// A text member as its text, any other as its JSON ("null" for an asked output left open).
+inline std::string text_member(const vorn::Json& object, const char* name) {
+    const vorn::Json* m = object.find(name);
+    if (m == nullptr) return "(missing)";
+    return m->is_string() ? m->text() : vorn::write_json(*m);
+}
+
+}  // namespace ask_replies
