@@ -258,6 +258,8 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
             named.word = asked_heads[k];
             named.specific = is_specific_word(named.word);
             named.hyphened = asked_phrase.head_words[k].find('-') != std::string::npos;
+            if (const auto knowing = index.capabilities_knowing.find(named.word); knowing != index.capabilities_knowing.end())
+                named.knowing = &knowing->second;
             if (!named.hyphened) continue;
             for (std::string& piece : normalized_hyphen_pieces(asked_phrase.head_words[k])) {
                 if (is_stop_word(piece)) continue;

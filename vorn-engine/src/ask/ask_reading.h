@@ -111,6 +111,8 @@ struct QuestionWords {
         bool specific = false;
         bool hyphened = false;
         std::vector<std::pair<std::string, bool>> pieces;  // each with whether it is specific
+        // SearchIndex::capabilities_knowing of the word, null where none knows it.
+        const std::vector<std::uint64_t>* knowing = nullptr;
     };
     std::vector<NameWord> asked_name_words;
     // The words that spell a unit, after a number or on their own ("kg", "kev"), as the phrase words
@@ -209,6 +211,11 @@ struct ProcedureReading {
     const QuestionWords& question() const { return *question_; }
     // The capability's words: the index's own, or made for a record the index was not built from.
     const CapabilityWords& words() const { return indexed_words_ != nullptr ? *indexed_words_ : *made_words_; }
+    // The position of the capability's words in the index's reading_words, or none for words made apart.
+    std::optional<std::size_t> indexed_position() const {
+        if (indexed_words_ == nullptr) return std::nullopt;
+        return static_cast<std::size_t>(indexed_words_ - index.reading_words.data());
+    }
 
     // The choice of the capability's unit choice (CapabilityWords::unit_choice) that the values written
     // in one of its units are in ("M = 209.98 u": u); none where no value is written in one, or where

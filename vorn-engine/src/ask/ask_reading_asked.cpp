@@ -78,6 +78,13 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
     // hydrogen", "total energy"): it has no name words.
     const std::vector<QuestionWords::NameWord>& asked = reading.question().asked_name_words;
     if (asked.empty()) return false;
+    // A word written whole that no word of the capability's is names something else.
+    if (const auto position = reading.indexed_position()) {
+        for (const QuestionWords::NameWord& head : asked) {
+            if (head.hyphened) continue;
+            if (head.knowing == nullptr || ((*head.knowing)[*position / 64] >> (*position % 64) & 1u) == 0) return false;
+        }
+    }
     const auto known = [&](const std::string& word) {
         return reading.words().base_words.contains(word) || std::ranges::find(result->heads, word) != result->heads.end();
     };
@@ -139,7 +146,9 @@ void read_asked_target(ProcedureReading& reading) {
     if (!c.target) {
         // A question that names the capability alone asks for its main result, as its worked questions
         // do; the words that qualify the name say what it is of ("for a star"), no other result.
-        if (asks_for_the_capability(reading, output_words_of(reading.words(), reading.capability.primary))) {
+        // Most asked phrases open with no name word: the main result is then not looked up.
+        if (!reading.question().asked_name_words.empty() &&
+            asks_for_the_capability(reading, output_words_of(reading.words(), reading.capability.primary))) {
             c.target = reading.capability.primary;
             reading.asked_by = ProcedureReading::AskedBy::name;
             return;
