@@ -58,6 +58,7 @@ struct Row {
     std::optional<Reading> reading = std::nullopt;  // the capability the question is about, when not the reply's
     const char* message_lacks = nullptr;
     const char* message_holds = nullptr;
+    const char* target = nullptr;  // the output the reply reads as asked, where the row says
 };
 
 const Row kRows[] = {
@@ -541,13 +542,32 @@ const Row kRows[] = {
     {"A sample has a half-life of two hours. What fraction remains after 5 hours?", "radioactive_decay_law",
      R"({"T_half":"2 h","t":"5 h"})", "NEEDS_INPUT",
      "a stated time and the fraction asked: the decay law, which needs only the initial number", std::nullopt,
-     "describe a result", "(it needs: N0)"},
+     "describe a result", "(it needs: N0)", "fraction"},
+    {"A sample has a half-life of 8 days. What fraction of the nuclei remains after 24 days?", "radioactive_decay_law",
+     R"({"T_half":"8 day","t":"24 day"})", "NEEDS_INPUT", "the verb after what the share is of", std::nullopt,
+     "'remain'", "(it needs: N0", "fraction"},
+    {"The half-life of I-131 is 8.02 days. What fraction remains after 30 days?", "radioactive_decay_law",
+     R"({"T_half":"8.02 day","t":"30 day"})", "NEEDS_INPUT", "the half-life stated beside a nuclide's name",
+     std::nullopt, nullptr, "(it needs: N0)", "fraction"},
     {"A sample has a half-life of 8 days. What fraction survives after 24 days?", "radioactive_decay_law",
      R"({"T_half":"8 day","t":"24 day"})", "NEEDS_INPUT", "another verb of what is left", std::nullopt, "remain",
-     "(it needs: N0)"},
+     "(it needs: N0)", "fraction"},
     {"Half-life 5730 years; what is the age of a sample with 25% remaining?", "radioactive_dating_age",
      R"({"fraction":0.25,"T_half":"5730 yr"})", "NEEDS_INPUT",
-     "the fraction stated and the age asked: the dating, with the doubt about the elapsed time's word"},
+     "the fraction stated and the age asked: the dating, with the doubt about the elapsed time's word", std::nullopt,
+     nullptr, nullptr, "t"},
+    // A ratio asked as written ("v/c") is the output whose meaning it is, though another output is named
+    // by its first letter alone; written apart, it is no such ratio.
+    {"Find the v/c for m = 9.109e-31 kg and K = 1 MeV.", "relativistic_speed_from_kinetic_energy",
+     R"({"m":"9.109e-31 kg","K":"1 MeV"})", "NEEDS_INPUT", "v/c is beta, not the speed v", std::nullopt, nullptr,
+     nullptr, "beta"},
+    {"Find the dx/L for n = 1 and L = 1 nm.", "infinite_well_uncertainty", R"({"n":1.0,"L":"1 nm"})", "NEEDS_INPUT",
+     "a ratio of two symbols", std::nullopt, nullptr, nullptr, "dx_over_L"},
+    {"Find the mu/kT for n = 1e28 m^-3, T = 50000 K and m = 9.109e-31 kg.", "fermi_gas_chemical_potential",
+     R"({"n":"1e28 m^-3","T":"50000 K","m":"9.109e-31 kg"})", "NEEDS_INPUT", "a ratio whose denominator is a product",
+     std::nullopt, nullptr, nullptr, "eta"},
+    {"Find the v / c for m = 9.109e-31 kg and K = 1 MeV.", "relativistic_speed_from_kinetic_energy",
+     R"({"m":"9.109e-31 kg","K":"1 MeV"})", "NEEDS_INPUT", "written apart", std::nullopt, nullptr, nullptr, "null"},
 };
 
 TEST(QuestionsAsPeopleWriteThem, EveryStatedValueAsWrittenAndNoOther) {
@@ -569,53 +589,9 @@ TEST(QuestionsAsPeopleWriteThem, EveryStatedValueAsWrittenAndNoOther) {
         if (r.message_holds != nullptr) {
             EXPECT_NE(message.find(r.message_holds), std::string::npos) << message;
         }
-    }
-}
-
-// A share followed by the verb of what is left asks for the output that is that share, whichever
-// verb, and whether or not it says what it is a share of.
-TEST(QuestionsAsPeopleWriteThem, AShareAskedWithItsVerbIsThatOutput) {
-    struct Row {
-        const char* question;
-        const char* capability;
-        const char* target;
-    };
-    const Row rows[] = {
-        {"A sample has a half-life of two hours. What fraction remains after 5 hours?", "radioactive_decay_law", "fraction"},
-        {"A sample has a half-life of 8 days. What fraction of the nuclei remains after 24 days?", "radioactive_decay_law",
-         "fraction"},
-        {"The half-life of I-131 is 8.02 days. What fraction remains after 30 days?", "radioactive_decay_law", "fraction"},
-        {"A sample has a half-life of 8 days. What fraction survives after 24 days?", "radioactive_decay_law", "fraction"},
-        {"Half-life 5730 years; what is the age of a sample with 25% remaining?", "radioactive_dating_age", "t"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.question);
-        const AskReply reply = ask_in_words(registry(), r.question);
-        EXPECT_EQ(member_text(reply, "capability"), r.capability) << write_json(reply);
-        EXPECT_EQ(member_text(reply, "target"), r.target) << write_json(reply);
-    }
-}
-
-// A ratio asked as written ("v/c") is the output whose meaning it is, though another output is named by
-// its first letter alone.
-TEST(QuestionsAsPeopleWriteThem, ARatioAskedAsWrittenIsThatOutput) {
-    struct Row {
-        const char* question;
-        const char* capability;
-        const char* target;
-    };
-    const Row rows[] = {
-        {"Find the v/c for m = 9.109e-31 kg and K = 1 MeV.", "relativistic_speed_from_kinetic_energy", "beta"},
-        {"Find the dx/L for n = 1 and L = 1 nm.", "infinite_well_uncertainty", "dx_over_L"},
-        {"Find the mu/kT for n = 1e28 m^-3, T = 50000 K and m = 9.109e-31 kg.", "fermi_gas_chemical_potential", "eta"},
-        // Written apart, it is no ratio the reader takes for an output.
-        {"Find the v / c for m = 9.109e-31 kg and K = 1 MeV.", "relativistic_speed_from_kinetic_energy", "null"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.question);
-        const AskReply reply = ask_in_words(registry(), r.question);
-        EXPECT_EQ(member_text(reply, "capability"), r.capability) << write_json(reply);
-        EXPECT_EQ(member_text(reply, "target"), r.target) << write_json(reply);
+        if (r.target != nullptr) {
+            EXPECT_EQ(member_text(reply, "target"), r.target) << write_json(reply);
+        }
     }
 }
 
