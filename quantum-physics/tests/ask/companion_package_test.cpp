@@ -323,14 +323,14 @@ TEST(CompanionOfTheModel, QuestionsWhoseValuesWereLeftOpenOrPlacedAsSomethingEls
          "the detuning by its word, beside the capability's name; the time left open"},
         {"A star with surface temperature 10,000 K and radius 7 \u00d7 10\u2078 m: find the wavelength of maximum "
          "emission.",
-         "blackbody_band_fraction", R"({"T":"10000 K"})", "NEEDS_INPUT", "a radius is no wavelength",
+         "wien_peak", R"({"T":"10000 K"})", "NEEDS_INPUT", "a radius is no wavelength; the maximum is the peak's",
          Reading{"planck_spectral_radiance", R"({"T":"10000 K"})"}},
         {"A star with surface temperature 10,000 K and radius 7 \u00d7 10\u2078 m: find its spectral radiance.",
          "planck_spectral_radiance", R"({"T":"10000 K"})", "NEEDS_INPUT", "nor where the wavelength is not asked"},
         {"\u03c0\u207a \u2192 \u03bc\u207a \u03bd: M = 139.57 MeV/c\u00b2, m\u2081 = 105.66 MeV/c\u00b2, m\u2082 = 0. "
          "Find the muon's momentum and kinetic energy.",
-         "relativistic_speed_from_kinetic_energy", R"({"m":"105.66 MeV/c²"})", "NEEDS_INPUT",
-         "M beside m1 and m2 is no mass m: the question tells the letter's cases apart"},
+         "two_body_decay", R"({"M":139.57,"m1":105.66,"m2":0.0,"unit":"MeV"})", "NEEDS_INPUT",
+         "M beside m1 and m2 is no mass m: the question tells the letter's cases apart, and the decay its masses"},
         {"Particle in a box, L = 1 nm, n = 1: probability between a = 0.2 nm and b = 0.4 nm?", "infinite_well_probability",
          R"({"n":1.0,"L":"1 nm","x1":"0.2 nm","x2":"0.4 nm"})", "SOLVED", "a and b are the interval's ends; L was stated"},
         // A question that names the capability asks for its main result, as its worked question does.

@@ -41,7 +41,7 @@ std::string snapshot_path() { return std::string(VORN_TEST_DATA) + "/ask_snapsho
 
 // The rows the snapshot holds: a regeneration that adds or drops rows changes this count with it, so
 // that no row is lost unseen.
-constexpr std::size_t kSnapshotRows = 2961;
+constexpr std::size_t kSnapshotRows = 2968;
 
 // What the reader made of a question: the capability it reads, the outcome, the asked output, of the
 // inputs of the row's own capability those placed with the row's value and those placed with another

@@ -265,6 +265,7 @@ void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {
     index.reading_words.clear();
     index.reading_words_by_key.clear();
+    index.capabilities_knowing.clear();
     index.symbol_quantities.clear();
     index.quantity_nouns.clear();
     index.reading_words.reserve(package.procedures.size());
@@ -276,6 +277,18 @@ void add_reading_words(SearchIndex& index, const ModelPackage& package) {
         add_quantity_nouns(index, package, cw);
         index.reading_words_by_key.try_emplace(p.key, index.reading_words.size());
         index.reading_words.push_back(std::move(cw));
+    }
+    const std::size_t blocks = (index.reading_words.size() + 63) / 64;
+    for (std::size_t k = 0; k < index.reading_words.size(); ++k) {
+        const auto mark = [&](const std::string& word) {
+            auto [it, added] = index.capabilities_knowing.try_emplace(word);
+            if (added) it->second.assign(blocks, 0);
+            it->second[k / 64] |= std::uint64_t{1} << (k % 64);
+        };
+        const CapabilityWords& cw = index.reading_words[k];
+        for (const std::string& w : cw.base_words) mark(w);
+        for (const OutputWords& out : cw.outputs)
+            for (const std::string& h : out.heads) mark(h);
     }
 }
 

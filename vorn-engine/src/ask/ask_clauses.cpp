@@ -77,6 +77,9 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
             if (t.kind != TokenKind::Word) break;
             std::string w = without_apostrophes(t.text);
             if (in_word_table(phrase_breaks, w)) break;
+            // "what fraction remains": after a share, the verb of what is left says which share, as
+            // "what fraction is left" does; it is no head word of a share named "remains".
+            if (in_word_table(share_nouns, phrase.head_words.back()) && in_word_table(share_verbs, w)) break;
             phrase.head_words.push_back(std::move(w));
         }
     }
@@ -89,6 +92,7 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
             std::string w = without_apostrophes(t.text);
             if (in_word_table(complement_fillers, w)) continue;
             if (in_word_table(phrase_breaks, w)) break;
+            if (in_word_table(share_verbs, w) && in_word_table(share_nouns, phrase.head_words.back())) break;
             phrase.complement_words.push_back(std::move(w));
         }
     }

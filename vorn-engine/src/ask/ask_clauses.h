@@ -41,6 +41,12 @@ inline constexpr std::array<std::string_view, 55> phrase_breaks = {
     "could", "must", "has", "have", "had", "about", "around", "over", "across", "among", "within", "per",
     "versus", "vs", "into", "onto", "through"};
 
+// The nouns of a share of what there is, and the verbs after one that say which share it is.
+inline constexpr std::array<std::string_view, 6> share_nouns = {"fraction", "proportion", "percentage",
+                                                                "share",    "portion",    "part"};
+inline constexpr std::array<std::string_view, 6> share_verbs = {"remain", "remains", "remained",
+                                                                "survive", "survives", "survived"};
+
 // After the head words, one of these opens a complement ("wavelength of an electron").
 inline constexpr std::array<std::string_view, 5> complement_connectors = {"of", "in", "for", "about", "around"};
 

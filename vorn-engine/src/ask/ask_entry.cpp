@@ -23,6 +23,8 @@ constexpr std::size_t kDocumentedMatches = 17;
 constexpr std::size_t kQueryTerms = 60;
 constexpr std::size_t kProcedureHitsRead = 12;
 constexpr float kHitThreshold = 0.3f;
+// A question's "maximum" matches a "peak" as a near word, below its own.
+constexpr float kPeakForMaximum = 0.6f;
 constexpr std::size_t kOutOfScopeAlternatives = 4;
 
 constexpr std::string_view kNotAnsweredByPackage =
@@ -153,6 +155,39 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
     return read;
 }
 
+bool is_decay_arrow(std::span<const QuestionToken> tokens, std::size_t k) {
+    const std::string_view raw = tokens[k].raw;
+    if (raw == "\u2192" || raw == "\u27F6") return true;
+    return raw == "-" && k + 1 < tokens.size() && tokens[k + 1].raw == ">" && !tokens[k + 1].after_space;
+}
+
+bool is_charge_sign(const QuestionToken& t) {
+    static constexpr std::string_view kCharges[] = {"+", "-", "\u207A", "\u207B", "\u2070"};
+    return t.kind != TokenKind::Word && std::ranges::find(kCharges, t.raw) != std::end(kCharges);
+}
+
+// One particle, or one nuclide, before an arrow, and a particle after it: "π⁺ → μ⁺ ν", "K+ -> mu+ nu",
+// "Ra-226 → Rn-222 + α". A sum before the arrow is a reaction ("p + p → d ..."), a number a pair of
+// levels ("n = 3 → 2").
+bool writes_a_decay(std::span<const QuestionToken> tokens) {
+    for (std::size_t k = 1; k + 1 < tokens.size(); ++k) {
+        if (!is_decay_arrow(tokens, k)) continue;
+        const std::size_t after = tokens[k].raw == "-" ? k + 2 : k + 1;
+        if (after >= tokens.size() || tokens[after].kind != TokenKind::Word) continue;
+        std::size_t p = k;
+        // "Ra-226": a mass number after a hyphen is the nuclide's.
+        if (tokens[p - 1].kind == TokenKind::Number && p >= 3 && tokens[p - 2].raw == "-" &&
+            tokens[p - 3].kind == TokenKind::Word)
+            p -= 2;
+        else
+            while (p > 1 && is_charge_sign(tokens[p - 1])) --p;
+        if (tokens[p - 1].kind != TokenKind::Word) continue;
+        if (p >= 2 && (tokens[p - 2].raw == "+" || tokens[p - 2].raw == "=")) continue;
+        return true;
+    }
+    return false;
+}
+
 bool debug_printing() {
     const char* value = std::getenv("VORN_ASK_DEBUG");
     return value != nullptr && std::string_view(value) == "1";
@@ -167,9 +202,14 @@ std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken
         if (t.kind != TokenKind::Word) continue;
         std::string term = normalize_word(without_apostrophes(t.text));
         if (is_stop_word(term) || !taken.insert(term).second) continue;
-        terms.push_back({TermMatch{std::move(term), kExactMatch}});
-        if (terms.size() == kQueryTerms) break;
+        std::vector<TermMatch> alternatives{TermMatch{term, kExactMatch}};
+        // The greatest value of a curve is its peak ("the wavelength of maximum emission").
+        if (term == "maximum" || term == "max" || term == "maximal") alternatives.push_back({"peak", kPeakForMaximum});
+        terms.push_back(std::move(alternatives));
+        if (terms.size() == kQueryTerms) return terms;
     }
+    // "π⁺ → μ⁺ ν" writes a decay in the particles' symbols, as the word would.
+    if (writes_a_decay(core) && !taken.contains("decay")) terms.push_back({TermMatch{"decay", kExactMatch}});
     return terms;
 }
 

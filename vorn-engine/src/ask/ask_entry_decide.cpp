@@ -35,9 +35,21 @@ void append_quoted_list(std::string& out, std::span<const std::string> texts) {
 
 // Whether `better` places every value `top` places, and all the values `top` leaves, needing no more;
 // where `top` needs nothing, doubting no more as well (a mass and a speed on the de Broglie wavelength
-// do not read "what is its rest energy?" better than the mass alone on the rest energy).
-bool places_more(const AskCandidate& better, const AskCandidate& top) {
-    if (top.unread == 0 || better.unread > 0 || top.inputs.empty() || better.inputs.size() <= top.inputs.size() ||
+// do not read "what is its rest energy?" better than the mass alone on the rest energy). A top reading
+// that places none of the values is bettered only by one that places them all, needs nothing more and
+// is not doubted for words that name the top one ("π⁺ → μ⁺ ν: M = ..., m₁ = ..., m₂ = 0" is a two-body
+// decay, not a decay length; a "Clebsch-Gordan coefficient for the 3j symbol (...)" is no 3j symbol asked).
+bool places_more(const ModelPackage& package, const AskCandidate& better, const AskCandidate& top) {
+    if (top.inputs.empty()) {
+        if (!better.needs.empty()) return false;
+        const ProcedureSpec* named = find_record_by_key(package.procedures, top.key);
+        const std::string names = named != nullptr ? "names " + named->name + "," : std::string();
+        if (!names.empty() && std::ranges::any_of(better.doubts, [&](const std::string& d) {
+                return d.find(names) != std::string::npos;
+            }))
+            return false;
+    }
+    if (top.unread == 0 || better.unread > 0 || better.inputs.size() <= top.inputs.size() ||
         better.needs.size() > top.needs.size() || (top.needs.empty() && better.doubts.size() > top.doubts.size()))
         return false;
     return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
@@ -100,7 +112,7 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
         // thick barrier whose height is 4 eV" is no field emission of work function 4 eV beside two
         // values it cannot take).
         for (std::size_t i = 1; i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score; ++i) {
-            if (places_more(sorted[i], sorted[0])) {
+            if (places_more(package, sorted[i], sorted[0])) {
                 d.reading = i;
                 break;
             }

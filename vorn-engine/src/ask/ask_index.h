@@ -112,6 +112,10 @@ struct SearchIndex {
     // and the position of each key's first one.
     std::vector<CapabilityWords> reading_words;
     TextMap<std::size_t> reading_words_by_key;
+    // Per word of a capability's name, topic or keywords or a head word of one of its outputs, the
+    // capabilities that have it, one bit per position in reading_words: whether a question's words may
+    // name a capability is looked up once per question, not in every capability's words.
+    TextMap<std::vector<std::uint64_t>> capabilities_knowing;
     // Every symbol a procedure writes for one of its inputs or outputs, by symbol_key_name of its folded
     // key, with each quantity it names there: a symbol one capability lacks may mean another's quantity
     // ("τ" a mean life, never a half-life), and a plain number written with it may be in a unit ("β" a

@@ -86,7 +86,10 @@ const NumberWord* number_word(std::string_view piece) {
     return nullptr;
 }
 
-bool is_article_text(std::string_view text) { return text.size() <= 2 && (text == "a" || text == "an"); }
+// By its letters: every short word of every text is asked.
+bool is_article_text(std::string_view text) {
+    return !text.empty() && text.size() <= 2 && text[0] == 'a' && (text.size() == 1 || text[1] == 'n');
+}
 
 // Whether a word may be or start with a number word, by its first letters and the length of its first
 // piece alone: the test every word of every text passes through.

@@ -231,6 +231,10 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         name_numbers[k] = is_name_number(tokens, k, atomic_states);
     }
     context_words.starts.push_back(static_cast<std::uint32_t>(context_words.words.size()));
+    if (const std::size_t end = asked_phrase.head_end; asked_phrase.head_words.size() == 1 && end + 1 < tokens.size() &&
+                                                       tokens[end].raw == "/" && !tokens[end].after_space &&
+                                                       tokens[end + 1].kind == TokenKind::Word && !tokens[end + 1].after_space)
+        asked_ratio = tokens[end - 1].text + "/" + tokens[end + 1].text;
     words_from = value_words_starts(tokens, written_values, asked_phrase);
     symbols = read_question_symbols(tokens, written_values, name_numbers);
     notations = read_notations(tokens, atomic_states);
@@ -247,6 +251,23 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         asked_heads.push_back(normalize_word(w));
     }
     for (const std::string& w : asked_phrase.complement_words) add_content_word(asked_set, w);
+    if (!asked_heads.empty() && !is_stop_word(asked_heads.front())) {
+        for (std::size_t k = 0; k < asked_heads.size(); ++k) {
+            if (is_stop_word(asked_heads[k])) continue;
+            NameWord& named = asked_name_words.emplace_back();
+            named.word = asked_heads[k];
+            named.specific = is_specific_word(named.word);
+            named.hyphened = asked_phrase.head_words[k].find('-') != std::string::npos;
+            if (const auto knowing = index.capabilities_knowing.find(named.word); knowing != index.capabilities_knowing.end())
+                named.knowing = &knowing->second;
+            if (!named.hyphened) continue;
+            for (std::string& piece : normalized_hyphen_pieces(asked_phrase.head_words[k])) {
+                if (is_stop_word(piece)) continue;
+                const bool specific = is_specific_word(piece);
+                named.pieces.emplace_back(std::move(piece), specific);
+            }
+        }
+    }
     for (const QuestionToken& t : tokens) {
         if (!is_capitalised_token(t)) continue;
         std::string w = normalize_word(t.text);
@@ -304,14 +325,28 @@ void ProcedureReading::start() {
         place_in_index(*made_words_, index);
         place_dimensions(*made_words_, package);
     }
+}
+
+void ProcedureReading::read_values_unit_choice() const {
+    unit_choice_read_ = true;
     if (!words().unit_choice) return;
     for (const WrittenValue& w : question().written_values) {
         const auto read = written_in_unit_choice(*this, w);
         if (!read) continue;
-        if (values_unit_choice && *values_unit_choice != read->choice) mixed_unit_choices = true;
-        values_unit_choice = read->choice;
+        if (values_unit_choice_ && *values_unit_choice_ != read->choice) mixed_unit_choices_ = true;
+        values_unit_choice_ = read->choice;
     }
-    if (mixed_unit_choices) values_unit_choice.reset();
+    if (mixed_unit_choices_) values_unit_choice_.reset();
+}
+
+std::optional<std::size_t> ProcedureReading::values_unit_choice() const {
+    if (!unit_choice_read_) read_values_unit_choice();
+    return values_unit_choice_;
+}
+
+bool ProcedureReading::mixed_unit_choices() const {
+    if (!unit_choice_read_) read_values_unit_choice();
+    return mixed_unit_choices_;
 }
 
 }  // namespace vorn

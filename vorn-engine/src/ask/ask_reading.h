@@ -101,6 +101,20 @@ struct QuestionWords {
     NounPhrase asked_phrase;
     WordSet asked_set;
     std::vector<std::string> asked_heads;  // the phrase's head words, normalised
+    // A ratio asked as written, its one head word and the word after a slash ("v/c"); else empty.
+    std::string asked_ratio;
+    // The asked heads as a capability's name may be asked by them, made once for every capability the
+    // question is read against: none where the phrase opens with a stop word; each head but stop words,
+    // with its normalised hyphen pieces but stop words when it is written with a hyphen.
+    struct NameWord {
+        std::string word;
+        bool specific = false;
+        bool hyphened = false;
+        std::vector<std::pair<std::string, bool>> pieces;  // each with whether it is specific
+        // SearchIndex::capabilities_knowing of the word, null where none knows it.
+        const std::vector<std::uint64_t>* knowing = nullptr;
+    };
+    std::vector<NameWord> asked_name_words;
     // The words that spell a unit, after a number or on their own ("kg", "kev"), as the phrase words
     // write them.
     WordSet unit_words;
@@ -169,12 +183,6 @@ struct ProcedureReading {
     // Values written with a symbol that names no one input for sure, taken from the question but left
     // for read_companion_values, once every other value is read.
     std::vector<SymbolPair> unsure_symbols;
-    // The choice of the capability's unit choice (CapabilityWords::unit_choice) that the values written
-    // in one of its units are in ("M = 209.98 u": u), worked out when the reading starts; none where no
-    // value is written in one, or where values are written in more than one, which
-    // `mixed_unit_choices` then says.
-    std::optional<std::size_t> values_unit_choice;
-    bool mixed_unit_choices = false;
     // Values with a unit of a dimension that the number step left open, no words placing them, each with
     // its words: they too wait for read_companion_values.
     struct LeftValue {
@@ -203,9 +211,26 @@ struct ProcedureReading {
     const QuestionWords& question() const { return *question_; }
     // The capability's words: the index's own, or made for a record the index was not built from.
     const CapabilityWords& words() const { return indexed_words_ != nullptr ? *indexed_words_ : *made_words_; }
+    // The position of the capability's words in the index's reading_words, or none for words made apart.
+    std::optional<std::size_t> indexed_position() const {
+        if (indexed_words_ == nullptr) return std::nullopt;
+        return static_cast<std::size_t>(indexed_words_ - index.reading_words.data());
+    }
+
+    // The choice of the capability's unit choice (CapabilityWords::unit_choice) that the values written
+    // in one of its units are in ("M = 209.98 u": u); none where no value is written in one, or where
+    // values are written in more than one, which mixed_unit_choices() then says. Worked out when a value
+    // step first asks: the steps that read what is asked never do.
+    std::optional<std::size_t> values_unit_choice() const;
+    bool mixed_unit_choices() const;
 
 private:
     void start();
+    void read_values_unit_choice() const;
+
+    mutable bool unit_choice_read_ = false;
+    mutable std::optional<std::size_t> values_unit_choice_;
+    mutable bool mixed_unit_choices_ = false;
 
     std::optional<QuestionWords> own_question_;
     const QuestionWords* question_ = nullptr;

@@ -13,11 +13,14 @@ namespace {
 
 // The first asked head word that is a symbol or that the capability does not know, as a doubt.
 // `known` holds the capability's words; `added`, those the asked output adds.
-std::optional<std::string> foreign_asked_word(const std::vector<std::string>& head_words, const WordSet& known,
+// `heads` are the head words normalised, made once per question.
+std::optional<std::string> foreign_asked_word(const std::vector<std::string>& head_words,
+                                              const std::vector<std::string>& heads, const WordSet& known,
                                               const WordSet& added) {
     auto holds = [&](const std::string& w) { return known.contains(w) || added.contains(w); };
-    for (const std::string& w : head_words) {
-        const std::string p = normalize_word(w);
+    for (std::size_t k = 0; k < head_words.size(); ++k) {
+        const std::string& w = head_words[k];
+        const std::string& p = heads[k];
         if (!is_specific_word(p)) continue;
         // A short word of the capability's own name or topic is a word, not a symbol ("de" of "de Broglie",
         // "g" of "g factor"); one the asked output's symbol or meaning brings ("v" of "v/c") is not enough.
@@ -71,49 +74,46 @@ std::optional<std::string> opposite_doubt(const CapabilityWords& words, const As
 // energy). Its head noun is no input's ("remaining fraction" names the input of a dating).
 bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords* result) {
     if (result == nullptr) return false;
-    const std::vector<std::string>& written = reading.question().asked_phrase.head_words;
-    const std::vector<std::string>& heads = reading.question().asked_heads;  // the same, normalised
     // A phrase that opens with a stop word is no name ("of hydrogen" of "the energy of the 2p state of
-    // hydrogen", "total energy").
-    if (heads.empty() || is_stop_word(heads.front())) return false;
+    // hydrogen", "total energy"): it has no name words.
+    const std::vector<QuestionWords::NameWord>& asked = reading.question().asked_name_words;
+    if (asked.empty()) return false;
+    // A word written whole that no word of the capability's is names something else.
+    if (const auto position = reading.indexed_position()) {
+        for (const QuestionWords::NameWord& head : asked) {
+            if (head.hyphened) continue;
+            if (head.knowing == nullptr || ((*head.knowing)[*position / 64] >> (*position % 64) & 1u) == 0) return false;
+        }
+    }
     const auto known = [&](const std::string& word) {
         return reading.words().base_words.contains(word) || std::ranges::find(result->heads, word) != result->heads.end();
     };
     std::size_t named = 0;
     bool specific = false;
-    std::string last;
-    const auto count = [&](const std::string& word) {
+    const std::string* first = nullptr;
+    const auto count = [&](const std::string& word, bool word_is_specific) {
         ++named;
-        specific = specific || is_specific_word(word);
-        if (named == 1) last = word;
+        specific = specific || word_is_specific;
+        if (named == 1) first = &word;
     };
-    for (std::size_t k = 0; k < heads.size(); ++k) {
-        const std::string& word = heads[k];
-        if (is_stop_word(word)) continue;
-        if (known(word)) {
-            count(word);
+    for (const QuestionWords::NameWord& head : asked) {
+        if (known(head.word)) {
+            count(head.word, head.specific);
             continue;
         }
-        if (written[k].find('-') == std::string::npos) return false;
-        for (const std::string& piece : normalized_hyphen_pieces(written[k])) {
-            if (is_stop_word(piece)) continue;
+        if (!head.hyphened) return false;
+        for (const auto& [piece, piece_is_specific] : head.pieces) {
             if (!known(piece)) return false;
-            count(piece);
+            count(piece, piece_is_specific);
         }
     }
     if (!specific || named == 0) return false;
-    if (named == 1 && (last == reading.words().name_head_noun || !reading.words().name_terms.contains(last))) return false;
-    const std::string& noun = heads.back();
+    if (named == 1 && (*first == reading.words().name_head_noun || !reading.words().name_terms.contains(*first)))
+        return false;
+    const std::string& noun = reading.question().asked_heads.back();
     return std::ranges::none_of(reading.words().slot_heads, [&](const std::vector<std::string>& slot) {
         return !slot.empty() && slot.back() == noun;
     });
-}
-
-// The nouns that ask for a share of what there is, which the probability of a side answers ("what
-// fraction of the beam is transmitted").
-bool is_share_noun(std::string_view word) {
-    static constexpr std::string_view kShares[] = {"fraction", "proportion", "percentage", "share", "portion", "part"};
-    return std::ranges::find(kShares, word) != std::end(kShares);
 }
 
 }  // namespace
@@ -122,6 +122,12 @@ void read_asked_target(ProcedureReading& reading) {
     AskCandidate& c = reading.candidate;
     const AskedTerms& asked = reading.question().asked_terms;
     c.target = read_procedure_targets(reading.words(), asked);
+    // "Find the v/c": a ratio written as an output's whole meaning is that output, whichever of its
+    // letters other outputs are named by.
+    if (!c.target && !reading.question().asked_ratio.empty()) {
+        for (const OutputSpec& out : reading.capability.outputs)
+            if (text_lower(out.meaning) == reading.question().asked_ratio) c.target = out.symbol;
+    }
     // "Find ⟨j1 m1; j2 m2|J M⟩": the notation writes the main result, and names it whole.
     if (reading.named_by_notation && (!c.target || *c.target == reading.capability.primary)) {
         c.target = reading.capability.primary;
@@ -140,7 +146,9 @@ void read_asked_target(ProcedureReading& reading) {
     if (!c.target) {
         // A question that names the capability alone asks for its main result, as its worked questions
         // do; the words that qualify the name say what it is of ("for a star"), no other result.
-        if (asks_for_the_capability(reading, output_words_of(reading.words(), reading.capability.primary))) {
+        // Most asked phrases open with no name word: the main result is then not looked up.
+        if (!reading.question().asked_name_words.empty() &&
+            asks_for_the_capability(reading, output_words_of(reading.words(), reading.capability.primary))) {
             c.target = reading.capability.primary;
             reading.asked_by = ProcedureReading::AskedBy::name;
             return;
@@ -170,7 +178,7 @@ void read_asked_target(ProcedureReading& reading) {
     // side is that side's output whatever it is a share of.
     if (asked.sides != 0 && !out->words.contains(asked.key.value_or(std::string())) &&
         output_of_asked_side(reading.words(), asked) == c.target) {
-        if (asked.key && is_share_noun(*asked.key)) reading.asked_by = ProcedureReading::AskedBy::share_of_side;
+        if (asked.key && in_word_table(share_nouns, *asked.key)) reading.asked_by = ProcedureReading::AskedBy::share_of_side;
         return;
     }
     // A word that makes the output a particular kind of its quantity ("kinetic" energy) and that the
@@ -223,7 +231,8 @@ void read_asked_words(ProcedureReading& reading) {
     if (reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side) return;
     const WordSet none;
     if (reading.asked_by != AskedBy::kind) {
-        if (auto doubt = foreign_asked_word(phrase.head_words, words.base_words, target != nullptr ? target->asked_words : none))
+        if (auto doubt = foreign_asked_word(phrase.head_words, reading.question().asked_heads, words.base_words,
+                                            target != nullptr ? target->asked_words : none))
             c.doubts.push_back(std::move(*doubt));
     }
 

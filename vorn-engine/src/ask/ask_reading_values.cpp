@@ -556,7 +556,7 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
         return ValueMisfit::unit_not_named;
     const std::optional<double> in_named_unit = number_of_reading(r, w, read);
     // The unit choice holds one unit for all its numbers.
-    if (in_named_unit && input.unit.empty() && r.mixed_unit_choices) return ValueMisfit::units_of_two_choices;
+    if (in_named_unit && input.unit.empty() && r.mixed_unit_choices()) return ValueMisfit::units_of_two_choices;
     if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
     if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim)) {
         const bool fits = w.unit ? unit_text_for(*w.unit, kind->dim).has_value() : is_zero_in_every_unit(r, w, *kind);
@@ -688,16 +688,16 @@ void read_written_assignments(ProcedureReading& r) {
 
 void read_choice_inputs(ProcedureReading& r) {
     // The unit choice takes the unit its numbers are written in; one written otherwise is in doubt.
-    if (const auto& unit_choice = r.words().unit_choice; unit_choice && r.values_unit_choice) {
+    if (const auto& unit_choice = r.words().unit_choice; unit_choice && r.values_unit_choice()) {
         const InputSpec& input = r.capability.inputs[unit_choice->input];
-        const std::string& chosen = input.choices[*r.values_unit_choice];
+        const std::string& chosen = input.choices[*r.values_unit_choice()];
         const auto written = r.inputs_read.find(input.symbol);
         if (written == r.inputs_read.end()) {
             r.inputs_read.insert_or_assign(input.symbol, InputValue::text(chosen));
         } else if (written->second != InputValue::text(chosen)) {
             r.candidate.doubts.push_back(input.symbol + " is written as " + value_as_text(written->second) + ", but " +
                                          inputs_of_unit_choice(r) + " are written in " +
-                                         unit_choice->units[*r.values_unit_choice]);
+                                         unit_choice->units[*r.values_unit_choice()]);
         }
     }
     const std::vector<std::string>& words = r.question().choice_words;
