@@ -37,8 +37,8 @@ const ModelRegistry& registry() { return quantum_physics::model_registry(); }
 
 // The questions of the set the reader reads as their capability, and completely, today: a change that
 // loses a reading fails, and one that gains readings raises these to its own figures.
-constexpr int kRecallFloor = 94;
-constexpr int kCompleteFloor = 70;
+constexpr int kRecallFloor = 95;
+constexpr int kCompleteFloor = 71;
 
 // One question of the set: the capability that answers it, the value of each input it states (in the
 // program's input syntax) and every quantity it states.

@@ -33,8 +33,8 @@ const ModelRegistry& registry() { return quantum_physics::model_registry(); }
 
 // The questions read as their capability and the values placed right there today: a change that reads
 // fewer fails, and one that reads more raises these to its own figures.
-constexpr int kOwnCapabilityFloor = 301;
-constexpr int kPlacedFloor = 647;
+constexpr int kOwnCapabilityFloor = 326;
+constexpr int kPlacedFloor = 725;
 
 struct Row {
     std::size_t index = 0;
