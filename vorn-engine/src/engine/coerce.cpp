@@ -202,12 +202,6 @@ std::optional<double> decimal_size_beyond_the_doubles(std::string_view decimal) 
     return rational_log10(*exact);
 }
 
-// What brings a component beyond the doubles back: its size, not its value, for a negative one.
-std::string component_advice(bool small, bool negative) {
-    if (small) return negative ? ": give a larger |component|, or 0" : ": give a larger component, or 0";
-    return negative ? ": give a smaller |component|" : ": give a smaller component";
-}
-
 // None where the unit a list is written in is the one the input's meaning names (however spelled, or
 // without its power of c); else the refusal that says which unit to drop, with the list in the named unit
 // where a power of ten takes it there and every number of it stays within the doubles.
