@@ -60,7 +60,8 @@ def finite_well(why, V0, a, m):
                values=[("z0", z0), ("n_bound", 1), ("E1_eV", value(V0) / E_CHARGE)])
 
 
-def barrier(why, E, V0, a, m, dps=60):
+def barrier(why, E, V0, a, m, dps=60, kappa_a=False):
+    """T and R, and with kappa_a the decay constant times the width (below the top)."""
     with mp.workdps(dps):
         e, v, w, mass = value(E), value(V0), value(a), value(m)
         # hbar and every input again at this precision: k a about 1e149 needs all its digits.
@@ -70,8 +71,12 @@ def barrier(why, E, V0, a, m, dps=60):
         R = g / (1 + g)
         # R below the normal doubles is shown as 0 with its line.
         tiny = R < mpf("2.2250738585072014e-308")
+        values = [("T", 1 / (1 + g)), ("R", 0 if tiny else R)]
+        if kappa_a:
+            assert q < 0  # below the top
+            values.append(("kappa_a", mpmath.sqrt(-q) * w))
         return row(why, "barrier_transmission", {"E": E, "V0": V0, "a": a, "m": m},
-                   values=[("T", 1 / (1 + g)), ("R", 0 if tiny else R)], lines=[line("R", R, False)] if tiny else [])
+                   values=values, lines=[line("R", R, False)] if tiny else [])
 
 
 def bateman(TP, TD, N0, t):
@@ -118,6 +123,13 @@ def main():
     rows.append(barrier("an energy of 1e200 eV and a mass of 9.109e-231 kg", "1e200 eV", "2 eV", "0.5 nm",
                         "9.109e-231 kg"))
     rows.append(barrier("a mass of 9.109e69 kg across 5e-201 nm", "1 eV", "2 eV", "5e-201 nm", "9.109e69 kg"))
+    # A mass near 1e-300 kg takes 2 m (V0 - E) below the doubles, where hbar^2 brings it back: kappa a keeps
+    # its digits, however far apart E and V0 lie.
+    for V0 in ("2 eV", "1e9 eV"):
+        rows.append(barrier("2 m (V0 - E) below the doubles: kappa a from two roots, V0 = %s" % V0, "1 eV", V0,
+                            "0.5 nm", "9.109e-300 kg", kappa_a=True))
+    rows.append(barrier("a mass of 9.109e-288 kg: 2 m (V0 - E) a normal double", "1 eV", "2 eV", "0.5 nm",
+                        "9.109e-288 kg", kappa_a=True))
     for E in ("1e+308 J", "1.7e308 J"):
         rows.append(barrier("an energy so high that 4E is beyond the doubles: R far below them", E, "2 eV", "0.5 nm",
                             "9.109e-31 kg", dps=120))

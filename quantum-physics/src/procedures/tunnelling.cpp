@@ -125,12 +125,14 @@ Result<PyValue> compute_barrier_transmission(RunContext& run, PyValue E, PyValue
     const TopGap gap = TRY(height_over_energy(run, E, V0, m));
     const PyValue& deficit = gap.deficit;
     const PyValue hbar2 = TRY(op_mul(TRY(const_hbar()), TRY(const_hbar())));
-    const PyValue q2 = TRY(op_div(TRY(op_mul(TRY(op_mul(two, m)), deficit)), hbar2));
+    const PyValue two_m_deficit = TRY(op_mul(TRY(op_mul(two, m)), deficit));
+    const PyValue q2 = TRY(op_div(two_m_deficit, hbar2));
     // Where q2 leaves the normal doubles (a mass above about 1e261 kg) its root still is one:
-    // sqrt(2m |V0 - E|)/hbar from two roots.
+    // sqrt(2m |V0 - E|)/hbar from two roots; so where 2m (V0 - E) alone left them (a mass near 1e-300 kg),
+    // as hbar^2 brings q2 back without the digits lost.
     const PyValue kappa =
         gap.root ? PyValue::floating(*gap.root)
-                 : TRY(!value_truthy(deficit) || TRY(is_normal(q2))
+                 : TRY(!value_truthy(deficit) || (TRY(is_normal(q2)) && TRY(is_normal(two_m_deficit)))
                            ? call_math_function("sqrt", TRY(builtin_abs(q2)))
                            : op_div(TRY(sqrt_of_product(TRY(op_mul(two, m)), TRY(builtin_abs(deficit)))),
                                     TRY(const_hbar())));

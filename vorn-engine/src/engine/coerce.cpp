@@ -202,46 +202,34 @@ std::optional<double> decimal_size_beyond_the_doubles(std::string_view decimal) 
     return rational_log10(*exact);
 }
 
-// What brings a component beyond the doubles back: its size, not its value, for a negative one.
-std::string component_advice(bool small, bool negative) {
-    if (small) return negative ? ": give a larger |component|, or 0" : ": give a larger component, or 0";
-    return negative ? ": give a smaller |component|" : ": give a smaller component";
-}
-
-// The items of a list written in a unit, where that unit is the one the input's meaning names (however
-// spelled, or without its power of c); else the refusal that says which unit to drop, with the list in
-// the named unit where a power of ten takes it there and every number of it stays within the doubles.
-std::expected<std::vector<InputValue>, std::string> items_in_named_unit(const InputSpec& spec,
-                                                                         const InputValue& value,
-                                                                         const ListInUnit& written) {
-    std::vector<InputValue> items = texts_as_values(split_list_text(written.list));
-    // A piece that is no number is refused as such before the unit is looked at.
-    if (auto numbers = read_number_row(items, spec.symbol); !numbers)
-        return std::unexpected(std::move(numbers).error());
+// None where the unit a list is written in is the one the input's meaning names (however spelled, or
+// without its power of c); else the refusal that says which unit to drop, with the list in the named unit
+// where a power of ten takes it there and every number of it stays within the doubles.
+std::optional<std::string> list_unit_refusal(const InputSpec& spec, const InputValue& value, const ListInUnit& written,
+                                             std::span<const InputValue> items) {
     const NumberInNamedUnit fit = number_in_named_unit("1", written.unit, spec.unit);
-    if (fit.fit == NamedUnitFit::same) return items;
+    if (fit.fit == NamedUnitFit::same) return std::nullopt;
     std::string m = spec.symbol + "=" + input_value_text(value) + " is not a list in " + spec.unit + ": drop '" +
                     std::string(written.unit) + "' and write " + spec.symbol + " in " + spec.unit;
-    if (fit.fit != NamedUnitFit::scaled) return std::unexpected(std::move(m));
+    if (fit.fit != NamedUnitFit::scaled) return m;
     // "1" in the named unit is 10^k: each number shifted by k, exactly.
     const int shift = static_cast<int>(std::lround(std::log10(decimal_text_to_double(fit.number))));
     std::string shifted_list;
     for (const InputValue& item : items) {
         const auto& text = std::get<InputValue::Text>(item.v);
         const auto shifted = shifted_decimal(text, shift);
-        if (!shifted) return std::unexpected(std::move(m));
+        if (!shifted) return m;
         // A number the advice would name that no normal double holds would be refused in turn.
         if (const auto size = decimal_size_beyond_the_doubles(*shifted)) {
             const bool negative = shifted->starts_with('-');
             const std::string what =
                 spec.symbol + ": " + input_value_text(InputValue::text(text + " " + std::string(written.unit)));
-            return std::unexpected(beyond_the_doubles_text(what, *size, spec.unit, negative) +
-                                   component_advice(*size < 0, negative));
+            return beyond_the_doubles_text(what, *size, spec.unit, negative) + component_advice(*size < 0, negative);
         }
         if (!shifted_list.empty()) shifted_list += ", ";
         shifted_list += *shifted;
     }
-    return std::unexpected(m + " (" + shifted_list + ")");
+    return m + " (" + shifted_list + ")";
 }
 
 Coerced coerce_vector(const InputSpec& spec, const InputValue& value) {
@@ -249,12 +237,16 @@ Coerced coerce_vector(const InputSpec& spec, const InputValue& value) {
     if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
         const auto written = spec.unit.empty() ? std::nullopt : list_in_unit(*t);
         if (written) {
-            auto read = items_in_named_unit(spec, value, *written);
-            if (!read) return refuse(std::move(read).error());
-            items = std::move(*read);
-        } else {
-            items = texts_as_values(split_list_text(*t));
+            items = texts_as_values(split_list_text(written->list));
+            // A piece that is no number, then a count the form refuses, before the unit is looked at: the
+            // list an advice names is then one the form takes.
+            auto numbers = read_number_row(items, spec.symbol);
+            if (!numbers) return refuse(std::move(numbers).error());
+            if (auto m = length_refusal(spec, numbers->size())) return refuse(std::move(*m));
+            if (auto m = list_unit_refusal(spec, value, *written, items)) return refuse(std::move(*m));
+            return TypedInput{std::move(*numbers)};
         }
+        items = texts_as_values(split_list_text(*t));
     } else if (auto listed = input_value_items(value)) {
         items = std::move(*listed);
     } else {

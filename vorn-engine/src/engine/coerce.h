@@ -67,6 +67,10 @@ std::optional<std::vector<InputValue>> value_as_row(const InputValue& value);
 std::vector<std::string> split_semicolon_rows(std::string_view text);
 std::vector<std::string> split_bracketed_rows(std::string_view text);
 
+// The advice that ends the refusal of a list component beyond the doubles (below them where small):
+// what brings it back is its size, not its value, for a negative one.
+std::string component_advice(bool small, bool negative);
+
 // read_input_number of each item in order; the first refusal ends the row.
 std::expected<std::vector<double>, std::string> read_number_row(std::span<const InputValue> items,
                                                                 std::string_view symbol);

@@ -220,6 +220,12 @@ std::vector<std::string> split_bracketed_rows(std::string_view text) {
     return rows;
 }
 
+std::string component_advice(bool small, bool negative) {
+    // A negative component keeps its sign: "a larger component" would point toward 0 and past it.
+    if (small) return negative ? ": give a larger |component|, or 0" : ": give a larger component, or 0";
+    return negative ? ": give a smaller |component|" : ": give a smaller component";
+}
+
 std::expected<std::vector<double>, std::string> read_number_row(std::span<const InputValue> items,
                                                                 std::string_view symbol) {
     std::vector<double> row;
@@ -233,11 +239,9 @@ std::expected<std::vector<double>, std::string> read_number_row(std::span<const 
             std::string what(symbol);
             what += ": ";
             what += input_value_text(item);
-            // A negative one keeps its sign, and "a larger component" would point toward 0 and past it.
             const bool negative = std::signbit(*x);
             return std::unexpected(beyond_the_doubles_text(what, *size, {}, negative) +
-                                   (negative ? ": give a larger |component|, or 0"
-                                             : ": give a larger component, or 0"));
+                                   component_advice(true, negative));
         }
         row.push_back(*x);
     }

@@ -312,6 +312,10 @@ TEST(CoerceInput, VectorInTheUnitItsMeaningNames) {
                  "2.3e-308, 0.004)"),
          "just above the smallest normal double the advice names the numbers"},
         {R"("3, 0, 4 GeV/c, 5")", refused("p1: 'GeV/c' is not a number"), "a unit inside the list is no number"},
+        {R"("30, 0, 40, 5 MeV/c")", refused("p1: allows at most 3 entries, got 4"),
+         "a count the form refuses before the unit: no list of four to write"},
+        {R"("30, 0 MeV/c")", refused("p1: needs at least 3 entries, got 2"), "nor of two"},
+        {R"("30, 0 GeV/c")", refused("p1: needs at least 3 entries, got 2"), "as in the unit the meaning names"},
     };
     run_cases(spec, cases);
 
