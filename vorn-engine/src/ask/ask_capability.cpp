@@ -1,6 +1,7 @@
 #include "ask/ask_capability.h"
 
 #include <algorithm>
+#include <span>
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_index.h"
@@ -69,6 +70,13 @@ bool head_names_kind(const std::vector<std::string>& heads, std::string_view kin
     return false;
 }
 
+bool low_word(std::string_view w) {
+    return w == "lower" || w == "shorter" || w == "left" || w == "low" || w == "short";
+}
+bool high_word(std::string_view w) {
+    return w == "upper" || w == "longer" || w == "right" || w == "high" || w == "long";
+}
+
 }  // namespace
 
 std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability) {
@@ -80,6 +88,27 @@ std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability) {
         return choice;
     }
     return std::nullopt;
+}
+
+std::optional<std::array<std::size_t, 2>> range_inputs(const CapabilityWords& words) {
+    const ProcedureSpec& capability = *words.capability;
+    std::optional<std::size_t> low, high;
+    for (std::size_t i = 0; i < capability.inputs.size(); ++i) {
+        const InputSpec& in = capability.inputs[i];
+        const std::vector<std::string>& heads = words.slot_heads[i];
+        if (!is_number_input_type(in.type) || heads.size() < 2) continue;
+        // The end is a word before the head noun: "lower level", never "degeneracy of the lower level".
+        const auto before_head = std::span(heads).first(heads.size() - 1);
+        const bool l = std::ranges::any_of(before_head, low_word), h = std::ranges::any_of(before_head, high_word);
+        if (l == h) continue;
+        std::optional<std::size_t>& end = l ? low : high;
+        if (end) return std::nullopt;  // two of one end: which pair is not clear
+        end = i;
+    }
+    if (!low || !high || capability.inputs[*low].kind != capability.inputs[*high].kind ||
+        words.slot_heads[*low].back() != words.slot_heads[*high].back())
+        return std::nullopt;
+    return std::array<std::size_t, 2>{*low, *high};
 }
 
 CapabilityWords capability_words(const ProcedureSpec& capability) {
@@ -173,6 +202,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);
 
     cw.unit_choice = unit_choice_of(capability);
+    cw.range_pair = range_inputs(cw);
     cw.symbols = procedure_symbol_table(capability);
     if (!capability.notation.empty()) cw.notation = read_notation_shape(capability.notation);
     cw.name_terms = content_terms(capability.name);

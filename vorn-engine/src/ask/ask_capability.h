@@ -4,6 +4,7 @@
 // so a reading only looks them up.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -80,6 +81,8 @@ struct CapabilityWords {
     // whether its head noun is a word of its kind's name ("driving time"; not "half-life").
     std::vector<std::vector<std::string>> slot_heads;
     std::vector<bool> slot_names_kind;
+    // The two inputs that are the low and the high end of one thing (range_inputs), found once.
+    std::optional<std::array<std::size_t, 2>> range_pair;
     // The dimension of each input's and each output's kind, none for a plain number; filled from the
     // package's kinds by place_dimensions.
     std::vector<std::optional<Dimension>> input_dims, output_dims;
@@ -96,6 +99,12 @@ struct CapabilityWords {
 };
 
 CapabilityWords capability_words(const ProcedureSpec& capability);
+
+// The capability's two inputs of one kind that are the low and the high end of one thing, by the words
+// before the one head noun of their meanings (the lower and the upper level; the shorter and the longer
+// wavelength; the left and the right end of an interval), low first; none where it has no such pair or
+// more than one.
+std::optional<std::array<std::size_t, 2>> range_inputs(const CapabilityWords& words);
 
 struct SearchIndex;
 

@@ -50,9 +50,10 @@ inline constexpr std::array<std::string_view, 6> share_verbs = {"remain", "remai
 // After the head words, one of these opens a complement ("wavelength of an electron").
 inline constexpr std::array<std::string_view, 5> complement_connectors = {"of", "in", "for", "about", "around"};
 
-// Skipped inside a complement.
-inline constexpr std::array<std::string_view, 10> complement_fillers = {
-    "a", "an", "of", "the", "its", "for", "this", "each", "these", "their"};
+// Skipped inside a complement; "being" only carries the participle that names the side ("probability of
+// being reflected").
+inline constexpr std::array<std::string_view, 11> complement_fillers = {
+    "a", "an", "of", "the", "its", "for", "this", "each", "these", "their", "being"};
 
 template <std::size_t N>
 bool in_word_table(const std::array<std::string_view, N>& table, std::string_view word) {

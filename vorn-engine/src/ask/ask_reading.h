@@ -341,12 +341,6 @@ void read_notation_values(ProcedureReading& reading);
 // The ranges a question writes (WrittenRange), read from its values and symbols.
 std::vector<WrittenRange> read_ranges(const QuestionWords& question);
 
-// The capability's two inputs of one kind that are the low and the high end of one thing, by the words
-// before the one head noun of their meanings (the lower and the upper level; the shorter and the longer
-// wavelength; the left and the right end of an interval), low first; none where it has no such pair or
-// more than one.
-std::optional<std::array<std::size_t, 2>> range_inputs(const CapabilityWords& words);
-
 // A range written for the capability's low and high ends goes to them, the smaller value to the low end
 // whichever is written first ("from n = 4 to n = 2": the upper level 4), whatever the symbols of its
 // ends say ("between a = 0.2 nm and b = 0.4 nm" are an interval's ends, even where a is the box's width

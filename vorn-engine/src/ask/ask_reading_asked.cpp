@@ -13,10 +13,11 @@ namespace {
 
 // The first asked head word that is a symbol or that the capability does not know, as a doubt.
 // `known` holds the capability's words; `added`, those the asked output adds.
-// `heads` are the head words normalised, made once per question.
+// `heads` are the head words normalised, made once per question; `sides`, the asked output's sides, whose
+// words name it in another form ("fraction emitted" of an emission).
 std::optional<std::string> foreign_asked_word(const std::vector<std::string>& head_words,
                                               const std::vector<std::string>& heads, const WordSet& known,
-                                              const WordSet& added) {
+                                              const WordSet& added, OppositeSides sides) {
     auto holds = [&](const std::string& w) { return known.contains(w) || added.contains(w); };
     for (std::size_t k = 0; k < head_words.size(); ++k) {
         const std::string& w = head_words[k];
@@ -26,7 +27,7 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
         // "g" of "g factor"); one the asked output's symbol or meaning brings ("v" of "v/c") is not enough.
         if (known.contains(p)) continue;
         if (utf8_length(p) < 3) return "the asked quantity is written as the symbol '" + p + "'";
-        if (holds(p)) continue;
+        if (holds(p) || (opposite_sides_of(std::span(&p, 1)) & sides) != 0) continue;
         // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
         if (w.find('-') != std::string::npos && std::ranges::all_of(normalized_hyphen_pieces(w), [&](const std::string& piece) {
                 return utf8_length(piece) < 3 || !is_specific_word(piece) || holds(piece);
@@ -232,7 +233,8 @@ void read_asked_words(ProcedureReading& reading) {
     const WordSet none;
     if (reading.asked_by != AskedBy::kind) {
         if (auto doubt = foreign_asked_word(phrase.head_words, reading.question().asked_heads, words.base_words,
-                                            target != nullptr ? target->asked_words : none))
+                                            target != nullptr ? target->asked_words : none,
+                                            target != nullptr ? target->sides : OppositeSides{0}))
             c.doubts.push_back(std::move(*doubt));
     }
 
@@ -240,6 +242,8 @@ void read_asked_words(ProcedureReading& reading) {
         if (reading.question().unit_words.contains(w)) continue;  // "the energy in keV" asks about no keV
         for (const std::string& piece : normalized_hyphen_pieces(w)) {
             if (!is_specific_word(piece) || words.result_words.contains(piece) || names_the_asking(piece)) continue;
+            // A word of the result's own side names it in another form ("being reflected" of a reflection).
+            if (target != nullptr && (opposite_sides_of(std::span(&piece, 1)) & target->sides) != 0) continue;
             c.doubts.push_back("the question asks about a result of '" + piece + "', which this capability does not name");
             return;
         }

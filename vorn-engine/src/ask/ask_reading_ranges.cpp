@@ -71,13 +71,6 @@ bool of_one_kind(const QuestionWords& q, const RangeEnd& a, const RangeEnd& b) {
     return x.unit->unit.dim == y.unit->unit.dim;
 }
 
-bool low_word(std::string_view w) {
-    return w == "lower" || w == "shorter" || w == "left" || w == "low" || w == "short";
-}
-bool high_word(std::string_view w) {
-    return w == "upper" || w == "longer" || w == "right" || w == "high" || w == "long";
-}
-
 }  // namespace
 
 std::vector<WrittenRange> read_ranges(const QuestionWords& q) {
@@ -115,31 +108,10 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q) {
     return ranges;
 }
 
-std::optional<std::array<std::size_t, 2>> range_inputs(const CapabilityWords& words) {
-    const ProcedureSpec& capability = *words.capability;
-    std::optional<std::size_t> low, high;
-    for (std::size_t i = 0; i < capability.inputs.size(); ++i) {
-        const InputSpec& in = capability.inputs[i];
-        const std::vector<std::string>& heads = words.slot_heads[i];
-        if (!is_number_input_type(in.type) || heads.size() < 2) continue;
-        // The end is a word before the head noun: "lower level", never "degeneracy of the lower level".
-        const auto before_head = std::span(heads).first(heads.size() - 1);
-        const bool l = std::ranges::any_of(before_head, low_word), h = std::ranges::any_of(before_head, high_word);
-        if (l == h) continue;
-        std::optional<std::size_t>& end = l ? low : high;
-        if (end) return std::nullopt;  // two of one end: which pair is not clear
-        end = i;
-    }
-    if (!low || !high || capability.inputs[*low].kind != capability.inputs[*high].kind ||
-        words.slot_heads[*low].back() != words.slot_heads[*high].back())
-        return std::nullopt;
-    return std::array<std::size_t, 2>{*low, *high};
-}
-
 void read_range_values(ProcedureReading& r) {
     const std::vector<WrittenRange>& ranges = r.question().ranges;
     if (ranges.empty()) return;
-    const auto pair = range_inputs(r.words());
+    const auto& pair = r.words().range_pair;
     if (!pair) return;
     const InputSpec& low = r.capability.inputs[(*pair)[0]];
     const InputSpec& high = r.capability.inputs[(*pair)[1]];

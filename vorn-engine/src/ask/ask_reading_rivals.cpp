@@ -32,8 +32,11 @@ void check_foreign_wording(ProcedureReading& reading) {
     // ("voltage") are no words of another capability.
     const bool share = reading.asked_by == ProcedureReading::AskedBy::share_of_side;
     const bool kind = reading.asked_by == ProcedureReading::AskedBy::kind;
+    const OutputWords* asked = reading.candidate.target ? output_words_of(reading.words(), *reading.candidate.target) : nullptr;
     for (const ClauseMention& m : q.clause_mentions) {
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
+        // A word of the asked result's side names that result ("inside" the band of one "between" two).
+        if (!m.sign && asked != nullptr && (opposite_sides_of(std::span(&m.word, 1)) & asked->sides) != 0) continue;
         if (m.sign || lacks(m.word)) {
             reading.candidate.doubts.push_back(mention_doubt(m.word));
             return;

@@ -38,7 +38,7 @@ TEST(WordTables, HoldTheirWordsOnceEach) {
     EXPECT_EQ(phrase_fillers.size(), 29u);
     EXPECT_EQ(phrase_breaks.size(), 55u);
     EXPECT_EQ(complement_connectors.size(), 5u);
-    EXPECT_EQ(complement_fillers.size(), 10u);
+    EXPECT_EQ(complement_fillers.size(), 11u);
     EXPECT_EQ(request_phrases.size(), 19u);
     EXPECT_EQ(distinct_count(stop_words), stop_words.size());
     EXPECT_EQ(distinct_count(question_verbs), question_verbs.size());
