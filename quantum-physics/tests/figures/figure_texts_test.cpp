@@ -6,6 +6,7 @@
 // same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -199,6 +200,35 @@ TEST(FigureTexts, TheTitleRuleSeesWhatItIsFor) {
         {"Energy in nmol (nm)", 0},
     };
     for (const auto& r : rows) EXPECT_EQ(title_faults(r.title, symbols).size(), r.faults) << r.title;
+}
+
+// A sweep's or a choice's title and caption name its quantity whole where the title has room for it: a name cut to an
+// axis's room first would lose the clause that says which quantity it is.
+TEST(FigureTexts, SweepTitlesKeepTheClauseThatNamesTheirQuantity) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const struct {
+        const char* request;
+        const char* title;
+    } rows[] = {
+        {R"({"key":"time_dilation","inputs":{"t0":"2.2 us","v":"0.99 c"}})",
+         "Dilated time measured in the frame where the clock moves as speed of the clock varies"},
+        {R"({"key":"length_contraction","inputs":{"L0":"100 m","v":"0.6 c"}})",
+         "Contracted length measured in the frame where the rod moves as speed of the rod varies"},
+        {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"1 us"}})",
+         "Probability of measuring spin up along +x at time t as magnetic field along z varies"},
+        {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1 T","t":"1 us"}})",
+         "Probability of measuring spin up along +x at time t for each choice of the spin-1/2 particle"},
+    };
+    for (const auto& r : rows) {
+        const auto list = figures_of_request(registry, r.request);
+        ASSERT_TRUE(list) << r.request;
+        const auto figure = std::ranges::find(*list, std::string(r.title), &Figure::title);
+        ASSERT_NE(figure, list->end()) << r.request;
+        const std::string_view title(r.title);
+        const std::string subject(title.substr(0, std::min(title.find(" as "), title.find(" for each choice"))));
+        EXPECT_TRUE(figure->caption.starts_with(subject + (title.contains(" as ") ? " as " : " for every choice")))
+            << figure->caption;
+    }
 }
 
 // A number in a figure's texts or caption that reads beyond the largest double ("1.798e+308").

@@ -667,8 +667,9 @@ std::optional<std::string> output_label(const OutputItem& item, int fewest = 4);
 std::string output_display_name(std::span<const OutputItem> outputs, std::string_view name);
 
 // "Transmission probability, entry 2 (eV)": the output's meaning as a quantity_name (else its name)
-// capitalised and shortened to 48 characters, the entry of a list series, and the unit when it is present.
-std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series);
+// capitalised and shortened to `room` characters, the entry of a list series, and the unit when it is
+// present.
+std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series, std::size_t room = 48);
 
 namespace figures {
 // A given input value as plain text: a text unchanged (no quotes, unlike the engine's

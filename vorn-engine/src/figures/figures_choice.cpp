@@ -1,4 +1,6 @@
 // The main result for every choice of an input with a small set of allowed values, one bar a choice.
+#include <limits>
+
 #include "figures/figures.h"
 #include "runtime/text_case.h"
 #include "runtime/utf8.h"
@@ -37,7 +39,9 @@ std::optional<FigurePart> choice_figure(SweepBudget& budget, const FigureContext
         }
         if (!values_differ(values)) continue;
 
-        const std::string subject = strip_paren_suffix(label);
+        // Named whole, as a sweep names it: the title shortens it to its own room once.
+        const std::string subject =
+            strip_paren_suffix(series_label(context.outputs, series, std::numeric_limits<std::size_t>::max()));
         FigurePart part;
         part.body = single_series_bars(choices, values, highlight, truncate_label(capitalize_first(desc->label), 50),
                                        label, context.title);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -1075,9 +1076,12 @@ Shading sweep_shading(Sweep& sweep, const Drawing& drawn, const PlotAxes& axes, 
     return out;
 }
 
-// What the figure plots first: its first series, or the short text that shades it.
+// What the figure plots first: its first series, or the short text that shades it. Named whole: the
+// caption reads it so, and the title shortens it to its own room once (a name cut to an axis's room
+// first loses the clause that says which quantity it is: "measured in the frame where the clock moves").
 std::string sweep_subject(const FigureContext& context, const SweepAxis& axis, const Drawing& drawn) {
-    if (!axis.series.empty() && !drawn.flat) return series_label(context.outputs, axis.series.front());
+    if (!axis.series.empty() && !drawn.flat)
+        return series_label(context.outputs, axis.series.front(), std::numeric_limits<std::size_t>::max());
     if (axis.text_output) return output_display_name(context.outputs, *axis.text_output);
     return {};
 }

@@ -81,11 +81,11 @@ std::string output_display_name(std::span<const OutputItem> outputs, std::string
     return std::string(name);
 }
 
-std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series) {
+std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series, std::size_t room) {
     const OutputItem* o = find_output(outputs, series.name);
     // The unit is written once, after the name: a meaning that names it too leaves it out there.
     const std::string display = o && !o->meaning.empty() ? quantity_name(o->meaning) : series.name;
-    std::string out = shortened_name(capitalize_first(display), 48);
+    std::string out = shortened_name(capitalize_first(display), room);
     if (series.entry) out += ", entry " + std::to_string(*series.entry + 1);
     if (const std::string_view unit = o ? shown_unit(o->unit, o->meaning) : std::string_view(); !unit.empty())
         out += " (" + std::string(unit) + ")";
