@@ -240,8 +240,8 @@ TEST(SubmitQuestion, TheReaderOpensWhatItRead) {
     const Case cases[] = {
         {"Bohr level: Z = 2, n = 3", "bohr_energy_level", kBohr, {{"Z", "2"}, {"n", "3"}}, true, std::nullopt},
         {"Bohr energy level for Z = 2", "bohr_energy_level", kBohr, {{"Z", "2.0"}, {"n", ""}}, false, "n"},
-        {"A photon has a wavelength of 500 nm. What is its energy?", "photon_energy", "Photon energy from wavelength",
-         {{"lam", "500"}}, false, std::nullopt},
+        {"An electron is accelerated through 100 V. What is its wavelength?", "de_broglie_accelerated",
+         "de Broglie wavelength of an accelerated particle", {{"V", "100"}, {"particle", "electron"}}, false, std::nullopt},
     };
     for (const Case& c : cases) {
         Headless app;

@@ -102,7 +102,7 @@ const Row kRows[] = {
     {"What is the Lorentz factor for a speed of 2.5 \u00D7 10\u2078 m/s?", "lorentz_factor", R"({"v":"2.5e8 m/s"})",
      "SOLVED", "a superscript power; the words before it name what is asked and what is given"},
     {"What is the energy of a photon with a wavelength of 650 nanometers?", "photon_energy", R"({"lam":"650 nm"})",
-     "NEEDS_INPUT", "a prefixed unit written as a word"},
+     "SOLVED", "a prefixed unit written as a word; the photon energy in either unit answers"},
     {"What is the Compton shift for a photon scattered through 90 degrees?", "compton_scattering",
      R"({"theta":"90 deg"})", "NEEDS_INPUT", "degrees written out"},
     {"An electron is accelerated through 100 volts. What is its de Broglie wavelength?", "de_broglie_accelerated",
@@ -420,7 +420,7 @@ const Row kRows[] = {
     {"Radioactive decay: N0 = 1000, T_half = 5 s, t = 2 jiffies", "radioactive_decay_law",
      R"({"T_half":"5 s","N0":1000.0})", "NEEDS_INPUT", "a word of no unit's shape is named too", std::nullopt, nullptr,
      "t needs a unit of its kind; jiffies is not a unit this program reads"},
-    {"A photon has wavelength 5 feet. What is its energy?", "photon_energy", R"({"lam":"5 ft"})", "NEEDS_INPUT",
+    {"A photon has wavelength 5 feet. What is its energy?", "photon_energy", R"({"lam":"5 ft"})", "SOLVED",
      "feet are the table's ft", std::nullopt, "feet"},
     {"A car moves at 60 miles per hour. What is its Lorentz factor?", "lorentz_factor", R"({"v":"60 mi/h"})", "SOLVED",
      "miles are the table's mi"},
@@ -562,7 +562,9 @@ const Row kRows[] = {
      R"({"n":"1e28 m^-3","T":"50000 K","m":"9.109e-31 kg"})", "NEEDS_INPUT", "a ratio whose denominator is a product",
      std::nullopt, nullptr, nullptr, "eta"},
     {"Find the v / c for m = 9.109e-31 kg and K = 1 MeV.", "relativistic_speed_from_kinetic_energy",
-     R"({"m":"9.109e-31 kg","K":"1 MeV"})", "NEEDS_INPUT", "written apart", std::nullopt, nullptr, nullptr, "null"},
+     R"({"m":"9.109e-31 kg","K":"1 MeV"})", "NEEDS_INPUT",
+     "written apart, no ratio as written, but the c after the head tells v/c from the speed v; the '/' stays a doubt",
+     std::nullopt, nullptr, "'/'", "beta"},
 };
 
 TEST(QuestionsAsPeopleWriteThem, EveryStatedValueAsWrittenAndNoOther) {

@@ -77,6 +77,40 @@ bool high_word(std::string_view w) {
     return w == "upper" || w == "longer" || w == "right" || w == "high" || w == "long";
 }
 
+// The text without what it writes in brackets ("threshold (cut-off) wavelength" threshold wavelength).
+std::string without_brackets(std::string_view text) {
+    std::string out;
+    int depth = 0;
+    for (char c : text) {
+        if (c == '(' || c == '[') ++depth;
+        if (depth == 0) out += c;
+        if ((c == ')' || c == ']') && depth > 0) --depth;
+    }
+    return out;
+}
+
+// The head words of the quantity a meaning names, normalised: bracketed text left out, and the letters
+// of a formula written after the name ("rest energy m c^2", "barrier width W/(eF)").
+std::vector<std::string> quantity_heads_of(std::string_view meaning) {
+    std::vector<std::string> heads = normalized_all(head_words_of(normalize_and_tokenize(without_brackets(meaning))));
+    while (!heads.empty() && utf8_length(heads.back()) < 2) heads.pop_back();
+    return heads;
+}
+
+// Two outputs' quantities are one where their head nouns agree and the words one has beyond the other
+// are words of the capability's name ("Bohr orbit radius" and "orbit radius in nm" of a Bohr model;
+// not "energy of level n" and "zero-point energy").
+bool one_quantity(const std::vector<std::string>& a, const std::vector<std::string>& b, const WordSet& name_words) {
+    if (a.empty() || b.empty() || a.back() != b.back()) return false;
+    const std::vector<std::string>& shorter = a.size() <= b.size() ? a : b;
+    const std::vector<std::string>& longer = a.size() <= b.size() ? b : a;
+    const auto in = [](const std::vector<std::string>& words, const std::string& w) {
+        return std::ranges::find(words, w) != words.end();
+    };
+    return std::ranges::all_of(shorter, [&](const std::string& w) { return in(longer, w); }) &&
+           std::ranges::all_of(longer, [&](const std::string& w) { return in(shorter, w) || name_words.contains(w); });
+}
+
 }  // namespace
 
 std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability) {
@@ -170,6 +204,10 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         ow.asked_words.insert(whole);
         ow.sides = static_cast<OppositeSides>(opposite_sides_of(phrase_words(out.meaning)) |
                                               opposite_sides_of(phrase_words(out.symbol)));
+        ow.quantity_heads = quantity_heads_of(out.meaning);
+        const std::string lower = text_lower(out.meaning);
+        ow.refers_back = lower.starts_with("the ");
+        ow.same_as_before = lower.starts_with("the same");
         cw.outputs.push_back(std::move(ow));
     }
 
@@ -280,6 +318,73 @@ void add_quantity_nouns(SearchIndex& index, const ModelPackage& package, const C
 
 }  // namespace
 
+namespace {
+
+// The outputs' units, and which outputs give one quantity: an output whose meaning refers to one before
+// it gives that one's quantity ("the same in nm" the one just before, "the shift in eV" the shift before
+// it), and two outputs of one quantity (one_quantity) whose kinds differ, one of them with a dimension,
+// give it in two units ("photon energy in J" and "photon energy in eV"; "half-life" and "half-life in
+// Julian years"). Outputs of one kind are two quantities however they are named (the binding energy
+// and the binding energy per nucleon).
+void place_output_units(CapabilityWords& words, const ModelPackage& package) {
+    const std::vector<OutputSpec>& specs = words.capability->outputs;
+    const std::size_t n = std::min(specs.size(), words.outputs.size());
+    std::vector<bool> dimensioned(n, false);
+    for (std::size_t k = 0; k < n; ++k) {
+        OutputWords& out = words.outputs[k];
+        const KindSpec* kind = package.find_kind(specs[k].kind);
+        dimensioned[k] = kind != nullptr && !kind->dim.is_dimensionless();
+        out.unit = dimensioned[k] ? kind->unit : unit_named_in_meaning(specs[k].meaning);
+        out.unit_read.reset();
+        if (!out.unit.empty())
+            if (auto unit = parse_unit(out.unit)) out.unit_read = *unit;
+        out.si = dimensioned[k] && out.unit_read && out.unit_read->scale == 1.0 && out.unit_read->offset == 0.0;
+        out.twins.clear();
+    }
+    // Each output's group, as the first output of it.
+    std::vector<std::size_t> group(n);
+    for (std::size_t k = 0; k < n; ++k) group[k] = k;
+    const auto root = [&](std::size_t k) {
+        while (group[k] != k) k = group[k];
+        return k;
+    };
+    const auto join = [&](std::size_t a, std::size_t b) {
+        const std::size_t ra = root(a), rb = root(b);
+        group[std::max(ra, rb)] = std::min(ra, rb);
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const OutputWords& out = words.outputs[k];
+        if (out.refers_back) {
+            for (std::size_t j = k; j-- > 0;) {
+                const OutputWords& before = words.outputs[j];
+                if (out.same_as_before || (!out.quantity_heads.empty() && !before.quantity_heads.empty() &&
+                                           before.quantity_heads.back() == out.quantity_heads.back())) {
+                    join(j, k);
+                    break;
+                }
+            }
+        }
+        for (std::size_t j = 0; j < k; ++j)
+            if (specs[j].kind != specs[k].kind && (dimensioned[j] || dimensioned[k]) &&
+                one_quantity(words.outputs[j].quantity_heads, out.quantity_heads, words.name_terms))
+                join(j, k);
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != k && root(j) == root(k)) words.outputs[k].twins.push_back(j);
+    // An output asked is named by its twins' words as well ("Zeeman energy shift in eV" of "the shift in
+    // eV"): the words of their meanings are its own.
+    for (std::size_t k = 0; k < n; ++k) {
+        OutputWords& out = words.outputs[k];
+        for (std::size_t j : out.twins) {
+            out.target_words.insert(words.outputs[j].meaning_terms.begin(), words.outputs[j].meaning_terms.end());
+            out.asked_words.insert(words.outputs[j].meaning_terms.begin(), words.outputs[j].meaning_terms.end());
+        }
+    }
+}
+
+}  // namespace
+
 void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
     const auto of = [&](std::string_view kind) -> std::optional<Dimension> {
         const KindSpec* spec = package.find_kind(kind);
@@ -290,6 +395,11 @@ void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
     words.output_dims.clear();
     for (const InputSpec& in : words.capability->inputs) words.input_dims.push_back(of(in.kind));
     for (const OutputSpec& out : words.capability->outputs) words.output_dims.push_back(of(out.kind));
+    place_output_units(words, package);
+}
+
+bool is_twin_output(const OutputWords& output, std::size_t position, std::size_t other) {
+    return position == other || std::ranges::find(output.twins, other) != output.twins.end();
 }
 
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {

@@ -14,6 +14,7 @@
 #include "ask/ask_terms.h"
 #include "ask/ask_words.h"
 #include "engine/pack.h"
+#include "engine/units.h"
 
 namespace vorn {
 
@@ -43,6 +44,22 @@ struct OutputWords {
     WordSet asked_words;
     // The opposite sides its meaning and symbol name ("remaining", "P_plus_x").
     OppositeSides sides = 0;
+    // The head words of the quantity its meaning names, bracketed text and the letters of a formula after
+    // it left out ("barrier width W/(eF)": barrier, width), normalised; and whether the meaning refers to
+    // an output before it ("the same in nm", "the shift in eV").
+    std::vector<std::string> quantity_heads;
+    bool refers_back = false;
+    bool same_as_before = false;
+    // Filled from the package's kinds by place_dimensions: the unit its value is in (its kind's, or the
+    // one a plain number's meaning names, "rest energy in kWh"; empty where none is known), that unit
+    // read, and whether it is the SI unit of a kind with a dimension ("J", "m", "kg*m/s").
+    std::string unit;
+    std::optional<Unit> unit_read;
+    bool si = false;
+    // The other outputs that give the same quantity in another unit or form, by position ("rest energy
+    // in J" beside "rest energy in MeV" and "rest energy in kWh"; "the same in nm" beside the wavelength
+    // before it).
+    std::vector<std::size_t> twins;
 };
 
 // A choice input of the unit the capability's plain numbers are in ("unit of the masses: MeV/c^2
@@ -112,8 +129,12 @@ struct SearchIndex;
 // groups.
 void place_in_index(CapabilityWords& words, const SearchIndex& index);
 
-// Fills the words' dimensions of inputs and outputs from the package's kinds.
+// Fills the words' dimensions of inputs and outputs from the package's kinds, and the outputs' units
+// and twins.
 void place_dimensions(CapabilityWords& words, const ModelPackage& package);
+
+// Whether the output at `other` gives the same quantity as the one at `output` (itself included).
+bool is_twin_output(const OutputWords& output, std::size_t position, std::size_t other);
 
 // Makes the words of every procedure of the package, with their documents and signature keys, once the
 // index holds its documents and signature groups; and the dimensions each symbol names across them.

@@ -240,7 +240,11 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     notations = read_notations(tokens, atomic_states);
     ranges = read_ranges(*this);
     orbitals = read_orbitals(tokens, name_numbers);
-    const std::vector<bool> units = unit_tokens_of(tokens);
+    std::vector<bool> units = unit_tokens_of(tokens);
+    // The unit the result is asked in ("in eV/c") is a unit too.
+    if (const std::optional<AskedUnit>& asked_unit = asked_terms.unit)
+        for (std::size_t k = asked_unit->first; k < asked_unit->first + asked_unit->count && k < units.size(); ++k)
+            units[k] = true;
     clause_mentions = clause_mentions_of(tokens, units, value_sign_tokens(tokens.size(), written_values, notations),
                                          given_symbol_tokens(tokens, symbols), index,
                                          mention_threshold(index.documents.size()), atomic_states);

@@ -17,7 +17,8 @@ namespace {
 // words name it in another form ("fraction emitted" of an emission).
 std::optional<std::string> foreign_asked_word(const std::vector<std::string>& head_words,
                                               const std::vector<std::string>& heads, const WordSet& known,
-                                              const WordSet& added, OppositeSides sides) {
+                                              const WordSet& added, OppositeSides sides,
+                                              std::span<const std::string> written, std::string_view target) {
     auto holds = [&](const std::string& w) { return known.contains(w) || added.contains(w); };
     for (std::size_t k = 0; k < head_words.size(); ++k) {
         const std::string& w = head_words[k];
@@ -26,6 +27,8 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
         // A short word of the capability's own name or topic is a word, not a symbol ("de" of "de Broglie",
         // "g" of "g factor"); one the asked output's symbol or meaning brings ("v" of "v/c") is not enough.
         if (known.contains(p)) continue;
+        // The asked output's own symbol, written in its case ("Transmission probability T?"), names it.
+        if (k < written.size() && !target.empty() && written[k] == target) continue;
         if (utf8_length(p) < 3) return "the asked quantity is written as the symbol '" + p + "'";
         if (holds(p) || (opposite_sides_of(std::span(&p, 1)) & sides) != 0) continue;
         // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
@@ -122,7 +125,8 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
 void read_asked_target(ProcedureReading& reading) {
     AskCandidate& c = reading.candidate;
     const AskedTerms& asked = reading.question().asked_terms;
-    c.target = read_procedure_targets(reading.words(), asked);
+    AskedOutput read = read_asked_output(reading.words(), asked);
+    c.target = std::move(read.symbol);
     // "Find the v/c": a ratio written as an output's whole meaning is that output, whichever of its
     // letters other outputs are named by.
     if (!c.target && !reading.question().asked_ratio.empty()) {
@@ -146,11 +150,18 @@ void read_asked_target(ProcedureReading& reading) {
     }
     if (!c.target) {
         // A question that names the capability alone asks for its main result, as its worked questions
-        // do; the words that qualify the name say what it is of ("for a star"), no other result.
+        // do; the words that qualify the name say what it is of ("for a star"), no other result. Not
+        // where its words name other outputs, none of them the main one ("the shift in eV" of a Zeeman
+        // shift, whose main result is the g factor): the name does not outweigh them.
         // Most asked phrases open with no name word: the main result is then not looked up.
-        if (!reading.question().asked_name_words.empty() &&
-            asks_for_the_capability(reading, output_words_of(reading.words(), reading.capability.primary))) {
-            c.target = reading.capability.primary;
+        const CapabilityWords& words = reading.words();
+        const OutputWords* primary = output_words_of(words, reading.capability.primary);
+        const bool names_others = primary != nullptr && !read.tied.empty() && std::ranges::none_of(read.tied, [&](std::size_t k) {
+            return is_twin_output(*primary, static_cast<std::size_t>(primary - words.outputs.data()), k);
+        });
+        if (!names_others && !reading.question().asked_name_words.empty() && asks_for_the_capability(reading, primary)) {
+            const auto position = static_cast<std::size_t>(primary - words.outputs.data());
+            c.target = words.outputs[output_in_asked_unit(words, asked, position, false)].symbol;
             reading.asked_by = ProcedureReading::AskedBy::name;
             return;
         }
@@ -182,12 +193,21 @@ void read_asked_target(ProcedureReading& reading) {
         if (asked.key && in_word_table(share_nouns, *asked.key)) reading.asked_by = ProcedureReading::AskedBy::share_of_side;
         return;
     }
+    // Words beside the head that tell the output from the others it names say which kind it is.
+    if (read.by_qualifier) return;
     // A word that makes the output a particular kind of its quantity ("kinetic" energy) and that the
     // question does not say.
     // A word of the side the question names in other words says it ("reflected" of "reflection").
     for (const std::vector<std::string>& pieces : out->head_pieces) {
         for (const std::string& kept : distinctive_words(pieces, reading.question().set)) {
             if (asked.sides != 0 && (opposite_sides_of(std::span(&kept, 1)) & asked.sides) != 0) continue;
+            // A word a twin in another unit lacks names no kind of the quantity ("same" of "the same in
+            // nm"); a twin that refers back to it says no word of its own.
+            if (std::ranges::any_of(out->twins, [&](std::size_t j) {
+                    const OutputWords& twin = reading.words().outputs[j];
+                    return !twin.refers_back && !twin.meaning_terms.contains(kept);
+                }))
+                continue;
             if (*c.target != reading.capability.primary && by_name()) return;
             c.doubts.push_back("the result is the '" + kept + "' one, which the question does not say");
             return;
@@ -234,7 +254,9 @@ void read_asked_words(ProcedureReading& reading) {
     if (reading.asked_by != AskedBy::kind) {
         if (auto doubt = foreign_asked_word(phrase.head_words, reading.question().asked_heads, words.base_words,
                                             target != nullptr ? target->asked_words : none,
-                                            target != nullptr ? target->sides : OppositeSides{0}))
+                                            target != nullptr ? target->sides : OppositeSides{0},
+                                            reading.question().asked_terms.written_heads,
+                                            c.target ? std::string_view(*c.target) : std::string_view()))
             c.doubts.push_back(std::move(*doubt));
     }
 

@@ -1,22 +1,73 @@
 #include "ask/ask_targets.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "ask/ask_capability.h"
 #include "ask/ask_clauses.h"
+#include "ask/ask_numbers.h"
+#include "ask/ask_symbols.h"
 #include "ask/ask_terms.h"
 #include "ask/ask_words.h"
 #include "runtime/py.h"
+#include "runtime/text_case.h"
 
 namespace vorn {
 
 namespace {
 
-// The symbol of the single best score above zero; none for a tie or no positive score.
-std::optional<std::string> single_best(std::span<const OutputWords> outputs, std::span<const std::size_t> scores) {
-    const auto best = std::ranges::max_element(scores);
-    if (best == scores.end() || *best == 0 || std::ranges::count(scores, *best) != 1) return std::nullopt;
-    return outputs[static_cast<std::size_t>(best - scores.begin())].symbol;
+// Whether every output at these positions gives the quantity of the first.
+bool one_quantity_all(const CapabilityWords& words, std::span<const std::size_t> positions) {
+    return std::ranges::all_of(positions, [&](std::size_t k) {
+        return is_twin_output(words.outputs[positions.front()], positions.front(), k);
+    });
+}
+
+// The outputs at `best` whose words hold the most qualifiers.
+void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
+    if (asked.qualifiers.empty()) return;
+    std::vector<std::size_t> counts;
+    for (std::size_t k : best) {
+        const WordSet& set = words.outputs[k].words;
+        counts.push_back(static_cast<std::size_t>(
+            std::ranges::count_if(asked.qualifiers, [&](const std::string& q) { return set.contains(q); })));
+    }
+    const std::size_t most = std::ranges::max(counts);
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < best.size(); ++i)
+        if (counts[i] == most) kept.push_back(best[i]);
+    best = std::move(kept);
+}
+
+// The best-scored outputs above zero (none for no positive score), told apart by the qualifiers, and
+// where they remain one quantity in several units, by the unit asked. `by_head`: the scores are of
+// outputs whose head noun or symbol the key term is, which the asked words then name.
+AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, std::span<const std::size_t> scores,
+                        bool by_head) {
+    AskedOutput result;
+    const auto top = std::ranges::max_element(scores);
+    if (top == scores.end() || *top == 0) return result;
+    std::vector<std::size_t> best;
+    for (std::size_t k = 0; k < scores.size(); ++k)
+        if (scores[k] == *top) best.push_back(k);
+    const std::size_t named = best.size();
+    if (named > 1) {
+        // A head written as one of them's symbol, in its case.
+        const auto written = std::ranges::find_if(best, [&](std::size_t k) {
+            return std::ranges::find(asked.written_heads, words.outputs[k].symbol) != asked.written_heads.end();
+        });
+        if (written != best.end()) best = {*written};
+    }
+    if (best.size() > 1) keep_best_qualified(words, asked, best);
+    result.by_qualifier = best.size() < named && one_quantity_all(words, best);
+    if (best.size() > 1 && !one_quantity_all(words, best)) {
+        if (by_head) result.tied = std::move(best);
+        return result;
+    }
+    result.symbol = words.outputs[output_in_asked_unit(words, asked, best.front(), best.size() > 1)].symbol;
+    if (named > 1 && by_head) result.tied = std::move(best);
+    return result;
 }
 
 // An output the question may ask for: none whose opposite it names ("decayed" of an output that
@@ -30,23 +81,24 @@ bool may_be_asked(const OutputWords& out, OppositeSides asked_sides) {
 
 // A capability whose name ends in the key term gives its main output, or its only one.
 template <bool Sided>
-std::optional<std::string> name_fallback(const CapabilityWords& words, std::string_view key, OppositeSides asked_sides) {
-    if (words.outputs.empty() || words.name_head_noun != key) return std::nullopt;
+AskedOutput name_fallback(const CapabilityWords& words, const AskedTerms& asked, OppositeSides asked_sides) {
+    if (words.outputs.empty() || words.name_head_noun != *asked.key) return {};
     const OutputWords* out = output_words_of(words, words.capability->primary);
     if (out == nullptr && words.outputs.size() == 1) out = &words.outputs.front();
-    if (out == nullptr || !may_be_asked<Sided>(*out, asked_sides)) return std::nullopt;
-    return out->symbol;
+    if (out == nullptr || !may_be_asked<Sided>(*out, asked_sides)) return {};
+    const auto position = static_cast<std::size_t>(out - words.outputs.data());
+    return {words.outputs[output_in_asked_unit(words, asked, position, false)].symbol, {}};
 }
 
 // read_procedure_targets over the outputs the question may ask for with these sides named.
 template <bool Sided>
-std::optional<std::string> asked_output(const CapabilityWords& words, const AskedTerms& asked, OppositeSides asked_sides) {
+AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, OppositeSides asked_sides) {
     const std::span<const OutputWords> outputs = words.outputs;
     if (!asked.key) {
         std::vector<std::size_t> scores;
         for (const OutputWords& out : outputs)
             scores.push_back(may_be_asked<Sided>(out, asked_sides) ? common_word_count(asked.clause_words, out.plain_words) : 0);
-        return single_best(outputs, scores);
+        return best_output(words, asked, scores, false);
     }
     const std::string& key = *asked.key;
 
@@ -56,6 +108,7 @@ std::optional<std::string> asked_output(const CapabilityWords& words, const Aske
         if (may_be_asked<Sided>(outputs[k], asked_sides) &&
             (outputs[k].head_noun == key || std::ranges::find(outputs[k].symbol_pieces, key) != outputs[k].symbol_pieces.end()))
             candidates.push_back(k);
+    const bool by_head = !candidates.empty();
     if (candidates.empty())
         for (std::size_t k = 0; k < outputs.size(); ++k)
             if (may_be_asked<Sided>(outputs[k], asked_sides)) candidates.push_back(k);
@@ -69,7 +122,7 @@ std::optional<std::string> asked_output(const CapabilityWords& words, const Aske
         scores[k] = static_cast<std::size_t>(std::ranges::count_if(asked.terms, [&](const std::string& t) { return set.contains(t); }));
         scored = true;
     }
-    if (scored) return single_best(outputs, scores);
+    if (scored) return best_output(words, asked, scores, by_head);
     // A key that names an output's kind ("stopping voltage" of a stopping potential): of the outputs of
     // that kind, the one the other asked terms name most.
     const bool names_a_kind = std::ranges::find(words.output_kind_words, key) != words.output_kind_words.end();
@@ -80,8 +133,72 @@ std::optional<std::string> asked_output(const CapabilityWords& words, const Aske
                     }));
         scored = true;
     }
-    if (scored) return single_best(outputs, scores);
-    return name_fallback<Sided>(words, key, asked_sides);
+    if (scored) return best_output(words, asked, scores, false);
+    return name_fallback<Sided>(words, asked, asked_sides);
+}
+
+// Words that open a condition on what is asked rather than the asked quantity: a side named after one
+// ("..., if it started along +x") is where it starts, not the side asked.
+constexpr std::array<std::string_view, 10> kConditionOpeners = {
+    "if", "given", "assuming", "provided", "when", "while", "initially", "originally", "started", "starting"};
+
+std::size_t asked_sides_end(std::span<const QuestionToken> tokens, std::size_t from, std::size_t end) {
+    for (std::size_t p = from; p < end; ++p)
+        if (tokens[p].kind == TokenKind::Word && in_word_table(kConditionOpeners, tokens[p].text)) return p;
+    return end;
+}
+
+// The asked unit at an "in" or "per" (`at`) of the asked clause, and how many tokens it takes; none where
+// no unit of a dimension follows it.
+std::optional<std::pair<AskedUnit, std::size_t>> asked_unit_at(std::span<const QuestionToken> tokens, std::size_t at) {
+    const QuestionToken& t = tokens[at];
+    if (t.kind != TokenKind::Word || (t.text != "in" && t.text != "per") || at + 1 >= tokens.size() ||
+        tokens[at + 1].kind != TokenKind::Word || is_stop_word(tokens[at + 1].text))
+        return std::nullopt;
+    const auto reading = read_unit_after_number(tokens, at);
+    if (!reading || reading->unit.dim.is_dimensionless()) return std::nullopt;
+    // "in T = 3 K" writes a value of a symbol; the unit is none.
+    const std::size_t after = at + 1 + reading->token_count;
+    if (after < tokens.size() && (tokens[after].raw == "=" || tokens[after].kind == TokenKind::Number)) return std::nullopt;
+    AskedUnit unit{reading->unit, {}, t.text == "per", at + 1, reading->token_count};
+    unit.words.push_back(normalize_word(text_lower(reading->text)));
+    for (std::size_t k = at + 1; k < after && k < tokens.size(); ++k) {
+        if (tokens[k].kind != TokenKind::Word) continue;
+        std::string w = normalize_word(without_apostrophes(tokens[k].text));
+        if (std::ranges::find(unit.words, w) == unit.words.end()) unit.words.push_back(std::move(w));
+    }
+    return std::pair{std::move(unit), reading->token_count};
+}
+
+// The qualifiers and the unit of the asked phrase that starts at `from` in the clause that ends at
+// `end`: the specific words among the fillers before its head ("total"), and the words after its head to
+// the end of the clause, the values written there (numbers, their units, symbols written with a value)
+// and the asked unit left out.
+void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, const NounPhrase& phrase, std::size_t end,
+                     AskedTerms& asked) {
+    const auto add = [&](std::string_view word) {
+        for (std::string& piece : normalized_hyphen_pieces(without_apostrophes(word)))
+            if (is_specific_word(piece)) asked.qualifiers.push_back(std::move(piece));
+    };
+    const std::size_t head_start = phrase.head_end - phrase.head_words.size();
+    for (std::size_t p = from; p < head_start && p < tokens.size(); ++p)
+        if (tokens[p].kind == TokenKind::Word) add(tokens[p].text);
+    for (std::size_t p = phrase.head_end; p < end && p < tokens.size(); ++p) {
+        const QuestionToken& t = tokens[p];
+        if (t.kind == TokenKind::Number) {
+            if (const auto unit = read_unit_after_number(tokens, p)) p += unit->token_count;
+            continue;
+        }
+        if (!asked.unit) {
+            if (auto unit = asked_unit_at(tokens, p)) {
+                asked.unit = std::move(unit->first);
+                p += unit->second;
+                continue;
+            }
+        }
+        if (t.kind != TokenKind::Word || value_written_with(tokens, p)) continue;
+        add(t.text);
+    }
 }
 
 }  // namespace
@@ -100,15 +217,25 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens) {
     auto keep = [&](std::string term) {
         if (is_specific_word(term)) asked.terms.push_back(std::move(term));
     };
+    const auto [start, end] = asked_quantity_clause(tokens);
+    const auto from = asked_phrase_start(tokens);
+    const NounPhrase phrase = from ? noun_phrase_words(tokens, *from, end) : NounPhrase{};
     // "half-life" gives half-life, half, life.
-    for (const std::string& word : asked_quantity_words(tokens)) {
+    for (const std::string& word : phrase.head_words) {
         keep(normalize_word(word));
         if (word.find('-') == std::string::npos) continue;
         for (std::string_view piece : hyphen_pieces(word))
             if (!piece.empty()) keep(normalize_word(piece));
     }
-    const auto [start, end] = asked_quantity_clause(tokens);
-    asked.sides = opposite_sides_of(tokens.subspan(start, end - start));
+    if (!phrase.head_words.empty()) {
+        read_qualifiers(tokens, *from, phrase, end, asked);
+        // A head an expression goes on from ("t - t0", "v/c") is no symbol asked alone.
+        const bool expression = phrase.head_end < tokens.size() && tokens[phrase.head_end].kind == TokenKind::Symbol &&
+                                std::string_view("/-+*^").find(tokens[phrase.head_end].raw) != std::string_view::npos;
+        for (std::size_t p = phrase.head_end - phrase.head_words.size(); p < phrase.head_end && !expression; ++p)
+            asked.written_heads.push_back(tokens[p].raw);
+    }
+    asked.sides = opposite_sides_of(tokens.subspan(start, asked_sides_end(tokens, from.value_or(start), end) - start));
     // The last term of two characters or more, or the only one.
     if (asked.terms.size() == 1) asked.key = asked.terms.front();
     for (auto it = asked.terms.rbegin(); !asked.key && it != asked.terms.rend(); ++it)
@@ -129,9 +256,47 @@ std::optional<std::string> read_procedure_targets(const ProcedureSpec& capabilit
 }
 
 std::optional<std::string> read_procedure_targets(const CapabilityWords& words, const AskedTerms& asked) {
+    return read_asked_output(words, asked).symbol;
+}
+
+AskedOutput read_asked_output(const CapabilityWords& words, const AskedTerms& asked) {
     if (asked.sides == 0) return asked_output<false>(words, asked, 0);
-    if (auto target = asked_output<true>(words, asked, asked.sides)) return target;
-    return output_of_asked_side(words, asked);
+    AskedOutput target = asked_output<true>(words, asked, asked.sides);
+    if (!target.symbol) target.symbol = output_of_asked_side(words, asked);
+    return target;
+}
+
+std::size_t output_in_asked_unit(const CapabilityWords& words, const AskedTerms& asked, std::size_t position, bool tied) {
+    const OutputWords& chosen = words.outputs[position];
+    if (chosen.twins.empty()) return position;
+    std::vector<std::size_t> group{position};
+    group.insert(group.end(), chosen.twins.begin(), chosen.twins.end());
+    const auto si = std::ranges::find_if(group, [&](std::size_t k) { return words.outputs[k].si; });
+    if (!asked.unit) {
+        if (!tied) return position;
+        for (std::size_t k : group)
+            if (words.outputs[k].symbol == words.capability->primary) return k;
+        return si != group.end() ? *si : std::ranges::min(group);
+    }
+    const AskedUnit& unit = *asked.unit;
+    // In that very unit, however it is written ("joules" J), where the output's unit is known.
+    if (!unit.per) {
+        for (std::size_t k : group) {
+            const std::optional<Unit>& u = words.outputs[k].unit_read;
+            if (u && u->dim == unit.unit.dim && u->offset == unit.unit.offset &&
+                std::abs(u->scale - unit.unit.scale) <= 1e-9 * std::max(std::abs(u->scale), std::abs(unit.unit.scale)))
+                return k;
+        }
+    }
+    // Else named by the unit's words ("in degrees", "per nm" of a radiance "in W/(m^2 sr nm)").
+    for (std::size_t k : group) {
+        const OutputWords& out = words.outputs[k];
+        if ((unit.per || !out.unit_read) &&
+            std::ranges::any_of(unit.words, [&](const std::string& w) { return out.words.contains(w); }))
+            return k;
+    }
+    if (si != group.end()) return *si;
+    return position;
 }
 
 std::optional<std::string> output_of_asked_side(const CapabilityWords& words, const AskedTerms& asked) {
@@ -146,7 +311,7 @@ std::optional<std::string> output_of_asked_side(const CapabilityWords& words, co
 }
 
 const OutputWords* output_asked_regardless_of_sides(const CapabilityWords& words, const AskedTerms& asked) {
-    const auto symbol = asked_output<false>(words, asked, 0);
+    const auto symbol = asked_output<false>(words, asked, 0).symbol;
     return output_words_of(words, symbol ? *symbol : words.capability->primary);
 }
 

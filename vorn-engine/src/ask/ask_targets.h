@@ -22,13 +22,31 @@ std::optional<std::string> read_procedure_targets(const ProcedureSpec& capabilit
 // What the asked quantity reads of the question, whatever the capability: the asked terms in order
 // (each asked word normalised, then its hyphen pieces; no stop or generic words), the key term an
 // output must carry, and, when there is no usable key term, the words of the asked clause.
+// The unit a question asks its result in ("in joules", "Peak wavelength in mm?", "spectral radiance per
+// nm"): the unit read, and the words it is written in, normalised ("joule"; "deg" and "degree").
+struct AskedUnit {
+    Unit unit;
+    std::vector<std::string> words;
+    bool per = false;  // "per nm": a quantity per that unit, not one in it
+    std::size_t first = 0, count = 0;  // its tokens
+};
+
 struct AskedTerms {
     std::vector<std::string> terms;
     std::optional<std::string> key;
     WordSet clause_words;
     // The opposite sides the asked clause names ("decayed" of "what fraction has decayed"): an output
-    // that names their opposites is not what it asks for.
+    // that names their opposites is not what it asks for. A side named in a condition after the asked
+    // quantity ("..., if it started along +x") is no side asked.
     OppositeSides sides = 0;
+    // The words of the asked clause beside its head that say which of the outputs the head names it
+    // asks for ("total" of "the total energy", "nucleon" of "binding energy per nucleon", "lab" of "the
+    // mean lifetime in the lab"), normalised; stated values and the asked unit are none of them.
+    std::vector<std::string> qualifiers;
+    std::optional<AskedUnit> unit;
+    // The head words as written, case kept: a symbol asked is the output of that very symbol ("T" of
+    // "Transmission probability T?", "E" beside "E_MeV").
+    std::vector<std::string> written_heads;
 };
 
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens);
@@ -39,7 +57,29 @@ bool kind_has_word(std::string_view kind, std::string_view word);
 // The same reading with the question's asked terms and the capability's words at hand, for a question
 // read against many capabilities. Where the asked words single out no output but name a side, the one
 // output of that side is asked ("What fraction of the beam is transmitted?": the transmission).
+// Outputs the head words name equally well are told apart by the other words of the asked clause
+// ("binding energy per nucleon"); outputs of one quantity in several units by the unit asked, the one
+// in SI units where the question asks for another unit, and, where it asks for none, the main output
+// or else the one in SI units.
 std::optional<std::string> read_procedure_targets(const CapabilityWords& words, const AskedTerms& asked);
+
+// The same with the outputs whose head noun or symbol the asked words name equally well where they
+// single out none (positions; empty where they name none): a reading that names several other outputs
+// names no result of the capability's name.
+struct AskedOutput {
+    std::optional<std::string> symbol;
+    std::vector<std::size_t> tied;
+    // The words beside the head told the output from the others its head names ("per nucleon"): they
+    // say which variant of its quantity it is.
+    bool by_qualifier = false;
+};
+AskedOutput read_asked_output(const CapabilityWords& words, const AskedTerms& asked);
+
+// Of the output at `position` and the outputs of its quantity in other units, the one in the unit the
+// question asks for (in SI units for a unit none of them is in); the output itself where it asks for
+// none. Where `tied`, the question singled none of them out: then, with no unit asked, the main output,
+// else the one in SI units, else the first.
+std::size_t output_in_asked_unit(const CapabilityWords& words, const AskedTerms& asked, std::size_t position, bool tied);
 
 // The one output of the side the question names and of no opposite side; none for several or none.
 std::optional<std::string> output_of_asked_side(const CapabilityWords& words, const AskedTerms& asked);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ask/ask_capability.h"
 #include "ask/ask_targets.h"
+#include "engine/units.h"
 
 namespace ask_targets_test {
 
@@ -82,6 +86,157 @@ TEST(AskedQuantity, ClauseFallbackWithoutAKeyTerm) {
     EXPECT_EQ(target(two, ""), std::nullopt) << "no tokens";
 }
 
+
+// A package of a few kinds, for the outputs that give one quantity in several units.
+ModelPackage unit_package() {
+    ModelPackage package;
+    const auto kind = [&](const char* name, const char* unit, std::array<std::int8_t, kBaseDimCount> dim) {
+        KindSpec k;
+        k.name = name;
+        k.unit = unit;
+        k.dim = dimension_of(dim);
+        package.kinds.emplace(name, std::move(k));
+    };
+    kind("energy", "J", {1, 2, -2, 0, 0, 0, 0, 0});
+    kind("energy_ev", "eV", {1, 2, -2, 0, 0, 0, 0, 0});
+    kind("length", "m", {0, 1, 0, 0, 0, 0, 0, 0});
+    kind("length_nm", "nm", {0, 1, 0, 0, 0, 0, 0, 0});
+    return package;
+}
+
+struct Output {
+    const char* symbol;
+    const char* kind;
+    const char* meaning;
+};
+
+ProcedureSpec capability_of(const char* name, const char* primary, std::vector<Output> outputs) {
+    ProcedureSpec spec;
+    spec.key = "k";
+    spec.name = name;
+    spec.primary = primary;
+    for (const Output& o : outputs) spec.outputs.push_back(OutputSpec{o.symbol, o.kind, o.meaning, std::nullopt});
+    return spec;
+}
+
+// The positions of each output's twins, as place_dimensions finds them.
+std::vector<std::vector<std::size_t>> twins_of(const ProcedureSpec& spec, const ModelPackage& package) {
+    CapabilityWords words = capability_words(spec);
+    place_dimensions(words, package);
+    std::vector<std::vector<std::size_t>> out;
+    for (const OutputWords& o : words.outputs) out.push_back(o.twins);
+    return out;
+}
+
+std::optional<std::string> target_in(const ProcedureSpec& spec, const ModelPackage& package, const char* question) {
+    CapabilityWords words = capability_words(spec);
+    place_dimensions(words, package);
+    return read_procedure_targets(words, read_asked_terms(normalize_and_tokenize(question)));
+}
+
+TEST(AskedQuantity, OutputsOfOneQuantityInSeveralUnits) {
+    const ModelPackage package = unit_package();
+    using Twins = std::vector<std::vector<std::size_t>>;
+    // Named alike, of kinds that differ, one with a dimension; or referring back to the one before.
+    EXPECT_EQ(twins_of(capability_of("Glow", "A", {{"A", "energy", "photon energy in J"},
+                                                   {"B", "energy_ev", "photon energy in eV"},
+                                                   {"C", "number", "photon energy in units of kT"}}),
+                       package),
+              (Twins{{1, 2}, {0, 2}, {0, 1}}));
+    EXPECT_EQ(twins_of(capability_of("Box", "A", {{"A", "length", "barrier width W/(eF)"}, {"B", "length_nm", "the same in nm"},
+                                                  {"C", "energy", "zero-point energy"},
+                                                  {"D", "energy_ev", "the shift in eV"}}),
+                       package),
+              (Twins{{1}, {0}, {}, {}}))
+        << "'the shift' refers to no shift before it";
+    EXPECT_EQ(twins_of(capability_of("Level", "A", {{"A", "energy", "energy of level n"},
+                                                    {"B", "energy_ev", "zero-point energy"},
+                                                    {"C", "energy_ev", "energy of level n"}}),
+                       package),
+              (Twins{{2}, {}, {0}}))
+        << "a word beyond the head that the name lacks makes another quantity";
+    EXPECT_EQ(twins_of(capability_of("Bohr orbit", "A", {{"A", "length", "Bohr orbit radius"},
+                                                         {"B", "length_nm", "orbit radius in nm"}}),
+                       package),
+              (Twins{{1}, {0}}))
+        << "a word of the name is no other quantity";
+    EXPECT_EQ(twins_of(capability_of("Nuclei", "A", {{"A", "energy_ev", "binding energy"},
+                                                     {"B", "energy_ev", "binding energy per nucleon"}}),
+                       package),
+              (Twins{{}, {}}))
+        << "one kind: two quantities";
+}
+
+TEST(AskedQuantity, TheUnitAskedChoosesAmongTwins) {
+    const ModelPackage package = unit_package();
+    const ProcedureSpec glow = capability_of("Glow", "B", {{"A", "energy", "photon energy in J"},
+                                                          {"B", "energy_ev", "photon energy in eV"},
+                                                          {"C", "length", "wavelength"},
+                                                          {"D", "length_nm", "the same in nm"}});
+    const ProcedureSpec dim = capability_of("Dim", "Z", {{"A", "energy", "photon energy in J"},
+                                                        {"B", "energy_ev", "photon energy in eV"},
+                                                        {"Z", "number", "efficiency"}});
+    struct Row {
+        const ProcedureSpec& spec;
+        const char* question;
+        std::optional<std::string> result;
+        const char* why;
+    } rows[] = {
+        {glow, "What is the photon energy?", "B", "no unit asked: the main output"},
+        {dim, "What is the photon energy?", "A", "no unit asked, the main output none of them: the SI one"},
+        {glow, "What is the photon energy in J?", "A", "the unit asked"},
+        {glow, "What is the photon energy in joules?", "A", "the unit in words"},
+        {glow, "What is the photon energy in eV?", "B", "the other unit"},
+        {glow, "What is the photon energy, in electronvolts?", "B", "after a comma, in words"},
+        {glow, "What is the photon energy in keV?", "A", "a unit neither is in: the SI one"},
+        {glow, "What is the wavelength in nm?", "D", "a twin that refers back, by its unit"},
+        {glow, "What is the wavelength in pm?", "C", "neither: the SI one"},
+        {glow, "What is the wavelength in eV?", "C", "a unit of another quantity: the SI one of those asked"},
+        {glow, "What is the energy of a photon of wavelength 500 nm?", "B", "a value's unit is not the unit asked"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(target_in(r.spec, package, r.question), r.result) << r.question << ": " << r.why;
+}
+
+TEST(AskedQuantity, WordsBesideTheHeadTellTiedOutputsApart) {
+    const ModelPackage package = unit_package();
+    const ProcedureSpec nuclei = capability_of("Nuclei", "A", {{"A", "energy_ev", "binding energy"},
+                                                              {"B", "energy_ev", "binding energy per nucleon"},
+                                                              {"C", "energy_ev", "total energy"},
+                                                              {"D", "energy_ev", "kinetic energy"}});
+    const ProcedureSpec walk = capability_of("Walk", "P", {{"P", "number", "probability of a step after k moves"},
+                                                          {"Q", "number", "probability at k_opt"},
+                                                          {"t", "number", "elapsed time"},
+                                                          {"d", "number", "t - t0"}});
+    struct Row {
+        const ProcedureSpec& spec;
+        const char* question;
+        std::optional<std::string> result;
+        const char* why;
+    } rows[] = {
+        {nuclei, "What is the binding energy per nucleon?", "B", "the word after 'per'"},
+        {nuclei, "What is the binding energy?", std::nullopt,
+         "the head names A and B alike, and nothing beside it tells them apart (the capability's name may)"},
+        {nuclei, "What is the total energy?", "C", "a filler before the head that names an output"},
+        {nuclei, "What is the energy?", std::nullopt, "nothing beside the head"},
+        {nuclei, "What is the energy for Z = 26?", std::nullopt, "a symbol written with a value is a given"},
+        {walk, "What is the probability at k_opt?", "Q", "a symbol after the head"},
+        {walk, "What is the probability?", std::nullopt, "a tie"},
+        {walk, "What is t?", "t", "a symbol written in its case"},
+        {walk, "What is the t - t0?", "d",
+         "a symbol an expression goes on from is no symbol asked alone; the expression's t0 tells the difference"},
+        {walk, "What is t, the elapsed time?", "t", "the symbol and the words after it"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(target_in(r.spec, package, r.question), r.result) << r.question << ": " << r.why;
+}
+
+TEST(AskedQuantity, ASideNamedInAConditionIsNoSideAsked) {
+    const ProcedureSpec spin = capability("Spin", "U", {{"U", "probability of spin up"}, {"D", "probability of spin down"}});
+    EXPECT_EQ(target(spin, "What is the probability of spin down, if it started up?"), "D");
+    EXPECT_EQ(target(spin, "What is the probability of spin up, given that it was prepared down?"), "U");
+    EXPECT_EQ(target(spin, "What is the probability of spin down when it starts up?"), "D");
+    EXPECT_EQ(read_asked_terms(normalize_and_tokenize("What is the probability along -x, if it started along +x?")).sides,
+              opposite_sides_of(std::vector<std::string>{"minus"}));
+}
 }  // namespace
 
 }  // namespace ask_targets_test

@@ -1,0 +1,223 @@
+// Only the output asked, over the model's own package: every output of every capability asked for by
+// its meaning after the capability's worked question is never answered with another output, save the
+// same quantity in another unit where the question names no unit; asked in a unit, it is answered in
+// that unit, or in SI units where the capability gives it in neither.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_entry.h"
+#include "engine/json.h"
+#include "lib.h"
+
+namespace ask_asked_output_package_test {
+
+using namespace vorn;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+std::string text_member(const Json& reply, const char* name) {
+    const Json* m = reply.find(name);
+    return m != nullptr && m->is_string() ? m->text() : std::string();
+}
+
+// The capability's first answered worked question, without its final stop.
+std::optional<std::string> worked_question(std::string_view key) {
+    for (const Json& form : registry().forms) {
+        const Json* k = form.find("key");
+        const Json* q = form.find("q");
+        const Json* outcome = form.find("outcome");
+        if (k == nullptr || q == nullptr || outcome == nullptr || !k->is_string() || k->text() != key ||
+            outcome->text() != "SOLVED")
+            continue;
+        std::string text = q->text();
+        while (!text.empty() && (text.back() == '.' || text.back() == '?')) text.pop_back();
+        return text;
+    }
+    return std::nullopt;
+}
+
+// The outputs that are one quantity in several units, each with the unit a question names it in, and a
+// unit of that quantity none of them is in, which asks for the one in SI units (listed first).
+struct Unit {
+    const char* symbol;
+    const char* written;  // as a question writes the unit
+};
+struct Twins {
+    const char* key;
+    const char* quantity;  // as a question asks for it
+    std::vector<Unit> units;
+    const char* other_unit;  // nullptr where no other unit of the quantity is written
+};
+const std::vector<Twins>& unit_twins() {
+    static const std::vector<Twins> table = {
+        {"bohr_energy_level", "energy of the level", {{"E", "J"}, {"E_eV", "eV"}}, "keV"},
+        {"bohr_energy_level", "orbit radius", {{"r", "m"}, {"r_nm", "nm"}}, "pm"},
+        {"coulomb_barrier", "touching distance", {{"R", "m"}, {"R_fm", "fm"}}, "nm"},
+        {"compton_scattering", "scattered wavelength", {{"lambda_prime", "m"}, {"lambda_prime_pm", "pm"}}, "nm"},
+        {"de_broglie_accelerated", "relativistic wavelength", {{"lambda_rel", "m"}, {"lambda_rel_nm", "nm"}}, "pm"},
+        {"de_broglie_wavelength_mv", "de Broglie wavelength", {{"lam", "m"}, {"lambda_nm", "nm"}}, "pm"},
+        {"fermi_energy_free_electrons", "Fermi energy", {{"E_F", "J"}, {"E_F_eV", "eV"}}, "meV"},
+        {"gate_rotation_axis", "rotation angle", {{"angle", "rad"}, {"angle_deg", "degrees"}}, nullptr},
+        {"harmonic_oscillator_levels", "energy of level n", {{"E", "J"}, {"E_eV", "eV"}}, "meV"},
+        {"heisenberg_minimum_uncertainty", "minimum momentum uncertainty", {{"dp", "kg m/s"}, {"dp_eV_per_c", "eV/c"}},
+         "MeV/c"},
+        {"hydrogen_transition", "vacuum wavelength", {{"lam", "m"}, {"lambda_nm", "nm"}}, "pm"},
+        {"hydrogen_transition_reduced_mass", "vacuum wavelength", {{"lam", "m"}, {"lambda_nm", "nm"}}, "pm"},
+        {"infinite_well_levels", "energy of level n", {{"E", "J"}, {"E_eV", "eV"}}, "meV"},
+        {"infinite_well_transition", "wavelength", {{"lam", "m"}, {"lambda_nm", "nm"}}, "pm"},
+        {"lande_g_zeeman", "Zeeman energy shift", {{"dE", "J"}, {"dE_eV", "eV"}}, "meV"},
+        {"moseley_k_alpha", "wavelength", {{"lam", "m"}, {"lambda_nm", "nm"}, {"lambda_pm", "pm"}}, "mm"},
+        {"nuclide_decay", "half-life", {{"half_life", "s"}, {"half_life_years", "years"}}, "days"},
+        {"photoelectric_effect", "threshold wavelength", {{"lambda_threshold", "m"}, {"lambda_threshold_nm", "nm"}},
+         "pm"},
+        {"photon_energy", "photon energy", {{"E", "J"}, {"E_eV", "eV"}}, "keV"},
+        {"relativistic_aberration", "direction of travel in the moving frame",
+         {{"theta_prime", "rad"}, {"theta_prime_deg", "degrees"}}, nullptr},
+        {"relativistic_energy_from_momentum", "total energy", {{"E", "J"}, {"E_MeV", "MeV"}}, "GeV"},
+        {"relativistic_energy_from_momentum", "kinetic energy", {{"K", "J"}, {"K_MeV", "MeV"}}, "GeV"},
+        {"relativistic_momentum_energy", "total energy", {{"E", "J"}, {"E_MeV", "MeV"}}, "GeV"},
+        {"relativistic_momentum_energy", "kinetic energy", {{"K", "J"}, {"K_MeV", "MeV"}}, "GeV"},
+        {"rest_energy", "rest energy", {{"E", "J"}, {"E_MeV", "MeV"}, {"E_kWh", "kWh"}}, "GeV"},
+        {"thermal_de_broglie_wavelength", "thermal de Broglie wavelength", {{"lambda_th", "m"}, {"lambda_th_nm", "nm"}},
+         "pm"},
+        {"wien_peak", "peak wavelength", {{"lambda_max", "m"}, {"lambda_max_nm", "nm"}}, "mm"},
+        {"wkb_field_emission", "barrier width", {{"width", "m"}, {"width_nm", "nm"}}, "pm"},
+    };
+    return table;
+}
+
+// The outputs of the capability that are the same quantity as this one in another unit.
+std::vector<std::string> twins_of(std::string_view key, std::string_view symbol) {
+    std::vector<std::string> twins;
+    for (const Twins& t : unit_twins()) {
+        if (t.key != key || std::ranges::none_of(t.units, [&](const Unit& u) { return u.symbol == symbol; })) continue;
+        for (const Unit& u : t.units)
+            if (u.symbol != symbol) twins.emplace_back(u.symbol);
+    }
+    return twins;
+}
+
+// A question for the quantity after the worked question, in several wordings.
+std::vector<std::string> asking_for(const std::string& worked, const std::string& quantity) {
+    std::string capitalised = quantity;
+    capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capitalised[0])));
+    return {worked + ". What is the " + quantity + "?", worked + ". Find the " + quantity + ".",
+            worked + ". " + capitalised + "?"};
+}
+
+// The reply answers with another output than the one asked (or one of `also`).
+bool answers_another(const Json& reply, std::string_view asked, const std::vector<std::string>& also) {
+    if (text_member(reply, "outcome") != "SOLVED") return false;
+    const std::string target = text_member(reply, "target");
+    return target != asked && std::ranges::find(also, target) == also.end();
+}
+
+TEST(AskedOutputOfTheModel, AnOutputAskedByItsMeaningIsAnsweredWithNoOther) {
+    std::size_t outputs = 0, solved = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto worked = worked_question(p.key);
+        ASSERT_TRUE(worked) << p.key << " has no answered worked question";
+        for (const OutputSpec& out : p.outputs) {
+            ++outputs;
+            // A meaning that names its unit asks for that unit: no twin stands in for it.
+            const bool names_unit = out.meaning.find(" in ") != std::string::npos || out.meaning.starts_with("the same");
+            const std::vector<std::string> twins = names_unit ? std::vector<std::string>{} : twins_of(p.key, out.symbol);
+            for (const std::string& question : asking_for(*worked, out.meaning)) {
+                SCOPED_TRACE(question);
+                const AskReply reply = ask_in_words(registry(), question);
+                solved += text_member(reply, "outcome") == "SOLVED";
+                EXPECT_FALSE(answers_another(reply, out.symbol, twins))
+                    << p.key << ": " << out.symbol << " (" << out.meaning << ") is asked, " << text_member(reply, "target")
+                    << " answers";
+            }
+        }
+    }
+    EXPECT_EQ(outputs, 339u);
+    // What was checked: most of these questions are read whole.
+    std::cout << "solved " << solved << "\n";
+    EXPECT_GE(solved, outputs);
+}
+
+TEST(AskedOutputOfTheModel, AQuantityAskedInAUnitIsAnsweredInThatUnitOrInSI) {
+    std::size_t read_whole = 0;
+    for (const Twins& t : unit_twins()) {
+        const auto worked = worked_question(t.key);
+        ASSERT_TRUE(worked) << t.key;
+        // With no unit asked, either output answers. Where the reader reads the worked question and this
+        // question whole, the questions in a unit are read whole too.
+        bool whole = true;
+        for (const std::string& question : asking_for(*worked, t.quantity)) {
+            SCOPED_TRACE(question);
+            const AskReply reply = ask_in_words(registry(), question);
+            EXPECT_TRUE(std::ranges::any_of(t.units, [&](const Unit& u) { return text_member(reply, "target") == u.symbol; }))
+                << write_json(reply);
+            whole = whole && text_member(reply, "outcome") == "SOLVED";
+        }
+        read_whole += whole;
+        std::vector<std::pair<std::string, std::string>> asked;  // the unit written, the output expected
+        for (const Unit& u : t.units) asked.emplace_back(u.written, u.symbol);
+        if (t.other_unit != nullptr) asked.emplace_back(t.other_unit, t.units.front().symbol);
+        for (const auto& [unit, symbol] : asked) {
+            for (const std::string& question : asking_for(*worked, std::string(t.quantity) + " in " + unit)) {
+                SCOPED_TRACE(question);
+                const AskReply reply = ask_in_words(registry(), question);
+                EXPECT_EQ(text_member(reply, "target"), symbol) << write_json(reply);
+                if (whole) {
+                    EXPECT_EQ(text_member(reply, "outcome"), "SOLVED") << write_json(reply);
+                }
+            }
+        }
+    }
+    EXPECT_GE(read_whole, unit_twins().size() - 2);
+}
+
+// The quantities of the model asked in words that name one output of several with the same head
+// ("binding energy" and "binding energy per nucleon"), a unit ("per nm"), or a side the question names
+// only in a condition on the asked one.
+TEST(AskedOutputOfTheModel, WordsBesideTheHeadTellOutputsApart) {
+    struct Row {
+        const char* question;
+        const char* capability;
+        const char* target;  // "" for none
+        const char* outcome;
+    } rows[] = {
+        {"Semi-empirical mass formula: Z = 26, A = 56. What is the binding energy per nucleon?",
+         "semi_empirical_mass_formula", "B_per_A_MeV", "SOLVED"},
+        {"Semi-empirical mass formula: Z = 26, A = 56. What is the binding energy?", "semi_empirical_mass_formula", "B_MeV",
+         "SOLVED"},
+        {"Relativistic momentum and energy: m = 1 kg, v = 0.8 c. What is the total energy?",
+         "relativistic_momentum_energy", "E", "SOLVED"},
+        {"Relativistic momentum and energy: m = 1 kg, v = 0.8 c. What is the total energy in MeV?",
+         "relativistic_momentum_energy", "E_MeV", "SOLVED"},
+        {"What is the rest energy of a 5 kg mass, in joules?", "rest_energy", "E", "SOLVED"},
+        {"Wien's displacement law: T = 3 K. Peak wavelength in mm?", "wien_peak", "lambda_max", "SOLVED"},
+        {"Planck's law: lambda = 500 nm, T = 5800 K. What is the spectral radiance per nm?", "planck_spectral_radiance",
+         "B_lambda_per_nm", "SOLVED"},
+        {"For a proton in a 0.5 T field, what is the probability of finding its spin along -x after 10 ns, if it started "
+         "along +x?",
+         "larmor_precession", "", "NEEDS_INPUT"},
+        {"For a proton in a 0.5 T field, what is the probability of finding its spin along +x after 10 ns, given that it "
+         "started along -x?",
+         "larmor_precession", "P_plus_x", "SOLVED"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
+    }
+}
+
+}  // namespace
+
+}  // namespace ask_asked_output_package_test
