@@ -26,7 +26,7 @@
 #include "engine/given.h"
 #include "engine/json.h"
 #include "lib.h"
-#include "stated_values.h"
+#include "ask_stated_values.h"
 
 namespace ask_snapshot_package_test {
 
