@@ -39,7 +39,7 @@ const char* const kUsage =
     "  --diff BEFORE AFTER  compare two recorded files without asking anything\n"
     "  --show           one line per question: capability read and labelled, outcome, target, inputs\n"
     "  --only ID|FILE   only this question (\"questions-1#4\") or file (\"questions-2\"); repeatable\n"
-    "  --jobs N         questions asked side by side (default: the machine's cores, at most 8)\n";
+    "  --jobs N         questions asked side by side (default: 2)\n";
 
 std::string default_corpus() { return (fs::path(ZEMRAK_SOURCE_DIR) / ".." / "shared" / "reader-corpus").lexically_normal().string(); }
 
@@ -53,7 +53,9 @@ struct Options {
     std::optional<std::pair<std::string, std::string>> diff;
     bool show = false;
     std::vector<std::string> only;
-    unsigned jobs = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // More threads gain nothing: the corpus takes well under a second in the optimised build and a few
+    // seconds under the sanitizers, and more than two contend.
+    unsigned jobs = 2;
 };
 
 std::optional<Options> parse_options(int argc, char** argv) {
