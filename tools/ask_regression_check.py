@@ -5,7 +5,8 @@ Each row is a question copied from public teaching material, with its source add
 that answers it, the inputs the question states and every quantity it states.  The checks:
 
   * the file is a JSON array of at least MIN_ROWS objects, no question twice;
-  * every row holds q, source, key, inputs, stated and optionally note, in that order and nothing else;
+  * every row holds q, source, key, inputs, stated and optionally note and asks, in that order and nothing
+    else; asks, where given, names the output of key the question asks for;
   * q is a non-empty text under MAX_QUESTION characters, source an http(s) address;
   * key names one of the model's capability files, and every input symbol is one of its inputs;
   * a choice input holds one of the choices its capability lists, an integer input a bare integer,
@@ -33,7 +34,7 @@ CAPS = ROOT / "quantum-physics" / "data" / "caps"
 
 MIN_ROWS = 100
 MAX_QUESTION = 2000
-MEMBERS = ["q", "source", "key", "inputs", "stated", "note"]
+MEMBERS = ["q", "source", "key", "inputs", "stated", "note", "asks"]
 REQUIRED = MEMBERS[:5]
 
 NUMBER = re.compile(r"^([+-]?(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)(?: (\S.*))?$")
@@ -94,6 +95,14 @@ def load_capabilities():
     return caps
 
 
+def load_outputs():
+    outputs = {}
+    for path in sorted(CAPS.glob("*.json")):
+        package = json.loads(path.read_text(encoding="utf-8"))["package"]
+        outputs[package["key"]] = {o["symbol"] for o in package["outputs"]}
+    return outputs
+
+
 def split_quantity(text):
     """The number and the unit text (None without a unit) of 'number unit' or 'p/q unit', or None."""
     if not isinstance(text, str):
@@ -140,7 +149,7 @@ def stated_match(value, stated):
     return any((s := split_quantity(t)) is not None and s[0] == parsed[0] for t in stated)
 
 
-def check_row(index, row, caps):
+def check_row(index, row, caps, outputs):
     where = f"row {index}"
     if not isinstance(row, dict):
         return [f"{where}: not an object"]
@@ -175,6 +184,8 @@ def check_row(index, row, caps):
     if key not in caps:
         faults.append(f"{where}: key {key!r} names no capability")
         return faults
+    if "asks" in row and row["asks"] not in outputs.get(key, ()):
+        faults.append(f"{where}: asks {row['asks']!r} is no output of {key}")
     if not isinstance(inputs, dict):
         return faults + [f"{where}: inputs is no object"]
     for symbol, value in inputs.items():
@@ -198,6 +209,7 @@ def check(path):
     if not isinstance(rows, list):
         return [f"{path}: not a JSON array"]
     caps = load_capabilities()
+    outputs = load_outputs()
     try:
         unit_table()
     except (OSError, ValueError) as e:
@@ -205,7 +217,7 @@ def check(path):
     faults = []
     seen = {}
     for i, row in enumerate(rows):
-        faults += check_row(i, row, caps)
+        faults += check_row(i, row, caps, outputs)
         q = row.get("q") if isinstance(row, dict) else None
         if isinstance(q, str):
             if q in seen:

@@ -254,7 +254,7 @@ def main():
         cap = json.loads((DATA / "caps" / f"{key}.json").read_text(encoding="utf-8"))
         rows += rows_of_capability(cap)
     for r in json.loads(REGRESSION.read_text(encoding="utf-8")):
-        rows.append((r["q"], r["key"], r["inputs"], None))
+        rows.append((r["q"], r["key"], r["inputs"], r.get("asks")))
     for r in json.loads(TEXTBOOK.read_text(encoding="utf-8")):
         rows.append((r["q"], r["key"], r["inputs"], r.get("asks")))
 

@@ -201,6 +201,13 @@ std::vector<std::string> worse(const Row& row, const Reading& before, const Read
         if (!holds(now.right, in)) out.push_back(in + " is no longer placed right");
     for (const std::string& in : now.wrong)
         if (!holds(before.wrong, in)) out.push_back(in + " is placed wrong");
+    // A reading that now reads the output it did not (where the row names it, the one it names), or
+    // takes back one the row says the question does not ask, reads that output's doubts in place of
+    // the ones before ("the question does not name a result" gives way to "the result is the 'vacuum'
+    // one"): they are no new doubts of the question.
+    const bool target_gained = before.target.empty() && !now.target.empty() && (row.asks.empty() || now.target == row.asks);
+    const bool target_mended = !row.asks.empty() && before.target != row.asks && (now.target == row.asks || now.target.empty());
+    if (target_gained || target_mended) return out;
     const std::vector<std::string> doubts_before = doubts_of(before.message);
     for (const std::string& d : doubts_of(now.message))
         if (!holds(doubts_before, d)) out.push_back("a new doubt: " + d);
@@ -489,6 +496,42 @@ TEST(AskSnapshotFile, AWorseReadingIsRecordedOnlyWhereAWrongValueGoes) {
     };
     for (const Answer& a : answers) EXPECT_EQ(may_record(other_side, answered, a.now), a.recorded) << a.why;
     EXPECT_FALSE(may_record(row, answered, answers[0].now)) << "a row that says nothing of what is asked holds the answer";
+}
+
+// The doubts of an output read where none was, or of the one the row names read in place of another,
+// are that output's, not new doubts of the question; any other new doubt is.
+TEST(AskSnapshotFile, TheDoubtsOfAnOutputGainedAreNoNewDoubts) {
+    const auto message = [](const char* doubts) {
+        return std::string("This looks like the well, but the question could not be read completely (") + doubts +
+               "). Check the inputs and solve it from the form.";
+    };
+    const std::string none = message("the question does not name a result this capability gives");
+    const std::string variant = message("the result is the 'vacuum' one, which the question does not say");
+    const Row plain{Json::object(), "q", "hydrogen_transition", "", std::nullopt, false};
+    const Row asks_lam{Json::object(), "q", "hydrogen_transition", "lam", std::nullopt, false};
+    struct Case {
+        const Row& row;
+        Reading before;
+        Reading now;
+        bool recorded;
+        const char* why;
+    } cases[] = {
+        {plain, {"hydrogen_transition", "NEEDS_INPUT", "", {"Z"}, {}, none},
+         {"hydrogen_transition", "NEEDS_INPUT", "lambda_nm", {"Z"}, {}, variant}, true, "an output gained, with its doubt"},
+        {asks_lam, {"hydrogen_transition", "NEEDS_INPUT", "", {"Z"}, {}, none},
+         {"hydrogen_transition", "NEEDS_INPUT", "lambda_nm", {"Z"}, {}, variant}, false,
+         "an output gained that the row says is not asked"},
+        {asks_lam, {"hydrogen_transition", "NEEDS_INPUT", "f", {"Z"}, {}, none},
+         {"hydrogen_transition", "NEEDS_INPUT", "lam", {"Z"}, {}, variant}, true, "the output asked read in place of another"},
+        {asks_lam, {"hydrogen_transition", "NEEDS_INPUT", "f", {"Z"}, {}, ""},
+         {"hydrogen_transition", "NEEDS_INPUT", "", {"Z"}, {}, none}, true,
+         "an output not asked taken back, with the doubt that says so"},
+        {plain, {"hydrogen_transition", "NEEDS_INPUT", "lambda_nm", {"Z"}, {}, none},
+         {"hydrogen_transition", "NEEDS_INPUT", "lambda_nm", {"Z"}, {}, variant}, false, "the same output, a new doubt"},
+        {plain, {"hydrogen_transition", "NEEDS_INPUT", "", {"Z"}, {}, none},
+         {"hydrogen_transition", "NEEDS_INPUT", "lambda_nm", {}, {}, variant}, false, "an output gained, a value lost"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(may_record(c.row, c.before, c.now), c.recorded) << c.why;
 }
 
 }  // namespace

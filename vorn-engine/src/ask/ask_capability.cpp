@@ -377,8 +377,9 @@ void place_output_units(CapabilityWords& words, const ModelPackage& package) {
     for (std::size_t k = 0; k < n; ++k) {
         OutputWords& out = words.outputs[k];
         for (std::size_t j : out.twins) {
-            out.target_words.insert(words.outputs[j].meaning_terms.begin(), words.outputs[j].meaning_terms.end());
-            out.asked_words.insert(words.outputs[j].meaning_terms.begin(), words.outputs[j].meaning_terms.end());
+            const OutputWords& twin = words.outputs[j];
+            out.target_words.insert(twin.meaning_terms.begin(), twin.meaning_terms.end());
+            out.asked_words.insert(twin.meaning_terms.begin(), twin.meaning_terms.end());
         }
     }
 }

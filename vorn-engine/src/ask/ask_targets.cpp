@@ -52,6 +52,7 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
     for (std::size_t k = 0; k < scores.size(); ++k)
         if (scores[k] == *top) best.push_back(k);
     const std::size_t named = best.size();
+    const std::vector<std::size_t> named_by_head = best;
     if (named > 1) {
         // A head written as one of them's symbol, in its case.
         const auto written = std::ranges::find_if(best, [&](std::size_t k) {
@@ -65,7 +66,14 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
         if (by_head) result.tied = std::move(best);
         return result;
     }
-    result.symbol = words.outputs[output_in_asked_unit(words, asked, best.front(), best.size() > 1)].symbol;
+    // Where the head named several, the one left is a quantity, whichever of its units (the words beside
+    // a head seldom say the unit: "the energy of the n = 2 level"), unless they told it from a twin
+    // ("the square as an exact fraction").
+    const OutputWords& chosen = words.outputs[best.front()];
+    const bool twin_told_apart = std::ranges::any_of(named_by_head, [&](std::size_t k) {
+        return k != best.front() && is_twin_output(chosen, best.front(), k) && std::ranges::find(best, k) == best.end();
+    });
+    result.symbol = words.outputs[output_in_asked_unit(words, asked, best.front(), named > 1 && !twin_told_apart)].symbol;
     if (named > 1 && by_head) result.tied = std::move(best);
     return result;
 }
