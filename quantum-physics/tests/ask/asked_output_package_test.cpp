@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -142,9 +141,9 @@ TEST(AskedOutputOfTheModel, AnOutputAskedByItsMeaningIsAnsweredWithNoOther) {
         }
     }
     EXPECT_EQ(outputs, 339u);
-    // What was checked: most of these questions are read whole.
-    std::cout << "solved " << solved << "\n";
-    EXPECT_GE(solved, outputs);
+    // What was checked: half of these questions are answered (541 of 1017 today), so that the property
+    // holds of answers given, not only of readings left open.
+    EXPECT_GE(2 * solved, 3 * outputs);
 }
 
 TEST(AskedOutputOfTheModel, AQuantityAskedInAUnitIsAnsweredInThatUnitOrInSI) {
@@ -211,6 +210,44 @@ TEST(AskedOutputOfTheModel, WordsBesideTheHeadTellOutputsApart) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
+    }
+}
+
+// The capability a question is read as: the one that reads the result asked and the values stated
+// over one that reads neither, the one whose proper name the question says over one with the same inputs
+// that never mentions it, and the one whose output the numbers of the asked phrase name.
+TEST(AskedOutputOfTheModel, TheCapabilityThatReadsWhatIsAsked) {
+    struct Row {
+        const char* question;
+        const char* capability;
+        const char* target;
+        const char* outcome;
+        const char* why;
+    } rows[] = {
+        {"Electrons of 2 eV meet a barrier 5 eV high and 0.3 nm wide: what fraction is reflected?", "barrier_transmission",
+         "R", "NEEDS_INPUT", "the barrier reads the values and the reflection; field emission neither (the mass is open)"},
+        {"A 3 kg body moves at 2e8 m/s. What is its total energy?", "relativistic_momentum_energy", "E", "SOLVED",
+         "no two-body decay: it reads neither the result nor a value"},
+        {"An electron has momentum 1 MeV/c. What is its total energy?", "relativistic_energy_from_momentum", "E_MeV",
+         "NEEDS_INPUT", "the momentum placed; the electron's mass is open"},
+        {"Einstein solid: T_Einstein = 300 K. What is the molar heat capacity at 100 K?", "einstein_oscillator", "C_molar",
+         "NEEDS_INPUT", "the Einstein model, not the Debye heat capacity, which never mentions Einstein"},
+        {"An Einstein solid has theta_E = 240 K. Find its molar heat capacity at T = 300 K.", "einstein_oscillator",
+         "C_molar", "SOLVED", "the same read whole"},
+        {"A Debye solid has theta_D = 428 K. Find its molar heat capacity at T = 300 K.", "debye_heat_capacity", "C_molar",
+         "SOLVED", "and the Debye one as before"},
+        {"Apply X, then H, to |1⟩. Probability of measuring 0?", "single_qubit_circuit", "p0", "NEEDS_INPUT",
+         "'measuring 0' names the circuit's p0, not Larmor's probability along +x"},
+        {"A hydrogen atom (m = 1.67e-27 kg) vibrates with angular frequency ω = 8e14 rad/s. Find the energy of the n = 1 "
+         "level.",
+         "harmonic_oscillator_levels", "E_eV", "SOLVED", "a mass and an angular frequency that vibrate: the oscillator"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.question) + ": " + r.why);
         const AskReply reply = ask_in_words(registry(), r.question);
         EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
         EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);

@@ -194,7 +194,8 @@ std::vector<std::string> worse(const Row& row, const Reading& before, const Read
     } else if (row.asks_nothing) {
         if (!now.target.empty() && now.target != before.target)
             out.push_back("answers " + now.target + ", which the question does not ask");
-    } else if (!before.target.empty() && now.target != before.target) {
+    } else if (!before.target.empty() && now.target != before.target && now.key == before.key) {
+        // (An output of another capability is no output of this one to lose.)
         out.push_back("asks " + now_asks + ", no longer " + before.target);
     }
     for (const std::string& in : before.right)
@@ -204,10 +205,12 @@ std::vector<std::string> worse(const Row& row, const Reading& before, const Read
     // A reading that now reads the output it did not (where the row names it, the one it names), or
     // takes back one the row says the question does not ask, reads that output's doubts in place of
     // the ones before ("the question does not name a result" gives way to "the result is the 'vacuum'
-    // one"): they are no new doubts of the question.
+    // one"): they are no new doubts of the question. Nor are the doubts of the row's own capability
+    // read where another was read before.
     const bool target_gained = before.target.empty() && !now.target.empty() && (row.asks.empty() || now.target == row.asks);
     const bool target_mended = !row.asks.empty() && before.target != row.asks && (now.target == row.asks || now.target.empty());
-    if (target_gained || target_mended) return out;
+    const bool capability_gained = before.key != row.key && now.key == row.key;
+    if (target_gained || target_mended || capability_gained) return out;
     const std::vector<std::string> doubts_before = doubts_of(before.message);
     for (const std::string& d : doubts_of(now.message))
         if (!holds(doubts_before, d)) out.push_back("a new doubt: " + d);
@@ -530,6 +533,9 @@ TEST(AskSnapshotFile, TheDoubtsOfAnOutputGainedAreNoNewDoubts) {
          {"hydrogen_transition", "NEEDS_INPUT", "lambda_nm", {"Z"}, {}, variant}, false, "the same output, a new doubt"},
         {plain, {"hydrogen_transition", "NEEDS_INPUT", "", {"Z"}, {}, none},
          {"hydrogen_transition", "NEEDS_INPUT", "lambda_nm", {}, {}, variant}, false, "an output gained, a value lost"},
+        {plain, {"bohr_energy_level", "NEEDS_INPUT", "E_eV", {}, {}, none},
+         {"hydrogen_transition", "NEEDS_INPUT", "lambda_nm", {"Z"}, {}, variant}, true,
+         "the row's capability read where another was: its doubts are its own"},
     };
     for (const Case& c : cases) EXPECT_EQ(may_record(c.row, c.before, c.now), c.recorded) << c.why;
 }

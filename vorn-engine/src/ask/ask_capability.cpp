@@ -1,6 +1,7 @@
 #include "ask/ask_capability.h"
 
 #include <algorithm>
+#include <cctype>
 #include <span>
 
 #include "ask/ask_clauses.h"
@@ -111,6 +112,41 @@ bool one_quantity(const std::vector<std::string>& a, const std::vector<std::stri
            std::ranges::all_of(longer, [&](const std::string& w) { return in(shorter, w) || name_words.contains(w); });
 }
 
+bool starts_upper_ascii(std::string_view w) { return !w.empty() && w[0] >= 'A' && w[0] <= 'Z'; }
+
+// Whether a meaning of the capability writes the word with its capital ("Debye temperature").
+bool written_capitalised_in_meanings(const ProcedureSpec& capability, std::string_view piece) {
+    const auto in = [&](std::string_view meaning) {
+        for (std::size_t at = meaning.find(piece); at != std::string_view::npos; at = meaning.find(piece, at + 1)) {
+            const bool starts = at == 0 || !std::isalpha(static_cast<unsigned char>(meaning[at - 1]));
+            const std::size_t end = at + piece.size();
+            if (starts && (end == meaning.size() || !std::isalpha(static_cast<unsigned char>(meaning[end])))) return true;
+        }
+        return false;
+    };
+    return std::ranges::any_of(capability.outputs, [&](const OutputSpec& o) { return in(o.meaning); }) ||
+           std::ranges::any_of(capability.inputs, [&](const InputSpec& i) { return in(i.meaning); });
+}
+
+std::vector<std::string> proper_names_of(const ProcedureSpec& capability, std::span<const QuestionToken> name_tokens) {
+    std::vector<std::string> names;
+    bool first = true;
+    for (const QuestionToken& t : name_tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        for (std::string_view piece : hyphen_pieces(t.raw)) {
+            const std::string bare = without_apostrophes(piece);
+            // A letter alone is a symbol ("X-ray", "K-alpha").
+            if (utf8_length(bare) < 2 || !starts_upper_ascii(bare)) continue;
+            if (!first || written_capitalised_in_meanings(capability, bare)) {
+                std::string name = normalize_word(text_lower(bare));
+                if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+            }
+        }
+        first = false;
+    }
+    return names;
+}
+
 }  // namespace
 
 std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability) {
@@ -153,10 +189,14 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     const std::vector<std::string> name_terms = token_terms(name_tokens);
     std::vector<std::vector<std::string>> meaning_terms;
     std::vector<std::vector<std::string>> meaning_heads;
+    std::vector<std::vector<std::string>> meaning_numbers;
     for (const OutputSpec& out : capability.outputs) {
         const std::vector<QuestionToken> tokens = normalize_and_tokenize(out.meaning);
         meaning_terms.push_back(token_terms(tokens));
         meaning_heads.push_back(head_words_of(tokens));
+        meaning_numbers.emplace_back();
+        for (const QuestionToken& t : tokens)
+            if (t.kind == TokenKind::Number) meaning_numbers.back().push_back(t.raw);
     }
     std::vector<std::vector<std::string>> keyword_terms;
     for (const std::string& k : capability.keywords) keyword_terms.push_back(text_terms(k));
@@ -180,6 +220,8 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         ow.plain_words.insert(whole);
         ow.words = ow.plain_words;
         add_all(ow.words, ow.symbol_pieces);
+        // The numbers a meaning writes name its output too ("probability of measuring 0").
+        add_all(ow.words, meaning_numbers[k]);
         const std::vector<std::string>& heads = meaning_heads[k];
         ow.head_noun = last_normalized(heads);
         ow.heads = normalized_all(heads);
@@ -245,6 +287,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     if (!capability.notation.empty()) cw.notation = read_notation_shape(capability.notation);
     cw.name_terms = content_terms(capability.name);
     cw.sorted_name_terms = sorted_words(cw.name_terms);
+    cw.proper_names = proper_names_of(capability, name_tokens);
     return cw;
 }
 

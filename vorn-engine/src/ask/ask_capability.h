@@ -20,7 +20,8 @@ namespace vorn {
 
 struct OutputWords {
     std::string symbol;
-    // The meaning's terms, the symbol's pieces and the whole symbol: an output carries a key term.
+    // The meaning's terms, the symbol's pieces, the whole symbol and the numbers the meaning writes: an
+    // output carries a key term.
     WordSet words;
     // The meaning's terms and the whole symbol: the words a clause is compared with.
     WordSet plain_words;
@@ -109,6 +110,11 @@ struct CapabilityWords {
     std::optional<NotationShape> notation;
     WordSet name_terms;                // content_terms of the name
     std::vector<std::string> sorted_name_terms;
+    // The proper names its name holds, normalised, in order: the words it writes with a capital after
+    // its first word ("Einstein" of "Quantum oscillator thermodynamics (Einstein model)"), and a first
+    // word its meanings write with a capital too ("Debye" of "Debye heat capacity" beside the "Debye
+    // temperature"). A question that says one names this capability.
+    std::vector<std::string> proper_names;
     // Filled by the index: the capability's own search document and the keys of the procedures under
     // its required-input signature, then under its all-input signature, each once.
     std::optional<std::size_t> document;

@@ -3,6 +3,7 @@
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_entry.h"
+#include "ask/ask_reading.h"
 #include "ask/ask_terms.h"
 #include "runtime/text_pieces.h"
 #include "runtime/py.h"
@@ -55,6 +56,28 @@ bool places_more(const ModelPackage& package, const AskCandidate& better, const 
     return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
         return std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
     });
+}
+
+// Whether `better` reads the question better than `top` in what it asks and what it states: it names an
+// output of its capability as asked, `top` names none, and it places more of the stated values and
+// leaves fewer unplaced ("electrons of 2 eV meet a barrier 5 eV high and 0.3 nm wide: what fraction is
+// reflected?" is the barrier's reflection, not a field emission that names no result and places no
+// value).
+bool reads_the_asked_result(const AskCandidate& better, const AskCandidate& top) {
+    return better.target && !top.target && better.unread < top.unread && better.inputs.size() > top.inputs.size();
+}
+
+// Whether the doubts of `top` say the question names `other` by its proper name, which `top` never
+// mentions ("Einstein solid" of the Einstein model rather than the Debye heat capacity), and `other`
+// places as many values, leaves no more unplaced and needs no more.
+bool is_named_instead(const ModelPackage& package, const AskCandidate& other, const AskCandidate& top) {
+    const ProcedureSpec* named = find_record_by_key(package.procedures, other.key);
+    if (named == nullptr) return false;
+    const std::string names = proper_name_doubt("", named->name).substr(std::string("the question says ''").size());
+    return std::ranges::any_of(top.doubts, [&](const std::string& d) {
+               return d.starts_with("the question says '") && d.ends_with(names);
+           }) &&
+           other.inputs.size() >= top.inputs.size() && other.unread <= top.unread && other.needs.size() <= top.needs.size();
 }
 
 }  // namespace
@@ -117,6 +140,14 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
                 break;
             }
         }
+        // Else one near it that the top one's doubts say the question names, reading as much.
+        for (std::size_t i = 1; d.reading == 0 && i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score;
+             ++i)
+            if (is_named_instead(package, sorted[i], sorted[0])) d.reading = i;
+        // Else the first one near it that reads the result asked, where the top one reads none.
+        for (std::size_t i = 1; d.reading == 0 && i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score;
+             ++i)
+            if (reads_the_asked_result(sorted[i], sorted[0])) d.reading = i;
         const std::string& shown = sorted[d.reading].key;
         for (std::size_t i = 0; i < sorted.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
             if (sorted[i].key != shown) d.alternatives.push_back(sorted[i].key);
@@ -134,8 +165,11 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
         return d;
     }
 
+    // An incomplete top reading well above the best complete one makes the question ambiguous, unless the
+    // complete one reads the result asked and the values stated where the top one reads neither ("A 3 kg
+    // body moves at 2e8 m/s. What is its total energy?" is no two-body decay).
     const AskCandidate& top = sorted.front();
-    if (top.key == best.key || top.score < kDominanceFactor * best.score) {
+    if (top.key == best.key || top.score < kDominanceFactor * best.score || reads_the_asked_result(best, top)) {
         d.kind = AskDecision::Kind::Answer;
         return d;
     }

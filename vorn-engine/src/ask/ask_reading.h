@@ -437,8 +437,14 @@ void read_asked_words(ProcedureReading& reading);
 void check_foreign_wording(ProcedureReading& reading);
 
 // A capability with the same inputs whose name lacks words of this one's, none of which the question
-// says; at most one doubt.
+// says, or whose proper name the question says and this capability never mentions ("Einstein" beside
+// the Debye heat capacity); at most one doubt.
 void check_same_input_rivals(ProcedureReading& reading);
+
+// The doubt of a question that says the proper name of another capability with the same inputs, which
+// this one never mentions: "the question says 'einstein', the name of Quantum oscillator thermodynamics
+// (Einstein model), which this capability does not mention".
+std::string proper_name_doubt(std::string_view name, std::string_view rival);
 
 // The reading of a question against one procedure capability, every step above in its order: the
 // inputs read, the required inputs missing, the values left unplaced, the asked output, the doubts in

@@ -237,8 +237,11 @@ void read_asked_words(ProcedureReading& reading) {
     if (target != nullptr) {
         const std::size_t shared = common_word_count(target->target_words, asked);
         c.reading_score = static_cast<float>(shared) + (*scored == reading.capability.primary ? 1.5f : 0.0f);
-        // The capability's name may share a word with an input ("Fixed target" and the target mass).
-        for (std::size_t k = 0; k < words.slot_words.size() && reading.asked_by != ProcedureReading::AskedBy::name; ++k) {
+        // The capability's name may share a word with an input ("Fixed target" and the target mass); a
+        // share names what it is a share of ("fraction of incident protons"), which is no input asked.
+        const bool asks_no_input = reading.asked_by == ProcedureReading::AskedBy::name ||
+                                   reading.asked_by == ProcedureReading::AskedBy::share_of_side;
+        for (std::size_t k = 0; k < words.slot_words.size() && !asks_no_input; ++k) {
             if (common_word_count(words.slot_words[k], asked) > shared) {
                 c.doubts.push_back("the asked quantity is the input " + reading.capability.inputs[k].symbol);
                 break;

@@ -16,6 +16,11 @@ std::string mention_doubt(std::string_view word) {
 
 }  // namespace
 
+std::string proper_name_doubt(std::string_view name, std::string_view rival) {
+    return "the question says '" + std::string(name) + "', the name of " + std::string(rival) +
+           ", which this capability does not mention";
+}
+
 void check_foreign_wording(ProcedureReading& reading) {
     if (!reading.words().document) return;
     const std::size_t document = *reading.words().document;
@@ -69,6 +74,18 @@ void check_same_input_rivals(ProcedureReading& reading) {
                 return;
             }
             continue;
+        }
+        // A proper name of the rival's that the question says and this capability never mentions names
+        // the rival ("Einstein solid" beside the Debye heat capacity).
+        if (indexed != nullptr && words.document) {
+            const auto said = std::ranges::find_if(indexed->proper_names, [&](const std::string& w) {
+                return reading.question().set.contains(w) &&
+                       !document_has_term(reading.index.documents, *words.document, w);
+            });
+            if (said != indexed->proper_names.end()) {
+                reading.candidate.doubts.push_back(proper_name_doubt(*said, rival->name));
+                return;
+            }
         }
         std::vector<std::string_view> own_only;
         for (const std::string& w : words.sorted_name_terms)

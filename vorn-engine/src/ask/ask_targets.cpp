@@ -180,8 +180,8 @@ std::optional<std::pair<AskedUnit, std::size_t>> asked_unit_at(std::span<const Q
 
 // The qualifiers and the unit of the asked phrase that starts at `from` in the clause that ends at
 // `end`: the specific words among the fillers before its head ("total"), and the words after its head to
-// the end of the clause, the values written there (numbers, their units, symbols written with a value)
-// and the asked unit left out.
+// the end of the clause, numbers written without a unit among them, the values written there (numbers
+// with their units, symbols written with a value) and the asked unit left out.
 void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, const NounPhrase& phrase, std::size_t end,
                      AskedTerms& asked) {
     const auto add = [&](std::string_view word) {
@@ -194,7 +194,13 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
     for (std::size_t p = phrase.head_end; p < end && p < tokens.size(); ++p) {
         const QuestionToken& t = tokens[p];
         if (t.kind == TokenKind::Number) {
-            if (const auto unit = read_unit_after_number(tokens, p)) p += unit->token_count;
+            // A number written with a unit is a value; one without names what the output is of, as its
+            // meaning writes it ("the probability of measuring 0").
+            if (const auto unit = read_unit_after_number(tokens, p)) {
+                p += unit->token_count;
+            } else if (!value_written_with(tokens, p) && (p == 0 || (tokens[p - 1].raw != "=" && tokens[p - 1].raw != ":"))) {
+                asked.qualifiers.push_back(t.raw);
+            }
             continue;
         }
         if (!asked.unit) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ask/ask_entry.h"
+#include "ask/ask_reading.h"
 #include "formula_fixture.h"
 
 namespace ask_entry_test {
@@ -261,6 +262,59 @@ TEST(AskDecision, AnIncompleteReadingThatPlacesEveryValue) {
         EXPECT_EQ(d.kind, AskDecision::Kind::Incomplete) << r.why;
         EXPECT_EQ(d.reading, r.shown) << r.why;
         EXPECT_EQ(std::ranges::count(d.alternatives, r.sorted[r.shown].key), 0) << r.why << ": the shown one is no alternative";
+    }
+}
+
+// A reading near the top that reads the result asked where the top reads none, and more of the stated
+// values, or that the top's doubts say the question names by its proper name, is the one shown; a
+// complete one that reads the result and the values is answered below an incomplete top that reads
+// neither.
+TEST(AskDecision, AReadingOfTheResultAskedOrOfTheNameSaid) {
+    const auto reading = [](std::string key, float score, std::size_t placed, std::uint64_t unread, std::size_t needs,
+                            std::optional<std::string> target, std::vector<std::string> doubts = {}) {
+        AskCandidate c = candidate(std::move(key), score, needs == 0 && doubts.empty() && unread == 0, std::move(target));
+        for (std::size_t k = 0; k < placed; ++k)
+            c.inputs.push_back({std::string("x").append(std::to_string(k)), InputValue::text(std::to_string(k) + " eV")});
+        c.unread = unread;
+        c.needs.assign(needs, "y");
+        c.doubts = std::move(doubts);
+        return c;
+    };
+    ModelPackage package = quantity_package();
+    package.procedures[2].name = "Tunnelling (Gamow model)";  // "c"
+    const std::string named = proper_name_doubt("gamow", "Tunnelling (Gamow model)");
+    using K = AskDecision::Kind;
+    struct Row {
+        std::vector<AskCandidate> sorted;
+        K kind;
+        std::size_t shown;
+        const char* why;
+    } rows[] = {
+        {{reading("field", 10.0f, 0, 3, 2, std::nullopt), reading("barrier", 7.0f, 3, 0, 1, "R")}, K::Incomplete, 1,
+         "the result asked and more values read, 10.0 < 1.5 x 7.0"},
+        {{reading("field", 10.0f, 0, 3, 2, std::nullopt), reading("barrier", 6.6f, 3, 0, 1, "R")}, K::Incomplete, 0,
+         "too far below"},
+        {{reading("field", 10.0f, 0, 3, 2, "W"), reading("barrier", 7.0f, 3, 0, 1, "R")}, K::Incomplete, 0,
+         "the top reads a result too"},
+        {{reading("field", 10.0f, 1, 2, 2, std::nullopt), reading("barrier", 7.0f, 1, 1, 1, "R")}, K::Incomplete, 0,
+         "no more values placed"},
+        {{reading("field", 10.0f, 0, 2, 2, std::nullopt), reading("barrier", 7.0f, 2, 2, 1, "R")}, K::Incomplete, 0,
+         "as many values left"},
+        {{reading("a", 10.0f, 2, 0, 0, "K", {named}), reading("c", 8.0f, 2, 0, 0, "E", {"another doubt"})}, K::Incomplete, 1,
+         "the top's doubt says the question names the other"},
+        {{reading("a", 10.0f, 2, 0, 0, "K", {named}), reading("c", 8.0f, 1, 0, 0, "E", {"another doubt"})}, K::Incomplete, 0,
+         "the named one reads fewer values"},
+        {{reading("a", 10.0f, 2, 0, 0, "K", {named}), reading("d", 8.0f, 2, 0, 0, "E", {"another doubt"})}, K::Incomplete, 0,
+         "the doubt names another capability"},
+        {{reading("body", 10.0f, 0, 2, 3, std::nullopt), reading("c", 6.0f, 2, 0, 0, "E")}, K::Answer, 1,
+         "10.0 >= 1.5 x 6.0, but the top reads neither the result nor a value"},
+        {{reading("body", 10.0f, 0, 2, 3, "K"), reading("c", 6.0f, 2, 0, 0, "E")}, K::CouldBe, 0,
+         "the top reads a result: ambiguous"},
+    };
+    for (const Row& r : rows) {
+        const AskDecision d = decide_reading(package, r.sorted);
+        EXPECT_EQ(d.kind, r.kind) << r.why;
+        EXPECT_EQ(d.reading, r.shown) << r.why;
     }
 }
 

@@ -207,6 +207,8 @@ TEST(AskedQuantity, WordsBesideTheHeadTellTiedOutputsApart) {
                                                           {"Q", "number", "probability at k_opt"},
                                                           {"t", "number", "elapsed time"},
                                                           {"d", "number", "t - t0"}});
+    const ProcedureSpec qubit = capability_of("Qubit", "p0", {{"p0", "number", "probability of measuring 0"},
+                                                             {"p1", "number", "probability of measuring 1"}});
     struct Row {
         const ProcedureSpec& spec;
         const char* question;
@@ -225,6 +227,9 @@ TEST(AskedQuantity, WordsBesideTheHeadTellTiedOutputsApart) {
         {walk, "What is the t - t0?", "d",
          "a symbol an expression goes on from is no symbol asked alone; the expression's t0 tells the difference"},
         {walk, "What is t, the elapsed time?", "t", "the symbol and the words after it"},
+        {qubit, "What is the probability of measuring 1?", "p1", "a number written without a unit, as the meaning writes it"},
+        {qubit, "What is the probability of measuring 1 eV?", std::nullopt, "a number with a unit is a value"},
+        {qubit, "What is the probability for n = 0?", std::nullopt, "a number written for a symbol is a value"},
     };
     for (const auto& r : rows) EXPECT_EQ(target_in(r.spec, package, r.question), r.result) << r.question << ": " << r.why;
 }
@@ -237,6 +242,24 @@ TEST(AskedQuantity, ASideNamedInAConditionIsNoSideAsked) {
     EXPECT_EQ(read_asked_terms(normalize_and_tokenize("What is the probability along -x, if it started along +x?")).sides,
               opposite_sides_of(std::vector<std::string>{"minus"}));
 }
+// The proper names of a capability's name: a capitalised word after its first, or a first word its
+// meanings write with a capital; a letter alone, a capital that only opens the name, are none.
+TEST(CapabilityWords, ProperNamesOfTheName) {
+    const auto names = [](const char* name, std::vector<Output> outputs) {
+        return capability_words(capability_of(name, "", std::move(outputs))).proper_names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names("Quantum oscillator thermodynamics (Einstein model)", {{"C", "number", "heat capacity"}}), Names{"einstein"});
+    EXPECT_EQ(names("Debye heat capacity of a solid", {{"C", "number", "heat capacity at the Debye temperature"}}),
+              Names{"debye"});
+    EXPECT_EQ(names("Debye heat capacity of a solid", {{"C", "number", "heat capacity"}}), Names{})
+        << "a first word written with a capital nowhere else may just open the name";
+    EXPECT_EQ(names("Photon energy from wavelength", {{"E", "number", "photon energy"}}), Names{});
+    EXPECT_EQ(names("K-alpha X-ray line (Moseley's law)", {{"E", "number", "photon energy"}}), Names{"moseley"})
+        << "letters alone are symbols; the possessive is the name";
+    EXPECT_EQ(names("Energy and the Stefan-Boltzmann law", {{"E", "number", "energy"}}), (Names{"stefan", "boltzmann"}));
+}
+
 }  // namespace
 
 }  // namespace ask_targets_test
