@@ -115,8 +115,8 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
     if (named == 1 && (*first == reading.words().name_head_noun || !reading.words().name_terms.contains(*first)))
         return false;
     const std::string& noun = reading.question().asked_heads.back();
-    return std::ranges::none_of(reading.words().slot_heads, [&](const std::vector<std::string>& slot) {
-        return !slot.empty() && slot.back() == noun;
+    return std::ranges::none_of(reading.words().inputs, [&](const InputWords& input) {
+        return !input.heads.empty() && input.heads.back() == noun;
     });
 }
 
@@ -241,8 +241,8 @@ void read_asked_words(ProcedureReading& reading) {
         // share names what it is a share of ("fraction of incident protons"), which is no input asked.
         const bool asks_no_input = reading.asked_by == ProcedureReading::AskedBy::name ||
                                    reading.asked_by == ProcedureReading::AskedBy::share_of_side;
-        for (std::size_t k = 0; k < words.slot_words.size() && !asks_no_input; ++k) {
-            if (common_word_count(words.slot_words[k], asked) > shared) {
+        for (std::size_t k = 0; k < words.inputs.size() && !asks_no_input; ++k) {
+            if (common_word_count(words.inputs[k].words, asked) > shared) {
                 c.doubts.push_back("the asked quantity is the input " + reading.capability.inputs[k].symbol);
                 break;
             }
