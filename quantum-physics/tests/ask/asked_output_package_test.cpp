@@ -217,6 +217,27 @@ TEST(AskedOutputOfTheModel, WordsBesideTheHeadTellOutputsApart) {
     }
 }
 
+// A question whose asked quantity no output of the capability is is not answered, and the doubt says
+// what the capability gives.
+TEST(AskedOutputOfTheModel, AQuantityTheCapabilityDoesNotGiveIsNotAnswered) {
+    struct Row {
+        const char* question;
+        const char* capability;
+        const char* gives;
+    } rows[] = {
+        {"Rest energy: m = 1 g. What is the momentum?", "rest_energy", "it gives E, E_MeV and E_kWh"},
+        {"Wigner 3j symbol: j1 = 1, j2 = 1, j3 = 0, m1 = 1, m2 = -1, m3 = 0. What is the spin flux?", "wigner_3j_symbol",
+         "it gives w3j and w3j_squared"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "outcome"), "NEEDS_INPUT") << write_json(reply);
+        EXPECT_NE(text_member(reply, "message").find(r.gives), std::string::npos) << write_json(reply);
+    }
+}
+
 // The capability a question is read as: the one that reads the result asked and the values stated
 // over one that reads neither, the one whose proper name the question says over one with the same inputs
 // that never mentions it, and the one whose output the numbers of the asked phrase name.

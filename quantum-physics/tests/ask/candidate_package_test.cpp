@@ -48,7 +48,9 @@ TEST(ProcedureCandidateOfTheModel, TheSameQuestionAgainstTheThreeJSymbol) {
     EXPECT_EQ(c.target, std::nullopt);
     EXPECT_EQ(c.reading_score, 0.0f);
     ASSERT_FALSE(c.doubts.empty());
-    EXPECT_NE(std::ranges::find(c.doubts, "the question does not name a result this capability gives"), c.doubts.end());
+    EXPECT_NE(std::ranges::find(c.doubts, "the question does not name a result this capability gives: it gives w3j and "
+                                          "w3j_squared"),
+              c.doubts.end());
     EXPECT_FALSE(c.complete());
 }
 

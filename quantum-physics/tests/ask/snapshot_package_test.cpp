@@ -211,9 +211,11 @@ std::vector<std::string> worse(const Row& row, const Reading& before, const Read
     const bool target_mended = !row.asks.empty() && before.target != row.asks && (now.target == row.asks || now.target.empty());
     const bool capability_gained = before.key != row.key && now.key == row.key;
     if (target_gained || target_mended || capability_gained) return out;
+    // A doubt that says more of one before ("...: it gives E and E_MeV") is no new doubt.
     const std::vector<std::string> doubts_before = doubts_of(before.message);
     for (const std::string& d : doubts_of(now.message))
-        if (!holds(doubts_before, d)) out.push_back("a new doubt: " + d);
+        if (std::ranges::none_of(doubts_before, [&](const std::string& b) { return d == b || d.starts_with(b + ": "); }))
+            out.push_back("a new doubt: " + d);
     return out;
 }
 
@@ -536,6 +538,10 @@ TEST(AskSnapshotFile, TheDoubtsOfAnOutputGainedAreNoNewDoubts) {
         {plain, {"bohr_energy_level", "NEEDS_INPUT", "E_eV", {}, {}, none},
          {"hydrogen_transition", "NEEDS_INPUT", "lambda_nm", {"Z"}, {}, variant}, true,
          "the row's capability read where another was: its doubts are its own"},
+        {plain, {"hydrogen_transition", "NEEDS_INPUT", "", {"Z"}, {}, none},
+         {"hydrogen_transition", "NEEDS_INPUT", "", {"Z"}, {}, message("the question does not name a result this "
+                                                                        "capability gives: it gives lam and lambda_nm")},
+         true, "a doubt that says more of one before"},
     };
     for (const Case& c : cases) EXPECT_EQ(may_record(c.row, c.before, c.now), c.recorded) << c.why;
 }

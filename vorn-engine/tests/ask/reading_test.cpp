@@ -163,7 +163,8 @@ TEST(AskedTarget, TheAskedOutputAndTheVariantTheQuestionLeavesOut) {
         {"tunnel_barrier", "What is the transmission probability?", "T", {}},
         {"photo_emission", "Find the energy", "K", {"the result is the 'kinetic' one, which the question does not say"}},
         {"photo_emission", "Find the kinetic energy", "K", {}},
-        {"tunnel_barrier", "What is the zorblax?", std::nullopt, {"the question does not name a result this capability gives"}},
+        {"tunnel_barrier", "What is the zorblax?", std::nullopt,
+         {"the question does not name a result this capability gives: it gives T and R"}},
         // A question for one side of an opposite pair takes the output of that side, or says what there is.
         {"tunnel_barrier", "What is the probability that it is reflected?", "R", {}},
         {"tunnel_barrier", "What is the probability that it tunnels through?", "T", {}},
