@@ -296,6 +296,13 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     cw.name_terms = content_terms(capability.name);
     cw.sorted_name_terms = sorted_words(cw.name_terms);
     cw.proper_names = proper_names_of(capability, name_tokens);
+    std::vector<std::string> symbols;
+    for (const OutputSpec& out : capability.outputs)
+        if (std::ranges::find(symbols, out.symbol) == symbols.end()) symbols.push_back(out.symbol);
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+        cw.results_given += k == 0 ? ": it gives " : k + 1 == symbols.size() ? " and " : ", ";
+        cw.results_given += symbols[k];
+    }
     return cw;
 }
 

@@ -136,6 +136,9 @@ struct CapabilityWords {
     // word its meanings write with a capital too ("Debye" of "Debye heat capacity" beside the "Debye
     // temperature"). A question that says one names this capability.
     std::vector<std::string> proper_names;
+    // What it gives, as a doubt that names no result of it says: ": it gives E, E_MeV and E_kWh" (empty for
+    // a capability without outputs).
+    std::string results_given;
     // Filled by the index: the capability's own search document and the keys of the procedures under
     // its required-input signature, then under its all-input signature, each once.
     std::optional<std::size_t> document;

@@ -122,13 +122,8 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
 
 // The doubt of a question that names no result of the capability, saying what it gives ("...: it gives
 // E, E_MeV and E_kWh"), so that a question asking for something else is told what this one computes.
-std::string no_result_doubt(const ProcedureSpec& capability) {
-    std::string doubt = "the question does not name a result this capability gives";
-    if (capability.outputs.empty()) return doubt;
-    std::vector<std::string> symbols;
-    for (const OutputSpec& out : capability.outputs)
-        if (std::ranges::find(symbols, out.symbol) == symbols.end()) symbols.push_back(out.symbol);
-    return doubt + ": it gives " + joined_names(symbols, "and");
+std::string no_result_doubt(const CapabilityWords& words) {
+    return "the question does not name a result this capability gives" + words.results_given;
 }
 
 }  // namespace
@@ -176,7 +171,7 @@ void read_asked_target(ProcedureReading& reading) {
             reading.asked_by = ProcedureReading::AskedBy::name;
             return;
         }
-        c.doubts.push_back(no_result_doubt(reading.capability));
+        c.doubts.push_back(no_result_doubt(reading.words()));
         return;
     }
     const OutputWords* out = output_words_of(reading.words(), *c.target);

@@ -24,20 +24,16 @@ bool one_quantity_all(const CapabilityWords& words, std::span<const std::size_t>
     });
 }
 
-// The outputs at `best` whose words hold the most qualifiers.
+// The outputs at `best` whose words hold the most qualifiers, in place.
 void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
     if (asked.qualifiers.empty()) return;
-    std::vector<std::size_t> counts;
-    for (std::size_t k : best) {
+    const auto count = [&](std::size_t k) {
         const WordSet& set = words.outputs[k].words;
-        counts.push_back(static_cast<std::size_t>(
-            std::ranges::count_if(asked.qualifiers, [&](const std::string& q) { return set.contains(q); })));
-    }
-    const std::size_t most = std::ranges::max(counts);
-    std::vector<std::size_t> kept;
-    for (std::size_t i = 0; i < best.size(); ++i)
-        if (counts[i] == most) kept.push_back(best[i]);
-    best = std::move(kept);
+        return std::ranges::count_if(asked.qualifiers, [&](const std::string& q) { return set.contains(q); });
+    };
+    std::ptrdiff_t most = 0;
+    for (std::size_t k : best) most = std::max(most, count(k));
+    if (most > 0) std::erase_if(best, [&](std::size_t k) { return count(k) < most; });
 }
 
 // The best-scored outputs above zero (none for no positive score), told apart by the qualifiers, and
@@ -48,11 +44,16 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
     AskedOutput result;
     const auto top = std::ranges::max_element(scores);
     if (top == scores.end() || *top == 0) return result;
+    // Most questions name one output best: it is read without more ado.
+    if (std::ranges::count(scores, *top) == 1) {
+        const auto position = static_cast<std::size_t>(top - scores.begin());
+        result.symbol = words.outputs[output_in_asked_unit(words, asked, position, false)].symbol;
+        return result;
+    }
     std::vector<std::size_t> best;
     for (std::size_t k = 0; k < scores.size(); ++k)
         if (scores[k] == *top) best.push_back(k);
     const std::size_t named = best.size();
-    const std::vector<std::size_t> named_by_head = best;
     if (named > 1) {
         // A head written as one of them's symbol, in its case.
         const auto written = std::ranges::find_if(best, [&](std::size_t k) {
@@ -70,9 +71,9 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
     // a head seldom say the unit: "the energy of the n = 2 level"), unless they told it from a twin
     // ("the square as an exact fraction").
     const OutputWords& chosen = words.outputs[best.front()];
-    const bool twin_told_apart = std::ranges::any_of(named_by_head, [&](std::size_t k) {
-        return k != best.front() && is_twin_output(chosen, best.front(), k) && std::ranges::find(best, k) == best.end();
-    });
+    bool twin_told_apart = false;
+    for (std::size_t k = 0; k < scores.size() && best.size() < named && !twin_told_apart; ++k)
+        twin_told_apart = scores[k] == *top && is_twin_output(chosen, best.front(), k) && std::ranges::find(best, k) == best.end();
     result.symbol = words.outputs[output_in_asked_unit(words, asked, best.front(), named > 1 && !twin_told_apart)].symbol;
     if (named > 1 && by_head) result.tied = std::move(best);
     return result;
@@ -210,7 +211,7 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
                 continue;
             }
         }
-        if (t.kind != TokenKind::Word || value_written_with(tokens, p)) continue;
+        if (t.kind != TokenKind::Word || is_stop_word(t.text) || value_written_with(tokens, p)) continue;
         add(t.text);
     }
 }
