@@ -69,7 +69,8 @@ bool reads_the_asked_result(const AskCandidate& better, const AskCandidate& top)
 
 // Whether the doubts of `top` say the question names `other` by its proper name, which `top` never
 // mentions ("Einstein solid" of the Einstein model rather than the Debye heat capacity), and `other`
-// places as many values, leaves no more unplaced and needs no more.
+// places as many values, leaves no more unplaced, needs no more and has fewer doubts (none of its own
+// beyond those of `top` but the one that names it).
 bool is_named_instead(const ModelPackage& package, const AskCandidate& other, const AskCandidate& top) {
     const ProcedureSpec* named = find_record_by_key(package.procedures, other.key);
     if (named == nullptr) return false;
@@ -77,7 +78,8 @@ bool is_named_instead(const ModelPackage& package, const AskCandidate& other, co
     return std::ranges::any_of(top.doubts, [&](const std::string& d) {
                return d.starts_with("the question says '") && d.ends_with(names);
            }) &&
-           other.inputs.size() >= top.inputs.size() && other.unread <= top.unread && other.needs.size() <= top.needs.size();
+           other.inputs.size() >= top.inputs.size() && other.unread <= top.unread && other.needs.size() <= top.needs.size() &&
+           other.doubts.size() < top.doubts.size();
 }
 
 }  // namespace
