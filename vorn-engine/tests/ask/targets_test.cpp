@@ -234,6 +234,27 @@ TEST(AskedQuantity, WordsBesideTheHeadTellTiedOutputsApart) {
     for (const auto& r : rows) EXPECT_EQ(target_in(r.spec, package, r.question), r.result) << r.question << ": " << r.why;
 }
 
+// Long runs of the words these rules read end in a reading, each word read once.
+TEST(AskedQuantity, LongQuestionsOfUnitsAndQualifiers) {
+    const ModelPackage package = unit_package();
+    const ProcedureSpec glow = capability_of("Glow", "B", {{"A", "energy", "photon energy in J"},
+                                                          {"B", "energy_ev", "photon energy in eV"},
+                                                          {"C", "energy", "electron energy"}});
+    std::string units = "What is the photon energy";
+    for (int k = 0; k < 300; ++k) units += k % 2 == 0 ? " in eV" : " per nm";
+    EXPECT_EQ(target_in(glow, package, units.c_str()), "B") << "the first unit asked";
+    std::string words = "What is the energy";
+    for (int k = 0; k < 600; ++k) words += k % 3 == 0 ? " of" : k % 3 == 1 ? " the" : " photon";
+    EXPECT_EQ(target_in(glow, package, words.c_str()), "B") << "the photon's energy, as the main output";
+    std::string numbers = "What is the energy";
+    // Appended, not prefixed: g++ 12 at -O3 warns falsely on a literal + a temporary string.
+    for (int k = 0; k < 600; ++k) numbers.append(" ").append(std::to_string(k % 10));
+    EXPECT_EQ(target_in(glow, package, numbers.c_str()), std::nullopt) << "numbers name none of them";
+    std::string conditions = "What is the photon energy";
+    for (int k = 0; k < 300; ++k) conditions += " if given when";
+    EXPECT_EQ(target_in(glow, package, conditions.c_str()), "B");
+}
+
 TEST(AskedQuantity, ASideNamedInAConditionIsNoSideAsked) {
     const ProcedureSpec spin = capability("Spin", "U", {{"U", "probability of spin up"}, {"D", "probability of spin down"}});
     EXPECT_EQ(target(spin, "What is the probability of spin down, if it started up?"), "D");
