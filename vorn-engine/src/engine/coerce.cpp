@@ -114,6 +114,9 @@ Coerced coerce_integer(const InputSpec& spec, const InputValue& value) {
     const auto* text = std::get_if<InputValue::Text>(&value.v);
     if (const auto* i = std::get_if<InputValue::Int>(&value.v)) {
         n = *i;
+    } else if (const NumberSpelling spelling = text ? read_number_spelling(*text) : NumberSpelling{};
+               spelling.kind == NumberSpelling::Kind::misplaced_comma) {
+        return refuse(with_symbol(spec, ": " + input_value_text(value) + " is not a number" + misplaced_comma_advice(spelling)));
     } else if (text != nullptr && looks_like_integer_text(*text)) {
         const auto read = read_integer_text(*text);
         if (!read) return not_exact();
@@ -181,14 +184,21 @@ std::optional<ListInUnit> list_in_unit(std::string_view text) {
         if (is_white_space(c)) continue;
         const bool unit_start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '(' || c == U'\u00B0' ||
                                 c == U'\u00B5' || c == U'\u03A9' || c == U'\u03BC';
-        if (unit_start && (is_ascii_digit(before) || before == '.' || before == ']')) {
+        if (unit_start && (is_ascii_digit(before) || before == '.' || before == ']' || before == ')')) {
+            // A text longer than any unit is none: each start is then looked at once, not read whole.
             const std::string_view unit = text.substr(start);
-            if (is_atomic_mass_unit(unit) || parse_unit(unit))
+            if (unit.size() <= kMaxUnitTextBytes && (is_atomic_mass_unit(unit) || parse_unit(unit) || unit_read_as_typed(unit)))
                 return ListInUnit{trim_white_space(text.substr(0, start)), unit};
         }
         before = c < 0x80 ? static_cast<char>(c) : 0;
     }
     return std::nullopt;
+}
+
+// A list item's number as the readers take it: its group commas dropped, its minus sign as "-".
+std::string number_text_of_item(const std::string& text) {
+    NumberSpelling spelling = read_number_spelling(text);
+    return spelling.kind == NumberSpelling::Kind::mended ? std::move(spelling.text) : text;
 }
 
 // The exact value of a decimal text stands beyond the normal doubles, as the number readers place it
@@ -202,34 +212,36 @@ std::optional<double> decimal_size_beyond_the_doubles(std::string_view decimal) 
     return rational_log10(*exact);
 }
 
-// None where the unit a list is written in is the one the input's meaning names (however spelled, or
-// without its power of c); else the refusal that says which unit to drop, with the list in the named unit
-// where a power of ten takes it there and every number of it stays within the doubles.
-std::optional<std::string> list_unit_refusal(const InputSpec& spec, const InputValue& value, const ListInUnit& written,
-                                             std::span<const InputValue> items) {
+// The list in the unit its input's meaning names, each number shifted exactly where the unit typed is a
+// power of ten from it ("3000, 0, -4000 MeV/c" 3, 0, -4 in GeV/c); a refusal for a unit it does not read,
+// or for a number that no normal double holds in the named unit, named as typed.
+std::expected<std::vector<InputValue>, std::string> list_in_named_unit(const InputSpec& spec, const InputValue& value,
+                                                                       const ListInUnit& written,
+                                                                       std::span<const InputValue> items) {
     const NumberInNamedUnit fit = number_in_named_unit("1", written.unit, spec.unit);
-    if (fit.fit == NamedUnitFit::same) return std::nullopt;
-    std::string m = spec.symbol + "=" + input_value_text(value) + " is not a list in " + spec.unit + ": drop '" +
-                    std::string(written.unit) + "' and write " + spec.symbol + " in " + spec.unit;
-    if (fit.fit != NamedUnitFit::scaled) return m;
+    if (fit.fit == NamedUnitFit::same) return std::vector<InputValue>(items.begin(), items.end());
+    const std::string unread = spec.symbol + "=" + input_value_text(value) + " is not a list in " + spec.unit +
+                               ": write " + spec.symbol + " in " + spec.unit;
+    if (fit.fit != NamedUnitFit::scaled) return std::unexpected(unread);
     // "1" in the named unit is 10^k: each number shifted by k, exactly.
     const int shift = static_cast<int>(std::lround(std::log10(decimal_text_to_double(fit.number))));
-    std::string shifted_list;
+    std::vector<InputValue> shifted_items;
+    shifted_items.reserve(items.size());
     for (const InputValue& item : items) {
         const auto& text = std::get<InputValue::Text>(item.v);
-        const auto shifted = shifted_decimal(text, shift);
-        if (!shifted) return m;
-        // A number the advice would name that no normal double holds would be refused in turn.
+        const auto shifted = shifted_decimal(number_text_of_item(text), shift);
+        if (!shifted) return std::unexpected(unread);
+        // A number that no normal double holds in the named unit is refused with its size there.
         if (const auto size = decimal_size_beyond_the_doubles(*shifted)) {
             const bool negative = shifted->starts_with('-');
             const std::string what =
                 spec.symbol + ": " + input_value_text(InputValue::text(text + " " + std::string(written.unit)));
-            return beyond_the_doubles_text(what, *size, spec.unit, negative) + component_advice(*size < 0, negative);
+            return std::unexpected(beyond_the_doubles_text(what, *size, spec.unit, negative) +
+                                   component_advice(*size < 0, negative));
         }
-        if (!shifted_list.empty()) shifted_list += ", ";
-        shifted_list += *shifted;
+        shifted_items.push_back(InputValue::text(*shifted));
     }
-    return m + " (" + shifted_list + ")";
+    return shifted_items;
 }
 
 Coerced coerce_vector(const InputSpec& spec, const InputValue& value) {
@@ -238,13 +250,15 @@ Coerced coerce_vector(const InputSpec& spec, const InputValue& value) {
         const auto written = spec.unit.empty() ? std::nullopt : list_in_unit(*t);
         if (written) {
             items = texts_as_values(split_list_text(written->list));
-            // A piece that is no number, then a count the form refuses, before the unit is looked at: the
-            // list an advice names is then one the form takes.
+            // A piece that is no number, then a count the form refuses, before the unit is looked at.
             auto numbers = read_number_row(items, spec.symbol);
             if (!numbers) return refuse(std::move(numbers).error());
             if (auto m = length_refusal(spec, numbers->size())) return refuse(std::move(*m));
-            if (auto m = list_unit_refusal(spec, value, *written, items)) return refuse(std::move(*m));
-            return TypedInput{std::move(*numbers)};
+            auto in_unit = list_in_named_unit(spec, value, *written, items);
+            if (!in_unit) return refuse(std::move(in_unit).error());
+            auto shifted = read_number_row(*in_unit, spec.symbol);
+            if (!shifted) return refuse(std::move(shifted).error());
+            return TypedInput{std::move(*shifted)};
         }
         items = texts_as_values(split_list_text(*t));
     } else if (auto listed = input_value_items(value)) {

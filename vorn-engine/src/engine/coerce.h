@@ -41,9 +41,29 @@ std::string coerce_refusal_text(const InputSpec& spec, const InputValue& value, 
 
 // ---- Readers --------------------------------------------------------------------------------------------
 
-// A finite double from an Int, a Float or a number text ("−" read as "-", commas dropped anywhere, so
-// "1,5" is 15). Refusals name the symbol: "... is not a number", "... is not a finite number",
-// ": expected a number, got True".
+// How a typed number writes its commas and minus signs. A comma groups the digits before the point in
+// threes ("7,000", "1,429.06"); written anywhere else next to a digit ("1,5", "0,9", ",7", "7,0000",
+// "1,000,00", "0,500") it is most likely a decimal comma, and reading it as a group mark would make the
+// value ten or a thousand times too large, so such a text is refused. The minus sign U+2212 is "-" where
+// it signs a number or its exponent ("−0.8", "1e−5"); elsewhere ("− 5", "m^−1") it is
+// left as typed.
+struct NumberSpelling {
+    enum class Kind : std::uint8_t { as_typed, mended, misplaced_comma };
+    Kind kind = Kind::as_typed;
+    // mended: the text without its group commas, the minus signs of its numbers as "-". misplaced_comma:
+    // the text with its one comma written as a point where one comma stands between two digits and no
+    // point is written ("2.5 nm" for "2,5 nm"), else empty.
+    std::string text;
+};
+NumberSpelling read_number_spelling(std::string_view text);
+
+// The refusal's advice after a text with a misplaced comma: ": a comma only separates groups of three
+// digits; write a decimal point" and the text with one where there is a single comma to mend.
+std::string misplaced_comma_advice(const NumberSpelling& spelling);
+
+// A finite double from an Int, a Float or a number text (read_number_spelling: "−" read as "-",
+// group commas dropped, any other comma refused). Refusals name the symbol: "... is not a number",
+// "... is not a finite number", ": expected a number, got True".
 std::expected<double, std::string> read_input_number(const InputValue& value, std::string_view symbol);
 
 // An optional sign ("+", "-", "−") and then a digit, followed by digits, "," and "_" only.
@@ -52,7 +72,8 @@ bool looks_like_integer_text(std::string_view text);
 std::string strip_digit_separators(std::string_view text);
 
 // The pieces of a list text between blanks, commas, semicolons and other white space, after one
-// enclosing pair of brackets is removed: "[1, 2, 3]", "1 2 3", "1;2;3" all give 1, 2, 3.
+// enclosing pair of brackets, square or round, is removed: "[1, 2, 3]", "(1, 2, 3)", "1 2 3", "1;2;3" all
+// give 1, 2, 3.
 std::vector<std::string> split_list_text(std::string_view text);
 
 // A JSON list's items as given values (numbers as Int or Float, strings as Text), a JSON object's

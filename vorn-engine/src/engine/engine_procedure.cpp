@@ -461,42 +461,64 @@ Answer missing_inputs(const ProcedureSpec& procedure, const std::vector<const In
                                        procedure.structured_example + ".");
 }
 
-// A plain-number input whose meaning names a unit, given as a number with a unit: the number alone where
-// the unit is the one named ("m1 = 0.938 GeV" for a mass in GeV/c^2, c being 1), else the refusal that
-// says which unit to drop; none for a value that writes no unit.
-std::optional<std::expected<ComputeInput, Answer>> given_in_named_unit(const InputSpec& spec,
-                                                                        const ComputeInput& given) {
-    const auto* text = std::get_if<InputValue::Text>(&given.value.v);
-    if (text == nullptr || spec.unit.empty() || read_plain_number(given.value)) return std::nullopt;
-    const auto q = read_quantity(given.value, "");
-    if (!q || q->unit.empty()) return std::nullopt;
-    const NumberInNamedUnit read = vorn::number_in_named_unit(q->number_text, q->unit, spec.unit);
-    if (read.fit == NamedUnitFit::same) return ComputeInput{given.name, InputValue::text(read.number)};
-    // The number the advice would name, where no normal double holds it, would be refused in turn: its size
-    // in the named unit is the refusal.
-    if (read.fit == NamedUnitFit::scaled && has_nonzero_digit(read.number)) {
-        double si = decimal_text_to_double(read.number), log10_size = 0.0;
-        auto exact = parse_rational_text(read.number);
-        const SiSize size = exact_size(exact ? std::optional<mpq_class>(std::move(*exact)) : std::nullopt, true, true,
-                                       si, log10_size);
-        if (auto refusal = refuse_beyond_the_doubles(given, size, log10_size, spec.unit, read.number.starts_with('-')))
-            return std::expected<ComputeInput, Answer>(std::unexpect, std::move(*refusal));
-    }
-    std::string m = given.name + "=" + input_value_text(given.value) + " is not a number in " + spec.unit + ": drop '" +
-                    q->unit + "' and write " + given.name + " in " + spec.unit;
-    if (read.fit == NamedUnitFit::scaled) m += " (" + read.number + ")";
-    return std::unexpected(new_answer(kInvalidInput, m + "."));
+// The units a plain-number input's number is in: the one its meaning names, or the one its capability's
+// unit choice sets (`chosen`, where the capability has one); none for an input that names no unit.
+std::span<const std::string> input_units(const InputSpec& spec, const std::string* chosen) {
+    if (!spec.unit.empty()) return {&spec.unit, 1};
+    if (chosen != nullptr) return {chosen, 1};
+    return {};
 }
 
-// A number input bound: its SI value, with the exact value of a speed next to c; or the refusal.
-std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
-                                                    const ComputeInput& given_as_typed) {
+// A plain-number input given as a number with a unit or a per cent sign: the number it takes, as a text
+// the plain reader reads exactly (the number in the input's unit, "7000" for "7 TeV" in GeV; a percentage
+// as its fraction, "50/100"); a refusal for a unit the input does not read, or for a number that no normal
+// double holds in the input's unit; none for a value that writes neither.
+std::optional<std::expected<ComputeInput, Answer>> given_in_unit(const InputSpec& spec, const ComputeInput& given,
+                                                                  std::span<const std::string> units) {
+    const auto* text = std::get_if<InputValue::Text>(&given.value.v);
+    if (text == nullptr || read_plain_number(given.value)) return std::nullopt;
+    const auto q = read_quantity(given.value, "");
+    if (!q || q->unit.empty()) return std::nullopt;
+    if (units.empty()) {
+        if (q->unit != "%") return std::nullopt;
+        const std::string number(q->number_text);
+        return ComputeInput{given.name, InputValue::text(meaning_in_percent(spec.meaning) ? number : number + "/100")};
+    }
+    const auto number = number_in_units(q->number_text, q->unit, units);
+    if (!number) return std::expected<ComputeInput, Answer>(std::unexpect, new_answer(kInvalidInput, not_in_units_text(given.name, given.value, units)));
+    // A number that no normal double holds in the input's unit: its size there, named as typed.
+    if (has_nonzero_digit(*number)) {
+        double si = decimal_text_to_double(*number), log10_size = 0.0;
+        auto exact = parse_rational_text(*number);
+        const SiSize size = exact_size(exact ? std::optional<mpq_class>(std::move(*exact)) : std::nullopt, true, true,
+                                       si, log10_size);
+        if (auto refusal = refuse_beyond_the_doubles(given, size, log10_size, units.front(), number->starts_with('-')))
+            return std::expected<ComputeInput, Answer>(std::unexpect, std::move(*refusal));
+    }
+    return ComputeInput{given.name, InputValue::text(*number)};
+}
+
+// The message of a refusal of the value `read` stands for, naming the value as it was typed.
+Answer named_as_typed(Answer answer, const InputValue& read, const InputValue& typed) {
+    const std::string shown = input_value_text(read);
+    if (const std::size_t at = answer.message.find(shown); at != std::string::npos)
+        answer.message.replace(at, shown.size(), input_value_text(typed));
+    return answer;
+}
+
+// A number input bound: its SI value, with the exact value of a speed next to c; or the refusal. `chosen`
+// is the unit the capability's unit choice sets, where it has one.
+std::expected<TypedInput, Answer> read_typed_number_input(const ModelRegistry& registry, const InputSpec& spec,
+                                                          const ComputeInput& given_as_typed, const std::string* chosen) {
     const KindSpec* kind = spec.kind == "number" ? nullptr : registry.find_kind(spec.kind);
-    const auto number_alone = kind == nullptr ? given_in_named_unit(spec, given_as_typed) : std::nullopt;
+    const auto number_alone = kind == nullptr ? given_in_unit(spec, given_as_typed, input_units(spec, chosen)) : std::nullopt;
     if (number_alone && !*number_alone) return std::unexpected(number_alone->error());
     const ComputeInput& given = number_alone ? **number_alone : given_as_typed;
     auto q = read_quantity_input(given, kind);
-    if (!q) return std::unexpected(std::move(q.error()));
+    if (!q) {
+        if (number_alone) return std::unexpected(named_as_typed(std::move(q.error()), given.value, given_as_typed.value));
+        return std::unexpected(std::move(q.error()));
+    }
     TypedInput input{q->si};
     // As typed: a text's decimal, a whole number's digits; nothing for a double.
     TypedInput::Typed& typed = input.typed;
@@ -514,6 +536,95 @@ std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registr
             typed = TypedInput::Typed{
                 .form = TypedInput::Typed::Form::Exact, .exact = std::move(*exact), .exact_speed = true};
     return input;
+}
+
+// The same for a text whose commas and minus signs read_number_spelling mends: read mended, refused as
+// typed; a comma that groups no digits is refused with the decimal point to write.
+std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
+                                                    const ComputeInput& given, const std::string* chosen) {
+    const auto* text = std::get_if<InputValue::Text>(&given.value.v);
+    if (text == nullptr) return read_typed_number_input(registry, spec, given, chosen);
+    NumberSpelling spelling = read_number_spelling(*text);
+    switch (spelling.kind) {
+    case NumberSpelling::Kind::as_typed:
+        break;
+    case NumberSpelling::Kind::misplaced_comma:
+        return std::unexpected(new_answer(kInvalidInput, given.name + "=" + input_value_text(given.value) +
+                                                             " is not a number" + misplaced_comma_advice(spelling) + "."));
+    case NumberSpelling::Kind::mended: {
+        const ComputeInput mended{given.name, InputValue::text(std::move(spelling.text))};
+        auto read = read_typed_number_input(registry, spec, mended, chosen);
+        if (!read) return std::unexpected(named_as_typed(std::move(read.error()), mended.value, given.value));
+        return read;
+    }
+    }
+    return read_typed_number_input(registry, spec, given, chosen);
+}
+
+// The inputs a capability's unit choice sets the unit of ("M, m1 and m2"), joined for a sentence.
+std::string unit_choice_inputs(const ProcedureSpec& procedure) {
+    std::vector<std::string_view> names;
+    for (const InputSpec& in : procedure.inputs)
+        if (in.unit.empty() && (in.type.empty() || in.type == "number") && in.kind == "number") names.push_back(in.symbol);
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) out += k + 1 == names.size() ? " and " : ", ";
+        out += names[k];
+    }
+    return out;
+}
+
+// The unit the capability's plain numbers are in where a unit choice sets it: the choice given, else the
+// one choice the numbers typed with a unit are written in (as a question's reader takes it), else the
+// first. `inferred` where it comes from the typed numbers; a refusal where they are written in two.
+struct ChosenUnit {
+    UnitChoiceInput choice;
+    std::size_t chosen = 0;
+    bool inferred = false;
+};
+std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedure, UnitChoiceInput choice,
+                                                   std::span<const ComputeInput> inputs) {
+    ChosenUnit out{std::move(choice), 0, false};
+    const InputSpec& choice_input = procedure.inputs[out.choice.input];
+    bool given = false;
+    for (const ComputeInput& in : inputs) {
+        if (in.name != choice_input.symbol) continue;
+        given = true;
+        if (auto typed = coerce_input(choice_input, in.value)) {
+            const auto& chosen_text = std::get<std::string>(typed->v);
+            const auto at = std::ranges::find(choice_input.choices, chosen_text);
+            out.chosen = static_cast<std::size_t>(at - choice_input.choices.begin());
+        }
+    }
+    if (given) return out;
+    std::optional<std::size_t> written;
+    for (const ComputeInput& in : inputs) {
+        const InputSpec* spec = find_input(procedure, in.name);
+        if (spec == nullptr || !spec->unit.empty() || spec->kind != "number" || !(spec->type.empty() || spec->type == "number"))
+            continue;
+        if (!std::holds_alternative<InputValue::Text>(in.value.v) || read_plain_number(in.value)) continue;
+        const auto q = read_quantity(in.value, "");
+        if (!q || q->unit.empty()) continue;
+        for (std::size_t k = 0; k < out.choice.units.size(); ++k) {
+            if (!number_in_units(q->number_text, q->unit, std::span(&out.choice.units[k], 1))) continue;
+            if (written && *written != k) {
+                std::string units;
+                for (std::size_t j = 0; j < out.choice.units.size(); ++j) {
+                    if (j > 0) units += j + 1 == out.choice.units.size() ? " or " : ", ";
+                    units += out.choice.units[j];
+                }
+                return std::unexpected(new_answer(kInvalidInput, unit_choice_inputs(procedure) + " are numbers in one unit, " +
+                                                                     units + ", and they are written in more than one."));
+            }
+            written = k;
+            break;
+        }
+    }
+    if (written) {
+        out.chosen = *written;
+        out.inferred = true;
+    }
+    return out;
 }
 
 // A complex value as a real number when its imaginary part is negligible, else NaN.
@@ -700,11 +811,25 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
     ExprBindings si_values;
     std::vector<std::string_view> number_order;
     ProcedureInputs typed_inputs;
+    // The unit a unit choice sets, read only when a plain number is typed with something after it.
+    std::optional<ChosenUnit> chosen_unit;
+    bool unit_choice_read = false;
     for (const ComputeInput& given : inputs) {
         const InputSpec* spec = find_input(*procedure, given.name);
         if (!spec) return unknown_input(*procedure, given);
         if (spec->type.empty() || spec->type == "number") {
-            auto value = read_number_input(registry, *spec, given);
+            const std::string* chosen = nullptr;
+            if (spec->unit.empty() && spec->kind == "number" && std::holds_alternative<InputValue::Text>(given.value.v) &&
+                !unit_choice_read && !read_plain_number(given.value)) {
+                unit_choice_read = true;
+                if (auto choice = unit_choice_of(*procedure)) {
+                    auto read = read_chosen_unit(*procedure, std::move(*choice), inputs);
+                    if (!read) return std::move(read).error();
+                    chosen_unit = std::move(*read);
+                }
+            }
+            if (chosen_unit && spec->unit.empty() && spec->kind == "number") chosen = &chosen_unit->choice.units[chosen_unit->chosen];
+            auto value = read_number_input(registry, *spec, given, chosen);
             if (!value) return std::move(value).error();
             const auto [it, fresh] = si_values.insert_or_assign(spec->symbol, std::get<TypedInput::Number>(value->v));
             if (fresh) number_order.push_back(spec->symbol);
@@ -716,6 +841,12 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
         } else {
             return new_answer(kInvalidInput, given.name + ": a " + spec->type + " input is not supported by this build.");
         }
+    }
+
+    // A unit choice not given takes the unit the numbers are typed in.
+    if (chosen_unit && chosen_unit->inferred) {
+        const InputSpec& choice_input = procedure->inputs[chosen_unit->choice.input];
+        typed_inputs.insert_or_assign(choice_input.symbol, TypedInput{choice_input.choices[chosen_unit->chosen]});
     }
 
     std::vector<const InputSpec*> missing;
