@@ -120,8 +120,8 @@ bool is_foreign_unit(std::string_view text) {
     return listed(text) || (text.size() > 1 && text.back() == 's' && listed(text.substr(0, text.size() - 1)));
 }
 
-// A unit of the table after a prefix symbol, where the whole does not parse: "TeV" (no tera), "Gyr" (a
-// year takes no prefix), "hPa", "kyr". After a small-letter prefix only a unit with a capital, or one
+// A unit of the table, or the dalton, after a prefix symbol, where the whole does not parse: "TeV" (no
+// tera), "Gyr" (a year takes no prefix), "hPa", "kyr", "kDa". After a small-letter prefix only a unit with a capital, or one
 // of two letters or more after a prefix people put on units (kilo to femto, deci), counts: ordinary
 // words have the other shapes ("am", "as", "aft").
 bool is_prefixed_table_unit(std::string_view raw) {
@@ -134,7 +134,8 @@ bool is_prefixed_table_unit(std::string_view raw) {
         const bool capital_unit = std::ranges::any_of(unit, [](char c) { return c >= 'A' && c <= 'Z'; });
         const bool common_prefix = prefix.size() == 1 && kCommonSmallPrefixes.find(prefix[0]) != std::string_view::npos;
         if (!capital_prefix && !capital_unit && !(common_prefix && unit.size() >= 2)) continue;
-        if (unit_by_name(unit) != nullptr) return true;
+        // The dalton is no unit of the table, but takes prefixes as one ("kDa").
+        if (unit_by_name(unit) != nullptr || unit == "Da") return true;
     }
     return false;
 }

@@ -70,19 +70,19 @@ NumberSpelling read_number_spelling(std::string_view text) {
     if (text.find(',') == std::string_view::npos && text.find(kMinusSign) == std::string_view::npos) return out;
     std::string mended;
     mended.reserve(text.size());
-    bool misplaced = false, point = false;
+    bool misplaced = false, point = false, after_point_or_exponent = false;
     std::size_t commas = 0, commas_between_digits = 0;
     const auto digit_at = [&](std::size_t k) { return k < text.size() && is_ascii_digit(text[k]); };
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (text.substr(i, kMinusSign.size()) == kMinusSign) {
-            // A sign where a number or its exponent starts, a digit or a point right after it.
+            // A sign where a number or its exponent starts, with a digit, a point or a word ("inf") after it.
             const std::string_view before = trim_white_space_end(mended);
             const bool sign_place = before.empty() || before.back() == '/' ||
                                     ((before.back() == 'e' || before.back() == 'E') && before.size() >= 2 &&
                                      (is_ascii_digit(before[before.size() - 2]) || before[before.size() - 2] == '.'));
             const std::size_t next = i + kMinusSign.size();
-            if (sign_place && (digit_at(next) || (next < text.size() && text[next] == '.'))) {
+            if (sign_place && next < text.size() && (is_ascii_digit(text[next]) || text[next] == '.' || is_ascii_letter(text[next]))) {
                 mended += '-';
             } else {
                 mended.append(kMinusSign);
@@ -110,6 +110,7 @@ NumberSpelling read_number_spelling(std::string_view text) {
                         if (d != ',') mended += d;
                 } else {
                     misplaced = true;
+                    after_point_or_exponent = after_point_or_exponent || prev == '.' || prev == 'e' || prev == 'E';
                     mended.append(run);
                 }
             }
@@ -128,7 +129,7 @@ NumberSpelling read_number_spelling(std::string_view text) {
     if (misplaced) {
         out.kind = NumberSpelling::Kind::misplaced_comma;
         // One comma between two digits and no point: that comma as the point is the number meant.
-        if (commas == 1 && commas_between_digits == 1 && !point) {
+        if (commas == 1 && commas_between_digits == 1 && !point && !after_point_or_exponent) {
             out.text = std::string(text);
             out.text[out.text.find(',')] = '.';
         }

@@ -819,8 +819,10 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
         if (!spec) return unknown_input(*procedure, given);
         if (spec->type.empty() || spec->type == "number") {
             const std::string* chosen = nullptr;
-            if (spec->unit.empty() && spec->kind == "number" && std::holds_alternative<InputValue::Text>(given.value.v) &&
-                !unit_choice_read && !read_plain_number(given.value)) {
+            if (!unit_choice_read && spec->unit.empty() && spec->kind == "number" &&
+                std::holds_alternative<InputValue::Text>(given.value.v) &&
+                std::ranges::any_of(procedure->inputs, [](const InputSpec& in) { return in.type == "choice"; }) &&
+                !read_plain_number(given.value)) {
                 unit_choice_read = true;
                 if (auto choice = unit_choice_of(*procedure)) {
                     auto read = read_chosen_unit(*procedure, std::move(*choice), inputs);

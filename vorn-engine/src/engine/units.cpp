@@ -646,14 +646,20 @@ std::optional<std::pair<std::string, int>> unit_typed_otherwise(std::string_view
     std::string out;
     int power = 0;
     bool changed = false;
-    const auto name_byte = [](char c) { return is_ascii_letter(c); };
+    // A name's characters as the parser's: ASCII letters, and the micro signs, omega and degree.
+    const auto name_char = [&](std::size_t k) -> std::size_t {
+        if (is_ascii_letter(text[k])) return 1;
+        for (std::string_view c : {"\u00B5", "\u03BC", "\u03A9", "\u00B0"})
+            if (text.substr(k, c.size()) == c) return c.size();
+        return 0;
+    };
     for (std::size_t i = 0; i < text.size();) {
-        if (!name_byte(text[i])) {
+        if (name_char(i) == 0) {
             out += text[i++];
             continue;
         }
         std::size_t end = i;
-        while (end < text.size() && name_byte(text[end])) ++end;
+        while (end < text.size() && name_char(end) > 0) end += name_char(end);
         const std::string_view name = text.substr(i, end - i);
         // Where the name stands: after "/" it divides; a power after it would raise the prefix too.
         const std::string_view before = trim_white_space_end(std::string_view(out));
