@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/coerce.h"
 #include "engine/engine.h"
 #include "engine/lib.h"
 #include "lib.h"

@@ -13,7 +13,7 @@
 #include "ask/ask_symbols.h"
 #include "ask/ask_terms.h"
 #include "ask/ask_words.h"
-#include "engine/engine.h"
+#include "engine/coerce.h"
 #include "engine/pack.h"
 
 namespace vorn {

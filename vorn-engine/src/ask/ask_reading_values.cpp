@@ -7,6 +7,7 @@
 
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
+#include "engine/coerce.h"
 #include "engine/given.h"
 #include "runtime/num.h"
 #include "runtime/text_case.h"

@@ -67,7 +67,7 @@ std::optional<double> size_below_normal(const InputValue& item, double x) {
 NumberSpelling read_number_spelling(std::string_view text) {
     NumberSpelling out;
     // Most texts have neither: nothing is copied.
-    if (text.find(',') == std::string_view::npos && text.find(kMinusSign) == std::string_view::npos) return out;
+    if (!may_need_spelling(text)) return out;
     std::string mended;
     mended.reserve(text.size());
     bool misplaced = false, point = false, after_point_or_exponent = false;
@@ -161,7 +161,7 @@ std::expected<double, std::string> read_input_number(const InputValue& value, st
     } else if (const auto* f = std::get_if<InputValue::Float>(&value.v)) {
         x = *f;
     } else if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
-        const NumberSpelling spelling = read_number_spelling(*t);
+        const NumberSpelling spelling = may_need_spelling(*t) ? read_number_spelling(*t) : NumberSpelling{};
         if (spelling.kind == NumberSpelling::Kind::misplaced_comma) {
             std::string m(symbol);
             m += ": ";
@@ -170,7 +170,8 @@ std::expected<double, std::string> read_input_number(const InputValue& value, st
             m += misplaced_comma_advice(spelling);
             return std::unexpected(std::move(m));
         }
-        const auto parsed = parse_python_float(spelling.kind == NumberSpelling::Kind::mended ? spelling.text : std::string(*t));
+        const auto parsed =
+            parse_python_float(spelling.kind == NumberSpelling::Kind::mended ? std::string_view(spelling.text) : std::string_view(*t));
         if (!parsed) return not_a_number();
         x = *parsed;
     } else {

@@ -176,35 +176,6 @@ std::optional<std::pair<Answer, std::uint64_t>> last_solved_answer(std::string_v
 // empties the slot.
 void keep_last_solved_answer(Answer answer, std::string key_text, std::uint64_t cost);
 
-// ---- Values typed for plain-number inputs -------------------------------------------------------------
-
-// A choice input of the unit the capability's plain numbers are in ("unit of the masses: MeV/c^2
-// (default) or u"): its position, and for each choice in order the unit it stands for as the meaning
-// writes it ("MeV/c^2" for the choice "MeV").
-struct UnitChoiceInput {
-    std::size_t input = 0;
-    std::vector<std::string> units;
-};
-// The first choice input of the capability whose every choice names a unit of a dimension, or the
-// atomic mass unit; none when it has none.
-std::optional<UnitChoiceInput> unit_choice_of(const ProcedureSpec& capability);
-
-// Whether an input's meaning says its number is in percent ("absorbed light in percent"): "40 %" is then
-// 40, not 0.4. A meaning that only allows a percentage ("a fraction ... (or a percentage)") takes the
-// fraction: the word must be "percent" itself.
-bool meaning_in_percent(std::string_view meaning);
-
-// How a number typed with a unit after it reads on a plain-number input that is in one of `units` (the
-// unit its meaning names, or the unit its capability's unit choice sets): the number in that unit as a
-// decimal text, exactly ("7 TeV" 7000 for GeV, "938.272 MeV/c2" 0.938272 for GeV/c^2), or none where the
-// unit is none of them nor a power of ten from one.
-std::optional<std::string> number_in_units(std::string_view number, std::string_view written_unit,
-                                           std::span<const std::string> units);
-
-// The refusal of a number typed in a unit that a plain-number input in `units` does not read. It names
-// the unit to write it in, never a part of the text to drop: what is left would not be the value meant.
-std::string not_in_units_text(std::string_view name, const InputValue& typed, std::span<const std::string> units);
-
 // ---- The procedure road ----------------------------------------------------------------------------
 
 // Binds the given inputs to the capability's declared inputs, refuses what cannot be used, and calls

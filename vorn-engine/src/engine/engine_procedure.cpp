@@ -1,6 +1,7 @@
 // The procedure road: given inputs bound to a capability's declared inputs (quantities read with their
 // unit and converted to SI, plain numbers, other types coerced), missing inputs, whole-number kinds and
-// conditions, then the runner's call or the capability's output expressions.
+// conditions, then the runner's call or the capability's output expressions; and the reading of a value
+// typed for a plain-number input, which the question reader shares.
 
 #include <algorithm>
 #include <cmath>
@@ -476,11 +477,13 @@ std::span<const std::string> input_units(const InputSpec& spec, const std::strin
 std::optional<std::expected<ComputeInput, Answer>> given_in_unit(const InputSpec& spec, const ComputeInput& given,
                                                                   std::span<const std::string> units) {
     const auto* text = std::get_if<InputValue::Text>(&given.value.v);
-    if (text == nullptr || read_plain_number(given.value)) return std::nullopt;
+    // Without a unit to read, only a per cent sign is read here.
+    if (text == nullptr || (units.empty() && text->find('%') == std::string::npos) || read_plain_number(given.value))
+        return std::nullopt;
     const auto q = read_quantity(given.value, "");
     if (!q || q->unit.empty()) return std::nullopt;
     if (units.empty()) {
-        if (q->unit != "%") return std::nullopt;
+        if (q->unit != std::string_view("%")) return std::nullopt;
         const std::string number(q->number_text);
         return ComputeInput{given.name, InputValue::text(meaning_in_percent(spec.meaning) ? number : number + "/100")};
     }
@@ -538,93 +541,34 @@ std::expected<TypedInput, Answer> read_typed_number_input(const ModelRegistry& r
     return input;
 }
 
-// The same for a text whose commas and minus signs read_number_spelling mends: read mended, refused as
-// typed; a comma that groups no digits is refused with the decimal point to write.
-std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
-                                                    const ComputeInput& given, const std::string* chosen) {
-    const auto* text = std::get_if<InputValue::Text>(&given.value.v);
-    if (text == nullptr) return read_typed_number_input(registry, spec, given, chosen);
-    NumberSpelling spelling = read_number_spelling(*text);
+// A number input's text as the readers take it where read_number_spelling mends it (none where it needs
+// no mending), or the refusal of a comma that groups no digits, with the decimal point to write.
+[[gnu::noinline]] std::expected<std::optional<ComputeInput>, Answer> mended_number_input(const ComputeInput& given,
+                                                                                         std::string_view text) {
+    NumberSpelling spelling = read_number_spelling(text);
     switch (spelling.kind) {
     case NumberSpelling::Kind::as_typed:
         break;
     case NumberSpelling::Kind::misplaced_comma:
         return std::unexpected(new_answer(kInvalidInput, given.name + "=" + input_value_text(given.value) +
                                                              " is not a number" + misplaced_comma_advice(spelling) + "."));
-    case NumberSpelling::Kind::mended: {
-        const ComputeInput mended{given.name, InputValue::text(std::move(spelling.text))};
-        auto read = read_typed_number_input(registry, spec, mended, chosen);
-        if (!read) return std::unexpected(named_as_typed(std::move(read.error()), mended.value, given.value));
-        return read;
+    case NumberSpelling::Kind::mended:
+        return ComputeInput{given.name, InputValue::text(std::move(spelling.text))};
     }
-    }
-    return read_typed_number_input(registry, spec, given, chosen);
+    return std::nullopt;
 }
 
-// The inputs a capability's unit choice sets the unit of ("M, m1 and m2"), joined for a sentence.
-std::string unit_choice_inputs(const ProcedureSpec& procedure) {
-    std::vector<std::string_view> names;
-    for (const InputSpec& in : procedure.inputs)
-        if (in.unit.empty() && (in.type.empty() || in.type == "number") && in.kind == "number") names.push_back(in.symbol);
-    std::string out;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (k > 0) out += k + 1 == names.size() ? " and " : ", ";
-        out += names[k];
-    }
-    return out;
-}
-
-// The unit the capability's plain numbers are in where a unit choice sets it: the choice given, else the
-// one choice the numbers typed with a unit are written in (as a question's reader takes it), else the
-// first. `inferred` where it comes from the typed numbers; a refusal where they are written in two.
-struct ChosenUnit {
-    UnitChoiceInput choice;
-    std::size_t chosen = 0;
-    bool inferred = false;
-};
-std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedure, UnitChoiceInput choice,
-                                                   std::span<const ComputeInput> inputs) {
-    ChosenUnit out{std::move(choice), 0, false};
-    const InputSpec& choice_input = procedure.inputs[out.choice.input];
-    bool given = false;
-    for (const ComputeInput& in : inputs) {
-        if (in.name != choice_input.symbol) continue;
-        given = true;
-        if (auto typed = coerce_input(choice_input, in.value)) {
-            const auto& chosen_text = std::get<std::string>(typed->v);
-            const auto at = std::ranges::find(choice_input.choices, chosen_text);
-            out.chosen = static_cast<std::size_t>(at - choice_input.choices.begin());
-        }
-    }
-    if (given) return out;
-    std::optional<std::size_t> written;
-    for (const ComputeInput& in : inputs) {
-        const InputSpec* spec = find_input(procedure, in.name);
-        if (spec == nullptr || !spec->unit.empty() || spec->kind != "number" || !(spec->type.empty() || spec->type == "number"))
-            continue;
-        if (!std::holds_alternative<InputValue::Text>(in.value.v) || read_plain_number(in.value)) continue;
-        const auto q = read_quantity(in.value, "");
-        if (!q || q->unit.empty()) continue;
-        for (std::size_t k = 0; k < out.choice.units.size(); ++k) {
-            if (!number_in_units(q->number_text, q->unit, std::span(&out.choice.units[k], 1))) continue;
-            if (written && *written != k) {
-                std::string units;
-                for (std::size_t j = 0; j < out.choice.units.size(); ++j) {
-                    if (j > 0) units += j + 1 == out.choice.units.size() ? " or " : ", ";
-                    units += out.choice.units[j];
-                }
-                return std::unexpected(new_answer(kInvalidInput, unit_choice_inputs(procedure) + " are numbers in one unit, " +
-                                                                     units + ", and they are written in more than one."));
-            }
-            written = k;
-            break;
-        }
-    }
-    if (written) {
-        out.chosen = *written;
-        out.inferred = true;
-    }
-    return out;
+// A number input read as typed, or as read_number_spelling mends it and refused as typed.
+std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
+                                                    const ComputeInput& given, const std::string* chosen) {
+    const auto* text = std::get_if<InputValue::Text>(&given.value.v);
+    if (text == nullptr || !may_need_spelling(*text)) return read_typed_number_input(registry, spec, given, chosen);
+    auto mended = mended_number_input(given, *text);
+    if (!mended) return std::unexpected(std::move(mended).error());
+    if (!*mended) return read_typed_number_input(registry, spec, given, chosen);
+    auto read = read_typed_number_input(registry, spec, **mended, chosen);
+    if (!read) return std::unexpected(named_as_typed(std::move(read).error(), (*mended)->value, given.value));
+    return read;
 }
 
 // A complex value as a real number when its imaginary part is negligible, else NaN.
@@ -819,9 +763,11 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
         if (!spec) return unknown_input(*procedure, given);
         if (spec->type.empty() || spec->type == "number") {
             const std::string* chosen = nullptr;
-            if (!unit_choice_read && spec->unit.empty() && spec->kind == "number" &&
+            // Most number inputs are quantities: their kind turns them away first.
+            if (!unit_choice_read && spec->kind == std::string_view("number") && spec->unit.empty() &&
                 std::holds_alternative<InputValue::Text>(given.value.v) &&
-                std::ranges::any_of(procedure->inputs, [](const InputSpec& in) { return in.type == "choice"; }) &&
+                std::ranges::any_of(procedure->inputs,
+                                    [](const InputSpec& in) { return in.type == std::string_view("choice"); }) &&
                 !read_plain_number(given.value)) {
                 unit_choice_read = true;
                 if (auto choice = unit_choice_of(*procedure)) {
@@ -830,7 +776,8 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
                     chosen_unit = std::move(*read);
                 }
             }
-            if (chosen_unit && spec->unit.empty() && spec->kind == "number") chosen = &chosen_unit->choice.units[chosen_unit->chosen];
+            if (chosen_unit && spec->unit.empty() && spec->kind == std::string_view("number"))
+                chosen = &chosen_unit->choice.units[chosen_unit->chosen];
             auto value = read_number_input(registry, *spec, given, chosen);
             if (!value) return std::move(value).error();
             const auto [it, fresh] = si_values.insert_or_assign(spec->symbol, std::get<TypedInput::Number>(value->v));
