@@ -462,33 +462,68 @@ Answer missing_inputs(const ProcedureSpec& procedure, const std::vector<const In
                                        procedure.structured_example + ".");
 }
 
-// The units a plain-number input's number is in: the one its meaning names, or the one its capability's
-// unit choice sets (`chosen`, where the capability has one); none for an input that names no unit.
-std::span<const std::string> input_units(const InputSpec& spec, const std::string* chosen) {
-    if (!spec.unit.empty()) return {&spec.unit, 1};
-    if (chosen != nullptr) return {chosen, 1};
-    return {};
+// The unit choice of the capability being bound, read when a plain number typed with a unit first needs
+// it: most computations never do.
+struct UnitChoiceContext {
+    const ProcedureSpec& procedure;
+    std::span<const ComputeInput> inputs;
+    std::optional<ChosenUnit> chosen;
+    bool read = false;
+
+    // The unit the choice sets (nullptr for a capability without one), or the refusal of numbers typed in
+    // two of its units.
+    std::expected<const std::string*, Answer> unit() {
+        if (!read) {
+            read = true;
+            if (auto choice = unit_choice_of(procedure)) {
+                auto reading = read_chosen_unit(procedure, std::move(*choice), inputs);
+                if (!reading) return std::unexpected(std::move(reading).error());
+                chosen = std::move(*reading);
+            }
+        }
+        return chosen ? &chosen->choice.units[chosen->chosen] : nullptr;
+    }
+};
+
+// Whether a plain number's text may write a unit or a per cent sign after it: a letter other than an
+// exponent's, "%", or a character beyond ASCII. Most plain numbers typed have none.
+bool may_write_unit(std::string_view text) {
+    return std::ranges::any_of(text, [](char c) {
+        return (is_ascii_letter(c) && c != 'e' && c != 'E') || c == '%' || static_cast<unsigned char>(c) >= 0x80;
+    });
 }
 
 // A plain-number input given as a number with a unit or a per cent sign: the number it takes, as a text
 // the plain reader reads exactly (the number in the input's unit, "7000" for "7 TeV" in GeV; a percentage
 // as its fraction, "50/100"); a refusal for a unit the input does not read, or for a number that no normal
-// double holds in the input's unit; none for a value that writes neither.
+// double holds in the input's unit; none for a value that writes neither. The input's unit is the one its
+// meaning names, or the one its capability's unit choice sets.
 std::optional<std::expected<ComputeInput, Answer>> given_in_unit(const InputSpec& spec, const ComputeInput& given,
-                                                                  std::span<const std::string> units) {
+                                                                  UnitChoiceContext& unit_choice) {
+    using Read = std::expected<ComputeInput, Answer>;
     const auto* text = std::get_if<InputValue::Text>(&given.value.v);
-    // Without a unit to read, only a per cent sign is read here.
-    if (text == nullptr || (units.empty() && text->find('%') == std::string::npos) || read_plain_number(given.value))
+    if (text == nullptr || (spec.unit.empty() && !may_write_unit(*text)) || read_plain_number(given.value))
         return std::nullopt;
     const auto q = read_quantity(given.value, "");
     if (!q || q->unit.empty()) return std::nullopt;
-    if (units.empty()) {
-        if (q->unit != std::string_view("%")) return std::nullopt;
-        const std::string number(q->number_text);
-        return ComputeInput{given.name, InputValue::text(meaning_in_percent(spec.meaning) ? number : number + "/100")};
+    std::span<const std::string> units;
+    if (!spec.unit.empty()) {
+        units = {&spec.unit, 1};
+    } else {
+        auto chosen = unit_choice.unit();
+        if (!chosen) return Read(std::unexpect, std::move(chosen).error());
+        if (*chosen != nullptr) {
+            units = {*chosen, 1};
+        } else if (q->unit == std::string_view("%")) {
+            // A number of no unit: a percentage is its hundredth, or itself where the meaning is in percent.
+            const std::string number(q->number_text);
+            return ComputeInput{given.name, InputValue::text(meaning_in_percent(spec.meaning) ? number : number + "/100")};
+        } else {
+            return std::nullopt;
+        }
     }
     const auto number = number_in_units(q->number_text, q->unit, units);
-    if (!number) return std::expected<ComputeInput, Answer>(std::unexpect, new_answer(kInvalidInput, not_in_units_text(given.name, given.value, units)));
+    if (!number) return Read(std::unexpect, new_answer(kInvalidInput, not_in_units_text(given.name, given.value, units)));
     // A number that no normal double holds in the input's unit: its size there, named as typed.
     if (has_nonzero_digit(*number)) {
         double si = decimal_text_to_double(*number), log10_size = 0.0;
@@ -496,7 +531,7 @@ std::optional<std::expected<ComputeInput, Answer>> given_in_unit(const InputSpec
         const SiSize size = exact_size(exact ? std::optional<mpq_class>(std::move(*exact)) : std::nullopt, true, true,
                                        si, log10_size);
         if (auto refusal = refuse_beyond_the_doubles(given, size, log10_size, units.front(), number->starts_with('-')))
-            return std::expected<ComputeInput, Answer>(std::unexpect, std::move(*refusal));
+            return Read(std::unexpect, std::move(*refusal));
     }
     return ComputeInput{given.name, InputValue::text(*number)};
 }
@@ -509,12 +544,11 @@ Answer named_as_typed(Answer answer, const InputValue& read, const InputValue& t
     return answer;
 }
 
-// A number input bound: its SI value, with the exact value of a speed next to c; or the refusal. `chosen`
-// is the unit the capability's unit choice sets, where it has one.
+// A number input bound: its SI value, with the exact value of a speed next to c; or the refusal.
 std::expected<TypedInput, Answer> read_typed_number_input(const ModelRegistry& registry, const InputSpec& spec,
-                                                          const ComputeInput& given_as_typed, const std::string* chosen) {
+                                                          const ComputeInput& given_as_typed, UnitChoiceContext& unit_choice) {
     const KindSpec* kind = spec.kind == "number" ? nullptr : registry.find_kind(spec.kind);
-    const auto number_alone = kind == nullptr ? given_in_unit(spec, given_as_typed, input_units(spec, chosen)) : std::nullopt;
+    const auto number_alone = kind == nullptr ? given_in_unit(spec, given_as_typed, unit_choice) : std::nullopt;
     if (number_alone && !*number_alone) return std::unexpected(number_alone->error());
     const ComputeInput& given = number_alone ? **number_alone : given_as_typed;
     auto q = read_quantity_input(given, kind);
@@ -560,13 +594,13 @@ std::expected<TypedInput, Answer> read_typed_number_input(const ModelRegistry& r
 
 // A number input read as typed, or as read_number_spelling mends it and refused as typed.
 std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
-                                                    const ComputeInput& given, const std::string* chosen) {
+                                                    const ComputeInput& given, UnitChoiceContext& unit_choice) {
     const auto* text = std::get_if<InputValue::Text>(&given.value.v);
-    if (text == nullptr || !may_need_spelling(*text)) return read_typed_number_input(registry, spec, given, chosen);
+    if (text == nullptr || !may_need_spelling(*text)) return read_typed_number_input(registry, spec, given, unit_choice);
     auto mended = mended_number_input(given, *text);
     if (!mended) return std::unexpected(std::move(mended).error());
-    if (!*mended) return read_typed_number_input(registry, spec, given, chosen);
-    auto read = read_typed_number_input(registry, spec, **mended, chosen);
+    if (!*mended) return read_typed_number_input(registry, spec, given, unit_choice);
+    auto read = read_typed_number_input(registry, spec, **mended, unit_choice);
     if (!read) return std::unexpected(named_as_typed(std::move(read).error(), (*mended)->value, given.value));
     return read;
 }
@@ -755,30 +789,13 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
     ExprBindings si_values;
     std::vector<std::string_view> number_order;
     ProcedureInputs typed_inputs;
-    // The unit a unit choice sets, read only when a plain number is typed with something after it.
-    std::optional<ChosenUnit> chosen_unit;
-    bool unit_choice_read = false;
+    // The unit a unit choice sets, read only when a plain number is typed with a unit after it.
+    UnitChoiceContext unit_choice{*procedure, inputs, std::nullopt};
     for (const ComputeInput& given : inputs) {
         const InputSpec* spec = find_input(*procedure, given.name);
         if (!spec) return unknown_input(*procedure, given);
         if (spec->type.empty() || spec->type == "number") {
-            const std::string* chosen = nullptr;
-            // Most number inputs are quantities: their kind turns them away first.
-            if (!unit_choice_read && spec->kind == std::string_view("number") && spec->unit.empty() &&
-                std::holds_alternative<InputValue::Text>(given.value.v) &&
-                std::ranges::any_of(procedure->inputs,
-                                    [](const InputSpec& in) { return in.type == std::string_view("choice"); }) &&
-                !read_plain_number(given.value)) {
-                unit_choice_read = true;
-                if (auto choice = unit_choice_of(*procedure)) {
-                    auto read = read_chosen_unit(*procedure, std::move(*choice), inputs);
-                    if (!read) return std::move(read).error();
-                    chosen_unit = std::move(*read);
-                }
-            }
-            if (chosen_unit && spec->unit.empty() && spec->kind == std::string_view("number"))
-                chosen = &chosen_unit->choice.units[chosen_unit->chosen];
-            auto value = read_number_input(registry, *spec, given, chosen);
+            auto value = read_number_input(registry, *spec, given, unit_choice);
             if (!value) return std::move(value).error();
             const auto [it, fresh] = si_values.insert_or_assign(spec->symbol, std::get<TypedInput::Number>(value->v));
             if (fresh) number_order.push_back(spec->symbol);
@@ -793,9 +810,9 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
     }
 
     // A unit choice not given takes the unit the numbers are typed in.
-    if (chosen_unit && chosen_unit->inferred) {
-        const InputSpec& choice_input = procedure->inputs[chosen_unit->choice.input];
-        typed_inputs.insert_or_assign(choice_input.symbol, TypedInput{choice_input.choices[chosen_unit->chosen]});
+    if (const auto& chosen = unit_choice.chosen; chosen && chosen->inferred) {
+        const InputSpec& choice_input = procedure->inputs[chosen->choice.input];
+        typed_inputs.insert_or_assign(choice_input.symbol, TypedInput{choice_input.choices[chosen->chosen]});
     }
 
     std::vector<const InputSpec*> missing;
