@@ -116,10 +116,10 @@ Coerced coerce_integer(const InputSpec& spec, const InputValue& value) {
     const auto* text = std::get_if<InputValue::Text>(&value.v);
     if (const auto* i = std::get_if<InputValue::Int>(&value.v)) {
         n = *i;
-    } else if (const NumberSpelling spelling =
-                   text != nullptr && may_need_spelling(*text) ? read_number_spelling(*text) : NumberSpelling{};
-               spelling.kind == NumberSpelling::Kind::misplaced_comma) {
-        return refuse(with_symbol(spec, ": " + input_value_text(value) + " is not a number" + misplaced_comma_advice(spelling)));
+    } else if (text != nullptr && may_need_spelling(*text) &&
+               read_number_spelling(*text).kind == NumberSpelling::Kind::misplaced_comma) {
+        return refuse(with_symbol(spec, ": " + input_value_text(value) + " is not a number" +
+                                            misplaced_comma_advice(read_number_spelling(*text))));
     } else if (text != nullptr && looks_like_integer_text(*text)) {
         const auto read = read_integer_text(*text);
         if (!read) return not_exact();
