@@ -1,0 +1,151 @@
+// Numbers read whole or left open, asked of the model's own package: generated questions that state one
+// value as a fraction of a scale ("three quarters of a million kelvin"), a fraction of a fraction or a
+// share of a unit ("three quarters of three quarters of c", "60% of c"), or in e-notation with a word or
+// unit written against its exponent ("N0 = 2e20atoms", "0.0100728e2u"), each with the exact value its
+// words write (tools/gen_number_words_table.py). No value is placed with another number than the one
+// written; a question that writes no number whole ("2e2e2", "a hundred and a half thousand") leaves its
+// input open. Bad input of these shapes gives an open field or a doubt in one pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ask/ask_entry.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "ask_replies.h"
+#include "stated_values.h"
+
+namespace ask_generated_numbers_package_test {
+
+using namespace vorn;
+using namespace ask_replies;
+using namespace ask_stated_values;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+Json generated_questions() {
+    std::ifstream in(std::string(VORN_TEST_DATA) + "/ask_generated_numbers.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = parse_json(text.str());
+    return parsed && parsed->is_array() ? std::move(*parsed) : Json::array();
+}
+
+std::string text_of(const Json* j) { return j != nullptr && j->is_string() ? j->text() : std::string(); }
+
+struct Tally {
+    int questions = 0, right = 0, open = 0, open_as_written = 0, other_capability = 0;
+};
+
+// Each family's values placed right at least: every generated question of the shapes the reader reads is
+// read, on its own capability.
+const std::map<std::string, int> kRightFloors = {
+    {"fraction of a scale", 150}, {"fraction of c", 141}, {"e-notation", 180}};
+
+TEST(GeneratedNumbers, EveryNumberReadWholeOrLeftOpen) {
+    const Json rows = generated_questions();
+    ASSERT_GE(rows.items().size(), 500u) << "the table was read whole";
+    std::map<std::string, Tally> tallies;
+    for (const Json& row : rows.items()) {
+        const std::string q = text_of(row.find("q")), key = text_of(row.find("key")), input = text_of(row.find("input"));
+        const std::string family = text_of(row.find("family"));
+        const Json* value = row.find("value");
+        SCOPED_TRACE(q + " (" + text_of(row.find("why")) + ")");
+        Tally& t = tallies[family];
+        ++t.questions;
+        const AskReply reply = ask_in_words(registry(), q);
+        if (text_of(reply.find("capability")) != key) {
+            ++t.other_capability;
+            continue;
+        }
+        const ProcedureSpec* procedure = find_record_by_key(registry().procedures, key);
+        ASSERT_NE(procedure, nullptr);
+        const auto spec = std::ranges::find(procedure->inputs, input, &InputSpec::symbol);
+        ASSERT_NE(spec, procedure->inputs.end());
+        const Json* inputs = reply.find("inputs");
+        ASSERT_NE(inputs, nullptr);
+        const Json* placed = inputs->find(input);
+        if (value == nullptr || value->is_null()) {
+            EXPECT_EQ(placed, nullptr) << "no number is written whole, yet " << input << " = " << write_json(*placed);
+            if (placed == nullptr) ++t.open_as_written;
+            continue;
+        }
+        if (placed == nullptr) {
+            ++t.open;
+            continue;
+        }
+        const auto why = differs_from(*spec, input_value_from_json(*placed), value->text());
+        if (why) {
+            ADD_FAILURE() << input << " = " << write_json(*placed) << ": " << *why;
+            continue;
+        }
+        ++t.right;
+    }
+    for (const auto& [family, t] : tallies) {
+        std::printf("[ report   ] generated numbers, %s: %d questions, %d placed right, %d left open, %d left open as "
+                    "no number is written whole, %d read as another capability\n",
+                    family.c_str(), t.questions, t.right, t.open, t.open_as_written, t.other_capability);
+        const auto floor = kRightFloors.find(family);
+        ASSERT_NE(floor, kRightFloors.end()) << family;
+        EXPECT_GE(t.right, floor->second) << family << ": fewer placed right than before";
+    }
+    EXPECT_EQ(tallies.size(), kRightFloors.size());
+}
+
+// Numbers written wrong, and runs of number words as long as a question reads: an open field, or a doubt
+// that says a stated value was not placed, never a number guessed from a part of them.
+TEST(GeneratedNumbers, BadNumbersLeaveTheirInputOpen) {
+    struct Case {
+        const char* question;
+        const char* key;
+        const char* input;
+        const char* why;
+    } cases[] = {
+        {"Photon energy: lambda = point point five micrometres", "photon_energy", "lam", "a point twice"},
+        {"A muon moves at 60%% of c. What is its Lorentz factor?", "lorentz_factor", "v", "two per cent signs"},
+        {"Radioactive decay law: T_half = 5730 yr, N0 = 2e2e2e2, t = 11460 yr", "radioactive_decay_law", "N0",
+         "a second exponent"},
+        {"Wien peak: T = a hundred and a half thousand kelvin", "wien_peak", "T", "100.5 or 150 thousand"},
+        {"Wien peak: T = two thousand, three thousand kelvin", "wien_peak", "T", "a list of thousands"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.question) + ": " + c.why);
+        const AskReply reply = ask_in_words(registry(), c.question);
+        EXPECT_EQ(text_of(reply.find("capability")), c.key) << write_json(reply);
+        const Json* inputs = reply.find("inputs");
+        ASSERT_NE(inputs, nullptr);
+        EXPECT_EQ(inputs->find(c.input), nullptr) << write_json(reply);
+        EXPECT_EQ(text_of(reply.find("outcome")), "NEEDS_INPUT");
+    }
+    // "2e2e2e…" and "a half of a half of … of c" as long as a question reads: the input open.
+    std::string exponents = "Radioactive decay law: T_half = 5730 yr, t = 11460 yr, N0 = 2";
+    while (exponents.size() + 2 < kMaxQuestionChars) exponents += "e2";
+    std::string halves = "Lorentz factor: v =";
+    while (halves.size() + 20 < kMaxQuestionChars) halves += " a half of";
+    halves += " c";
+    for (const auto& [question, input] : {std::pair{exponents, "N0"}, std::pair{halves, "v"}}) {
+        const AskReply reply = ask_in_words(registry(), question);
+        const Json* inputs = reply.find("inputs");
+        ASSERT_NE(inputs, nullptr) << write_json(reply);
+        EXPECT_EQ(inputs->find(input), nullptr) << write_json(reply);
+    }
+    // Halves a few deep are a number read whole: 2^-6 c.
+    const AskReply few = ask_in_words(registry(), "Lorentz factor: v = half of half of half of half of half of half of c");
+    ASSERT_NE(few.find("inputs"), nullptr) << write_json(few);
+    EXPECT_EQ(text_member(few, "inputs"), R"({"v":"0.015625 c"})");
+    // A word written twice before a value: the value is read whole, as written once.
+    const AskReply twice = ask_in_words(registry(), "Wien peak at at 50 K");
+    EXPECT_EQ(text_member(twice, "inputs"), R"({"T":"50 K"})") << write_json(twice);
+}
+
+}  // namespace
+
+}  // namespace ask_generated_numbers_package_test
