@@ -240,6 +240,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     notations = read_notations(tokens, atomic_states);
     ranges = read_ranges(*this);
     orbitals = read_orbitals(tokens, name_numbers);
+    levels = read_levels(*this);
     const std::vector<bool> units = unit_tokens_of(tokens);
     clause_mentions = clause_mentions_of(tokens, units, value_sign_tokens(tokens.size(), written_values, notations),
                                          given_symbol_tokens(tokens, symbols), index,
