@@ -146,6 +146,31 @@ TEST(GeneratedNumbers, BadNumbersLeaveTheirInputOpen) {
     EXPECT_EQ(text_member(twice, "inputs"), R"({"T":"50 K"})") << write_json(twice);
 }
 
+// A value in brackets right after another of its kind restates it: the first is the value given, and the
+// restatement no value of its own; one of another kind is a value of its own.
+TEST(GeneratedNumbers, ARestatementInBracketsGoesWithTheValueItRestates) {
+    struct Case {
+        const char* question;
+        const char* inputs;
+        bool unread;  // the message says a stated value was not placed
+        const char* why;
+    } cases[] = {
+        {"Length contraction: a rod 30 m long moves at 60% of the speed of light (180,000 km/s). Contracted length?",
+         R"({"L0":"30 m","v":"0.6 c"})", false, "a share of c restated in km/s"},
+        {"Length contraction: a rod 30 m long moves at 0.6 c (1.8e8 m/s). Contracted length?",
+         R"({"L0":"30 m","v":"0.6 c"})", false, "in m/s"},
+        {"Length contraction: a rod 30 m long (300 K) moves at 0.6 c. Contracted length?", R"({"L0":"30 m","v":"0.6 c"})",
+         true, "a value of another kind in brackets is no restatement"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.question) + ": " + c.why);
+        const AskReply reply = ask_in_words(registry(), c.question);
+        EXPECT_EQ(text_member(reply, "inputs"), c.inputs) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "message").find("could not be placed") != std::string::npos, c.unread)
+            << write_json(reply);
+    }
+}
+
 }  // namespace
 
 }  // namespace ask_generated_numbers_package_test

@@ -241,6 +241,16 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     ranges = read_ranges(*this);
     orbitals = read_orbitals(tokens, name_numbers);
     levels = read_levels(*this);
+    for (const WrittenValue& w : written_values) {
+        if (!w.unit || w.expression || w.number < 2 || w.end + 1 >= tokens.size() || tokens[w.number - 1].raw != "(" ||
+            tokens[w.end + 1].raw != ")")
+            continue;
+        const bool restates = std::ranges::any_of(written_values, [&](const WrittenValue& first) {
+            return first.end + 2 == w.number && first.unit && !first.expression && first.percent == 0 &&
+                   first.unit->unit.dim == w.unit->unit.dim;
+        });
+        if (restates) restatements.emplace_back(w.number - 1, w.end + 1);
+    }
     const std::vector<bool> units = unit_tokens_of(tokens);
     clause_mentions = clause_mentions_of(tokens, units, value_sign_tokens(tokens.size(), written_values, notations),
                                          given_symbol_tokens(tokens, symbols), index,
@@ -320,6 +330,8 @@ ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage&
 
 void ProcedureReading::start() {
     candidate.key = capability.key;
+    for (const auto& [first, last] : question().restatements)
+        for (std::size_t k = first; k <= last; ++k) used_tokens[k] = true;
     indexed_words_ = indexed_capability_words(index, capability);
     if (indexed_words_ == nullptr) {
         made_words_ = capability_words(capability);

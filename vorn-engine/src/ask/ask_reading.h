@@ -175,6 +175,10 @@ struct QuestionWords {
     std::vector<WrittenOrbital> orbitals;
     // The levels it writes in words, and the ends of a transition written with subscripts.
     LevelsWritten levels;
+    // The values written in brackets right after another value of their kind, which they restate ("60% of
+    // the speed of light (180,000 km/s)", "1 eV (1.6e-19 J)"), each by its brackets' tokens: the value
+    // written first is the one given, and a restatement is no value of its own.
+    std::vector<std::pair<std::size_t, std::size_t>> restatements;
     // The normalised words of every token but stop words, as value_context_words takes them: every
     // reading asks for the words around each value.
     TokenContextWords context_words;
