@@ -19,7 +19,7 @@
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"
-#include "stated_values.h"
+#include "ask_stated_values.h"
 
 namespace ask_generated_numbers_package_test {
 
