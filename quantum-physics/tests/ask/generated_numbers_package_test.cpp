@@ -171,6 +171,32 @@ TEST(GeneratedNumbers, ARestatementInBracketsGoesWithTheValueItRestates) {
     }
 }
 
+// Counts in words before the things they count go to the input that counts those things, by the words
+// around them as digits do; one no input counts stays words, and is no value left open.
+TEST(GeneratedNumbers, CountsInWordsGoToTheInputThatCountsThem) {
+    struct Case {
+        const char* question;
+        const char* inputs;
+        const char* why;
+    } cases[] = {
+        {"Grover search on five qubits with one marked item and two Grover iterations: success probability?",
+         R"({"n_qubits":5,"M":1,"k":2})", "three counts, each by what it counts"},
+        {"A coherent state with alpha = 2: what is the probability of counting three photons?", R"({"alpha":2.0,"n":3})",
+         "photons"},
+        {"A coherent state with alpha = 2: what is the probability of finding zero photons?", R"({"alpha":2.0,"n":0})",
+         "zero of them"},
+        {"Copper has density 8.96 g/cm^3 and molar mass 63.5 g/mol, with one conduction electron per atom. Fermi energy?",
+         R"({"rho":"8.96 g/cm^3","M":"63.5 g/mol","z":1})", "electrons per atom"},
+        {"One electron moves at 0.5 c. What is its Lorentz factor?", R"({"v":"0.5 c"})", "an electron is no input's count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.question) + ": " + c.why);
+        const AskReply reply = ask_in_words(registry(), c.question);
+        EXPECT_EQ(text_member(reply, "inputs"), c.inputs) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "message").find("could not be placed"), std::string::npos) << write_json(reply);
+    }
+}
+
 }  // namespace
 
 }  // namespace ask_generated_numbers_package_test

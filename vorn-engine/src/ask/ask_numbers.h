@@ -24,13 +24,23 @@ struct UnitReading {
 };
 
 // Numbers written in words, each run of number words made the one Number token it writes ("two
-// thousand eight hundred" 2800, "three quarters" 0.75, "two point five" 2.5, "half" 0.5) where it
-// states a value: a unit follows it ("ten eV", "two hours", "half the speed of light", "three quarters
-// of c", "half an hour"), "=" stands before it ("n = three"), or it is a zero said of a quantity ("zero
-// detuning", "the detuning is zero"). Its text is the number's decimal text. A run that writes no number
-// ("half half", "one one one") and a number word with nothing of a value after it ("one electron", "a
-// third particle") stay words. Linear in the tokens.
+// thousand eight hundred" 2800, "three quarters of a million" 750000, "two point five" 2.5, "half" 0.5)
+// where it states a value: a unit follows it ("ten eV", "two hours", "half the speed of light", "three
+// quarters of c", "half an hour"), "=" stands before it ("n = three"), the word of its quantity does
+// ("atomic number twenty"), or it is a zero said of a quantity ("zero detuning", "the detuning is
+// zero"). Its text is the number's decimal text. A run is read whole or not at all: one that writes no
+// number ("half half", "one one one", "a hundred and a half") and a number word with nothing of a value
+// after it ("one electron", "a third particle") stay words. Linear in the tokens.
 void read_numbers_in_words(std::vector<QuestionToken>& tokens);
+
+// The whole numbers in words left as words before the names of things they count ("three photons",
+// "one conduction electron", "zero photons"; not "one of", "which one is", nor "two H atoms" of an
+// element): each the value of an input that counts those things, where the words around it place it.
+struct CountInWords {
+    std::size_t first = 0, last = 0;  // its words
+    double value = 0.0;
+};
+std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens);
 
 // The longest run of at most 7 tokens after the Number at `number` that parse_unit accepts, written
 // without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg), with the further factors

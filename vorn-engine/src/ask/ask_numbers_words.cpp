@@ -575,6 +575,18 @@ struct WordsValue {
     double value = 0.0;
 };
 
+// A whole number in words before the name of things it counts: "three photons", "one conduction
+// electron", "zero photons"; not before a word that links it ("one of", "one is") or a unit's letter
+// (an element's symbol: "two H atoms").
+bool counts_things(std::span<const QuestionToken> tokens, std::size_t last, const RunNumber& number) {
+    if (number.fraction || number.text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const std::size_t next = last + 1;
+    if (next >= tokens.size() || tokens[next].kind != TokenKind::Word || !tokens[next].after_space) return false;
+    const std::string& w = tokens[next].text;
+    if (is_stop_word(w) || w == "point" || number_token(tokens, next) != nullptr || is_article_text(w)) return false;
+    return !read_unit_after_number(tokens, last).has_value();
+}
+
 // A whole number in digits below a thousand, the multiplier of a scale word after it ("5 thousand").
 std::optional<std::uint64_t> small_whole(const QuestionToken& t) {
     if (t.raw.empty() || t.raw.size() > 3 || !std::ranges::all_of(t.raw, [](char c) { return c >= '0' && c <= '9'; }))
@@ -700,6 +712,23 @@ void replace_values(std::vector<QuestionToken>& tokens, std::vector<WordsValue>&
 }
 
 }  // namespace
+
+std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens) {
+    std::vector<CountInWords> counts;
+    std::vector<NumberWord> pieces;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const QuestionToken& t = tokens[k];
+        if (t.kind != TokenKind::Word || !may_be_number_word(t.text)) continue;
+        const auto last = run_at(tokens, k, pieces);
+        if (!last) continue;
+        if (!continues_digits(tokens, k)) {
+            if (const auto number = RunGrammar(pieces).read(); number && counts_things(tokens, *last, *number))
+                counts.push_back({k, *last, number->value});
+        }
+        k = *last;
+    }
+    return counts;
+}
 
 void read_numbers_in_words(std::vector<QuestionToken>& tokens) {
     std::vector<NumberWord> pieces;

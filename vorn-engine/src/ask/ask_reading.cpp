@@ -241,6 +241,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     ranges = read_ranges(*this);
     orbitals = read_orbitals(tokens, name_numbers);
     levels = read_levels(*this);
+    counts = read_counts_in_words(tokens);
     for (const WrittenValue& w : written_values) {
         if (!w.unit || w.expression || w.number < 2 || w.end + 1 >= tokens.size() || tokens[w.number - 1].raw != "(" ||
             tokens[w.end + 1].raw != ")")

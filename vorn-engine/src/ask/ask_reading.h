@@ -179,6 +179,8 @@ struct QuestionWords {
     // the speed of light (180,000 km/s)", "1 eV (1.6e-19 J)"), each by its brackets' tokens: the value
     // written first is the one given, and a restatement is no value of its own.
     std::vector<std::pair<std::size_t, std::size_t>> restatements;
+    // The counts it writes in words before the things they count ("three photons").
+    std::vector<CountInWords> counts;
     // The normalised words of every token but stop words, as value_context_words takes them: every
     // reading asks for the words around each value.
     TokenContextWords context_words;
@@ -398,6 +400,11 @@ void read_level_values(ProcedureReading& reading);
 // every stated value is placed (`late`). At its lowest level an input bounded below it ("l < n") takes
 // its one value. Several different levels written for one input place none.
 void read_single_level(ProcedureReading& reading, bool late);
+
+// Counts written in words ("three photons", "one marked item") go to the open inputs of plain numbers
+// their words point to, by the margin numbers in digits are placed with; one whose words point nowhere
+// stays words, counted as no value left open.
+void read_count_values(ProcedureReading& reading);
 
 // The states of an atom the tokens name ("For the 2p state of hydrogen", "the 1s electron of hydrogen"),
 // each written as the digits of a name (`name_numbers`, is_name_number of every token).

@@ -748,6 +748,7 @@ AskCandidate read_candidate(ProcedureReading& r) {
     read_written_assignments(r);
     read_list_values(r);
     read_stated_numbers(r);
+    read_count_values(r);
     read_choice_inputs(r);
     read_companion_values(r);
     read_single_level(r, true);

@@ -221,6 +221,35 @@ TEST(NumbersInWords, OneOfAUnitAndSharesOfAUnit) {
     expect_rows(rows);
 }
 
+// Whole numbers in words left before the names of things are counts of them; a number word before a
+// linking word, a fraction or an element's symbol is none.
+TEST(NumbersInWords, CountsOfThings) {
+    struct Case {
+        const char* text;
+        std::vector<double> counts;
+        const char* why;
+    } cases[] = {
+        {"three photons", {3.0}, "a count"},
+        {"five qubits, one marked item and two Grover iterations", {5.0, 1.0, 2.0}, "three counts"},
+        {"twenty-five electrons", {25.0}, "hyphened tens"},
+        {"zero photons", {}, "a zero said of a quantity is a number already"},
+        {"one of the electrons", {}, "one of"},
+        {"which one is heavier", {}, "a pronoun"},
+        {"a third particle", {}, "an ordinal, or a fraction"},
+        {"two H atoms", {}, "an element's symbol after it"},
+        {"two-body decay", {}, "a name"},
+        {"2 and three photons", {}, "after digits and \"and\" a part of a number written in digits"},
+        {"two point five photons", {}, "no whole number"},
+        {"ten kelvin", {}, "a value, made a number"},
+    };
+    for (const Case& c : cases) {
+        const auto tokens = normalize_and_tokenize(c.text);
+        std::vector<double> got;
+        for (const CountInWords& count : read_counts_in_words(tokens)) got.push_back(count.value);
+        EXPECT_EQ(got, c.counts) << c.text << ": " << c.why;
+    }
+}
+
 // "two halves" reads as a whole only where the words write it: the plural takes a multiplier above one.
 TEST(NumbersInWords, PluralFractionsTakeAMultiplierAboveOne) {
     const Row rows[] = {
