@@ -47,6 +47,10 @@ std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> to
 // of a product written with blanks ("6.6e-34 J s" J*s, "2 kg m/s" kg*m/s); none when no unit follows.
 std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken> tokens, std::size_t number);
 
+// Whether a lower-case word is a unit named in words, or starts one ("second", "nanometres", "electron"
+// of "electron volt"): asked before a unit is read where most words are no unit.
+bool starts_unit_in_words(std::string_view word);
+
 // The unit text a value written with `unit` takes on an input of the dimension `dim`: the unit's own
 // text when the dimensions agree; "°C" for a "C" written for a temperature ("T = 32 C": no coulomb is a
 // temperature); none when the unit does not fit.

@@ -637,10 +637,17 @@ constexpr std::string_view kMeasureWords[] = {"wide", "long", "thick", "high", "
 
 std::optional<WordsValue> one_unit(std::span<const QuestionToken> tokens, std::size_t article) {
     const std::size_t word = article + 1;
-    // Only a unit in words: "a m", "a K" and "a MeV" are letters, not one of a unit.
+    // Only a unit in words: "a m", "a K" and "a MeV" are letters, not one of a unit. Asked of every
+    // article: most are passed over by the word after them before any unit is looked for.
     if (word >= tokens.size() || tokens[word].kind != TokenKind::Word || tokens[word].raw.size() < 3 ||
         std::ranges::any_of(tokens[word].raw, [](char c) { return c >= 'A' && c <= 'Z'; }))
         return std::nullopt;
+    if (const std::size_t after = word + 1; after < tokens.size() && tokens[after].kind == TokenKind::Word &&
+                                            !is_stop_word(tokens[after].text) &&
+                                            std::ranges::find(kMeasureWords, tokens[after].text) == std::end(kMeasureWords) &&
+                                            tokens[word].text != "electron")
+        return std::nullopt;
+    if (!starts_unit_in_words(tokens[word].text)) return std::nullopt;
     const auto unit = read_unit_after_number(tokens, article);
     if (!unit || unit->text == "deg" || unit->text == "%" || unit->text.find("\u00B0") != std::string::npos)
         return std::nullopt;

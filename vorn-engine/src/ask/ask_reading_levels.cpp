@@ -39,6 +39,8 @@ std::optional<Ordinal> ordinal_at(std::span<const QuestionToken> tokens, std::si
     if (k >= tokens.size()) return std::nullopt;
     const QuestionToken& t = tokens[k];
     if (t.kind == TokenKind::Word) {
+        // Every ordinal ends in "st", "nd", "rd" or "th": most words are passed over by their last letter.
+        if (t.text.size() < 5 || (t.text.back() != 't' && t.text.back() != 'd' && t.text.back() != 'h')) return std::nullopt;
         const auto found = std::ranges::find(kOrdinals, t.text);
         if (found == std::end(kOrdinals)) return std::nullopt;
         return Ordinal{static_cast<std::int64_t>(found - std::begin(kOrdinals)) + 1, 1};
