@@ -35,12 +35,12 @@ bool counts_what_input_counts(const ProcedureReading& r, const CountInWords& c, 
 void read_count_values(ProcedureReading& r) {
     const std::vector<CountInWords>& counts = r.question().counts;
     if (counts.empty()) return;
-    // The inputs that count things: whole numbers, or numbers whose meaning says so ("initial number of
-    // nuclei"); never a quantity in a unit its meaning names ("energy of particle 1 (GeV)").
+    // The inputs that count things: whole numbers, or numbers the record declares counts ("initial number
+    // of nuclei"); never a quantity in a unit its meaning names ("energy of particle 1 (GeV)").
     std::vector<const InputSpec*> inputs;
     for (const InputSpec& in : r.capability.inputs)
         if (is_number_input_type(in.type) && !is_dimensioned_kind(r.package, in.kind) && in.unit.empty() &&
-            (in.type == "integer" || means_a_count(in)) && !r.inputs_read.contains(in.symbol))
+            (in.type == "integer" || in.role == QuantityRole::count) && !r.inputs_read.contains(in.symbol))
             inputs.push_back(&in);
     if (inputs.empty()) return;
     std::vector<std::vector<float>> scores(counts.size(), std::vector<float>(inputs.size(), 0.0f));
@@ -52,7 +52,7 @@ void read_count_values(ProcedureReading& r) {
         const bool whole = std::trunc(c.value) == c.value;
         for (std::size_t s = 0; s < inputs.size(); ++s) {
             const InputSpec& in = *inputs[s];
-            const WordSet& slot_words = r.words().slot_words[input_position(r.capability, in)];
+            const WordSet& slot_words = r.words().inputs[input_position(r.capability, in)].words;
             if ((in.type == "integer" && !whole) || !declared_range(in).holds(c.value) ||
                 !counts_what_input_counts(r, c, slot_words))
                 continue;

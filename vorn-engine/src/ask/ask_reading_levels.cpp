@@ -193,35 +193,38 @@ LevelsWritten read_levels(const QuestionWords& q) {
 
 namespace {
 
-// The capability's one open input that takes a level: a whole number whose meaning names a quantum
-// number that is no orbital, angular, magnetic or spin quantum number nor a count of photons; none
-// where it has none or several.
+// The capability's one open input that takes a level: the principal quantum number its record declares;
+// where it declares none, its one whole number whose meaning names a quantum number that is no
+// orbital, angular, magnetic or spin quantum number nor a count of photons (the level of a box or an
+// oscillator, which no role names); none where it has none or several.
 const InputSpec* level_input(const ProcedureReading& r) {
     const InputSpec* found = nullptr;
-    for (const InputSpec& in : r.capability.inputs) {
-        if (in.type != "integer") continue;
-        const std::vector<std::string> words = phrase_words(in.meaning);
-        const auto says = [&](std::string_view w) { return std::ranges::find(words, w) != words.end(); };
-        if (!says("quantum") || !says("number") || says("orbital") || says("angular") || says("magnetic") ||
-            says("spin") || says("photon"))
-            continue;
-        if (found != nullptr) return nullptr;
-        found = &in;
+    if (const auto principal = r.words().principal_number) {
+        found = &r.capability.inputs[*principal];
+    } else {
+        for (const InputSpec& in : r.capability.inputs) {
+            if (in.type != "integer" || in.role != QuantityRole::none) continue;
+            const std::vector<std::string>& words = r.words().inputs[input_position(r.capability, in)].meaning_terms;
+            const auto says = [&](std::string_view w) { return std::ranges::find(words, w) != words.end(); };
+            if (!says("quantum") || !says("number") || says("orbital") || says("angular") || says("magnetic") ||
+                says("spin") || says("photon"))
+                continue;
+            if (found != nullptr) return nullptr;
+            found = &in;
+        }
     }
     if (found == nullptr || r.inputs_read.contains(found->symbol)) return nullptr;
     return found;
 }
 
-// The whole-number input whose meaning bounds it below the level ("orbital quantum number (0 <= l <
-// n)"): at the lowest level it can take nothing but its own lowest value.
+// The orbital quantum number the record declares beside the principal one, below it ("0 <= l < n"): at
+// the lowest level it can take nothing but its own lowest value.
 const InputSpec* input_below_level(const ProcedureReading& r, const InputSpec& level) {
-    for (const InputSpec& in : r.capability.inputs) {
-        if (&in == &level || in.type != "integer" || r.inputs_read.contains(in.symbol)) continue;
-        const std::vector<QuestionToken> tokens = normalize_and_tokenize(in.meaning);
-        for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
-            if (tokens[k].raw == "<" && tokens[k + 1].raw == level.symbol) return &in;
-    }
-    return nullptr;
+    const auto principal = r.words().principal_number;
+    const auto orbital = r.words().orbital_number;
+    if (!principal || !orbital || &r.capability.inputs[*principal] != &level) return nullptr;
+    const InputSpec& in = r.capability.inputs[*orbital];
+    return r.inputs_read.contains(in.symbol) ? nullptr : &in;
 }
 
 // The lowest value an input takes, by the range it declares; 1 where it declares none.
