@@ -146,6 +146,47 @@ TEST(GeneratedNumbers, BadNumbersLeaveTheirInputOpen) {
     EXPECT_EQ(text_member(twice, "inputs"), R"({"T":"50 K"})") << write_json(twice);
 }
 
+// Numbers written in the ways people write them, each read whole into its input.
+TEST(GeneratedNumbers, NumbersAsPeopleWriteThemReadWhole) {
+    struct Case {
+        const char* question;
+        const char* inputs;
+        const char* outcome;
+        const char* why;
+    } cases[] = {
+        {"Wien peak for a star at three quarters of a million kelvin", R"({"T":"750000 K"})", "SOLVED",
+         "a fraction of a scale"},
+        {"A muon moves at three quarters of three quarters of the speed of light. What is its Lorentz factor?",
+         R"({"v":"0.5625 c"})", "SOLVED", "a fraction of a fraction of c"},
+        {"Wien peak for a star at a million and a half kelvin", R"({"T":"1500000 K"})", "SOLVED",
+         "a scale and a half of it"},
+        {"Hydrogen transition with reduced mass: Z = 1, n_upper = 3, n_lower = 2, M_u = 0.0100728e2u",
+         R"({"Z":1,"n_upper":3,"n_lower":2,"M_u":1.00728})", "SOLVED", "a unit against the exponent"},
+        {"A muon moves at 60% of the speed of light. What is its Lorentz factor?", R"({"v":"0.6 c"})", "SOLVED",
+         "a share of c"},
+        {"A muon moves at one tenth of the speed of light. What is its Lorentz factor?", R"({"v":"0.1 c"})", "SOLVED",
+         "a tenth of c"},
+        {"What is the energy of a photon of wavelength point five micrometres, in eV?", "{\"lam\":\"0.5 \u00b5m\"}",
+         nullptr, "a decimal without its whole"},
+        {"Wien peak: T = two thousand, eight hundred kelvin", R"({"T":"2800 K"})", "SOLVED", "a comma between groups"},
+        {"Moseley: atomic number twenty. What is the K-alpha frequency?", R"({"Z":20})", "SOLVED",
+         "after the word of its quantity"},
+        {"Wien peak of a star at two billion kelvin", R"({"T":"2000000000 K"})", "SOLVED", "billions"},
+        {"Radioactive decay law: T_half = 2 s, N0 = 1000. How many nuclei remain after a second?",
+         R"({"T_half":"2 s","N0":1000.0,"t":"1 s"})", nullptr, "a second after a word of time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.question) + ": " + c.why);
+        const AskReply reply = ask_in_words(registry(), c.question);
+        const Json* request = reply.find("request");
+        ASSERT_NE(request, nullptr) << write_json(reply);
+        EXPECT_EQ(text_member(*request, "inputs"), c.inputs) << write_json(reply);
+        if (c.outcome != nullptr) {
+            EXPECT_EQ(text_member(reply, "outcome"), c.outcome) << write_json(reply);
+        }
+    }
+}
+
 // A value in brackets right after another of its kind restates it: the first is the value given, and the
 // restatement no value of its own; one of another kind is a value of its own.
 TEST(GeneratedNumbers, ARestatementInBracketsGoesWithTheValueItRestates) {
