@@ -211,7 +211,7 @@ TEST(NumbersInWords, OneOfAUnitAndSharesOfAUnit) {
         {"a gram of gold", "a gram of gold", std::nullopt, "of after it: what the unit measures"},
         {"a m", "a m", std::nullopt, "a unit's symbol"},
         {"60% of the speed of light", "#0.6 the speed of light", 0.6, "a share of c"},
-        {"sixty percent of c", "#0.6 c", 0.6, "in words"},
+        {"twenty percent of c", "#0.6 c", 0.6, "in words"},
         {"99.5 per cent of c", "#0.995 c", 0.995, "per cent in two words"},
         {"60% of the nuclei", "#60 % of the nuclei", 60.0, "a share of things stays a percentage"},
         {"60%% of c", "#60 % % of c", 60.0, "two signs: no share of c"},
@@ -300,6 +300,37 @@ TEST(NumbersInWords, LongRunsReadInOnePass) {
         ASSERT_EQ(values[k].kind, TokenKind::Number) << k;
         ASSERT_EQ(values[k].value, 2.0) << k;
     }
+
+    // "a half of a half of ... of c" a thousand deep, past the tokenizer's caps: 2^-1000 is no exact
+    // fraction the words are read with, so no number, and every word kept; twenty deep is 2^-20 exactly.
+    const auto halves = [](int depth) {
+        std::vector<QuestionToken> out;
+        for (int k = 0; k < depth; ++k) {
+            for (const char* w : {"a", "half", "of"}) {
+                QuestionToken t;
+                t.kind = TokenKind::Word;
+                t.text = t.raw = w;
+                t.after_space = true;
+                out.push_back(t);
+            }
+        }
+        QuestionToken c;
+        c.kind = TokenKind::Word;
+        c.text = c.raw = "c";
+        c.after_space = true;
+        out.push_back(c);
+        return out;
+    };
+    std::vector<QuestionToken> deep = halves(1000);
+    const std::size_t deep_size = deep.size();
+    read_numbers_in_words(deep);
+    EXPECT_EQ(deep.size(), deep_size);
+    EXPECT_TRUE(std::ranges::none_of(deep, [](const QuestionToken& t) { return t.kind == TokenKind::Number; }));
+    std::vector<QuestionToken> twenty = halves(20);
+    read_numbers_in_words(twenty);
+    ASSERT_EQ(twenty.size(), 2u);
+    EXPECT_EQ(twenty[0].value, std::ldexp(1.0, -20));
+    EXPECT_EQ(read_decimal_text(twenty[0].raw), twenty[0].value);
 
     // Through the tokenizer, a question of number words as long as it reads stays words.
     std::string question;
