@@ -211,7 +211,7 @@ TEST(NumbersInWords, OneOfAUnitAndSharesOfAUnit) {
         {"a gram of gold", "a gram of gold", std::nullopt, "of after it: what the unit measures"},
         {"a m", "a m", std::nullopt, "a unit's symbol"},
         {"60% of the speed of light", "#0.6 the speed of light", 0.6, "a share of c"},
-        {"twenty percent of c", "#0.6 c", 0.6, "in words"},
+        {"sixty percent of c", "#0.6 c", 0.6, "in words"},
         {"99.5 per cent of c", "#0.995 c", 0.995, "per cent in two words"},
         {"60% of the nuclei", "#60 % of the nuclei", 60.0, "a share of things stays a percentage"},
         {"60%% of c", "#60 % % of c", 60.0, "two signs: no share of c"},
