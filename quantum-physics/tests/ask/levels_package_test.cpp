@@ -151,6 +151,72 @@ TEST(LevelsOfTheModel, ASpeedWrittenAsBetaIsAGiven) {
     EXPECT_EQ(inputs_json(read_in_model("lorentz_factor", "Lorentz factor where \u03b2 is 0.8").inputs), "{}");
 }
 
+// Levels written in words: an ordinal with a level noun counts from the first level ("the fourth Bohr
+// orbit" n = 4), the ground and the excited states from the lowest level the input takes (n from 1 for
+// an atom or a box, from 0 for an oscillator), two of them written as a range or with the subscripts of
+// a transition's ends go to the lower and the upper level, the smaller value to the lower.
+TEST(LevelsOfTheModel, LevelsWrittenInWords) {
+    struct Reading {
+        const char* key;
+        const char* question;
+        const char* inputs;
+        const char* why;
+    } readings[] = {
+        {"bohr_energy_level", "What is the radius of the fourth Bohr orbit of hydrogen?", R"({"Z":1,"n":4})",
+         "an ordinal and a modifier before the level noun"},
+        {"bohr_energy_level", "Energy of the electron in the 3rd orbit of hydrogen?", R"({"Z":1,"n":3})",
+         "an ordinal in digits"},
+        {"bohr_energy_level", "What is the energy of the second excited state of hydrogen?", R"({"Z":1,"n":3})",
+         "two above the ground state"},
+        {"bohr_energy_level", "What is the speed of the electron in the ground state of hydrogen?", R"({"Z":1,"n":1})",
+         "the ground state of levels from 1"},
+        {"bohr_energy_level", "Bohr model of hydrogen: energy of level five?", R"({"Z":1,"n":5})",
+         "a level noun and its number in words"},
+        {"harmonic_oscillator_levels", "An oscillator of mass 1e-26 kg and angular frequency 1e13 rad/s is in its first "
+         "excited state. Energy?", R"({"m":"1e-26 kg","omega":"1e13 rad/s","n":1})", "levels from 0"},
+        {"harmonic_oscillator_levels", "Ground-state energy of an oscillator of mass 1e-26 kg and angular frequency "
+         "1e13 rad/s?", R"({"m":"1e-26 kg","omega":"1e13 rad/s","n":0})", "the ground state of levels from 0"},
+        {"harmonic_oscillator_levels", "The tenth level (n = 10) of an oscillator of mass 1e-26 kg and angular "
+         "frequency 1e13 rad/s: energy?", R"({"m":"1e-26 kg","omega":"1e13 rad/s","n":10.0})",
+         "the value written with its symbol stands"},
+        {"hydrogen_radial_probability", "For the ground state of hydrogen, what is the probability that the electron "
+         "is within 50 pm?", R"({"n":1,"l":0,"Z":1,"R":"50 pm"})", "at the lowest level l < n takes its one value"},
+        {"hydrogen_transition", "Hydrogen: a photon is emitted when the electron falls from the fourth to the second "
+         "level. Wavelength?", R"({"Z":1,"n_upper":4,"n_lower":2})", "an ordinal alone beside a named level"},
+        {"hydrogen_transition", "Hydrogen is excited from the ground state to n = 4. Photon energy?",
+         R"({"Z":1,"n_upper":4,"n_lower":1})", "the ground state and a value of n"},
+        {"hydrogen_transition", "An electron in hydrogen drops from the fifth level to the second. Wavelength?",
+         R"({"Z":1,"n_upper":5,"n_lower":2})", "the named level first"},
+        {"hydrogen_transition", "Hydrogen transition: n_i = 7 and n_f = 2. What is the wavelength?",
+         R"({"Z":1,"n_upper":7,"n_lower":2})", "initial and final, emitted"},
+        {"hydrogen_transition", "Hydrogen absorbs light: n_initial = 2, n_final = 6. Wavelength?",
+         R"({"Z":1,"n_upper":6,"n_lower":2})", "initial and final, absorbed"},
+        {"hydrogen_transition", "Rydberg formula for hydrogen with n1 = 2 and n2 = 5", R"({"Z":1,"n_upper":5,"n_lower":2})",
+         "the subscripts 1 and 2"},
+        {"infinite_well_transition", "An electron in a 1 nm box jumps from the second level to the ground level. "
+         "Photon energy?", R"({"L":"1 nm","n_upper":2,"n_lower":1})", "the ground level at the end of the range"},
+        {"infinite_well_transition", "A 2 nm box: the electron makes a transition from the third to the second level "
+         "(n = 3 \u2192 n = 2).", R"({"L":"2 nm","n_upper":3,"n_lower":2})", "the same levels written again in numbers"},
+        // No level read.
+        {"bohr_energy_level", "The second particle is in hydrogen. Energy?", R"({"Z":1})", "an ordinal of no level"},
+        {"infinite_well_probability", "A particle in a 1 nm box is in its first exited state.", R"({"L":"1 nm"})",
+         "a word between the ordinal and the noun that names no level"},
+        {"bohr_energy_level", "The ground state of hydrogen is -13.6 eV. The second excited state of He+?", "{}",
+         "two levels of two atoms: which one is not clear"},
+        {"hydrogen_transition", "Hydrogen goes from the fourth to the second.", R"({"Z":1})", "no level noun at all"},
+    };
+    for (const Reading& r : readings)
+        EXPECT_EQ(inputs_json(read_in_model(r.key, r.question).inputs), r.inputs) << r.question << ": " << r.why;
+    // Asked whole, the levels name the capability as they are read.
+    const Row rows[] = {
+        {"What is the radius of the fourth Bohr orbit of hydrogen?", "bohr_energy_level", R"({"Z":1,"n":4})",
+         "the Bohr level"},
+        {"Hydrogen transition: n_i = 7 and n_f = 2. What is the wavelength of the emitted photon?",
+         "hydrogen_transition", R"({"Z":1,"n_upper":7,"n_lower":2})", "the transition"},
+    };
+    expect_replies(rows);
+}
+
 // Symbols with a mark and nothing after it or with a subscript of a subscript, and broken pairs of levels:
 // an open field or a clear doubt, never a value placed, in one pass over a question as long as one reads.
 TEST(LevelsOfTheModel, BadInputOfTheseShapesPlacesNothing) {
@@ -187,6 +253,39 @@ TEST(LevelsOfTheModel, BadInputOfTheseShapesPlacesNothing) {
     while (pairs.size() < 1900) pairs += " from n = 3 to n = 2, n = 4 \u2192 \u2192 1,";
     const AskCandidate reading = read_in_model("hydrogen_transition", pairs);
     EXPECT_EQ(inputs_json(reading.inputs), R"({"Z":1,"n_upper":3,"n_lower":2})");
+    // A range of levels broken off, and as many ordinals as a question holds.
+    EXPECT_EQ(inputs_json(read_in_model("bohr_energy_level", "Bohr level: Z = 1, from the fourth to the").inputs),
+              R"({"Z":1.0})");
+    std::string ordinals = "Hydrogen:";
+    while (ordinals.size() < 1900) ordinals += " fourth";
+    EXPECT_EQ(inputs_json(read_in_model("bohr_energy_level", ordinals + " level").inputs), R"({"Z":1,"n":4})");
+    EXPECT_EQ(inputs_json(read_in_model("hydrogen_transition", "Hydrogen" + ordinals.substr(8) + " to the level").inputs),
+              R"({"Z":1})");
+}
+
+// Five thousand ordinals in a row, past the tokenizer's caps, read in one pass: the last one before its
+// noun is the one level written.
+TEST(LevelsOfTheModel, FiveThousandOrdinalsReadInOnePass) {
+    std::vector<QuestionToken> tokens;
+    const auto word = [&](const char* w) {
+        QuestionToken& t = tokens.emplace_back();
+        t.kind = TokenKind::Word;
+        t.text = t.raw = w;
+        t.after_space = true;
+    };
+    word("from");
+    for (int k = 0; k < 5000; ++k) word(k % 2 == 0 ? "fourth" : "second");
+    word("to");
+    word("level");
+    const QuestionWords question(tokens, *search_index_for_model(registry()));
+    EXPECT_TRUE(question.levels.ranges.empty());
+    ASSERT_EQ(question.levels.levels.size(), 0u) << "no ordinal stands before the noun";
+    tokens.pop_back();
+    tokens.pop_back();
+    word("level");
+    const QuestionWords named(tokens, *search_index_for_model(registry()));
+    ASSERT_EQ(named.levels.levels.size(), 1u);
+    EXPECT_EQ(named.levels.levels.front().number, 2);
 }
 
 }  // namespace

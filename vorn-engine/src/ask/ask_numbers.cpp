@@ -459,6 +459,10 @@ bool is_list_value(const Json& v, int depth) {
 
 }  // namespace
 
+bool starts_unit_in_words(std::string_view word) {
+    return word == "electron" || electron_prefix(word).has_value() || word_unit_symbol(word).has_value();
+}
+
 std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken> tokens, std::size_t number) {
     if (number >= tokens.size()) return std::nullopt;
     // "19.6 ± 0.1 mi/h": the unit after the uncertainty is the value's too, and takes the uncertainty.

@@ -24,18 +24,32 @@ struct UnitReading {
 };
 
 // Numbers written in words, each run of number words made the one Number token it writes ("two
-// thousand eight hundred" 2800, "three quarters" 0.75, "two point five" 2.5, "half" 0.5) where it
-// states a value: a unit follows it ("ten eV", "two hours", "half the speed of light", "three quarters
-// of c", "half an hour"), "=" stands before it ("n = three"), or it is a zero said of a quantity ("zero
-// detuning", "the detuning is zero"). Its text is the number's decimal text. A run that writes no number
-// ("half half", "one one one") and a number word with nothing of a value after it ("one electron", "a
-// third particle") stay words. Linear in the tokens.
+// thousand eight hundred" 2800, "three quarters of a million" 750000, "two point five" 2.5, "half" 0.5)
+// where it states a value: a unit follows it ("ten eV", "two hours", "half the speed of light", "three
+// quarters of c", "half an hour"), "=" stands before it ("n = three"), the word of its quantity does
+// ("atomic number twenty"), or it is a zero said of a quantity ("zero detuning", "the detuning is
+// zero"). Its text is the number's decimal text. A run is read whole or not at all: one that writes no
+// number ("half half", "one one one", "a hundred and a half") and a number word with nothing of a value
+// after it ("one electron", "a third particle") stay words. Linear in the tokens.
 void read_numbers_in_words(std::vector<QuestionToken>& tokens);
+
+// The whole numbers in words left as words before the names of things they count ("three photons",
+// "one conduction electron", "zero photons"; not "one of", "which one is", nor "two H atoms" of an
+// element): each the value of an input that counts those things, where the words around it place it.
+struct CountInWords {
+    std::size_t first = 0, last = 0;  // its words
+    double value = 0.0;
+};
+std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens);
 
 // The longest run of at most 7 tokens after the Number at `number` that parse_unit accepts, written
 // without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg), with the further factors
 // of a product written with blanks ("6.6e-34 J s" J*s, "2 kg m/s" kg*m/s); none when no unit follows.
 std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken> tokens, std::size_t number);
+
+// Whether a lower-case word is a unit named in words, or starts one ("second", "nanometres", "electron"
+// of "electron volt"): asked before a unit is read where most words are no unit.
+bool starts_unit_in_words(std::string_view word);
 
 // The unit text a value written with `unit` takes on an input of the dimension `dim`: the unit's own
 // text when the dimensions agree; "°C" for a "C" written for a temperature ("T = 32 C": no coulomb is a

@@ -240,6 +240,18 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     notations = read_notations(tokens, atomic_states);
     ranges = read_ranges(*this, index);
     orbitals = read_orbitals(tokens, name_numbers);
+    levels = read_levels(*this);
+    counts = read_counts_in_words(tokens);
+    for (const WrittenValue& w : written_values) {
+        if (!w.unit || w.expression || w.number < 2 || w.end + 1 >= tokens.size() || tokens[w.number - 1].raw != "(" ||
+            tokens[w.end + 1].raw != ")")
+            continue;
+        const bool restates = std::ranges::any_of(written_values, [&](const WrittenValue& first) {
+            return first.end + 2 == w.number && first.unit && !first.expression && first.percent == 0 &&
+                   first.unit->unit.dim == w.unit->unit.dim;
+        });
+        if (restates) restatements.emplace_back(w.number - 1, w.end + 1);
+    }
     std::vector<bool> units = unit_tokens_of(tokens);
     // The unit the result is asked in ("in eV/c") is a unit too.
     if (const std::optional<AskedUnit>& asked_unit = asked_terms.unit)
@@ -323,6 +335,8 @@ ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage&
 
 void ProcedureReading::start() {
     candidate.key = capability.key;
+    for (const auto& [first, last] : question().restatements)
+        for (std::size_t k = first; k <= last; ++k) used_tokens[k] = true;
     indexed_words_ = indexed_capability_words(index, capability);
     if (indexed_words_ == nullptr) {
         made_words_ = capability_words(capability);

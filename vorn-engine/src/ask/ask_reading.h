@@ -85,6 +85,36 @@ struct WrittenOrbital {
     std::int64_t l = 0;
 };
 
+// A level written in words: "the fourth Bohr orbit" (4), "level 5" (5), "the second excited state" (two
+// above the lowest), "the ground state" (the lowest).
+struct WrittenLevel {
+    std::size_t first = 0, last = 0;  // its tokens
+    std::int64_t number = 0;
+    bool above_lowest = false;  // counted from the lowest level the capability takes: ground 0, first excited 1
+    bool written_number = false;  // its number is a stated Number ("level 5", "level five"), not words of a level
+};
+
+// Two levels as the ends of a range, at least one of them written in words: "from the fourth to the
+// second level", "from the ground state to n = 3".
+struct LevelRange {
+    std::size_t first = 0, last = 0;  // its tokens, "from" or "between" included
+    std::array<WrittenLevel, 2> ends;
+};
+
+// The two levels of a transition written with one letter and the subscripts of its ends: "n_i = 7 and
+// n_f = 2", "n1 = 2, n2 = 4".
+struct TransitionLevels {
+    std::string base;                      // the letter ("n")
+    std::array<std::size_t, 2> symbols{};  // each symbol's first token
+    std::array<std::size_t, 2> values{};   // each value's Number token
+};
+
+struct LevelsWritten {
+    std::vector<LevelRange> ranges;
+    std::vector<WrittenLevel> levels;  // the levels written outside the ranges, each with its noun
+    std::optional<TransitionLevels> transition;
+};
+
 // What the steps read of a question whatever the capability, worked out once per question and index;
 // a question read against many capabilities shares it.
 struct QuestionWords {
@@ -143,6 +173,14 @@ struct QuestionWords {
     std::vector<WrittenRange> ranges;
     // The states of an atom it names by shell and subshell, in token order.
     std::vector<WrittenOrbital> orbitals;
+    // The levels it writes in words, and the ends of a transition written with subscripts.
+    LevelsWritten levels;
+    // The values written in brackets right after another value of their kind, which they restate ("60% of
+    // the speed of light (180,000 km/s)", "1 eV (1.6e-19 J)"), each by its brackets' tokens: the value
+    // written first is the one given, and a restatement is no value of its own.
+    std::vector<std::pair<std::size_t, std::size_t>> restatements;
+    // The counts it writes in words before the things they count ("three photons").
+    std::vector<CountInWords> counts;
     // The normalised words of every token but stop words, as value_context_words takes them: every
     // reading asks for the words around each value.
     TokenContextWords context_words;
@@ -347,6 +385,27 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& question, const Searc
 // ends say ("between a = 0.2 nm and b = 0.4 nm" are an interval's ends, even where a is the box's width
 // too); not where the ends are written with the symbols of two other inputs.
 void read_range_values(ProcedureReading& reading);
+
+// The levels a question writes in words, alone or as the ends of a range, and the two levels of a
+// transition written with the subscripts of its ends.
+LevelsWritten read_levels(const QuestionWords& question);
+
+// Levels written in words go to the capability's lower and upper level, the smaller value to the lower
+// whichever is written first ("from the fourth to the second level": the upper level 4), and so do the
+// ends of a transition written with subscripts ("n_i = 7 and n_f = 2").
+void read_level_values(ProcedureReading& reading);
+
+// A level alone goes to the one input that takes a level, counted from its lowest value where it is
+// counted from the ground ("the second excited state" of levels from 1 is 3), where no symbol gives that
+// input its value: a level with its number written ("level 5") with the ranges, one in words only once
+// every stated value is placed (`late`). At its lowest level an input bounded below it ("l < n") takes
+// its one value. Several different levels written for one input place none.
+void read_single_level(ProcedureReading& reading, bool late);
+
+// Counts written in words ("three photons", "one marked item") go to the open inputs of plain numbers
+// their words point to, by the margin numbers in digits are placed with; one whose words point nowhere
+// stays words, counted as no value left open.
+void read_count_values(ProcedureReading& reading);
 
 // The states of an atom the tokens name ("For the 2p state of hydrogen", "the 1s electron of hydrogen"),
 // each written as the digits of a name (`name_numbers`, is_name_number of every token).

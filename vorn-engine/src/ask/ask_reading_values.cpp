@@ -743,13 +743,16 @@ namespace {
 
 AskCandidate read_candidate(ProcedureReading& r) {
     read_notation_values(r);
+    read_level_values(r);
     read_range_values(r);
     read_orbital_values(r);
     read_written_assignments(r);
     read_list_values(r);
     read_stated_numbers(r);
+    read_count_values(r);
     read_choice_inputs(r);
     read_companion_values(r);
+    read_single_level(r, true);
     read_named_atom_values(r);
     assemble_inputs(r);
     read_asked_target(r);

@@ -287,14 +287,17 @@ private:
             ++k;
             while (digit_at(k)) ++k;
         }
-        // An exponent must have digits and no letter after them: "3e8m" is 3 and the word e8m.
+        // An exponent must have digits. A word written against them is the word after the number
+        // ("2e20atoms", "3e8m", "1e5eV"), unless it starts as a second exponent does ("2e2e2", "1e5e"):
+        // then the number is written wrong, and the mantissa stays alone before the letters, where the
+        // readers find it broken.
         bool exponent = false;
         if (at(k) == 'e' || at(k) == 'E') {
             std::size_t e = k + 1;
             if (at(e) == '+' || at(e) == '-') ++e;
             if (digit_at(e)) {
                 while (digit_at(e)) ++e;
-                exponent = e >= cp_.size() || !is_letter(cp_[e]);
+                exponent = !((at(e) == 'e' || at(e) == 'E') && !is_letter(at(e + 1)));
                 if (exponent) k = e;
             }
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../runtime/value_builders.h"
 #include "ask/ask_numbers.h"
 
 namespace ask_numbers_words_test {
@@ -72,6 +73,11 @@ TEST(NumbersInWords, WithAUnitAfterThem) {
         {"fifty percent", "#50 percent", 50.0, "per cent in a word"},
         {"Twenty Kelvin", "#20 Kelvin", 20.0, "capitals"},
         {"one square metre", "#1 square metre", 1.0, "a squared unit in words"},
+        {"5 thousand kelvin", "#5000 kelvin", 5000.0, "digits and a scale"},
+        {"after 4.5 billion years", "after #4500000000 years", 4.5e9, "a decimal and a scale, shifted exactly"},
+        {"two thousand, eight hundred kelvin", "#2800 kelvin", 2800.0, "a comma between the groups"},
+        {"at point five micrometres", "at #0.5 micrometres", 0.5, "a decimal without its whole"},
+        {"two billion kelvin", "#2000000000 kelvin", 2e9, "billions"},
     };
     expect_rows(rows);
 }
@@ -90,12 +96,24 @@ TEST(NumbersInWords, FractionsAndTheSpeedOfLight) {
         {"three quarters of an hour", "#0.75 hour", 0.75, "of and an article"},
         {"one and a half hours", "#1.5 hours", 1.5, "a whole and a half"},
         {"two and a quarter eV", "#2.25 eV", 2.25, "a whole and a quarter"},
+        {"three quarters of a million kelvin", "#750000 kelvin", 750000.0, "a fraction of a scale"},
+        {"three quarters of three quarters of the speed of light", "#0.5625 the speed of light", 0.5625,
+         "a fraction of a fraction"},
+        {"a million and a half kelvin", "#1500000 kelvin", 1500000.0, "a half of the scale before it"},
+        {"half a million kelvin", "#500000 kelvin", 500000.0, "half a scale"},
+        {"one tenth of the speed of light", "#0.1 the speed of light", 0.1, "tenths"},
+        {"nine-tenths of c", "#0.9 c", 0.9, "hyphenated tenths"},
+        {"one-eighth of a nanometre", "#0.125 nanometre", 0.125, "eighths"},
     };
     expect_rows(rows);
 }
 
 TEST(NumbersInWords, WrittenForASymbolOrAZeroOfAQuantity) {
     const Row rows[] = {
+        {"atomic number twenty", "atomic number #20", 20.0, "after the number of a quantity"},
+        {"mass number two hundred and thirty-five of", "mass number #235 of", 235.0, "and whatever follows"},
+        {"the energy of level five?", "the energy of level #5 ?", 5.0, "a level at the end of its clause"},
+        {"Z is twenty.", "Z is #20 .", 20.0, "after is, at the end of a clause"},
         {"n = three", "n = #3", 3.0, "after = a number in words is the symbol's value"},
         {"Z = twenty six", "Z = #26", 26.0, "tens and a digit"},
         {"zero detuning", "#0 detuning", 0.0, "a zero said of the quantity after it"},
@@ -122,19 +140,120 @@ TEST(NumbersInWords, NoValueStaysWords) {
         {"its half-life", "its half-life", std::nullopt, "half-life is one word"},
         {"the zero point energy", "the zero point energy", std::nullopt, "the zero-point energy unhyphenated"},
         {"the zero of the function", "the zero of the function", std::nullopt, "a noun"},
+        {"the number two electron", "the number two electron", std::nullopt, "the number of no quantity"},
+        {"Z is twenty for helium", "Z is twenty for helium", std::nullopt, "a clause going on"},
+        {"which one of them", "which one of them", std::nullopt, "a pronoun before of"},
+        {"quarter a million kelvin", "quarter a million kelvin", std::nullopt, "a fraction without its article"},
+        {"a hundred and a half kelvin", "a hundred and a half kelvin", std::nullopt, "100.5 or 150"},
+        {"point point five micrometres", "point point five micrometres", std::nullopt, "a point twice"},
+        {"two thousand, three thousand kelvin", "two thousand , three thousand kelvin", std::nullopt,
+         "a list, not one number"},
         {"2 and a half hours", "#2 and a half hours", std::nullopt, "a part of a number in digits is none"},
         {"2 point five nm", "#2 point five nm", std::nullopt, "nor a decimal of one"},
-        {"5 thousand kelvin", "#5 thousand kelvin", std::nullopt, "nor a scale after digits"},
+        {"5 thousand 3 hundred kelvin", "#5 thousand #3 hundred kelvin", std::nullopt, "nor digits between words"},
         {"two H atoms", "two H atoms", std::nullopt, "an element's symbol before a noun is no unit"},
         {"one C atom and two H", "one C atom and #2 H", std::nullopt, "but a unit at the end of a clause"},
     };
     expect_rows(rows);
 }
 
+// Every number word, with "and", hyphens, commas, "a" for one, "point", fractions of scales and of
+// fractions, digits before a scale: each written before "kelvin" is one Number of exactly the value its
+// words write (tools/gen_number_words_table.py), so that no word of it can be misread ("twelve" as 2).
+// Words that write no one number leave no number of their own before the unit: the digits written
+// stay as they are, and none of them takes the unit.
+TEST(NumbersInWords, EveryNumberWordReadsAsItsValue) {
+    const auto rows = test::table_rows("number_words.tsv");
+    ASSERT_GT(rows.size(), 400u) << "the table was read whole";
+    std::size_t values = 0, nothing = 0;
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 4u);
+        const std::string &text = row[0], &exact = row[1], &double_text = row[2];
+        SCOPED_TRACE(text + ": " + row[3]);
+        const auto tokens = normalize_and_tokenize(text);
+        ASSERT_FALSE(tokens.empty());
+        ASSERT_EQ(tokens.back().raw, "kelvin");
+        if (exact != "-") {
+            ++values;
+            ASSERT_EQ(tokens.size(), 2u) << shape(tokens);
+            ASSERT_EQ(tokens[0].kind, TokenKind::Number) << shape(tokens);
+            const auto want = read_decimal_text(double_text);
+            ASSERT_TRUE(want.has_value());
+            EXPECT_EQ(tokens[0].value, *want) << shape(tokens) << ", exactly " << exact;
+            EXPECT_EQ(read_decimal_text(tokens[0].raw), tokens[0].value) << "the text reads as the value";
+            continue;
+        }
+        ++nothing;
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            if (tokens[k].kind != TokenKind::Number) continue;
+            EXPECT_NE(text.find(tokens[k].raw), std::string::npos) << "a number made of words: " << shape(tokens);
+            EXPECT_NE(k + 2, tokens.size()) << "a number takes the unit: " << shape(tokens);
+        }
+    }
+    EXPECT_GT(values, 350u);
+    EXPECT_GT(nothing, 15u);
+}
+
+// One of a unit named in words after "a" or "an", where nothing after it makes the article a thing's; a
+// share of a unit in per cent as that many hundredths of it, the decimal shifted exactly.
+TEST(NumbersInWords, OneOfAUnitAndSharesOfAUnit) {
+    const Row rows[] = {
+        {"in a second", "in #1 second", 1.0, "a second after a word of time"},
+        {"after an hour.", "after #1 hour .", 1.0, "an hour"},
+        {"a year later", "#1 year later", 1.0, "a word of what it measures after it"},
+        {"a year's", "a year's", std::nullopt, "a possessive"},
+        {"a box a nanometre wide", "a box #1 nanometre wide", 1.0, "a length"},
+        {"a second photon", "a second photon", std::nullopt, "a second thing"},
+        {"in a second experiment", "in a second experiment", std::nullopt, "a second thing after a word of time"},
+        {"a second, longer", "a second , longer", std::nullopt, "second with no word of time before it"},
+        {"a metre stick", "a metre stick", std::nullopt, "a thing named by its unit"},
+        {"a degree of freedom", "a degree of freedom", std::nullopt, "degrees name other things"},
+        {"a gram of gold", "a gram of gold", std::nullopt, "of after it: what the unit measures"},
+        {"a m", "a m", std::nullopt, "a unit's symbol"},
+        {"60% of the speed of light", "#0.6 the speed of light", 0.6, "a share of c"},
+        {"sixty percent of c", "#0.6 c", 0.6, "in words"},
+        {"99.5 per cent of c", "#0.995 c", 0.995, "per cent in two words"},
+        {"60% of the nuclei", "#60 % of the nuclei", 60.0, "a share of things stays a percentage"},
+        {"60%% of c", "#60 % % of c", 60.0, "two signs: no share of c"},
+        {"10% of C-14", "#10 % of C - #14", 10.0, "a share of a nuclide, not of coulombs"},
+        {"1/60% of c", "#1 / #60 % of c", 1.0, "the denominator of a fraction is no share"},
+    };
+    expect_rows(rows);
+}
+
+// Whole numbers in words left before the names of things are counts of them; a number word before a
+// linking word, a fraction or an element's symbol is none.
+TEST(NumbersInWords, CountsOfThings) {
+    struct Case {
+        const char* text;
+        std::vector<double> counts;
+        const char* why;
+    } cases[] = {
+        {"three photons", {3.0}, "a count"},
+        {"five qubits, one marked item and two Grover iterations", {5.0, 1.0, 2.0}, "three counts"},
+        {"twenty-five electrons", {25.0}, "hyphened tens"},
+        {"zero photons", {}, "a zero said of a quantity is a number already"},
+        {"one of the electrons", {}, "one of"},
+        {"which one is heavier", {}, "a pronoun"},
+        {"a third particle", {}, "an ordinal, or a fraction"},
+        {"two H atoms", {}, "an element's symbol after it"},
+        {"two-body decay", {}, "a name"},
+        {"2 and three photons", {}, "after digits and \"and\" a part of a number written in digits"},
+        {"two point five photons", {}, "no whole number"},
+        {"ten kelvin", {}, "a value, made a number"},
+    };
+    for (const Case& c : cases) {
+        const auto tokens = normalize_and_tokenize(c.text);
+        std::vector<double> got;
+        for (const CountInWords& count : read_counts_in_words(tokens)) got.push_back(count.value);
+        EXPECT_EQ(got, c.counts) << c.text << ": " << c.why;
+    }
+}
+
 // "two halves" reads as a whole only where the words write it: the plural takes a multiplier above one.
 TEST(NumbersInWords, PluralFractionsTakeAMultiplierAboveOne) {
     const Row rows[] = {
-        {"two halves of c", "#1.0 c", 1.0, "two halves"},
+        {"two halves of c", "#1 c", 1.0, "two halves"},
         {"one thirds of c", "one thirds of c", std::nullopt, "a plural after one"},
         {"two third of c", "two third of c", std::nullopt, "a singular after two"},
         {"zero thirds of c", "zero thirds of c", std::nullopt, "no fraction of zero"},
@@ -181,6 +300,37 @@ TEST(NumbersInWords, LongRunsReadInOnePass) {
         ASSERT_EQ(values[k].kind, TokenKind::Number) << k;
         ASSERT_EQ(values[k].value, 2.0) << k;
     }
+
+    // "a half of a half of ... of c" a thousand deep, past the tokenizer's caps: 2^-1000 is no exact
+    // fraction the words are read with, so no number, and every word kept; twenty deep is 2^-20 exactly.
+    const auto halves = [](int depth) {
+        std::vector<QuestionToken> out;
+        for (int k = 0; k < depth; ++k) {
+            for (const char* w : {"a", "half", "of"}) {
+                QuestionToken t;
+                t.kind = TokenKind::Word;
+                t.text = t.raw = w;
+                t.after_space = true;
+                out.push_back(t);
+            }
+        }
+        QuestionToken c;
+        c.kind = TokenKind::Word;
+        c.text = c.raw = "c";
+        c.after_space = true;
+        out.push_back(c);
+        return out;
+    };
+    std::vector<QuestionToken> deep = halves(1000);
+    const std::size_t deep_size = deep.size();
+    read_numbers_in_words(deep);
+    EXPECT_EQ(deep.size(), deep_size);
+    EXPECT_TRUE(std::ranges::none_of(deep, [](const QuestionToken& t) { return t.kind == TokenKind::Number; }));
+    std::vector<QuestionToken> twenty = halves(20);
+    read_numbers_in_words(twenty);
+    ASSERT_EQ(twenty.size(), 2u);
+    EXPECT_EQ(twenty[0].value, std::ldexp(1.0, -20));
+    EXPECT_EQ(read_decimal_text(twenty[0].raw), twenty[0].value);
 
     // Through the tokenizer, a question of number words as long as it reads stays words.
     std::string question;

@@ -1,0 +1,74 @@
+// Counts written in words before the things they count ("three photons", "one marked item", "two Grover
+// iterations", "five qubits"): read once per question, and placed by a reading on the open inputs that
+// take a plain number, by the words around them, as numbers in digits are; a count no input's words
+// take stays the words it is ("one electron").
+#include <cmath>
+
+#include "ask/ask_assign.h"
+#include "ask/ask_reading.h"
+
+namespace vorn {
+
+namespace {
+
+// A count goes to an input only where its words point there clearly, as a number in digits does.
+constexpr float kCountMargin = 1.5f;
+// The words right after a count that name what it counts ("marked item", "Grover iterations").
+constexpr std::size_t kCountedWords = 2;
+
+// Whether the things the count counts, the words right after it, are what the input counts: a word of
+// them is a word of the input's ("one marked item" of the number of marked items; not of the number of
+// qubits, whatever words stand before the count).
+bool counts_what_input_counts(const ProcedureReading& r, const CountInWords& c, const WordSet& slot_words) {
+    std::size_t words = 0;
+    for (std::size_t k = c.last + 1; k < r.tokens.size() && words < kCountedWords; ++k, ++words) {
+        const QuestionToken& t = r.tokens[k];
+        if (t.kind != TokenKind::Word || is_stop_word(t.text)) return false;
+        for (const std::string& w : r.question().context_words.at(k))
+            if (slot_words.contains(w)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void read_count_values(ProcedureReading& r) {
+    const std::vector<CountInWords>& counts = r.question().counts;
+    if (counts.empty()) return;
+    // The inputs that count things: whole numbers, or numbers the record declares counts ("initial number
+    // of nuclei"); never a quantity in a unit its meaning names ("energy of particle 1 (GeV)").
+    std::vector<const InputSpec*> inputs;
+    for (const InputSpec& in : r.capability.inputs)
+        if (is_number_input_type(in.type) && !is_dimensioned_kind(r.package, in.kind) && in.unit.empty() &&
+            (in.type == "integer" || in.role == QuantityRole::count) && !r.inputs_read.contains(in.symbol))
+            inputs.push_back(&in);
+    if (inputs.empty()) return;
+    std::vector<std::vector<float>> scores(counts.size(), std::vector<float>(inputs.size(), 0.0f));
+    for (std::size_t v = 0; v < counts.size(); ++v) {
+        const CountInWords& c = counts[v];
+        if (r.used_tokens[c.first]) continue;
+        const auto context = value_context_words(r.tokens, c.first, c.last - c.first, r.question().atomic_states, 0,
+                                                 &r.question().context_words);
+        const bool whole = std::trunc(c.value) == c.value;
+        for (std::size_t s = 0; s < inputs.size(); ++s) {
+            const InputSpec& in = *inputs[s];
+            const WordSet& slot_words = r.words().inputs[input_position(r.capability, in)].words;
+            if ((in.type == "integer" && !whole) || !declared_range(in).holds(c.value) ||
+                !counts_what_input_counts(r, c, slot_words))
+                continue;
+            scores[v][s] = word_overlap_score(context, slot_words, r.index.idf);
+        }
+    }
+    const SlotAssignment placed = assign_values_to_slots(scores, kCountMargin);
+    for (const ValueSlot& pair : placed.pairs) {
+        const CountInWords& c = counts[pair.value];
+        const InputSpec& in = *inputs[pair.slot];
+        place_input_value(r, in,
+                          in.type == "integer" ? InputValue::integer(static_cast<std::int64_t>(c.value))
+                                               : InputValue::floating(c.value),
+                          nullptr);
+        for (std::size_t k = c.first; k <= c.last; ++k) r.used_tokens[k] = true;
+    }
+}
+
+}  // namespace vorn
