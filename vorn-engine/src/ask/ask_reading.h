@@ -188,6 +188,10 @@ struct ProcedureReading {
     struct LeftValue {
         const WrittenValue* written = nullptr;
         std::vector<WeightedWord> context;
+        // For a value written right after "at", its words after the "at" alone (condition_words).
+        std::optional<std::vector<WeightedWord>> condition_context;
+        // The words that may say the value is a result.
+        const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
     };
     std::vector<LeftValue> left_values;
     // The inputs whose value is a zero written without a unit ("at t = 0"), one bit each by input

@@ -18,6 +18,9 @@ struct Companion {
     const SymbolPair* pair = nullptr;       // nullptr: no symbol
     const WrittenValue* written = nullptr;
     std::vector<WeightedWord> context;      // the words beside it
+    // The words beside it that may say it is a result (ProcedureReading::LeftValue::result_context).
+    std::optional<std::vector<WeightedWord>> condition_context;
+    const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
     // The inputs it may be at all, in input order, whatever is open; and whether its symbol names the
     // quantity of each for sure (its letter is that input's alone, or some capability writes it for
     // that very quantity), so that no doubt need say it was taken.
@@ -120,8 +123,8 @@ void allow_for_unknown_symbol(const ProcedureReading& r, const Dimensions& dims,
 
 // Whether a word beside the value is one of the set, the words of the capability's name aside, which
 // name no one input or result ("Rabi oscillation with detuning 2e6 rad/s").
-bool beside_words_hold(const ProcedureReading& r, const Companion& c, const WordSet& set) {
-    return std::ranges::any_of(c.context, [&](const WeightedWord& w) {
+bool beside_words_hold(const ProcedureReading& r, std::span<const WeightedWord> words, const WordSet& set) {
+    return std::ranges::any_of(words, [&](const WeightedWord& w) {
         return !r.words().base_words.contains(w.word) && set.contains(w.word);
     });
 }
@@ -130,7 +133,7 @@ bool beside_words_hold(const ProcedureReading& r, const Companion& c, const Word
 bool words_name_a_result(const ProcedureReading& r, const Dimensions& dims, const Companion& c, const Dimension& dim) {
     const std::vector<OutputWords>& outputs = r.words().outputs;
     for (std::size_t k = 0; k < outputs.size(); ++k)
-        if (dims.output_of(k, dim) && beside_words_hold(r, c, outputs[k].meaning_terms)) return true;
+        if (dims.output_of(k, dim) && beside_words_hold(r, c.result_context(), outputs[k].meaning_terms)) return true;
     return false;
 }
 
@@ -250,7 +253,7 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
     // The words of the capability's name name no one input ("potential step" beside a height).
     std::optional<std::size_t> named;
     for (std::size_t i : c.open) {
-        if (!beside_words_hold(r, c, r.words().inputs[i].words)) continue;
+        if (!beside_words_hold(r, c.context, r.words().inputs[i].words)) continue;
         if (named) return std::nullopt;
         named = i;
     }
@@ -286,12 +289,16 @@ void place(ProcedureReading& r, Companion& c) {
         for (std::size_t k = c.written->number; k <= c.written->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
         // Words beside it that fit a result better than the input it went to put it in doubt; the unit of
         // another value ("3.2 eV lit by 280 nm") is no word of this one.
-        std::vector<WeightedWord> beside;
-        for (const WeightedWord& w : c.context)
-            if (!r.question().unit_words.contains(w.word)) beside.push_back(w);
-        const float input_score = word_overlap_score(beside, r.words().inputs[i].words, r.index.idf);
+        const auto beside = [&](std::span<const WeightedWord> words) {
+            std::vector<WeightedWord> kept;
+            for (const WeightedWord& w : words)
+                if (!r.question().unit_words.contains(w.word)) kept.push_back(w);
+            return kept;
+        };
+        const float input_score = word_overlap_score(beside(c.context), r.words().inputs[i].words, r.index.idf);
+        const std::vector<WeightedWord> of_result = beside(c.result_context());
         if (std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
-                return input_score < word_overlap_score(beside, out.value_words, r.index.idf);
+                return input_score < word_overlap_score(of_result, out.value_words, r.index.idf);
             }))
             r.candidate.doubts.push_back("the words before " + r.tokens[c.written->number].raw + " describe a result, not " +
                                          input.symbol);
@@ -391,6 +398,7 @@ void read_companion_values(ProcedureReading& r) {
         Companion c;
         c.written = left.written;
         c.context = std::move(left.context);
+        c.condition_context = std::move(left.condition_context);
         allow_for_unnamed_value(r, dims, c);
         waiting.push_back(std::move(c));
     }

@@ -116,10 +116,21 @@ struct StatedNumber {
     const WrittenValue* written = nullptr;  // the question's, read once for every reading
     bool difference = false;
     std::vector<WeightedWord> context;
+    // A value written right after "at" is a condition of what the words before the "at" name ("an
+    // Einstein solid at 50 K", "a source emitting at 5e14 Hz"): they may place it, but name the thing, not
+    // the value, so they never say it is a result. Its words after the "at" alone.
+    std::optional<std::vector<WeightedWord>> condition_context;
 
     const WrittenValue& value() const { return *written; }
     std::size_t token() const { return written->number; }
+    const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
 };
+
+// Whether the value is written right after "at" (its sign word aside: "at minus 40 degrees").
+bool written_after_at(std::span<const QuestionToken> tokens, const WrittenValue& w) {
+    const std::size_t start = w.negative && w.number > 0 ? w.number - 1 : w.number;
+    return start > 0 && tokens[start - 1].kind == TokenKind::Word && tokens[start - 1].text == "at";
+}
 
 bool is_whole(double x) { return std::isfinite(x) && std::trunc(x) == x; }
 
@@ -211,7 +222,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_free_number(r, p) || is_power_number(tokens, p)) continue;
         if (!numbers.empty() && p <= numbers.back().value().end) continue;
-        StatedNumber n{&r.question().written_value(p), false, {}};
+        StatedNumber n{&r.question().written_value(p), false, {}, std::nullopt};
         const WrittenValue& w = n.value();
         if (!w.constant.empty()) {
             for (std::size_t k = p; k <= w.end && k < tokens.size(); ++k) r.used_tokens[k] = true;
@@ -229,6 +240,9 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
             }
             n.context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, first,
                                              &r.question().context_words);
+            if (written_after_at(tokens, w))
+                n.condition_context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, p,
+                                                          &r.question().context_words);
         }
         if (!w.unread_unit.empty() && !multiplies_symbol(r, w) && !names_an_inputs_unit(r, w))
             doubt_unread_unit(r, w.unread_unit);
@@ -344,7 +358,7 @@ void doubt_result_words(ProcedureReading& r, std::span<const StatedNumber> numbe
         const StatedNumber& n = numbers[pair.value];
         const InputSpec& input = *inputs[pair.slot];
         const float s = word_overlap_score(n.context, number_slot_words(r, input, n), r.index.idf);
-        if (words_outweigh(r, n.context, s))
+        if (words_outweigh(r, n.result_context(), s))
             r.candidate.doubts.push_back("the words before " + r.tokens[n.token()].raw + " describe a result, not " +
                                          input.symbol);
     }
@@ -433,7 +447,7 @@ void read_stated_numbers(ProcedureReading& r) {
             ++r.candidate.unread;
             continue;
         }
-        r.left_values.push_back({&w, std::move(n.context)});
+        r.left_values.push_back({&w, std::move(n.context), std::move(n.condition_context)});
     }
 }
 

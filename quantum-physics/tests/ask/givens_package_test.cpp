@@ -1,0 +1,155 @@
+// Values the question gives, asked of the model's own package: a value written as a condition ("at 300
+// K") or before the noun it describes ("a 300 K crystal") is a given, whatever the words before it name;
+// a symbol in the other letter case goes where the capability's own letter goes, however the words
+// before it begin; and where a quantity is counted from zero ("at t = 0"), a later value of its kind
+// that no other open input may take is the one asked of it. Over every capability's worked question,
+// then questions of each shape.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_entry.h"
+#include "ask/ask_reading.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "ask_replies.h"
+#include "model_procedure.h"
+
+namespace ask_givens_package_test {
+
+using namespace vorn;
+using namespace ask_replies;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+AskCandidate read_in_model(const ProcedureSpec& p, const std::string& question) {
+    return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, normalize_and_tokenize(question));
+}
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+// The inputs of the capability's first answered documented question, each value as written there; none
+// where one is a list.
+std::optional<Values> worked_values(std::string_view key) {
+    for (const Json& form : registry().forms) {
+        const Json* k = form.find("key");
+        const Json* inputs = form.find("inputs");
+        if (k == nullptr || !k->is_string() || k->text() != key || inputs == nullptr || !inputs->is_object()) continue;
+        Values values;
+        for (const JsonMember& m : inputs->members()) {
+            if (m.value.is_array()) return std::nullopt;
+            values.emplace_back(m.key, m.value.is_string() ? m.value.text() : write_json(m.value));
+        }
+        return values;
+    }
+    return std::nullopt;
+}
+
+std::optional<Dimension> dimension_of(const InputSpec& in) {
+    const KindSpec* kind = registry().find_kind(in.kind);
+    if (kind == nullptr || kind->dim.is_dimensionless()) return std::nullopt;
+    return kind->dim;
+}
+
+// Every value but the given one's, written with its symbol: "E = 2 eV, m = 9.1e-31 kg".
+std::string others_written(const Values& values, std::string_view given) {
+    std::string out;
+    for (const auto& [symbol, value] : values) {
+        if (symbol == given) continue;
+        if (!out.empty()) out += ", ";
+        out += symbol + " = " + value;
+    }
+    return out;
+}
+
+std::string placed_text(const AskCandidate& c, std::string_view symbol) {
+    const auto placed = std::ranges::find(c.inputs, symbol, &ComputeInput::name);
+    if (placed == c.inputs.end()) return "(open)";
+    const Json value = input_value_to_json(placed->value);
+    return value.is_string() ? value.text() : write_json(value);
+}
+
+bool doubts_a_result(const AskCandidate& c, std::string_view symbol) {
+    return std::ranges::any_of(c.doubts, [&](const std::string& d) {
+        return d.find("describe a result, not " + std::string(symbol)) != std::string::npos;
+    });
+}
+
+// Inputs a value of their kind left without words may not take: where a result of the capability is its
+// kind's plain quantity and the input a particular one, a value left over may be that result.
+bool a_result_may_take(std::string_view key, std::string_view symbol) {
+    return (key == "radioactive_dating_age" && symbol == "T_half") ||  // a time left over is the age it gives
+           (key == "photoelectric_effect" && symbol == "W");            // an energy left over, the kinetic energy
+}
+
+// A value right after "at", the capability's name before it: it is the one input of its kind left open,
+// placed with no doubt that the name's words make it a result. Over every required input of a kind no
+// other input of its capability has.
+TEST(GivensOfTheModel, AValueAfterAtIsAGivenWhateverTheWordsBeforeIt) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const auto& [symbol, value] : *values) {
+            const auto input = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
+            if (input == p.inputs.end() || !input->required || !dimension_of(*input) || a_result_may_take(p.key, symbol))
+                continue;
+            if (std::ranges::any_of(p.inputs, [&](const InputSpec& other) {
+                    return &other != &*input && dimension_of(other) == dimension_of(*input);
+                }))
+                continue;
+            std::string question = "For the " + p.name + " at " + value;
+            if (const std::string others = others_written(*values, symbol); !others.empty()) question += ", with " + others;
+            question += ", find it.";
+            SCOPED_TRACE(p.key + ": " + question);
+            ++questions;
+            const AskCandidate c = read_in_model(p, question);
+            EXPECT_EQ(placed_text(c, symbol), value);
+            EXPECT_FALSE(doubts_a_result(c, symbol)) << testing::PrintToString(c.doubts);
+        }
+    }
+    EXPECT_GE(questions, 40u) << "too few inputs alone of their kind";
+}
+
+struct Row {
+    const char* question;
+    const char* capability;  // of the reply
+    const char* inputs;      // the reply's
+    const char* outcome;     // nullptr: not what the row is about
+    const char* why;
+};
+
+void expect_replies(std::span<const Row> rows) {
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.question) + ": " + r.why);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "inputs"), r.inputs) << write_json(reply);
+        if (r.outcome != nullptr) {
+            EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
+        }
+    }
+}
+
+TEST(GivensOfTheModel, ConditionsAndValuesBeforeTheirNouns) {
+    const Row rows[] = {
+        {"For an Einstein solid at 120 K with \u03b8_E = 300 K, find the molar heat capacity.", "einstein_oscillator",
+         R"({"theta_E":"300 K","T":"120 K"})", "SOLVED", "the solid's words before 'at' name no result of the value"},
+        {"A blackbody cavity at 4000 K: what is the energy density of its radiation?", "photon_gas", R"({"T":"4000 K"})",
+         "SOLVED", "the cavity's words name the radiation, not its temperature"},
+        {"What is the molar heat capacity of a Debye solid with \u0398_D = 2230 K at 150 K?", "debye_heat_capacity",
+         R"({"T":"150 K","theta_D":"2230 K"})", "SOLVED", "the condition at the end"},
+    };
+    expect_replies(rows);
+}
+
+}  // namespace
+
+}  // namespace ask_givens_package_test
