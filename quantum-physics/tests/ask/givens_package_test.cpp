@@ -144,6 +144,9 @@ TEST(GivensOfTheModel, ConditionsAndValuesBeforeTheirNouns) {
          R"({"theta_E":"300 K","T":"120 K"})", "SOLVED", "the solid's words before 'at' name no result of the value"},
         {"A blackbody cavity at 4000 K: what is the energy density of its radiation?", "photon_gas", R"({"T":"4000 K"})",
          "SOLVED", "the cavity's words name the radiation, not its temperature"},
+        {"Debye heat capacity of a 150 K diamond, \u0398_D = 2230 K", "debye_heat_capacity",
+         R"({"T":"150 K","theta_D":"2230 K"})", "SOLVED",
+         "a value before its noun: 'Debye' before the article names the capacity, not the value"},
         {"What is the molar heat capacity of a Debye solid with \u0398_D = 2230 K at 150 K?", "debye_heat_capacity",
          R"({"T":"150 K","theta_D":"2230 K"})", "SOLVED", "the condition at the end"},
     };

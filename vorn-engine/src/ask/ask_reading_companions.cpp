@@ -139,10 +139,16 @@ bool words_name_a_result(const ProcedureReading& r, const Dimensions& dims, cons
 
 // The words that name the value where it is written: the words right before it, past "of", "is", a sign
 // or an article, up to a stop word ("radius 7e8 m", "a radius of 7e8 m", "the Fermi energy is 5 eV"),
-// normalised, nearest first; none for "for a 5 eV electron".
-std::vector<std::string> naming_words(std::span<const QuestionToken> tokens, std::size_t number) {
+// normalised, nearest first; none for "for a 5 eV electron", nor for a value written after an article
+// before the noun it describes ("the heat capacity of a 300 K crystal": the words before the article
+// name the crystal's quantity, not the value).
+std::vector<std::string> naming_words(std::span<const QuestionToken> tokens, const WrittenValue& value) {
     static constexpr std::string_view kLinks[] = {"of", "is", "was", "=", ":", "a", "an", "the", "its", "equals"};
     constexpr std::size_t kMostWords = 3;
+    const std::size_t number = value.negative && value.number > 0 ? value.number - 1 : value.number;
+    if (number > 0 && (tokens[number - 1].text == "a" || tokens[number - 1].text == "an") && value.after < tokens.size() &&
+        tokens[value.after].kind == TokenKind::Word && !is_stop_word(tokens[value.after].text))
+        return {};
     std::size_t k = number;
     while (k > 0 && std::ranges::find(kLinks, tokens[k - 1].text) != std::end(kLinks)) --k;
     std::vector<std::string> words;
@@ -220,7 +226,7 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
             !same_quantity(r.question().asked_heads, r.words().inputs[i].heads))
             inputs.push_back(i);
     if (inputs.empty() || after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, dims, c, dim)) return;
-    const std::vector<std::string> name = naming_words(r.tokens, c.written->number);
+    const std::vector<std::string> name = naming_words(r.tokens, *c.written);
     const std::vector<bool> named = inputs_named_by(r, name);
     const bool a_quantity = named_as_a_quantity(r, name, dim);
     std::optional<std::vector<std::string>> sentence;
