@@ -153,6 +153,20 @@ TEST(GivensOfTheModel, ConditionsAndValuesBeforeTheirNouns) {
     expect_replies(rows);
 }
 
+TEST(GivensOfTheModel, ALetterInTheOtherCaseAfterAWordOfThatLetter) {
+    const Row rows[] = {
+        {"An object of mass M = 3e-25 kg moves at 200 m/s. What is its de Broglie wavelength?", "de_broglie_wavelength_mv",
+         R"({"m":"3e-25 kg","v":"200 m/s"})", "SOLVED", "'mass' writes no letter m: M is the mass"},
+        {"A particle of mass M = 1.67e-27 kg: rest energy in J?", "rest_energy", R"({"m":"1.67e-27 kg"})", "SOLVED",
+         "the same for the rest energy"},
+        {"\u03c0\u207a \u2192 \u03bc\u207a \u03bd: M = 139.57 MeV/c\u00b2, m\u2081 = 105.66 MeV/c\u00b2, m\u2082 = 0. "
+         "What is the muon's momentum?",
+         "two_body_decay", R"({"M":139.57,"m1":105.66,"m2":0.0,"unit":"MeV"})", "NEEDS_INPUT",
+         "m₁ and m₂ write the letter: M beside them is another mass"},
+    };
+    expect_replies(rows);
+}
+
 }  // namespace
 
 }  // namespace ask_givens_package_test

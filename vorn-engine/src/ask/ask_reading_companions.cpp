@@ -358,8 +358,10 @@ std::uint64_t origins_giving_way(const ProcedureReading& r, std::span<const Comp
 bool tells_letter_case_apart(const ProcedureReading& r, const WrittenSymbol& s, std::span<const std::size_t> inputs) {
     for (const WrittenSymbol& other : r.question().symbols.symbols) {
         if (&other == &s || other.key.base == s.key.base) continue;
+        // Only a symbol writes a letter: "m₁", or "m" as the capability writes it; a word that begins
+        // with the letter ("mass M = 2e-26 kg") writes none.
         for (const SymbolEntry& e : r.words().symbols.entries)
-            if (e.stands == SymbolStands::input && e.key.base == other.key.base &&
+            if (e.stands == SymbolStands::input && e.key.base == other.key.base && (other.shaped || other.key == e.key) &&
                 std::ranges::find(inputs, e.index) != inputs.end())
                 return true;
     }
