@@ -118,6 +118,36 @@ TEST(GivensOfTheModel, AValueAfterAtIsAGivenWhateverTheWordsBeforeIt) {
     EXPECT_GE(questions, 40u) << "too few inputs alone of their kind";
 }
 
+// A zero written without a unit is where its quantity is counted from; a value of its kind written with
+// a unit is the one asked of it where every other input of that kind is written with its own symbol.
+// Over every required input of a kind that another input of its capability shares.
+TEST(GivensOfTheModel, AZeroGivesWayWhereTheOtherInputsOfItsKindAreGiven) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const auto& [symbol, value] : *values) {
+            const auto input = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
+            if (input == p.inputs.end() || !input->required || !dimension_of(*input)) continue;
+            const KindSpec* kind = registry().find_kind(input->kind);
+            // A temperature's scales start apart: no zero without a unit is one.
+            if (!kind->difference && kind->dim == parse_unit("K")->dim) continue;
+            if (std::ranges::none_of(p.inputs, [&](const InputSpec& other) {
+                    return &other != &*input && dimension_of(other) == dimension_of(*input);
+                }))
+                continue;
+            const std::string question = p.name + ": " + others_written(*values, symbol) + ", " + symbol + " = 0. After " +
+                                         value + "?";
+            SCOPED_TRACE(p.key + ": " + question);
+            ++questions;
+            const AskCandidate c = read_in_model(p, question);
+            EXPECT_EQ(placed_text(c, symbol), value) << testing::PrintToString(c.doubts);
+            EXPECT_EQ(c.unread, 0u);
+        }
+    }
+    EXPECT_GE(questions, 6u) << "too few inputs beside another of their kind";
+}
+
 struct Row {
     const char* question;
     const char* capability;  // of the reply
@@ -163,6 +193,19 @@ TEST(GivensOfTheModel, ALetterInTheOtherCaseAfterAWordOfThatLetter) {
          "What is the muon's momentum?",
          "two_body_decay", R"({"M":139.57,"m1":105.66,"m2":0.0,"unit":"MeV"})", "NEEDS_INPUT",
          "m₁ and m₂ write the letter: M beside them is another mass"},
+    };
+    expect_replies(rows);
+}
+
+TEST(GivensOfTheModel, TheTimeAskedAfterTheStartOfTheCount) {
+    const Row rows[] = {
+        {"Decay law: T_half = 5 d, N0 = 1e6 at t = 0. How many nuclei remain after 10 d?", "radioactive_decay_law",
+         R"({"T_half":"5 day","N0":1000000.0,"t":"10 day"})", nullptr,
+         "the half-life is given by its symbol: the later time is t"},
+        {"Parent half-life T\u00bd(P) = 8 h, daughter half-life T\u00bd(D) = 2 h, N\u2080 = 5e10 parent nuclei at t = 0. "
+         "How many daughter nuclei are there after 3 h?",
+         "decay_chain_parent_daughter", R"({"T_half_P":"8 h","T_half_D":"2 h","N0":50000000000.0,"t":"3 h"})", "SOLVED",
+         "both half-lives given: the later time is t, and 'are there' says nothing of the daughters' number"},
     };
     expect_replies(rows);
 }

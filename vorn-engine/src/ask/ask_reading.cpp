@@ -30,7 +30,8 @@ std::vector<std::size_t> value_words_starts(std::span<const QuestionToken> token
     bool predicate = false;
     std::size_t v = 0;
     for (std::size_t k = asked.head_end; k < end && !predicate; ++k) {
-        predicate = is_predicate(tokens[k]);
+        // "How many nuclei are there after 5 h": "are there" says the phrase's thing exists, not what it is.
+        predicate = is_predicate(tokens[k]) && !(k + 1 < end && tokens[k + 1].text == "there");
         if (tokens[k].kind != TokenKind::Number) continue;
         while (v < values.size() && values[v].number < k) ++v;
         if (v < values.size() && values[v].number == k && k > asked.head_end) from[v] = asked.head_end;

@@ -335,17 +335,19 @@ void doubt_left_open(ProcedureReading& r, const Companion& c, bool rival) {
 }
 
 // A zero written without a unit is where its quantity is counted from ("at t = 0"): a value of its kind
-// written with a unit that may be no other input is the one asked of that input ("after 1 ns"), and the
-// zero gives way to it: the input is open to the values waiting, and keeps its zero unless one of them
-// goes there. Where another input may take the value ("detuning 0" beside a Rabi frequency in rad/s),
-// the zero stays. One bit an input, by its position.
+// written with a unit that may be no other input left open is the one asked of that input ("after 1
+// ns", beside half-lives already given), and the zero gives way to it: the input is open to the values
+// waiting, and keeps its zero unless one of them goes there. Where another open input may take the
+// value ("detuning 0" beside a Rabi frequency in rad/s), the zero stays. One bit an input, by its
+// position.
 std::uint64_t origins_giving_way(const ProcedureReading& r, std::span<const Companion> waiting) {
     std::uint64_t giving_way = 0;
     for (std::size_t i = 0; i < r.capability.inputs.size() && i < 64; ++i) {
         if ((r.zero_origins >> i & 1) == 0) continue;
         const InputSpec& input = r.capability.inputs[i];
         const auto takes = [&](const Companion& c) {
-            return c.written->unit && c.allowed.size() == 1 && c.allowed.front() == i &&
+            return c.written->unit && std::ranges::find(c.allowed, i) != c.allowed.end() &&
+                   std::ranges::all_of(c.allowed, [&](std::size_t j) { return j == i || !is_open_number_input(r, j, 0); }) &&
                    value_misfit(r, *c.written, input) == ValueMisfit::none;
         };
         if (std::ranges::count_if(waiting, takes) == 1) giving_way |= std::uint64_t{1} << i;
