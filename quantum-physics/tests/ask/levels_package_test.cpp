@@ -119,8 +119,8 @@ TEST(LevelsOfTheModel, AStateGivesItsShellAndSubshellWhereTheCapabilityTakesBoth
         // "hydrogen" states Z = 1; a hydrogen-like ion, another element or an isotope's name does not.
         {"hydrogen_radial_expectations", "For the 2p state of a hydrogen-like ion, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
          "a hydrogen-like ion: its atomic number is not said"},
-        {"hydrogen_radial_expectations", "For the 2p state of He+, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
-         "another atom"},
+        {"hydrogen_radial_expectations", "For the 2p state of He+, what is \u27e8r\u27e9?", R"({"n":2,"l":1,"Z":2})",
+         "a one-electron ion gives its atomic number"},
         {"hydrogen_radial_expectations", "For the 2p state of deuterium, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
          "an isotope's name states nothing"},
         {"hydrogen_transition", "What wavelength is emitted when a hydrogen like ion goes from n = 4 to n = 2?",
@@ -132,6 +132,21 @@ TEST(LevelsOfTheModel, AStateGivesItsShellAndSubshellWhereTheCapabilityTakesBoth
     };
     for (const Reading& r : readings)
         EXPECT_EQ(inputs_json(read_in_model(r.key, r.question).inputs), r.inputs) << r.question << ": " << r.why;
+}
+
+// An ion with one electron left is the Bohr model's atom, with its atomic number: written with its charge
+// in digits, in superscripts or as signs, beside levels or a transition; a Z written out stands.
+TEST(LevelsOfTheModel, AOneElectronIonGivesItsAtomicNumber) {
+    const Row rows[] = {
+        {"What is the energy of the n = 2 level of Li\u00b2\u207a?", "bohr_energy_level", R"({"Z":3,"n":2.0})",
+         "superscripts"},
+        {"Ionization energy of Be3+ from its n = 1 level?", "bohr_energy_level", R"({"Z":4,"n":1.0})", "digits"},
+        {"What photon energy does He\u207a emit dropping from n = 4 to n = 3?", "hydrogen_transition",
+         R"({"Z":2,"n_upper":4,"n_lower":3})", "a transition of the ion"},
+        {"Energy of the n = 1 level of Li++", "bohr_energy_level", R"({"Z":3,"n":1.0})", "as signs"},
+        {"He+ with Z = 3, n = 2: level energy?", "bohr_energy_level", R"({"Z":3.0,"n":2.0})", "a Z written out stands"},
+    };
+    expect_replies(rows);
 }
 
 TEST(LevelsOfTheModel, ASpeedWrittenAsBetaIsAGiven) {

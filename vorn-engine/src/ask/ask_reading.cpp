@@ -113,6 +113,10 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
     for (std::size_t p = start; p < end; ++p) {
         const QuestionToken& t = tokens[p];
         if (units[p] || (!givens.empty() && givens[p])) continue;
+        if (const std::size_t ion = ion_tokens_at(tokens, p); ion > 0) {
+            p += ion - 1;
+            continue;
+        }
         // The slash of a fraction ("j1 = 1/2") divides nothing the question asks about.
         const bool fraction_slash = t.raw == "/" && p > 0 && read_fraction(tokens, p - 1, atomic_states);
         const bool value_sign = !value_signs.empty() && value_signs[p];
@@ -209,7 +213,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
       choice_words(words_with_name_numbers(tokens, atomic_states)),
       asked_terms(read_asked_terms(tokens)),
       asked_phrase(asked_noun_phrase(tokens)),
-      hydrogen_alone(speaks_of_hydrogen_alone(tokens)) {
+      one_electron_atom(vorn::one_electron_atom(tokens)) {
     name_numbers.assign(tokens.size(), false);
     context_words.starts.reserve(tokens.size() + 1);
     context_words.words.reserve(tokens.size());

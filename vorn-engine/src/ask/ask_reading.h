@@ -146,8 +146,8 @@ struct QuestionWords {
     // The normalised words of every token but stop words, as value_context_words takes them: every
     // reading asks for the words around each value.
     TokenContextWords context_words;
-    // speaks_of_hydrogen_alone: every reading on a capability that takes an atomic number asks it.
-    bool hydrogen_alone = false;
+    // one_electron_atom: every reading on a capability that takes an atomic number asks it.
+    std::optional<std::int64_t> one_electron_atom;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;
@@ -360,12 +360,17 @@ std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens,
 // quantum number both ("2p": n = 2, l = 1); several different states written give none.
 void read_orbital_values(ProcedureReading& reading);
 
-// Whether the tokens name hydrogen and no other element ("He+ and hydrogen"), nor a hydrogen-like ion
-// ("hydrogen-like", "hydrogen like").
-bool speaks_of_hydrogen_alone(std::span<const QuestionToken> tokens);
+// The atomic number of the one atom with one electron the tokens name: hydrogen (not "hydrogen-like"),
+// or an ion written with the charge that leaves it one electron ("He+", "Li²⁺", "Li++", "U91+"); none
+// where they name no such atom, or another element beside it ("He+ and hydrogen").
+std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tokens);
 
-// The atom a question names in words: hydrogen alone gives an atomic number of 1 to a capability that
-// takes one and was given none.
+// The tokens an ion written as its element's symbol and its charge takes at k ("He+", "Li2+", "Be+3"),
+// or 0: a name, neither a word of what is asked nor arithmetic.
+std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k);
+
+// The atom a question names: hydrogen or a one-electron ion gives its atomic number to the capability's
+// atomic-number input where the question gives that none.
 void read_named_atom_values(ProcedureReading& reading);
 
 // Whether the question writes a pair of levels ("from n = 4 to n = 2"): it names a transition between
