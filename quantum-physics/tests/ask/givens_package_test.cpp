@@ -89,10 +89,10 @@ bool a_result_may_take(std::string_view key, std::string_view symbol) {
            (key == "photoelectric_effect" && symbol == "W");            // an energy left over, the kinetic energy
 }
 
-// A value right after "at", the capability's name before it: it is the one input of its kind left open,
-// placed with no doubt that the name's words make it a result. Over every required input of a kind no
-// other input of its capability has.
-TEST(GivensOfTheModel, AValueAfterAtIsAGivenWhateverTheWordsBeforeIt) {
+// A value right after "at", the capability's name before it, or in brackets after the input's meaning: it
+// is the one input of its kind left open, placed with no doubt that the name's words make it a result.
+// Over every required input of a kind no other input of its capability has.
+TEST(GivensOfTheModel, AValueAfterAtOrInBracketsIsAGivenWhateverTheWordsBeforeIt) {
     std::size_t questions = 0;
     for (const ProcedureSpec& p : registry().procedures) {
         const auto values = worked_values(p.key);
@@ -105,17 +105,22 @@ TEST(GivensOfTheModel, AValueAfterAtIsAGivenWhateverTheWordsBeforeIt) {
                     return &other != &*input && dimension_of(other) == dimension_of(*input);
                 }))
                 continue;
-            std::string question = "For the " + p.name + " at " + value;
-            if (const std::string others = others_written(*values, symbol); !others.empty()) question += ", with " + others;
-            question += ", find it.";
-            SCOPED_TRACE(p.key + ": " + question);
-            ++questions;
-            const AskCandidate c = read_in_model(p, question);
-            EXPECT_EQ(placed_text(c, symbol), value);
-            EXPECT_FALSE(doubts_a_result(c, symbol)) << testing::PrintToString(c.doubts);
+            const std::string others = others_written(*values, symbol);
+            // The input's meaning up to its first bracket or comma: the words the bracket gives it for.
+            const std::string meaning = input->meaning.substr(0, input->meaning.find_first_of("(,"));
+            for (const std::string& given : {" at " + value, ", its " + meaning + " (" + value + ")"}) {
+                std::string question = "For the " + p.name + given;
+                if (!others.empty()) question += ", with " + others;
+                question += ", find it.";
+                SCOPED_TRACE(p.key + ": " + question);
+                ++questions;
+                const AskCandidate c = read_in_model(p, question);
+                EXPECT_EQ(placed_text(c, symbol), value);
+                EXPECT_FALSE(doubts_a_result(c, symbol)) << testing::PrintToString(c.doubts);
+            }
         }
     }
-    EXPECT_GE(questions, 40u) << "too few inputs alone of their kind";
+    EXPECT_GE(questions, 80u) << "too few inputs alone of their kind";
 }
 
 // A zero written without a unit is where its quantity is counted from; a value of its kind written with
@@ -179,6 +184,17 @@ TEST(GivensOfTheModel, ConditionsAndValuesBeforeTheirNouns) {
          "a value before its noun: 'Debye' before the article names the capacity, not the value"},
         {"What is the molar heat capacity of a Debye solid with \u0398_D = 2230 K at 150 K?", "debye_heat_capacity",
          R"({"T":"150 K","theta_D":"2230 K"})", "SOLVED", "the condition at the end"},
+    };
+    expect_replies(rows);
+}
+
+TEST(GivensOfTheModel, AValueInBracketsAfterTheWordsItGives) {
+    const Row rows[] = {
+        {"What is the chance of finding the electron of a hydrogen 2s state within one Bohr radius (0.0529 nm)?",
+         "hydrogen_radial_probability", R"({"n":2,"l":0,"Z":1,"R":"0.0529 nm"})", nullptr,
+         "the radius the words give, though they are read as what is asked"},
+        {"For the 1s state of hydrogen, what is the probability within a radius (0.1 nm)?", "hydrogen_radial_probability",
+         R"({"n":1,"l":0,"Z":1,"R":"0.1 nm"})", "SOLVED", "the words the bracket gives name no result"},
     };
     expect_replies(rows);
 }

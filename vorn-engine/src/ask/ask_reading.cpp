@@ -34,7 +34,9 @@ std::vector<std::size_t> value_words_starts(std::span<const QuestionToken> token
         predicate = is_predicate(tokens[k]) && !(k + 1 < end && tokens[k + 1].text == "there");
         if (tokens[k].kind != TokenKind::Number) continue;
         while (v < values.size() && values[v].number < k) ++v;
-        if (v < values.size() && values[v].number == k && k > asked.head_end) from[v] = asked.head_end;
+        // A value in brackets right after the head is the head's ("within one Bohr radius (0.0529 nm)").
+        const bool bracketed = k == asked.head_end + 1 && tokens[asked.head_end].raw == "(";
+        if (v < values.size() && values[v].number == k && k > asked.head_end && !bracketed) from[v] = asked.head_end;
     }
     return from;
 }

@@ -116,15 +116,36 @@ struct StatedNumber {
     const WrittenValue* written = nullptr;  // the question's, read once for every reading
     bool difference = false;
     std::vector<WeightedWord> context;
-    // A value written right after "at" is a condition of what the words before the "at" name ("an
-    // Einstein solid at 50 K", "a source emitting at 5e14 Hz"): they may place it, but name the thing, not
-    // the value, so they never say it is a result. Its words after the "at" alone.
+    // Where the question says whose value it is, the words that may say it is a result: for a value
+    // written right after "at", a condition of what the words before the "at" name ("an Einstein solid at
+    // 50 K", "a source emitting at 5e14 Hz"), its words after the "at" alone, since those before name the
+    // thing, not the value; for a value in brackets right after the words it gives ("within one Bohr
+    // radius (0.0529 nm)"), those words alone. The words around it still place it.
     std::optional<std::vector<WeightedWord>> condition_context;
 
     const WrittenValue& value() const { return *written; }
     std::size_t token() const { return written->number; }
     const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
 };
+
+// The words a value in brackets right after them gives ("one Bohr radius (0.0529 nm)"): the words right
+// before the bracket, back to a word that breaks a phrase, normalised, nearest first; none where the
+// value is not so written.
+std::optional<std::vector<WeightedWord>> words_before_bracket(std::span<const QuestionToken> tokens, const WrittenValue& w) {
+    constexpr std::size_t kMostWords = 4;
+    const std::size_t start = w.negative && w.number > 0 ? w.number - 1 : w.number;
+    if (start < 2 || tokens[start - 1].raw != "(" || tokens[start - 2].kind != TokenKind::Word) return std::nullopt;
+    std::vector<WeightedWord> words;
+    for (std::size_t k = start - 1, read = 0; k > 0 && read < kMostWords; --k, ++read) {
+        const QuestionToken& t = tokens[k - 1];
+        if (t.kind != TokenKind::Word || in_word_table(phrase_breaks, t.text)) break;
+        for (std::string_view piece : hyphen_pieces(t.text)) {
+            std::string word = normalize_word(without_apostrophes(piece));
+            if (!is_stop_word(word)) words.push_back({std::move(word), 1.0f});
+        }
+    }
+    return words;
+}
 
 // Whether the value is written right after "at" (its sign word aside: "at minus 40 degrees").
 bool written_after_at(std::span<const QuestionToken> tokens, const WrittenValue& w) {
@@ -240,9 +261,12 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
             }
             n.context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, first,
                                              &r.question().context_words);
-            if (written_after_at(tokens, w))
+            if (written_after_at(tokens, w)) {
                 n.condition_context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, p,
                                                           &r.question().context_words);
+            } else if (auto given = words_before_bracket(tokens, w)) {
+                n.condition_context = std::move(given);
+            }
         }
         if (!w.unread_unit.empty() && !multiplies_symbol(r, w) && !names_an_inputs_unit(r, w))
             doubt_unread_unit(r, w.unread_unit);
