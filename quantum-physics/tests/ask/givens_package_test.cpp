@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -153,6 +154,52 @@ TEST(GivensOfTheModel, AZeroGivesWayWhereTheOtherInputsOfItsKindAreGiven) {
     EXPECT_GE(questions, 6u) << "too few inputs beside another of their kind";
 }
 
+// The value a meaning gives for a case the question names is the input's: over every case of every number
+// input of the model but an atomic number's (the named atom gives that), with the capability's other
+// values written out. Naming only part of the case's words, another case of the input beside it, or
+// leaving a stated value open gives none.
+TEST(GivensOfTheModel, TheValueOfACaseTheQuestionNames) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const InputSpec& input : p.inputs) {
+            if (input.role == QuantityRole::atomic_number || !is_number_input_type(input.type)) continue;
+            const std::vector<CaseValue> cases = case_values(input.meaning);
+            for (const CaseValue& c : cases) {
+                if (c.terms.empty()) continue;
+                std::string named;
+                for (const std::string& term : c.terms) named += " " + term;
+                const std::string others = others_written(*values, input.symbol);
+                const std::string question = p.name + " for a" + named + (others.empty() ? "" : ", " + others) + ".";
+                SCOPED_TRACE(p.key + ": " + question);
+                ++questions;
+                const AskCandidate read = read_in_model(p, question);
+                const auto placed = std::ranges::find(read.inputs, input.symbol, &ComputeInput::name);
+                ASSERT_NE(placed, read.inputs.end()) << testing::PrintToString(read.doubts);
+                const Json value = input_value_to_json(placed->value);
+                const double number = value.is_string() ? std::strtod(value.text().c_str(), nullptr) : number_or_nan(value);
+                EXPECT_EQ(number, c.value);
+                // Part of the case's words, a value left open, or every case at once: none.
+                std::vector<std::string> none;
+                if (c.terms.size() > 1) none.push_back(p.name + " for a " + c.terms.front() + ", " + others + ".");
+                none.push_back(p.name + " for a" + named + ", " + others + ", and 7 more.");
+                if (cases.size() > 1) {
+                    std::string all;
+                    for (const CaseValue& each : cases)
+                        for (const std::string& term : each.terms) all += " " + term;
+                    none.push_back(p.name + " for a" + all + ", " + others + ".");
+                }
+                for (const std::string& q : none) {
+                    const AskCandidate open = read_in_model(p, q);
+                    EXPECT_EQ(std::ranges::find(open.inputs, input.symbol, &ComputeInput::name), open.inputs.end()) << q;
+                }
+            }
+        }
+    }
+    EXPECT_GE(questions, 4u) << "too few cases in the model's meanings";
+}
+
 struct Row {
     const char* question;
     const char* capability;  // of the reply
@@ -195,6 +242,16 @@ TEST(GivensOfTheModel, AValueInBracketsAfterTheWordsItGives) {
          "the radius the words give, though they are read as what is asked"},
         {"For the 1s state of hydrogen, what is the probability within a radius (0.1 nm)?", "hydrogen_radial_probability",
          R"({"n":1,"l":0,"Z":1,"R":"0.1 nm"})", "SOLVED", "the words the bracket gives name no result"},
+    };
+    expect_replies(rows);
+}
+
+TEST(GivensOfTheModel, ACaseNamedInWords) {
+    const Row rows[] = {
+        {"What is the radiated power of a blackbody of area 2 m\u00b2 at 500 K?", "stefan_boltzmann",
+         R"({"T":"500 K","emissivity":1.0,"A":"2 m²"})", "SOLVED", "a blackbody's emissivity is 1"},
+        {"A blackbody of emissivity 0.9 and area 2 m\u00b2 at 500 K: radiated power?", "stefan_boltzmann",
+         R"({"T":"500 K","emissivity":0.9,"A":"2 m²"})", "SOLVED", "an emissivity written stands"},
     };
     expect_replies(rows);
 }

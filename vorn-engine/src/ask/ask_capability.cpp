@@ -85,7 +85,8 @@ bool names_nothing_specific(const std::vector<std::string>& terms) {
 InputWords input_words(const InputSpec& in) {
     InputWords iw;
     iw.words = input_slot_words(in);
-    for (const CaseValue& c : case_values(in.meaning)) {
+    iw.cases = case_values(in.meaning);
+    for (const CaseValue& c : iw.cases) {
         iw.case_words.emplace_back(c.value, iw.words);
         add_all(iw.case_words.back().second, c.terms);
     }

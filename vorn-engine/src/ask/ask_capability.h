@@ -65,8 +65,10 @@ std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability);
 struct InputWords {
     // input_slot_words: the meaning's terms, its cases' clauses aside, and the symbol's pieces.
     WordSet words;
-    // Each value its meaning gives for a case, with the slot words and the case's words: the words by
-    // which a number of that very value fits the input ("a neutrino (rest energy 0)").
+    // Each value its meaning gives for a case ("1 for a blackbody"), with the case's words; and with the
+    // slot words and the case's words, the words by which a number of that very value fits the input ("a
+    // neutrino (rest energy 0)").
+    std::vector<CaseValue> cases;
     std::vector<std::pair<double, WordSet>> case_words;
     // The meaning's terms in order, as a mention of the input is looked for.
     std::vector<std::string> meaning_terms;

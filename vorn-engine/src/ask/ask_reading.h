@@ -373,6 +373,12 @@ std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k);
 // atomic-number input where the question gives that none.
 void read_named_atom_values(ProcedureReading& reading);
 
+// The value an input's meaning gives for a case the question names ("emissivity (1 for a blackbody)" of
+// "a perfect blackbody"), for a number input the question gives none, where every value it states is
+// placed and it names no other case of that input: every word of the case stands in the question. An
+// atomic number is the named atom's (read_named_atom_values).
+void read_named_case_values(ProcedureReading& reading);
+
 // Whether the question writes a pair of levels ("from n = 4 to n = 2"): it names a transition between
 // them.
 bool writes_level_pair(const QuestionWords& question);

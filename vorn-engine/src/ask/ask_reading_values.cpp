@@ -714,6 +714,35 @@ void read_choice_inputs(ProcedureReading& r) {
     }
 }
 
+void read_named_case_values(ProcedureReading& r) {
+    if (r.candidate.unread > 0) return;
+    const CapabilityWords& words = r.words();
+    for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
+        const InputSpec& input = r.capability.inputs[k];
+        const InputWords& in = words.inputs[k];
+        if (in.cases.empty() || in.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
+            r.inputs_read.contains(input.symbol))
+            continue;
+        const CaseValue* named = nullptr;
+        std::size_t count = 0;
+        for (const CaseValue& c : in.cases) {
+            if (c.terms.empty() || !std::ranges::all_of(c.terms, [&](const std::string& t) { return r.question().set.contains(t); }))
+                continue;
+            named = &c;
+            ++count;
+        }
+        if (count != 1) continue;
+        const KindSpec* kind = r.package.find_kind(input.kind);
+        if (kind != nullptr && !is_dimensionless(kind->dim)) {
+            r.inputs_read.insert_or_assign(input.symbol, InputValue::text(float_repr(named->value) + " " + kind->unit));
+        } else if (input.type == "integer") {
+            r.inputs_read.insert_or_assign(input.symbol, InputValue::integer(int64_toward_zero(named->value)));
+        } else {
+            r.inputs_read.insert_or_assign(input.symbol, InputValue::floating(named->value));
+        }
+    }
+}
+
 void assemble_inputs(ProcedureReading& r) {
     AskCandidate& c = r.candidate;
     for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
@@ -749,6 +778,7 @@ AskCandidate read_candidate(ProcedureReading& r) {
     read_choice_inputs(r);
     read_companion_values(r);
     read_named_atom_values(r);
+    read_named_case_values(r);
     assemble_inputs(r);
     read_asked_target(r);
     check_foreign_wording(r);
