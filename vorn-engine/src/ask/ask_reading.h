@@ -188,7 +188,8 @@ struct ProcedureReading {
     struct LeftValue {
         const WrittenValue* written = nullptr;
         std::vector<WeightedWord> context;
-        // For a value written right after "at", its words after the "at" alone (condition_words).
+        // Where the question says whose value it is (after "at", or in brackets after its words), the
+        // words that may say it is a result.
         std::optional<std::vector<WeightedWord>> condition_context;
         // The words that may say the value is a result.
         const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }

@@ -117,10 +117,10 @@ struct StatedNumber {
     bool difference = false;
     std::vector<WeightedWord> context;
     // Where the question says whose value it is, the words that may say it is a result: for a value
-    // written right after "at", a condition of what the words before the "at" name ("an Einstein solid at
-    // 50 K", "a source emitting at 5e14 Hz"), its words after the "at" alone, since those before name the
-    // thing, not the value; for a value in brackets right after the words it gives ("within one Bohr
-    // radius (0.0529 nm)"), those words alone. The words around it still place it.
+    // written right after "at", a condition of what the words around it speak of ("an Einstein solid at
+    // 50 K", "a source emitting at 5e14 Hz", "the radiation at 5000 K is emitted"), none; for a value in
+    // brackets right after the words it gives ("within one Bohr radius (0.0529 nm)"), those words alone.
+    // The words around it still place it.
     std::optional<std::vector<WeightedWord>> condition_context;
 
     const WrittenValue& value() const { return *written; }
@@ -262,8 +262,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
             n.context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, first,
                                              &r.question().context_words);
             if (written_after_at(tokens, w)) {
-                n.condition_context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, p,
-                                                          &r.question().context_words);
+                n.condition_context.emplace();
             } else if (auto given = words_before_bracket(tokens, w)) {
                 n.condition_context = std::move(given);
             }
