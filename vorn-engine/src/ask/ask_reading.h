@@ -67,13 +67,19 @@ struct ClauseMention {
 };
 
 // Two values written as the ends of a range: "from A to B", "between A and B", "A → B" (or "->"), each
-// written with its symbol or not ("from n = 4 to n = 2", "n = 3 → 2", "between 400 nm and 700 nm"),
-// both plain or both with units of one dimension.
+// written with its symbol or not ("from n = 4 to n = 2", "n = 3 → 2", "between 400 nm and 700 nm"), or
+// as two bounds of opposite sides ("shorter than 700 nm but longer than 400 nm"); both plain, both with
+// units of one dimension, or the first without the unit the second is written with ("between 500 and
+// 600 nm").
 struct WrittenRange {
-    std::size_t first = 0, last = 0;            // its tokens, "from" or "between" included
+    std::size_t first = 0, last = 0;            // its tokens, "from", "between" or the first bound included
     std::array<std::size_t, 2> numbers{};       // the Number token of each end, in the order written
     std::array<std::size_t, 2> symbols{};       // the first token of each end's symbol, or npos
     bool levels = false;  // a pair of levels: an end is written with a letter of levels (SearchIndex::level_letters)
+    bool shared_unit = false;  // the first end is in the unit written after the second
+    // The ends of what one quantity spans ("between", two bounds), never one value of it; "from A to B"
+    // may as well be a change from one value to another.
+    bool span = false;
 };
 
 // A state of an atom written as its shell and subshell, "2p" (n 2, l 1), "3d", and where the question
@@ -350,7 +356,9 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& question, const Searc
 // A range written for the capability's low and high ends goes to them, the smaller value to the low end
 // whichever is written first ("from n = 4 to n = 2": the upper level 4), whatever the symbols of its
 // ends say ("between a = 0.2 nm and b = 0.4 nm" are an interval's ends, even where a is the box's width
-// too); not where the ends are written with the symbols of two other inputs.
+// too); not where the ends are written with the symbols of two other inputs. What one quantity spans
+// (WrittenRange::span) and goes to no such ends is no single value: both ends are left open, with a
+// doubt that says so, unless each is written with a symbol of its own.
 void read_range_values(ProcedureReading& reading);
 
 // The states of an atom the tokens name ("For the 2p state of hydrogen", "the 1s electron of hydrogen"),
