@@ -60,6 +60,18 @@ struct UnitChoice {
 // atomic mass unit; none when it has none.
 std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability);
 
+// A choice written as a symbol ("pi+", "K_S0", "Lambda"): its letters' key, their case set aside, and
+// the charge sign written after them ('+', '-', or 0 for none).
+struct ChoiceSymbol {
+    std::string key;  // symbol_key_name of the folded key
+    char sign = 0;
+    friend bool operator==(const ChoiceSymbol&, const ChoiceSymbol&) = default;
+};
+
+// The symbol a text writes, for a choice or a question's word and the signs joined after it; none for
+// a text that is no letter and what follows it, or one Latin letter without a sign ("n", "u").
+std::optional<ChoiceSymbol> choice_symbol_of(std::string_view letters, std::string_view signs = {});
+
 // The words of one input that the readers compare a question with, and what the input says of the
 // values it takes, worked out once from its record.
 struct InputWords {
@@ -85,6 +97,11 @@ struct InputWords {
     bool says_nothing_specific = false;
     // Its meaning says it is in percent ("absorbed light in percent"): it takes 40 for "40 %".
     bool in_percent = false;
+    // Of a choice input, per choice in order: its words (choice_words), the stem of a choice of one word
+    // of 4 letters or more (word_stem; empty otherwise), and the symbol it writes (choice_symbol_of).
+    std::vector<std::vector<std::string>> choice_words;
+    std::vector<std::string> choice_stems;
+    std::vector<std::optional<ChoiceSymbol>> choice_symbols;
     // The dimension of its kind, none for a plain number; filled from the package's kinds by
     // place_dimensions.
     std::optional<Dimension> dim;

@@ -441,8 +441,14 @@ void read_list_values(ProcedureReading& reading);
 // words around them; the numbers left open count as unread.
 void read_stated_numbers(ProcedureReading& reading);
 
-// The choice inputs still free whose one written choice stands in the question.
+// The choice inputs still free whose one written choice stands in the question; the unit choice takes
+// the unit the numbers are written in.
 void read_choice_inputs(ProcedureReading& reading);
+
+// The choice inputs still free, each the one choice the question writes (more than one: a doubt): as its
+// words, in another form of them ("protons", "the source recedes"), as the ket of a state ("|+⟩", the
+// state asked for aside) or as a symbol ("π⁺", "K_S⁰", "Λ"; "tau" where one choice has its letters).
+void read_written_choices(ProcedureReading& reading);
 
 // The values read, in the capability's input order, the required inputs without one, and the doubt
 // of an optional input that the question mentions but that got no value.

@@ -1,0 +1,153 @@
+// The choices a question writes, asked of the model's own package: every choice of every choice input
+// written in another form of its word ("protons", "recedes"), as the ket of a state ("|+⟩") or as a
+// symbol ("π⁺", "K_S⁰", "Λ") is that choice; two written at once, a state asked for or a term of a sum of
+// states, and particles of a decay written side by side name none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_entry.h"
+#include "ask/ask_reading.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "model_procedure.h"
+
+namespace ask_choices_package_test {
+
+using namespace vorn;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+AskCandidate read_in_model(const ProcedureSpec& p, const std::string& question) {
+    return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, normalize_and_tokenize(question));
+}
+
+std::optional<std::string> placed(const AskCandidate& c, std::string_view symbol) {
+    const auto found = std::ranges::find(c.inputs, symbol, &ComputeInput::name);
+    if (found == c.inputs.end()) return std::nullopt;
+    const auto* text = std::get_if<InputValue::Text>(&found->value.v);
+    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+bool is_lower_word(std::string_view s) {
+    return s.size() >= 4 && std::ranges::all_of(s, [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The Greek letter a name spells in small letters ("pi" π), or none.
+std::optional<std::string> greek_letter(std::string_view name) {
+    static constexpr std::pair<std::string_view, std::string_view> kLetters[] = {
+        {"pi", "\u03c0"}, {"mu", "\u03bc"}, {"tau", "\u03c4"}, {"lambda", "\u03bb"}, {"sigma", "\u03c3"},
+        {"xi", "\u03be"}, {"omega", "\u03c9"}};
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const auto& [n, letter] : kLetters)
+        if (n == lower) return std::string(letter);
+    return std::nullopt;
+}
+
+// The other ways a choice is written: a word of 4 letters or more in its plural or, for a participle,
+// its verb's form ("receding": "recedes"); a state ("+i") as its ket; a particle with a Greek name or a
+// sign as its letter and superscript sign ("pi+": "π⁺").
+std::vector<std::string> other_writings(std::string_view choice) {
+    std::vector<std::string> out;
+    if (is_lower_word(choice)) {
+        out.push_back(choice.ends_with("ing") ? word_stem(choice) + "es" : std::string(choice) + "s");
+        return out;
+    }
+    const bool state = !choice.empty() && std::ranges::all_of(choice, [](char c) { return std::string_view("01+-i").find(c) != std::string_view::npos; });
+    if (state) {
+        out.push_back("|" + std::string(choice) + "\u27e9");
+        out.push_back("|" + std::string(choice) + ">");
+        return out;
+    }
+    std::string_view letters = choice;
+    std::string sign;
+    if (letters.ends_with('+')) sign = "\u207a";
+    if (letters.ends_with('-')) sign = "\u207b";
+    if (!sign.empty()) letters.remove_suffix(1);
+    if (const auto greek = greek_letter(letters)) {
+        out.push_back(*greek + sign);
+    } else if (!sign.empty() && letters.size() == 1) {
+        out.push_back(std::string(letters) + sign);
+    }
+    return out;
+}
+
+// Over every choice of every choice input of the model but a unit's: each other way of writing it, in a
+// question that names nothing else of the capability, is that choice.
+TEST(ChoicesOfTheModel, AChoiceWrittenAnotherWayIsThatChoice) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        for (const InputSpec& in : p.inputs) {
+            if (in.type != "choice" || in.symbol == "unit") continue;
+            for (const std::string& choice : in.choices) {
+                for (const std::string& writing : other_writings(choice)) {
+                    const std::string question = "For the " + writing + " alone: " + p.name;
+                    SCOPED_TRACE(p.key + ": " + question);
+                    ++questions;
+                    EXPECT_EQ(placed(read_in_model(p, question), in.symbol), choice);
+                }
+            }
+        }
+    }
+    EXPECT_GE(questions, 35u) << "too few choices of the model written another way";
+}
+
+TEST(ChoicesOfTheModel, WhatNamesNoChoiceOrSeveral) {
+    struct Row {
+        const char* key;
+        const char* question;
+        const char* symbol;
+        std::optional<std::string> choice;
+        const char* why;
+    } rows[] = {
+        {"single_qubit_circuit", "Start in |1\u27e9 and apply H. Probability of measuring |0\u27e9?", "start", "1",
+         "the state asked for is no start"},
+        {"single_qubit_circuit", "From |0\u27e9 or |1\u27e9, apply H.", "start", std::nullopt, "two states: which one is not said"},
+        {"single_qubit_circuit", "The state 0.6|0\u27e9 + 0.8|1\u27e9 goes through H.", "start", std::nullopt,
+         "kets of a sum of states name none alone"},
+        {"single_qubit_circuit", "The state (|0\u27e9 + |1\u27e9)/\u221a2 goes through H.", "start", std::nullopt, "bracketed"},
+        {"single_qubit_circuit", "What is the probability of |1\u27e9 after H?", "start", std::nullopt,
+         "the state asked for alone names no start"},
+        {"single_qubit_circuit", "Qubit circuit with start = +i and gates H", "start", "+i", "written out"},
+        {"two_qubit_circuit", "Two-qubit circuit: start = 10, then SWAP", "start", "10", "written out as digits"},
+        {"two_qubit_circuit", "Two-qubit circuit: start = 12, then SWAP", "start", std::nullopt, "no choice"},
+        {"particle_decay_length", "\u039b \u2192 p \u03c0\u207b with p = 1 GeV/c", "particle", std::nullopt,
+         "the particles of a decay side by side"},
+        {"particle_decay_length", "K\u207a \u2192 \u03c0\u207a \u03c0\u2070 with p = 1 GeV/c", "particle", std::nullopt,
+         "a neutral one among them"},
+        {"particle_decay_length", "A tau lepton with p = 10 GeV/c", "particle", "tau-",
+         "the one choice of its letters, its sign left out"},
+        {"particle_decay_length", "A K meson with p = 10 GeV/c", "particle", std::nullopt,
+         "one Latin letter without its sign is no particle"},
+        {"particle_decay_length", "A K_S\u2070 with p = 10 GeV/c", "particle", "K_S0", "the subscript's superscript digit"},
+        {"relativistic_doppler", "A source approaches and then recedes at 0.5c; f = 1 GHz", "motion", std::nullopt,
+         "both written"},
+        {"de_broglie_accelerated", "Protons and electrons accelerated through 100 V", "particle", std::nullopt, "both"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(placed(read_in_model(model_procedure(r.key), r.question), r.symbol), r.choice) << r.question << ": " << r.why;
+}
+
+// Long runs of kets and signs: linear work, and one choice or none.
+TEST(ChoicesOfTheModel, BadInput) {
+    std::string kets = "Start in";
+    while (kets.size() < 1900) kets += " |0\u27e9";
+    EXPECT_EQ(placed(read_in_model(model_procedure("single_qubit_circuit"), kets), "start"), "0");
+    std::string signs = "A \u03c0";
+    while (signs.size() < 1900) signs += "\u207a";
+    EXPECT_EQ(placed(read_in_model(model_procedure("particle_decay_length"), signs), "particle"), std::nullopt);
+    std::string open = "Start in |";
+    while (open.size() < 1900) open += "0";
+    EXPECT_EQ(placed(read_in_model(model_procedure("single_qubit_circuit"), open), "start"), std::nullopt);
+}
+
+}  // namespace
+
+}  // namespace ask_choices_package_test
