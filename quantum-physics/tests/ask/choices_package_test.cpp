@@ -1,7 +1,8 @@
 // The choices a question writes, asked of the model's own package: every choice of every choice input
 // written in another form of its word ("protons", "recedes"), as the ket of a state ("|+⟩") or as a
 // symbol ("π⁺", "K_S⁰", "Λ") is that choice; two written at once, a state asked for or a term of a sum of
-// states, and particles of a decay written side by side name none.
+// states, and particles of a decay written side by side name none. And the run of the words a text
+// input lists is its text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +136,73 @@ TEST(ChoicesOfTheModel, WhatNamesNoChoiceOrSeveral) {
         EXPECT_EQ(placed(read_in_model(model_procedure(r.key), r.question), r.symbol), r.choice) << r.question << ": " << r.why;
 }
 
+// The words a text input lists, written as a run in the ways a question writes one: each run of three of
+// its words gives the input that run, a word with an argument written with one ("Rz(π/2)" as "Rz(pi/2)"),
+// one with a qubit's digit with the digit against it or "on qubit 1". Over every text input with words.
+TEST(ChoicesOfTheModel, ARunOfATextsWordsIsItsText) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        for (const InputSpec& in : p.inputs) {
+            if (in.type != "text" || in.words.empty()) continue;
+            // Each word as written and as the text writes it, its name aside.
+            std::vector<std::pair<std::string, std::string>> written;
+            for (std::string word : in.words) {
+                if (word.find('=') != std::string::npos) continue;
+                const bool argument = word.ends_with("()");
+                if (argument) word.resize(word.size() - 2);
+                const bool qubit = word.ends_with('#');
+                if (qubit) word.pop_back();
+                std::string as_written = word, as_text = word;
+                if (qubit) {
+                    as_written += written.size() % 2 == 0 ? "1" : " on qubit 1";
+                    as_text += "1";
+                }
+                if (argument) {
+                    as_written += "(\u03c0/2)";
+                    as_text += "(pi/2)";
+                }
+                written.emplace_back(as_written, as_text);
+            }
+            for (std::size_t k = 0; k + 2 < written.size(); ++k) {
+                const auto& [a, ta] = written[k];
+                const auto& [b, tb] = written[k + 1];
+                const auto& [c, tc] = written[k + 2];
+                const std::string text = ta + " " + tb + " " + tc;
+                for (const std::string& question : {"Apply the gates " + a + ", " + b + " then " + c + ".",
+                                                    "An " + a + " gate followed by a " + b + " gate and then " + c + ".",
+                                                    p.name + ": " + in.symbol + " = " + a + " " + b + " " + c}) {
+                    SCOPED_TRACE(p.key + ": " + question);
+                    ++questions;
+                    EXPECT_EQ(placed(read_in_model(p, question), in.symbol), text);
+                }
+            }
+        }
+    }
+    EXPECT_GE(questions, 60u) << "too few text inputs with words";
+}
+
+TEST(ChoicesOfTheModel, WhatIsNoRunOfATextsWords) {
+    struct Row {
+        const char* key;
+        const char* question;
+        std::optional<std::string> text;
+        const char* why;
+    } rows[] = {
+        {"single_qubit_circuit", "A qubit goes through a Hadamard gate and then T.", "H T", "a name of a word"},
+        {"gate_rotation_axis", "Rotation of Rz then H?", std::nullopt, "a word without its argument: the run is not whole"},
+        {"gate_rotation_axis", "Rotation of H then S, or of X then Y?", std::nullopt, "two runs"},
+        {"gate_rotation_axis", "Rotation of H then S (the run H S)?", "H S", "one run written again"},
+        {"two_qubit_circuit", "Apply H then CNOT01.", std::nullopt, "no qubit for H"},
+        {"two_qubit_circuit", "Apply H on qubit 0 then CNOT with control 0 (H0 CNOT01).", "H0 CNOT01",
+         "the bracket's whole run, which the first begins"},
+        {"two_qubit_circuit", "Apply H on qubit 0 then CNOT with control 0.", std::nullopt, "only a broken run"},
+        {"gate_rotation_axis", "Rotation at T = 300 K by H", "H", "a symbol with its value is no word of the run"},
+        {"gate_rotation_axis", "Rotation of Rz(pi/2 H", std::nullopt, "a bracket left open"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(placed(read_in_model(model_procedure(r.key), r.question), "gates"), r.text) << r.question << ": " << r.why;
+}
+
 // Long runs of kets and signs: linear work, and one choice or none.
 TEST(ChoicesOfTheModel, BadInput) {
     std::string kets = "Start in";
@@ -146,6 +214,15 @@ TEST(ChoicesOfTheModel, BadInput) {
     std::string open = "Start in |";
     while (open.size() < 1900) open += "0";
     EXPECT_EQ(placed(read_in_model(model_procedure("single_qubit_circuit"), open), "start"), std::nullopt);
+    // A run as long as a question holds is read whole; a bracket as long, never closed, reads none.
+    std::string run = "Gates";
+    while (run.size() < 1900) run += " H then T,";
+    const auto text = placed(read_in_model(model_procedure("gate_rotation_axis"), run), "gates");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->starts_with("H T H T"));
+    std::string bracket = "Gates Rz(";
+    while (bracket.size() < 1900) bracket += "pi";
+    EXPECT_EQ(placed(read_in_model(model_procedure("gate_rotation_axis"), bracket), "gates"), std::nullopt);
 }
 
 }  // namespace

@@ -114,6 +114,25 @@ InputWords input_words(const InputSpec& in) {
                                                                                              : std::string());
         iw.choice_symbols.push_back(choice_symbol_of(choice));
     }
+    for (std::string_view word : in.words) {
+        TextWord tw;
+        std::string_view shape = word;
+        if (const std::size_t equals = word.find('='); equals != std::string_view::npos) {
+            tw.name = word.substr(0, equals);
+            shape = word.substr(equals + 1);
+        }
+        if (shape.ends_with("()")) {
+            tw.argument = true;
+            shape.remove_suffix(2);
+        }
+        if (shape.ends_with('#')) {
+            tw.qubit = true;
+            shape.remove_suffix(1);
+        }
+        tw.text = shape;
+        if (tw.name.empty()) tw.name = shape;
+        if (!tw.name.empty() && !tw.text.empty()) iw.text_words.push_back(std::move(tw));
+    }
     return iw;
 }
 

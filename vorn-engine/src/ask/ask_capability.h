@@ -72,6 +72,15 @@ struct ChoiceSymbol {
 // a text that is no letter and what follows it, or one Latin letter without a sign ("n", "u").
 std::optional<ChoiceSymbol> choice_symbol_of(std::string_view letters, std::string_view signs = {});
 
+// One word a text input's text is written with (InputSpec::words): the name a question writes it by, the
+// text the input's value writes for it, and whether an argument in brackets or a qubit's digit follows.
+struct TextWord {
+    std::string name;
+    std::string text;
+    bool argument = false;
+    bool qubit = false;
+};
+
 // The words of one input that the readers compare a question with, and what the input says of the
 // values it takes, worked out once from its record.
 struct InputWords {
@@ -102,6 +111,8 @@ struct InputWords {
     std::vector<std::vector<std::string>> choice_words;
     std::vector<std::string> choice_stems;
     std::vector<std::optional<ChoiceSymbol>> choice_symbols;
+    // Of a text input, the words its text is written with.
+    std::vector<TextWord> text_words;
     // The dimension of its kind, none for a plain number; filled from the package's kinds by
     // place_dimensions.
     std::optional<Dimension> dim;

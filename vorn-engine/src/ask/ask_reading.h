@@ -450,6 +450,12 @@ void read_choice_inputs(ProcedureReading& reading);
 // state asked for aside) or as a symbol ("π⁺", "K_S⁰", "Λ"; "tau" where one choice has its letters).
 void read_written_choices(ProcedureReading& reading);
 
+// The text inputs still free that list the words their text is written with (InputSpec::words), each the
+// one run of those words the question writes ("the gates H, S then T", "an X gate followed by a Hadamard
+// gate": "X H"); none where it writes a word it cannot read whole or runs that are not one. Run before
+// the numbers are read: the digits of its words state no value.
+void read_text_words(ProcedureReading& reading);
+
 // The values read, in the capability's input order, the required inputs without one, and the doubt
 // of an optional input that the question mentions but that got no value.
 void assemble_inputs(ProcedureReading& reading);

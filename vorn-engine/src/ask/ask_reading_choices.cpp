@@ -1,5 +1,6 @@
 // The choices a question writes for a capability's choice inputs: as the choice's words, in another
-// form of them, as the ket of a state, or as a symbol.
+// form of them, as the ket of a state, or as a symbol; and the run of words a text input's text is written
+// with ("H, S then T").
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -109,7 +110,140 @@ bool written_as_symbol(const ChoiceWriting& w, const InputWords& input, std::siz
            }) == 1;
 }
 
+// ---- Text inputs written as a run of their words ------------------------------------------------------
+
+// Words that may stand between two words of a run ("H then S", "an X gate followed by a Hadamard gate").
+constexpr std::string_view kRunJoiners[] = {"then", "and", "followed", "by", "gate", "gates", "a", "an", "the",
+                                            "after", "next", "finally"};
+
+// The word of the text at k, as the input's text writes it, and the token after it; none.
+std::optional<std::pair<std::string, std::size_t>> text_word_at(std::span<const QuestionToken> tokens, std::size_t k,
+                                                                std::span<const TextWord> words) {
+    constexpr std::size_t kMostArgumentTokens = 16;
+    const QuestionToken& t = tokens[k];
+    if (t.kind != TokenKind::Word) return std::nullopt;
+    for (const TextWord& w : words) {
+        std::string text;
+        std::size_t end = k + 1;
+        if (w.qubit) {
+            const bool joined = t.raw.size() == w.name.size() + 1 && t.raw.starts_with(w.name) &&
+                                (t.raw.back() == '0' || t.raw.back() == '1');
+            if (joined) {
+                text = w.text + t.raw.back();
+            } else if (t.raw == w.name && k + 3 < tokens.size() && tokens[k + 1].text == "on" && tokens[k + 2].text == "qubit" &&
+                       (tokens[k + 3].raw == "0" || tokens[k + 3].raw == "1")) {
+                text = w.text + tokens[k + 3].raw;  // "H on qubit 0"
+                end = k + 4;
+            } else {
+                continue;
+            }
+        } else {
+            if (t.raw != w.name) continue;
+            text = w.text;
+        }
+        if (w.argument) {
+            if (end >= tokens.size() || tokens[end].raw != "(" || tokens[end].after_space) continue;
+            std::string argument;
+            std::size_t j = end + 1;
+            for (; j < tokens.size() && j <= end + kMostArgumentTokens && !tokens[j].after_space && tokens[j].raw != ")"; ++j)
+                argument += tokens[j].raw == "\u03C0" ? std::string("pi") : tokens[j].raw;
+            if (j >= tokens.size() || tokens[j].raw != ")" || tokens[j].after_space || argument.empty()) continue;
+            text += "(" + argument + ")";
+            end = j + 1;
+        }
+        return std::pair{std::move(text), end};
+    }
+    return std::nullopt;
+}
+
+// Whether a word as written looks like one of the text's words but reads as none ("CNOT" without its
+// digits, "H" where a qubit's digit must follow, "Rz" without its argument): the run cannot be read whole.
+bool looks_like_text_word(std::string_view raw, std::span<const TextWord> words) {
+    return std::ranges::any_of(words, [&](const TextWord& w) {
+        return raw == w.name || (raw.size() >= 2 && w.name.size() > raw.size() && w.name.starts_with(raw));
+    });
+}
+
+// The one run of the text's words the question writes, each as the text writes it, with the tokens it
+// takes; none where it writes none, where a word it cannot read stands in or against every run, or where
+// the runs are not one run written again in part ("H0 then CNOT with control q0 ... (H0 CNOT01)": the
+// bracket's run, which the first begins).
+struct TextRun {
+    std::vector<std::string> words;
+    std::size_t first = 0, end = 0;
+    bool whole = true;  // no word it cannot read stands in it or against it
+};
+
+std::optional<TextRun> written_text_run(const ProcedureReading& r, std::span<const TextWord> words) {
+    const std::span<const QuestionToken> tokens = r.tokens;
+    std::vector<TextRun> runs;
+    TextRun run;
+    bool broken = false;  // a word it cannot read stands right before the run to come
+    const auto close = [&] {
+        if (!run.words.empty()) runs.push_back(std::move(run));
+        run = TextRun{};
+    };
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const QuestionToken& t = tokens[k];
+        if (r.used_tokens[k]) {
+            close();
+            continue;
+        }
+        if (t.kind == TokenKind::Word && !value_written_with(tokens, k)) {
+            if (auto word = text_word_at(tokens, k, words)) {
+                if (run.words.empty()) {
+                    run.first = k;
+                    run.whole = !broken;
+                }
+                run.words.push_back(std::move(word->first));
+                run.end = word->second;
+                k = word->second - 1;
+                continue;
+            }
+            if (looks_like_text_word(t.raw, words)) {
+                // An argument left open takes what follows it: nothing after it reads.
+                if (k + 1 < tokens.size() && tokens[k + 1].raw == "(" && !tokens[k + 1].after_space) return std::nullopt;
+                run.whole = false;
+                close();
+                broken = true;
+                continue;
+            }
+            if (std::ranges::find(kRunJoiners, t.text) != std::end(kRunJoiners)) continue;
+        } else if (t.kind == TokenKind::Symbol && (t.raw == "," || t.raw == ";")) {
+            continue;
+        }
+        close();
+        broken = false;
+    }
+    close();
+    std::optional<std::size_t> longest;
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        if (runs[k].whole && (!longest || runs[k].words.size() > runs[*longest].words.size())) longest = k;
+    if (!longest) return std::nullopt;
+    const std::vector<std::string>& words_of_longest = runs[*longest].words;
+    for (const TextRun& other : runs)
+        if (other.words.size() > words_of_longest.size() ||
+            !std::equal(other.words.begin(), other.words.end(), words_of_longest.begin()))
+            return std::nullopt;
+    return runs[*longest];
+}
+
 }  // namespace
+
+void read_text_words(ProcedureReading& r) {
+    for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
+        const InputSpec& input = r.capability.inputs[k];
+        const std::vector<TextWord>& words = r.words().inputs[k].text_words;
+        if (input.type != "text" || words.empty() || r.inputs_read.contains(input.symbol)) continue;
+        const auto run = written_text_run(r, words);
+        if (!run) continue;
+        std::string text;
+        for (const std::string& w : run->words) text += (text.empty() ? "" : " ") + w;
+        r.inputs_read.insert_or_assign(input.symbol, InputValue::text(std::move(text)));
+        // The digits of its words ("on qubit 0", "(pi/2)") state no value of their own.
+        for (std::size_t t = run->first; t < run->end && t < r.tokens.size(); ++t) r.used_tokens[t] = true;
+    }
+}
 
 void read_written_choices(ProcedureReading& r) {
     const std::vector<std::string>& words = r.question().choice_words;

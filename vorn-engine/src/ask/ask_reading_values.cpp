@@ -165,6 +165,8 @@ std::optional<InputValue> written_value(ProcedureReading& r, const InputSpec& in
     case TokenKind::Word:
         if (is_number_input_type(input.type)) return written_function(r, input, value);
         if (input.type != "choice" && input.type != "text") return std::nullopt;
+        // A text of listed words is read as their run (read_text_words).
+        if (!r.words().inputs[input_position(r.capability, input)].text_words.empty()) return std::nullopt;
         if (word_value_ends(r.tokens, value)) return InputValue::text(t.raw);
         r.candidate.doubts.push_back(expression_doubt(input.symbol));
         return std::nullopt;
@@ -768,6 +770,7 @@ AskCandidate read_candidate(ProcedureReading& r) {
     read_range_values(r);
     read_orbital_values(r);
     read_written_assignments(r);
+    read_text_words(r);
     read_list_values(r);
     read_stated_numbers(r);
     read_choice_inputs(r);
