@@ -272,6 +272,14 @@ TEST(GivensOfTheModel, ALetterInTheOtherCaseAfterAWordOfThatLetter) {
 
 TEST(GivensOfTheModel, TheTimeAskedAfterTheStartOfTheCount) {
     const Row rows[] = {
+        {"A parent with half-life 3 h decays into a daughter with half-life 30 min. Starting with 1e6 parents, how many "
+         "daughters are present after 2 h?",
+         "decay_chain_parent_daughter", R"({"T_half_P":"3 h","T_half_D":"30 min","N0":1000000.0,"t":"2 h"})", "SOLVED",
+         "'half-life' names both half-lives: the one left open takes the value; 'are present after' says nothing of 2 h"},
+        {"A parent with a half-life of 6 h decays to a daughter with a half-life of 2 h. With N0 = 1e8 parents, find the "
+         "number of daughters after 4 h.",
+         "decay_chain_parent_daughter", R"({"T_half_P":"6 h","T_half_D":"2 h","N0":100000000.0,"t":"4 h"})", nullptr,
+         "the asked phrase's complement names the result, not the time after it"},
         {"Decay law: T_half = 5 d, N0 = 1e6 at t = 0. How many nuclei remain after 10 d?", "radioactive_decay_law",
          R"({"T_half":"5 day","N0":1000000.0,"t":"10 day"})", nullptr,
          "the half-life is given by its symbol: the later time is t"},

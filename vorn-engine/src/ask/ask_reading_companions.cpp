@@ -231,9 +231,12 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
     const bool a_quantity = named_as_a_quantity(r, name, dim);
     std::optional<std::vector<std::string>> sentence;
     for (std::size_t i : inputs) {
-        // Named as another input, or as a quantity this one is not unless its sentence names it.
+        // Named as another input: not as this one, or as this one and another still open ("half-life"
+        // names both half-lives, and goes to the one the question leaves open); or as a quantity this one
+        // is not unless its sentence names it.
         bool other = false;
-        for (std::size_t j = 0; j < named.size() && !other; ++j) other = j != i && named[j];
+        for (std::size_t j = 0; j < named.size() && !other; ++j)
+            other = j != i && named[j] && (!named[i] || is_open_number_input(r, j, 0));
         if (other) continue;
         const WordSet& slot = r.words().inputs[i].words;
         if (a_quantity && !slot.contains(name.front())) {

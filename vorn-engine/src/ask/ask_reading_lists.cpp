@@ -208,16 +208,22 @@ bool is_compared_reference(const ProcedureReading& r, std::size_t number) {
 
 // ---- The steps of read_stated_numbers, each deciding one thing ---------------------------------
 
-// Whether the asked phrase names a result of the capability ("Debye heat capacity", "Lorentz factor"):
-// its words then say what is asked, not what the values after it are. A phrase that names no result
-// ("The activity drops to 25%") may well be the subject the value after it is of.
+// Whether the asked phrase names a result of the capability ("Debye heat capacity", "Lorentz factor", the
+// complement of a head that names nothing of its own: "the number of daughters"): its words then say what
+// is asked, not what the values after it are. A phrase that names no result ("The activity drops to
+// 25%") may well be the subject the value after it is of.
 bool asked_phrase_names_result(const ProcedureReading& r) {
-    for (const std::string& w : r.question().asked_phrase.head_words)
-        for (const std::string& piece : normalized_hyphen_pieces(w))
-            if (std::ranges::any_of(r.words().outputs,
-                                    [&](const OutputWords& out) { return out.meaning_terms.contains(piece); }))
-                return true;
-    return false;
+    const NounPhrase& phrase = r.question().asked_phrase;
+    const bool generic_head = std::ranges::all_of(phrase.head_words, [](const std::string& w) { return !is_specific_word(w); });
+    const auto names_result = [&](const std::vector<std::string>& words) {
+        for (const std::string& w : words)
+            for (const std::string& piece : normalized_hyphen_pieces(w))
+                if (std::ranges::any_of(r.words().outputs,
+                                        [&](const OutputWords& out) { return out.meaning_terms.contains(piece); }))
+                    return true;
+        return false;
+    };
+    return names_result(phrase.head_words) || (generic_head && names_result(phrase.complement_words));
 }
 
 // Whether the asked phrase names a result of the value's own kind ("the length of a 90 m rocket"): its
