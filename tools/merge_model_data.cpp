@@ -156,6 +156,7 @@ Json merge(const fs::path& dir) {
         if (record_key == nullptr || !record_key->is_string() || record_key->text() != key)
             die(where + ": the package record's key must be " + key);
         if (const auto problem = model_tools::role_problem(record)) die(where + ": " + *problem);
+        if (const auto problem = model_tools::words_problem(record)) die(where + ": " + *problem);
         Json merged = record;
         merged.push_member("formula_symbols", formula_symbols(cap, record, where));
         procedures.push(std::move(merged));

@@ -312,4 +312,23 @@ std::optional<std::string> role_problem(const Json& record) {
     return std::nullopt;
 }
 
+std::optional<std::string> words_problem(const Json& record) {
+    const Json* inputs = record.find("inputs");
+    if (inputs == nullptr || !inputs->is_array()) return std::nullopt;
+    for (const Json& in : inputs->items()) {
+        if (!in.is_object()) continue;
+        const Json* words = in.find("words");
+        if (words == nullptr) continue;
+        const std::string what = "input " + text_member(in, "symbol");
+        if (text_member(in, "type") != "text") return what + ": words are read only for a text input";
+        if (!words->is_array()) return what + ": its words are no list";
+        for (const Json& w : words->items()) {
+            if (!w.is_string() || w.text().empty()) return what + ": a word is no text";
+            const std::size_t equals = w.text().find('=');
+            if (equals == 0 || equals + 1 == w.text().size()) return what + ": '" + w.text() + "' names nothing";
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace model_tools

@@ -22,4 +22,9 @@ vorn::Json generated_checks(const std::string& q, const vorn::Json& inputs);
 // other than a count on two inputs.
 std::optional<std::string> role_problem(const vorn::Json& record);
 
+// What is wrong with the words a procedure record declares for its text inputs ("words"), or nothing: words
+// on an input that is no text, a list that is no list of texts, an empty word, or one written "name=text"
+// with either side empty.
+std::optional<std::string> words_problem(const vorn::Json& record);
+
 }  // namespace model_tools

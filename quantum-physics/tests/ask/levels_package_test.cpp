@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ask/ask_capability.h"
 #include "ask/ask_entry.h"
 #include "ask/ask_reading.h"
 #include "engine/json.h"
 #include "lib.h"
+#include "runtime/utf8.h"
 #include "ask_replies.h"
 #include "model_procedure.h"
 
@@ -87,6 +89,57 @@ TEST(LevelsOfTheModel, TheEndsOfARangeGoToTheShorterAndTheLonger) {
     expect_replies(rows);
     // A range of another kind than the pair's is no end of it.
     EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction from 3000 K to 5000 K").inputs), "{}");
+    // Two bounds of one side, or of two kinds, are no range.
+    EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction above 400 nm and above 700 nm").inputs), "{}");
+    EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction above 400 nm and below 7000 K").inputs),
+              R"({"T":"7000 K"})");
+}
+
+// Over every capability whose inputs are the two ends of a range of a quantity with a unit: the range
+// written "between", "from ... to", with the unit written once after the second end, or as two bounds of
+// opposite sides in either order, goes to the ends, the smaller value to the lower end. And over every
+// capability with no such ends and an input of a quantity alone of its kind: what "between" spans is no
+// value of that input, and a doubt says so.
+TEST(LevelsOfTheModel, ARangeWhateverItsWordsGoesToTheEndsAndToNoSingleInput) {
+    std::size_t ends = 0, singles = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto pair = range_inputs(p);
+        if (pair) {
+            const InputSpec& low = p.inputs[(*pair)[0]];
+            const KindSpec* kind = registry().find_kind(low.kind);
+            if (kind == nullptr || kind->dim.is_dimensionless()) continue;
+            const std::string unit = kind->unit;
+            const std::string want = "\"" + low.symbol + "\":\"2 " + unit + "\",\"" + p.inputs[(*pair)[1]].symbol + "\":\"5 " +
+                                     unit + "\"";
+            for (const std::string& range :
+                 {"between 2 and 5 " + unit, "between 5 and 2 " + unit, "from 2 to 5 " + unit, "between 2 " + unit + " and 5 " + unit,
+                  "longer than 2 " + unit + " but shorter than 5 " + unit, "less than 5 but more than 2 " + unit,
+                  "below 5 " + unit + " and above 2 " + unit}) {
+                const std::string question = p.name + ": " + range + ".";
+                SCOPED_TRACE(question);
+                ++ends;
+                const AskCandidate c = read_in_model(p.key, question);
+                EXPECT_NE(inputs_json(c.inputs).find(want), std::string::npos) << inputs_json(c.inputs);
+            }
+            continue;
+        }
+        for (const InputSpec& in : p.inputs) {
+            const KindSpec* kind = registry().find_kind(in.kind);
+            // A unit written from a digit ("1/m^3") reads as a number of its own after a value.
+            if (!in.required || kind == nullptr || kind->dim.is_dimensionless() || is_ascii_digit(kind->unit.front()) ||
+                std::ranges::any_of(p.inputs, [&](const InputSpec& other) { return &other != &in && other.kind == in.kind; }))
+                continue;
+            const std::string question = p.name + " between 2 and 5 " + kind->unit + ".";
+            SCOPED_TRACE(question);
+            ++singles;
+            const AskCandidate c = read_in_model(p.key, question);
+            EXPECT_EQ(std::ranges::find(c.inputs, in.symbol, &ComputeInput::name), c.inputs.end());
+            EXPECT_NE(std::ranges::find(c.doubts, "2 and 5 " + kind->unit + " are the ends of a range, not one value"), c.doubts.end())
+                << testing::PrintToString(c.doubts);
+        }
+    }
+    EXPECT_GE(ends, 14u) << "too few capabilities with the ends of a range";
+    EXPECT_GE(singles, 40u);
 }
 
 TEST(LevelsOfTheModel, AStateGivesItsShellAndSubshellWhereTheCapabilityTakesBoth) {
@@ -119,8 +172,8 @@ TEST(LevelsOfTheModel, AStateGivesItsShellAndSubshellWhereTheCapabilityTakesBoth
         // "hydrogen" states Z = 1; a hydrogen-like ion, another element or an isotope's name does not.
         {"hydrogen_radial_expectations", "For the 2p state of a hydrogen-like ion, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
          "a hydrogen-like ion: its atomic number is not said"},
-        {"hydrogen_radial_expectations", "For the 2p state of He+, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
-         "another atom"},
+        {"hydrogen_radial_expectations", "For the 2p state of He+, what is \u27e8r\u27e9?", R"({"n":2,"l":1,"Z":2})",
+         "a one-electron ion gives its atomic number"},
         {"hydrogen_radial_expectations", "For the 2p state of deuterium, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
          "an isotope's name states nothing"},
         {"hydrogen_transition", "What wavelength is emitted when a hydrogen like ion goes from n = 4 to n = 2?",
@@ -132,6 +185,21 @@ TEST(LevelsOfTheModel, AStateGivesItsShellAndSubshellWhereTheCapabilityTakesBoth
     };
     for (const Reading& r : readings)
         EXPECT_EQ(inputs_json(read_in_model(r.key, r.question).inputs), r.inputs) << r.question << ": " << r.why;
+}
+
+// An ion with one electron left is the Bohr model's atom, with its atomic number: written with its charge
+// in digits, in superscripts or as signs, beside levels or a transition; a Z written out stands.
+TEST(LevelsOfTheModel, AOneElectronIonGivesItsAtomicNumber) {
+    const Row rows[] = {
+        {"What is the energy of the n = 2 level of Li\u00b2\u207a?", "bohr_energy_level", R"({"Z":3,"n":2.0})",
+         "superscripts"},
+        {"Ionization energy of Be3+ from its n = 1 level?", "bohr_energy_level", R"({"Z":4,"n":1.0})", "digits"},
+        {"What photon energy does He\u207a emit dropping from n = 4 to n = 3?", "hydrogen_transition",
+         R"({"Z":2,"n_upper":4,"n_lower":3})", "a transition of the ion"},
+        {"Energy of the n = 1 level of Li++", "bohr_energy_level", R"({"Z":3,"n":1.0})", "as signs"},
+        {"He+ with Z = 3, n = 2: level energy?", "bohr_energy_level", R"({"Z":3.0,"n":2.0})", "a Z written out stands"},
+    };
+    expect_replies(rows);
 }
 
 TEST(LevelsOfTheModel, ASpeedWrittenAsBetaIsAGiven) {
@@ -261,6 +329,18 @@ TEST(LevelsOfTheModel, BadInputOfTheseShapesPlacesNothing) {
     EXPECT_EQ(inputs_json(read_in_model("bohr_energy_level", ordinals + " level").inputs), R"({"Z":1,"n":4})");
     EXPECT_EQ(inputs_json(read_in_model("hydrogen_transition", "Hydrogen" + ordinals.substr(8) + " to the level").inputs),
               R"({"Z":1})");
+    // Bounds and spans broken or run on: the band's ends take none, or the first pair alone.
+    for (const char* broken : {"Band fraction: between between 2 and", "Band fraction: shorter than than longer than",
+                               "Band fraction: below below 5 nm", "Band fraction: between 2 nm and and 5 nm"})
+        EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", broken).inputs), "{}") << broken;
+    std::string bounds = "Band fraction:";
+    while (bounds.size() < 1900) bounds += " longer than 400 nm but shorter than 700 nm,";
+    EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", bounds).inputs), R"({"lam1":"400 nm","lam2":"700 nm"})");
+    std::string spans = "Photon energy:";
+    while (spans.size() < 1900) spans += " between 4 and 7 nm";
+    const AskCandidate span = read_in_model("photon_energy", spans);
+    EXPECT_EQ(inputs_json(span.inputs), "{}");
+    EXPECT_EQ(std::ranges::count(span.doubts, std::string("4 and 7 nm are the ends of a range, not one value")), 1);
 }
 
 // Five thousand ordinals in a row, past the tokenizer's caps, read in one pass: the last one before its

@@ -140,6 +140,27 @@ TEST(RoleProblem, EachRoleOnItsSideAndTypeAndRangesWhole) {
     }
 }
 
+TEST(WordsProblem, WordsOnlyOfATextInputAndEachAWord) {
+    const struct Case {
+        const char* inputs;
+        const char* problem;  // "" for none
+    } cases[] = {
+        {R"J([{"symbol": "g", "type": "text", "words": ["H", "Rz()", "H#", "Hadamard=H"]}])J", ""},
+        {R"([{"symbol": "g", "type": "text"}])", ""},
+        {R"([{"symbol": "x", "type": "number", "words": ["H"]}])", "input x: words are read only for a text input"},
+        {R"([{"symbol": "g", "type": "text", "words": "H"}])", "input g: its words are no list"},
+        {R"([{"symbol": "g", "type": "text", "words": ["H", ""]}])", "input g: a word is no text"},
+        {R"([{"symbol": "g", "type": "text", "words": ["H", 1]}])", "input g: a word is no text"},
+        {R"([{"symbol": "g", "type": "text", "words": ["=H"]}])", "input g: '=H' names nothing"},
+        {R"([{"symbol": "g", "type": "text", "words": ["Hadamard="]}])", "input g: 'Hadamard=' names nothing"},
+    };
+    for (const Case& c : cases) {
+        const auto record = parse_json(std::string(R"({"inputs": )") + c.inputs + "}");
+        ASSERT_TRUE(record) << c.inputs;
+        EXPECT_EQ(model_tools::words_problem(*record).value_or(""), c.problem) << c.inputs;
+    }
+}
+
 }  // namespace
 
 }  // namespace package_model_checks_test

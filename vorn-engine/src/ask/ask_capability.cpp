@@ -4,12 +4,15 @@
 #include <cctype>
 #include <span>
 
+#include <unicode/uchar.h>
+
 #include "ask/ask_clauses.h"
 #include "ask/ask_index.h"
 #include "ask/ask_words.h"
 #include "engine/units.h"
 #include "runtime/text_case.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -53,7 +56,8 @@ bool names_nothing_specific(const std::vector<std::string>& terms) {
 InputWords input_words(const InputSpec& in) {
     InputWords iw;
     iw.words = input_slot_words(in);
-    for (const CaseValue& c : case_values(in.meaning)) {
+    iw.cases = case_values(in.meaning);
+    for (const CaseValue& c : iw.cases) {
         iw.case_words.emplace_back(c.value, iw.words);
         add_all(iw.case_words.back().second, c.terms);
     }
@@ -68,6 +72,35 @@ InputWords input_words(const InputSpec& in) {
     iw.names_kind = head_names_kind(iw.heads, in.kind);
     iw.says_nothing_specific = names_nothing_specific(iw.meaning_terms);
     iw.in_percent = meaning_in_percent(in.meaning);
+    for (const std::string& choice : in.choices) {
+        iw.choice_words.push_back(choice_words(choice));
+        const std::vector<std::string>& words = iw.choice_words.back();
+        // A Greek letter's name ("Lambda") is a symbol, written as the letter as often: read as one.
+        const SymbolKey key = folded_symbol_key(choice);
+        const bool greek = key.subscript.empty() && utf8_length(key.base) == 1 && static_cast<unsigned char>(key.base[0]) >= 0x80;
+        iw.choice_stems.push_back(words.size() == 1 && utf8_length(words.front()) >= 4 && !greek ? word_stem(words.front())
+                                                                                             : std::string());
+        iw.choice_symbols.push_back(choice_symbol_of(choice));
+    }
+    for (std::string_view word : in.words) {
+        TextWord tw;
+        std::string_view shape = word;
+        if (const std::size_t equals = word.find('='); equals != std::string_view::npos) {
+            tw.name = word.substr(0, equals);
+            shape = word.substr(equals + 1);
+        }
+        if (shape.ends_with("()")) {
+            tw.argument = true;
+            shape.remove_suffix(2);
+        }
+        if (shape.ends_with('#')) {
+            tw.qubit = true;
+            shape.remove_suffix(1);
+        }
+        tw.text = shape;
+        if (tw.name.empty()) tw.name = shape;
+        if (!tw.name.empty() && !tw.text.empty()) iw.text_words.push_back(std::move(tw));
+    }
     return iw;
 }
 
@@ -141,6 +174,55 @@ std::vector<std::string> proper_names_of(const ProcedureSpec& capability, std::s
 }
 
 }  // namespace
+
+namespace {
+
+// A charge sign as written ("+", "⁺", "-", "⁻", "−", and "⁰" of a neutral particle), or 0.
+char charge_sign(std::string_view written) {
+    if (written == "+" || written == "\u207A") return '+';
+    if (written == "-" || written == "\u207B" || written == "\u2212") return '-';
+    if (written == "\u2070") return '0';
+    return 0;
+}
+
+// The character a superscript digit writes ("⁰" 0), or 0.
+char32_t plain_digit(char32_t c) {
+    if (c == U'\u2070') return U'0';
+    if (c == U'\u00B9') return U'1';
+    if (c == U'\u00B2') return U'2';
+    if (c == U'\u00B3') return U'3';
+    if (c >= U'\u2074' && c <= U'\u2079') return U'4' + (c - U'\u2074');
+    return 0;
+}
+
+}  // namespace
+
+std::optional<ChoiceSymbol> choice_symbol_of(std::string_view letters, std::string_view signs) {
+    ChoiceSymbol symbol;
+    // A sign written against the letters ("pi+", "tau-", "π⁰"; not the subscript's digit of "K_S⁰"), or
+    // after them.
+    const bool subscripted = letters.find('_') != std::string_view::npos;
+    for (std::string_view tail : {"+", "-", "\u207A", "\u207B", "\u2212", "\u2070"})
+        if (signs.empty() && letters.size() > tail.size() && letters.ends_with(tail) && !(subscripted && tail == "\u2070")) {
+            signs = letters.substr(letters.size() - tail.size());
+            letters.remove_suffix(tail.size());
+        }
+    if (!signs.empty() && (symbol.sign = charge_sign(signs)) == 0) return std::nullopt;
+    std::string plain;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < letters.size(); ++chars) {
+        const char32_t c = utf8_next_char(letters, i);
+        const char32_t digit = plain_digit(c);
+        const bool letter = u_isUAlphabetic(static_cast<UChar32>(c));
+        if (chars == 0 && !letter) return std::nullopt;
+        if (!letter && digit == 0 && !(c >= U'0' && c <= U'9') && c != U'_') return std::nullopt;
+        append_utf8(plain, digit != 0 ? digit : c);
+    }
+    // One Latin letter alone is too often a quantity's symbol or a unit ("n", "u"); a Greek one ("Λ") names.
+    if (chars == 0 || (chars == 1 && symbol.sign == 0 && static_cast<unsigned char>(plain[0]) < 0x80)) return std::nullopt;
+    symbol.key = symbol_key_name(folded_symbol_key(plain));
+    return symbol;
+}
 
 std::optional<std::size_t> input_of_role(const ProcedureSpec& capability, QuantityRole role) {
     std::optional<std::size_t> found;

@@ -70,13 +70,36 @@ struct OutputWords {
 // The capability's unit choice, as the engine reads it (unit_choice_of).
 using UnitChoice = UnitChoiceInput;
 
+// A choice written as a symbol ("pi+", "K_S0", "Lambda"): its letters' key, their case set aside, and
+// the charge sign written after them ('+', '-', or 0 for none).
+struct ChoiceSymbol {
+    std::string key;  // symbol_key_name of the folded key
+    char sign = 0;
+    friend bool operator==(const ChoiceSymbol&, const ChoiceSymbol&) = default;
+};
+
+// The symbol a text writes, for a choice or a question's word and the signs joined after it; none for
+// a text that is no letter and what follows it, or one Latin letter without a sign ("n", "u").
+std::optional<ChoiceSymbol> choice_symbol_of(std::string_view letters, std::string_view signs = {});
+
+// One word a text input's text is written with (InputSpec::words): the name a question writes it by, the
+// text the input's value writes for it, and whether an argument in brackets or a qubit's digit follows.
+struct TextWord {
+    std::string name;
+    std::string text;
+    bool argument = false;
+    bool qubit = false;
+};
+
 // The words of one input that the readers compare a question with, and what the input says of the
 // values it takes, worked out once from its record.
 struct InputWords {
     // input_slot_words: the meaning's terms, its cases' clauses aside, and the symbol's pieces.
     WordSet words;
-    // Each value its meaning gives for a case, with the slot words and the case's words: the words by
-    // which a number of that very value fits the input ("a neutrino (rest energy 0)").
+    // Each value its meaning gives for a case ("1 for a blackbody"), with the case's words; and with the
+    // slot words and the case's words, the words by which a number of that very value fits the input ("a
+    // neutrino (rest energy 0)").
+    std::vector<CaseValue> cases;
     std::vector<std::pair<double, WordSet>> case_words;
     // The meaning's terms in order, as a mention of the input is looked for.
     std::vector<std::string> meaning_terms;
@@ -93,6 +116,13 @@ struct InputWords {
     bool says_nothing_specific = false;
     // Its meaning says it is in percent ("absorbed light in percent"): it takes 40 for "40 %".
     bool in_percent = false;
+    // Of a choice input, per choice in order: its words (choice_words), the stem of a choice of one word
+    // of 4 letters or more (word_stem; empty otherwise), and the symbol it writes (choice_symbol_of).
+    std::vector<std::vector<std::string>> choice_words;
+    std::vector<std::string> choice_stems;
+    std::vector<std::optional<ChoiceSymbol>> choice_symbols;
+    // Of a text input, the words its text is written with.
+    std::vector<TextWord> text_words;
     // The dimension of its kind, none for a plain number; filled from the package's kinds by
     // place_dimensions.
     std::optional<Dimension> dim;

@@ -83,7 +83,7 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
             phrase.head_words.push_back(std::move(w));
         }
     }
-    if (!phrase.head_words.empty()) phrase.head_end = p;
+    if (!phrase.head_words.empty()) phrase.head_end = phrase.complement_end = p;
     if (p < hi && in_word_table(complement_connectors, tokens[p].text)) {
         for (++p; p < hi && phrase.complement_words.size() < kMaxComplementWords; ++p) {
             const QuestionToken& t = tokens[p];
@@ -95,6 +95,7 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
             if (in_word_table(share_verbs, w) && in_word_table(share_nouns, phrase.head_words.back())) break;
             phrase.complement_words.push_back(std::move(w));
         }
+        if (!phrase.complement_words.empty()) phrase.complement_end = p;
     }
     return phrase;
 }

@@ -66,8 +66,10 @@ bool in_word_table(const std::array<std::string_view, N>& table, std::string_vie
 struct NounPhrase {
     std::vector<std::string> head_words;        // at most 8
     std::vector<std::string> complement_words;  // at most 6
-    // The token after the last head word; 0 when there are none.
+    // The token after the last head word; 0 when there are none. And the token after the complement, the
+    // head's end where there is none.
     std::size_t head_end = 0;
+    std::size_t complement_end = 0;
 };
 
 // (start, end): from the last question verb (without one, from the start of the sentence that ends in

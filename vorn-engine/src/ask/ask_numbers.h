@@ -282,6 +282,8 @@ bool is_name_number(std::span<const QuestionToken> tokens, std::size_t number,
 // whether a word as written is an element's symbol ("Co", not "co").
 std::optional<std::string_view> element_symbol_of(std::string_view name);
 bool is_element_symbol(std::string_view raw);
+// The atomic number of the element of this symbol as written ("He" 2), or none.
+std::optional<std::int64_t> atomic_number_of_symbol(std::string_view raw);
 
 // Digits that raise what stands before them to a power rather than state a value: after "^" ("m^2", TeX's
 // "m^{2}", and the mass number of "^{14}C"), or written against a closing bracket ("(mc2)2", a

@@ -69,4 +69,16 @@ bool is_element_symbol(std::string_view raw) {
     return std::ranges::find(kElements, raw, &Element::symbol) != kElements.end();
 }
 
+std::optional<std::int64_t> atomic_number_of_symbol(std::string_view raw) {
+    // The table lists the elements in order, an element's other spellings right after its first.
+    std::int64_t z = 0;
+    std::string_view previous;
+    for (const Element& e : kElements) {
+        if (e.symbol != previous) ++z;
+        previous = e.symbol;
+        if (e.symbol == raw) return z;
+    }
+    return std::nullopt;
+}
+
 }  // namespace vorn

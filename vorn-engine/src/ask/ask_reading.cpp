@@ -20,20 +20,35 @@ bool is_predicate(const QuestionToken& t) {
     return std::ranges::find(kPredicates, t.text) != std::end(kPredicates);
 }
 
-// QuestionWords::words_from: for each value, in token order, the head's end where the value follows the
-// asked head in its clause, something between them and nothing that makes the head the value's.
+// Whether the predicate at k may say what the value after it is of the phrase before it ("the shift is
+// 0.0024 nm", "it is spin-up after 2 s"); "how many nuclei are there, are present, are left after 5 h"
+// only say they exist.
+bool states_the_value(std::span<const QuestionToken> tokens, std::size_t k, std::size_t end) {
+    static constexpr std::string_view kBeing[] = {"there", "present", "left", "remaining", "still"};
+    return is_predicate(tokens[k]) && !(k + 1 < end && std::ranges::find(kBeing, tokens[k + 1].text) != std::end(kBeing));
+}
+
+// QuestionWords::words_from: for each value, in token order, the end of the asked phrase where the value
+// follows the phrase in its clause, something between them and nothing that makes the phrase the
+// value's: the end of its head, or of its complement where the head names nothing of its own and the
+// complement what it is of ("the number of daughters after 2 h": neither "number" nor "daughters" says
+// what 2 h is).
 std::vector<std::size_t> value_words_starts(std::span<const QuestionToken> tokens, std::span<const WrittenValue> values,
                                             const NounPhrase& asked) {
     std::vector<std::size_t> from(values.size(), 0);
     if (asked.head_words.empty()) return from;
     const std::size_t end = asked_quantity_clause(tokens).second;
+    const bool generic_head = std::ranges::all_of(asked.head_words, [](const std::string& w) { return !is_specific_word(w); });
     bool predicate = false;
     std::size_t v = 0;
     for (std::size_t k = asked.head_end; k < end && !predicate; ++k) {
-        predicate = is_predicate(tokens[k]);
+        predicate = states_the_value(tokens, k, end);
         if (tokens[k].kind != TokenKind::Number) continue;
         while (v < values.size() && values[v].number < k) ++v;
-        if (v < values.size() && values[v].number == k && k > asked.head_end) from[v] = asked.head_end;
+        // A value in brackets right after the head is the head's ("within one Bohr radius (0.0529 nm)").
+        const bool bracketed = k == asked.head_end + 1 && tokens[asked.head_end].raw == "(";
+        if (v < values.size() && values[v].number == k && k > asked.head_end && !bracketed)
+            from[v] = generic_head && asked.complement_end < k ? asked.complement_end : asked.head_end;
     }
     return from;
 }
@@ -112,6 +127,10 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
     for (std::size_t p = start; p < end; ++p) {
         const QuestionToken& t = tokens[p];
         if (units[p] || (!givens.empty() && givens[p])) continue;
+        if (const std::size_t ion = ion_tokens_at(tokens, p); ion > 0) {
+            p += ion - 1;
+            continue;
+        }
         // The slash of a fraction ("j1 = 1/2") divides nothing the question asks about.
         const bool fraction_slash = t.raw == "/" && p > 0 && read_fraction(tokens, p - 1, atomic_states);
         const bool value_sign = !value_signs.empty() && value_signs[p];
@@ -208,7 +227,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
       choice_words(words_with_name_numbers(tokens, atomic_states)),
       asked_terms(read_asked_terms(tokens)),
       asked_phrase(asked_noun_phrase(tokens)),
-      hydrogen_alone(speaks_of_hydrogen_alone(tokens)) {
+      one_electron_atom(vorn::one_electron_atom(tokens)) {
     name_numbers.assign(tokens.size(), false);
     context_words.starts.reserve(tokens.size() + 1);
     context_words.words.reserve(tokens.size());

@@ -67,13 +67,19 @@ struct ClauseMention {
 };
 
 // Two values written as the ends of a range: "from A to B", "between A and B", "A → B" (or "->"), each
-// written with its symbol or not ("from n = 4 to n = 2", "n = 3 → 2", "between 400 nm and 700 nm"),
-// both plain or both with units of one dimension.
+// written with its symbol or not ("from n = 4 to n = 2", "n = 3 → 2", "between 400 nm and 700 nm"), or
+// as two bounds of opposite sides ("shorter than 700 nm but longer than 400 nm"); both plain, both with
+// units of one dimension, or the first without the unit the second is written with ("between 500 and
+// 600 nm").
 struct WrittenRange {
-    std::size_t first = 0, last = 0;            // its tokens, "from" or "between" included
+    std::size_t first = 0, last = 0;            // its tokens, "from", "between" or the first bound included
     std::array<std::size_t, 2> numbers{};       // the Number token of each end, in the order written
     std::array<std::size_t, 2> symbols{};       // the first token of each end's symbol, or npos
     bool levels = false;  // a pair of levels: an end is written with a letter of levels (SearchIndex::level_letters)
+    bool shared_unit = false;  // the first end is in the unit written after the second
+    // The ends of what one quantity spans ("between", two bounds), never one value of it; "from A to B"
+    // may as well be a change from one value to another.
+    bool span = false;
 };
 
 // A state of an atom written as its shell and subshell, "2p" (n 2, l 1), "3d", and where the question
@@ -184,8 +190,8 @@ struct QuestionWords {
     // The normalised words of every token but stop words, as value_context_words takes them: every
     // reading asks for the words around each value.
     TokenContextWords context_words;
-    // speaks_of_hydrogen_alone: every reading on a capability that takes an atomic number asks it.
-    bool hydrogen_alone = false;
+    // one_electron_atom: every reading on a capability that takes an atomic number asks it.
+    std::optional<std::int64_t> one_electron_atom;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;
@@ -226,6 +232,11 @@ struct ProcedureReading {
     struct LeftValue {
         const WrittenValue* written = nullptr;
         std::vector<WeightedWord> context;
+        // Where the question says whose value it is (after "at", or in brackets after its words), the
+        // words that may say it is a result.
+        std::optional<std::vector<WeightedWord>> condition_context;
+        // The words that may say the value is a result.
+        const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
     };
     std::vector<LeftValue> left_values;
     // The inputs whose value is a zero written without a unit ("at t = 0"), one bit each by input
@@ -383,7 +394,9 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& question, const Searc
 // A range written for the capability's low and high ends goes to them, the smaller value to the low end
 // whichever is written first ("from n = 4 to n = 2": the upper level 4), whatever the symbols of its
 // ends say ("between a = 0.2 nm and b = 0.4 nm" are an interval's ends, even where a is the box's width
-// too); not where the ends are written with the symbols of two other inputs.
+// too); not where the ends are written with the symbols of two other inputs. What one quantity spans
+// (WrittenRange::span) and goes to no such ends is no single value: both ends are left open, with a
+// doubt that says so, unless each is written with a symbol of its own.
 void read_range_values(ProcedureReading& reading);
 
 // The levels a question writes in words, alone or as the ends of a range, and the two levels of a
@@ -415,13 +428,24 @@ std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens,
 // quantum number both ("2p": n = 2, l = 1); several different states written give none.
 void read_orbital_values(ProcedureReading& reading);
 
-// Whether the tokens name hydrogen and no other element ("He+ and hydrogen"), nor a hydrogen-like ion
-// ("hydrogen-like", "hydrogen like").
-bool speaks_of_hydrogen_alone(std::span<const QuestionToken> tokens);
+// The atomic number of the one atom with one electron the tokens name: hydrogen (not "hydrogen-like"),
+// or an ion written with the charge that leaves it one electron ("He+", "Li²⁺", "Li++", "U91+"); none
+// where they name no such atom, or another element beside it ("He+ and hydrogen").
+std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tokens);
 
-// The atom a question names in words: hydrogen alone gives an atomic number of 1 to a capability that
-// takes one and was given none.
+// The tokens an ion written as its element's symbol and its charge takes at k ("He+", "Li2+", "Be+3"),
+// or 0: a name, neither a word of what is asked nor arithmetic.
+std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k);
+
+// The atom a question names: hydrogen or a one-electron ion gives its atomic number to the capability's
+// atomic-number input where the question gives that none.
 void read_named_atom_values(ProcedureReading& reading);
+
+// The value an input's meaning gives for a case the question names ("emissivity (1 for a blackbody)" of
+// "a perfect blackbody"), for a number input the question gives none, where every value it states is
+// placed and it names no other case of that input: every word of the case stands in the question. An
+// atomic number is the named atom's (read_named_atom_values).
+void read_named_case_values(ProcedureReading& reading);
 
 // Whether the question writes a pair of levels ("from n = 4 to n = 2"): it names a transition between
 // them.
@@ -476,8 +500,20 @@ void read_list_values(ProcedureReading& reading);
 // words around them; the numbers left open count as unread.
 void read_stated_numbers(ProcedureReading& reading);
 
-// The choice inputs still free whose one written choice stands in the question.
+// The choice inputs still free whose one written choice stands in the question; the unit choice takes
+// the unit the numbers are written in.
 void read_choice_inputs(ProcedureReading& reading);
+
+// The choice inputs still free, each the one choice the question writes (more than one: a doubt): as its
+// words, in another form of them ("protons", "the source recedes"), as the ket of a state ("|+⟩", the
+// state asked for aside) or as a symbol ("π⁺", "K_S⁰", "Λ"; "tau" where one choice has its letters).
+void read_written_choices(ProcedureReading& reading);
+
+// The text inputs still free that list the words their text is written with (InputSpec::words), each the
+// one run of those words the question writes ("the gates H, S then T", "an X gate followed by a Hadamard
+// gate": "X H"); none where it writes a word it cannot read whole or runs that are not one. Run before
+// the numbers are read: the digits of its words state no value.
+void read_text_words(ProcedureReading& reading);
 
 // The values read, in the capability's input order, the required inputs without one, and the doubt
 // of an optional input that the question mentions but that got no value.

@@ -18,6 +18,9 @@ struct Companion {
     const SymbolPair* pair = nullptr;       // nullptr: no symbol
     const WrittenValue* written = nullptr;
     std::vector<WeightedWord> context;      // the words beside it
+    // The words beside it that may say it is a result (ProcedureReading::LeftValue::result_context).
+    std::optional<std::vector<WeightedWord>> condition_context;
+    const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
     // The inputs it may be at all, in input order, whatever is open; and whether its symbol names the
     // quantity of each for sure (its letter is that input's alone, or some capability writes it for
     // that very quantity), so that no doubt need say it was taken.
@@ -120,8 +123,8 @@ void allow_for_unknown_symbol(const ProcedureReading& r, const Dimensions& dims,
 
 // Whether a word beside the value is one of the set, the words of the capability's name aside, which
 // name no one input or result ("Rabi oscillation with detuning 2e6 rad/s").
-bool beside_words_hold(const ProcedureReading& r, const Companion& c, const WordSet& set) {
-    return std::ranges::any_of(c.context, [&](const WeightedWord& w) {
+bool beside_words_hold(const ProcedureReading& r, std::span<const WeightedWord> words, const WordSet& set) {
+    return std::ranges::any_of(words, [&](const WeightedWord& w) {
         return !r.words().base_words.contains(w.word) && set.contains(w.word);
     });
 }
@@ -130,16 +133,22 @@ bool beside_words_hold(const ProcedureReading& r, const Companion& c, const Word
 bool words_name_a_result(const ProcedureReading& r, const Dimensions& dims, const Companion& c, const Dimension& dim) {
     const std::vector<OutputWords>& outputs = r.words().outputs;
     for (std::size_t k = 0; k < outputs.size(); ++k)
-        if (dims.output_of(k, dim) && beside_words_hold(r, c, outputs[k].meaning_terms)) return true;
+        if (dims.output_of(k, dim) && beside_words_hold(r, c.result_context(), outputs[k].meaning_terms)) return true;
     return false;
 }
 
 // The words that name the value where it is written: the words right before it, past "of", "is", a sign
 // or an article, up to a stop word ("radius 7e8 m", "a radius of 7e8 m", "the Fermi energy is 5 eV"),
-// normalised, nearest first; none for "for a 5 eV electron".
-std::vector<std::string> naming_words(std::span<const QuestionToken> tokens, std::size_t number) {
+// normalised, nearest first; none for "for a 5 eV electron", nor for a value written after an article
+// before the noun it describes ("the heat capacity of a 300 K crystal": the words before the article
+// name the crystal's quantity, not the value).
+std::vector<std::string> naming_words(std::span<const QuestionToken> tokens, const WrittenValue& value) {
     static constexpr std::string_view kLinks[] = {"of", "is", "was", "=", ":", "a", "an", "the", "its", "equals"};
     constexpr std::size_t kMostWords = 3;
+    const std::size_t number = value.negative && value.number > 0 ? value.number - 1 : value.number;
+    if (number > 0 && (tokens[number - 1].text == "a" || tokens[number - 1].text == "an") && value.after < tokens.size() &&
+        tokens[value.after].kind == TokenKind::Word && !is_stop_word(tokens[value.after].text))
+        return {};
     std::size_t k = number;
     while (k > 0 && std::ranges::find(kLinks, tokens[k - 1].text) != std::end(kLinks)) --k;
     std::vector<std::string> words;
@@ -217,14 +226,17 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
             !same_quantity(r.question().asked_heads, r.words().inputs[i].heads))
             inputs.push_back(i);
     if (inputs.empty() || after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, dims, c, dim)) return;
-    const std::vector<std::string> name = naming_words(r.tokens, c.written->number);
+    const std::vector<std::string> name = naming_words(r.tokens, *c.written);
     const std::vector<bool> named = inputs_named_by(r, name);
     const bool a_quantity = named_as_a_quantity(r, name, dim);
     std::optional<std::vector<std::string>> sentence;
     for (std::size_t i : inputs) {
-        // Named as another input, or as a quantity this one is not unless its sentence names it.
+        // Named as another input: not as this one, or as this one and another still open ("half-life"
+        // names both half-lives, and goes to the one the question leaves open); or as a quantity this one
+        // is not unless its sentence names it.
         bool other = false;
-        for (std::size_t j = 0; j < named.size() && !other; ++j) other = j != i && named[j];
+        for (std::size_t j = 0; j < named.size() && !other; ++j)
+            other = j != i && named[j] && (!named[i] || is_open_number_input(r, j, 0));
         if (other) continue;
         const WordSet& slot = r.words().inputs[i].words;
         if (a_quantity && !slot.contains(name.front())) {
@@ -250,7 +262,7 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
     // The words of the capability's name name no one input ("potential step" beside a height).
     std::optional<std::size_t> named;
     for (std::size_t i : c.open) {
-        if (!beside_words_hold(r, c, r.words().inputs[i].words)) continue;
+        if (!beside_words_hold(r, c.context, r.words().inputs[i].words)) continue;
         if (named) return std::nullopt;
         named = i;
     }
@@ -286,12 +298,16 @@ void place(ProcedureReading& r, Companion& c) {
         for (std::size_t k = c.written->number; k <= c.written->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
         // Words beside it that fit a result better than the input it went to put it in doubt; the unit of
         // another value ("3.2 eV lit by 280 nm") is no word of this one.
-        std::vector<WeightedWord> beside;
-        for (const WeightedWord& w : c.context)
-            if (!r.question().unit_words.contains(w.word)) beside.push_back(w);
-        const float input_score = word_overlap_score(beside, r.words().inputs[i].words, r.index.idf);
+        const auto beside = [&](std::span<const WeightedWord> words) {
+            std::vector<WeightedWord> kept;
+            for (const WeightedWord& w : words)
+                if (!r.question().unit_words.contains(w.word)) kept.push_back(w);
+            return kept;
+        };
+        const float input_score = word_overlap_score(beside(c.context), r.words().inputs[i].words, r.index.idf);
+        const std::vector<WeightedWord> of_result = beside(c.result_context());
         if (std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
-                return input_score < word_overlap_score(beside, out.value_words, r.index.idf);
+                return input_score < word_overlap_score(of_result, out.value_words, r.index.idf);
             }))
             r.candidate.doubts.push_back("the words before " + r.tokens[c.written->number].raw + " describe a result, not " +
                                          input.symbol);
@@ -322,17 +338,19 @@ void doubt_left_open(ProcedureReading& r, const Companion& c, bool rival) {
 }
 
 // A zero written without a unit is where its quantity is counted from ("at t = 0"): a value of its kind
-// written with a unit that may be no other input is the one asked of that input ("after 1 ns"), and the
-// zero gives way to it: the input is open to the values waiting, and keeps its zero unless one of them
-// goes there. Where another input may take the value ("detuning 0" beside a Rabi frequency in rad/s),
-// the zero stays. One bit an input, by its position.
+// written with a unit that may be no other input left open is the one asked of that input ("after 1
+// ns", beside half-lives already given), and the zero gives way to it: the input is open to the values
+// waiting, and keeps its zero unless one of them goes there. Where another open input may take the
+// value ("detuning 0" beside a Rabi frequency in rad/s), the zero stays. One bit an input, by its
+// position.
 std::uint64_t origins_giving_way(const ProcedureReading& r, std::span<const Companion> waiting) {
     std::uint64_t giving_way = 0;
     for (std::size_t i = 0; i < r.capability.inputs.size() && i < 64; ++i) {
         if ((r.zero_origins >> i & 1) == 0) continue;
         const InputSpec& input = r.capability.inputs[i];
         const auto takes = [&](const Companion& c) {
-            return c.written->unit && c.allowed.size() == 1 && c.allowed.front() == i &&
+            return c.written->unit && std::ranges::find(c.allowed, i) != c.allowed.end() &&
+                   std::ranges::all_of(c.allowed, [&](std::size_t j) { return j == i || !is_open_number_input(r, j, 0); }) &&
                    value_misfit(r, *c.written, input) == ValueMisfit::none;
         };
         if (std::ranges::count_if(waiting, takes) == 1) giving_way |= std::uint64_t{1} << i;
@@ -345,8 +363,10 @@ std::uint64_t origins_giving_way(const ProcedureReading& r, std::span<const Comp
 bool tells_letter_case_apart(const ProcedureReading& r, const WrittenSymbol& s, std::span<const std::size_t> inputs) {
     for (const WrittenSymbol& other : r.question().symbols.symbols) {
         if (&other == &s || other.key.base == s.key.base) continue;
+        // Only a symbol writes a letter: "m₁", or "m" as the capability writes it; a word that begins
+        // with the letter ("mass M = 2e-26 kg") writes none.
         for (const SymbolEntry& e : r.words().symbols.entries)
-            if (e.stands == SymbolStands::input && e.key.base == other.key.base &&
+            if (e.stands == SymbolStands::input && e.key.base == other.key.base && (other.shaped || other.key == e.key) &&
                 std::ranges::find(inputs, e.index) != inputs.end())
                 return true;
     }
@@ -391,6 +411,7 @@ void read_companion_values(ProcedureReading& r) {
         Companion c;
         c.written = left.written;
         c.context = std::move(left.context);
+        c.condition_context = std::move(left.condition_context);
         allow_for_unnamed_value(r, dims, c);
         waiting.push_back(std::move(c));
     }

@@ -116,10 +116,42 @@ struct StatedNumber {
     const WrittenValue* written = nullptr;  // the question's, read once for every reading
     bool difference = false;
     std::vector<WeightedWord> context;
+    // Where the question says whose value it is, the words that may say it is a result: for a value
+    // written right after "at", a condition of what the words around it speak of ("an Einstein solid at
+    // 50 K", "a source emitting at 5e14 Hz", "the radiation at 5000 K is emitted"), none; for a value in
+    // brackets right after the words it gives ("within one Bohr radius (0.0529 nm)"), those words alone.
+    // The words around it still place it.
+    std::optional<std::vector<WeightedWord>> condition_context;
 
     const WrittenValue& value() const { return *written; }
     std::size_t token() const { return written->number; }
+    const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
 };
+
+// The words a value in brackets right after them gives ("one Bohr radius (0.0529 nm)"): the words right
+// before the bracket, back to a word that breaks a phrase, normalised, nearest first; none where the
+// value is not so written.
+std::optional<std::vector<WeightedWord>> words_before_bracket(std::span<const QuestionToken> tokens, const WrittenValue& w) {
+    constexpr std::size_t kMostWords = 4;
+    const std::size_t start = w.negative && w.number > 0 ? w.number - 1 : w.number;
+    if (start < 2 || tokens[start - 1].raw != "(" || tokens[start - 2].kind != TokenKind::Word) return std::nullopt;
+    std::vector<WeightedWord> words;
+    for (std::size_t k = start - 1, read = 0; k > 0 && read < kMostWords; --k, ++read) {
+        const QuestionToken& t = tokens[k - 1];
+        if (t.kind != TokenKind::Word || in_word_table(phrase_breaks, t.text)) break;
+        for (std::string_view piece : hyphen_pieces(t.text)) {
+            std::string word = normalize_word(without_apostrophes(piece));
+            if (!is_stop_word(word)) words.push_back({std::move(word), 1.0f});
+        }
+    }
+    return words;
+}
+
+// Whether the value is written right after "at" (its sign word aside: "at minus 40 degrees").
+bool written_after_at(std::span<const QuestionToken> tokens, const WrittenValue& w) {
+    const std::size_t start = w.negative && w.number > 0 ? w.number - 1 : w.number;
+    return start > 0 && tokens[start - 1].kind == TokenKind::Word && tokens[start - 1].text == "at";
+}
 
 bool is_whole(double x) { return std::isfinite(x) && std::trunc(x) == x; }
 
@@ -176,16 +208,22 @@ bool is_compared_reference(const ProcedureReading& r, std::size_t number) {
 
 // ---- The steps of read_stated_numbers, each deciding one thing ---------------------------------
 
-// Whether the asked phrase names a result of the capability ("Debye heat capacity", "Lorentz factor"):
-// its words then say what is asked, not what the values after it are. A phrase that names no result
-// ("The activity drops to 25%") may well be the subject the value after it is of.
+// Whether the asked phrase names a result of the capability ("Debye heat capacity", "Lorentz factor", the
+// complement of a head that names nothing of its own: "the number of daughters"): its words then say what
+// is asked, not what the values after it are. A phrase that names no result ("The activity drops to
+// 25%") may well be the subject the value after it is of.
 bool asked_phrase_names_result(const ProcedureReading& r) {
-    for (const std::string& w : r.question().asked_phrase.head_words)
-        for (const std::string& piece : normalized_hyphen_pieces(w))
-            if (std::ranges::any_of(r.words().outputs,
-                                    [&](const OutputWords& out) { return out.meaning_terms.contains(piece); }))
-                return true;
-    return false;
+    const NounPhrase& phrase = r.question().asked_phrase;
+    const bool generic_head = std::ranges::all_of(phrase.head_words, [](const std::string& w) { return !is_specific_word(w); });
+    const auto names_result = [&](const std::vector<std::string>& words) {
+        for (const std::string& w : words)
+            for (const std::string& piece : normalized_hyphen_pieces(w))
+                if (std::ranges::any_of(r.words().outputs,
+                                        [&](const OutputWords& out) { return out.meaning_terms.contains(piece); }))
+                    return true;
+        return false;
+    };
+    return names_result(phrase.head_words) || (generic_head && names_result(phrase.complement_words));
 }
 
 // Whether the asked phrase names a result of the value's own kind ("the length of a 90 m rocket"): its
@@ -211,7 +249,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_free_number(r, p) || is_power_number(tokens, p)) continue;
         if (!numbers.empty() && p <= numbers.back().value().end) continue;
-        StatedNumber n{&r.question().written_value(p), false, {}};
+        StatedNumber n{&r.question().written_value(p), false, {}, std::nullopt};
         const WrittenValue& w = n.value();
         if (!w.constant.empty()) {
             for (std::size_t k = p; k <= w.end && k < tokens.size(); ++k) r.used_tokens[k] = true;
@@ -229,6 +267,11 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
             }
             n.context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, first,
                                              &r.question().context_words);
+            if (written_after_at(tokens, w)) {
+                n.condition_context.emplace();
+            } else if (auto given = words_before_bracket(tokens, w)) {
+                n.condition_context = std::move(given);
+            }
         }
         if (!w.unread_unit.empty() && !multiplies_symbol(r, w) && !names_an_inputs_unit(r, w))
             doubt_unread_unit(r, w.unread_unit);
@@ -344,7 +387,7 @@ void doubt_result_words(ProcedureReading& r, std::span<const StatedNumber> numbe
         const StatedNumber& n = numbers[pair.value];
         const InputSpec& input = *inputs[pair.slot];
         const float s = word_overlap_score(n.context, number_slot_words(r, input, n), r.index.idf);
-        if (words_outweigh(r, n.context, s))
+        if (words_outweigh(r, n.result_context(), s))
             r.candidate.doubts.push_back("the words before " + r.tokens[n.token()].raw + " describe a result, not " +
                                          input.symbol);
     }
@@ -433,7 +476,7 @@ void read_stated_numbers(ProcedureReading& r) {
             ++r.candidate.unread;
             continue;
         }
-        r.left_values.push_back({&w, std::move(n.context)});
+        r.left_values.push_back({&w, std::move(n.context), std::move(n.condition_context)});
     }
 }
 

@@ -63,12 +63,46 @@ std::optional<RangeEnd> end_before(const QuestionWords& q, std::size_t k) {
     return std::nullopt;
 }
 
-// Both ends of one kind: units of one dimension, or both plain.
-bool of_one_kind(const QuestionWords& q, const RangeEnd& a, const RangeEnd& b) {
+// How the two ends are of one kind: units of one dimension, or both plain, or the first without a unit
+// and the second with one it then shares; none where they are of two kinds.
+enum class RangeKind : std::uint8_t { one, shared_unit };
+
+std::optional<RangeKind> kind_of_ends(const QuestionWords& q, const RangeEnd& a, const RangeEnd& b) {
     const WrittenValue& x = q.written_value(a.number);
     const WrittenValue& y = q.written_value(b.number);
-    if (x.plain() || y.plain()) return x.plain() && y.plain() && !x.unit && !y.unit;
-    return x.unit->unit.dim == y.unit->unit.dim;
+    if (!x.unit && x.percent == 0 && x.unread_unit.empty() && y.unit && !y.plain() && a.symbol == std::string_view::npos &&
+        b.symbol == std::string_view::npos)
+        return RangeKind::shared_unit;
+    if (x.plain() || y.plain()) {
+        if (x.plain() && y.plain() && !x.unit && !y.unit) return RangeKind::one;
+        return std::nullopt;
+    }
+    if (x.unit->unit.dim == y.unit->unit.dim) return RangeKind::one;
+    return std::nullopt;
+}
+
+// The side a bound written before a value keeps the quantity on: below it ("shorter than", "less than",
+// "below"), or above it ("longer than", "more than", "above"); the words it takes.
+struct Bound {
+    bool upper = false;  // the value is the largest the quantity takes
+    std::size_t words = 0;
+};
+
+std::optional<Bound> bound_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    static constexpr std::string_view kBelow[] = {"shorter", "less", "lower", "smaller", "fewer"};
+    static constexpr std::string_view kAbove[] = {"longer", "more", "greater", "larger", "higher"};
+    const QuestionToken& t = tokens[k];
+    if (t.kind != TokenKind::Word) return std::nullopt;
+    if (t.text == "below" || t.text == "under") return Bound{true, 1};
+    if (t.text == "above" || t.text == "over") return Bound{false, 1};
+    if (k + 1 >= tokens.size() || !is_word(tokens[k + 1], "than")) return std::nullopt;
+    if (std::ranges::find(kBelow, t.text) != std::end(kBelow)) return Bound{true, 2};
+    if (std::ranges::find(kAbove, t.text) != std::end(kAbove)) return Bound{false, 2};
+    return std::nullopt;
+}
+
+bool ends_sentence(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
 }
 
 }  // namespace
@@ -76,13 +110,16 @@ bool of_one_kind(const QuestionWords& q, const RangeEnd& a, const RangeEnd& b) {
 std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex& index) {
     std::vector<WrittenRange> ranges;
     const std::span<const QuestionToken> tokens = q.tokens;
-    const auto add = [&](std::size_t first, const RangeEnd& a, const RangeEnd& b) {
-        if (!of_one_kind(q, a, b)) return;
+    const auto add = [&](std::size_t first, const RangeEnd& a, const RangeEnd& b, bool span) {
+        const auto kind = kind_of_ends(q, a, b);
+        if (!kind) return;
         WrittenRange r;
         r.first = first;
         r.last = b.after - 1;
         r.numbers = {a.number, b.number};
         r.symbols = {a.symbol, b.symbol};
+        r.shared_unit = *kind == RangeKind::shared_unit;
+        r.span = span;
         // A level is written with a letter capabilities write their levels with: "n = 4", "n_i = 4".
         for (std::size_t s : r.symbols)
             if (s != std::string_view::npos)
@@ -96,53 +133,94 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex&
         if (from || between) {
             const auto a = end_at(q, k + 1);
             if (!a || a->after >= tokens.size() || !is_word(tokens[a->after], from ? "to" : "and")) continue;
-            if (const auto b = end_at(q, a->after + 1)) add(k, *a, *b);
+            if (const auto b = end_at(q, a->after + 1)) add(k, *a, *b, between);
             continue;
         }
         if (const std::size_t arrow = arrow_tokens(tokens, k); arrow > 0) {
             const auto a = end_before(q, k);
             if (!a) continue;
             const auto b = end_at(q, k + arrow);
-            if (b) add(a->symbol != std::string_view::npos ? a->symbol : a->number, *a, *b);
+            if (b) add(a->symbol != std::string_view::npos ? a->symbol : a->number, *a, *b, false);
+            continue;
+        }
+        // Two bounds of opposite sides in one sentence, each before its value: the quantity lies between.
+        if (const auto bound = bound_at(tokens, k)) {
+            const auto a = end_at(q, k + bound->words);
+            if (!a || a->symbol != std::string_view::npos) continue;
+            for (std::size_t j = a->after; j < tokens.size() && !ends_sentence(tokens[j]); ++j) {
+                const auto other = bound_at(tokens, j);
+                if (!other) continue;
+                const auto b = end_at(q, j + other->words);
+                if (other->upper != bound->upper && b && b->symbol == std::string_view::npos) add(k, *a, *b, true);
+                break;
+            }
         }
     }
     return ranges;
 }
 
-void read_range_values(ProcedureReading& r) {
-    const std::vector<WrittenRange>& ranges = r.question().ranges;
-    if (ranges.empty()) return;
+namespace {
+
+// The doubt of a span no ends of the capability take.
+std::string span_doubt(const ProcedureReading& r, const WrittenRange& range) {
+    const WrittenValue& b = r.question().written_value(range.numbers[1]);
+    std::string first = r.tokens[range.numbers[0]].raw;
+    if (!range.shared_unit) first = written_value_text(r.tokens, r.question().written_value(range.numbers[0]));
+    return first + " and " + written_value_text(r.tokens, b) + " are the ends of a range, not one value";
+}
+
+// Whether each end of the range is written with a symbol of its own ("between a = 0.2 nm and b = 0.4 nm").
+bool ends_have_symbols(const WrittenRange& range) {
+    return std::ranges::all_of(range.symbols, [](std::size_t s) { return s != std::string_view::npos; });
+}
+
+// Places the range on the capability's low and high ends, if it goes there.
+bool place_on_ends(ProcedureReading& r, const WrittenRange& range) {
     const auto& pair = r.words().range_pair;
-    if (!pair) return;
+    if (!pair) return false;
     const InputSpec& low = r.capability.inputs[(*pair)[0]];
     const InputSpec& high = r.capability.inputs[(*pair)[1]];
-    for (const WrittenRange& range : ranges) {
-        if (r.inputs_read.contains(low.symbol) || r.inputs_read.contains(high.symbol)) return;
-        // Symbols that name two other inputs of the capability write their own values, not a range.
-        std::size_t others = 0;
-        for (std::size_t s : range.symbols) {
-            if (s == std::string_view::npos) continue;
-            const SymbolMatch m = look_up_symbol(r.words().symbols, *r.question().symbols.at(s));
-            if (m.kind == SymbolMatch::Kind::input && m.index != (*pair)[0] && m.index != (*pair)[1]) ++others;
+    if (r.inputs_read.contains(low.symbol) || r.inputs_read.contains(high.symbol)) return false;
+    // Symbols that name two other inputs of the capability write their own values, not a range.
+    std::size_t others = 0;
+    for (std::size_t s : range.symbols) {
+        if (s == std::string_view::npos) continue;
+        const SymbolMatch m = look_up_symbol(r.words().symbols, *r.question().symbols.at(s));
+        if (m.kind == SymbolMatch::Kind::input && m.index != (*pair)[0] && m.index != (*pair)[1]) ++others;
+    }
+    if (others == 2) return false;
+    const WrittenValue& b = r.question().written_value(range.numbers[1]);
+    WrittenValue a = r.question().written_value(range.numbers[0]);
+    if (range.shared_unit) a.unit = b.unit;  // "between 500 and 600 nm": 500 nm
+    // The smaller value is the low end, whichever is written first: a level falls from n = 4 to n = 2.
+    const auto in_si = [&](const WrittenValue& w) {
+        return w.number_value(r.tokens) * (w.unit ? w.unit->unit.scale : 1.0) + (w.unit ? w.unit->unit.offset : 0.0);
+    };
+    const bool ascending = in_si(a) <= in_si(b);
+    const WrittenValue& smaller = ascending ? a : b;
+    const WrittenValue& larger = ascending ? b : a;
+    const auto fits = [&](const WrittenValue& w, const InputSpec& input) {
+        return value_misfit(r, w, input) == ValueMisfit::none &&
+               (input.type != "integer" || std::trunc(w.number_value(r.tokens)) == w.number_value(r.tokens));
+    };
+    if (!fits(smaller, low) || !fits(larger, high)) return false;
+    place_input_value(r, low, input_value_of(r, smaller, low, Placement::by_words), &smaller);
+    place_input_value(r, high, input_value_of(r, larger, high, Placement::by_words), &larger);
+    return true;
+}
+
+}  // namespace
+
+void read_range_values(ProcedureReading& r) {
+    for (const WrittenRange& range : r.question().ranges) {
+        if (place_on_ends(r, range)) {
+            for (std::size_t k = range.first; k <= range.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+        } else if (range.span && !ends_have_symbols(range)) {
+            // Neither end is one value of the quantity, nor may a later step take one for it.
+            for (std::size_t k = range.first; k <= range.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+            r.candidate.unread += 2;
+            add_doubt_once(r, span_doubt(r, range));
         }
-        if (others == 2) continue;
-        const WrittenValue& a = r.question().written_value(range.numbers[0]);
-        const WrittenValue& b = r.question().written_value(range.numbers[1]);
-        // The smaller value is the low end, whichever is written first: a level falls from n = 4 to n = 2.
-        const auto in_si = [&](const WrittenValue& w) {
-            return w.number_value(r.tokens) * (w.unit ? w.unit->unit.scale : 1.0) + (w.unit ? w.unit->unit.offset : 0.0);
-        };
-        const bool ascending = in_si(a) <= in_si(b);
-        const WrittenValue& smaller = ascending ? a : b;
-        const WrittenValue& larger = ascending ? b : a;
-        const auto fits = [&](const WrittenValue& w, const InputSpec& input) {
-            return value_misfit(r, w, input) == ValueMisfit::none &&
-                   (input.type != "integer" || std::trunc(w.number_value(r.tokens)) == w.number_value(r.tokens));
-        };
-        if (!fits(smaller, low) || !fits(larger, high)) continue;
-        place_input_value(r, low, input_value_of(r, smaller, low, Placement::by_words), &smaller);
-        place_input_value(r, high, input_value_of(r, larger, high, Placement::by_words), &larger);
-        for (std::size_t k = range.first; k <= range.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
     }
 }
 

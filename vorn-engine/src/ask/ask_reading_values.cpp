@@ -142,14 +142,32 @@ std::optional<InputValue> written_number(ProcedureReading& r, const InputSpec& i
     return std::nullopt;
 }
 
+// A choice written out as signs or digits ("start = +", "start: 00", "start = +i"): the tokens from
+// `value` on written against each other, when they are one of the input's choices as the package writes
+// it.
+std::optional<InputValue> written_choice(const ProcedureReading& r, const InputSpec& input, std::size_t value) {
+    constexpr std::size_t kMostTokens = 4;
+    std::string text = r.tokens[value].raw;
+    for (std::size_t k = value + 1; k < r.tokens.size() && k < value + kMostTokens && !r.tokens[k].after_space &&
+                                     !is_single(r.tokens[k], ",;.?!");
+         ++k)
+        text += r.tokens[k].raw;
+    if (std::ranges::find(input.choices, text) == input.choices.end()) return std::nullopt;
+    return InputValue::text(text);
+}
+
 // The value of the assignment whose value token is at `value`, or none (with a doubt when the value is
 // written in a way the input cannot take).
 std::optional<InputValue> written_value(ProcedureReading& r, const InputSpec& input, std::size_t value) {
     const QuestionToken& t = r.tokens[value];
+    if (input.type == "choice" && t.kind != TokenKind::Word)
+        if (auto choice = written_choice(r, input, value)) return choice;
     switch (t.kind) {
     case TokenKind::Word:
         if (is_number_input_type(input.type)) return written_function(r, input, value);
         if (input.type != "choice" && input.type != "text") return std::nullopt;
+        // A text of listed words is read as their run (read_text_words).
+        if (!r.words().inputs[input_position(r.capability, input)].text_words.empty()) return std::nullopt;
         if (word_value_ends(r.tokens, value)) return InputValue::text(t.raw);
         r.candidate.doubts.push_back(expression_doubt(input.symbol));
         return std::nullopt;
@@ -167,14 +185,6 @@ std::optional<InputValue> written_value(ProcedureReading& r, const InputSpec& in
         return std::nullopt;
     }
     return std::nullopt;
-}
-
-// Whether the words stand in the question's words one after another, each equal.
-bool written_in(std::span<const std::string> question, std::span<const std::string> words) {
-    if (words.empty() || words.size() > question.size()) return false;
-    for (std::size_t start = 0; start + words.size() <= question.size(); ++start)
-        if (std::equal(words.begin(), words.end(), question.begin() + static_cast<std::ptrdiff_t>(start))) return true;
-    return false;
 }
 
 // Why a value written with a symbol that names no input of the capability is placed nowhere.
@@ -700,18 +710,34 @@ void read_choice_inputs(ProcedureReading& r) {
                                          unit_choice->units[*r.values_unit_choice()]);
         }
     }
-    const std::vector<std::string>& words = r.question().choice_words;
-    for (const InputSpec& input : untaken_choice_inputs(r.capability.inputs, r.inputs_read)) {
-        const std::string* chosen = nullptr;
-        std::size_t written = 0;
-        for (const std::string& choice : input.choices) {
-            if (!written_in(words, choice_words(choice))) continue;
-            if (written++ == 0) chosen = &choice;
+    read_written_choices(r);
+}
+
+void read_named_case_values(ProcedureReading& r) {
+    if (r.candidate.unread > 0) return;
+    const CapabilityWords& words = r.words();
+    for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
+        const InputSpec& input = r.capability.inputs[k];
+        const InputWords& in = words.inputs[k];
+        if (in.cases.empty() || in.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
+            r.inputs_read.contains(input.symbol))
+            continue;
+        const CaseValue* named = nullptr;
+        std::size_t count = 0;
+        for (const CaseValue& c : in.cases) {
+            if (c.terms.empty() || !std::ranges::all_of(c.terms, [&](const std::string& t) { return r.question().set.contains(t); }))
+                continue;
+            named = &c;
+            ++count;
         }
-        if (written == 1) {
-            r.inputs_read.insert_or_assign(input.symbol, InputValue::text(*chosen));
-        } else if (written > 1) {
-            r.candidate.doubts.push_back("several values of " + input.symbol + " are written");
+        if (count != 1) continue;
+        const KindSpec* kind = r.package.find_kind(input.kind);
+        if (kind != nullptr && !is_dimensionless(kind->dim)) {
+            r.inputs_read.insert_or_assign(input.symbol, InputValue::text(float_repr(named->value) + " " + kind->unit));
+        } else if (input.type == "integer") {
+            r.inputs_read.insert_or_assign(input.symbol, InputValue::integer(int64_toward_zero(named->value)));
+        } else {
+            r.inputs_read.insert_or_assign(input.symbol, InputValue::floating(named->value));
         }
     }
 }
@@ -747,6 +773,7 @@ AskCandidate read_candidate(ProcedureReading& r) {
     read_range_values(r);
     read_orbital_values(r);
     read_written_assignments(r);
+    read_text_words(r);
     read_list_values(r);
     read_stated_numbers(r);
     read_count_values(r);
@@ -754,6 +781,7 @@ AskCandidate read_candidate(ProcedureReading& r) {
     read_companion_values(r);
     read_single_level(r, true);
     read_named_atom_values(r);
+    read_named_case_values(r);
     assemble_inputs(r);
     read_asked_target(r);
     check_foreign_wording(r);

@@ -407,6 +407,8 @@ std::string_view without_squares(std::string_view text, std::size_t& squares) {
 
 SymbolKey symbol_key(std::string_view written) { return parse_symbol(written).key; }
 
+SymbolKey folded_symbol_key(std::string_view written) { return folded_key(parse_symbol(written).key); }
+
 std::uint64_t symbol_key_fingerprint(const SymbolKey& key) {
     // FNV-1a over the base, a separator no text holds, the subscript and the primes.
     std::uint64_t h = 0xcbf29ce484222325ULL;

@@ -32,6 +32,8 @@ struct SymbolKey {
 };
 
 SymbolKey symbol_key(std::string_view written);
+// The same with its letter case set aside ("Λ" and "lambda" one key).
+SymbolKey folded_symbol_key(std::string_view written);
 
 // A key as one text, the parts apart: what a table of symbols across capabilities is looked up by.
 std::string symbol_key_name(const SymbolKey& key);

@@ -202,6 +202,18 @@ bool is_list_input_type(std::string_view type) { return type == "vector" || type
 bool is_number_input_type(std::string_view type) { return type.empty() || type == "number" || type == "integer"; }
 bool is_choice_input_type(std::string_view type) { return type == "choice"; }
 
+std::string word_stem(std::string_view word) {
+    std::string w = normalize_word(without_apostrophes(word));
+    if (utf8_length(w) < 4) return w;
+    if (w.size() > 5 && w.ends_with("ing")) {
+        w.resize(w.size() - 3);
+    } else if (w.size() > 4 && w.ends_with("ed")) {
+        w.resize(w.size() - 2);
+    }
+    if (w.size() > 4 && w.ends_with('e')) w.pop_back();
+    return w;
+}
+
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
     std::vector<std::string> pieces;
     const std::string lower = text_lower(symbol);

@@ -108,6 +108,10 @@ inline auto untaken_choice_inputs(std::span<const InputSpec> inputs, const Input
            });
 }
 
+// A word as its forms share it: normalised, without the ending of a verb's forms ("recedes", "receding",
+// "receded" and "recede" all "reced"; "approaches" "approach"); a word of fewer than 4 letters as it is.
+std::string word_stem(std::string_view word);
+
 // The normalised pieces of a symbol between its underscores, lower-cased, empty pieces left out and
 // stop words kept ("n_upper": n, upper; "E_k": e, k).
 std::vector<std::string> symbol_pieces(std::string_view symbol);

@@ -61,6 +61,9 @@ struct InputSpec {
     // "projectile mass (u)" u), which a value may be written with; empty for none.
     std::string unit;
     QuantityRole role = QuantityRole::none;  // "role"; none where missing or unknown
+    // "words": for a text input, the words its text is written with, as the question reader reads them
+    // ("H", "Rz()" with an argument, "H#" with a qubit's digit, "Hadamard=H" a name for one).
+    std::vector<std::string> words;
 };
 
 struct OutputSpec {

@@ -473,6 +473,86 @@ TEST(SameInputRivals, AtMostSixtyFourRivalsAreExamined) {
     }
 }
 
+// An ion written with the charge that leaves it one electron names its atomic number; any other charge
+// names none. Over elements of one and two letters, every charge from none to one past the atomic
+// number, each written with digits, with superscripts, and, where small, as repeated signs.
+TEST(OneElectronAtom, TheChargeThatLeavesOneElectron) {
+    struct Element {
+        const char* symbol;
+        std::int64_t z;
+    };
+    const Element elements[] = {{"He", 2}, {"Li", 3}, {"Be", 4}, {"B", 5}, {"C", 6}, {"Ne", 10}, {"Fe", 26}, {"U", 92}};
+    const auto superscripts = [](std::int64_t n) {
+        static const char* const kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                              "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+        std::string out;
+        for (const char c : std::to_string(n)) out += kDigits[c - '0'];
+        return out;
+    };
+    std::size_t read = 0;
+    for (const Element& e : elements) {
+        for (std::int64_t charge = 0; charge <= e.z + 1; ++charge) {
+            std::vector<std::string> ions;
+            if (charge == 1) ions = {std::string(e.symbol) + "+", std::string(e.symbol) + "\u207a"};
+            if (charge >= 1) {
+                ions.push_back(e.symbol + std::to_string(charge) + "+");
+                ions.push_back(e.symbol + superscripts(charge) + "\u207a");
+                ions.push_back(std::string(e.symbol) + "+" + std::to_string(charge));
+            }
+            if (charge >= 2 && charge <= 3) ions.push_back(e.symbol + std::string(static_cast<std::size_t>(charge), '+'));
+            for (const std::string& ion : ions) {
+                const std::string question = "Energy of the n = 1 level of " + ion + "?";
+                const auto z = one_electron_atom(normalize_and_tokenize(question));
+                ++read;
+                if (charge == e.z - 1) {
+                    EXPECT_EQ(z, e.z) << question;
+                } else {
+                    EXPECT_FALSE(z.has_value()) << question << ": " << charge << " electrons short of none";
+                }
+            }
+        }
+    }
+    EXPECT_GE(read, 500u);
+}
+
+TEST(OneElectronAtom, TheOneAtomTheQuestionNames) {
+    struct Row {
+        const char* question;
+        std::optional<std::int64_t> z;
+        const char* why;
+    } rows[] = {
+        {"the ground state of hydrogen", 1, "hydrogen"},
+        {"a hydrogen-like ion", std::nullopt, "hydrogen-like is no hydrogen"},
+        {"a hydrogen like ion", std::nullopt, "written apart"},
+        {"hydrogen-like He+ in its ground state", 2, "the ion beside the word"},
+        {"helium ion He+", 2, "its element's name beside it"},
+        {"He+ compared with hydrogen", std::nullopt, "two atoms"},
+        {"Li2+ and He+", std::nullopt, "two ions"},
+        {"the ground state of helium", std::nullopt, "a neutral atom of two electrons"},
+        {"He2+ is a bare nucleus", std::nullopt, "no electron left"},
+        {"Na+ and hydrogen", std::nullopt, "another element's ion"},
+        {"a K+ beam hits hydrogen", 1, "a one-letter particle is no element's ion"},
+        {"He + Li", std::nullopt, "a sign apart from the symbol is no charge"},
+        {"E+V", std::nullopt, "no element"},
+        {"n = 3", std::nullopt, "no atom at all"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(one_electron_atom(normalize_and_tokenize(r.question)), r.z) << r.question << ": " << r.why;
+}
+
+// Long runs of signs and digits take linear work and name nothing.
+TEST(OneElectronAtom, BadInput) {
+    std::string signs = "He";
+    for (int i = 0; i < 1500; ++i) signs += "+";
+    EXPECT_FALSE(one_electron_atom(normalize_and_tokenize(signs)).has_value());
+    std::string digits = "Li";
+    for (int i = 0; i < 1500; ++i) digits += "9";
+    EXPECT_FALSE(one_electron_atom(normalize_and_tokenize(digits + "+")).has_value());
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "He+ ";
+    EXPECT_EQ(one_electron_atom(normalize_and_tokenize(many)), 2) << "one ion, written many times";
+}
+
 }  // namespace
 
 }  // namespace ask_reading_test
+

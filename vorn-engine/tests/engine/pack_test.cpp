@@ -271,6 +271,14 @@ TEST(LoadModelPackage, ReadsRolesOfInputsAndOutputs) {
     EXPECT_FALSE(quantity_role_named(""));
 }
 
+TEST(LoadModelPackage, ReadsTheWordsOfATextInput) {
+    const auto pack = load_model_package(with_procedure(R"J(
+        {"key": "gates", "inputs": [{"symbol": "g", "type": "text", "words": ["H", 2, "Rz()"]}, {"symbol": "x"}]})J"));
+    ASSERT_TRUE(pack) << pack.error();
+    EXPECT_EQ(pack->procedures.at(0).inputs.at(0).words, (std::vector<std::string>{"H", "Rz()"})) << "items that are no text are skipped";
+    EXPECT_TRUE(pack->procedures.at(0).inputs.at(1).words.empty());
+}
+
 TEST(LoadModelPackage, ReadsRelations) {
     const auto pack = load_model_package(with_relation(R"(
         {"key": "fall", "name": "Fall", "equation": "h = g t^2 / 2", "lhs": "h",

@@ -1,0 +1,296 @@
+// Values the question gives, asked of the model's own package: a value written as a condition ("at 300
+// K") or before the noun it describes ("a 300 K crystal") is a given, whatever the words before it name;
+// a symbol in the other letter case goes where the capability's own letter goes, however the words
+// before it begin; and where a quantity is counted from zero ("at t = 0"), a later value of its kind
+// that no other open input may take is the one asked of it. Over every capability's worked question,
+// then questions of each shape.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_entry.h"
+#include "ask/ask_reading.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "ask_replies.h"
+#include "model_procedure.h"
+
+namespace ask_givens_package_test {
+
+using namespace vorn;
+using namespace ask_replies;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+AskCandidate read_in_model(const ProcedureSpec& p, const std::string& question) {
+    return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, normalize_and_tokenize(question));
+}
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+// The inputs of the capability's first answered documented question, each value as written there; none
+// where one is a list.
+std::optional<Values> worked_values(std::string_view key) {
+    for (const Json& form : registry().forms) {
+        const Json* k = form.find("key");
+        const Json* inputs = form.find("inputs");
+        if (k == nullptr || !k->is_string() || k->text() != key || inputs == nullptr || !inputs->is_object()) continue;
+        Values values;
+        for (const JsonMember& m : inputs->members()) {
+            if (m.value.is_array()) return std::nullopt;
+            values.emplace_back(m.key, m.value.is_string() ? m.value.text() : write_json(m.value));
+        }
+        return values;
+    }
+    return std::nullopt;
+}
+
+std::optional<Dimension> dimension_of(const InputSpec& in) {
+    const KindSpec* kind = registry().find_kind(in.kind);
+    if (kind == nullptr || kind->dim.is_dimensionless()) return std::nullopt;
+    return kind->dim;
+}
+
+// Every value but the given one's, written with its symbol: "E = 2 eV, m = 9.1e-31 kg".
+std::string others_written(const Values& values, std::string_view given) {
+    std::string out;
+    for (const auto& [symbol, value] : values) {
+        if (symbol == given) continue;
+        if (!out.empty()) out += ", ";
+        out += symbol + " = " + value;
+    }
+    return out;
+}
+
+std::string placed_text(const AskCandidate& c, std::string_view symbol) {
+    const auto placed = std::ranges::find(c.inputs, symbol, &ComputeInput::name);
+    if (placed == c.inputs.end()) return "(open)";
+    const Json value = input_value_to_json(placed->value);
+    return value.is_string() ? value.text() : write_json(value);
+}
+
+bool doubts_a_result(const AskCandidate& c, std::string_view symbol) {
+    return std::ranges::any_of(c.doubts, [&](const std::string& d) {
+        return d.find("describe a result, not " + std::string(symbol)) != std::string::npos;
+    });
+}
+
+// Inputs a value of their kind left without words may not take: where a result of the capability is its
+// kind's plain quantity and the input a particular one, a value left over may be that result.
+bool a_result_may_take(std::string_view key, std::string_view symbol) {
+    return (key == "radioactive_dating_age" && symbol == "T_half") ||  // a time left over is the age it gives
+           (key == "photoelectric_effect" && symbol == "W");            // an energy left over, the kinetic energy
+}
+
+// A value right after "at", the capability's name before it, or in brackets after the input's meaning: it
+// is the one input of its kind left open, placed with no doubt that the name's words make it a result.
+// Over every required input of a kind no other input of its capability has.
+TEST(GivensOfTheModel, AValueAfterAtOrInBracketsIsAGivenWhateverTheWordsBeforeIt) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const auto& [symbol, value] : *values) {
+            const auto input = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
+            if (input == p.inputs.end() || !input->required || !dimension_of(*input) || a_result_may_take(p.key, symbol))
+                continue;
+            if (std::ranges::any_of(p.inputs, [&](const InputSpec& other) {
+                    return &other != &*input && dimension_of(other) == dimension_of(*input);
+                }))
+                continue;
+            const std::string others = others_written(*values, symbol);
+            // The input's meaning up to its first bracket or comma: the words the bracket gives it for.
+            const std::string meaning = input->meaning.substr(0, input->meaning.find_first_of("(,"));
+            for (const std::string& given : {" at " + value, ", its " + meaning + " (" + value + ")"}) {
+                std::string question = "For the " + p.name + given;
+                if (!others.empty()) question += ", with " + others;
+                question += ", find it.";
+                SCOPED_TRACE(p.key + ": " + question);
+                ++questions;
+                const AskCandidate c = read_in_model(p, question);
+                EXPECT_EQ(placed_text(c, symbol), value);
+                EXPECT_FALSE(doubts_a_result(c, symbol)) << testing::PrintToString(c.doubts);
+            }
+        }
+    }
+    EXPECT_GE(questions, 80u) << "too few inputs alone of their kind";
+}
+
+// A zero written without a unit is where its quantity is counted from; a value of its kind written with
+// a unit is the one asked of it where every other input of that kind is written with its own symbol.
+// Over every required input of a kind that another input of its capability shares.
+TEST(GivensOfTheModel, AZeroGivesWayWhereTheOtherInputsOfItsKindAreGiven) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const auto& [symbol, value] : *values) {
+            const auto input = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
+            if (input == p.inputs.end() || !input->required || !dimension_of(*input)) continue;
+            const KindSpec* kind = registry().find_kind(input->kind);
+            // A temperature's scales start apart: no zero without a unit is one.
+            if (!kind->difference && kind->dim == parse_unit("K")->dim) continue;
+            if (std::ranges::none_of(p.inputs, [&](const InputSpec& other) {
+                    return &other != &*input && dimension_of(other) == dimension_of(*input);
+                }))
+                continue;
+            const std::string question = p.name + ": " + others_written(*values, symbol) + ", " + symbol + " = 0. After " +
+                                         value + "?";
+            SCOPED_TRACE(p.key + ": " + question);
+            ++questions;
+            const AskCandidate c = read_in_model(p, question);
+            EXPECT_EQ(placed_text(c, symbol), value) << testing::PrintToString(c.doubts);
+            EXPECT_EQ(c.unread, 0u);
+        }
+    }
+    EXPECT_GE(questions, 6u) << "too few inputs beside another of their kind";
+}
+
+// The value a meaning gives for a case the question names is the input's: over every case of every number
+// input of the model but an atomic number's (the named atom gives that), with the capability's other
+// values written out. Naming only part of the case's words, another case of the input beside it, or
+// leaving a stated value open gives none.
+TEST(GivensOfTheModel, TheValueOfACaseTheQuestionNames) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const InputSpec& input : p.inputs) {
+            if (input.role == QuantityRole::atomic_number || !is_number_input_type(input.type)) continue;
+            const std::vector<CaseValue> cases = case_values(input.meaning);
+            for (const CaseValue& c : cases) {
+                if (c.terms.empty()) continue;
+                std::string named;
+                for (const std::string& term : c.terms) named += " " + term;
+                const std::string others = others_written(*values, input.symbol);
+                const std::string question = p.name + " for a" + named + (others.empty() ? "" : ", " + others) + ".";
+                SCOPED_TRACE(p.key + ": " + question);
+                ++questions;
+                const AskCandidate read = read_in_model(p, question);
+                const auto placed = std::ranges::find(read.inputs, input.symbol, &ComputeInput::name);
+                ASSERT_NE(placed, read.inputs.end()) << testing::PrintToString(read.doubts);
+                const Json value = input_value_to_json(placed->value);
+                const double number = value.is_string() ? std::strtod(value.text().c_str(), nullptr) : number_or_nan(value);
+                EXPECT_EQ(number, c.value);
+                // Part of the case's words, a value left open, or every case at once: none.
+                std::vector<std::string> none;
+                if (c.terms.size() > 1) none.push_back(p.name + " for a " + c.terms.front() + ", " + others + ".");
+                none.push_back(p.name + " for a" + named + ", " + others + ", and 7 more.");
+                if (cases.size() > 1) {
+                    std::string all;
+                    for (const CaseValue& each : cases)
+                        for (const std::string& term : each.terms) all += " " + term;
+                    none.push_back(p.name + " for a" + all + ", " + others + ".");
+                }
+                for (const std::string& q : none) {
+                    const AskCandidate open = read_in_model(p, q);
+                    EXPECT_EQ(std::ranges::find(open.inputs, input.symbol, &ComputeInput::name), open.inputs.end()) << q;
+                }
+            }
+        }
+    }
+    EXPECT_GE(questions, 4u) << "too few cases in the model's meanings";
+}
+
+struct Row {
+    const char* question;
+    const char* capability;  // of the reply
+    const char* inputs;      // the reply's
+    const char* outcome;     // nullptr: not what the row is about
+    const char* why;
+};
+
+void expect_replies(std::span<const Row> rows) {
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.question) + ": " + r.why);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "inputs"), r.inputs) << write_json(reply);
+        if (r.outcome != nullptr) {
+            EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
+        }
+    }
+}
+
+TEST(GivensOfTheModel, ConditionsAndValuesBeforeTheirNouns) {
+    const Row rows[] = {
+        {"For an Einstein solid at 120 K with \u03b8_E = 300 K, find the molar heat capacity.", "einstein_oscillator",
+         R"({"theta_E":"300 K","T":"120 K"})", "SOLVED", "the solid's words before 'at' name no result of the value"},
+        {"A blackbody cavity at 4000 K: what is the energy density of its radiation?", "photon_gas", R"({"T":"4000 K"})",
+         "SOLVED", "the cavity's words name the radiation, not its temperature"},
+        {"Debye heat capacity of a 150 K diamond, \u0398_D = 2230 K", "debye_heat_capacity",
+         R"({"T":"150 K","theta_D":"2230 K"})", "SOLVED",
+         "a value before its noun: 'Debye' before the article names the capacity, not the value"},
+        {"What is the molar heat capacity of a Debye solid with \u0398_D = 2230 K at 150 K?", "debye_heat_capacity",
+         R"({"T":"150 K","theta_D":"2230 K"})", "SOLVED", "the condition at the end"},
+    };
+    expect_replies(rows);
+}
+
+TEST(GivensOfTheModel, AValueInBracketsAfterTheWordsItGives) {
+    const Row rows[] = {
+        {"What is the chance of finding the electron of a hydrogen 2s state within one Bohr radius (0.0529 nm)?",
+         "hydrogen_radial_probability", R"({"n":2,"l":0,"Z":1,"R":"0.0529 nm"})", nullptr,
+         "the radius the words give, though they are read as what is asked"},
+        {"For the 1s state of hydrogen, what is the probability within a radius (0.1 nm)?", "hydrogen_radial_probability",
+         R"({"n":1,"l":0,"Z":1,"R":"0.1 nm"})", "SOLVED", "the words the bracket gives name no result"},
+    };
+    expect_replies(rows);
+}
+
+TEST(GivensOfTheModel, ACaseNamedInWords) {
+    const Row rows[] = {
+        {"What is the radiated power of a blackbody of area 2 m\u00b2 at 500 K?", "stefan_boltzmann",
+         R"({"T":"500 K","emissivity":1.0,"A":"2 m²"})", "SOLVED", "a blackbody's emissivity is 1"},
+        {"A blackbody of emissivity 0.9 and area 2 m\u00b2 at 500 K: radiated power?", "stefan_boltzmann",
+         R"({"T":"500 K","emissivity":0.9,"A":"2 m²"})", "SOLVED", "an emissivity written stands"},
+    };
+    expect_replies(rows);
+}
+
+TEST(GivensOfTheModel, ALetterInTheOtherCaseAfterAWordOfThatLetter) {
+    const Row rows[] = {
+        {"An object of mass M = 3e-25 kg moves at 200 m/s. What is its de Broglie wavelength?", "de_broglie_wavelength_mv",
+         R"({"m":"3e-25 kg","v":"200 m/s"})", "SOLVED", "'mass' writes no letter m: M is the mass"},
+        {"A particle of mass M = 1.67e-27 kg: rest energy in J?", "rest_energy", R"({"m":"1.67e-27 kg"})", "SOLVED",
+         "the same for the rest energy"},
+        {"\u03c0\u207a \u2192 \u03bc\u207a \u03bd: M = 139.57 MeV/c\u00b2, m\u2081 = 105.66 MeV/c\u00b2, m\u2082 = 0. "
+         "What is the muon's momentum?",
+         "two_body_decay", R"({"M":139.57,"m1":105.66,"m2":0.0,"unit":"MeV"})", "NEEDS_INPUT",
+         "m₁ and m₂ write the letter: M beside them is another mass"},
+    };
+    expect_replies(rows);
+}
+
+TEST(GivensOfTheModel, TheTimeAskedAfterTheStartOfTheCount) {
+    const Row rows[] = {
+        {"A parent with half-life 3 h decays into a daughter with half-life 30 min. Starting with 1e6 parents, how many "
+         "daughters are present after 2 h?",
+         "decay_chain_parent_daughter", R"({"T_half_P":"3 h","T_half_D":"30 min","N0":1000000.0,"t":"2 h"})", "SOLVED",
+         "'half-life' names both half-lives: the one left open takes the value; 'are present after' says nothing of 2 h"},
+        {"A parent with a half-life of 6 h decays to a daughter with a half-life of 2 h. With N0 = 1e8 parents, find the "
+         "number of daughters after 4 h.",
+         "decay_chain_parent_daughter", R"({"T_half_P":"6 h","T_half_D":"2 h","N0":100000000.0,"t":"4 h"})", nullptr,
+         "the asked phrase's complement names the result, not the time after it"},
+        {"Decay law: T_half = 5 d, N0 = 1e6 at t = 0. How many nuclei remain after 10 d?", "radioactive_decay_law",
+         R"({"T_half":"5 day","N0":1000000.0,"t":"10 day"})", nullptr,
+         "the half-life is given by its symbol: the later time is t"},
+        {"Parent half-life T\u00bd(P) = 8 h, daughter half-life T\u00bd(D) = 2 h, N\u2080 = 5e10 parent nuclei at t = 0. "
+         "How many daughter nuclei are there after 3 h?",
+         "decay_chain_parent_daughter", R"({"T_half_P":"8 h","T_half_D":"2 h","N0":50000000000.0,"t":"3 h"})", "SOLVED",
+         "both half-lives given: the later time is t, and 'are there' says nothing of the daughters' number"},
+    };
+    expect_replies(rows);
+}
+
+}  // namespace
+
+}  // namespace ask_givens_package_test
