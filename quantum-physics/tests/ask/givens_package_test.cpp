@@ -231,6 +231,11 @@ TEST(GivensOfTheModel, ConditionsAndValuesBeforeTheirNouns) {
          "a value before its noun: 'Debye' before the article names the capacity, not the value"},
         {"What is the molar heat capacity of a Debye solid with \u0398_D = 2230 K at 150 K?", "debye_heat_capacity",
          R"({"T":"150 K","theta_D":"2230 K"})", "SOLVED", "the condition at the end"},
+        // The model's proper name before a condition names the solid, not its characteristic temperature.
+        {"An Einstein solid at 420 K: molar heat capacity?", "einstein_oscillator", R"({"T":"420 K"})", "NEEDS_INPUT",
+         "'Einstein' states no Einstein temperature"},
+        {"A Debye crystal at 35 K: what is its molar heat capacity?", "debye_heat_capacity", R"({"T":"35 K"})",
+         "NEEDS_INPUT", "'Debye' states no Debye temperature"},
     };
     expect_replies(rows);
 }

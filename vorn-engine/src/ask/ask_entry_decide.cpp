@@ -58,6 +58,19 @@ bool places_more(const ModelPackage& package, const AskCandidate& better, const 
     });
 }
 
+// Whether `better` reads the question whole where `top` needs inputs the question does not give: it
+// places every value `top` places and more, needs nothing, leaves none unread and doubts no more
+// ("Ionization energy of Be3+ from its n = 1 level" gives the Bohr level its Z, where a box needs a mass
+// and a width).
+bool needs_nothing_more(const AskCandidate& better, const AskCandidate& top) {
+    if (top.needs.empty() || !better.needs.empty() || better.unread > 0 ||
+        better.doubts.size() > top.doubts.size() || better.inputs.size() <= top.inputs.size())
+        return false;
+    return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
+        return std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
+    });
+}
+
 // Whether `better` reads the question better than `top` in what it asks and what it states: it names an
 // output of its capability as asked, `top` names none, and it places more of the stated values and
 // leaves fewer unplaced ("electrons of 2 eV meet a barrier 5 eV high and 0.3 nm wide: what fraction is
@@ -142,6 +155,10 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
                 break;
             }
         }
+        // Else one near it that needs nothing where the top one needs inputs.
+        for (std::size_t i = 1; d.reading == 0 && i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score;
+             ++i)
+            if (needs_nothing_more(sorted[i], sorted[0])) d.reading = i;
         // Else one near it that the top one's doubts say the question names, reading as much.
         for (std::size_t i = 1; d.reading == 0 && i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score;
              ++i)

@@ -281,6 +281,12 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
                                          mention_threshold(index.documents.size()), atomic_states);
     for (std::size_t p = 0; p < tokens.size(); ++p)
         if (units[p] && tokens[p].kind == TokenKind::Word) unit_words.insert(without_apostrophes(tokens[p].text));
+    for (std::size_t p = 0; p < tokens.size(); ++p)
+        if (const std::size_t ion = ion_tokens_at(tokens, p); ion > 0) {
+            for (std::size_t k = p; k < p + ion; ++k)
+                if (tokens[k].kind == TokenKind::Word) ion_words.insert(without_apostrophes(tokens[k].text));
+            p += ion - 1;
+        }
     for (const std::string& w : asked_phrase.head_words) {
         add_content_word(asked_set, w);
         asked_heads.push_back(normalize_word(w));

@@ -154,6 +154,8 @@ struct QuestionWords {
     // The words that spell a unit, after a number or on their own ("kg", "kev"), as the phrase words
     // write them.
     WordSet unit_words;
+    // The words of the ions the question writes ("Be3" of "Be3+"): what a result is of, not a result.
+    WordSet ion_words;
     // The question's capitalised words that are index terms, normalised, in order; and the asked
     // clause's words that name something a document may lack, in order.
     std::vector<std::string> capitalised_terms;

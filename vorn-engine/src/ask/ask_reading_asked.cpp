@@ -184,9 +184,10 @@ void read_asked_target(ProcedureReading& reading) {
         reading.asked_by = ProcedureReading::AskedBy::name;
         return;
     }
-    // A result asked by the name of its kind is named whole ("stopping voltage").
+    // A result asked by the name of its kind is named whole ("stopping voltage"); one whose twin in
+    // another unit names the word ("energy" of "the same in eV") is asked by its words, not its kind.
     const auto spec = std::ranges::find(reading.capability.outputs, *c.target, &OutputSpec::symbol);
-    if (asked.key && !out->words.contains(*asked.key) && spec != reading.capability.outputs.end() &&
+    if (asked.key && !out->words.contains(*asked.key) && !out->asked_words.contains(*asked.key) && spec != reading.capability.outputs.end() &&
         kind_has_word(spec->kind, *asked.key)) {
         if (*c.target == reading.capability.primary || !by_name()) reading.asked_by = ProcedureReading::AskedBy::kind;
         return;
@@ -271,6 +272,7 @@ void read_asked_words(ProcedureReading& reading) {
 
     for (const std::string& w : phrase.complement_words) {
         if (reading.question().unit_words.contains(w)) continue;  // "the energy in keV" asks about no keV
+        if (reading.question().ion_words.contains(w)) continue;   // "the energy of Be3+" asks about Be3+
         for (const std::string& piece : normalized_hyphen_pieces(w)) {
             if (!is_specific_word(piece) || words.result_words.contains(piece) || names_the_asking(piece)) continue;
             // A word of the result's own side names it in another form ("being reflected" of a reflection).

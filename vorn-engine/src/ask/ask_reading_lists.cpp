@@ -272,6 +272,11 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
             } else if (auto given = words_before_bracket(tokens, w)) {
                 n.condition_context = std::move(given);
             }
+            // The capability's proper name before a condition names the thing it is a condition of, not
+            // one of its quantities: "an Einstein solid at 300 K" states no Einstein temperature.
+            const std::vector<std::string>& names = r.words().proper_names;
+            if (n.condition_context && !names.empty())
+                std::erase_if(n.context, [&](const WeightedWord& c) { return std::ranges::find(names, c.word) != names.end(); });
         }
         if (!w.unread_unit.empty() && !multiplies_symbol(r, w) && !names_an_inputs_unit(r, w))
             doubt_unread_unit(r, w.unread_unit);
