@@ -733,7 +733,9 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     }
     std::string body;
     draw_map_cells(body, map, painted.pieces, on_line, places, x, y);
-    draw_axes(body, x, y, sweep_axis_title(a), sweep_axis_title(b), context.title);
+    const std::string a_title = sweep_axis_title(a), b_title = sweep_axis_title(b);
+    const std::string a_symbol = sweep_axis_symbol(a), b_symbol = sweep_axis_symbol(b);
+    draw_axes(body, x, y, AxisTitle{a_title, a_symbol}, AxisTitle{b_title, b_symbol}, context.title);
     const DocPoint ring{axis_map(x, a.value), axis_map(y, b.value)};
     if (std::isfinite(ring.x) && std::isfinite(ring.y)) {
         append_circle(body, "vornp-k", ring, "8");

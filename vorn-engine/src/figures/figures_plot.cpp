@@ -554,7 +554,7 @@ PlotAxes plot_axes(std::span<const PlotSeries> series, const PlotMarker& marker,
 }
 
 std::string series_plot_figure(std::span<const PlotSeries> series, std::span<const BandPoint> bands,
-                               std::string_view x_title, double xmin, double xmax, std::string_view y_title,
+                               const AxisTitle& x_title, double xmin, double xmax, const AxisTitle& y_title,
                                const PlotMarker& marker, std::string_view marker_text, std::string_view headline,
                                bool discrete, bool log_x, CategoryPalette* categories, std::optional<bool> log_y,
                                std::optional<double> log_floor) {

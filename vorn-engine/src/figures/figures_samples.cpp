@@ -1,5 +1,5 @@
 // Which values a sweep takes: the range around the user's value, the samples inside it, the order in
-// which they are computed (coarse to fine), how a sample is written back into the inputs, and the two
+// which they are computed (coarse to fine), how a sample is written back into the inputs, and the
 // texts that name an axis.
 #include <algorithm>
 #include <cmath>
@@ -154,6 +154,12 @@ std::vector<ComputeInput> inputs_with_text(std::span<const ComputeInput> inputs,
 
 std::string sweep_axis_title(const SweepAxis& axis) {
     std::string title = shortened_name(capitalize_first(axis.label), kMaxAxisTitleChars);
+    if (unit_present(axis.unit)) title += " (" + axis.unit + ")";
+    return title;
+}
+
+std::string sweep_axis_symbol(const SweepAxis& axis) {
+    std::string title = sweep_axis_name(axis);
     if (unit_present(axis.unit)) title += " (" + axis.unit + ")";
     return title;
 }

@@ -995,16 +995,17 @@ bool Sweep::locate_changes(const AxisSpec& x, std::uint64_t allowance) {
     return located;
 }
 
-std::string y_axis_title(const FigureContext& context, const SweepAxis& axis, std::size_t drawn) {
+// The y title in words, and the symbol with its unit where the words do not fit on the axis.
+struct YTitle {
+    std::string words, symbol;
+};
+YTitle y_axis_title(const FigureContext& context, const SweepAxis& axis, std::size_t drawn) {
     if (drawn == 0) return {};
     const SeriesRef& first = axis.series.front();
     const OutputItem* item = find_output(context.outputs, first.name);
-    if (axis.series.size() == 1 || drawn == 1) {
-        // Named in words, never by the output's symbol: the axis shortens a long name to its room.
-        return series_label(context.outputs, first);
-    }
-    if (!first.entry && item && unit_present(item->unit)) return "Value (" + item->unit + ")";
-    return "Value";
+    if (axis.series.size() == 1 || drawn == 1) return {series_label(context.outputs, first), series_symbol(context.outputs, first)};
+    if (!first.entry && item && unit_present(item->unit)) return {"Value (" + item->unit + ")", {}};
+    return {"Value", {}};
 }
 
 // "your a", and "your number in gates" for "the number in gates": a name with its own article takes
@@ -1289,8 +1290,10 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
     const std::string subject = sweep_subject(context, axis, drawn);
 
     FigurePart part;
-    part.body = series_plot_figure(drawn.curves, shading.bands, sweep_axis_title(axis), xlo, xhi,
-                                   y_axis_title(context, axis, drawn.curves.size()), drawn.marker, marker_text,
+    const std::string x_title = sweep_axis_title(axis), x_symbol = sweep_axis_symbol(axis);
+    const YTitle y_title = y_axis_title(context, axis, drawn.curves.size());
+    part.body = series_plot_figure(drawn.curves, shading.bands, AxisTitle{x_title, x_symbol}, xlo, xhi,
+                                   AxisTitle{y_title.words, y_title.symbol}, drawn.marker, marker_text,
                                    context.title, discrete, sweep.log_x, context.categories, sweep.log_y,
                                    sweep.log_floor);
     part.title = sweep_title(axis, subject);
