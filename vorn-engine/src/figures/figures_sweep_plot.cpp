@@ -14,7 +14,6 @@
 #include <numeric>
 #include <utility>
 
-#include "engine/units.h"
 #include "figures/figures.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
@@ -85,6 +84,10 @@ constexpr std::uint64_t kZoomEvaluations = 6;
 // share of them is held back for the checks a narrower range needs at its own scale, unless what is
 // settled covers most of the plot before the rest is spent.
 constexpr std::uint64_t kFollowPerPoint = 3;
+// A range that is where the answer moves (a time from 0) is checked whole: a few swings at a pixel's
+// tolerance need more checks than a stretch around the user's value, and a cut would leave less than a
+// swing.
+constexpr std::uint64_t kOwnScaleFollowPerPoint = 5;
 constexpr std::uint64_t kReserveShare = 4;
 constexpr double kMostOfThePlot = 0.75;
 constexpr int kFollowRounds = 12;
@@ -848,7 +851,8 @@ Sweep::Followed Sweep::follow(std::size_t n) {
     for (const SweepSample& sample : samples)
         for (const auto& v : sample.values)
             if (v && *v > 0 && !(log_floor && *log_floor <= *v)) log_floor = *v;
-    const std::uint64_t share = kFollowPerPoint * n, left = remaining_evaluations(budget_);
+    const std::uint64_t share = (axis_.own_scale ? kOwnScaleFollowPerPoint : kFollowPerPoint) * n;
+    const std::uint64_t left = remaining_evaluations(budget_);
     allowance_cut_ = left < share;
     std::uint64_t allowance = std::min(share, left);
     // A part of the allowance is held back until the range is cut: what was followed below the pixel of
@@ -1131,37 +1135,6 @@ void record_sweep(const SweepAxis& axis, const Sweep& sweep, const Drawing& draw
     if (!current_recorder || (!curves && shading.bands.empty())) return;
     current_recorder->drawn.push_back({axis, axes.x, curves ? *axes.y : AxisSpec{}, drawn.curves, drawn.drawn_series,
                                        discrete, shading.bands, title, sweep.too_long});
-}
-
-// A unit of the same kind as the typed one, its base unit with another prefix, in which `reach` (a
-// distance in the typed unit) reads from 1 to below 1000, and how many typed units one of it is; nothing
-// where the typed unit takes no prefix, or already shows it.
-struct UnitChoice {
-    std::string unit;
-    double factor = 1;
-};
-std::optional<UnitChoice> unit_showing(std::string_view typed, double reach) {
-    constexpr std::string_view kPrefixes[] = {"f", "p", "n", "u", "m", "", "k", "M", "G"};
-    const auto typed_unit = parse_unit(typed);
-    if (!typed_unit || typed_unit->offset != 0 || !(typed_unit->scale > 0)) return std::nullopt;
-    if (reach >= 1 && reach < 1000) return std::nullopt;
-    std::string_view base = typed;
-    if (const BaseUnit* row = unit_by_name(typed); !row || !row->prefixable) {
-        std::size_t first = 0;
-        utf8_next_char(typed, first);
-        const BaseUnit* rest = unit_by_name(typed.substr(first));
-        if (!rest || !rest->prefixable) return std::nullopt;
-        base = typed.substr(first);
-    }
-    for (const std::string_view prefix : kPrefixes) {
-        std::string unit(prefix);
-        unit += base;
-        const auto parsed = parse_unit(unit);
-        if (!parsed) continue;
-        const double factor = parsed->scale / typed_unit->scale;
-        if (reach / factor >= 1 && reach / factor < 1000) return UnitChoice{std::move(unit), factor};
-    }
-    return std::nullopt;
 }
 
 // Where a sweep could not follow its function: the distance from the user's value at which its first
