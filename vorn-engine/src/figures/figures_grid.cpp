@@ -21,11 +21,25 @@ struct GridCell {
     std::size_t category = 0;
 };
 
+// The width of the one value a cell stands for along a side of separate values (a whole number, or a
+// step); none along a continuous side.
+std::optional<double> level_width(const SweepAxis& axis) {
+    if (axis.step) return *axis.step;
+    if (axis.integer || axis.text) return 1.0;
+    return std::nullopt;
+}
+
 // The two edges of cell k among the values: halfway to each neighbour, half a step beyond the outer ones.
-std::pair<double, double> cell_edges(std::span<const double> v, std::size_t k) {
+// Along a side of separate values a cell covers the one value it was computed at and no more: the values
+// between two samples (levels 2 and 3 between the samples 1 and 4) are none of theirs.
+std::pair<double, double> cell_edges(std::span<const double> v, std::size_t k, std::optional<double> level) {
     const std::size_t n = v.size();
-    const double low = k > 0 ? (v[k - 1] + v[k]) / 2 : n == 1 ? v[0] : v[0] - (v[1] - v[0]) / 2;
-    const double high = k + 1 < n ? (v[k] + v[k + 1]) / 2 : k == 0 ? v[k] : v[k] + (v[k] - v[k - 1]) / 2;
+    double low = k > 0 ? (v[k - 1] + v[k]) / 2 : n == 1 ? v[0] : v[0] - (v[1] - v[0]) / 2;
+    double high = k + 1 < n ? (v[k] + v[k + 1]) / 2 : k == 0 ? v[k] : v[k] + (v[k] - v[k - 1]) / 2;
+    if (level) {
+        low = std::max(low, v[k] - *level / 2);
+        high = std::min(high, v[k] + *level / 2);
+    }
     return {low, high};
 }
 
@@ -347,8 +361,9 @@ std::optional<int> category_index(MapSamples& map, const std::string& text) {
 }
 
 // The extent of cell k along one side, cut where the plot ends.
-std::pair<double, double> drawn_extent(std::span<const double> values, std::size_t k, const AxisSpec& axis) {
-    const auto [low, high] = cell_edges(values, k);
+std::pair<double, double> drawn_extent(std::span<const double> values, std::size_t k, const AxisSpec& axis,
+                                       std::optional<double> level) {
+    const auto [low, high] = cell_edges(values, k, level);
     return {std::max(low, std::min(axis.lo, axis.hi)), std::min(high, std::max(axis.lo, axis.hi))};
 }
 
@@ -447,8 +462,8 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
     constexpr std::pair<int, int> kAround[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
     for (std::size_t j = 0; j < ny && !out.too_many_texts; ++j)
         for (std::size_t i = 0; i < nx && !out.too_many_texts; ++i) {
-            const auto [l, r] = drawn_extent(map.xs, i, x);
-            const auto [lo, up] = drawn_extent(map.ys, j, y);
+            const auto [l, r] = drawn_extent(map.xs, i, x, level_width(a));
+            const auto [lo, up] = drawn_extent(map.ys, j, y, level_width(b));
             if (!(r > l && up > lo)) continue;
             const double px = map.xs[i], py = map.ys[j];
             const int own = centre[j * nx + i];
@@ -585,7 +600,7 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
 // neighbouring points (across a corner too) once, a dot where a point has no such neighbour.
 void draw_map_cells(std::string& body, const MapSamples& map, std::span<const MapPiece> pieces,
                     const std::array<bool, kMaxCategories>& on_line, std::span<const std::size_t> places,
-                    const AxisSpec& x, const AxisSpec& y) {
+                    const SweepAxis& a, const SweepAxis& b, const AxisSpec& x, const AxisSpec& y) {
     // The parts of one category in one cell overlap where they meet: one path of them all paints each
     // place once (its outlines wound alike), where overlapping parts would show darker. Edges are rounded
     // to the tenth the document writes before a width is taken, so that neighbouring cells meet on one
@@ -636,6 +651,10 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
         return static_cast<int>(std::ranges::find(map.categories, *t) - map.categories.begin());
     };
     const std::string dot_radius = shortest_number_text(kDotRadius);
+    const std::optional<double> x_level = level_width(a), y_level = level_width(b);
+    auto neighbouring_levels = [](std::span<const double> v, std::size_t k, std::size_t m, std::optional<double> level) {
+        return !level || k == m || std::fabs(v[k] - v[m]) <= *level * (1 + 1e-9);
+    };
     for (const GridCell& c : map.cells) {
         if (!on_line[c.category]) continue;
         const DocPoint at{axis_map(x, map.xs[c.i]), axis_map(y, map.ys[c.j])};
@@ -643,6 +662,10 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
         for (const auto& [di, dj] : {std::pair{1, 0}, {0, 1}, {1, 1}, {-1, 1}, {-1, 0}, {0, -1}, {-1, -1}, {1, -1}}) {
             const auto p = std::ptrdiff_t(c.i) + di, q = std::ptrdiff_t(c.j) + dj;
             if (category(p, q) != static_cast<int>(c.category)) continue;
+            // Along a side of separate values a line joins neighbouring levels only: across a level between
+            // two samples it would claim the category there.
+            if (!neighbouring_levels(map.xs, c.i, std::size_t(p), x_level) || !neighbouring_levels(map.ys, c.j, std::size_t(q), y_level))
+                continue;
             joined = true;
             if (dj < 0 || (dj == 0 && di < 0)) continue;  // drawn from the other end
             append_line(body, palette_class(kCurveClasses, places[c.category]), at,
@@ -732,7 +755,7 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
         for (std::size_t c = 0; c < categories.size(); ++c) places.push_back(c);
     }
     std::string body;
-    draw_map_cells(body, map, painted.pieces, on_line, places, x, y);
+    draw_map_cells(body, map, painted.pieces, on_line, places, a, b, x, y);
     const std::string a_title = sweep_axis_title(a), b_title = sweep_axis_title(b);
     const std::string a_symbol = sweep_axis_symbol(a), b_symbol = sweep_axis_symbol(b);
     draw_axes(body, x, y, AxisTitle{a_title, a_symbol}, AxisTitle{b_title, b_symbol}, context.title);
