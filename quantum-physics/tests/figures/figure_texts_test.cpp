@@ -49,6 +49,30 @@ std::vector<std::pair<std::string, int>> category_swatches(const std::string& sv
     return out;
 }
 
+// The faults of a figure's legends: a category, band or series named whose colour marks nothing in the
+// plot. A swatch's colour marks a cell, bar or band of its class, or, for a bar class, a curve, line or dot
+// of the same place in the palette (a series, or a category of a map that holds on a line).
+std::vector<std::string> legend_faults(const std::string& svg) {
+    const std::vector<Element> elements = parse_elements(svg);
+    auto place = [](std::string_view cls) { return cls.empty() || !std::isdigit(static_cast<unsigned char>(cls.back())) ? '1' : cls.back(); };
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
+        const Element& swatch = elements[i];
+        if (swatch.name != "rect" || !is_swatch(swatch) || elements[i + 1].name != "text") continue;
+        const std::string& cls = swatch.attr("class");
+        const bool bar = cls.starts_with("vornp-b") && cls != "vornp-bg";
+        if (!bar && !cls.starts_with("vornp-s")) continue;
+        const bool marked = std::ranges::any_of(elements, [&](const Element& e) {
+            const std::string& c = e.attr("class");
+            if (c == cls) return (e.name == "rect" && !is_swatch(e)) || e.name == "path";
+            const bool curve = c.starts_with("vornp-c") || (c.starts_with("vornp-d") && c.size() <= 8);
+            return bar && curve && (e.name == "path" || e.name == "line" || e.name == "circle") && place(c) == place(cls);
+        });
+        if (!marked) faults.push_back("a legend naming what is not drawn: \"" + unescaped(elements[i + 1].text) + "\"");
+    }
+    return faults;
+}
+
 // The faults of the figures of one page (one answer), each marked with the figure's slug.
 struct PageFaults {
     std::vector<std::string> faults;
@@ -63,6 +87,7 @@ PageFaults page_faults(const std::vector<Figure>& figures) {
         std::vector<std::string> faults = text_placement_faults(figure.svg);
         for (std::string& f : point_label_faults(figure.svg)) faults.push_back(std::move(f));
         for (std::string& f : axis_label_faults(figure.svg)) faults.push_back(std::move(f));
+        for (std::string& f : legend_faults(figure.svg)) faults.push_back(std::move(f));
         for (const PointLabel& p : point_labels(figure.svg)) {
             ++page.point_labels;
             page.halos += p.halo;
@@ -299,6 +324,28 @@ TEST(FigureTexts, TheTitleRuleSeesWhatItIsFor) {
         EXPECT_EQ(p.offset, r.offset) << r.title;
         EXPECT_EQ(p.unit, r.unit) << r.title;
     }
+}
+
+// The legend rule sees what it is for: a swatch whose colour marks nothing is a fault; a cell, band, curve
+// or line of its colour is what it names.
+TEST(FigureTexts, TheLegendRuleSeesWhatItIsFor) {
+    const std::string swatch = R"(<rect class="vornp-b2" x="400.0" y="28" width="12" height="10"/><text class="vornp-lt" x="416.0" y="37">E = V0</text>)";
+    const std::string band = R"(<rect class="vornp-s3" x="104" y="261" width="12" height="10"/><text class="vornp-lt" x="120" y="270">over</text>)";
+    const struct {
+        std::string svg;
+        std::size_t faults;
+    } rows[] = {
+        {swatch, 1},
+        {swatch + R"(<rect class="vornp-b" x="96.0" y="44.0" width="20.0" height="20.0"/>)", 1},
+        {swatch + R"(<rect class="vornp-b2" x="96.0" y="44.0" width="20.0" height="20.0"/>)", 0},
+        {swatch + R"(<path class="vornp-b2" d="M96.0,44.0 L100.0,50.0 L96.0,50.0Z"/>)", 0},
+        {swatch + R"(<line class="vornp-c2" x1="96.0" y1="44.0" x2="120.0" y2="60.0"/>)", 0},
+        {swatch + R"(<circle class="vornp-d2" cx="96.0" cy="44.0" r="3"/>)", 0},
+        {swatch + R"(<line class="vornp-c3" x1="96.0" y1="44.0" x2="120.0" y2="60.0"/>)", 1},
+        {band, 1},
+        {band + R"(<rect class="vornp-s3" x="96.0" y="44" width="30.0" height="234"/>)", 0},
+    };
+    for (const auto& r : rows) EXPECT_EQ(legend_faults("<svg>" + r.svg + "</svg>").size(), r.faults) << r.svg;
 }
 
 // A sweep's or a choice's title and caption name its quantity whole where the title has room for it: a name cut to an

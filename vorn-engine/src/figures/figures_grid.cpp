@@ -270,9 +270,13 @@ std::optional<bool> follows_line(SweepBudget& budget, const FigureContext& conte
 // was computed at): runs of quarters of one category, each a polygon from that point round the cell's
 // edge, a whole rectangle where all four agree; a quarter of no category is left blank.
 void draw_quarters(std::string& body, const std::array<int, 4>& quarter, std::span<const std::size_t> places,
-                   double L, double T, double R, double B, const DocPoint& centre) {
+                   double L, double T, double R, double B, const DocPoint& centre,
+                   std::array<bool, kMaxCategories>& painted) {
     if (std::ranges::all_of(quarter, [&](int q) { return q == quarter[0]; })) {
-        if (quarter[0] >= 0) append_rect(body, kBarClasses[places[static_cast<std::size_t>(quarter[0])]], L, T, R - L, B - T);
+        if (quarter[0] >= 0) {
+            append_rect(body, kBarClasses[places[static_cast<std::size_t>(quarter[0])]], L, T, R - L, B - T);
+            painted[static_cast<std::size_t>(quarter[0])] = true;
+        }
         return;
     }
     const DocPoint corner[4] = {{L, B}, {L, T}, {R, T}, {R, B}};
@@ -285,9 +289,20 @@ void draw_quarters(std::string& body, const std::array<int, 4>& quarter, std::sp
         if (quarter[first] >= 0) {
             std::string d;
             append_path_point(d, 'M', centre);
-            for (std::size_t e = 0; e <= run; ++e) append_path_point(d, 'L', corner[(first + e) % 4]);
+            double area = 0;  // twice the fan's, from the centre
+            for (std::size_t e = 0; e <= run; ++e) {
+                append_path_point(d, 'L', corner[(first + e) % 4]);
+                if (e > 0) {
+                    const DocPoint &u = corner[(first + e - 1) % 4], &v = corner[(first + e) % 4];
+                    area += (u.x - centre.x) * (v.y - centre.y) - (v.x - centre.x) * (u.y - centre.y);
+                }
+            }
             d += 'Z';
-            append_path(body, kBarClasses[places[static_cast<std::size_t>(quarter[first])]], d);
+            // A quarter whose centre lies on its side of the cell covers nothing.
+            if (area != 0) {
+                append_path(body, kBarClasses[places[static_cast<std::size_t>(quarter[first])]], d);
+                painted[static_cast<std::size_t>(quarter[first])] = true;
+            }
         }
         k += run;
     }
@@ -597,8 +612,9 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
 }
 
 // The pieces as drawn, then the lines through the points of the categories on a line, each pair of
-// neighbouring points (across a corner too) once, a dot where a point has no such neighbour.
-void draw_map_cells(std::string& body, const MapSamples& map, std::span<const MapPiece> pieces,
+// neighbouring points (across a corner too) once, a dot where a point has no such neighbour. Which
+// categories show: a place found inside a cell may have one no piece is painted with.
+std::array<bool, kMaxCategories> draw_map_cells(std::string& body, const MapSamples& map, std::span<const MapPiece> pieces,
                     const std::array<bool, kMaxCategories>& on_line, std::span<const std::size_t> places,
                     const SweepAxis& a, const SweepAxis& b, const AxisSpec& x, const AxisSpec& y) {
     // The parts of one category in one cell overlap where they meet: one path of them all paints each
@@ -606,6 +622,7 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
     // to the tenth the document writes before a width is taken, so that neighbouring cells meet on one
     // line rather than leave a tenth between them.
     auto tenth = [](double v) { return std::round(v * 10) / 10; };
+    std::array<bool, kMaxCategories> painted{};
     std::string parts;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MapPiece& p = pieces[k];
@@ -624,6 +641,7 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
             for (std::size_t v = 0; v < n; ++v) area += at[v].x * at[(v + 1) % n].y - at[(v + 1) % n].x * at[v].y;
             if (area < 0) std::reverse(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(n));
             if (area != 0) {
+                painted[static_cast<std::size_t>(p.category)] = true;
                 append_path_point(parts, 'M', at[0]);
                 for (std::size_t v = 1; v < n; ++v) append_path_point(parts, 'L', at[v]);
                 parts += 'Z';
@@ -631,9 +649,10 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
         } else if (R > L && B > T) {
             if (p.quarters) {
                 const DocPoint centre{std::clamp(axis_map(x, map.xs[p.i]), L, R), std::clamp(axis_map(y, map.ys[p.j]), T, B)};
-                draw_quarters(body, *p.quarters, places, L, T, R, B, centre);
+                draw_quarters(body, *p.quarters, places, L, T, R, B, centre, painted);
             } else {
                 append_rect(body, kBarClasses[places[static_cast<std::size_t>(p.category)]], L, T, R - L, B - T);
+                painted[static_cast<std::size_t>(p.category)] = true;
             }
         }
         const bool last = k + 1 == pieces.size() || !pieces[k + 1].part || pieces[k + 1].i != p.i ||
@@ -672,7 +691,9 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
                         {axis_map(x, map.xs[std::size_t(p)]), axis_map(y, map.ys[std::size_t(q)])});
         }
         if (!joined) append_circle(body, palette_class(kDotClasses, places[c.category]), at, dot_radius);
+        painted[c.category] = true;
     }
+    return painted;
 }
 
 }  // namespace
@@ -755,7 +776,7 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
         for (std::size_t c = 0; c < categories.size(); ++c) places.push_back(c);
     }
     std::string body;
-    draw_map_cells(body, map, painted.pieces, on_line, places, a, b, x, y);
+    const std::array<bool, kMaxCategories> shown = draw_map_cells(body, map, painted.pieces, on_line, places, a, b, x, y);
     const std::string a_title = sweep_axis_title(a), b_title = sweep_axis_title(b);
     const std::string a_symbol = sweep_axis_symbol(a), b_symbol = sweep_axis_symbol(b);
     draw_axes(body, x, y, AxisTitle{a_title, a_symbol}, AxisTitle{b_title, b_symbol}, context.title);
@@ -764,8 +785,10 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
         append_circle(body, "vornp-k", ring, "8");
         append_circle(body, "vornp-m", ring, "4");
     }
+    // The legend names the categories painted.
     std::vector<LegendEntry> legend;
-    for (std::size_t c = 0; c < categories.size(); ++c) legend.push_back({categories[c], kBarClasses[places[c]]});
+    for (std::size_t c = 0; c < categories.size(); ++c)
+        if (shown[c]) legend.push_back({categories[c], kBarClasses[places[c]]});
     draw_legend(body, legend);
 
     const std::string name = capitalize_first(output_display_name(context.outputs, a.text_output.value_or("")));
