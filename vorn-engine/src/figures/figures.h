@@ -419,7 +419,8 @@ struct SweepAxis {
     // The range a sweep found its function could be followed over, a few of its swings about the user's
     // value, in place of the one around the value.
     std::optional<std::pair<double, double>> range;
-    // The range is where the answer moves, found for a time typed as 0: it is followed whole.
+    // The range is where the answer moves, found for a time typed as 0: its swings are drawn on a linear
+    // y axis.
     bool own_scale = false;
     double value = 0;
     bool integer = false;
@@ -433,10 +434,10 @@ std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<c
 // The axes that move a series or a short text output when probed, best first; the first max(1, r / 10)
 // of the found axes are considered, r being the evaluations left.
 std::vector<SweepAxis> plan_sweep_axes(SweepBudget& budget, const FigureContext& context, std::vector<SweepAxis> axes);
-// A time typed as 0, with the range its answer moves over (20 times the time at which the main series
-// departs from the user's answer by a tenth of its spread, about two swings of an oscillation or two
-// lengths of a decay, on each side that answers) in a unit that shows it; nothing where the answer has
-// no such time within 10^-30 to 10^24 seconds.
+// A time typed as 0, with the range its answer moves over (16 times the time at which the main series
+// departs from the user's answer by a tenth of its spread, about a swing and a half of an oscillation or
+// a decay to a fifth, on each side that answers) in a unit that shows it; nothing where the answer has no
+// such time within 10^-30 to 10^24 seconds.
 std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis);
 
 // ---- Sweep ranges and sample points --------------------------------------------------------------------

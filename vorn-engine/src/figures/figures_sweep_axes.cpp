@@ -244,7 +244,7 @@ void scarce_candidates(SweepAxis& a, std::uint64_t r) {
 // lies just below the lowest place that departs with three quiet places below it, their departures
 // shrinking downward as an answer's do where it starts (a swing back to the user's answer far out is
 // quiet by chance, never three times in a row with shrinking departures); halving finds it. The axis is
-// swept from 0 over twenty times that time, on each side that answers, in a unit that shows it. An answer
+// swept from 0 over sixteen times that time, on each side that answers, in a unit that shows it. An answer
 // that departs at the first place has its time below the scan; one that departs first within a few
 // decades of the last grows without bound: neither has a time of its own.
 constexpr int kTimeSteps = 3;             // places a decade
@@ -257,7 +257,7 @@ constexpr double kTimeDepartShare = 0.1;
 constexpr int kTimeQuietPlaces = 3;
 constexpr int kTimeMostPlaces = 30;
 constexpr int kTimeHalvings = 3;
-constexpr double kTimeReach = 20;  // about two swings of an oscillation, two lengths of a decay
+constexpr double kTimeReach = 16;  // a swing and a half or so of an oscillation, a decay to a fifth
 constexpr std::uint64_t kTimeScaleEvaluations = 60;  // left before the search starts, so that sweeps keep theirs
 
 double time_place(double step) { return std::pow(10.0, kTimeOffset + step / kTimeSteps); }

@@ -84,10 +84,6 @@ constexpr std::uint64_t kZoomEvaluations = 6;
 // share of them is held back for the checks a narrower range needs at its own scale, unless what is
 // settled covers most of the plot before the rest is spent.
 constexpr std::uint64_t kFollowPerPoint = 3;
-// A range that is where the answer moves (a time from 0) is checked whole: a few swings at a pixel's
-// tolerance need more checks than a stretch around the user's value, and a cut would leave less than a
-// swing.
-constexpr std::uint64_t kOwnScaleFollowPerPoint = 5;
 constexpr std::uint64_t kReserveShare = 4;
 constexpr double kMostOfThePlot = 0.75;
 constexpr int kFollowRounds = 12;
@@ -851,8 +847,7 @@ Sweep::Followed Sweep::follow(std::size_t n) {
     for (const SweepSample& sample : samples)
         for (const auto& v : sample.values)
             if (v && *v > 0 && !(log_floor && *log_floor <= *v)) log_floor = *v;
-    const std::uint64_t share = (axis_.own_scale ? kOwnScaleFollowPerPoint : kFollowPerPoint) * n;
-    const std::uint64_t left = remaining_evaluations(budget_);
+    const std::uint64_t share = kFollowPerPoint * n, left = remaining_evaluations(budget_);
     allowance_cut_ = left < share;
     std::uint64_t allowance = std::min(share, left);
     // A part of the allowance is held back until the range is cut: what was followed below the pixel of
@@ -1279,7 +1274,10 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
 
 std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
                                             std::size_t n) {
-    std::optional<FigurePart> part = sweep_plot_once(budget, context, axis, n);
+    // A range that is where the answer moves holds its swings on a linear y axis, as a narrowed one does: a
+    // sample near a zero of the function would make it logarithmic, and the curve dive out of it there.
+    std::optional<FigurePart> part =
+        sweep_plot_once(budget, context, axis, n, axis.own_scale ? std::optional<bool>(false) : std::nullopt);
     if (part || budget.swept_again || std::ranges::find(budget.unresolved, axis.label) == budget.unresolved.end())
         return part;
     // A function finer than the range could follow is swept again, over a few of its swings about the
