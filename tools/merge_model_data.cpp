@@ -8,6 +8,7 @@
 // members, which belong to other parts of the program, only the display's symbol table and the
 // textbook symbols beside it are read here: the record carries them as "formula_symbols", so that the
 // question reader knows each input and output by the symbols its formula and textbooks write for it.
+// The roles the record declares for its inputs and outputs are checked (model_tools::role_problem).
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -154,6 +155,7 @@ Json merge(const fs::path& dir) {
         const Json* record_key = record.find("key");
         if (record_key == nullptr || !record_key->is_string() || record_key->text() != key)
             die(where + ": the package record's key must be " + key);
+        if (const auto problem = model_tools::role_problem(record)) die(where + ": " + *problem);
         Json merged = record;
         merged.push_member("formula_symbols", formula_symbols(cap, record, where));
         procedures.push(std::move(merged));

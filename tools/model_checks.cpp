@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/pack.h"
 #include "runtime/num.h"
 #include "runtime/utf8.h"
 
@@ -219,6 +220,96 @@ Json generated_checks(const std::string& q, const Json& inputs) {
         checks.push(std::move(check));
     }
     return checks;
+}
+
+namespace {
+
+using vorn::QuantityRole;
+
+std::string text_member(const Json& record, const char* name) {
+    const Json* member = record.find(name);
+    return member != nullptr && member->is_string() ? member->text() : std::string();
+}
+
+bool is_input_role(QuantityRole role) { return role != QuantityRole::none && role != QuantityRole::peak; }
+
+bool is_number_type(std::string_view type) { return type.empty() || type == "number" || type == "integer"; }
+
+// A record's input or output with the role it declares.
+struct Declared {
+    std::string symbol, kind, type;
+    QuantityRole role = QuantityRole::none;
+};
+
+// The declared roles of one side ("inputs" or "outputs"), or the problem of one.
+std::optional<std::string> read_roles(const Json& record, const char* side, std::vector<Declared>& out) {
+    const Json* items = record.find(side);
+    if (items == nullptr || !items->is_array()) return std::nullopt;
+    const bool inputs = std::string_view(side) == "inputs";
+    for (const Json& item : items->items()) {
+        if (!item.is_object()) continue;
+        Declared d{text_member(item, "symbol"), text_member(item, "kind"), text_member(item, "type"), QuantityRole::none};
+        const std::string what = std::string(inputs ? "input " : "output ") + d.symbol;
+        if (const Json* role = item.find("role")) {
+            if (!role->is_string()) return what + ": its role is no text";
+            const auto named = vorn::quantity_role_named(role->text());
+            if (!named) return what + ": '" + role->text() + "' names no role";
+            if (is_input_role(*named) != inputs)
+                return what + ": " + role->text() + " is a role of an " + (inputs ? "output" : "input");
+            d.role = *named;
+        }
+        out.push_back(std::move(d));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> role_problem(const Json& record) {
+    std::vector<Declared> inputs, outputs;
+    if (auto problem = read_roles(record, "inputs", inputs)) return problem;
+    if (auto problem = read_roles(record, "outputs", outputs)) return problem;
+    const auto holding = [&](QuantityRole role) {
+        std::vector<const Declared*> found;
+        for (const Declared& d : inputs)
+            if (d.role == role) found.push_back(&d);
+        return found;
+    };
+    for (const Declared& d : inputs) {
+        const std::string what = "input " + d.symbol + " (" + std::string(vorn::quantity_role_name(d.role)) + ")";
+        const bool plain = d.kind == "number";
+        switch (d.role) {
+        case QuantityRole::atomic_number:
+        case QuantityRole::principal_number:
+        case QuantityRole::orbital_number:
+            if (!plain || d.type != "integer") return what + " must be a plain whole number (kind number, type integer)";
+            break;
+        case QuantityRole::remaining:
+        case QuantityRole::count:
+            if (!plain || !is_number_type(d.type)) return what + " must be a plain number (kind number)";
+            break;
+        case QuantityRole::lower_end:
+        case QuantityRole::upper_end:
+            if (!is_number_type(d.type)) return what + " must be a number";
+            break;
+        case QuantityRole::none:
+        case QuantityRole::peak:
+            break;
+        }
+        if (d.role != QuantityRole::none && d.role != QuantityRole::count && holding(d.role).size() > 1)
+            return what + ": another input has this role too";
+    }
+    const auto low = holding(QuantityRole::lower_end), high = holding(QuantityRole::upper_end);
+    if (low.size() != high.size())
+        return low.empty() ? "input " + high.front()->symbol + " is an upper end without a lower end"
+                           : "input " + low.front()->symbol + " is a lower end without an upper end";
+    if (!low.empty() && (low.front()->kind != high.front()->kind || low.front()->type != high.front()->type))
+        return "inputs " + low.front()->symbol + " and " + high.front()->symbol +
+               " are the ends of one range but differ in kind or type";
+    if (!holding(QuantityRole::orbital_number).empty() && holding(QuantityRole::principal_number).empty())
+        return "input " + holding(QuantityRole::orbital_number).front()->symbol +
+               " is an orbital quantum number without a principal one";
+    return std::nullopt;
 }
 
 }  // namespace model_tools

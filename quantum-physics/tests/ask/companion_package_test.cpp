@@ -19,7 +19,7 @@
 #include "lib.h"
 #include "ask_replies.h"
 #include "model_procedure.h"
-#include "stated_values.h"
+#include "ask_stated_values.h"
 
 namespace ask_companion_package_test {
 

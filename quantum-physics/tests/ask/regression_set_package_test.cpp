@@ -24,7 +24,7 @@
 #include "engine/json.h"
 #include "engine/units.h"
 #include "lib.h"
-#include "stated_values.h"
+#include "ask_stated_values.h"
 
 namespace ask_regression_set_package_test {
 

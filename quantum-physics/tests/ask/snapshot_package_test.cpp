@@ -8,10 +8,12 @@
 // snapshot where it is no worse; a worse one is recorded only where the reading before placed a value
 // the question does not state and the new one places fewer such values, losing no other, or where the
 // row says the question asks for no output of its capability and the reading before answered one: then
-// the question may no longer be solved, as it was only by that value or that answer.
+// the question may no longer be solved, as it was only by that value or that answer, and a doubt may
+// say why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,13 +22,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/ask_entry.h"
 #include "engine/given.h"
 #include "engine/json.h"
 #include "lib.h"
-#include "stated_values.h"
+#include "ask_stated_values.h"
 
 namespace ask_snapshot_package_test {
 
@@ -152,39 +155,81 @@ bool holds_all(const std::vector<std::string>& texts, const std::vector<std::str
     return std::ranges::all_of(of, [&](const std::string& t) { return holds(texts, t); });
 }
 
+// The doubts a reply's message names: the parts in the brackets of a reading that could not be read
+// completely, but for what it needs and the count of values it could not place. The message of a
+// reading that was computed, or ambiguous, names none.
+std::vector<std::string> doubts_of(std::string_view message) {
+    static constexpr std::string_view open = ", but the question could not be read completely (";
+    static constexpr std::string_view close = "). Check the inputs and solve it from the form.";
+    const std::size_t from = message.find(open);
+    if (from == std::string_view::npos || !message.ends_with(close)) return {};
+    std::string_view parts = message.substr(from + open.size(), message.size() - close.size() - from - open.size());
+    std::vector<std::string> out;
+    while (!parts.empty()) {
+        const std::size_t end = parts.find("; ");
+        const std::string_view part = parts.substr(0, end);
+        parts = end == std::string_view::npos ? std::string_view() : parts.substr(end + 2);
+        const bool unread = part.ends_with(" stated value(s) could not be placed") &&
+                            std::isdigit(static_cast<unsigned char>(part.front()));
+        if (!part.starts_with("it needs: ") && !unread) out.emplace_back(part);
+    }
+    return out;
+}
+
 // How a reading is worse than the one recorded: its own capability lost, a solved question no longer
-// solved, the output the row asks for no longer read, a value placed right no longer so, a value placed
-// wrong that was not.
+// solved, the asked output lost or changed, a value placed right no longer so, a value placed wrong that
+// was not, a doubt that was not there. Where the row says which output the question asks, only that one
+// is held: another one taken back or given up is no loss, and any other newly named is worse; where it
+// says the question asks for none, every newly named output is worse; where it says nothing, an output
+// lost or changed is worse, and one named where there was none is not.
 std::vector<std::string> worse(const Row& row, const Reading& before, const Reading& now) {
     std::vector<std::string> out;
     if (before.key == row.key && now.key != row.key) out.push_back("read as " + now.key + ", no longer as " + row.key);
     if (before.outcome == "SOLVED" && now.outcome != "SOLVED") out.push_back("no longer solved: " + now.outcome);
-    if (!row.asks.empty() && before.target == row.asks && now.target != row.asks)
-        out.push_back("asks " + (now.target.empty() ? std::string("nothing") : now.target) + ", no longer " + row.asks);
-    if (row.asks_nothing && before.target.empty() && !now.target.empty())
-        out.push_back("answers " + now.target + ", which the question does not ask");
+    const std::string now_asks = now.target.empty() ? std::string("nothing") : now.target;
+    if (!row.asks.empty()) {
+        if (before.target == row.asks && now.target != row.asks) out.push_back("asks " + now_asks + ", no longer " + row.asks);
+        else if (!now.target.empty() && now.target != row.asks && now.target != before.target)
+            out.push_back("asks " + now.target + ", which the question does not ask");
+    } else if (row.asks_nothing) {
+        if (!now.target.empty() && now.target != before.target)
+            out.push_back("answers " + now.target + ", which the question does not ask");
+    } else if (!before.target.empty() && now.target != before.target) {
+        out.push_back("asks " + now_asks + ", no longer " + before.target);
+    }
     for (const std::string& in : before.right)
         if (!holds(now.right, in)) out.push_back(in + " is no longer placed right");
     for (const std::string& in : now.wrong)
         if (!holds(before.wrong, in)) out.push_back(in + " is placed wrong");
+    const std::vector<std::string> doubts_before = doubts_of(before.message);
+    for (const std::string& d : doubts_of(now.message))
+        if (!holds(doubts_before, d)) out.push_back("a new doubt: " + d);
     return out;
+}
+
+// Whether every way a reading is worse is the outcome lost or a new doubt: what taking back a wrong
+// value or answer costs, as the question is then no longer solved by it and the doubt says why.
+bool loses_only_the_outcome(const Row& row, const Reading& before, const Reading& now) {
+    return std::ranges::all_of(worse(row, before, now), [](const std::string& w) {
+        return w.starts_with("no longer solved") || w.starts_with("a new doubt: ");
+    });
 }
 
 // Whether a worse reading only undoes a value placed wrong: the reading before placed a value the
 // question does not state, the new one places fewer of them and no new one, and the only loss is the
-// outcome that value made.
+// outcome that value made, with the doubt that leaves it open.
 bool undoes_a_wrong_value(const Row& row, const Reading& before, const Reading& now) {
     if (before.wrong.empty() || now.wrong.size() >= before.wrong.size() || !holds_all(before.wrong, now.wrong))
         return false;
-    return std::ranges::all_of(worse(row, before, now), [](const std::string& w) { return w.starts_with("no longer solved"); });
+    return loses_only_the_outcome(row, before, now);
 }
 
 // Whether a worse reading only takes back an answer the question does not ask for: the row says it asks
 // for no output of its capability, the reading before answered one, the new one names none, and the
-// only loss is the outcome that answer made.
+// only loss is the outcome that answer made, with the doubt that says why.
 bool undoes_a_wrong_answer(const Row& row, const Reading& before, const Reading& now) {
     if (!row.asks_nothing || before.target.empty() || !now.target.empty()) return false;
-    return std::ranges::all_of(worse(row, before, now), [](const std::string& w) { return w.starts_with("no longer solved"); });
+    return loses_only_the_outcome(row, before, now);
 }
 
 // Whether a reading may be recorded over the one before: no worse, or only undoing a value placed wrong
@@ -310,6 +355,10 @@ TEST(AskSnapshotFile, WorseReadingsAreNamed) {
         change(r);
         return r;
     };
+    const auto incomplete = [](const std::string& parts) {
+        return "This looks like Reflection and transmission at a potential step, but the question could not be read "
+               "completely (" + parts + "). Check the inputs and solve it from the form.";
+    };
     struct Case {
         Reading now;
         std::vector<std::string> worse;
@@ -326,20 +375,77 @@ TEST(AskSnapshotFile, WorseReadingsAreNamed) {
         {{"step_potential", "SOLVED", "R", {"E"}, {"V0"}, ""}, {"V0 is no longer placed right", "V0 is placed wrong"},
          "a value placed wrong"},
         {with([](Reading& r) { r.target = "T"; }), {"asks T, no longer R"}, "another output than the one asked"},
+        {{"step_potential", "NEEDS_INPUT", "R", {"E", "V0"}, {},
+          incomplete("it needs: m; 1 stated value(s) could not be placed; the asked 'flux' is not a word of this capability")},
+         {"no longer solved: NEEDS_INPUT", "a new doubt: the asked 'flux' is not a word of this capability"},
+         "a doubt beside what the reading needs and could not place, which are no doubts"},
+        {{"step_potential", "NEEDS_INPUT", "R", {"E", "V0"}, {}, incomplete("2 stated value(s) could not be placed")},
+         {"no longer solved: NEEDS_INPUT"}, "values not placed, and no doubt"},
     };
     for (const Case& c : cases) EXPECT_EQ(worse(row, solved, c.now), c.worse) << c.why;
     const Reading open{"step_potential", "NEEDS_INPUT", "R", {}, {}, ""};
     EXPECT_TRUE(worse(row, open, solved).empty()) << "a better reading is no worse";
-    const Row unasked{Json::object(), "q", "step_potential", "", std::nullopt, false};
-    EXPECT_TRUE(worse(unasked, solved, with([](Reading& r) { r.target = "T"; })).empty())
-        << "a row that says no output asked holds none to it";
+
+    // Doubts: one that stays, one that goes and one that comes.
+    const Reading doubted{"step_potential", "NEEDS_INPUT", "R", {"E", "V0"}, {},
+                          incomplete("the question does not say 'step'; the asked 'flux' is not a word of this capability")};
+    const auto doubts = [&](const std::string& parts) {
+        Reading r = doubted;
+        r.message = incomplete(parts);
+        return r;
+    };
+    struct Doubt {
+        Reading now;
+        std::vector<std::string> worse;
+        const char* why;
+    } doubt_cases[] = {
+        {doubts("the asked 'flux' is not a word of this capability"), {}, "a doubt gone"},
+        {doubts("it needs: m; the question does not say 'step'; the asked 'flux' is not a word of this capability"), {},
+         "the same doubts, and a need"},
+        {doubts("the question does not say 'step'; the asked 'flux' is not a word of this capability; "
+                "the question does not say 'wall'"),
+         {"a new doubt: the question does not say 'wall'"}, "a doubt added"},
+        {doubts("the question does not say 'steps'"), {"a new doubt: the question does not say 'steps'"},
+         "a doubt of another word"},
+        {solved, {}, "every doubt gone"},
+    };
+    for (const Doubt& d : doubt_cases) EXPECT_EQ(worse(row, doubted, d.now), d.worse) << d.why;
+
+    // The asked output, by what the row says of it.
+    const Row unsaid{Json::object(), "q", "step_potential", "", std::nullopt, false};
+    const Row asks_none{Json::object(), "q", "step_potential", "", std::nullopt, true};
+    const Reading no_target = with([](Reading& r) { r.target.clear(); });
+    const Reading other = with([](Reading& r) { r.target = "T"; });
+    struct Target {
+        const Row& row;
+        Reading before, now;
+        std::vector<std::string> worse;
+        const char* why;
+    } targets[] = {
+        {unsaid, solved, other, {"asks T, no longer R"}, "unsaid: the output changed"},
+        {unsaid, solved, no_target, {"asks nothing, no longer R"}, "unsaid: the output lost"},
+        {unsaid, no_target, other, {}, "unsaid: an output where there was none"},
+        {row, no_target, other, {"asks T, which the question does not ask"}, "asked: another output where there was none"},
+        {row, no_target, solved, {}, "asked: the asked output where there was none"},
+        {row, other, no_target, {}, "asked: an output not asked given up"},
+        {row, other, with([](Reading& r) { r.target = "kappa"; }), {"asks kappa, which the question does not ask"},
+         "asked: an output not asked for another"},
+        {asks_none, other, no_target, {}, "none asked: an output given up"},
+        {asks_none, other, with([](Reading& r) { r.target = "kappa"; }), {"answers kappa, which the question does not ask"},
+         "none asked: an output for another"},
+        {asks_none, no_target, other, {"answers T, which the question does not ask"}, "none asked: an output where there was none"},
+    };
+    for (const Target& t : targets) EXPECT_EQ(worse(t.row, t.before, t.now), t.worse) << t.why;
 }
 
 // Which worse readings may be recorded: only one that takes back a value the question does not state,
-// and loses nothing but the outcome that value made.
+// and loses nothing but the outcome that value made, a doubt aside that says why.
 TEST(AskSnapshotFile, AWorseReadingIsRecordedOnlyWhereAWrongValueGoes) {
     const Row row{Json::object(), "q", "infinite_well_probability", "P", std::nullopt, false};
     const Reading wrong{"infinite_well_probability", "SOLVED", "P", {"n"}, {"L"}, ""};
+    const std::string with_doubt =
+        "This looks like the well, but the question could not be read completely (it needs: L; the question does not "
+        "say which input 2 is). Check the inputs and solve it from the form.";
     struct Case {
         Reading before;
         Reading now;
@@ -357,6 +463,11 @@ TEST(AskSnapshotFile, AWorseReadingIsRecordedOnlyWhereAWrongValueGoes) {
          {"infinite_well_probability", "NEEDS_INPUT", "P", {"n", "L"}, {}, ""}, false,
          "a right reading no longer solved: nothing wrong was taken back"},
         {wrong, {"infinite_well_probability", "SOLVED", "P", {"n", "L"}, {}, ""}, true, "better in every way"},
+        {wrong, {"infinite_well_probability", "NEEDS_INPUT", "P", {"n"}, {}, with_doubt}, true,
+         "the wrong value left open with a doubt that says why"},
+        {{"infinite_well_probability", "SOLVED", "P", {"n", "L"}, {}, ""},
+         {"infinite_well_probability", "NEEDS_INPUT", "P", {"n", "L"}, {}, with_doubt}, false,
+         "a new doubt where no wrong value was taken back"},
     };
     for (const Case& c : cases) EXPECT_EQ(may_record(row, c.before, c.now), c.recorded) << c.why;
 
@@ -373,6 +484,8 @@ TEST(AskSnapshotFile, AWorseReadingIsRecordedOnlyWhereAWrongValueGoes) {
         {{"blackbody_band_fraction", "NEEDS_INPUT", "", {"lam1", "lam2"}, {}, ""}, false, "and a value lost"},
         {{"blackbody_band_fraction", "NEEDS_INPUT", "F_below_lam1", {"lam1", "lam2", "T"}, {}, ""}, false,
          "another output answered instead"},
+        {{"blackbody_band_fraction", "NEEDS_INPUT", "", {"lam1", "lam2", "T"}, {}, with_doubt}, true,
+         "the answer taken back with a doubt that says why"},
     };
     for (const Answer& a : answers) EXPECT_EQ(may_record(other_side, answered, a.now), a.recorded) << a.why;
     EXPECT_FALSE(may_record(row, answered, answers[0].now)) << "a row that says nothing of what is asked holds the answer";

@@ -20,7 +20,7 @@
 #include "ask/ask_entry.h"
 #include "engine/json.h"
 #include "lib.h"
-#include "stated_values.h"
+#include "ask_stated_values.h"
 
 namespace ask_textbook_set_package_test {
 

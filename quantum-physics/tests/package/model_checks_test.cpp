@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "model_checks.h"
 
 namespace package_model_checks_test {
@@ -66,6 +70,73 @@ TEST(GeneratedChecks, OnePerValueWrittenOnce) {
         const auto inputs = parse_json(c.inputs);
         ASSERT_TRUE(inputs) << c.why;
         EXPECT_EQ(write_json(model_tools::generated_checks(c.q, *inputs)), c.checks) << c.why;
+    }
+}
+
+// Inputs of the shapes roles are declared on: a plain whole number, a length, a plain number.
+std::string whole(const char* symbol, const char* role) {
+    return std::string(R"({"symbol": ")") + symbol + R"(", "kind": "number", "type": "integer", "role": ")" + role + R"("})";
+}
+std::string length(const char* symbol, const char* role) {
+    return std::string(R"({"symbol": ")") + symbol + R"(", "kind": "length", "type": "number", "role": ")" + role + R"("})";
+}
+std::string plain(const char* symbol, const char* role) {
+    return std::string(R"({"symbol": ")") + symbol + R"(", "kind": "number", "type": "number", "role": ")" + role + R"("})";
+}
+std::string list(std::initializer_list<std::string> items) {
+    std::string out = "[";
+    for (const std::string& item : items) out += (out.size() > 1 ? ", " : "") + item;
+    return out + "]";
+}
+
+struct RoleCase {
+    std::string inputs;   // the record's "inputs" array
+    std::string outputs;  // its "outputs" array
+    std::string problem;  // "" for none
+    const char* why;
+};
+
+std::vector<RoleCase> role_cases() {
+    return {
+        {"[]", "[]", "", "no inputs, no roles"},
+        {list({whole("Z", "atomic_number"), whole("n", "principal_number"), whole("l", "orbital_number")}), "[]", "",
+         "an atom's state"},
+        {list({whole("n_lower", "lower_end"), whole("n_upper", "upper_end")}), "[]", "", "two levels"},
+        {list({length("lam1", "lower_end"), length("lam2", "upper_end")}), "[]", "", "two wavelengths"},
+        {list({plain("N0", "count"), whole("A", "count"), plain("f", "remaining")}), R"([{"symbol": "lam", "role": "peak"}])",
+         "", "counts may be several; an output's peak"},
+        {R"([{"symbol": "x", "role": "lowest"}])", "[]", "input x: 'lowest' names no role", "an unknown name"},
+        {R"([{"symbol": "x", "role": 1}])", "[]", "input x: its role is no text", "a number"},
+        {R"([{"symbol": "x", "role": "peak"}])", "[]", "input x: peak is a role of an output", "an output's role on an input"},
+        {"[]", R"([{"symbol": "y", "role": "count"}])", "output y: count is a role of an input", "an input's role on an output"},
+        {list({length("Z", "atomic_number")}), "[]",
+         "input Z (atomic_number) must be a plain whole number (kind number, type integer)", "an atomic number with a kind"},
+        {list({plain("n", "principal_number")}), "[]",
+         "input n (principal_number) must be a plain whole number (kind number, type integer)", "a principal number of any value"},
+        {list({length("f", "remaining")}), "[]", "input f (remaining) must be a plain number (kind number)", "what remains with a kind"},
+        {R"([{"symbol": "N", "kind": "number", "type": "vector", "role": "count"}])", "[]",
+         "input N (count) must be a plain number (kind number)", "a count that is a list"},
+        {list({R"({"symbol": "s", "kind": "number", "type": "choice", "role": "lower_end"})", whole("b", "upper_end")}), "[]",
+         "input s (lower_end) must be a number", "an end that is a choice"},
+        {list({whole("n_lower", "lower_end")}), "[]", "input n_lower is a lower end without an upper end", "no upper end"},
+        {list({whole("n_upper", "upper_end")}), "[]", "input n_upper is an upper end without a lower end", "no lower end"},
+        {list({whole("n", "lower_end"), length("x", "upper_end")}), "[]",
+         "inputs n and x are the ends of one range but differ in kind or type", "ends of two kinds"},
+        {list({length("a", "lower_end"), length("b", "upper_end"), length("c", "lower_end")}), "[]",
+         "input a (lower_end): another input has this role too", "two lower ends"},
+        {list({whole("Z1", "atomic_number"), whole("Z2", "atomic_number")}), "[]",
+         "input Z1 (atomic_number): another input has this role too", "two atomic numbers"},
+        {list({whole("l", "orbital_number")}), "[]", "input l is an orbital quantum number without a principal one",
+         "l without n"},
+    };
+}
+
+TEST(RoleProblem, EachRoleOnItsSideAndTypeAndRangesWhole) {
+    for (const RoleCase& c : role_cases()) {
+        const auto record = parse_json(std::string(R"({"inputs": )") + c.inputs + R"(, "outputs": )" + c.outputs + "}");
+        ASSERT_TRUE(record) << c.why;
+        const auto problem = model_tools::role_problem(*record);
+        EXPECT_EQ(problem.value_or(""), c.problem) << c.why;
     }
 }
 

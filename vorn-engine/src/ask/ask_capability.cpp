@@ -70,11 +70,37 @@ bool head_names_kind(const std::vector<std::string>& heads, std::string_view kin
     return false;
 }
 
-bool low_word(std::string_view w) {
-    return w == "lower" || w == "shorter" || w == "left" || w == "low" || w == "short";
+// An input's meaning says it is in percent: the word "percent" itself. A meaning that only allows a
+// percentage to be written ("a fraction ... (or a percentage)") still takes the fraction.
+bool says_percent(std::string_view meaning) {
+    const std::vector<std::string> words = phrase_words(meaning);
+    return std::ranges::find(words, "percent") != words.end();
 }
-bool high_word(std::string_view w) {
-    return w == "upper" || w == "longer" || w == "right" || w == "high" || w == "long";
+
+// Every term generic or shorter than 2 characters: the meaning names nothing in particular.
+bool names_nothing_specific(const std::vector<std::string>& terms) {
+    return std::ranges::all_of(terms, [](const std::string& t) { return is_generic_word(t) || utf8_length(t) < 2; });
+}
+
+InputWords input_words(const InputSpec& in) {
+    InputWords iw;
+    iw.words = input_slot_words(in);
+    for (const CaseValue& c : case_values(in.meaning)) {
+        iw.case_words.emplace_back(c.value, iw.words);
+        add_all(iw.case_words.back().second, c.terms);
+    }
+    const std::vector<QuestionToken> tokens = normalize_and_tokenize(in.meaning);
+    iw.meaning_terms = token_terms(tokens);
+    iw.heads = normalized_all(head_words_of(tokens));
+    iw.range = declared_range(in);
+    iw.role = in.role;
+    std::string kind = in.kind;
+    std::ranges::replace(kind, '_', ' ');
+    iw.plain = iw.meaning_terms == text_terms(kind);
+    iw.names_kind = head_names_kind(iw.heads, in.kind);
+    iw.says_nothing_specific = names_nothing_specific(iw.meaning_terms);
+    iw.in_percent = says_percent(in.meaning);
+    return iw;
 }
 
 }  // namespace
@@ -90,24 +116,20 @@ std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability) {
     return std::nullopt;
 }
 
-std::optional<std::array<std::size_t, 2>> range_inputs(const CapabilityWords& words) {
-    const ProcedureSpec& capability = *words.capability;
-    std::optional<std::size_t> low, high;
+std::optional<std::size_t> input_of_role(const ProcedureSpec& capability, QuantityRole role) {
+    std::optional<std::size_t> found;
     for (std::size_t i = 0; i < capability.inputs.size(); ++i) {
-        const InputSpec& in = capability.inputs[i];
-        const std::vector<std::string>& heads = words.slot_heads[i];
-        if (!is_number_input_type(in.type) || heads.size() < 2) continue;
-        // The end is a word before the head noun: "lower level", never "degeneracy of the lower level".
-        const auto before_head = std::span(heads).first(heads.size() - 1);
-        const bool l = std::ranges::any_of(before_head, low_word), h = std::ranges::any_of(before_head, high_word);
-        if (l == h) continue;
-        std::optional<std::size_t>& end = l ? low : high;
-        if (end) return std::nullopt;  // two of one end: which pair is not clear
-        end = i;
+        if (capability.inputs[i].role != role) continue;
+        if (found) return std::nullopt;
+        found = i;
     }
-    if (!low || !high || capability.inputs[*low].kind != capability.inputs[*high].kind ||
-        words.slot_heads[*low].back() != words.slot_heads[*high].back())
-        return std::nullopt;
+    return found;
+}
+
+std::optional<std::array<std::size_t, 2>> range_inputs(const ProcedureSpec& capability) {
+    const auto low = input_of_role(capability, QuantityRole::lower_end);
+    const auto high = input_of_role(capability, QuantityRole::upper_end);
+    if (!low || !high) return std::nullopt;
     return std::array<std::size_t, 2>{*low, *high};
 }
 
@@ -179,30 +201,16 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         cw.result_words.insert(normalize_word(text_lower(capability.outputs[k].symbol)));
     }
     for (const InputSpec& in : capability.inputs) {
-        WordSet slot = input_slot_words(in);
-        std::vector<std::pair<double, WordSet>> cases;
-        for (const CaseValue& c : case_values(in.meaning)) {
-            cases.emplace_back(c.value, slot);
-            add_all(cases.back().second, c.terms);
-        }
-        cw.slot_case_words.push_back(std::move(cases));
-        const std::vector<QuestionToken> tokens = normalize_and_tokenize(in.meaning);
-        const std::vector<std::string> terms = token_terms(tokens);
-        add_all(cw.result_words, terms);
-        cw.slot_words.push_back(std::move(slot));
-        cw.slot_ranges.push_back(declared_range(in));
-        cw.slot_remains.push_back(means_what_remains(in));
-        cw.slot_counts.push_back(means_a_count(in));
-        std::string kind = in.kind;
-        std::ranges::replace(kind, '_', ' ');
-        cw.slot_plain.push_back(terms == text_terms(kind));
-        cw.slot_heads.push_back(normalized_all(head_words_of(tokens)));
-        cw.slot_names_kind.push_back(head_names_kind(cw.slot_heads.back(), in.kind));
+        cw.inputs.push_back(input_words(in));
+        add_all(cw.result_words, cw.inputs.back().meaning_terms);
     }
     for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);
 
     cw.unit_choice = unit_choice_of(capability);
-    cw.range_pair = range_inputs(cw);
+    cw.atomic_number = input_of_role(capability, QuantityRole::atomic_number);
+    cw.principal_number = input_of_role(capability, QuantityRole::principal_number);
+    cw.orbital_number = input_of_role(capability, QuantityRole::orbital_number);
+    cw.range_pair = range_inputs(capability);
     cw.symbols = procedure_symbol_table(capability);
     if (!capability.notation.empty()) cw.notation = read_notation_shape(capability.notation);
     cw.name_terms = content_terms(capability.name);
@@ -241,7 +249,7 @@ void add_symbol_quantities(SearchIndex& index, const ModelPackage& package, cons
         const std::vector<std::string>* head = nullptr;
         if (e.stands == SymbolStands::input && e.index < p.inputs.size()) {
             kind = p.inputs[e.index].kind;
-            head = &words.slot_heads[e.index];
+            head = &words.inputs[e.index].heads;
         } else if (e.stands == SymbolStands::output && e.index < p.outputs.size()) {
             kind = p.outputs[e.index].kind;
             head = &words.outputs[e.index].heads;
@@ -270,10 +278,32 @@ void add_quantity_noun(SearchIndex& index, const Dimension& dim, const std::vect
     found->second.insert(heads.back());
 }
 
+// Whether the input is a level: a principal quantum number, or an end of a range of whole numbers.
+bool is_level_input(const CapabilityWords& words, std::size_t input) {
+    if (words.principal_number == input) return true;
+    return words.range_pair && ((*words.range_pair)[0] == input || (*words.range_pair)[1] == input) &&
+           words.capability->inputs[input].type == "integer";
+}
+
+void add_level_letters(SearchIndex& index, const CapabilityWords& words) {
+    for (const SymbolEntry& e : words.symbols.entries)
+        if (e.stands == SymbolStands::input && e.index < words.inputs.size() && is_level_input(words, e.index))
+            index.level_letters.insert(e.folded.base);
+}
+
+void add_peak_words(SearchIndex& index, const CapabilityWords& words) {
+    for (std::size_t k = 0; k < words.outputs.size(); ++k) {
+        if (words.capability->outputs[k].role != QuantityRole::peak) continue;
+        const std::vector<std::string>& heads = words.outputs[k].heads;
+        for (std::size_t h = 0; h + 1 < heads.size(); ++h)
+            if (std::ranges::find(index.peak_words, heads[h]) == index.peak_words.end()) index.peak_words.push_back(heads[h]);
+    }
+}
+
 void add_quantity_nouns(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
     const ProcedureSpec& p = *words.capability;
     for (std::size_t k = 0; k < p.inputs.size(); ++k)
-        add_quantity_noun(index, kind_dimension(package, p.inputs[k].kind), words.slot_heads[k], p.inputs[k].kind);
+        add_quantity_noun(index, kind_dimension(package, p.inputs[k].kind), words.inputs[k].heads, p.inputs[k].kind);
     for (std::size_t k = 0; k < p.outputs.size(); ++k)
         add_quantity_noun(index, kind_dimension(package, p.outputs[k].kind), words.outputs[k].heads, p.outputs[k].kind);
 }
@@ -286,10 +316,8 @@ void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
         if (spec == nullptr || spec->dim.is_dimensionless()) return std::nullopt;
         return spec->dim;
     };
-    words.input_dims.clear();
-    words.output_dims.clear();
-    for (const InputSpec& in : words.capability->inputs) words.input_dims.push_back(of(in.kind));
-    for (const OutputSpec& out : words.capability->outputs) words.output_dims.push_back(of(out.kind));
+    for (std::size_t k = 0; k < words.inputs.size(); ++k) words.inputs[k].dim = of(words.capability->inputs[k].kind);
+    for (std::size_t k = 0; k < words.outputs.size(); ++k) words.outputs[k].dim = of(words.capability->outputs[k].kind);
 }
 
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {
@@ -298,6 +326,8 @@ void add_reading_words(SearchIndex& index, const ModelPackage& package) {
     index.capabilities_knowing.clear();
     index.symbol_quantities.clear();
     index.quantity_nouns.clear();
+    index.level_letters.clear();
+    index.peak_words.clear();
     index.reading_words.reserve(package.procedures.size());
     for (const ProcedureSpec& p : package.procedures) {
         CapabilityWords cw = capability_words(p);
@@ -305,9 +335,12 @@ void add_reading_words(SearchIndex& index, const ModelPackage& package) {
         place_dimensions(cw, package);
         add_symbol_quantities(index, package, cw);
         add_quantity_nouns(index, package, cw);
+        add_level_letters(index, cw);
+        add_peak_words(index, cw);
         index.reading_words_by_key.try_emplace(p.key, index.reading_words.size());
         index.reading_words.push_back(std::move(cw));
     }
+    std::ranges::sort(index.peak_words);
     const std::size_t blocks = (index.reading_words.size() + 63) / 64;
     for (std::size_t k = 0; k < index.reading_words.size(); ++k) {
         const auto mark = [&](const std::string& word) {

@@ -43,6 +43,9 @@ struct OutputWords {
     WordSet asked_words;
     // The opposite sides its meaning and symbol name ("remaining", "P_plus_x").
     OppositeSides sides = 0;
+    // The dimension of its kind, none for a plain number; filled from the package's kinds by
+    // place_dimensions.
+    std::optional<Dimension> dim;
 };
 
 // A choice input of the unit the capability's plain numbers are in ("unit of the masses: MeV/c^2
@@ -57,35 +60,53 @@ struct UnitChoice {
 // atomic mass unit; none when it has none.
 std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability);
 
+// The words of one input that the readers compare a question with, and what the input says of the
+// values it takes, worked out once from its record.
+struct InputWords {
+    // input_slot_words: the meaning's terms, its cases' clauses aside, and the symbol's pieces.
+    WordSet words;
+    // Each value its meaning gives for a case, with the slot words and the case's words: the words by
+    // which a number of that very value fits the input ("a neutrino (rest energy 0)").
+    std::vector<std::pair<double, WordSet>> case_words;
+    // The meaning's terms in order, as a mention of the input is looked for.
+    std::vector<std::string> meaning_terms;
+    // The head words of its meaning, normalised ("kinetic", "energy").
+    std::vector<std::string> heads;
+    DeclaredRange range;  // declared_range
+    QuantityRole role = QuantityRole::none;
+    // Its meaning says no more than its kind ("temperature" beside "Debye temperature"): the input a
+    // value of that kind is when nothing but its unit names it.
+    bool plain = false;
+    // Its head noun is a word of its kind's name ("driving time"; not "half-life").
+    bool names_kind = false;
+    // Its meaning names nothing in particular ("number", "value"): every term generic or of one letter.
+    bool says_nothing_specific = false;
+    // Its meaning says it is in percent ("absorbed light in percent"): it takes 40 for "40 %".
+    bool in_percent = false;
+    // The dimension of its kind, none for a plain number; filled from the package's kinds by
+    // place_dimensions.
+    std::optional<Dimension> dim;
+
+    // A value written as what has decayed is not what remains.
+    bool remains() const { return role == QuantityRole::remaining; }
+    // A share of what is counted ("75% of the initial number") is no count; an atomic number counts
+    // protons.
+    bool counts() const { return role == QuantityRole::count || role == QuantityRole::atomic_number; }
+};
+
 struct CapabilityWords {
     const ProcedureSpec* capability = nullptr;  // the record they were made from
+    std::vector<InputWords> inputs;              // in input order
     std::vector<OutputWords> outputs;            // in output order
     std::optional<std::string> name_head_noun;
     WordSet base_words;    // name, topic and keywords: the capability's words with no output asked
     std::vector<std::string> output_kind_words;  // the words of its outputs' kinds' names, once each ("voltage", "ev")
     WordSet result_words;  // name, every output, every input's meaning, keywords
-    std::vector<WordSet> slot_words;  // input_slot_words of each input, in input order
-    // Per input, in input order: each value its meaning gives for a case, with the slot words and the
-    // case's words, the words by which a number of that very value fits the input.
-    std::vector<std::vector<std::pair<double, WordSet>>> slot_case_words;
-    // What each input, in input order, says of the values it takes: its declared range, and whether it
-    // is what remains or counts things.
-    std::vector<DeclaredRange> slot_ranges;
-    std::vector<bool> slot_remains;
-    std::vector<bool> slot_counts;
-    // Whether the input's meaning says no more than its kind ("temperature" beside "Debye temperature"):
-    // the input a value of that kind is when nothing but its unit names it.
-    std::vector<bool> slot_plain;
     std::optional<UnitChoice> unit_choice;  // unit_choice_of
-    // Per input, in input order: the head words of its meaning, normalised ("kinetic", "energy"), and
-    // whether its head noun is a word of its kind's name ("driving time"; not "half-life").
-    std::vector<std::vector<std::string>> slot_heads;
-    std::vector<bool> slot_names_kind;
-    // The two inputs that are the low and the high end of one thing (range_inputs), found once.
+    // The inputs of the roles the record declares, once: the atomic number, the principal and the
+    // orbital quantum number, and the lower and the upper end of one range (range_inputs).
+    std::optional<std::size_t> atomic_number, principal_number, orbital_number;
     std::optional<std::array<std::size_t, 2>> range_pair;
-    // The dimension of each input's and each output's kind, none for a plain number; filled from the
-    // package's kinds by place_dimensions.
-    std::vector<std::optional<Dimension>> input_dims, output_dims;
     SymbolTable symbols;               // procedure_symbol_table: its symbols as written
     // The notation its main result is written in, read from the record's text; none when it has none
     // or the text is no notation.
@@ -100,11 +121,13 @@ struct CapabilityWords {
 
 CapabilityWords capability_words(const ProcedureSpec& capability);
 
-// The capability's two inputs of one kind that are the low and the high end of one thing, by the words
-// before the one head noun of their meanings (the lower and the upper level; the shorter and the longer
-// wavelength; the left and the right end of an interval), low first; none where it has no such pair or
-// more than one.
-std::optional<std::array<std::size_t, 2>> range_inputs(const CapabilityWords& words);
+// The capability's two inputs that the record declares the lower and the upper end of one range (the
+// lower and the upper level; the shorter and the longer wavelength; the left and the right end of an
+// interval), low first; none where it declares no such pair.
+std::optional<std::array<std::size_t, 2>> range_inputs(const ProcedureSpec& capability);
+
+// The one input of the capability that plays the role, or none (none too where several do).
+std::optional<std::size_t> input_of_role(const ProcedureSpec& capability, QuantityRole role);
 
 struct SearchIndex;
 
@@ -112,7 +135,7 @@ struct SearchIndex;
 // groups.
 void place_in_index(CapabilityWords& words, const SearchIndex& index);
 
-// Fills the words' dimensions of inputs and outputs from the package's kinds.
+// Fills the dimensions of the words' inputs and outputs from the package's kinds.
 void place_dimensions(CapabilityWords& words, const ModelPackage& package);
 
 // Makes the words of every procedure of the package, with their documents and signature keys, once the

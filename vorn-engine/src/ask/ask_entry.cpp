@@ -23,7 +23,7 @@ constexpr std::size_t kDocumentedMatches = 17;
 constexpr std::size_t kQueryTerms = 60;
 constexpr std::size_t kProcedureHitsRead = 12;
 constexpr float kHitThreshold = 0.3f;
-// A question's "maximum" matches a "peak" as a near word, below its own.
+// A question's "maximum" matches the words of a peak as near words, below its own.
 constexpr float kPeakForMaximum = 0.6f;
 constexpr std::size_t kOutOfScopeAlternatives = 4;
 
@@ -195,7 +195,8 @@ bool debug_printing() {
 
 }  // namespace
 
-std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken> core) {
+std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken> core,
+                                                   std::span<const std::string> peak_words) {
     std::vector<std::vector<TermMatch>> terms;
     WordSet taken;
     for (const QuestionToken& t : core) {
@@ -204,7 +205,8 @@ std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken
         if (is_stop_word(term) || !taken.insert(term).second) continue;
         std::vector<TermMatch> alternatives{TermMatch{term, kExactMatch}};
         // The greatest value of a curve is its peak ("the wavelength of maximum emission").
-        if (term == "maximum" || term == "max" || term == "maximal") alternatives.push_back({"peak", kPeakForMaximum});
+        if (term == "maximum" || term == "max" || term == "maximal")
+            for (const std::string& peak : peak_words) alternatives.push_back({peak, kPeakForMaximum});
         terms.push_back(std::move(alternatives));
         if (terms.size() == kQueryTerms) return terms;
     }
@@ -233,7 +235,7 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     }
     if (!matches.empty()) return documented_reply(registry, *index, std::move(matches), tokens);
 
-    const auto hits = score_documents(*index, question_terms(core));
+    const auto hits = score_documents(*index, question_terms(core, index->peak_words));
     // A notation of a capability's result names it even among no words the index knows ("Find ⟨1 0;
     // 1/2 1/2|3/2 1/2⟩").
     if (hits.empty() && std::ranges::none_of(read_notations(tokens, speaks_of_atomic_states(tokens)), &WrittenNotation::whole))

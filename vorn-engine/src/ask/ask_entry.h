@@ -33,8 +33,10 @@ inline constexpr std::array<std::string_view, 27> negation_words = {
 AskReply ask_in_words(const ModelRegistry& registry, std::string_view question);
 
 // The distinct normalised words of the core tokens that are no stop words, each one exact term, at
-// most 60.
-std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken> core);
+// most 60; a word for the greatest value ("maximum") matches the words that name a peak as near words
+// (SearchIndex::peak_words).
+std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken> core,
+                                                   std::span<const std::string> peak_words);
 
 // Stable: score descending, then key ascending by bytes.
 void sort_candidates(std::vector<AskCandidate>& candidates);

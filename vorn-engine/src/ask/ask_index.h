@@ -124,6 +124,13 @@ struct SearchIndex {
     // The head nouns of the meanings of every input and output of a kind with a dimension, by that
     // dimension ("radius" of a length): a value the question names by one of them is that quantity.
     std::vector<std::pair<Dimension, WordSet>> quantity_nouns;
+    // The letters, their case folded, that capabilities write a level of an atom or a well with: the
+    // symbols of their principal quantum numbers and of the ends of a range of whole numbers ("n",
+    // "n_upper", "n_2"). A range whose end is written with one of them is a pair of levels.
+    WordSet level_letters;
+    // The words that name the peak of a curve in the meanings of the outputs that are one ("peak" of
+    // "peak wavelength"): the words before their head nouns, normalised, sorted.
+    std::vector<std::string> peak_words;
 };
 
 // Field weights. 0.7 is the single-precision number nearest to it.

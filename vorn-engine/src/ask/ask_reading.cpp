@@ -147,7 +147,7 @@ bool is_difference(const ProcedureReading& reading, const Comparison& comparison
     const std::vector<InputSpec>& inputs = reading.capability.inputs;
     for (std::size_t k = 0; k < inputs.size(); ++k)
         if (equals_ignoring_ascii_case(inputs[k].symbol, comparison.head) ||
-            reading.words().slot_words[k].contains(comparison.head))
+            reading.words().inputs[k].words.contains(comparison.head))
             return true;
     return false;
 }
@@ -238,7 +238,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     words_from = value_words_starts(tokens, written_values, asked_phrase);
     symbols = read_question_symbols(tokens, written_values, name_numbers);
     notations = read_notations(tokens, atomic_states);
-    ranges = read_ranges(*this);
+    ranges = read_ranges(*this, index);
     orbitals = read_orbitals(tokens, name_numbers);
     const std::vector<bool> units = unit_tokens_of(tokens);
     clause_mentions = clause_mentions_of(tokens, units, value_sign_tokens(tokens.size(), written_values, notations),

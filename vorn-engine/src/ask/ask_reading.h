@@ -73,7 +73,7 @@ struct WrittenRange {
     std::size_t first = 0, last = 0;            // its tokens, "from" or "between" included
     std::array<std::size_t, 2> numbers{};       // the Number token of each end, in the order written
     std::array<std::size_t, 2> symbols{};       // the first token of each end's symbol, or npos
-    bool levels = false;                        // a pair of levels: an end is written with n
+    bool levels = false;  // a pair of levels: an end is written with a letter of levels (SearchIndex::level_letters)
 };
 
 // A state of an atom written as its shell and subshell, "2p" (n 2, l 1), "3d", and where the question
@@ -338,8 +338,9 @@ InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& v
 // a doubt for one written in another notation.
 void read_notation_values(ProcedureReading& reading);
 
-// The ranges a question writes (WrittenRange), read from its values and symbols.
-std::vector<WrittenRange> read_ranges(const QuestionWords& question);
+// The ranges a question writes (WrittenRange), read from its values and symbols; the index gives the
+// letters levels are written with.
+std::vector<WrittenRange> read_ranges(const QuestionWords& question, const SearchIndex& index);
 
 // A range written for the capability's low and high ends goes to them, the smaller value to the low end
 // whichever is written first ("from n = 4 to n = 2": the upper level 4), whatever the symbols of its

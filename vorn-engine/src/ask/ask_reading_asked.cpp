@@ -112,8 +112,8 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
     if (named == 1 && (*first == reading.words().name_head_noun || !reading.words().name_terms.contains(*first)))
         return false;
     const std::string& noun = reading.question().asked_heads.back();
-    return std::ranges::none_of(reading.words().slot_heads, [&](const std::vector<std::string>& slot) {
-        return !slot.empty() && slot.back() == noun;
+    return std::ranges::none_of(reading.words().inputs, [&](const InputWords& input) {
+        return !input.heads.empty() && input.heads.back() == noun;
     });
 }
 
@@ -218,8 +218,8 @@ void read_asked_words(ProcedureReading& reading) {
         const std::size_t shared = common_word_count(target->target_words, asked);
         c.reading_score = static_cast<float>(shared) + (*scored == reading.capability.primary ? 1.5f : 0.0f);
         // The capability's name may share a word with an input ("Fixed target" and the target mass).
-        for (std::size_t k = 0; k < words.slot_words.size() && reading.asked_by != ProcedureReading::AskedBy::name; ++k) {
-            if (common_word_count(words.slot_words[k], asked) > shared) {
+        for (std::size_t k = 0; k < words.inputs.size() && reading.asked_by != ProcedureReading::AskedBy::name; ++k) {
+            if (common_word_count(words.inputs[k].words, asked) > shared) {
                 c.doubts.push_back("the asked quantity is the input " + reading.capability.inputs[k].symbol);
                 break;
             }

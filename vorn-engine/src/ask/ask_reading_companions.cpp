@@ -30,30 +30,29 @@ struct Companion {
     bool placed = false;
 };
 
-bool is_open_number_input(const ProcedureReading& r, std::size_t i) {
+// An input without a value, or one whose zero gives way (origins_giving_way) and still holds it.
+bool is_open_number_input(const ProcedureReading& r, std::size_t i, std::uint64_t giving_way) {
     const InputSpec& in = r.capability.inputs[i];
-    return is_number_input_type(in.type) && !r.inputs_read.contains(in.symbol);
+    if (!is_number_input_type(in.type)) return false;
+    if (!r.inputs_read.contains(in.symbol)) return true;
+    const std::uint64_t bit = i < 64 ? std::uint64_t{1} << i : 0;
+    return (giving_way & r.zero_origins & bit) != 0;
 }
 
 const Dimension& value_dimension(const WrittenValue& w) { return w.unit->unit.dim; }
 
-// The dimensions of the capability's inputs and outputs, none for a plain number, and which inputs take
-// numbers.
+// The dimensions of the capability's inputs and outputs (none for a plain number), as its words keep them.
 struct Dimensions {
-    const std::vector<std::optional<Dimension>>& inputs;
-    const std::vector<std::optional<Dimension>>& outputs;
-    std::vector<bool> numbers;
+    const CapabilityWords& words;
 
-    explicit Dimensions(const ProcedureReading& r)
-        : inputs(r.words().input_dims), outputs(r.words().output_dims) {
-        for (const InputSpec& in : r.capability.inputs) numbers.push_back(is_number_input_type(in.type));
-    }
-    bool output_of(std::size_t output, const Dimension& dim) const { return outputs[output] == dim; }
-    // Whether the input may take a value of this dimension at all: an input of its kind, or a plain
+    explicit Dimensions(const ProcedureReading& r) : words(r.words()) {}
+    bool output_of(std::size_t output, const Dimension& dim) const { return words.outputs[output].dim == dim; }
+    // Whether the input may take a value of this dimension at all: a number input of its kind, or a plain
     // number whose meaning names a unit.
-    bool input_takes(const ProcedureReading& r, std::size_t i, const Dimension& dim) const {
-        if (!numbers[i]) return false;
-        return inputs[i] ? *inputs[i] == dim : !r.capability.inputs[i].unit.empty();
+    bool input_takes(std::size_t i, const Dimension& dim) const {
+        const InputSpec& in = words.capability->inputs[i];
+        if (!is_number_input_type(in.type)) return false;
+        return words.inputs[i].dim ? *words.inputs[i].dim == dim : !in.unit.empty();
     }
 };
 
@@ -105,13 +104,13 @@ void allow_for_unknown_symbol(const ProcedureReading& r, const Dimensions& dims,
     }
     const auto quantities = r.index.symbol_quantities.find(symbol_key_name(s.folded));
     for (std::size_t i : inputs) {
-        if (!dims.input_takes(r, i, dim)) continue;
+        if (!dims.input_takes(i, dim)) continue;
         bool of_kind = false, same = false;
         if (quantities != r.index.symbol_quantities.end())
             for (const SymbolQuantity& q : quantities->second) {
                 if (q.dim != dim) continue;
                 of_kind = true;
-                same = same || same_quantity(q.head, r.words().slot_heads[i]);
+                same = same || same_quantity(q.head, r.words().inputs[i].heads);
             }
         if (of_kind && !same) continue;
         c.allowed.push_back(i);
@@ -159,7 +158,7 @@ std::vector<bool> inputs_named_by(const ProcedureReading& r, std::span<const std
     if (name.empty()) return named;
     for (std::size_t j = 0; j < named.size(); ++j) {
         if (!is_number_input_type(r.capability.inputs[j].type)) continue;
-        const WordSet& slot = r.words().slot_words[j];
+        const WordSet& slot = r.words().inputs[j].words;
         named[j] = std::ranges::any_of(name, [&](const std::string& w) { return slot.contains(w); });
     }
     return named;
@@ -214,8 +213,8 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
         plain_result = plain_result || (dims.output_of(k, dim) && r.words().outputs[k].names_kind);
     std::vector<std::size_t> inputs;
     for (std::size_t i = 0; i < r.capability.inputs.size(); ++i)
-        if (dims.input_takes(r, i, dim) && !(plain_result && !r.words().slot_names_kind[i]) &&
-            !same_quantity(r.question().asked_heads, r.words().slot_heads[i]))
+        if (dims.input_takes(i, dim) && !(plain_result && !r.words().inputs[i].names_kind) &&
+            !same_quantity(r.question().asked_heads, r.words().inputs[i].heads))
             inputs.push_back(i);
     if (inputs.empty() || after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, dims, c, dim)) return;
     const std::vector<std::string> name = naming_words(r.tokens, c.written->number);
@@ -227,7 +226,7 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
         bool other = false;
         for (std::size_t j = 0; j < named.size() && !other; ++j) other = j != i && named[j];
         if (other) continue;
-        const WordSet& slot = r.words().slot_words[i];
+        const WordSet& slot = r.words().inputs[i].words;
         if (a_quantity && !slot.contains(name.front())) {
             if (!sentence) sentence = sentence_words(r, c.written->number, name);
             if (std::ranges::none_of(*sentence, [&](const std::string& w) { return slot.contains(w); })) continue;
@@ -244,14 +243,14 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
     if (c.open.size() == 1) return c.open.front();
     if (c.open.empty()) return std::nullopt;
     if (c.pair == nullptr) {
-        const auto plain = std::ranges::count_if(c.open, [&](std::size_t i) { return r.words().slot_plain[i]; });
+        const auto plain = std::ranges::count_if(c.open, [&](std::size_t i) { return r.words().inputs[i].plain; });
         if (plain == 1)
-            return *std::ranges::find_if(c.open, [&](std::size_t i) { return r.words().slot_plain[i]; });
+            return *std::ranges::find_if(c.open, [&](std::size_t i) { return r.words().inputs[i].plain; });
     }
     // The words of the capability's name name no one input ("potential step" beside a height).
     std::optional<std::size_t> named;
     for (std::size_t i : c.open) {
-        if (!beside_words_hold(r, c, r.words().slot_words[i])) continue;
+        if (!beside_words_hold(r, c, r.words().inputs[i].words)) continue;
         if (named) return std::nullopt;
         named = i;
     }
@@ -290,7 +289,7 @@ void place(ProcedureReading& r, Companion& c) {
         std::vector<WeightedWord> beside;
         for (const WeightedWord& w : c.context)
             if (!r.question().unit_words.contains(w.word)) beside.push_back(w);
-        const float input_score = word_overlap_score(beside, r.words().slot_words[i], r.index.idf);
+        const float input_score = word_overlap_score(beside, r.words().inputs[i].words, r.index.idf);
         if (std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
                 return input_score < word_overlap_score(beside, out.value_words, r.index.idf);
             }))
@@ -324,10 +323,11 @@ void doubt_left_open(ProcedureReading& r, const Companion& c, bool rival) {
 
 // A zero written without a unit is where its quantity is counted from ("at t = 0"): a value of its kind
 // written with a unit that may be no other input is the one asked of that input ("after 1 ns"), and the
-// zero gives way to it. Where another input may take the value ("detuning 0" beside a Rabi frequency in
-// rad/s), the zero stays. Each input given way is returned with its zero.
-std::vector<std::pair<std::size_t, InputValue>> yield_origins(ProcedureReading& r, std::span<const Companion> waiting) {
-    std::vector<std::pair<std::size_t, InputValue>> yielded;
+// zero gives way to it: the input is open to the values waiting, and keeps its zero unless one of them
+// goes there. Where another input may take the value ("detuning 0" beside a Rabi frequency in rad/s),
+// the zero stays. One bit an input, by its position.
+std::uint64_t origins_giving_way(const ProcedureReading& r, std::span<const Companion> waiting) {
+    std::uint64_t giving_way = 0;
     for (std::size_t i = 0; i < r.capability.inputs.size() && i < 64; ++i) {
         if ((r.zero_origins >> i & 1) == 0) continue;
         const InputSpec& input = r.capability.inputs[i];
@@ -335,14 +335,9 @@ std::vector<std::pair<std::size_t, InputValue>> yield_origins(ProcedureReading& 
             return c.written->unit && c.allowed.size() == 1 && c.allowed.front() == i &&
                    value_misfit(r, *c.written, input) == ValueMisfit::none;
         };
-        if (std::ranges::count_if(waiting, takes) != 1) continue;
-        const auto zero = r.inputs_read.find(input.symbol);
-        if (zero == r.inputs_read.end()) continue;
-        yielded.emplace_back(i, std::move(zero->second));
-        r.inputs_read.erase(zero);
-        r.zero_origins &= ~(std::uint64_t{1} << i);
+        if (std::ranges::count_if(waiting, takes) == 1) giving_way |= std::uint64_t{1} << i;
     }
-    return yielded;
+    return giving_way;
 }
 
 }  // namespace
@@ -388,7 +383,7 @@ void read_companion_values(ProcedureReading& r) {
         // A value of a kind no input takes waits for nothing.
         bool takes = false;
         for (std::size_t i = 0; i < r.capability.inputs.size() && !takes; ++i)
-            takes = dims.input_takes(r, i, value_dimension(*left.written));
+            takes = dims.input_takes(i, value_dimension(*left.written));
         if (!takes) {
             ++r.candidate.unread;
             continue;
@@ -400,8 +395,7 @@ void read_companion_values(ProcedureReading& r) {
         waiting.push_back(std::move(c));
     }
 
-    std::vector<std::pair<std::size_t, InputValue>> origins;
-    if (r.zero_origins != 0) origins = yield_origins(r, waiting);
+    const std::uint64_t giving_way = r.zero_origins != 0 ? origins_giving_way(r, waiting) : 0;
 
     // Round by round: each value whose one input is left to it alone goes there, which may leave one
     // input to a value that had two; values that go to one input together stay open.
@@ -413,7 +407,7 @@ void read_companion_values(ProcedureReading& r) {
             if (c.placed || c.allowed.empty()) continue;
             c.open.clear();
             for (std::size_t i : c.allowed)
-                if (is_open_number_input(r, i) && value_misfit(r, *c.written, r.capability.inputs[i]) == ValueMisfit::none)
+                if (is_open_number_input(r, i, giving_way) && value_misfit(r, *c.written, r.capability.inputs[i]) == ValueMisfit::none)
                     c.open.push_back(i);
             c.target = chosen_input(r, c);
             if (c.target) ++claims[*c.target];
@@ -422,15 +416,6 @@ void read_companion_values(ProcedureReading& r) {
             if (c.placed || !c.target || claims[*c.target] != 1) continue;
             place(r, c);
             placed_any = true;
-        }
-    }
-
-    // A zero that gave way to a value left open after all stays.
-    for (auto& [i, zero] : origins) {
-        const InputSpec& input = r.capability.inputs[i];
-        if (!r.inputs_read.contains(input.symbol)) {
-            r.inputs_read.insert_or_assign(input.symbol, std::move(zero));
-            r.zero_origins |= std::uint64_t{1} << i;
         }
     }
 

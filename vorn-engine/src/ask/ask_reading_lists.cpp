@@ -141,16 +141,10 @@ bool misfits_only_by_its_value(ValueMisfit misfit) {
            misfit == ValueMisfit::share_for_count || misfit == ValueMisfit::out_of_range;
 }
 
-// A meaning that names nothing in particular ("number", "value").
-bool says_nothing_specific(std::string_view meaning) {
-    for (const std::string& term : text_terms(meaning))
-        if (!is_generic_word(term) && utf8_length(term) >= 2) return false;
-    return true;
-}
-
+// The dimension of a value with a unit is never dimensionless, which an output's words keep as none.
 bool output_has_dimension(const ProcedureReading& r, std::size_t output, const Dimension& dim) {
-    const KindSpec* kind = r.package.find_kind(r.capability.outputs[output].kind);
-    return kind != nullptr && dimensions_equal(kind->dim, dim);
+    const std::optional<Dimension>& of = r.words().outputs[output].dim;
+    return of.has_value() && dimensions_equal(*of, dim);
 }
 
 // Whether the words around the number share a word with an output's meaning: with a dimension, only
@@ -247,9 +241,10 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
 // fits by the case's words as well ("a neutrino (rest energy 0)").
 const WordSet& number_slot_words(const ProcedureReading& r, const InputSpec& input, const StatedNumber& n) {
     const std::size_t slot = input_position(r.capability, input);
-    for (const auto& [value, words] : r.words().slot_case_words[slot])
-        if (n.value().number_value(r.tokens) == value) return words;
-    return r.words().slot_words[slot];
+    const InputWords& words = r.words().inputs[slot];
+    for (const auto& [value, case_words] : words.case_words)
+        if (n.value().number_value(r.tokens) == value) return case_words;
+    return words.words;
 }
 
 // The input a number's words point to best that it cannot be for what its digits or words say of it
@@ -305,7 +300,8 @@ std::optional<std::size_t> input_without_words(const ProcedureReading& r, const 
     }
     if (required != 1) return std::nullopt;
     const InputSpec& input = *inputs[required_slot];
-    if (!is_dimensioned_kind(r.package, input.kind) && number_fits(r, n, input) && says_nothing_specific(input.meaning) &&
+    if (!is_dimensioned_kind(r.package, input.kind) && number_fits(r, n, input) &&
+        r.words().inputs[input_position(r.capability, input)].says_nothing_specific &&
         !words_point_to_output(r, n, nullptr))
         return required_slot;
     return std::nullopt;
@@ -389,7 +385,7 @@ void read_list_values(ProcedureReading& r) {
                                                      &r.question().context_words);
             for (std::size_t s = 0; s < inputs.size(); ++s) {
                 if (!list_fits(lists[v].value, *inputs[s])) continue;
-                const WordSet& slot = r.words().slot_words[input_position(r.capability, *inputs[s])];
+                const WordSet& slot = r.words().inputs[input_position(r.capability, *inputs[s])].words;
                 scores[v][s] = word_overlap_score(context, slot, r.index.idf);
                 any_score = any_score || scores[v][s] > 0.0f;
             }

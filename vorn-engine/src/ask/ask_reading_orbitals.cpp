@@ -18,11 +18,6 @@ std::optional<std::int64_t> orbital_letter(std::string_view raw) {
     return static_cast<std::int64_t>(l);
 }
 
-bool meaning_says(const InputSpec& input, std::string_view word) {
-    const std::vector<std::string> words = phrase_words(input.meaning);
-    return std::ranges::find(words, word) != words.end();
-}
-
 }  // namespace
 
 std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens, const std::vector<bool>& name_numbers) {
@@ -53,16 +48,13 @@ void read_orbital_values(ProcedureReading& r) {
     // Several states written: which one the question is about is not clear.
     if (std::ranges::any_of(orbitals, [&](const WrittenOrbital& o) { return o.n != orbitals.front().n || o.l != orbitals.front().l; }))
         return;
-    const InputSpec* principal = nullptr;
-    const InputSpec* orbital = nullptr;
-    for (const InputSpec& in : r.capability.inputs) {
-        if (in.type != "integer" || r.inputs_read.contains(in.symbol)) continue;
-        if (meaning_says(in, "principal")) principal = &in;
-        if (meaning_says(in, "orbital") && !meaning_says(in, "angular")) orbital = &in;
-    }
-    if (principal == nullptr || orbital == nullptr) return;
-    r.inputs_read.insert_or_assign(principal->symbol, InputValue::integer(orbitals.front().n));
-    r.inputs_read.insert_or_assign(orbital->symbol, InputValue::integer(orbitals.front().l));
+    const CapabilityWords& words = r.words();
+    if (!words.principal_number || !words.orbital_number) return;
+    const std::string& principal = r.capability.inputs[*words.principal_number].symbol;
+    const std::string& orbital = r.capability.inputs[*words.orbital_number].symbol;
+    if (r.inputs_read.contains(principal) || r.inputs_read.contains(orbital)) return;
+    r.inputs_read.insert_or_assign(principal, InputValue::integer(orbitals.front().n));
+    r.inputs_read.insert_or_assign(orbital, InputValue::integer(orbitals.front().l));
     for (const WrittenOrbital& o : orbitals) r.used_tokens[o.number] = r.used_tokens[o.number + 1] = true;
 }
 
@@ -87,15 +79,9 @@ bool speaks_of_hydrogen_alone(std::span<const QuestionToken> tokens) {
 }
 
 void read_named_atom_values(ProcedureReading& r) {
-    if (!r.question().hydrogen_alone) return;
-    for (const InputSpec& in : r.capability.inputs) {
-        if (in.type != "integer" || r.inputs_read.contains(in.symbol)) continue;
-        const std::string_view meaning = in.meaning;
-        if (meaning.find("atomic number") != std::string_view::npos || meaning.find("protons") != std::string_view::npos) {
-            r.inputs_read.insert_or_assign(in.symbol, InputValue::integer(1));
-            return;
-        }
-    }
+    if (!r.question().hydrogen_alone || !r.words().atomic_number) return;
+    const std::string& atomic_number = r.capability.inputs[*r.words().atomic_number].symbol;
+    if (!r.inputs_read.contains(atomic_number)) r.inputs_read.insert_or_assign(atomic_number, InputValue::integer(1));
 }
 
 }  // namespace vorn

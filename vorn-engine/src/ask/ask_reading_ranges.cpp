@@ -73,7 +73,7 @@ bool of_one_kind(const QuestionWords& q, const RangeEnd& a, const RangeEnd& b) {
 
 }  // namespace
 
-std::vector<WrittenRange> read_ranges(const QuestionWords& q) {
+std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex& index) {
     std::vector<WrittenRange> ranges;
     const std::span<const QuestionToken> tokens = q.tokens;
     const auto add = [&](std::size_t first, const RangeEnd& a, const RangeEnd& b) {
@@ -83,10 +83,11 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q) {
         r.last = b.after - 1;
         r.numbers = {a.number, b.number};
         r.symbols = {a.symbol, b.symbol};
-        // A level is written with n: "n = 4", "n_i = 4".
+        // A level is written with a letter capabilities write their levels with: "n = 4", "n_i = 4".
         for (std::size_t s : r.symbols)
             if (s != std::string_view::npos)
-                if (const WrittenSymbol* w = q.symbols.at(s); w != nullptr && w->folded.base == "n") r.levels = true;
+                if (const WrittenSymbol* w = q.symbols.at(s); w != nullptr && index.level_letters.contains(w->folded.base))
+                    r.levels = true;
         if (!ranges.empty() && ranges.back().last >= r.first) return;
         ranges.push_back(r);
     };

@@ -19,18 +19,15 @@ bool is_single(const QuestionToken& t, std::string_view characters) {
     return t.raw.size() == 1 && characters.find(t.raw[0]) != std::string_view::npos;
 }
 
-// An input whose meaning says it is in percent ("absorbed light in percent") takes 40 for "40 %". A
-// meaning that only allows a percentage to be written ("a fraction ... (or a percentage)") still
-// takes the fraction: the word must be "percent" itself.
-bool is_in_percent(std::string_view meaning) {
-    const std::vector<std::string> words = phrase_words(meaning);
-    return std::ranges::find(words, "percent") != words.end();
+// Whether the input is in percent (InputWords::in_percent): it takes 40 for "40 %".
+bool is_in_percent(const ProcedureReading& r, const InputSpec& input) {
+    return r.words().inputs[input_position(r.capability, input)].in_percent;
 }
 
 // The number a pure-number input would take: a percentage as its fraction, unless it is in percent.
 double placed_number(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
     const double x = w.number_value(r.tokens);
-    return w.percent > 0 && !is_in_percent(input.meaning) ? x / 100.0 : x;
+    return w.percent > 0 && !is_in_percent(r, input) ? x / 100.0 : x;
 }
 
 // The value as the question writes it, its number to its unit or per cent sign ("75%", "1e20", "3/2").
@@ -321,7 +318,7 @@ std::optional<std::pair<const InputSpec*, InputValue>> given_in_symbol_unit(Proc
             const InputSpec& in = r.capability.inputs[i];
             const KindSpec* kind = r.package.find_kind(in.kind);
             if (kind == nullptr || kind->dim != parsed->dim || r.inputs_read.contains(in.symbol) ||
-                !same_quantity(q.head, r.words().slot_heads[i]))
+                !same_quantity(q.head, r.words().inputs[i].heads))
                 continue;
             if (found != nullptr && found != &in) return std::nullopt;
             found = &in;
@@ -566,12 +563,13 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     if (w.fraction && input.type == "integer" && std::trunc(w.fraction->value) != w.fraction->value)
         return ValueMisfit::fraction_for_whole;
     const std::size_t slot = input_position(r.capability, input);
-    if (r.words().slot_remains[slot] && !gone_word(r.tokens, w, r.question().atomic_states).empty())
+    const InputWords& words = r.words().inputs[slot];
+    if (words.remains() && !gone_word(r.tokens, w, r.question().atomic_states).empty())
         return ValueMisfit::gone;
     // "75% of the initial number", "0.75 of the nuclei": a share of what is counted, never the count.
     const double x = in_named_unit.value_or(w.number_value(r.tokens));
-    if (r.words().slot_counts[slot] && (w.percent > 0 || std::trunc(x) != x)) return ValueMisfit::share_for_count;
-    if (!r.words().slot_ranges[slot].holds(in_named_unit.value_or(placed_number(r, w, input))))
+    if (words.counts() && (w.percent > 0 || std::trunc(x) != x)) return ValueMisfit::share_for_count;
+    if (!words.range.holds(in_named_unit.value_or(placed_number(r, w, input))))
         return ValueMisfit::out_of_range;
     return ValueMisfit::none;
 }
@@ -628,7 +626,7 @@ void place_input_value(ProcedureReading& r, const InputSpec& input, InputValue v
     if (position < 64) {
         const std::uint64_t bit = std::uint64_t{1} << position;
         // Only a zero fits an input of a dimension without a unit (is_zero_in_every_unit).
-        const bool origin = written != nullptr && !written->unit && r.words().input_dims[position].has_value();
+        const bool origin = written != nullptr && !written->unit && r.words().inputs[position].dim.has_value();
         r.zero_origins = origin ? r.zero_origins | bit : r.zero_origins & ~bit;
     }
     r.inputs_read.insert_or_assign(input.symbol, std::move(value));
@@ -657,10 +655,10 @@ InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, cons
     }
     const std::string number = w.number_text(r.tokens);
     if (!w.fraction && beyond_the_doubles(x, number)) {
-        if (w.percent == 0 || is_in_percent(input.meaning)) return InputValue::text(number);
+        if (w.percent == 0 || is_in_percent(r, input)) return InputValue::text(number);
         return InputValue::text(number + "/100");
     }
-    if (w.percent > 0 && !is_in_percent(input.meaning)) {
+    if (w.percent > 0 && !is_in_percent(r, input)) {
         if (!w.fraction && beyond_the_doubles(x / 100.0, number)) return InputValue::text(number + "/100");
         return InputValue::floating(x / 100.0);
     }
@@ -718,7 +716,8 @@ void read_choice_inputs(ProcedureReading& r) {
 
 void assemble_inputs(ProcedureReading& r) {
     AskCandidate& c = r.candidate;
-    for (const InputSpec& input : r.capability.inputs) {
+    for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
+        const InputSpec& input = r.capability.inputs[k];
         if (auto found = r.inputs_read.find(input.symbol); found != r.inputs_read.end()) {
             c.inputs.push_back({input.symbol, std::move(found->second)});
             r.inputs_read.erase(found);
@@ -726,7 +725,7 @@ void assemble_inputs(ProcedureReading& r) {
             c.needs.push_back(input.symbol);
         } else if (input.type != "choice") {
             // An optional input the question speaks of by a rare word of its meaning, but left unread.
-            for (const std::string& term : text_terms(input.meaning)) {
+            for (const std::string& term : r.words().inputs[k].meaning_terms) {
                 if (is_generic_word(term) || !r.question().set.contains(term)) continue;
                 const auto idf = r.index.idf.find(term);
                 if (idf == r.index.idf.end() || !(idf->second >= r.threshold)) continue;

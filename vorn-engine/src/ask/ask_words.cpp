@@ -297,17 +297,6 @@ DeclaredRange declared_range(const InputSpec& input) {
     return r;
 }
 
-bool means_what_remains(const InputSpec& input) {
-    static constexpr std::string_view kRemaining[] = {"remaining", "remains", "remain", "left", "surviving", "undecayed"};
-    // Only a meaning that holds one of the words' letters at all is read into words.
-    const std::string lower = text_lower(input.meaning);
-    if (std::ranges::none_of(kRemaining, [&](std::string_view w) { return lower.find(w) != std::string::npos; }))
-        return false;
-    return std::ranges::any_of(phrase_words(input.meaning), [](const std::string& w) {
-        return std::ranges::find(kRemaining, w) != std::end(kRemaining);
-    });
-}
-
 namespace {
 
 // The sides, in pairs: a side's opposite is the other bit of its pair.
@@ -421,15 +410,6 @@ std::string_view opposite_side_name(OppositeSides side) {
     for (std::size_t k = 0; k < std::size(kSideNames); ++k)
         if (side & (1u << k)) return kSideNames[k];
     return {};
-}
-
-bool means_a_count(const InputSpec& input) {
-    // Most meanings do not hold the letters at all, and are not read into words.
-    if (text_lower(input.meaning).find("number") == std::string::npos) return false;
-    const std::vector<std::string> words = phrase_words(input.meaning);
-    for (std::size_t k = 0; k + 1 < words.size(); ++k)
-        if (words[k] == "number" && words[k + 1] == "of") return true;
-    return false;
 }
 
 bool document_has_term(std::span<const SearchDocument> documents, std::size_t position, std::string_view term) {

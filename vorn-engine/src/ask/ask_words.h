@@ -141,14 +141,6 @@ struct DeclaredRange {
 };
 DeclaredRange declared_range(const InputSpec& input);
 
-// Whether the input's meaning says that it is what remains ("fraction of the original nuclei
-// remaining"), so that a value written as what has decayed is not its value.
-bool means_what_remains(const InputSpec& input);
-
-// Whether the input's meaning says that it counts things ("initial number of nuclei"), so that a share
-// written for it ("75% of the initial number") is not its value.
-bool means_a_count(const InputSpec& input);
-
 // The sides a result may be named by that come in opposite pairs: what remains and what has decayed,
 // up and down, plus and minus, transmitted and reflected, emitted and absorbed, maximum and minimum,
 // occupied and empty, excited and ground, inside and outside. One bit a side; a side and its opposite

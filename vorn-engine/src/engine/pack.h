@@ -27,6 +27,27 @@ struct InputBound {
     friend bool operator==(const InputBound&, const InputBound&) = default;
 };
 
+// The part a quantity plays in its capability that its words need not say, as the record declares it
+// ("role"): the atomic number of the one atom or ion; the principal and the orbital quantum number of
+// its state; the lower and the upper end of one range (two levels, two wavelengths, an interval's
+// ends); what remains of a whole; a count of things; and, of an output, the peak of a curve. The
+// question reader reads these, never how a meaning happens to be worded.
+enum class QuantityRole : std::uint8_t {
+    none,
+    atomic_number,
+    principal_number,
+    orbital_number,
+    lower_end,
+    upper_end,
+    remaining,
+    count,
+    peak,
+};
+
+// The role a record's "role" text names ("atomic_number", ...), or none for any other text; and its text.
+std::optional<QuantityRole> quantity_role_named(std::string_view text);
+std::string_view quantity_role_name(QuantityRole role);
+
 struct InputSpec {
     std::string symbol;
     std::string kind;
@@ -39,6 +60,7 @@ struct InputSpec {
     // An input of no kind: the unit its meaning says its plain number is in (unit_named_in_meaning:
     // "projectile mass (u)" u), which a value may be written with; empty for none.
     std::string unit;
+    QuantityRole role = QuantityRole::none;  // "role"; none where missing or unknown
 };
 
 struct OutputSpec {
@@ -46,6 +68,7 @@ struct OutputSpec {
     std::string kind;
     std::string meaning;
     std::optional<ExprNode> expr;
+    QuantityRole role = QuantityRole::none;  // "role"; none where missing or unknown
 };
 
 // A symbol as the capability's formula or a textbook writes it ("Θ_D", "V_0", "λ'", "k_B", "φ") and what

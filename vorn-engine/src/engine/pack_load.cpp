@@ -277,6 +277,7 @@ private:
                 spec.max = bound_field(in, "max");
                 spec.min_length = count_field(in, "min_length");
                 spec.max_length = count_field(in, "max_length");
+                spec.role = quantity_role_named(text_field(in, "role")).value_or(QuantityRole::none);
                 if (auto r = known_kind(spec.kind, who + ": input " + spec.symbol); !r)
                     return std::unexpected(std::move(r).error());
                 if (!pack_.kinds.contains(spec.kind)) spec.unit = unit_named_in_meaning(spec.meaning);
@@ -295,6 +296,7 @@ private:
                 spec.symbol = symbol;
                 spec.kind = text_field(out, "kind");
                 spec.meaning = text_field(out, "meaning");
+                spec.role = quantity_role_named(text_field(out, "role")).value_or(QuantityRole::none);
                 if (auto r = known_kind(spec.kind, who + ": output " + spec.symbol); !r)
                     return std::unexpected(std::move(r).error());
                 p.outputs.push_back(std::move(spec));

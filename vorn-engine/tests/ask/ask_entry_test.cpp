@@ -276,7 +276,7 @@ TEST(AskDecision, KeepFormulaCandidates) {
 TEST(AskDecision, QuestionTermsAreDistinctExactWords) {
     const auto tokens = normalize_and_tokenize("What's the photon's energy and the photons energy, E = 3?");
     std::vector<std::string> terms;
-    for (const auto& alternatives : question_terms(tokens)) {
+    for (const auto& alternatives : question_terms(tokens, {})) {
         ASSERT_EQ(alternatives.size(), 1u);
         EXPECT_EQ(alternatives.front().weight, 1.0f);
         terms.push_back(alternatives.front().term);
@@ -284,7 +284,7 @@ TEST(AskDecision, QuestionTermsAreDistinctExactWords) {
     EXPECT_EQ(terms, (std::vector<std::string>{"photon", "energy", "e"}));
     std::string many;
     for (int i = 0; i < 70; ++i) many += "word" + std::to_string(i) + "x ";
-    EXPECT_EQ(question_terms(normalize_and_tokenize(many)).size(), 60u);
+    EXPECT_EQ(question_terms(normalize_and_tokenize(many), {}).size(), 60u);
 }
 
 TEST(AskDecision, DebugLines) {

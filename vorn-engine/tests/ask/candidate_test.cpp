@@ -404,11 +404,12 @@ TEST(StatedNumbers, ExpressionsAndUnreadUnitsArePlacedNowhere) {
     expect_placed(rows);
 }
 
-// Every placing step asks the input's own range and meaning: a value outside the range, or written as what
+// Every placing step asks the input's own range and role: a value outside the range, or written as what
 // has decayed for an input that is what remains, is placed nowhere, with a doubt naming it.
 TEST(StatedNumbers, AValueTheInputRefusesIsPlacedNowhere) {
     ProcedureSpec remaining = procedure("efficiency");
     remaining.inputs[0].meaning = "fraction of the nuclei remaining, 0 < f <= 1 (or a percentage)";
+    remaining.inputs[0].role = QuantityRole::remaining;
     const PlacedRow remaining_rows[] = {
         {"remaining", "eta = 0.75", {"eta=0.75"}, {}, 0, "within the range"},
         {"remaining", "eta = 75%", {"eta=0.75"}, {}, 0, "a percentage, as the fraction it is"},
@@ -445,6 +446,7 @@ TEST(StatedNumbers, AValueTheInputRefusesIsPlacedNowhere) {
     // A count takes whole numbers of what it counts; a share of them is no count.
     ProcedureSpec count = procedure("efficiency");
     count.inputs[0].meaning = "initial number of nuclei";
+    count.inputs[0].role = QuantityRole::count;
     const PlacedRow count_rows[] = {
         {"count", "eta = 1000", {"eta=1000.0"}, {}, 0, "a count written out"},
         {"count", "eta = 1e20", {"eta=1e+20"}, {}, 0, "a count in powers of ten"},
@@ -458,6 +460,17 @@ TEST(StatedNumbers, AValueTheInputRefusesIsPlacedNowhere) {
          {"eta counts things, and 75 % is no count of them"}, 1, "written with a blank"},
     };
     expect_placed(count_rows, &count);
+
+    // The role decides, not the words of the meaning: the same meanings without their roles refuse none of
+    // these.
+    remaining.inputs[0].role = QuantityRole::none;
+    count.inputs[0].role = QuantityRole::none;
+    const PlacedRow unroled_rows[] = {
+        {"remaining", "eta = 25% decayed", {"eta=0.25"}, {}, 0, "no input that is what remains"},
+        {"count", "eta = 0.75", {"eta=0.75"}, {}, 0, "no input that counts"},
+    };
+    expect_placed(std::span(unroled_rows).first(1), &remaining);
+    expect_placed(std::span(unroled_rows).last(1), &count);
 }
 
 // Written out, a value is placed exactly when the input's range holds it, whatever its size or the way it
@@ -701,6 +714,45 @@ TEST(AssembledInputs, AMentionNeedsARareWord) {
         read_written_assignments(reading);
         assemble_inputs(reading);
         EXPECT_EQ(reading.candidate.doubts.size(), rare ? 1u : 0u) << (rare ? "at the threshold" : "just below it");
+    }
+}
+
+// The steps that place a value by the part an input plays read the role the record declares, whatever
+// its meaning says: a range goes to the lower and the upper end, a named state to the principal and the
+// orbital quantum number, hydrogen to the atomic number; without the roles, the same meanings take none.
+TEST(RoledInputs, TheRolesPlaceWhatTheWordsDoNotSay) {
+    const auto input = [](const char* symbol, const char* kind, const char* meaning, const char* type) {
+        InputSpec in;
+        in.symbol = symbol;
+        in.kind = kind;
+        in.meaning = meaning;
+        in.type = type;
+        return in;
+    };
+    ProcedureSpec roled;
+    roled.key = "roled";
+    roled.inputs = {input("a", "length", "first stop", "number"), input("b", "length", "second stop", "number"),
+                    input("p", "number", "first whole number", "integer"),
+                    input("q", "number", "second whole number", "integer"),
+                    input("c", "number", "charge of the core", "integer")};
+    ProcedureSpec plain = roled;
+    roled.inputs[0].role = QuantityRole::lower_end;
+    roled.inputs[1].role = QuantityRole::upper_end;
+    roled.inputs[2].role = QuantityRole::principal_number;
+    roled.inputs[3].role = QuantityRole::orbital_number;
+    roled.inputs[4].role = QuantityRole::atomic_number;
+    const PlacedRow rows[] = {
+        {"roled", "Between 5 nm and 2 nm", {"a='2 nm'", "b='5 nm'"}, {}, 0, "the smaller value is the lower end"},
+        {"roled", "from 1 nm to 3 nm", {"a='1 nm'", "b='3 nm'"}, {}, 0, "written in order"},
+        {"roled", "the 3d state of hydrogen", {"c=1", "p=3", "q=2"}, {}, 0, "a state and the atom"},
+        {"roled", "the 3d state of helium", {"p=3", "q=2"}, {}, 0, "another atom than hydrogen states no charge"},
+    };
+    const std::initializer_list<Step> steps = {read_range_values, read_orbital_values, read_named_atom_values};
+    expect_placed(rows, steps, &roled);
+    for (const PlacedRow& r : rows) {
+        Reading reading(plain, r.question);
+        for (Step step : steps) step(reading.state);
+        EXPECT_TRUE(reading.values().empty()) << r.question << ": no roles, nothing placed";
     }
 }
 

@@ -300,46 +300,6 @@ TEST(DeclaredRanges, BoundsAndTheRangeAMeaningWrites) {
     EXPECT_TRUE(DeclaredRange{}.holds(inf)) << "no range holds everything but a NaN";
 }
 
-TEST(DeclaredRanges, WhatRemains) {
-    struct Row {
-        const char* meaning;
-        bool remains;
-    } rows[] = {
-        {"fraction of the original nuclei (or activity) remaining, 0 < f <= 1 (or a percentage)", true},
-        {"number of nuclei left", true},
-        {"surviving fraction", true},
-        {"undecayed nuclei", true},
-        {"initial number of nuclei", false},
-        {"fraction decayed", false},
-        {"remainder of the division", false},
-    };
-    for (const auto& r : rows) {
-        InputSpec in;
-        in.meaning = r.meaning;
-        EXPECT_EQ(means_what_remains(in), r.remains) << r.meaning;
-    }
-}
-
-TEST(DeclaredRanges, Counts) {
-    struct Row {
-        const char* meaning;
-        bool counts;
-    } rows[] = {
-        {"initial number of nuclei", true},
-        {"initial number of parent nuclei", true},
-        {"Number of marked items", true},
-        {"mass number", false},
-        {"principal quantum number", false},
-        {"fraction of the original nuclei remaining", false},
-        {"numbers of", false},
-    };
-    for (const auto& r : rows) {
-        InputSpec in;
-        in.meaning = r.meaning;
-        EXPECT_EQ(means_a_count(in), r.counts) << r.meaning;
-    }
-}
-
 // A question asks for the opposite of a result when it names a side the result does not and the
 // result names that side's opposite, which the question does not: the side it asks for, or "" for none.
 TEST(OppositeSides, WhatTheQuestionAsksAgainstWhatTheResultIs) {

@@ -243,6 +243,34 @@ TEST(LoadModelPackage, ReadsProcedureRecords) {
     EXPECT_EQ(find_record_by_key(std::vector<ProcedureSpec>{}, "drift"), nullptr);
 }
 
+// A record's roles are reader data: read where named, passed over leniently where not (the merge of the
+// model's own data refuses them).
+TEST(LoadModelPackage, ReadsRolesOfInputsAndOutputs) {
+    const auto pack = load_model_package(with_procedure(R"J(
+        {"key": "levels",
+         "inputs": [{"symbol": "Z", "kind": "number", "type": "integer", "role": "atomic_number"},
+                    {"symbol": "lo", "role": "lower_end"}, {"symbol": "hi", "role": "upper_end"},
+                    {"symbol": "x", "role": "Lower_end"}, {"symbol": "y", "role": 3}, {"symbol": "z"}],
+         "outputs": [{"symbol": "peak", "role": "peak"}, {"symbol": "other", "role": ""}]})J"));
+    ASSERT_TRUE(pack) << pack.error();
+    const ProcedureSpec& p = pack->procedures.at(0);
+    std::vector<QuantityRole> inputs;
+    for (const InputSpec& in : p.inputs) inputs.push_back(in.role);
+    EXPECT_EQ(inputs, (std::vector<QuantityRole>{QuantityRole::atomic_number, QuantityRole::lower_end,
+                                                 QuantityRole::upper_end, QuantityRole::none, QuantityRole::none,
+                                                 QuantityRole::none}))
+        << "a role names one of the roles exactly; any other text, a number or no member is none";
+    EXPECT_EQ(p.outputs.at(0).role, QuantityRole::peak);
+    EXPECT_EQ(p.outputs.at(1).role, QuantityRole::none);
+    // Every role's name reads back as that role.
+    for (const QuantityRole role : {QuantityRole::atomic_number, QuantityRole::principal_number, QuantityRole::orbital_number,
+                                    QuantityRole::lower_end, QuantityRole::upper_end, QuantityRole::remaining,
+                                    QuantityRole::count, QuantityRole::peak})
+        EXPECT_EQ(quantity_role_named(quantity_role_name(role)), role) << quantity_role_name(role);
+    EXPECT_EQ(quantity_role_name(QuantityRole::none), "");
+    EXPECT_FALSE(quantity_role_named(""));
+}
+
 TEST(LoadModelPackage, ReadsRelations) {
     const auto pack = load_model_package(with_relation(R"(
         {"key": "fall", "name": "Fall", "equation": "h = g t^2 / 2", "lhs": "h",

@@ -1,6 +1,7 @@
 // A value a reading placed, held to the value a test row gives for its input, as the engine reads both:
 // the same SI quantity in the same dimension, the same whole number or list, or the same name. Shared
-// by the tests that hold readings to questions whose values they know.
+// by the tests that hold readings to questions whose values they know and by the tool that scores the
+// reader on a corpus of questions, which allows a looser relative tolerance.
 #pragma once
 
 #include <algorithm>
@@ -23,12 +24,18 @@ struct SiValue {
     vorn::Dimension dim;
 };
 
-// Both finite and within a relative 1e-9 of each other.
-inline bool agree(double a, double b) {
-    return std::isfinite(a) && std::isfinite(b) && std::abs(a - b) <= 1e-9 * std::max({std::abs(a), std::abs(b), 1e-300});
+// The tests' tolerance: the reader's own agreement of two numbers.
+inline constexpr double kReaderAgreement = 1e-9;
+
+// Both finite and within a relative `tolerance` of each other.
+inline bool agree(double a, double b, double tolerance = kReaderAgreement) {
+    return std::isfinite(a) && std::isfinite(b) &&
+           std::abs(a - b) <= tolerance * std::max({std::abs(a), std::abs(b), 1e-300});
 }
 
-inline bool same_quantity(const SiValue& a, const SiValue& b) { return a.dim == b.dim && agree(a.si, b.si); }
+inline bool same_quantity(const SiValue& a, const SiValue& b, double tolerance = kReaderAgreement) {
+    return a.dim == b.dim && agree(a.si, b.si, tolerance);
+}
 
 inline std::string_view type_of(const vorn::InputSpec& spec) {
     return spec.type.empty() ? std::string_view("number") : std::string_view(spec.type);
@@ -51,6 +58,23 @@ inline std::optional<SiValue> as_written(const std::string& text, const vorn::Ki
     const auto unit = parse_unit(q->unit);
     if (!unit) return std::nullopt;
     return SiValue{q->number * unit->scale + (kind != nullptr && kind->difference ? 0.0 : unit->offset), unit->dim};
+}
+
+// A value written with a unit for a plain-number input whose meaning names the unit its number is in
+// ("projectile mass (u)", "momentum in GeV/c"): the number in that unit, where the unit written is the
+// one named, however spelled, a power of ten away, or another unit of its dimension; none for any other.
+inline std::optional<double> in_named_unit(const vorn::InputSpec& spec, const std::string& text) {
+    using namespace vorn;
+    if (spec.unit.empty() || type_of(spec) != "number" || kind_of(spec) != nullptr) return std::nullopt;
+    const InputValue value = InputValue::text(text);
+    const auto q = read_quantity(value, "");
+    if (!q || q->unit.empty()) return std::nullopt;
+    const NumberInNamedUnit read = number_in_named_unit(q->number_text, q->unit, spec.unit);
+    if (read.fit == NamedUnitFit::same || read.fit == NamedUnitFit::scaled) return read_plain_number(InputValue::text(read.number));
+    const auto written = parse_unit(q->unit);
+    const auto named = parse_unit(spec.unit);
+    if (!written || !named || written->dim != named->dim || named->scale == 0) return std::nullopt;
+    return q->number * written->scale / named->scale;
 }
 
 // A value as the engine reads it for its input: the SI quantity of a number (in its kind's dimension),
@@ -83,7 +107,7 @@ inline std::optional<std::vector<SiValue>> engine_reading(const vorn::InputSpec&
 
 // Why a value placed on an input is not the value a row gives for it as text; none when they agree.
 inline std::optional<std::string> differs_from(const vorn::InputSpec& spec, const vorn::InputValue& placed,
-                                               const std::string& want) {
+                                               const std::string& want, double tolerance = kReaderAgreement) {
     using namespace vorn;
     const std::string_view type = type_of(spec);
     if (type == "choice" || type == "text") {
@@ -95,10 +119,13 @@ inline std::optional<std::string> differs_from(const vorn::InputSpec& spec, cons
     if (!got) return "the engine cannot read it; the question states " + want;
     auto expected = engine_reading(spec, InputValue::text(want));
     if (!expected)
+        if (const auto n = in_named_unit(spec, want)) expected = std::vector<SiValue>{{*n, {}}};
+    if (!expected)
         if (const auto q = as_written(want, kind_of(spec))) expected = std::vector<SiValue>{*q};
     if (!expected) return "the row's value " + want + " does not read";
     if (got->size() == expected->size() &&
-        std::ranges::equal(*got, *expected, [](const SiValue& a, const SiValue& b) { return same_quantity(a, b); }))
+        std::ranges::equal(*got, *expected,
+                           [&](const SiValue& a, const SiValue& b) { return same_quantity(a, b, tolerance); }))
         return std::nullopt;
     return "the question states " + want;
 }

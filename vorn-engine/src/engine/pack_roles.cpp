@@ -1,0 +1,32 @@
+// The names of the roles a package record declares for its inputs and outputs. Apart from the rest of the
+// package so that the build-time tools check the roles with the very names the loader reads.
+#include <utility>
+
+#include "engine/pack.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::pair<QuantityRole, std::string_view> kRoleNames[] = {
+    {QuantityRole::atomic_number, "atomic_number"}, {QuantityRole::principal_number, "principal_number"},
+    {QuantityRole::orbital_number, "orbital_number"}, {QuantityRole::lower_end, "lower_end"},
+    {QuantityRole::upper_end, "upper_end"},         {QuantityRole::remaining, "remaining"},
+    {QuantityRole::count, "count"},                 {QuantityRole::peak, "peak"},
+};
+
+}  // namespace
+
+std::optional<QuantityRole> quantity_role_named(std::string_view text) {
+    for (const auto& [role, name] : kRoleNames)
+        if (name == text) return role;
+    return std::nullopt;
+}
+
+std::string_view quantity_role_name(QuantityRole role) {
+    for (const auto& [r, name] : kRoleNames)
+        if (r == role) return name;
+    return {};
+}
+
+}  // namespace vorn
