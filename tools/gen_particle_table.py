@@ -538,11 +538,11 @@ def engine_choice_rows():
                    f"nuclide: one of {nuclides}; got 'Xx-999'."),
         engine_row("a unit outside the list", "two_body_decay", {"M": 10, "m1": 3, "m2": 4, "unit": "kg"},
                    "unit: one of MeV, u; got 'kg'."),
-        # The fraction is a plain number: the engine reads no unit after it, the percent sign included.
-        engine_row("a percentage is not a plain number", "radioactive_dating_age",
-                   {"fraction": "25 %", "T_half": "5730 yr"}, "fraction='25 %' is not a number."),
-        engine_row("a percentage is not a plain number, without a blank", "radioactive_dating_age",
-                   {"fraction": "25%", "T_half": "5730 yr"}, "fraction='25%' is not a number."),
+        # The fraction is a plain number: a percentage typed for it is its hundredth, as a question's is.
+        row("request", "a percentage is its fraction", "radioactive_dating_age", DATING, dating,
+            {"fraction": "25 %", "T_half": "5730 yr"}, (0.25, 5730 * YEAR)),
+        row("request", "a percentage is its fraction, without a blank", "radioactive_dating_age", DATING, dating,
+            {"fraction": "25%", "T_half": "5730 yr"}, (0.25, 5730 * YEAR)),
     ]
 
 

@@ -399,13 +399,20 @@ TEST(NumbersInWordsOfTheModel, QuestionsReadAsTheirNumbers) {
          "hydrogen_transition_reduced_mass", R"({"Z":1,"n_upper":3,"n_lower":2,"M_u":2.013553})", "SOLVED"},
         {"Decay length: particle = mu-, p = 0.1056583755 GeV/c", "particle_decay_length",
          R"({"particle":"mu-","p":0.1056583755})", "SOLVED"},
-        // A number beyond the doubles in a unit is refused as written.
+        // A number beyond the doubles in a unit, or in per cent, goes on as typed and is refused so, as the form
+        // refuses it.
         {"What is the Q value of the reaction with m_a = 4.002603 u, m_X = 14.003074 u, m_Y = 1e400 u, m_b = 1.007825 u?",
-         "nuclear_reaction_threshold", R"({"m_a":4.002603,"m_X":14.003074,"m_Y":"1e400","m_b":1.007825})",
-         "INVALID_INPUT", nullptr, 0.0, "m_Y: '1e400' is about 1e400, above 1.8e308"},
+         "nuclear_reaction_threshold", R"({"m_a":4.002603,"m_X":14.003074,"m_Y":"1e400 u","m_b":1.007825})",
+         "INVALID_INPUT", nullptr, 0.0, "m_Y: '1e400 u' is about 1e400 u, above 1.8e308 u"},
         {"What is the power radiated by a blackbody of area 1 m^2 at T = 300 K with emissivity 1e400 %?",
-         "stefan_boltzmann", R"({"T":"300 K","emissivity":"1e400/100","A":"1 m^2"})", "INVALID_INPUT", nullptr, 0.0,
-         "emissivity: '1e400/100' is about 1e398, above 1.8e308"},
+         "stefan_boltzmann", R"({"T":"300 K","emissivity":"1e400 %","A":"1 m^2"})", "INVALID_INPUT", nullptr, 0.0,
+         "emissivity: '1e400 %' is about 1e398, above 1.8e308"},
+        {"What is the power radiated by a blackbody of area 1 m^2 at T = 300 K with emissivity = 1e-400 %?",
+         "stefan_boltzmann", R"({"T":"300 K","emissivity":"1e-400 %","A":"1 m^2"})", "INVALID_INPUT", nullptr, 0.0,
+         "emissivity: '1e-400 %' is about 1e-402, below 2.2e-308"},
+        {"Reaction threshold: m_a = 4.002603 u, m_X = 0.014003074 kDa, m_Y = 16.999131 u, m_b = 1.007825 u",
+         "nuclear_reaction_threshold", R"({"m_a":4.002603,"m_X":14.003074,"m_Y":16.999131,"m_b":1.007825})", "SOLVED",
+         "Q_MeV", (4.002603 + 14.003074 - 16.999131 - 1.007825) * kAtomicMassUnitMeV},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.question);

@@ -25,32 +25,6 @@ std::optional<std::string> last_normalized(const std::vector<std::string>& words
     return normalize_word(words.back());
 }
 
-bool is_unit_byte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("/^*").find(c) != std::string_view::npos || static_cast<unsigned char>(c) >= 0x80;
-}
-
-// The unit a choice stands for, as the meaning writes it after the choice's own letters ("MeV/c^2
-// (default)" for "MeV"); the choice itself where the meaning writes no more of it.
-std::string unit_of_choice(std::string_view meaning, std::string_view choice) {
-    for (std::size_t at = meaning.find(choice); at != std::string_view::npos; at = meaning.find(choice, at + 1)) {
-        if (at > 0 && is_unit_byte(meaning[at - 1])) continue;
-        std::size_t end = at + choice.size();
-        while (end < meaning.size() && is_unit_byte(meaning[end])) ++end;
-        const std::string_view written = meaning.substr(at, end - at);
-        if (written.size() > choice.size() && std::string_view("/^*").find(written[choice.size()]) != std::string_view::npos &&
-            parse_unit(written))
-            return std::string(written);
-    }
-    return std::string(choice);
-}
-
-bool names_a_unit(std::string_view text) {
-    if (is_atomic_mass_unit(text)) return true;
-    const auto unit = parse_unit(text);
-    return unit && !unit->dim.is_dimensionless();
-}
-
 std::vector<std::string> normalized_all(const std::vector<std::string>& words) {
     std::vector<std::string> out;
     out.reserve(words.size());
@@ -68,13 +42,6 @@ bool head_names_kind(const std::vector<std::string>& heads, std::string_view kin
         start = end + 1;
     }
     return false;
-}
-
-// An input's meaning says it is in percent: the word "percent" itself. A meaning that only allows a
-// percentage to be written ("a fraction ... (or a percentage)") still takes the fraction.
-bool says_percent(std::string_view meaning) {
-    const std::vector<std::string> words = phrase_words(meaning);
-    return std::ranges::find(words, "percent") != words.end();
 }
 
 // Every term generic or shorter than 2 characters: the meaning names nothing in particular.
@@ -99,22 +66,11 @@ InputWords input_words(const InputSpec& in) {
     iw.plain = iw.meaning_terms == text_terms(kind);
     iw.names_kind = head_names_kind(iw.heads, in.kind);
     iw.says_nothing_specific = names_nothing_specific(iw.meaning_terms);
-    iw.in_percent = says_percent(in.meaning);
+    iw.in_percent = meaning_in_percent(in.meaning);
     return iw;
 }
 
 }  // namespace
-
-std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability) {
-    for (std::size_t k = 0; k < capability.inputs.size(); ++k) {
-        const InputSpec& in = capability.inputs[k];
-        if (in.type != "choice" || in.choices.empty() || !std::ranges::all_of(in.choices, names_a_unit)) continue;
-        UnitChoice choice{k, {}};
-        for (const std::string& c : in.choices) choice.units.push_back(unit_of_choice(in.meaning, c));
-        return choice;
-    }
-    return std::nullopt;
-}
 
 std::optional<std::size_t> input_of_role(const ProcedureSpec& capability, QuantityRole role) {
     std::optional<std::size_t> found;

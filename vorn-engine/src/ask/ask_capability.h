@@ -13,6 +13,7 @@
 #include "ask/ask_symbols.h"
 #include "ask/ask_terms.h"
 #include "ask/ask_words.h"
+#include "engine/coerce.h"
 #include "engine/pack.h"
 
 namespace vorn {
@@ -48,17 +49,8 @@ struct OutputWords {
     std::optional<Dimension> dim;
 };
 
-// A choice input of the unit the capability's plain numbers are in ("unit of the masses: MeV/c^2
-// (default) or u"): its position, and for each choice in order the unit it stands for as the meaning
-// writes it ("MeV/c^2" for the choice "MeV").
-struct UnitChoice {
-    std::size_t input = 0;
-    std::vector<std::string> units;
-};
-
-// The first choice input of the capability whose every choice names a unit of a dimension, or the
-// atomic mass unit; none when it has none.
-std::optional<UnitChoice> unit_choice_of(const ProcedureSpec& capability);
+// The capability's unit choice, as the engine reads it (unit_choice_of).
+using UnitChoice = UnitChoiceInput;
 
 // The words of one input that the readers compare a question with, and what the input says of the
 // values it takes, worked out once from its record.

@@ -10,6 +10,7 @@
 #include "ask/ask_forms.h"
 #include "ask/ask_numbers.h"
 #include "ask/ask_terms.h"
+#include "engine/given.h"
 #include "engine/units.h"
 #include "runtime/py.h"
 #include "runtime/utf8.h"
@@ -97,6 +98,13 @@ bool slot_token_fits(const DocumentedQuestion& dq, std::size_t position, const Q
     return true;
 }
 
+// A number whose double is not the value its text writes: 0 for "1e-400", an infinity for "1e400". No
+// template reads it: the question's reader places it as typed, so that the engine refuses it as the form
+// does.
+bool double_loses_value(double value, std::string_view text) {
+    return !std::isfinite(value) || (value == 0.0 && has_nonzero_digit(text));
+}
+
 std::string unit_text_value(const QuestionToken& q, const ValueForm::UnitText& form) {
     std::string number = q.raw;
     if (form.negated) {
@@ -125,8 +133,12 @@ std::optional<InputValue> read_slot(const ValueForm& form, const QuestionToken& 
         const QuestionToken& d;
         const QuestionToken& q;
 
-        std::optional<InputValue> operator()(const ValueForm::Plain& f) const { return read_number(q.value, f.whole); }
+        std::optional<InputValue> operator()(const ValueForm::Plain& f) const {
+            if (double_loses_value(q.value, q.raw)) return std::nullopt;
+            return read_number(q.value, f.whole);
+        }
         std::optional<InputValue> operator()(const ValueForm::Percent&) const {
+            if (double_loses_value(q.value / 100.0, q.raw)) return std::nullopt;
             return InputValue::floating(q.value / 100.0);
         }
         std::optional<InputValue> operator()(const ValueForm::UnitText& f) const {
@@ -190,6 +202,7 @@ std::optional<NumberInUnit> number_in_slot_unit(std::span<const QuestionToken> c
         const auto fit = written_in_named_unit(core, w, units.units[u]);
         if (!fit || (fit->fit != NamedUnitFit::same && fit->fit != NamedUnitFit::scaled)) continue;
         const double value = fit->fit == NamedUnitFit::scaled ? std::strtod(fit->number.c_str(), nullptr) : core[q].value;
+        if (double_loses_value(value, fit->number)) break;
         // "GeV/c²" for "GeV/c^2" is the unit itself, a power of ten of none.
         if (exact && value != core[q].value) continue;
         return NumberInUnit{value, units.choice_input.empty() ? nullptr : &units.choices[u], w.after};

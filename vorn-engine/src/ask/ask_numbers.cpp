@@ -92,10 +92,6 @@ std::optional<std::string> word_unit_symbol(std::string_view word) {
 constexpr std::string_view kPrefixSymbols[] = {"Q", "R", "Y", "Z", "E", "P", "T", "G", "M", "k", "h", "da", "d",
                                                "c", "m", "\u00B5", "\u03BC", "u", "n", "p", "f", "a", "z", "y",
                                                "r", "q"};
-// The power of ten of each prefix, in the same order.
-constexpr int kPrefixPowers[] = {30, 27, 24, 21, 18, 15, 12, 9, 6, 3, 2, 1, -1, -2, -3, -6, -6, -6, -9, -12, -15, -18, -21,
-                                 -24, -27, -30};
-static_assert(std::size(kPrefixPowers) == std::size(kPrefixSymbols));
 constexpr std::string_view kPrefixNames[] = {"quetta", "ronna", "yotta", "zetta", "exa",   "peta",  "tera",
                                              "giga",   "mega",  "kilo",  "hecto", "deca",  "deka",  "deci",
                                              "centi",  "milli", "micro", "nano",  "pico",  "femto", "atto",
@@ -124,8 +120,8 @@ bool is_foreign_unit(std::string_view text) {
     return listed(text) || (text.size() > 1 && text.back() == 's' && listed(text.substr(0, text.size() - 1)));
 }
 
-// A unit of the table after a prefix symbol, where the whole does not parse: "TeV" (no tera), "Gyr" (a
-// year takes no prefix), "hPa", "kyr". After a small-letter prefix only a unit with a capital, or one
+// A unit of the table, or the dalton, after a prefix symbol, where the whole does not parse: "TeV" (no
+// tera), "Gyr" (a year takes no prefix), "hPa", "kyr", "kDa". After a small-letter prefix only a unit with a capital, or one
 // of two letters or more after a prefix people put on units (kilo to femto, deci), counts: ordinary
 // words have the other shapes ("am", "as", "aft").
 bool is_prefixed_table_unit(std::string_view raw) {
@@ -138,7 +134,8 @@ bool is_prefixed_table_unit(std::string_view raw) {
         const bool capital_unit = std::ranges::any_of(unit, [](char c) { return c >= 'A' && c <= 'Z'; });
         const bool common_prefix = prefix.size() == 1 && kCommonSmallPrefixes.find(prefix[0]) != std::string_view::npos;
         if (!capital_prefix && !capital_unit && !(common_prefix && unit.size() >= 2)) continue;
-        if (unit_by_name(unit) != nullptr) return true;
+        // The dalton is no unit of the table, but takes prefixes as one ("kDa").
+        if (unit_by_name(unit) != nullptr || unit == "Da") return true;
     }
     return false;
 }
@@ -482,36 +479,12 @@ std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken>
     return read_plain_unit(tokens, number);
 }
 
-namespace {
-
-// A unit of the table after a prefix symbol where the whole does not parse ("TeV", "PeV", "Gyr"): the
-// prefix's power of ten and the unit; none for any other text.
-std::optional<std::pair<int, std::string_view>> prefix_and_table_unit(std::string_view raw) {
-    if (!is_prefixed_table_unit(raw) || parse_unit(raw)) return std::nullopt;
-    for (std::size_t k = 0; k < std::size(kPrefixSymbols); ++k) {
-        const std::string_view prefix = kPrefixSymbols[k];
-        if (raw.size() > prefix.size() && raw.starts_with(prefix) && unit_by_name(raw.substr(prefix.size())) != nullptr)
-            return std::pair{kPrefixPowers[k], raw.substr(prefix.size())};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<NumberInNamedUnit> written_in_named_unit(std::span<const QuestionToken> tokens, const WrittenValue& w,
                                                        std::string_view named) {
     const std::string number = w.number_text(tokens);
     if (w.unit) return number_in_named_unit(number, w.unit->text, named);
     if (w.unread_unit.empty()) return std::nullopt;
-    // "7 TeV" for GeV: the number in the table's unit, its decimal shifted by the prefix, then in the named one.
-    if (const auto prefixed = prefix_and_table_unit(w.unread_unit)) {
-        if (auto shifted = shifted_decimal(number, prefixed->first)) {
-            NumberInNamedUnit read = number_in_named_unit(*shifted, prefixed->second, named);
-            // The number is shifted already: "7 TeV" is 7e12 in the named eV.
-            if (read.fit == NamedUnitFit::same) read.fit = NamedUnitFit::scaled;
-            return read;
-        }
-    }
+    // "7 TeV" for GeV: the engine reads a prefix its unit table lacks as the form does.
     return number_in_named_unit(number, w.unread_unit, named);
 }
 

@@ -7,6 +7,7 @@
 
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
+#include "engine/coerce.h"
 #include "engine/given.h"
 #include "runtime/num.h"
 #include "runtime/text_case.h"
@@ -640,26 +641,27 @@ InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, cons
         // A zero without a unit is written in the kind's own unit.
         return InputValue::text(number + " " + (w.unit ? *unit_text_for(*w.unit, kind->dim) : kind->unit));
     }
-    // A number beyond the doubles goes on as written, so that its refusal names it as typed ("1e400"), not
-    // as the infinity or the 0 its double is: in the unit the input names ("m_Y = 1e400 u"), or as a
-    // percentage's fraction ("1e400 %" as 1e400/100).
+    // A number beyond the doubles goes on as typed, with its unit or per cent sign, so that the engine reads
+    // it as the form does and its refusal names it as typed ("m_Y = 1e400 u", "1e400 %"), not as the
+    // infinity or the 0 its double is.
     const auto beyond_the_doubles = [](double v, std::string_view text) {
         return !std::isfinite(v) || (v == 0.0) != !has_nonzero_digit(text);
     };
     if (const auto read = reading_in_named_unit(r, w, input)) {
         if (const auto in_named_unit = number_of_reading(r, w, read)) {
             const std::string text = read->fit == NamedUnitFit::scaled ? read->number : w.number_text(r.tokens);
-            if (!w.fraction && beyond_the_doubles(*in_named_unit, text)) return InputValue::text(text);
+            if (!w.fraction && beyond_the_doubles(*in_named_unit, text))
+                return InputValue::text(w.number_text(r.tokens) + " " + (w.unit ? w.unit->text : w.unread_unit));
             return InputValue::floating(*in_named_unit);
         }
     }
     const std::string number = w.number_text(r.tokens);
     if (!w.fraction && beyond_the_doubles(x, number)) {
         if (w.percent == 0 || is_in_percent(r, input)) return InputValue::text(number);
-        return InputValue::text(number + "/100");
+        return InputValue::text(number + " %");
     }
     if (w.percent > 0 && !is_in_percent(r, input)) {
-        if (!w.fraction && beyond_the_doubles(x / 100.0, number)) return InputValue::text(number + "/100");
+        if (!w.fraction && beyond_the_doubles(x / 100.0, number)) return InputValue::text(number + " %");
         return InputValue::floating(x / 100.0);
     }
     if (input.type == "integer")

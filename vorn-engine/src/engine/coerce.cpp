@@ -1,9 +1,11 @@
-// coerce_input: one given value against its declared type, with the refusal texts users read.
+// coerce_input: one given value against its declared type, with the refusal texts users read; and the
+// reading of a value typed for a plain-number input, which the form and the question reader share.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "engine/coerce.h"
+#include "engine/engine.h"
 #include "engine/units.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
@@ -114,6 +116,10 @@ Coerced coerce_integer(const InputSpec& spec, const InputValue& value) {
     const auto* text = std::get_if<InputValue::Text>(&value.v);
     if (const auto* i = std::get_if<InputValue::Int>(&value.v)) {
         n = *i;
+    } else if (text != nullptr && may_need_spelling(*text) &&
+               read_number_spelling(*text).kind == NumberSpelling::Kind::misplaced_comma) {
+        return refuse(with_symbol(spec, ": " + input_value_text(value) + " is not a number" +
+                                            misplaced_comma_advice(read_number_spelling(*text))));
     } else if (text != nullptr && looks_like_integer_text(*text)) {
         const auto read = read_integer_text(*text);
         if (!read) return not_exact();
@@ -181,14 +187,22 @@ std::optional<ListInUnit> list_in_unit(std::string_view text) {
         if (is_white_space(c)) continue;
         const bool unit_start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '(' || c == U'\u00B0' ||
                                 c == U'\u00B5' || c == U'\u03A9' || c == U'\u03BC';
-        if (unit_start && (is_ascii_digit(before) || before == '.' || before == ']')) {
+        if (unit_start && (is_ascii_digit(before) || before == '.' || before == ']' || before == ')')) {
+            // A text longer than any unit is none: each start is then looked at once, not read whole.
             const std::string_view unit = text.substr(start);
-            if (is_atomic_mass_unit(unit) || parse_unit(unit))
+            if (unit.size() <= kMaxUnitTextBytes && (is_atomic_mass_unit(unit) || parse_unit(unit) || unit_read_as_typed(unit)))
                 return ListInUnit{trim_white_space(text.substr(0, start)), unit};
         }
         before = c < 0x80 ? static_cast<char>(c) : 0;
     }
     return std::nullopt;
+}
+
+// A list item's number as the readers take it: its group commas dropped, its minus sign as "-".
+std::string number_text_of_item(const std::string& text) {
+    if (!may_need_spelling(text)) return text;
+    NumberSpelling spelling = read_number_spelling(text);
+    return spelling.kind == NumberSpelling::Kind::mended ? std::move(spelling.text) : text;
 }
 
 // The exact value of a decimal text stands beyond the normal doubles, as the number readers place it
@@ -202,34 +216,36 @@ std::optional<double> decimal_size_beyond_the_doubles(std::string_view decimal) 
     return rational_log10(*exact);
 }
 
-// None where the unit a list is written in is the one the input's meaning names (however spelled, or
-// without its power of c); else the refusal that says which unit to drop, with the list in the named unit
-// where a power of ten takes it there and every number of it stays within the doubles.
-std::optional<std::string> list_unit_refusal(const InputSpec& spec, const InputValue& value, const ListInUnit& written,
-                                             std::span<const InputValue> items) {
+// The list in the unit its input's meaning names, each number shifted exactly where the unit typed is a
+// power of ten from it ("3000, 0, -4000 MeV/c" 3, 0, -4 in GeV/c); a refusal for a unit it does not read,
+// or for a number that no normal double holds in the named unit, named as typed.
+std::expected<std::vector<InputValue>, std::string> list_in_named_unit(const InputSpec& spec, const InputValue& value,
+                                                                       const ListInUnit& written,
+                                                                       std::span<const InputValue> items) {
     const NumberInNamedUnit fit = number_in_named_unit("1", written.unit, spec.unit);
-    if (fit.fit == NamedUnitFit::same) return std::nullopt;
-    std::string m = spec.symbol + "=" + input_value_text(value) + " is not a list in " + spec.unit + ": drop '" +
-                    std::string(written.unit) + "' and write " + spec.symbol + " in " + spec.unit;
-    if (fit.fit != NamedUnitFit::scaled) return m;
+    if (fit.fit == NamedUnitFit::same) return std::vector<InputValue>(items.begin(), items.end());
+    const std::string unread = spec.symbol + "=" + input_value_text(value) + " is not a list in " + spec.unit +
+                               ": write " + spec.symbol + " in " + spec.unit;
+    if (fit.fit != NamedUnitFit::scaled) return std::unexpected(unread);
     // "1" in the named unit is 10^k: each number shifted by k, exactly.
     const int shift = static_cast<int>(std::lround(std::log10(decimal_text_to_double(fit.number))));
-    std::string shifted_list;
+    std::vector<InputValue> shifted_items;
+    shifted_items.reserve(items.size());
     for (const InputValue& item : items) {
         const auto& text = std::get<InputValue::Text>(item.v);
-        const auto shifted = shifted_decimal(text, shift);
-        if (!shifted) return m;
-        // A number the advice would name that no normal double holds would be refused in turn.
+        const auto shifted = shifted_decimal(number_text_of_item(text), shift);
+        if (!shifted) return std::unexpected(unread);
+        // A number that no normal double holds in the named unit is refused with its size there.
         if (const auto size = decimal_size_beyond_the_doubles(*shifted)) {
             const bool negative = shifted->starts_with('-');
             const std::string what =
                 spec.symbol + ": " + input_value_text(InputValue::text(text + " " + std::string(written.unit)));
-            return beyond_the_doubles_text(what, *size, spec.unit, negative) + component_advice(*size < 0, negative);
+            return std::unexpected(beyond_the_doubles_text(what, *size, spec.unit, negative) +
+                                   component_advice(*size < 0, negative));
         }
-        if (!shifted_list.empty()) shifted_list += ", ";
-        shifted_list += *shifted;
+        shifted_items.push_back(InputValue::text(*shifted));
     }
-    return m + " (" + shifted_list + ")";
+    return shifted_items;
 }
 
 Coerced coerce_vector(const InputSpec& spec, const InputValue& value) {
@@ -238,13 +254,15 @@ Coerced coerce_vector(const InputSpec& spec, const InputValue& value) {
         const auto written = spec.unit.empty() ? std::nullopt : list_in_unit(*t);
         if (written) {
             items = texts_as_values(split_list_text(written->list));
-            // A piece that is no number, then a count the form refuses, before the unit is looked at: the
-            // list an advice names is then one the form takes.
+            // A piece that is no number, then a count the form refuses, before the unit is looked at.
             auto numbers = read_number_row(items, spec.symbol);
             if (!numbers) return refuse(std::move(numbers).error());
             if (auto m = length_refusal(spec, numbers->size())) return refuse(std::move(*m));
-            if (auto m = list_unit_refusal(spec, value, *written, items)) return refuse(std::move(*m));
-            return TypedInput{std::move(*numbers)};
+            auto in_unit = list_in_named_unit(spec, value, *written, items);
+            if (!in_unit) return refuse(std::move(in_unit).error());
+            auto shifted = read_number_row(*in_unit, spec.symbol);
+            if (!shifted) return refuse(std::move(shifted).error());
+            return TypedInput{std::move(*shifted)};
         }
         items = texts_as_values(split_list_text(*t));
     } else if (auto listed = input_value_items(value)) {
@@ -349,6 +367,149 @@ std::string coerce_refusal_text(const InputSpec& spec, const InputValue& value, 
     if (refusal.kind == CoerceRefusal::Kind::Message) return refusal.message + ".";
     // The article stays "a" whatever the type's first sound: "expected a edges".
     return spec.symbol + ": expected a " + spec.type + ", got " + input_value_text(value) + ".";
+}
+
+// ---- Values typed for plain-number inputs ----------------------------------------------------------------
+// The unit a capability's unit choice stands for and the one it sets, a percentage, and a number typed in
+// the unit the input's number is in or a power of ten from it: the form's binding and the question reader
+// both read a typed value through these, so that they take the same texts.
+namespace {
+
+bool is_unit_choice_byte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("/^*").find(c) != std::string_view::npos || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The unit a choice stands for, as the meaning writes it after the choice's own letters ("MeV/c^2
+// (default)" for "MeV"); the choice itself where the meaning writes no more of it.
+std::string unit_of_choice(std::string_view meaning, std::string_view choice) {
+    for (std::size_t at = meaning.find(choice); at != std::string_view::npos; at = meaning.find(choice, at + 1)) {
+        if (at > 0 && is_unit_choice_byte(meaning[at - 1])) continue;
+        std::size_t end = at + choice.size();
+        while (end < meaning.size() && is_unit_choice_byte(meaning[end])) ++end;
+        const std::string_view written = meaning.substr(at, end - at);
+        if (written.size() > choice.size() && std::string_view("/^*").find(written[choice.size()]) != std::string_view::npos &&
+            parse_unit(written))
+            return std::string(written);
+    }
+    return std::string(choice);
+}
+
+bool names_a_unit(std::string_view text) {
+    if (is_atomic_mass_unit(text)) return true;
+    const auto unit = parse_unit(text);
+    return unit && !unit->dim.is_dimensionless();
+}
+
+std::string units_text(std::span<const std::string> units) {
+    std::string out;
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        if (k > 0) out += k + 1 == units.size() ? " or " : ", ";
+        out += units[k];
+    }
+    return out;
+}
+
+// The inputs a capability's unit choice sets the unit of ("M, m1 and m2"), joined for a sentence.
+std::string unit_choice_inputs(const ProcedureSpec& procedure) {
+    std::vector<std::string_view> names;
+    for (const InputSpec& in : procedure.inputs)
+        if (in.unit.empty() && (in.type.empty() || in.type == std::string_view("number")) &&
+            in.kind == std::string_view("number"))
+            names.push_back(in.symbol);
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k > 0) out += k + 1 == names.size() ? " and " : ", ";
+        out += names[k];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<UnitChoiceInput> unit_choice_of(const ProcedureSpec& capability) {
+    for (std::size_t k = 0; k < capability.inputs.size(); ++k) {
+        const InputSpec& in = capability.inputs[k];
+        if (in.type != std::string_view("choice") || in.choices.empty() || !std::ranges::all_of(in.choices, names_a_unit))
+            continue;
+        UnitChoiceInput choice{k, {}};
+        for (const std::string& c : in.choices) choice.units.push_back(unit_of_choice(in.meaning, c));
+        return choice;
+    }
+    return std::nullopt;
+}
+
+bool meaning_in_percent(std::string_view meaning) {
+    std::size_t k = 0;
+    while (k < meaning.size()) {
+        const auto letter = [&](std::size_t i) { return is_ascii_letter(meaning[i]); };
+        if (!letter(k)) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < meaning.size() && letter(end)) ++end;
+        if (equals_ignoring_ascii_case(meaning.substr(k, end - k), "percent")) return true;
+        k = end;
+    }
+    return false;
+}
+
+std::optional<std::string> number_in_units(std::string_view number, std::string_view written_unit,
+                                           std::span<const std::string> units) {
+    for (const std::string& unit : units) {
+        NumberInNamedUnit read = number_in_named_unit(number, written_unit, unit);
+        if (read.fit == NamedUnitFit::same || read.fit == NamedUnitFit::scaled) return std::move(read.number);
+    }
+    return std::nullopt;
+}
+
+std::string not_in_units_text(std::string_view name, const InputValue& typed, std::span<const std::string> units) {
+    const std::string in = units_text(units);
+    return std::string(name) + "=" + input_value_text(typed) + " is not a number in " + in + ": write " +
+           std::string(name) + " in " + in + ".";
+}
+
+std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedure, UnitChoiceInput choice,
+                                                   std::span<const ComputeInput> inputs) {
+    ChosenUnit out{std::move(choice), 0, false};
+    const InputSpec& choice_input = procedure.inputs[out.choice.input];
+    bool given = false;
+    for (const ComputeInput& in : inputs) {
+        if (in.name != choice_input.symbol) continue;
+        given = true;
+        if (auto typed = coerce_input(choice_input, in.value)) {
+            const auto& chosen_text = std::get<std::string>(typed->v);
+            const auto at = std::ranges::find(choice_input.choices, chosen_text);
+            out.chosen = static_cast<std::size_t>(at - choice_input.choices.begin());
+        }
+    }
+    if (given) return out;
+    std::optional<std::size_t> written;
+    for (const ComputeInput& in : inputs) {
+        const auto found = std::ranges::find(procedure.inputs, in.name, &InputSpec::symbol);
+        const InputSpec* spec = found == procedure.inputs.end() ? nullptr : &*found;
+        if (spec == nullptr || !spec->unit.empty() || spec->kind != std::string_view("number") ||
+            !(spec->type.empty() || spec->type == std::string_view("number")))
+            continue;
+        if (!std::holds_alternative<InputValue::Text>(in.value.v) || read_plain_number(in.value)) continue;
+        const auto q = read_quantity(in.value, "");
+        if (!q || q->unit.empty()) continue;
+        for (std::size_t k = 0; k < out.choice.units.size(); ++k) {
+            if (!number_in_units(q->number_text, q->unit, std::span(&out.choice.units[k], 1))) continue;
+            if (written && *written != k)
+                return std::unexpected(new_answer(kInvalidInput, unit_choice_inputs(procedure) + " are numbers in one unit, " +
+                                                                     units_text(out.choice.units) +
+                                                                     ", and they are written in more than one."));
+            written = k;
+            break;
+        }
+    }
+    if (written) {
+        out.chosen = *written;
+        out.inferred = true;
+    }
+    return out;
 }
 
 }  // namespace vorn

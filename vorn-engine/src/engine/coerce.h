@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/given.h"
 #include "engine/pack.h"
 #include "engine/typed_input.h"
@@ -39,11 +40,78 @@ std::expected<TypedInput, CoerceRefusal> coerce_input(const InputSpec& spec, con
 // symbol + ": expected a " + type + ", got " + the value's display + ".".
 std::string coerce_refusal_text(const InputSpec& spec, const InputValue& value, const CoerceRefusal& refusal);
 
+// ---- Values typed for plain-number inputs -------------------------------------------------------------
+
+// A choice input of the unit the capability's plain numbers are in ("unit of the masses: MeV/c^2
+// (default) or u"): its position, and for each choice in order the unit it stands for as the meaning
+// writes it ("MeV/c^2" for the choice "MeV").
+struct UnitChoiceInput {
+    std::size_t input = 0;
+    std::vector<std::string> units;
+};
+// The first choice input of the capability whose every choice names a unit of a dimension, or the
+// atomic mass unit; none when it has none.
+std::optional<UnitChoiceInput> unit_choice_of(const ProcedureSpec& capability);
+
+// Whether an input's meaning says its number is in percent ("absorbed light in percent"): "40 %" is then
+// 40, not 0.4. A meaning that only allows a percentage ("a fraction ... (or a percentage)") takes the
+// fraction: the word must be "percent" itself.
+bool meaning_in_percent(std::string_view meaning);
+
+// How a number typed with a unit after it reads on a plain-number input that is in one of `units` (the
+// unit its meaning names, or the unit its capability's unit choice sets): the number in that unit as a
+// decimal text, exactly ("7 TeV" 7000 for GeV, "938.272 MeV/c2" 0.938272 for GeV/c^2), or none where the
+// unit is none of them nor a power of ten from one.
+std::optional<std::string> number_in_units(std::string_view number, std::string_view written_unit,
+                                           std::span<const std::string> units);
+
+// The refusal of a number typed in a unit that a plain-number input in `units` does not read. It names
+// the unit to write it in, never a part of the text to drop: what is left would not be the value meant.
+std::string not_in_units_text(std::string_view name, const InputValue& typed, std::span<const std::string> units);
+
+// The unit a capability's plain numbers are in where its unit choice sets it: the choice given, else the
+// one choice the numbers typed with a unit are written in (as a question's reader takes them), else the
+// first. `inferred` where it comes from the typed numbers; the refusal where they are written in two.
+struct ChosenUnit {
+    UnitChoiceInput choice;
+    std::size_t chosen = 0;
+    bool inferred = false;
+};
+std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedure, UnitChoiceInput choice,
+                                                   std::span<const ComputeInput> inputs);
+
 // ---- Readers --------------------------------------------------------------------------------------------
 
-// A finite double from an Int, a Float or a number text ("−" read as "-", commas dropped anywhere, so
-// "1,5" is 15). Refusals name the symbol: "... is not a number", "... is not a finite number",
-// ": expected a number, got True".
+// How a typed number writes its commas and minus signs. A comma groups the digits before the point in
+// threes ("7,000", "1,429.06"); written anywhere else next to a digit ("1,5", "0,9", ",7", "7,0000",
+// "1,000,00", "0,500") it is most likely a decimal comma, and reading it as a group mark would make the
+// value ten or a thousand times too large, so such a text is refused. The minus sign U+2212 is "-" where
+// it signs a number or its exponent ("−0.8", "1e−5"); elsewhere ("− 5", "m^−1") it is
+// left as typed.
+struct NumberSpelling {
+    enum class Kind : std::uint8_t { as_typed, mended, misplaced_comma };
+    Kind kind = Kind::as_typed;
+    // mended: the text without its group commas, the minus signs of its numbers as "-". misplaced_comma:
+    // the text with its one comma written as a point where one comma stands between two digits and no
+    // point is written ("2.5 nm" for "2,5 nm"), else empty.
+    std::string text;
+};
+NumberSpelling read_number_spelling(std::string_view text);
+// Whether a text holds a comma or a byte that may start a minus sign: only such a text can need mending,
+// and the readers look no further at any other (most numbers typed).
+inline bool may_need_spelling(std::string_view text) noexcept {
+    for (char c : text)
+        if (c == ',' || c == '\xE2') return true;
+    return false;
+}
+
+// The refusal's advice after a text with a misplaced comma: ": a comma only separates groups of three
+// digits; write a decimal point" and the text with one where there is a single comma to mend.
+std::string misplaced_comma_advice(const NumberSpelling& spelling);
+
+// A finite double from an Int, a Float or a number text (read_number_spelling: "−" read as "-",
+// group commas dropped, any other comma refused). Refusals name the symbol: "... is not a number",
+// "... is not a finite number", ": expected a number, got True".
 std::expected<double, std::string> read_input_number(const InputValue& value, std::string_view symbol);
 
 // An optional sign ("+", "-", "−") and then a digit, followed by digits, "," and "_" only.
@@ -52,7 +120,8 @@ bool looks_like_integer_text(std::string_view text);
 std::string strip_digit_separators(std::string_view text);
 
 // The pieces of a list text between blanks, commas, semicolons and other white space, after one
-// enclosing pair of brackets is removed: "[1, 2, 3]", "1 2 3", "1;2;3" all give 1, 2, 3.
+// enclosing pair of brackets, square or round, is removed: "[1, 2, 3]", "(1, 2, 3)", "1 2 3", "1;2;3" all
+// give 1, 2, 3.
 std::vector<std::string> split_list_text(std::string_view text);
 
 // A JSON list's items as given values (numbers as Int or Float, strings as Text), a JSON object's

@@ -27,21 +27,22 @@ std::string not_finite_message(std::string_view symbol, const InputValue& value)
     return m;
 }
 
-// A number text as its readers take it: the minus sign becomes "-" and every comma goes, as a comma groups
-// digits wherever it stands.
+// A number text as its readers take it: its group commas dropped and its minus signs as "-"; a text with
+// a comma written elsewhere is left as typed (its refusal comes first).
 std::string number_text(std::string_view t) {
-    std::string cleaned;
-    cleaned.reserve(t.size());
-    for (std::size_t k = 0; k < t.size();) {
-        if (t.substr(k, kMinusSign.size()) == kMinusSign) {
-            cleaned += '-';
-            k += kMinusSign.size();
-            continue;
-        }
-        if (t[k] != ',') cleaned += t[k];
-        ++k;
-    }
-    return cleaned;
+    NumberSpelling spelling = read_number_spelling(t);
+    return spelling.kind == NumberSpelling::Kind::mended ? std::move(spelling.text) : std::string(t);
+}
+
+// Digits split by commas into groups of three after a first group of one to three that does not start
+// with 0 ("7,000", "12,345,678"); "0,500" is a decimal comma.
+bool groups_of_three(std::string_view run) {
+    const std::size_t first = run.find(',');
+    if (first == 0 || first > 3 || run.front() == '0' || (run.size() - first) % 4 != 0) return false;
+    for (std::size_t at = first; at < run.size(); at += 4)
+        if (run[at] != ',' || !is_ascii_digit(run[at + 1]) || !is_ascii_digit(run[at + 2]) || !is_ascii_digit(run[at + 3]))
+            return false;
+    return true;
 }
 
 // The size (log10) of a number item that is not 0 but below the normal doubles: its double's where that is
@@ -63,6 +64,89 @@ std::optional<double> size_below_normal(const InputValue& item, double x) {
 
 }  // namespace
 
+NumberSpelling read_number_spelling(std::string_view text) {
+    NumberSpelling out;
+    // Most texts have neither: nothing is copied.
+    if (!may_need_spelling(text)) return out;
+    std::string mended;
+    mended.reserve(text.size());
+    bool misplaced = false, point = false, after_point_or_exponent = false;
+    std::size_t commas = 0, commas_between_digits = 0;
+    const auto digit_at = [&](std::size_t k) { return k < text.size() && is_ascii_digit(text[k]); };
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (text.substr(i, kMinusSign.size()) == kMinusSign) {
+            // A sign where a number or its exponent starts, with a digit, a point or a word ("inf") after it.
+            const std::string_view before = trim_white_space_end(mended);
+            const bool sign_place = before.empty() || before.back() == '/' ||
+                                    ((before.back() == 'e' || before.back() == 'E') && before.size() >= 2 &&
+                                     (is_ascii_digit(before[before.size() - 2]) || before[before.size() - 2] == '.'));
+            const std::size_t next = i + kMinusSign.size();
+            if (sign_place && next < text.size() && (is_ascii_digit(text[next]) || text[next] == '.' || is_ascii_letter(text[next]))) {
+                mended += '-';
+            } else {
+                mended.append(kMinusSign);
+            }
+            i = next;
+            continue;
+        }
+        if (is_ascii_digit(c)) {
+            // A run of digits and commas, read whole.
+            std::size_t end = i;
+            while (end < text.size() && (is_ascii_digit(text[end]) || text[end] == ',')) ++end;
+            const std::string_view run = text.substr(i, end - i);
+            if (run.find(',') == std::string_view::npos) {
+                mended.append(run);
+            } else {
+                for (std::size_t k = 0; k < run.size(); ++k) {
+                    if (run[k] != ',') continue;
+                    ++commas;
+                    if (k + 1 < run.size() && run[k + 1] != ',' && k > 0 && run[k - 1] != ',') ++commas_between_digits;
+                }
+                // After a point or an exponent's e the digits are no whole part to group.
+                const char prev = mended.empty() ? '\0' : mended.back();
+                if (groups_of_three(run) && prev != '.' && prev != 'e' && prev != 'E') {
+                    for (char d : run)
+                        if (d != ',') mended += d;
+                } else {
+                    misplaced = true;
+                    after_point_or_exponent = after_point_or_exponent || prev == '.' || prev == 'e' || prev == 'E';
+                    mended.append(run);
+                }
+            }
+            i = end;
+            continue;
+        }
+        if (c == ',') {
+            ++commas;
+            // A comma beside a digit belongs to the number (",7"); one among words is not the number's.
+            if (digit_at(i + 1)) misplaced = true;
+        }
+        if (c == '.') point = true;
+        mended += c;
+        ++i;
+    }
+    if (misplaced) {
+        out.kind = NumberSpelling::Kind::misplaced_comma;
+        // One comma between two digits and no point: that comma as the point is the number meant.
+        if (commas == 1 && commas_between_digits == 1 && !point && !after_point_or_exponent) {
+            out.text = std::string(text);
+            out.text[out.text.find(',')] = '.';
+        }
+        return out;
+    }
+    if (mended == text) return out;
+    out.kind = NumberSpelling::Kind::mended;
+    out.text = std::move(mended);
+    return out;
+}
+
+std::string misplaced_comma_advice(const NumberSpelling& spelling) {
+    std::string m = ": a comma only separates groups of three digits; write a decimal point";
+    if (!spelling.text.empty()) m += " (" + string_repr(spelling.text) + ")";
+    return m;
+}
+
 std::expected<double, std::string> read_input_number(const InputValue& value, std::string_view symbol) {
     auto not_a_number = [&] {
         std::string m(symbol);
@@ -77,7 +161,17 @@ std::expected<double, std::string> read_input_number(const InputValue& value, st
     } else if (const auto* f = std::get_if<InputValue::Float>(&value.v)) {
         x = *f;
     } else if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
-        const auto parsed = parse_python_float(number_text(*t));
+        const NumberSpelling spelling = may_need_spelling(*t) ? read_number_spelling(*t) : NumberSpelling{};
+        if (spelling.kind == NumberSpelling::Kind::misplaced_comma) {
+            std::string m(symbol);
+            m += ": ";
+            m += input_value_text(value);
+            m += " is not a number";
+            m += misplaced_comma_advice(spelling);
+            return std::unexpected(std::move(m));
+        }
+        const auto parsed =
+            parse_python_float(spelling.kind == NumberSpelling::Kind::mended ? std::string_view(spelling.text) : std::string_view(*t));
         if (!parsed) return not_a_number();
         x = *parsed;
     } else {
@@ -120,7 +214,9 @@ std::string strip_digit_separators(std::string_view text) {
 
 std::vector<std::string> split_list_text(std::string_view text) {
     std::string_view t = trim_white_space(text);
-    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    // One pair of brackets, square or round, as a list is written with or without them: "(1, 2, 2)".
+    if (t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')')))
+        t = t.substr(1, t.size() - 2);
     std::vector<std::string> pieces;
     std::size_t start = 0, i = 0;
     auto flush = [&](std::size_t end) {

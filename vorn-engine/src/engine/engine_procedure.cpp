@@ -1,6 +1,7 @@
 // The procedure road: given inputs bound to a capability's declared inputs (quantities read with their
 // unit and converted to SI, plain numbers, other types coerced), missing inputs, whole-number kinds and
-// conditions, then the runner's call or the capability's output expressions.
+// conditions, then the runner's call or the capability's output expressions; and the reading of a value
+// typed for a plain-number input, which the question reader shares.
 
 #include <algorithm>
 #include <cmath>
@@ -461,42 +462,100 @@ Answer missing_inputs(const ProcedureSpec& procedure, const std::vector<const In
                                        procedure.structured_example + ".");
 }
 
-// A plain-number input whose meaning names a unit, given as a number with a unit: the number alone where
-// the unit is the one named ("m1 = 0.938 GeV" for a mass in GeV/c^2, c being 1), else the refusal that
-// says which unit to drop; none for a value that writes no unit.
-std::optional<std::expected<ComputeInput, Answer>> given_in_named_unit(const InputSpec& spec,
-                                                                        const ComputeInput& given) {
+// The unit choice of the capability being bound, read when a plain number typed with a unit first needs
+// it: most computations never do.
+struct UnitChoiceContext {
+    const ProcedureSpec& procedure;
+    std::span<const ComputeInput> inputs;
+    std::optional<ChosenUnit> chosen;
+    bool read = false;
+
+    // The unit the choice sets (nullptr for a capability without one), or the refusal of numbers typed in
+    // two of its units.
+    std::expected<const std::string*, Answer> unit() {
+        if (!read) {
+            read = true;
+            if (auto choice = unit_choice_of(procedure)) {
+                auto reading = read_chosen_unit(procedure, std::move(*choice), inputs);
+                if (!reading) return std::unexpected(std::move(reading).error());
+                chosen = std::move(*reading);
+            }
+        }
+        return chosen ? &chosen->choice.units[chosen->chosen] : nullptr;
+    }
+};
+
+// Whether a plain number's text may write a unit or a per cent sign after it: a letter other than an
+// exponent's, "%", or a character beyond ASCII. Most plain numbers typed have none.
+bool may_write_unit(std::string_view text) {
+    return std::ranges::any_of(text, [](char c) {
+        return (is_ascii_letter(c) && c != 'e' && c != 'E') || c == '%' || static_cast<unsigned char>(c) >= 0x80;
+    });
+}
+
+// A plain-number input given as a number with a unit or a per cent sign: the number it takes, as a text
+// the plain reader reads exactly (the number in the input's unit, "7000" for "7 TeV" in GeV; a percentage
+// as its fraction, "50/100"); a refusal for a unit the input does not read, or for a number that no normal
+// double holds in the input's unit; none for a value that writes neither. The input's unit is the one its
+// meaning names, or the one its capability's unit choice sets.
+std::optional<std::expected<ComputeInput, Answer>> given_in_unit(const InputSpec& spec, const ComputeInput& given,
+                                                                  UnitChoiceContext& unit_choice) {
+    using Read = std::expected<ComputeInput, Answer>;
     const auto* text = std::get_if<InputValue::Text>(&given.value.v);
-    if (text == nullptr || spec.unit.empty() || read_plain_number(given.value)) return std::nullopt;
+    if (text == nullptr || (spec.unit.empty() && !may_write_unit(*text)) || read_plain_number(given.value))
+        return std::nullopt;
     const auto q = read_quantity(given.value, "");
     if (!q || q->unit.empty()) return std::nullopt;
-    const NumberInNamedUnit read = vorn::number_in_named_unit(q->number_text, q->unit, spec.unit);
-    if (read.fit == NamedUnitFit::same) return ComputeInput{given.name, InputValue::text(read.number)};
-    // The number the advice would name, where no normal double holds it, would be refused in turn: its size
-    // in the named unit is the refusal.
-    if (read.fit == NamedUnitFit::scaled && has_nonzero_digit(read.number)) {
-        double si = decimal_text_to_double(read.number), log10_size = 0.0;
-        auto exact = parse_rational_text(read.number);
+    std::span<const std::string> units;
+    if (!spec.unit.empty()) {
+        units = {&spec.unit, 1};
+    } else {
+        auto chosen = unit_choice.unit();
+        if (!chosen) return Read(std::unexpect, std::move(chosen).error());
+        if (*chosen != nullptr) {
+            units = {*chosen, 1};
+        } else if (q->unit == std::string_view("%")) {
+            // A number of no unit: a percentage is its hundredth, or itself where the meaning is in percent.
+            const std::string number(q->number_text);
+            return ComputeInput{given.name, InputValue::text(meaning_in_percent(spec.meaning) ? number : number + "/100")};
+        } else {
+            return std::nullopt;
+        }
+    }
+    const auto number = number_in_units(q->number_text, q->unit, units);
+    if (!number) return Read(std::unexpect, new_answer(kInvalidInput, not_in_units_text(given.name, given.value, units)));
+    // A number that no normal double holds in the input's unit: its size there, named as typed.
+    if (has_nonzero_digit(*number)) {
+        double si = decimal_text_to_double(*number), log10_size = 0.0;
+        auto exact = parse_rational_text(*number);
         const SiSize size = exact_size(exact ? std::optional<mpq_class>(std::move(*exact)) : std::nullopt, true, true,
                                        si, log10_size);
-        if (auto refusal = refuse_beyond_the_doubles(given, size, log10_size, spec.unit, read.number.starts_with('-')))
-            return std::expected<ComputeInput, Answer>(std::unexpect, std::move(*refusal));
+        if (auto refusal = refuse_beyond_the_doubles(given, size, log10_size, units.front(), number->starts_with('-')))
+            return Read(std::unexpect, std::move(*refusal));
     }
-    std::string m = given.name + "=" + input_value_text(given.value) + " is not a number in " + spec.unit + ": drop '" +
-                    q->unit + "' and write " + given.name + " in " + spec.unit;
-    if (read.fit == NamedUnitFit::scaled) m += " (" + read.number + ")";
-    return std::unexpected(new_answer(kInvalidInput, m + "."));
+    return ComputeInput{given.name, InputValue::text(*number)};
+}
+
+// The message of a refusal of the value `read` stands for, naming the value as it was typed.
+Answer named_as_typed(Answer answer, const InputValue& read, const InputValue& typed) {
+    const std::string shown = input_value_text(read);
+    if (const std::size_t at = answer.message.find(shown); at != std::string::npos)
+        answer.message.replace(at, shown.size(), input_value_text(typed));
+    return answer;
 }
 
 // A number input bound: its SI value, with the exact value of a speed next to c; or the refusal.
-std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
-                                                    const ComputeInput& given_as_typed) {
+std::expected<TypedInput, Answer> read_typed_number_input(const ModelRegistry& registry, const InputSpec& spec,
+                                                          const ComputeInput& given_as_typed, UnitChoiceContext& unit_choice) {
     const KindSpec* kind = spec.kind == "number" ? nullptr : registry.find_kind(spec.kind);
-    const auto number_alone = kind == nullptr ? given_in_named_unit(spec, given_as_typed) : std::nullopt;
+    const auto number_alone = kind == nullptr ? given_in_unit(spec, given_as_typed, unit_choice) : std::nullopt;
     if (number_alone && !*number_alone) return std::unexpected(number_alone->error());
     const ComputeInput& given = number_alone ? **number_alone : given_as_typed;
     auto q = read_quantity_input(given, kind);
-    if (!q) return std::unexpected(std::move(q.error()));
+    if (!q) {
+        if (number_alone) return std::unexpected(named_as_typed(std::move(q.error()), given.value, given_as_typed.value));
+        return std::unexpected(std::move(q.error()));
+    }
     TypedInput input{q->si};
     // As typed: a text's decimal, a whole number's digits; nothing for a double.
     TypedInput::Typed& typed = input.typed;
@@ -514,6 +573,36 @@ std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registr
             typed = TypedInput::Typed{
                 .form = TypedInput::Typed::Form::Exact, .exact = std::move(*exact), .exact_speed = true};
     return input;
+}
+
+// A number input's text as the readers take it where read_number_spelling mends it (none where it needs
+// no mending), or the refusal of a comma that groups no digits, with the decimal point to write.
+[[gnu::noinline]] std::expected<std::optional<ComputeInput>, Answer> mended_number_input(const ComputeInput& given,
+                                                                                         std::string_view text) {
+    NumberSpelling spelling = read_number_spelling(text);
+    switch (spelling.kind) {
+    case NumberSpelling::Kind::as_typed:
+        break;
+    case NumberSpelling::Kind::misplaced_comma:
+        return std::unexpected(new_answer(kInvalidInput, given.name + "=" + input_value_text(given.value) +
+                                                             " is not a number" + misplaced_comma_advice(spelling) + "."));
+    case NumberSpelling::Kind::mended:
+        return ComputeInput{given.name, InputValue::text(std::move(spelling.text))};
+    }
+    return std::nullopt;
+}
+
+// A number input read as typed, or as read_number_spelling mends it and refused as typed.
+std::expected<TypedInput, Answer> read_number_input(const ModelRegistry& registry, const InputSpec& spec,
+                                                    const ComputeInput& given, UnitChoiceContext& unit_choice) {
+    const auto* text = std::get_if<InputValue::Text>(&given.value.v);
+    if (text == nullptr || !may_need_spelling(*text)) return read_typed_number_input(registry, spec, given, unit_choice);
+    auto mended = mended_number_input(given, *text);
+    if (!mended) return std::unexpected(std::move(mended).error());
+    if (!*mended) return read_typed_number_input(registry, spec, given, unit_choice);
+    auto read = read_typed_number_input(registry, spec, **mended, unit_choice);
+    if (!read) return std::unexpected(named_as_typed(std::move(read).error(), (*mended)->value, given.value));
+    return read;
 }
 
 // A complex value as a real number when its imaginary part is negligible, else NaN.
@@ -700,11 +789,13 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
     ExprBindings si_values;
     std::vector<std::string_view> number_order;
     ProcedureInputs typed_inputs;
+    // The unit a unit choice sets, read only when a plain number is typed with a unit after it.
+    UnitChoiceContext unit_choice{*procedure, inputs, std::nullopt};
     for (const ComputeInput& given : inputs) {
         const InputSpec* spec = find_input(*procedure, given.name);
         if (!spec) return unknown_input(*procedure, given);
         if (spec->type.empty() || spec->type == "number") {
-            auto value = read_number_input(registry, *spec, given);
+            auto value = read_number_input(registry, *spec, given, unit_choice);
             if (!value) return std::move(value).error();
             const auto [it, fresh] = si_values.insert_or_assign(spec->symbol, std::get<TypedInput::Number>(value->v));
             if (fresh) number_order.push_back(spec->symbol);
@@ -716,6 +807,12 @@ Answer compute_procedure(const ModelRegistry& registry, std::string_view key, st
         } else {
             return new_answer(kInvalidInput, given.name + ": a " + spec->type + " input is not supported by this build.");
         }
+    }
+
+    // A unit choice not given takes the unit the numbers are typed in.
+    if (const auto& chosen = unit_choice.chosen; chosen && chosen->inferred) {
+        const InputSpec& choice_input = procedure->inputs[chosen->choice.input];
+        typed_inputs.insert_or_assign(choice_input.symbol, TypedInput{choice_input.choices[chosen->chosen]});
     }
 
     std::vector<const InputSpec*> missing;

@@ -630,7 +630,71 @@ std::optional<int> power_of_ten_between(std::string_view written, std::string_vi
     return up ? k : -k;
 }
 
+// SI prefix symbols with their powers of ten, the parser's and those it lacks; the longer "da" before "d".
+constexpr std::pair<std::string_view, int> kAllPrefixes[] = {
+    {"Q", 30}, {"R", 27}, {"Y", 24}, {"Z", 21},  {"E", 18},       {"P", 15},       {"T", 12},  {"G", 9},   {"M", 6},
+    {"k", 3},  {"h", 2},  {"da", 1}, {"d", -1},  {"c", -2},       {"m", -3},       {"\u00B5", -6}, {"\u03BC", -6}, {"u", -6},
+    {"n", -9}, {"p", -12}, {"f", -15}, {"a", -18}, {"z", -21},     {"y", -24},      {"r", -27}, {"q", -30}};
+
+// A unit text as typed where the parser does not read it, written as one it reads and the power of ten
+// between them: a prefix the parser lacks before a unit of its table ("TeV" eV and 12, "MeV/Tm" MeV/m
+// and -12), a prefix before the dalton ("kDa" Da and 3), and "c2" for "c^2" after "/" ("MeV/c2"). None
+// for a text that needs none of these or is still no unit after them.
+std::optional<std::pair<std::string, int>> unit_typed_otherwise(std::string_view text) {
+    // A unit longer than the parser reads is none; this bounds the work too.
+    if (text.size() > kMaxUnitTextBytes || text.find('(') != std::string_view::npos) return std::nullopt;
+    std::string out;
+    int power = 0;
+    bool changed = false;
+    // A name's characters as the parser's: ASCII letters, and the micro signs, omega and degree.
+    const auto name_char = [&](std::size_t k) -> std::size_t {
+        if (is_ascii_letter(text[k])) return 1;
+        for (std::string_view c : {"\u00B5", "\u03BC", "\u03A9", "\u00B0"})
+            if (text.substr(k, c.size()) == c) return c.size();
+        return 0;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (name_char(i) == 0) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && name_char(end) > 0) end += name_char(end);
+        const std::string_view name = text.substr(i, end - i);
+        // Where the name stands: after "/" it divides; a power after it would raise the prefix too.
+        const std::string_view before = trim_white_space_end(std::string_view(out));
+        const bool divides = !before.empty() && before.back() == '/';
+        const bool raised = end < text.size() && text[end] == '^';
+        i = end;
+        if (name == "c" && divides && i < text.size() && text[i] >= '2' && text[i] <= '9' &&
+            (i + 1 >= text.size() || !is_ascii_digit(text[i + 1]))) {
+            out += "c^";
+            changed = true;
+            continue;
+        }
+        if (unit_by_name(name) != nullptr || parse_unit(name) || is_atomic_mass_unit(name) || raised) {
+            out += name;
+            continue;
+        }
+        bool found = false;
+        for (const auto& [prefix, p] : kAllPrefixes) {
+            if (name.size() <= prefix.size() || !name.starts_with(prefix)) continue;
+            const std::string_view rest = name.substr(prefix.size());
+            if (unit_by_name(rest) == nullptr && rest != "Da") continue;
+            out += rest;
+            power += divides ? -p : p;
+            found = changed = true;
+            break;
+        }
+        if (!found) out += name;
+    }
+    if (!changed || (!parse_unit(out) && !is_atomic_mass_unit(out))) return std::nullopt;
+    return std::pair{std::move(out), power};
+}
+
 }  // namespace
+
+bool unit_read_as_typed(std::string_view text) { return unit_typed_otherwise(text).has_value(); }
 
 bool is_atomic_mass_unit(std::string_view text) {
     return std::ranges::find(kAtomicMassUnits, text) != kAtomicMassUnits.end();
@@ -660,6 +724,18 @@ NumberInNamedUnit number_in_named_unit(std::string_view number, std::string_view
         return out;
     };
     if (written_unit == named || (is_atomic_mass_unit(written_unit) && is_atomic_mass_unit(named))) return same();
+    // A unit typed in a way the parser does not read, a power of ten from one it does ("7 TeV"): the number
+    // shifted by that power, then read in the parser's unit.
+    if (!is_atomic_mass_unit(written_unit) && !parse_unit(written_unit)) {
+        const auto otherwise = unit_typed_otherwise(written_unit);
+        if (!otherwise) return out;
+        const auto shifted = otherwise->second == 0 ? std::optional<std::string>(std::string(number))
+                                                     : shifted_decimal(number, otherwise->second);
+        if (!shifted) return out;
+        NumberInNamedUnit read = number_in_named_unit(*shifted, otherwise->first, named);
+        if (read.fit == NamedUnitFit::same && otherwise->second != 0) read.fit = NamedUnitFit::scaled;
+        return read;
+    }
     // Written without its power of c, as particle physics writes masses and momenta in GeV.
     const std::string_view named_without_c = without_c(named);
     const bool natural = without_c(written_unit) == written_unit && named_without_c != named;

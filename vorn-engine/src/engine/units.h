@@ -129,5 +129,13 @@ std::optional<std::string> shifted_decimal(std::string_view number, int shift);
 
 // The longest unit text accepted, counted in characters after normalisation.
 inline constexpr std::size_t kMaxUnitChars = 60;
+// The most bytes a text the parser accepts can hold: two characters ("**") at most for each character
+// read, four bytes at most for each.
+inline constexpr std::size_t kMaxUnitTextBytes = 8 * kMaxUnitChars;
+
+// Whether a unit text that the parser refuses reads as a unit typed another way that number_in_named_unit
+// takes: a prefix the parser lacks before a unit of its table ("TeV/c"), a prefix before the dalton
+// ("kDa"), "c2" for "c^2" after "/" ("MeV/c2").
+bool unit_read_as_typed(std::string_view text);
 
 }  // namespace vorn

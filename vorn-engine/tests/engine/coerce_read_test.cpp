@@ -27,8 +27,13 @@ TEST(ReadInputNumber, ReadsNumbersAndNamesWhatItRefuses) {
         {R"("−2.5")", -2.5, "the minus sign U+2212"},
         {R"("1,000")", 1000.0, "a digit-group comma"},
         {R"("1,000.5")", 1000.5, "a comma before the point"},
-        {R"("1,5")", 15.0, "a comma is never a decimal point"},
-        {R"(",5,")", 5.0, "commas anywhere are dropped"},
+        {R"("1,429.06")", 1429.06, "groups before the point"},
+        {R"("−1,000")", -1000.0, "the minus sign before groups"},
+        {R"("1,5")", "x: '1,5' is not a number: a comma only separates groups of three digits; write a decimal point "
+                     "('1.5')",
+         "a decimal comma is refused, never read as 15"},
+        {R"(",5,")", "x: ',5,' is not a number: a comma only separates groups of three digits; write a decimal point",
+         "commas that group no digits, with no one point to write"},
         {R"(" 1e3 ")", 1000.0, "blanks at the ends and an exponent"},
         {R"("1_000.25")", 1000.25, "an underscore between digits"},
         {R"("1e-400")", 0.0, "an underflow is a finite zero"},
@@ -47,7 +52,7 @@ TEST(ReadInputNumber, ReadsNumbersAndNamesWhatItRefuses) {
         {R"("−inf")", "x: '−inf' is not a finite number", "negative infinity with the minus sign, shown as given"},
         {R"("NaN")", "x: 'NaN' is not a finite number", "NaN by name"},
         {R"("1e999")", "x: '1e999' is not a finite number", "beyond the double range"},
-        {R"("1,e999")", "x: '1,e999' is not a finite number", "shown as given, comma included"},
+        {R"("1,000e999")", "x: '1,000e999' is not a finite number", "shown as given, comma included"},
         {"1e400", "x: 1e400 is not a finite number", "a request number beyond the range, named as written"},
     };
     for (const Case& c : cases) {
@@ -65,6 +70,64 @@ TEST(ReadInputNumber, ReadsNumbersAndNamesWhatItRefuses) {
     EXPECT_EQ(read_input_number(InputValue::floating(INFINITY), "E").error(), "E: inf is not a finite number");
     EXPECT_EQ(read_input_number(InputValue::floating(-INFINITY), "E").error(), "E: -inf is not a finite number");
     EXPECT_EQ(read_input_number(InputValue::floating(NAN), "E").error(), "E: nan is not a finite number");
+}
+
+// Texts as people type numbers: digit groups and the minus sign read, a comma that groups no digits
+// refused with the point to write where one comma stands between digits, and the bad shapes refused.
+TEST(NumberSpelling, GroupsAndMinusSignsAreReadAndDecimalCommasRefused) {
+    using Kind = NumberSpelling::Kind;
+    struct Case {
+        const char* text;
+        Kind kind;
+        const char* mended;  // the mended text, or the text with its point for a misplaced comma
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7000", Kind::as_typed, "", "no comma, no minus sign"},
+        {"7,000", Kind::mended, "7000", "one group"},
+        {"1,429.06", Kind::mended, "1429.06", "a group before the point"},
+        {"12,345,678", Kind::mended, "12345678", "two groups"},
+        {"−0.8", Kind::mended, "-0.8", "the minus sign"},
+        {"1e−5", Kind::mended, "1e-5", "the minus sign of an exponent"},
+        {"1/−2", Kind::mended, "1/-2", "the minus sign of a divisor"},
+        {"7,000 MeV", Kind::mended, "7000 MeV", "groups before a unit"},
+        {"3 m^−1", Kind::as_typed, "", "a minus sign in a unit is the unit's"},
+        {"− 5", Kind::as_typed, "", "a minus sign apart from its digits signs nothing"},
+        {"−−5", Kind::as_typed, "", "two signs sign nothing"},
+        {"−inf", Kind::mended, "-inf", "a sign before a word, as Python's float reads one"},
+        {"1,5", Kind::misplaced_comma, "1.5", "a decimal comma"},
+        {"0,9", Kind::misplaced_comma, "0.9", "a decimal comma after 0"},
+        {"2,5 nm", Kind::misplaced_comma, "2.5 nm", "a decimal comma before a unit"},
+        {"0,500", Kind::misplaced_comma, "0.500", "three digits after 0 are a fraction, not a group"},
+        {"7,0000", Kind::misplaced_comma, "7.0000", "four digits after the comma"},
+        {",7", Kind::misplaced_comma, "", "a comma before the digits"},
+        {"7,", Kind::misplaced_comma, "", "a comma after them"},
+        {"7,,000", Kind::misplaced_comma, "", "two commas"},
+        {"1,000,00", Kind::misplaced_comma, "", "a last group of two"},
+        {"1.000,5", Kind::misplaced_comma, "", "a comma after the point"},
+        {"1e1,000", Kind::misplaced_comma, "", "a comma in an exponent"},
+        {"3 GeV,", Kind::as_typed, "", "a comma among words is not the number's"},
+    };
+    for (const Case& c : cases) {
+        const NumberSpelling got = read_number_spelling(c.text);
+        EXPECT_EQ(got.kind, c.kind) << c.why << ": " << c.text;
+        EXPECT_EQ(got.text, c.mended) << c.why << ": " << c.text;
+    }
+    EXPECT_EQ(misplaced_comma_advice(read_number_spelling("1,5")),
+              ": a comma only separates groups of three digits; write a decimal point ('1.5')");
+    EXPECT_EQ(misplaced_comma_advice(read_number_spelling("7,,000")),
+              ": a comma only separates groups of three digits; write a decimal point");
+}
+
+// Ten thousand groups and more are read in one pass: a text of 100,000 groups reads, and one with a
+// misplaced comma at its end is refused.
+TEST(NumberSpelling, ManyGroupsAreReadInOnePass) {
+    std::string text = "1";
+    for (int k = 0; k < 100000; ++k) text += ",000";
+    const NumberSpelling read = read_number_spelling(text);
+    ASSERT_EQ(read.kind, NumberSpelling::Kind::mended);
+    EXPECT_EQ(read.text.size(), 1 + 3 * 100000u);
+    EXPECT_EQ(read_number_spelling(text + ",00").kind, NumberSpelling::Kind::misplaced_comma);
 }
 
 TEST(LooksLikeIntegerText, SignThenDigitsAndSeparators) {
@@ -176,8 +239,11 @@ TEST(MatrixRowTexts, SemicolonsAndBrackets) {
 TEST(NumberRows, FirstRefusalEndsTheRowAndLengthsCompareWithTheFirst) {
     const std::vector<InputValue> row = {InputValue::text("1"), InputValue::text("y"), InputValue::text("z")};
     EXPECT_EQ(read_number_row(row, "M").error(), "M: 'y' is not a number");
-    const std::vector<InputValue> good = {InputValue::integer(1), InputValue::text("2,5")};
-    EXPECT_EQ(*read_number_row(good, "M"), (std::vector<double>{1, 25}));
+    const std::vector<InputValue> good = {InputValue::integer(1), InputValue::text("2,500")};
+    EXPECT_EQ(*read_number_row(good, "M"), (std::vector<double>{1, 2500}));
+    const std::vector<InputValue> decimal_comma = {InputValue::integer(1), InputValue::text("2,5")};
+    EXPECT_EQ(read_number_row(decimal_comma, "M").error(),
+              "M: '2,5' is not a number: a comma only separates groups of three digits; write a decimal point ('2.5')");
 
     const std::vector<std::vector<double>> square = {{1, 2}, {3, 4}}, ragged = {{1, 2}, {3, 4}, {5}}, none = {};
     EXPECT_FALSE(rows_differ_in_length(square));

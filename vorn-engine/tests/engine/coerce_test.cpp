@@ -87,7 +87,10 @@ TEST(CoerceInput, IntegerWithinBounds) {
     const Case cases[] = {
         {R"("12")", ok(integer(12)), "a whole-number text"},
         {R"("+12")", ok(integer(12)), "a plus sign"},
-        {R"(" 1,2 ")", ok(integer(12)), "blanks at the ends and a digit-group comma"},
+        {R"(" 1,2 ")",
+         refused("Z: ' 1,2 ' is not a number: a comma only separates groups of three digits; write a decimal point "
+                 "(' 1.2 ')"),
+         "a comma that groups no three digits is refused, as a decimal comma would be"},
         {R"("1_2")", ok(integer(12)), "an underscore between digits"},
         {R"("12.0")", ok(integer(12)), "a whole number written with a point"},
         {R"("12.")", ok(integer(12)), "a trailing point"},
@@ -135,7 +138,11 @@ TEST(CoerceInput, IntegerWithoutBoundsAtTheEdgesOfExactness) {
          "a text with a point goes through the double, which lands beyond 2^53"},
         {"1e20", refused("Z: expected a whole number written exactly, got 1e+20"), "a large Float"},
         {R"("1e3")", ok(integer(1000)), "an exponent"},
-        {R"("1,5")", ok(integer(15)), "a comma is a digit-group separator wherever it stands"},
+        {R"("1,5")",
+         refused("Z: '1,5' is not a number: a comma only separates groups of three digits; write a decimal point "
+                 "('1.5')"),
+         "a comma between groups of three digits only"},
+        {R"("−1,000,000")", ok(integer(-1000000)), "groups after the minus sign"},
         {"2.5", refused("Z: expected a whole number written exactly, got 2.5"), "a Float fraction"},
     };
     run_cases(spec, cases);
@@ -276,8 +283,9 @@ TEST(CoerceInput, Vector) {
 }
 
 // A list whose meaning names its unit ("px, py, pz in GeV/c") takes that unit after the list, however
-// spelled or without its power of c; another unit is refused with the unit to drop, and a power of ten
-// away with the list to write, where every number of it is one the form reads.
+// spelled or without its power of c, and a unit a power of ten away with each number shifted exactly;
+// another unit is refused with the unit to write the list in, and a number no normal double holds in the
+// named unit with its size there.
 TEST(CoerceInput, VectorInTheUnitItsMeaningNames) {
     InputSpec spec = spec_of("p1", "vector");
     spec.min_length = 3;
@@ -290,14 +298,15 @@ TEST(CoerceInput, VectorInTheUnitItsMeaningNames) {
         {R"("3, 0, 4 GeV / c")", ok(vector({3, 0, 4})), "with blanks inside the unit"},
         {R"("1e3, 0, 4e-2 GeV/c")", ok(vector({1000, 0, 0.04})), "numbers with exponents"},
         {R"("3, 0, 4")", ok(vector({3, 0, 4})), "without a unit, as before"},
-        {R"("3000, 0, -4000 MeV/c")",
-         refused("p1='3000, 0, -4000 MeV/c' is not a list in GeV/c: drop 'MeV/c' and write p1 in GeV/c (3, 0, -4)"),
-         "a power of ten away: the list to write"},
-        {R"("3, 0, 4 kg*m/s")",
-         refused("p1='3, 0, 4 kg*m/s' is not a list in GeV/c: drop 'kg*m/s' and write p1 in GeV/c"),
+        {R"("3000, 0, -4000 MeV/c")", ok(vector({3, 0, -4})), "a power of ten away: each number shifted"},
+        {R"("(3000, 0, −4000) MeV/c")", ok(vector({3, 0, -4})), "in round brackets, with a minus sign"},
+        {R"("(0.003, 0, 0.004) TeV/c")", ok(vector({3, 0, 4})), "a prefix the unit table lacks"},
+        {R"j("(3, 0, 4)")j", ok(vector({3, 0, 4})), "round brackets without a unit"},
+        {R"("3, 0, 4 kg*m/s")", refused("p1='3, 0, 4 kg*m/s' is not a list in GeV/c: write p1 in GeV/c"),
          "a unit of that kind another factor away"},
-        {R"("3, 0, 4 m")", refused("p1='3, 0, 4 m' is not a list in GeV/c: drop 'm' and write p1 in GeV/c"),
-         "a unit of another kind"},
+        {R"("3, 0, 4 m")", refused("p1='3, 0, 4 m' is not a list in GeV/c: write p1 in GeV/c"), "a unit of another kind"},
+        {R"("(3, 0, 4")", refused("p1: '(3' is not a number"), "a bracket left open"},
+        {R"("3, 0, 4) GeV/c")", refused("p1: '4)' is not a number"), "a bracket closed that never opened"},
         {R"("3, x, 4 MeV/c")", refused("p1: 'x' is not a number"), "a piece that is no number, before the unit"},
         {R"("3, 1e-306, 4 MeV/c")",
          refused("p1: '1e-306 MeV/c' is about 1e-309 GeV/c, below 2.2e-308 GeV/c, too small for these numbers: give a "
@@ -307,10 +316,8 @@ TEST(CoerceInput, VectorInTheUnitItsMeaningNames) {
          refused("p1: '-1e-306 MeV/c' is about -1e-309 GeV/c, above -2.2e-308 GeV/c, too small for these numbers: "
                  "give a larger |component|, or 0"),
          "and a negative one with its sign"},
-        {R"("3, 2.3e-305, 4 MeV/c")",
-         refused("p1='3, 2.3e-305, 4 MeV/c' is not a list in GeV/c: drop 'MeV/c' and write p1 in GeV/c (0.003, "
-                 "2.3e-308, 0.004)"),
-         "just above the smallest normal double the advice names the numbers"},
+        {R"("3, 2.3e-305, 4 MeV/c")", ok(vector({0.003, 2.3e-308, 0.004})),
+         "just above the smallest normal double the numbers are read"},
         {R"("3, 0, 4 GeV/c, 5")", refused("p1: 'GeV/c' is not a number"), "a unit inside the list is no number"},
         {R"("30, 0, 40, 5 MeV/c")", refused("p1: allows at most 3 entries, got 4"),
          "a count the form refuses before the unit: no list of four to write"},
@@ -325,12 +332,8 @@ TEST(CoerceInput, VectorInTheUnitItsMeaningNames) {
          refused("p1: '2e306 GeV/c' is about 1e309 MeV/c, above 1.8e308 MeV/c, too large for these numbers: give a "
                  "smaller component"),
          "a number the advice would name beyond the largest double: its size instead"},
-        {R"("1e305, 0, 0 GeV/c")",
-         refused("p1='1e305, 0, 0 GeV/c' is not a list in MeV/c: drop 'GeV/c' and write p1 in MeV/c (1e308, 0, 0)"),
-         "just inside it, the numbers"},
-        {R"("1.7976931348623158e305, 0, 0 GeV/c")",
-         refused("p1='1.7976931348623158e305, 0, 0 GeV/c' is not a list in MeV/c: drop 'GeV/c' and write p1 in MeV/c "
-                 "(1.7976931348623158e308, 0, 0)"),
+        {R"("1e305, 0, 0 GeV/c")", ok(vector({1e308, 0, 0})), "just inside it, the numbers"},
+        {R"("1.7976931348623158e305, 0, 0 GeV/c")", ok(vector({1.7976931348623157e308, 0, 0})),
          "a number a hair above the largest double that reads as it is one the form reads"},
     };
     run_cases(spec, larger);
@@ -338,6 +341,35 @@ TEST(CoerceInput, VectorInTheUnitItsMeaningNames) {
     // A list whose meaning names no unit reads a unit after it as a piece like any other.
     const Case no_unit[] = {{R"("3, 0, 4 GeV/c")", refused("p1: 'GeV/c' is not a number"), "no unit named"}};
     run_cases(spec_of("p1", "vector"), no_unit);
+}
+
+// A list with a unit and a long tail after it, or many numbers before its unit: the unit is looked for
+// once along the text, so texts of a hundred thousand groups are read at once (a reading once per letter
+// would take minutes here).
+TEST(CoerceInput, LongListTextsAreReadInOnePass) {
+    InputSpec spec = spec_of("p1", "vector");
+    spec.min_length = 3;
+    spec.max_length = 3;
+    spec.unit = "GeV/c";
+    std::string tail = "3e4, 0, 4e4 MeV ";
+    for (int k = 0; k < 100000; ++k) tail += "1e";
+    std::string many;
+    for (int k = 0; k < 100000; ++k) many += "3e4 ";
+    many += "MeV";
+    std::string groups;
+    for (int k = 0; k < 100000; ++k) groups += "1,000 ";
+    groups += "GeV/c";
+    const struct {
+        const std::string& text;
+        Outcome expected;
+        const char* why;
+    } cases[] = {
+        {tail, refused("p1: 'MeV' is not a number"), "junk after the unit"},
+        {many, refused("p1: allows at most 3 entries, got 100000"), "many numbers before the unit"},
+        {groups, refused("p1: allows at most 3 entries, got 200000"), "digit groups split at their commas in a list"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(coerce_input(spec, InputValue::text(c.text))), describe(c.expected)) << c.why;
 }
 
 TEST(CoerceInput, Matrix) {
