@@ -254,7 +254,8 @@ TEST(FigureRules, ReportedRequestsReadAsTheyShould) {
          {"Marked: your a2 = 9000 deg gives S = -1.414."}, {"S = -1.414 at a2 = 9000<"},
          "no place free of the curve: the label is left out, its value in the caption"},
         {R"({"key":"larmor_precession","inputs":{"particle":"proton","B":"1e-07 T","t":"0 s"},"target":null})",
-         {"Marked: your t = 0 s gives P_plus_x = 1."}, {"P_plus_x = 1 at t = 0<"}, "the same"},
+         {"Marked: your t = 0 ms gives P_plus_x = 1.", "P_plus_x = 1 at t = 0<"}, {},
+         "a sweep from 0 over a swing and a half has room for its label beside the curve"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1 eV","V0":"2 eV","a":"0.5 nm","m":"9.109e-31 kg"},"target":null})",
          {"Shaded by tunnelling (E < V0) or over the barrier"}, {}, "a band legend, its swatches on a ground of the style sheet"},
     };

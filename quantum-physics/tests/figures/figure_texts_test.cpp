@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -48,6 +49,30 @@ std::vector<std::pair<std::string, int>> category_swatches(const std::string& sv
     return out;
 }
 
+// The faults of a figure's legends: a category, band or series named whose colour marks nothing in the
+// plot. A swatch's colour marks a cell, bar or band of its class, or, for a bar class, a curve, line or dot
+// of the same place in the palette (a series, or a category of a map that holds on a line).
+std::vector<std::string> legend_faults(const std::string& svg) {
+    const std::vector<Element> elements = parse_elements(svg);
+    auto place = [](std::string_view cls) { return cls.empty() || !std::isdigit(static_cast<unsigned char>(cls.back())) ? '1' : cls.back(); };
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
+        const Element& swatch = elements[i];
+        if (swatch.name != "rect" || !is_swatch(swatch) || elements[i + 1].name != "text") continue;
+        const std::string& cls = swatch.attr("class");
+        const bool bar = cls.starts_with("vornp-b") && cls != "vornp-bg";
+        if (!bar && !cls.starts_with("vornp-s")) continue;
+        const bool marked = std::ranges::any_of(elements, [&](const Element& e) {
+            const std::string& c = e.attr("class");
+            if (c == cls) return (e.name == "rect" && !is_swatch(e)) || e.name == "path";
+            const bool curve = c.starts_with("vornp-c") || (c.starts_with("vornp-d") && c.size() <= 8);
+            return bar && curve && (e.name == "path" || e.name == "line" || e.name == "circle") && place(c) == place(cls);
+        });
+        if (!marked) faults.push_back("a legend naming what is not drawn: \"" + unescaped(elements[i + 1].text) + "\"");
+    }
+    return faults;
+}
+
 // The faults of the figures of one page (one answer), each marked with the figure's slug.
 struct PageFaults {
     std::vector<std::string> faults;
@@ -62,6 +87,7 @@ PageFaults page_faults(const std::vector<Figure>& figures) {
         std::vector<std::string> faults = text_placement_faults(figure.svg);
         for (std::string& f : point_label_faults(figure.svg)) faults.push_back(std::move(f));
         for (std::string& f : axis_label_faults(figure.svg)) faults.push_back(std::move(f));
+        for (std::string& f : legend_faults(figure.svg)) faults.push_back(std::move(f));
         for (const PointLabel& p : point_labels(figure.svg)) {
             ++page.point_labels;
             page.halos += p.halo;
@@ -118,8 +144,9 @@ TEST(FigureTexts, WorkedExamplesAndVariantsReadWell) {
 
 // The faults of one title against the title rule: a unit written twice ("Scattered wavelength in pm
 // (pm)"), another output named "the same", or a symbol of the capability's inputs and outputs, or any
-// name joined by underscores, standing for the quantity's name.
-std::vector<std::string> title_faults(std::string_view title, std::span<const std::string> symbols) {
+// name joined by underscores, standing for the quantity's name (where `symbol_allowed` does not allow it).
+std::vector<std::string> title_faults(std::string_view title, std::span<const std::string> symbols,
+                                      const std::function<bool(std::string_view)>& symbol_allowed = {}) {
     std::vector<std::string> faults;
     const std::string quoted = "\"" + std::string(title) + "\"";
     if (text_lower(title).find("the same") != std::string::npos) faults.push_back("\"the same\" in " + quoted);
@@ -137,43 +164,113 @@ std::vector<std::string> title_faults(std::string_view title, std::span<const st
     for (const std::string_view cut : {" as ", " for ", " over ", " against ", " − ", ", entry "})
         if (const std::size_t at = head.find(cut); at != std::string_view::npos) head = head.substr(0, at);
     const bool joined = head.find('_') != std::string_view::npos && head.find(' ') == std::string_view::npos;
-    if (joined || std::ranges::find(symbols, head) != symbols.end()) faults.push_back("a symbol as the title " + quoted);
+    if ((joined || std::ranges::find(symbols, head) != symbols.end()) && !(symbol_allowed && symbol_allowed(head)))
+        faults.push_back("a symbol as the title " + quoted);
     return faults;
 }
 
+// A y title split into the quantity it names, the value its labels are written against (" \u2212 1"), and
+// its unit part (" (m)").
+struct YTitleParts {
+    std::string head, offset, unit;
+};
+YTitleParts y_title_parts(std::string_view title) {
+    YTitleParts p;
+    if (title.ends_with(')') && title.rfind(" (") != std::string_view::npos) {
+        p.unit = title.substr(title.rfind(" ("));
+        title = title.substr(0, title.rfind(" ("));
+    }
+    for (const std::string_view sign : {" \u2212 ", " + "})
+        if (const std::size_t at = title.rfind(sign); at != std::string_view::npos) {
+            p.offset = title.substr(at);
+            title = title.substr(0, at);
+            break;
+        }
+    p.head = title;
+    return p;
+}
+
+// Whether a y title is a quantity's words cut ("Molar heat capacity... (J/(mol*K))"): its letters end in
+// the dots of a cut.
+bool cut_title(std::string_view title) {
+    for (std::size_t at = title.find("..."); at != std::string_view::npos; at = title.find("...", at + 1))
+        if (at > 0 && title[at - 1] != ' ' && title[at - 1] != ',') return true;
+    return false;
+}
+
+// The words a figure names an output's quantity with on a y axis ("Molar heat capacity (J/(mol*K))"), for
+// the symbol the axis writes instead ("C_molar", "energies_eV[2]"); nothing for a symbol of no output.
+std::optional<std::string> output_words(std::span<const OutputItem> outputs, std::string_view symbol) {
+    SeriesRef ref{std::string(symbol), std::nullopt};
+    if (symbol.ends_with(']') && symbol.find('[') != std::string_view::npos) {
+        const std::size_t open = symbol.find('[');
+        ref = {std::string(symbol.substr(0, open)), std::stoul(std::string(symbol.substr(open + 1))) - 1};
+    }
+    if (!find_output(outputs, ref.name)) return std::nullopt;
+    return series_label(outputs, ref);
+}
+
 // Every title and axis title of the answered questions and of the same questions with one input scaled
-// by 10^-7, 10^-2, 10^2 and 10^7 names its quantity in words, with its unit once.
+// by 10^-7, 10^-2, 10^2 and 10^7 names its quantity in words, with its unit once. A y axis too short for
+// the words is titled by the quantity's symbol with its unit, and no y title is the words cut.
 TEST(FigureTexts, TitlesNameTheirQuantityOnce) {
     const ModelRegistry& registry = quantum_physics::model_registry();
-    std::size_t titles = 0;
+    std::size_t titles = 0, symbol_titles = 0;
     std::map<std::string, std::size_t> faulty;
     for (const FigureCase& c : figure_cases(registry, {1e-7, 1e-2, 1e2, 1e7})) {
         const auto list = c.worked ? figures_of_request(registry, c.request.c_str())
                                    : figures_if_solved(registry, c.request.c_str());
         if (!list) continue;
         const auto request = parse_json(c.request);
+        const std::string key = model_test::text_of(*request, "key");
         std::vector<std::string> symbols;
-        if (const ProcedureSpec* p = find_record_by_key(registry.procedures, model_test::text_of(*request, "key"))) {
-            for (const InputSpec& i : p->inputs) symbols.push_back(i.symbol);
-            for (const OutputSpec& o : p->outputs) symbols.push_back(o.symbol);
+        const ProcedureSpec* capability = find_record_by_key(registry.procedures, key);
+        if (capability) {
+            for (const InputSpec& i : capability->inputs) symbols.push_back(i.symbol);
+            for (const OutputSpec& o : capability->outputs) symbols.push_back(o.symbol);
         }
+        const std::vector<ComputeInput> given = request_inputs(request->find("inputs"));
+        std::vector<OutputItem> outputs = answer_outputs(registry, key, compute_capability(registry, key, given, std::nullopt));
+        name_output_quantities(outputs);
+        auto fault = [&](const Figure& figure, const std::string& text) {
+            ++faulty[text.substr(0, text.find(" \""))];
+            ADD_FAILURE() << figure.slug << ": " << text << "\n  of " << c.request;
+        };
         for (const Figure& figure : *list) {
             std::vector<std::string> texts{figure.title};
-            for (const PlacedText& t : placed_texts(figure.svg))
-                if (t.cls == "vornp-l") texts.push_back(t.text);
+            for (const Element& e : elements_of(figure.svg, "text", "vornp-l"))
+                if (e.attr("transform") == "<absent>") texts.push_back(unescaped(e.text));
             for (const std::string& text : texts) {
                 ++titles;
-                for (const std::string& fault : title_faults(text, symbols)) {
-                    ++faulty[fault.substr(0, fault.find(" \""))];
-                    ADD_FAILURE() << figure.slug << ": " << fault << "\n  of " << c.request;
-                }
+                for (const std::string& f : title_faults(text, symbols)) fault(figure, f);
+            }
+            // A y title: the words where they fit the axis whole, else the symbol with its unit.
+            for (const Element& e : elements_of(figure.svg, "text", "vornp-l")) {
+                if (e.attr("transform") == "<absent>") continue;
+                ++titles;
+                const std::string text = unescaped(e.text);
+                if (cut_title(text)) fault(figure, "a y title cut \"" + text + "\"");
+                const YTitleParts parts = y_title_parts(text);
+                auto words_do_not_fit = [&](std::string_view symbol) {
+                    auto words = output_words(outputs, symbol);
+                    // An input's axis (a map's): its meaning as a quantity's name, with the unit shown.
+                    for (const InputSpec& i : capability ? capability->inputs : std::vector<InputSpec>{})
+                        if (!words && i.symbol == symbol) words = capitalize_first(quantity_name(i.meaning)) + parts.unit;
+                    if (!words) return false;
+                    const std::string head(strip_paren_suffix(*words));
+                    return !axis_title_fits(head + parts.offset + words->substr(head.size()), true);
+                };
+                const auto faults = title_faults(text, symbols, words_do_not_fit);
+                for (const std::string& f : faults) fault(figure, f);
+                symbol_titles += faults.empty() && output_words(outputs, parts.head).has_value();
             }
         }
     }
-    std::cout << titles << " titles and axis titles";
+    std::cout << titles << " titles and axis titles, " << symbol_titles << " y titles by a symbol";
     for (const auto& [kind, count] : faulty) std::cout << "; " << count << " with " << kind;
     std::cout << "\n";
     EXPECT_GT(titles, 3000u) << "the titles are read";
+    EXPECT_GT(symbol_titles, 0u) << "long names are written by their symbols";
 }
 
 // The title rule sees what it is for.
@@ -200,6 +297,55 @@ TEST(FigureTexts, TheTitleRuleSeesWhatItIsFor) {
         {"Energy in nmol (nm)", 0},
     };
     for (const auto& r : rows) EXPECT_EQ(title_faults(r.title, symbols).size(), r.faults) << r.title;
+    // A symbol a y axis writes because its words do not fit is no fault; one whose words would fit is.
+    auto long_names = [](std::string_view symbol) { return symbol == "C_molar" || symbol == "P_plus_x"; };
+    EXPECT_TRUE(title_faults("C_molar (J/(mol*K))", {}, long_names).empty());
+    EXPECT_TRUE(title_faults("P_plus_x \u2212 1", symbols, long_names).empty());
+    EXPECT_EQ(title_faults("F_band", symbols, long_names).size(), 1u);
+    const struct {
+        const char* title;
+        bool cut;
+        const char* head;
+        const char* offset;
+        const char* unit;
+    } parts[] = {
+        {"Molar heat capacity... (J/(mol*K))", true, "Molar heat capacity...", "", " (J/(mol*K))"},
+        {"Interval s^2 = (c dt)^2 -... (m^2)", true, "Interval s^2 = (c dt)^2 -...", "", " (m^2)"},
+        {"Molar... \u2212 24.9434 (J/(mol*K))", true, "Molar...", " \u2212 24.9434", " (J/(mol*K))"},
+        {"C_molar \u2212 24.9434 (J/(mol*K))", false, "C_molar", " \u2212 24.9434", " (J/(mol*K))"},
+        {"Value + 0.5", false, "Value", " + 0.5", ""},
+        {"v = [1, 2, 3, 4, ...] (m)", false, "v = [1, 2, 3, 4, ...]", "", " (m)"},
+        {"Transmission probability", false, "Transmission probability", "", ""},
+    };
+    for (const auto& r : parts) {
+        EXPECT_EQ(cut_title(r.title), r.cut) << r.title;
+        const YTitleParts p = y_title_parts(r.title);
+        EXPECT_EQ(p.head, r.head) << r.title;
+        EXPECT_EQ(p.offset, r.offset) << r.title;
+        EXPECT_EQ(p.unit, r.unit) << r.title;
+    }
+}
+
+// The legend rule sees what it is for: a swatch whose colour marks nothing is a fault; a cell, band, curve
+// or line of its colour is what it names.
+TEST(FigureTexts, TheLegendRuleSeesWhatItIsFor) {
+    const std::string swatch = R"(<rect class="vornp-b2" x="400.0" y="28" width="12" height="10"/><text class="vornp-lt" x="416.0" y="37">E = V0</text>)";
+    const std::string band = R"(<rect class="vornp-s3" x="104" y="261" width="12" height="10"/><text class="vornp-lt" x="120" y="270">over</text>)";
+    const struct {
+        std::string svg;
+        std::size_t faults;
+    } rows[] = {
+        {swatch, 1},
+        {swatch + R"(<rect class="vornp-b" x="96.0" y="44.0" width="20.0" height="20.0"/>)", 1},
+        {swatch + R"(<rect class="vornp-b2" x="96.0" y="44.0" width="20.0" height="20.0"/>)", 0},
+        {swatch + R"(<path class="vornp-b2" d="M96.0,44.0 L100.0,50.0 L96.0,50.0Z"/>)", 0},
+        {swatch + R"(<line class="vornp-c2" x1="96.0" y1="44.0" x2="120.0" y2="60.0"/>)", 0},
+        {swatch + R"(<circle class="vornp-d2" cx="96.0" cy="44.0" r="3"/>)", 0},
+        {swatch + R"(<line class="vornp-c3" x1="96.0" y1="44.0" x2="120.0" y2="60.0"/>)", 1},
+        {band, 1},
+        {band + R"(<rect class="vornp-s3" x="96.0" y="44" width="30.0" height="234"/>)", 0},
+    };
+    for (const auto& r : rows) EXPECT_EQ(legend_faults("<svg>" + r.svg + "</svg>").size(), r.faults) << r.svg;
 }
 
 // A sweep's or a choice's title and caption name its quantity whole where the title has room for it: a name cut to an

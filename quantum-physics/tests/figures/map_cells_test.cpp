@@ -4,7 +4,11 @@
 // inside; and the maps of questions a user found painted where nothing answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "map_truth.h"
 #include "request_figures.h"
@@ -91,6 +95,120 @@ TEST(MapCells, PaintedCellsAnswerWithTheirCategoryAndBlankCellsNowhere) {
         EXPECT_GE(maps, row.fewest_maps) << row.key;
         EXPECT_GT(truth.painted, 0u) << row.key;
     }
+}
+
+// The width of the one value a cell stands for along a side of separate values; none along a continuous
+// side.
+std::optional<double> level_of(const SweepAxis& axis) {
+    if (axis.step) return *axis.step;
+    if (axis.integer || axis.text) return 1.0;
+    return std::nullopt;
+}
+
+// The faults of one map of two sides of separate values: a painted piece or a line that reaches past
+// half a level of the levels it was computed at (onto a level between two samples, or a second one), and
+// a computed pair painted other than the capability answers there.
+std::vector<std::string> level_faults(const std::string& svg, const DrawnMap& map, const MapFunction& text) {
+    std::vector<std::string> faults;
+    const double ua = *level_of(map.a), ub = *level_of(map.b);
+    constexpr double kRounding = 0.15;  // document units: coordinates are written to a tenth
+    // The computed level whose cell holds document coordinate X (from `from` to `to`) on one side, if any.
+    auto level_at = [&](const std::vector<double>& values, const AxisSpec& axis, double u, double from, double to) {
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const double a = axis_map(axis, values[k] - u / 2), b = axis_map(axis, values[k] + u / 2);
+            if (std::min(from, to) >= std::min(a, b) - kRounding && std::max(from, to) <= std::max(a, b) + kRounding)
+                return std::optional<std::size_t>(k);
+        }
+        return std::optional<std::size_t>();
+    };
+    auto where = [&](double X, double Y) {
+        char at[160];
+        std::snprintf(at, sizeof at, "%s = %.6g, %s = %.6g", map.a.input_name.c_str(), data_at(map.x, X),
+                      map.b.input_name.c_str(), data_at(map.y, Y));
+        return std::string(at);
+    };
+    for (const CategoryPiece& piece : category_pieces(svg))
+        for (const auto& polygon : piece.polygons) {
+            double l = INFINITY, r = -INFINITY, t = INFINITY, b = -INFINITY;
+            for (const auto& [X, Y] : polygon) {
+                l = std::min(l, X), r = std::max(r, X), t = std::min(t, Y), b = std::max(b, Y);
+            }
+            if (!level_at(map.xs, map.x, ua, l, r) || !level_at(map.ys, map.y, ub, t, b))
+                faults.push_back("a piece of " + piece.cls + " from " + where(l, b) + " to " + where(r, t) +
+                                 " covers more than a level it was computed at");
+        }
+    for (const Element& line : elements_of(svg, "line")) {
+        if (!line.attr("class").starts_with("vornp-c")) continue;
+        const auto i0 = level_at(map.xs, map.x, ua, line.num("x1"), line.num("x1"));
+        const auto i1 = level_at(map.xs, map.x, ua, line.num("x2"), line.num("x2"));
+        const auto j0 = level_at(map.ys, map.y, ub, line.num("y1"), line.num("y1"));
+        const auto j1 = level_at(map.ys, map.y, ub, line.num("y2"), line.num("y2"));
+        if (!i0 || !i1 || !j0 || !j1 || std::fabs(map.xs[*i0] - map.xs[*i1]) > ua || std::fabs(map.ys[*j0] - map.ys[*j1]) > ub)
+            faults.push_back("a line from " + where(line.num("x1"), line.num("y1")) + " to " +
+                             where(line.num("x2"), line.num("y2")) + " crosses a level it was not computed at");
+    }
+    const std::vector<CategoryPiece> pieces = category_pieces(svg);
+    for (const double x : map.xs)
+        for (const double y : map.ys) {
+            const DocPoint at{axis_map(map.x, x), axis_map(map.y, y)};
+            const auto cls = category_class_at(pieces, at);
+            std::optional<std::string> painted;
+            for (const auto& [t, c] : map.classes)
+                if (cls == c) painted = t;
+            const auto lines = elements_of(svg, "line");
+            const bool on_a_line = std::ranges::any_of(lines, [&](const Element& e) {
+                return e.attr("class").starts_with("vornp-c") &&
+                       ((std::fabs(e.num("x1") - at.x) < 0.1 && std::fabs(e.num("y1") - at.y) < 0.1) ||
+                        (std::fabs(e.num("x2") - at.x) < 0.1 && std::fabs(e.num("y2") - at.y) < 0.1));
+            });
+            const auto truth = text(x, y);
+            if (painted != truth && !(on_a_line && truth && std::ranges::find(map.lines, *truth) != map.lines.end()))
+                faults.push_back("the level " + where(at.x, at.y) + " is painted " + painted.value_or("blank") +
+                                 " and answers " + truth.value_or("nothing"));
+        }
+    for (std::string& f : faults) f += "\n  in \"" + map.title + "\"";
+    return faults;
+}
+
+// Every map over two inputs of whole numbers, of the worked examples, their variants and a scan of levels
+// reaching 40: a cell covers the one level it was computed at, one unit wide, and no piece or line of a
+// category reaches a level between two samples; each computed pair shows what the capability answers
+// there. The series of a hydrogen line sampled at the lower levels 1, 4, 7 and 10 painted "Lyman" over
+// level 2 (Balmer) and "Brackett" over 3 and 5.
+TEST(MapCells, AWholeNumberCellCoversOnlyTheLevelItWasComputedAt) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    std::vector<std::string> requests;
+    for (const FigureCase& c : figure_cases(registry, {1e-7, 1e-2, 1e2, 1e7})) requests.push_back(c.request);
+    char request[240];
+    for (const char* key : {"hydrogen_transition", "hydrogen_transition_reduced_mass"})
+        for (const int z : {1, 3, 30, 40})
+            for (const int upper : {3, 11, 25, 40, 41})
+                for (const int lower : {1, 2, 10, upper - 1}) {
+                    if (lower >= upper) continue;
+                    std::snprintf(request, sizeof request, R"({"key":"%s","inputs":{"Z":%d,"n_upper":%d,"n_lower":%d%s},"target":null})",
+                                  key, z, upper, lower, std::string_view(key).ends_with("mass") ? R"(,"M_u":2.01355)" : "");
+                    requests.emplace_back(request);
+                }
+    std::size_t maps = 0, cells = 0;
+    double highest = 0;
+    for (const std::string& r : requests) {
+        const RequestMaps drawn = request_maps(registry, r);
+        const auto parsed = parse_json(r);
+        const std::string key = model_test::text_of(*parsed, "key");
+        const std::vector<ComputeInput> given = request_inputs(parsed->find("inputs"));
+        for (const DrawnMap& map : drawn.maps) {
+            const Figure* figure = figure_of(drawn, map);
+            if (!figure || !level_of(map.a) || !level_of(map.b)) continue;
+            ++maps;
+            cells += map.xs.size() * map.ys.size();
+            highest = std::max({highest, map.xs.back(), map.ys.back()});
+            auto text = [&](double x, double y) { return text_output_at(registry, key, given, map.a, x, &map.b, y); };
+            for (const std::string& fault : level_faults(figure->svg, map, text)) ADD_FAILURE() << fault << "\n  of " << r;
+        }
+    }
+    std::cout << maps << " maps over two inputs of whole numbers, " << cells << " levels, the highest " << highest << "\n";
+    EXPECT_GT(maps, 20u) << "the maps are held to their levels";
+    EXPECT_GE(highest, 40) << "the levels reach 40";
 }
 
 // The maps a user found wrong: a column where every energy is below zero was painted "tunnelling", a

@@ -379,10 +379,22 @@ std::vector<std::string> value_list_texts(std::span<const std::string> names,
 // Whether the present values differ by more than rounding (1e-12 of the larger magnitude); one value,
 // or none, never does.
 bool values_differ(std::span<const std::optional<double>> values);
+// An axis title: the quantity in words with its unit, and the shorter form it is written in where the
+// words do not fit whole on the axis, its symbol with the unit ("C_molar (J/(mol*K))"). Without a short
+// form, words too long are cut.
+struct AxisTitle {
+    std::string_view words;
+    std::string_view symbol;
+    AxisTitle(std::string_view w, std::string_view s) : words(w), symbol(s) {}
+    AxisTitle(std::string_view w) : words(w) {}
+    AxisTitle(const std::string& w) : words(w) {}
+    AxisTitle(const char* w) : words(w) {}
+};
+
 // Bars of one unnamed series.
 std::string single_series_bars(std::span<const std::string> categories, std::span<const std::optional<double>> values,
                                std::span<const std::size_t> highlight, std::string_view x_title,
-                               std::string_view y_title, std::string_view headline);
+                               const AxisTitle& y_title, std::string_view headline);
 
 // ---- Sweep axes ----------------------------------------------------------------------------------------
 
@@ -407,6 +419,9 @@ struct SweepAxis {
     // The range a sweep found its function could be followed over, a few of its swings about the user's
     // value, in place of the one around the value.
     std::optional<std::pair<double, double>> range;
+    // The range is where the answer moves, found for a time typed as 0: its swings are drawn on a linear
+    // y axis.
+    bool own_scale = false;
     double value = 0;
     bool integer = false;
     bool symmetric = false;
@@ -419,6 +434,11 @@ std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<c
 // The axes that move a series or a short text output when probed, best first; the first max(1, r / 10)
 // of the found axes are considered, r being the evaluations left.
 std::vector<SweepAxis> plan_sweep_axes(SweepBudget& budget, const FigureContext& context, std::vector<SweepAxis> axes);
+// A time typed as 0, with the range its answer moves over (16 times the time at which the main series
+// departs from the user's answer by a tenth of its spread, about a swing and a half of an oscillation or
+// a decay to a fifth, on each side that answers) in a unit that shows it; nothing where the answer has no
+// such time within 10^-30 to 10^24 seconds.
+std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis);
 
 // ---- Sweep ranges and sample points --------------------------------------------------------------------
 
@@ -446,6 +466,17 @@ std::vector<ComputeInput> inputs_with_text(std::span<const ComputeInput> inputs,
 std::string sweep_axis_title(const SweepAxis& axis);
 // "a", "v[1]", "M[2,3]", "the number in gates".
 std::string sweep_axis_name(const SweepAxis& axis);
+// The axis's title where its words do not fit: its name with its unit, "a (nm)".
+std::string sweep_axis_symbol(const SweepAxis& axis);
+
+// A unit of the same kind as the typed one, its base unit with another prefix, in which `reach` (a
+// distance in the typed unit) reads from 1 to below 1000, and how many typed units one of it is; nothing
+// where the typed unit takes no prefix, or already shows it.
+struct ShowingUnit {
+    std::string unit;
+    double factor = 1;
+};
+std::optional<ShowingUnit> unit_showing(std::string_view typed, double reach);
 
 // ---- Logic texts ---------------------------------------------------------------------------------------
 
@@ -553,12 +584,17 @@ std::vector<std::string> tick_labels(const AxisSpec& axis, std::span<const doubl
 // What labels divided by 10^power are multiplied by: "×1e+14".
 std::string tick_factor_text(int power);
 
+// Whether an axis title is drawn whole on the x (or y) axis, as it stands: within the characters and
+// the width the axis has for it.
+bool axis_title_fits(std::string_view title, bool y_axis);
+
 // Grid lines with tick labels, the frame, the axis titles and the headline, appended to the body.
 // A tick whose coordinate is not finite is left out. Every text stays inside the picture: a tick label
-// at an end is moved in along its axis (and left out when it would then stand on its neighbour), and
-// a title too wide is cut before its unit, which stays whole.
+// at an end is moved in along its axis (and left out when it would then stand on its neighbour), a
+// title whose words do not fit is written in its short form where it has one, and a title still too
+// wide is cut before its unit, which stays whole.
 void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::optional<AxisSpec>& y,
-               std::string_view x_title, std::string_view y_title, std::string_view headline);
+               const AxisTitle& x_title, const AxisTitle& y_title, std::string_view headline);
 
 // A label under the plot, centred at x on the x tick labels' baseline: an x tick's, or a bar's name.
 void append_x_label(std::string& body, double x, std::string_view label);
@@ -670,6 +706,8 @@ std::string output_display_name(std::span<const OutputItem> outputs, std::string
 // capitalised and shortened to `room` characters, the entry of a list series, and the unit when it is
 // present.
 std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& series, std::size_t room = 48);
+// The same by its symbol, where its words do not fit an axis: "C_molar (J/(mol*K))", "E[2] (eV)".
+std::string series_symbol(std::span<const OutputItem> outputs, const SeriesRef& series);
 
 namespace figures {
 // A given input value as plain text: a text unchanged (no quotes, unlike the engine's
@@ -807,7 +845,7 @@ inline bool bars_call_for_log(double min, double max) { return min > 0 && max / 
 // positive and span more than four decades. Values that are not finite are left out; nothing to draw
 // gives the empty text.
 std::string draw_bars(std::span<const std::string> categories, std::span<const BarSeries> series,
-                      std::span<const std::size_t> highlight, std::string_view x_title, std::string_view y_title,
+                      std::span<const std::size_t> highlight, std::string_view x_title, const AxisTitle& y_title,
                       std::string_view headline);
 
 // Bars of the first output made of named numbers (an object that is no complex number), with at least
@@ -863,7 +901,7 @@ PlotAxes plot_axes(std::span<const PlotSeries> series, const PlotMarker& marker,
 // The bands take their colours from `categories` when it is given, else in the order they appear; a
 // caller that chose the kind of y axis already holds it with `log_y`.
 std::string series_plot_figure(std::span<const PlotSeries> series, std::span<const BandPoint> bands,
-                               std::string_view x_title, double xmin, double xmax, std::string_view y_title,
+                               const AxisTitle& x_title, double xmin, double xmax, const AxisTitle& y_title,
                                const PlotMarker& marker, std::string_view marker_text, std::string_view headline,
                                bool discrete, bool log_x, CategoryPalette* categories = nullptr,
                                std::optional<bool> log_y = std::nullopt, std::optional<double> log_floor = std::nullopt);

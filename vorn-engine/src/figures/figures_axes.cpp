@@ -373,10 +373,38 @@ void append_x_label(std::string& body, double x, std::string_view label) {
     body += "</text>";
 }
 
+namespace {
+
+// The room of an axis title, in document units: the title is centred, and stays inside the picture.
+constexpr double kXTitleRoom = 2 * std::min(kXTitleCentre, kFigureWidth - kXTitleCentre);
+constexpr double kYTitleRoom = 2 * std::min(kYTitleCentre, kFigureHeight - kYTitleCentre);
+
+bool title_fits(std::string_view title, double room, std::size_t max_chars) {
+    return utf8_length(title) <= max_chars && text_advance(kAxisTitleFont, title) <= room;
+}
+
+// The y title with the value its labels are written against named before its unit ("Transmission
+// probability \u2212 1"), and where that named part begins: it stays whole.
+std::pair<std::string, std::optional<std::size_t>> with_offset(std::string_view title, std::string_view offset) {
+    if (offset.empty()) return {std::string(title), std::nullopt};
+    const std::size_t head = strip_paren_suffix(title).size();
+    std::string out(title.substr(0, head));
+    out += ' ';
+    out += offset;
+    out += title.substr(head);
+    return {std::move(out), head};
+}
+
+}  // namespace
+
+bool axis_title_fits(std::string_view title, bool y_axis) {
+    return y_axis ? title_fits(title, kYTitleRoom, kYTitleChars) : title_fits(title, kXTitleRoom, kXTitleChars);
+}
+
 void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::optional<AxisSpec>& y,
-               std::string_view x_title, std::string_view y_title, std::string_view headline) {
+               const AxisTitle& x_title, const AxisTitle& y_title, std::string_view headline) {
     const AxisPieces& pieces = axis_pieces();
-    const YTickTexts y_ticks = y ? y_tick_texts(*y, !y_title.empty()) : YTickTexts{};
+    const YTickTexts y_ticks = y ? y_tick_texts(*y, !y_title.words.empty()) : YTickTexts{};
     if (x) {
         for (const TickText& t : x_tick_texts(*x, y_ticks.ticks)) {
             body += R"(<line class="vornp-g" x1=")";
@@ -412,29 +440,27 @@ void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::o
         body += "</text>";
     }
     body += pieces.frame;
-    if (!x_title.empty()) {
+    if (!x_title.words.empty()) {
+        // The words where they fit whole, else the short form; only what neither fits is cut.
+        const bool words = x_title.symbol.empty() || title_fits(x_title.words, kXTitleRoom, kXTitleChars);
         body += pieces.x_title_start;
-        body += xml_escape(fit_title(x_title, 2 * std::min(kXTitleCentre, kFigureWidth - kXTitleCentre), kXTitleChars));
+        body += xml_escape(fit_title(words ? x_title.words : x_title.symbol, kXTitleRoom, kXTitleChars));
         body += "</text>";
     }
     // The y title and the y labels share the room left of the plot: the title moves left as far as the
     // picture allows, and is left out where the labels need even that. Labels written against a value
     // name it in the title, before the unit: "Transmission probability \u2212 1".
     const double title_x = std::min(kYTitleX, y_ticks.left - kMovedLabelGap - kTextDescent * kAxisTitleFont.size);
-    if (!y_title.empty() && title_x - kTextAscent * kAxisTitleFont.size >= 0) {
+    if (!y_title.words.empty() && title_x - kTextAscent * kAxisTitleFont.size >= 0) {
         body += pieces.y_title_start;
         title_x == kYTitleX ? append_whole(body, title_x) : append_coord(body, title_x);
         body += ',';
         append_coord(body, kYTitleCentre);
         body += R"~() rotate(-90)" text-anchor="middle">)~";
-        const double room = 2 * std::min(kYTitleCentre, kFigureHeight - kYTitleCentre);
-        if (y_ticks.offset.empty()) {
-            body += xml_escape(fit_title(y_title, room, kYTitleChars));
-        } else {
-            const std::size_t head = strip_paren_suffix(y_title).size();
-            const std::string title = std::string(y_title.substr(0, head)) + ' ' + y_ticks.offset + std::string(y_title.substr(head));
-            body += xml_escape(fit_title(title, room, kYTitleChars, head));
-        }
+        auto title = with_offset(y_title.words, y_ticks.offset);
+        if (!y_title.symbol.empty() && !title_fits(title.first, kYTitleRoom, kYTitleChars))
+            title = with_offset(y_title.symbol, y_ticks.offset);
+        body += xml_escape(fit_title(title.first, kYTitleRoom, kYTitleChars, title.second));
         body += "</text>";
     }
     draw_headline(body, headline);

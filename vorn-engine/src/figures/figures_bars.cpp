@@ -121,7 +121,7 @@ CategoryRow category_row(std::span<const std::string> categories, double band, s
 }  // namespace
 
 std::string draw_bars(std::span<const std::string> categories, std::span<const BarSeries> series,
-                      std::span<const std::size_t> highlight, std::string_view x_title, std::string_view y_title,
+                      std::span<const std::size_t> highlight, std::string_view x_title, const AxisTitle& y_title,
                       std::string_view headline) {
     const std::size_t n = categories.size();
     double min = std::numeric_limits<double>::infinity(), max = -min;
@@ -231,10 +231,11 @@ std::optional<FigurePart> bar_chart_figure(const FigureContext& context, std::si
         }
         if (keys.size() < min_count) continue;
 
-        const std::string label = series_label(context.outputs, SeriesRef{o.name, std::nullopt});
+        const SeriesRef ref{o.name, std::nullopt};
+        const std::string label = series_label(context.outputs, ref), symbol = series_symbol(context.outputs, ref);
         const std::string subject = strip_paren_suffix(label);
         FigurePart part;
-        part.body = draw_bars(keys, std::span(&series, 1), {}, "", label, context.title);
+        part.body = draw_bars(keys, std::span(&series, 1), {}, "", AxisTitle{label, symbol}, context.title);
         part.title = computed_phrase(subject);
         part.caption = capitalize_first(subject) + " for your inputs: ";
         const std::vector<std::string> numbers = label_numbers(values);

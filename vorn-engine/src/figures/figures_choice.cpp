@@ -17,7 +17,7 @@ constexpr std::size_t kMaxChoices = 12;
 std::optional<FigurePart> choice_figure(SweepBudget& budget, const FigureContext& context) {
     if (context.series.empty()) return std::nullopt;
     const SeriesRef& series = context.series.front();
-    const std::string label = series_label(context.outputs, series);
+    const std::string label = series_label(context.outputs, series), symbol = series_symbol(context.outputs, series);
 
     for (const ComputeInput& g : context.given) {
         const InputDesc* desc = input_desc(context, g.name);
@@ -44,7 +44,7 @@ std::optional<FigurePart> choice_figure(SweepBudget& budget, const FigureContext
             strip_paren_suffix(series_label(context.outputs, series, std::numeric_limits<std::size_t>::max()));
         FigurePart part;
         part.body = single_series_bars(choices, values, highlight, truncate_label(capitalize_first(desc->label), 50),
-                                       label, context.title);
+                                       AxisTitle{label, symbol}, context.title);
         part.title = shortened_name(subject, 60) + " for each choice of " + lower_initial(shortened_name(desc->label, 50));
         part.caption = capitalize_first(subject) + " for every choice of " + g.name +
                        ", every other input as you entered it (highlighted: your choice). " +

@@ -327,7 +327,7 @@ bool values_differ(std::span<const std::optional<double>> values) {
 
 std::string single_series_bars(std::span<const std::string> categories, std::span<const std::optional<double>> values,
                                std::span<const std::size_t> highlight, std::string_view x_title,
-                               std::string_view y_title, std::string_view headline) {
+                               const AxisTitle& y_title, std::string_view headline) {
     const BarSeries series{"", std::vector<std::optional<double>>(values.begin(), values.end())};
     return draw_bars(categories, std::span(&series, 1), highlight, x_title, y_title, headline);
 }

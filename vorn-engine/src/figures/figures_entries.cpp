@@ -52,6 +52,9 @@ bool related_names(std::string_view a, std::string_view b) {
 std::string plain_label(const FigureContext& context, const NumberList& list) {
     return series_label(context.outputs, SeriesRef{list.item->name, std::nullopt});
 }
+std::string plain_symbol(const FigureContext& context, const NumberList& list) {
+    return series_symbol(context.outputs, SeriesRef{list.item->name, std::nullopt});
+}
 
 std::string joined_names(std::span<const NumberList* const> lists, std::string_view separator) {
     std::vector<std::string> names;
@@ -61,8 +64,9 @@ std::string joined_names(std::span<const NumberList* const> lists, std::string_v
 
 FigurePart plot_against(const FigureContext& context, const NumberList& x_list,
                         std::span<const NumberList* const> y_lists) {
-    const std::string x_title = plain_label(context, x_list);
+    const std::string x_title = plain_label(context, x_list), x_symbol = plain_symbol(context, x_list);
     const std::string y_title = y_lists.size() == 1 ? plain_label(context, *y_lists[0]) : "Value";
+    const std::string y_symbol = y_lists.size() == 1 ? plain_symbol(context, *y_lists[0]) : "";
     const auto [x_lo, x_hi] = std::ranges::minmax(x_list.values);
     double y_lo = 0, y_hi = 0;
     for (const NumberList* l : y_lists) {
@@ -74,7 +78,7 @@ FigurePart plot_against(const FigureContext& context, const NumberList& x_list,
     const AxisSpec y = margin_axis(y_lo, y_hi, kPlotBottom, kPlotTop);
 
     std::string body;
-    draw_axes(body, x, y, x_title, y_title, context.title);
+    draw_axes(body, x, y, AxisTitle{x_title, x_symbol}, AxisTitle{y_title, y_symbol}, context.title);
     const double y0 = axis_map(y, 0);
     for (std::size_t i = 0; i < y_lists.size(); ++i) {
         const std::vector<double>& ys = y_lists[i]->values;
@@ -125,17 +129,19 @@ FigurePart entries_chart(const FigureContext& context, std::span<const NumberLis
     if (categories.empty())
         for (std::size_t k = 1; k <= n; ++k) categories.push_back(std::to_string(k));
 
-    std::string y_title = "Value";
-    if (lists.size() == 1)
+    std::string y_title = "Value", y_symbol;
+    if (lists.size() == 1) {
         y_title = plain_label(context, main);
-    else if (unit_present(main.item->unit))
+        y_symbol = plain_symbol(context, main);
+    } else if (unit_present(main.item->unit)) {
         y_title += " (" + main.item->unit + ")";
+    }
 
     FigurePart part;
     if (n <= kMaxBars) {
         std::vector<BarSeries> bars;
         for (const NumberList* l : lists) bars.push_back({l->item->name, {l->values.begin(), l->values.end()}});
-        part.body = draw_bars(categories, bars, {}, "Entry", y_title, context.title);
+        part.body = draw_bars(categories, bars, {}, "Entry", AxisTitle{y_title, y_symbol}, context.title);
     } else {
         std::vector<PlotSeries> series;
         for (const NumberList* l : lists) {
@@ -143,8 +149,8 @@ FigurePart entries_chart(const FigureContext& context, std::span<const NumberLis
             for (std::size_t k = 0; k < n; ++k) s.points.push_back({true, static_cast<double>(k + 1), l->values[k]});
             series.push_back(std::move(s));
         }
-        part.body = series_plot_figure(series, {}, "Entry", 1, static_cast<double>(n), y_title, PlotMarker{}, "",
-                                       context.title, true, false);
+        part.body = series_plot_figure(series, {}, "Entry", 1, static_cast<double>(n), AxisTitle{y_title, y_symbol},
+                                       PlotMarker{}, "", context.title, true, false);
     }
     part.title = lists.size() == 1 ? computed_phrase(strip_paren_suffix(y_title))
                                    : "The computed " + joined_names(lists, ", ");

@@ -21,11 +21,25 @@ struct GridCell {
     std::size_t category = 0;
 };
 
+// The width of the one value a cell stands for along a side of separate values (a whole number, or a
+// step); none along a continuous side.
+std::optional<double> level_width(const SweepAxis& axis) {
+    if (axis.step) return *axis.step;
+    if (axis.integer || axis.text) return 1.0;
+    return std::nullopt;
+}
+
 // The two edges of cell k among the values: halfway to each neighbour, half a step beyond the outer ones.
-std::pair<double, double> cell_edges(std::span<const double> v, std::size_t k) {
+// Along a side of separate values a cell covers the one value it was computed at and no more: the values
+// between two samples (levels 2 and 3 between the samples 1 and 4) are none of theirs.
+std::pair<double, double> cell_edges(std::span<const double> v, std::size_t k, std::optional<double> level) {
     const std::size_t n = v.size();
-    const double low = k > 0 ? (v[k - 1] + v[k]) / 2 : n == 1 ? v[0] : v[0] - (v[1] - v[0]) / 2;
-    const double high = k + 1 < n ? (v[k] + v[k + 1]) / 2 : k == 0 ? v[k] : v[k] + (v[k] - v[k - 1]) / 2;
+    double low = k > 0 ? (v[k - 1] + v[k]) / 2 : n == 1 ? v[0] : v[0] - (v[1] - v[0]) / 2;
+    double high = k + 1 < n ? (v[k] + v[k + 1]) / 2 : k == 0 ? v[k] : v[k] + (v[k] - v[k - 1]) / 2;
+    if (level) {
+        low = std::max(low, v[k] - *level / 2);
+        high = std::min(high, v[k] + *level / 2);
+    }
     return {low, high};
 }
 
@@ -256,9 +270,13 @@ std::optional<bool> follows_line(SweepBudget& budget, const FigureContext& conte
 // was computed at): runs of quarters of one category, each a polygon from that point round the cell's
 // edge, a whole rectangle where all four agree; a quarter of no category is left blank.
 void draw_quarters(std::string& body, const std::array<int, 4>& quarter, std::span<const std::size_t> places,
-                   double L, double T, double R, double B, const DocPoint& centre) {
+                   double L, double T, double R, double B, const DocPoint& centre,
+                   std::array<bool, kMaxCategories>& painted) {
     if (std::ranges::all_of(quarter, [&](int q) { return q == quarter[0]; })) {
-        if (quarter[0] >= 0) append_rect(body, kBarClasses[places[static_cast<std::size_t>(quarter[0])]], L, T, R - L, B - T);
+        if (quarter[0] >= 0) {
+            append_rect(body, kBarClasses[places[static_cast<std::size_t>(quarter[0])]], L, T, R - L, B - T);
+            painted[static_cast<std::size_t>(quarter[0])] = true;
+        }
         return;
     }
     const DocPoint corner[4] = {{L, B}, {L, T}, {R, T}, {R, B}};
@@ -271,9 +289,20 @@ void draw_quarters(std::string& body, const std::array<int, 4>& quarter, std::sp
         if (quarter[first] >= 0) {
             std::string d;
             append_path_point(d, 'M', centre);
-            for (std::size_t e = 0; e <= run; ++e) append_path_point(d, 'L', corner[(first + e) % 4]);
+            double area = 0;  // twice the fan's, from the centre
+            for (std::size_t e = 0; e <= run; ++e) {
+                append_path_point(d, 'L', corner[(first + e) % 4]);
+                if (e > 0) {
+                    const DocPoint &u = corner[(first + e - 1) % 4], &v = corner[(first + e) % 4];
+                    area += (u.x - centre.x) * (v.y - centre.y) - (v.x - centre.x) * (u.y - centre.y);
+                }
+            }
             d += 'Z';
-            append_path(body, kBarClasses[places[static_cast<std::size_t>(quarter[first])]], d);
+            // A quarter whose centre lies on its side of the cell covers nothing.
+            if (area != 0) {
+                append_path(body, kBarClasses[places[static_cast<std::size_t>(quarter[first])]], d);
+                painted[static_cast<std::size_t>(quarter[first])] = true;
+            }
         }
         k += run;
     }
@@ -347,8 +376,9 @@ std::optional<int> category_index(MapSamples& map, const std::string& text) {
 }
 
 // The extent of cell k along one side, cut where the plot ends.
-std::pair<double, double> drawn_extent(std::span<const double> values, std::size_t k, const AxisSpec& axis) {
-    const auto [low, high] = cell_edges(values, k);
+std::pair<double, double> drawn_extent(std::span<const double> values, std::size_t k, const AxisSpec& axis,
+                                       std::optional<double> level) {
+    const auto [low, high] = cell_edges(values, k, level);
     return {std::max(low, std::min(axis.lo, axis.hi)), std::min(high, std::max(axis.lo, axis.hi))};
 }
 
@@ -447,8 +477,8 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
     constexpr std::pair<int, int> kAround[8] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
     for (std::size_t j = 0; j < ny && !out.too_many_texts; ++j)
         for (std::size_t i = 0; i < nx && !out.too_many_texts; ++i) {
-            const auto [l, r] = drawn_extent(map.xs, i, x);
-            const auto [lo, up] = drawn_extent(map.ys, j, y);
+            const auto [l, r] = drawn_extent(map.xs, i, x, level_width(a));
+            const auto [lo, up] = drawn_extent(map.ys, j, y, level_width(b));
             if (!(r > l && up > lo)) continue;
             const double px = map.xs[i], py = map.ys[j];
             const int own = centre[j * nx + i];
@@ -582,15 +612,17 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
 }
 
 // The pieces as drawn, then the lines through the points of the categories on a line, each pair of
-// neighbouring points (across a corner too) once, a dot where a point has no such neighbour.
-void draw_map_cells(std::string& body, const MapSamples& map, std::span<const MapPiece> pieces,
+// neighbouring points (across a corner too) once, a dot where a point has no such neighbour. Which
+// categories show: a place found inside a cell may have one no piece is painted with.
+std::array<bool, kMaxCategories> draw_map_cells(std::string& body, const MapSamples& map, std::span<const MapPiece> pieces,
                     const std::array<bool, kMaxCategories>& on_line, std::span<const std::size_t> places,
-                    const AxisSpec& x, const AxisSpec& y) {
+                    const SweepAxis& a, const SweepAxis& b, const AxisSpec& x, const AxisSpec& y) {
     // The parts of one category in one cell overlap where they meet: one path of them all paints each
     // place once (its outlines wound alike), where overlapping parts would show darker. Edges are rounded
     // to the tenth the document writes before a width is taken, so that neighbouring cells meet on one
     // line rather than leave a tenth between them.
     auto tenth = [](double v) { return std::round(v * 10) / 10; };
+    std::array<bool, kMaxCategories> painted{};
     std::string parts;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MapPiece& p = pieces[k];
@@ -609,6 +641,7 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
             for (std::size_t v = 0; v < n; ++v) area += at[v].x * at[(v + 1) % n].y - at[(v + 1) % n].x * at[v].y;
             if (area < 0) std::reverse(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(n));
             if (area != 0) {
+                painted[static_cast<std::size_t>(p.category)] = true;
                 append_path_point(parts, 'M', at[0]);
                 for (std::size_t v = 1; v < n; ++v) append_path_point(parts, 'L', at[v]);
                 parts += 'Z';
@@ -616,9 +649,10 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
         } else if (R > L && B > T) {
             if (p.quarters) {
                 const DocPoint centre{std::clamp(axis_map(x, map.xs[p.i]), L, R), std::clamp(axis_map(y, map.ys[p.j]), T, B)};
-                draw_quarters(body, *p.quarters, places, L, T, R, B, centre);
+                draw_quarters(body, *p.quarters, places, L, T, R, B, centre, painted);
             } else {
                 append_rect(body, kBarClasses[places[static_cast<std::size_t>(p.category)]], L, T, R - L, B - T);
+                painted[static_cast<std::size_t>(p.category)] = true;
             }
         }
         const bool last = k + 1 == pieces.size() || !pieces[k + 1].part || pieces[k + 1].i != p.i ||
@@ -636,6 +670,10 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
         return static_cast<int>(std::ranges::find(map.categories, *t) - map.categories.begin());
     };
     const std::string dot_radius = shortest_number_text(kDotRadius);
+    const std::optional<double> x_level = level_width(a), y_level = level_width(b);
+    auto neighbouring_levels = [](std::span<const double> v, std::size_t k, std::size_t m, std::optional<double> level) {
+        return !level || k == m || std::fabs(v[k] - v[m]) <= *level * (1 + 1e-9);
+    };
     for (const GridCell& c : map.cells) {
         if (!on_line[c.category]) continue;
         const DocPoint at{axis_map(x, map.xs[c.i]), axis_map(y, map.ys[c.j])};
@@ -643,13 +681,19 @@ void draw_map_cells(std::string& body, const MapSamples& map, std::span<const Ma
         for (const auto& [di, dj] : {std::pair{1, 0}, {0, 1}, {1, 1}, {-1, 1}, {-1, 0}, {0, -1}, {-1, -1}, {1, -1}}) {
             const auto p = std::ptrdiff_t(c.i) + di, q = std::ptrdiff_t(c.j) + dj;
             if (category(p, q) != static_cast<int>(c.category)) continue;
+            // Along a side of separate values a line joins neighbouring levels only: across a level between
+            // two samples it would claim the category there.
+            if (!neighbouring_levels(map.xs, c.i, std::size_t(p), x_level) || !neighbouring_levels(map.ys, c.j, std::size_t(q), y_level))
+                continue;
             joined = true;
             if (dj < 0 || (dj == 0 && di < 0)) continue;  // drawn from the other end
             append_line(body, palette_class(kCurveClasses, places[c.category]), at,
                         {axis_map(x, map.xs[std::size_t(p)]), axis_map(y, map.ys[std::size_t(q)])});
         }
         if (!joined) append_circle(body, palette_class(kDotClasses, places[c.category]), at, dot_radius);
+        painted[c.category] = true;
     }
+    return painted;
 }
 
 }  // namespace
@@ -732,15 +776,19 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
         for (std::size_t c = 0; c < categories.size(); ++c) places.push_back(c);
     }
     std::string body;
-    draw_map_cells(body, map, painted.pieces, on_line, places, x, y);
-    draw_axes(body, x, y, sweep_axis_title(a), sweep_axis_title(b), context.title);
+    const std::array<bool, kMaxCategories> shown = draw_map_cells(body, map, painted.pieces, on_line, places, a, b, x, y);
+    const std::string a_title = sweep_axis_title(a), b_title = sweep_axis_title(b);
+    const std::string a_symbol = sweep_axis_symbol(a), b_symbol = sweep_axis_symbol(b);
+    draw_axes(body, x, y, AxisTitle{a_title, a_symbol}, AxisTitle{b_title, b_symbol}, context.title);
     const DocPoint ring{axis_map(x, a.value), axis_map(y, b.value)};
     if (std::isfinite(ring.x) && std::isfinite(ring.y)) {
         append_circle(body, "vornp-k", ring, "8");
         append_circle(body, "vornp-m", ring, "4");
     }
+    // The legend names the categories painted.
     std::vector<LegendEntry> legend;
-    for (std::size_t c = 0; c < categories.size(); ++c) legend.push_back({categories[c], kBarClasses[places[c]]});
+    for (std::size_t c = 0; c < categories.size(); ++c)
+        if (shown[c]) legend.push_back({categories[c], kBarClasses[places[c]]});
     draw_legend(body, legend);
 
     const std::string name = capitalize_first(output_display_name(context.outputs, a.text_output.value_or("")));

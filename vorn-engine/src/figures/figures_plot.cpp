@@ -91,8 +91,11 @@ BandLabels band_labels(std::span<const BandPoint> bands, CategoryPalette* catego
 // points tell: it is drawn as a line at that value, no wider than twice the unit within which a sweep
 // locates a change (a place on it lies within that unit of its edge), and the runs beside it reach up
 // to it.
-void draw_band_rects(std::string& body, std::span<const BandPoint> bands, const BandLabels& labels, const AxisSpec& x) {
+// Which labels got a rectangle: a run that falls outside the plot is not drawn.
+std::vector<bool> draw_band_rects(std::string& body, std::span<const BandPoint> bands, const BandLabels& labels,
+                                  const AxisSpec& x) {
     constexpr double kLineWidth = 2;
+    std::vector<bool> painted(labels.labels.size(), false);
     const std::size_t n = bands.size();
     auto place = [&](std::size_t i) {
         return static_cast<std::size_t>(std::ranges::find(labels.labels, *bands[i].label) - labels.labels.begin());
@@ -105,6 +108,7 @@ void draw_band_rects(std::string& body, std::span<const BandPoint> bands, const 
         L = std::max(kPlotLeft, L);
         R = std::min(kPlotRight, R);
         if (!(R > L)) return;
+        painted[c] = true;
         body += R"(<rect class=")";
         body += kBandClasses[labels.places[c]];
         body += R"(" x=")";
@@ -137,6 +141,7 @@ void draw_band_rects(std::string& body, std::span<const BandPoint> bands, const 
         }
         s = e + 1;
     }
+    return painted;
 }
 
 bool segment_meets_box(const DocPoint& a, const DocPoint& b, const TextBox& box) {
@@ -554,7 +559,7 @@ PlotAxes plot_axes(std::span<const PlotSeries> series, const PlotMarker& marker,
 }
 
 std::string series_plot_figure(std::span<const PlotSeries> series, std::span<const BandPoint> bands,
-                               std::string_view x_title, double xmin, double xmax, std::string_view y_title,
+                               const AxisTitle& x_title, double xmin, double xmax, const AxisTitle& y_title,
                                const PlotMarker& marker, std::string_view marker_text, std::string_view headline,
                                bool discrete, bool log_x, CategoryPalette* categories, std::optional<bool> log_y,
                                std::optional<double> log_floor) {
@@ -590,8 +595,15 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
     std::string body;
     if (!bands.empty()) {
         const BandLabels labels = band_labels(bands, categories);
-        draw_band_rects(body, bands, labels, x);
-        draw_band_legend(body, labels, marks, series.size() <= 1);
+        const std::vector<bool> painted = draw_band_rects(body, bands, labels, x);
+        // The legend names the texts the shading shows.
+        BandLabels shown;
+        for (std::size_t i = 0; i < painted.size(); ++i)
+            if (painted[i]) {
+                shown.labels.push_back(labels.labels[i]);
+                shown.places.push_back(labels.places[i]);
+            }
+        draw_band_legend(body, shown, marks, series.size() <= 1);
     }
     draw_axes(body, x, y, x_title, y_title, headline);
     if (!y) return body;
@@ -605,8 +617,11 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
     }
     body += "</g>";
     if (series.size() > 1) {
+        // The series drawn: one whose points all fall off the axes leaves no mark to name.
         std::vector<LegendEntry> legend;
-        for (std::size_t k = 0; k < series.size(); ++k) legend.push_back({series[k].name, palette_class(kBarClasses, k)});
+        for (std::size_t k = 0; k < series.size(); ++k)
+            if (!marks.curves[k].empty() || dots_of[k + 1] > dots_of[k])
+                legend.push_back({series[k].name, palette_class(kBarClasses, k)});
         draw_legend(body, legend);
     }
     if (marks.marker) draw_marker(body, *marks.marker);

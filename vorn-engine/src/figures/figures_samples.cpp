@@ -1,12 +1,14 @@
 // Which values a sweep takes: the range around the user's value, the samples inside it, the order in
-// which they are computed (coarse to fine), how a sample is written back into the inputs, and the two
-// texts that name an axis.
+// which they are computed (coarse to fine), how a sample is written back into the inputs, the texts
+// that name an axis, and a unit its range reads well in.
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
+#include "engine/units.h"
 #include "figures/figures.h"
 #include "runtime/num.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -154,6 +156,36 @@ std::vector<ComputeInput> inputs_with_text(std::span<const ComputeInput> inputs,
 
 std::string sweep_axis_title(const SweepAxis& axis) {
     std::string title = shortened_name(capitalize_first(axis.label), kMaxAxisTitleChars);
+    if (unit_present(axis.unit)) title += " (" + axis.unit + ")";
+    return title;
+}
+
+std::optional<ShowingUnit> unit_showing(std::string_view typed, double reach) {
+    constexpr std::string_view kPrefixes[] = {"f", "p", "n", "u", "m", "", "k", "M", "G"};
+    const auto typed_unit = parse_unit(typed);
+    if (!typed_unit || typed_unit->offset != 0 || !(typed_unit->scale > 0)) return std::nullopt;
+    if (reach >= 1 && reach < 1000) return std::nullopt;
+    std::string_view base = typed;
+    if (const BaseUnit* row = unit_by_name(typed); !row || !row->prefixable) {
+        std::size_t first = 0;
+        utf8_next_char(typed, first);
+        const BaseUnit* rest = unit_by_name(typed.substr(first));
+        if (!rest || !rest->prefixable) return std::nullopt;
+        base = typed.substr(first);
+    }
+    for (const std::string_view prefix : kPrefixes) {
+        std::string unit(prefix);
+        unit += base;
+        const auto parsed = parse_unit(unit);
+        if (!parsed) continue;
+        const double factor = parsed->scale / typed_unit->scale;
+        if (reach / factor >= 1 && reach / factor < 1000) return ShowingUnit{std::move(unit), factor};
+    }
+    return std::nullopt;
+}
+
+std::string sweep_axis_symbol(const SweepAxis& axis) {
+    std::string title = sweep_axis_name(axis);
     if (unit_present(axis.unit)) title += " (" + axis.unit + ")";
     return title;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/coerce.h"
+#include "engine/units.h"
 #include "figures/figures.h"
 #include "runtime/utf8.h"
 
@@ -110,7 +111,7 @@ std::vector<ProbeSet> probe_sets(const SweepAxis& a) {
     // Halves and wholes are the steps of a number that counts (a spin, a quantum number); a quantity
     // typed with a unit varies continuously, whatever its number: 1 MeV is no count of MeV.
     if (!a.integer && std::fabs(v) <= 50 && whole(2 * v) && !a.text && a.kind == SweepAxis::Kind::Whole &&
-        a.typed_unit.empty()) {
+        a.typed_unit.empty() && !a.range) {
         sets.push_back({0.5, ProbeKind::Near, {v - 0.5, v + 0.5}});
         sets.push_back({1.0, ProbeKind::Near, {v - 1, v + 1}});
     }
@@ -230,7 +231,151 @@ void scarce_candidates(SweepAxis& a, std::uint64_t r) {
     }
 }
 
+// ---- A time from 0 ---------------------------------------------------------------------------------------
+
+// A time typed as 0 is where a motion starts and has no size of its own: the range around it in the unit
+// it was typed in (-1 to 1) shows a precession of a period of microseconds as nothing when the 0 was typed
+// in nanoseconds, and as a blur of swings when typed in seconds. Its range comes from the answer instead.
+// The main series is computed at times a third of a decade apart, off the round numbers of every unit (a
+// frequency of a round number of hertz is in phase at round times, and would look quiet there): first at
+// every ninth, from 10^-30 to 10^24 seconds whatever the unit typed, and at a few places beyond the first
+// that departs from the user's answer, which take the measure of the spread the answer takes (its largest
+// departure). Downward from that place, the time at which the answer departs by a tenth of its spread
+// lies just below the lowest place that departs with three quiet places below it, their departures
+// shrinking downward as an answer's do where it starts (a swing back to the user's answer far out is
+// quiet by chance, never three times in a row with shrinking departures); halving finds it. The axis is
+// swept from 0 over sixteen times that time, on each side that answers, in a unit that shows it. An answer
+// that departs at the first place has its time below the scan; one that departs first within a few
+// decades of the last grows without bound: neither has a time of its own.
+constexpr int kTimeSteps = 3;             // places a decade
+constexpr double kTimeOffset = 0.1372;    // of a decade, off the round numbers
+constexpr int kTimeScanFrom = -90, kTimeScanTo = 72, kTimeScanStride = 9;  // in places
+constexpr int kTimeOpenPlaces = 18;
+constexpr double kTimeSpreadFrom = 0.5, kTimeSpreadStep = 1.5;
+constexpr int kTimeSpreadPlaces = 6;
+constexpr double kTimeDepartShare = 0.1;
+constexpr int kTimeQuietPlaces = 3;
+constexpr int kTimeMostPlaces = 30;
+constexpr int kTimeHalvings = 3;
+constexpr double kTimeReach = 16;  // a swing and a half or so of an oscillation, a decay to a fifth
+constexpr std::uint64_t kTimeScaleEvaluations = 60;  // left before the search starts, so that sweeps keep theirs
+
+double time_place(double step) { return std::pow(10.0, kTimeOffset + step / kTimeSteps); }
+
+bool is_time(std::string_view unit) {
+    const auto u = parse_unit(unit);
+    return u && u->offset == 0 && u->dim == dimension_of({0, 0, 1, 0, 0, 0, 0, 0});
+}
+
+// A unit of time in which the reach (in the given unit) reads from 1 to below 1000: the given one with
+// another prefix, or, where it takes none (min, h), the second with one; how many given units one of it is.
+std::optional<ShowingUnit> time_unit_showing(std::string_view unit, double reach) {
+    if (auto choice = unit_showing(unit, reach)) return choice;
+    if (reach >= 1 && reach < 1000) return std::nullopt;
+    const auto given = parse_unit(unit);
+    if (!given || !(given->scale > 0)) return std::nullopt;
+    const double seconds = reach * given->scale;
+    if (seconds >= 1 && seconds < 1000) return ShowingUnit{"s", 1 / given->scale};
+    auto choice = unit_showing("s", seconds);
+    if (choice) choice->factor /= given->scale;
+    return choice;
+}
+
 }  // namespace
+
+std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis) {
+    if (axis.value != 0 || axis.kind != SweepAxis::Kind::Whole || axis.integer || axis.text || axis.range ||
+        axis.candidates || context.series.empty() || !is_time(axis.unit))
+        return std::nullopt;
+    if (remaining_evaluations(budget) < kTimeScaleEvaluations) return std::nullopt;
+    const SeriesRef& main = context.series.front();
+    const std::optional<double> y0 = series_value(context.outputs, main);
+    if (!y0) return std::nullopt;
+    const bool rises = !axis.max || *axis.max > 0, falls = !axis.min || *axis.min < 0;
+    if (!rises && !falls) return std::nullopt;
+    const double side = rises ? 1 : -1;  // the side searched; the other is looked at once at the end
+    // The places are times in seconds, whatever the unit typed: the same answer gets the same range.
+    const std::string_view unit = axis.typed_unit.empty() ? std::string_view(axis.unit) : std::string_view(axis.typed_unit);
+    const auto typed = parse_unit(unit);
+    if (!typed || !(typed->scale > 0)) return std::nullopt;
+    const double per_second = 1 / typed->scale;
+
+    bool spent = false;
+    auto value_at = [&](double x) -> std::optional<double> {
+        if (spent || !budget_can_compute(budget)) {
+            spent = true;
+            return std::nullopt;
+        }
+        auto answer = compute_within_budget(budget, axis_value_inputs(context.given, axis, x));
+        if (!answer) return std::nullopt;
+        return series_value(sample_outputs(*budget.registry, budget.key, std::move(*answer)), main);
+    };
+    double spread = 0;
+    auto departure_at = [&](double step) -> std::optional<double> {
+        const auto y = value_at(side * time_place(step) * per_second);
+        if (!y) return std::nullopt;
+        const double dep = std::fabs(*y - *y0);
+        spread = std::max(spread, dep);
+        return dep;
+    };
+
+    std::vector<std::pair<int, double>> coarse;  // place, departure
+    for (int j = kTimeScanFrom; j <= kTimeScanTo && !spent; j += kTimeScanStride)
+        if (const auto dep = departure_at(j)) coarse.emplace_back(j, *dep);
+    if (spent || coarse.empty() || !(spread > 0) || !std::isfinite(spread)) return std::nullopt;
+    auto first = std::ranges::find_if(coarse, [&](const auto& c) { return c.second > kTimeDepartShare * spread; });
+    for (int i = 0; i < kTimeSpreadPlaces; ++i) departure_at(first->first + kTimeSpreadFrom + i * kTimeSpreadStep);
+    if (spent || !std::isfinite(spread)) return std::nullopt;
+    const double threshold = kTimeDepartShare * spread;
+    first = std::ranges::find_if(coarse, [&](const auto& c) { return c.second > threshold; });
+    if (first == coarse.begin() || first->first > kTimeScanTo - kTimeOpenPlaces) return std::nullopt;
+
+    int far = first->first, quiet = 0;
+    double last = 0;
+    for (int j = far - 1, looked = 0; quiet < kTimeQuietPlaces && looked < kTimeMostPlaces; --j, ++looked) {
+        const auto dep = departure_at(j);
+        if (spent) return std::nullopt;
+        if (dep && *dep > threshold) {
+            far = j;
+            quiet = 0;
+        } else if (dep && j + quiet + 1 == far && (quiet == 0 || *dep <= last)) {
+            last = *dep;
+            ++quiet;
+        } else {
+            quiet = 0;  // a refusal, or a quiet place met by chance: the run starts again below a departure
+        }
+    }
+    if (quiet < kTimeQuietPlaces) return std::nullopt;
+    double near_at = time_place(far - 1) * per_second, far_at = time_place(far) * per_second;
+    for (int h = 0; h < kTimeHalvings; ++h) {
+        const double m = std::sqrt(near_at * far_at);
+        const auto y = value_at(side * m);
+        if (spent) return std::nullopt;
+        if (!y) break;
+        (std::fabs(*y - *y0) > threshold ? far_at : near_at) = m;
+    }
+
+    const double reach = kTimeReach * std::sqrt(near_at * far_at);
+    double lo = rises ? 0 : -reach, hi = rises ? reach : 0;
+    if (rises && falls && value_at(-far_at)) lo = -reach;  // both sides answer: the range is centred on 0
+    if (spent) return std::nullopt;
+    if (axis.min) lo = std::max(lo, *axis.min);
+    if (axis.max) hi = std::min(hi, *axis.max);
+    if (!(hi > lo) || !std::isfinite(hi - lo)) return std::nullopt;
+
+    SweepAxis out = axis;
+    if (const auto choice = time_unit_showing(unit, std::max(std::fabs(lo), std::fabs(hi)))) {
+        out.typed_unit = choice->unit;
+        out.unit = choice->unit;
+        lo /= choice->factor;
+        hi /= choice->factor;
+        if (out.min) *out.min /= choice->factor;
+        if (out.max) *out.max /= choice->factor;
+    }
+    out.range = std::pair{lo, hi};
+    out.own_scale = true;
+    return out;
+}
 
 std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<const ComputeInput> given) {
     std::vector<SweepAxis> whole_axes, text_axes, matrix_axes;
@@ -345,6 +490,7 @@ std::vector<SweepAxis> plan_sweep_axes(SweepBudget& budget, const FigureContext&
     std::vector<std::pair<double, SweepAxis>> plan;
     for (SweepAxis& axis : axes) {
         if (remaining_evaluations(budget) < kMinForProbe) break;
+        if (auto scaled = time_scale_axis(budget, context, axis)) axis = std::move(*scaled);
         if (auto entry = probe_axis(budget, context, std::move(axis))) plan.push_back(std::move(*entry));
     }
     std::ranges::stable_sort(plan, [](const auto& a, const auto& b) { return a.first > b.first; });

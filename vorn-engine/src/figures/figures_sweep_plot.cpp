@@ -14,7 +14,6 @@
 #include <numeric>
 #include <utility>
 
-#include "engine/units.h"
 #include "figures/figures.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
@@ -995,16 +994,17 @@ bool Sweep::locate_changes(const AxisSpec& x, std::uint64_t allowance) {
     return located;
 }
 
-std::string y_axis_title(const FigureContext& context, const SweepAxis& axis, std::size_t drawn) {
+// The y title in words, and the symbol with its unit where the words do not fit on the axis.
+struct YTitle {
+    std::string words, symbol;
+};
+YTitle y_axis_title(const FigureContext& context, const SweepAxis& axis, std::size_t drawn) {
     if (drawn == 0) return {};
     const SeriesRef& first = axis.series.front();
     const OutputItem* item = find_output(context.outputs, first.name);
-    if (axis.series.size() == 1 || drawn == 1) {
-        // Named in words, never by the output's symbol: the axis shortens a long name to its room.
-        return series_label(context.outputs, first);
-    }
-    if (!first.entry && item && unit_present(item->unit)) return "Value (" + item->unit + ")";
-    return "Value";
+    if (axis.series.size() == 1 || drawn == 1) return {series_label(context.outputs, first), series_symbol(context.outputs, first)};
+    if (!first.entry && item && unit_present(item->unit)) return {"Value (" + item->unit + ")", {}};
+    return {"Value", {}};
 }
 
 // "your a", and "your number in gates" for "the number in gates": a name with its own article takes
@@ -1130,37 +1130,6 @@ void record_sweep(const SweepAxis& axis, const Sweep& sweep, const Drawing& draw
     if (!current_recorder || (!curves && shading.bands.empty())) return;
     current_recorder->drawn.push_back({axis, axes.x, curves ? *axes.y : AxisSpec{}, drawn.curves, drawn.drawn_series,
                                        discrete, shading.bands, title, sweep.too_long});
-}
-
-// A unit of the same kind as the typed one, its base unit with another prefix, in which `reach` (a
-// distance in the typed unit) reads from 1 to below 1000, and how many typed units one of it is; nothing
-// where the typed unit takes no prefix, or already shows it.
-struct UnitChoice {
-    std::string unit;
-    double factor = 1;
-};
-std::optional<UnitChoice> unit_showing(std::string_view typed, double reach) {
-    constexpr std::string_view kPrefixes[] = {"f", "p", "n", "u", "m", "", "k", "M", "G"};
-    const auto typed_unit = parse_unit(typed);
-    if (!typed_unit || typed_unit->offset != 0 || !(typed_unit->scale > 0)) return std::nullopt;
-    if (reach >= 1 && reach < 1000) return std::nullopt;
-    std::string_view base = typed;
-    if (const BaseUnit* row = unit_by_name(typed); !row || !row->prefixable) {
-        std::size_t first = 0;
-        utf8_next_char(typed, first);
-        const BaseUnit* rest = unit_by_name(typed.substr(first));
-        if (!rest || !rest->prefixable) return std::nullopt;
-        base = typed.substr(first);
-    }
-    for (const std::string_view prefix : kPrefixes) {
-        std::string unit(prefix);
-        unit += base;
-        const auto parsed = parse_unit(unit);
-        if (!parsed) continue;
-        const double factor = parsed->scale / typed_unit->scale;
-        if (reach / factor >= 1 && reach / factor < 1000) return UnitChoice{std::move(unit), factor};
-    }
-    return std::nullopt;
 }
 
 // Where a sweep could not follow its function: the distance from the user's value at which its first
@@ -1289,8 +1258,10 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
     const std::string subject = sweep_subject(context, axis, drawn);
 
     FigurePart part;
-    part.body = series_plot_figure(drawn.curves, shading.bands, sweep_axis_title(axis), xlo, xhi,
-                                   y_axis_title(context, axis, drawn.curves.size()), drawn.marker, marker_text,
+    const std::string x_title = sweep_axis_title(axis), x_symbol = sweep_axis_symbol(axis);
+    const YTitle y_title = y_axis_title(context, axis, drawn.curves.size());
+    part.body = series_plot_figure(drawn.curves, shading.bands, AxisTitle{x_title, x_symbol}, xlo, xhi,
+                                   AxisTitle{y_title.words, y_title.symbol}, drawn.marker, marker_text,
                                    context.title, discrete, sweep.log_x, context.categories, sweep.log_y,
                                    sweep.log_floor);
     part.title = sweep_title(axis, subject);
@@ -1303,7 +1274,10 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
 
 std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
                                             std::size_t n) {
-    std::optional<FigurePart> part = sweep_plot_once(budget, context, axis, n);
+    // A range that is where the answer moves holds its swings on a linear y axis, as a narrowed one does: a
+    // sample near a zero of the function would make it logarithmic, and the curve dive out of it there.
+    std::optional<FigurePart> part =
+        sweep_plot_once(budget, context, axis, n, axis.own_scale ? std::optional<bool>(false) : std::nullopt);
     if (part || budget.swept_again || std::ranges::find(budget.unresolved, axis.label) == budget.unresolved.end())
         return part;
     // A function finer than the range could follow is swept again, over a few of its swings about the

@@ -92,6 +92,14 @@ std::string series_label(std::span<const OutputItem> outputs, const SeriesRef& s
     return out;
 }
 
+std::string series_symbol(std::span<const OutputItem> outputs, const SeriesRef& series) {
+    const OutputItem* o = find_output(outputs, series.name);
+    std::string out = series_ref_text(series);
+    if (const std::string_view unit = o ? shown_unit(o->unit, o->meaning) : std::string_view(); !unit.empty())
+        out += " (" + std::string(unit) + ")";
+    return out;
+}
+
 std::optional<std::string> figures::input_value_text(const InputValue& value) {
     struct Visit {
         std::optional<std::string> operator()(const InputValue::Text& s) const { return s; }

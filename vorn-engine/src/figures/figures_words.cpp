@@ -85,7 +85,7 @@ std::optional<FigurePart> prefix_line(SweepBudget& budget, const FigureContext& 
     if (std::ranges::count_if(values, [](const auto& v) { return v.has_value(); }) < 3 || !values_differ(values) || !user)
         return std::nullopt;
 
-    const std::string label = series_label(context.outputs, series);
+    const std::string label = series_label(context.outputs, series), symbol = series_symbol(context.outputs, series);
     PlotSeries line{label, {}};
     for (std::size_t i = 0; i < lengths.size(); ++i)
         if (values[i]) line.points.push_back({true, static_cast<double>(lengths[i]), *values[i]});
@@ -93,7 +93,7 @@ std::optional<FigurePart> prefix_line(SweepBudget& budget, const FigureContext& 
     const std::string subject = strip_paren_suffix(label);
     FigurePart part;
     const std::string x_title = (word.words ? "Words in the prefix of " : "Length of the prefix of ") + word.name;
-    part.body = series_plot_figure(std::span(&line, 1), {}, x_title, 1, static_cast<double>(n), label, marker,
+    part.body = series_plot_figure(std::span(&line, 1), {}, x_title, 1, static_cast<double>(n), AxisTitle{label, symbol}, marker,
                                    "your full input", context.title, true, false);
     part.title = truncate_label(subject, 50) + " for growing prefixes of " + word.name;
     part.caption = capitalize_first(subject) + " for the first 1, 2, ... " + (word.words ? "words" : "letters") +

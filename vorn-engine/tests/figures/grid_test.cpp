@@ -300,6 +300,40 @@ TEST_F(Grid, CellsArePaintedOnlyWhereTheFunctionAnswers) {
     EXPECT_EQ(located, 3u) << "where the answers begin is looked at in every map that has it";
 }
 
+// The legend names the categories the map paints, and no other: a text found only at a place the map
+// computed inside a cell, on the way to where the answers end, takes no part of it (the part beside the
+// cell's point is the point's), so it is not named.
+TEST_F(Grid, TheLegendNamesOnlyWhatIsPainted) {
+    // No answer beyond E = 6.1, between the last two columns (53/9 and 58/9); halfway from the one before
+    // to its edge (E = 217/36), a text of its own in the first row, where the search begins.
+    auto text = [](double e, double v) -> std::optional<std::string> {
+        if (e > 6.1) return std::nullopt;
+        if (std::fabs(e - 217.0 / 36) < 1e-9 && v < 1) return std::string("rare");
+        return std::string(v > 3.5 ? "total" : "partial");
+    };
+    runner_script().answer = [&](const ProcedureInputs& in) {
+        const auto t = text(number_input(in, "E"), number_input(in, "V"));
+        if (!t) return refused("not here");
+        return solved({{"value", Json::number(1.0)}, {"regime", Json::string(*t)}});
+    };
+    solve({given("E", "4"), given("V", "3")}, 400);
+    SweepRecorder recorder;
+    const auto part = grid();
+    ASSERT_TRUE(part);
+    ASSERT_EQ(recorder.maps.size(), 1u);
+    const DrawnMap& map = recorder.maps[0];
+    ASSERT_TRUE(std::ranges::any_of(map.classes, [](const auto& c) { return c.first == "rare"; }))
+        << "the map met the text inside a cell";
+    const auto legend = legend_of(part->body);
+    EXPECT_EQ(legend, (std::vector<std::pair<std::string, std::string>>{{"total", "vornp-b2"}, {"partial", "vornp-b"}}));
+    const std::vector<CategoryPiece> pieces = category_pieces(part->body);
+    for (const auto& [label, cls] : legend)
+        EXPECT_TRUE(std::ranges::any_of(pieces, [&](const CategoryPiece& p) { return p.cls == cls; })) << label;
+    MapTruth truth;
+    check_map_cells(part->body, map, text, {0.05, 0.35, 0.65, 0.95}, truth);
+    for (const std::string& fault : truth.faults) ADD_FAILURE() << fault;
+}
+
 // A category that holds only on a line splits the cells it passes: each quarter takes the category of a
 // place inside it, not of the cell beside it. A function whose texts beside the line are the other way
 // round from the neighbours' (a band one cell wide along it) shows which: the quarters have the band's.
