@@ -78,7 +78,7 @@ TEST(ModelFingerprint, CoversKeysNamesAndCountsOnly) {
         {[](ModelPackage& m) { m.version += "1"; }, "version"},
         {[](ModelPackage& m) { m.forms.pop_back(); }, "number of forms"},
         {[](ModelPackage& m) { m.relations[1].key = "fall"; }, "a formula's key"},
-        {[](ModelPackage& m) { m.procedures[1].templates.push_back("Photon pair: E1 = 1 eV"); }, "number of templates"},
+        {[](ModelPackage& m) { m.procedures[1].templates.emplace_back("Photon pair: E1 = 1 eV"); }, "number of templates"},
         {[](ModelPackage& m) { m.procedures[1].inputs.pop_back(); }, "number of inputs"},
     };
     for (const auto& c : changes) {
