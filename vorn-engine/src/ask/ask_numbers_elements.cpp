@@ -66,6 +66,11 @@ std::optional<std::string_view> element_symbol_of(std::string_view name) {
 }
 
 bool is_element_symbol(std::string_view raw) {
+    // Every symbol opens with a capital: a word that does not is passed over without the table.
+    static_assert(std::ranges::all_of(kElements, [](const Element& e) {
+        return !e.symbol.empty() && e.symbol[0] >= 'A' && e.symbol[0] <= 'Z';
+    }));
+    if (raw.empty() || raw[0] < 'A' || raw[0] > 'Z') return false;
     return std::ranges::find(kElements, raw, &Element::symbol) != kElements.end();
 }
 

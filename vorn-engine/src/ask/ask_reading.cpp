@@ -212,6 +212,14 @@ bool is_capitalised_token(const QuestionToken& token) {
     std::size_t chars = 0;
     bool letter = false;
     for (std::size_t i = 0; i < token.raw.size(); ++chars) {
+        // ASCII without the Unicode tables: most words fail at their first, lower-case letter.
+        if (const auto b = static_cast<unsigned char>(token.raw[i]); b < 0x80) {
+            ++i;
+            if (b >= '0' && b <= '9') continue;
+            if (b < 'A' || b > 'Z') return false;
+            letter = true;
+            continue;
+        }
         const auto c = static_cast<UChar32>(utf8_next_char(token.raw, i));
         if (c >= '0' && c <= '9') continue;
         if (!u_isUUppercase(c) || !u_isUAlphabetic(c)) return false;

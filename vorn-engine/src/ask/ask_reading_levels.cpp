@@ -46,7 +46,7 @@ std::optional<Ordinal> ordinal_at(std::span<const QuestionToken> tokens, std::si
         return Ordinal{static_cast<std::int64_t>(found - std::begin(kOrdinals)) + 1, 1};
     }
     if (t.kind != TokenKind::Number || k + 1 >= tokens.size() || tokens[k + 1].after_space) return std::nullopt;
-    const std::string& suffix = tokens[k + 1].text;
+    const std::string_view suffix = tokens[k + 1].text;
     if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th") return std::nullopt;
     if (!(t.value >= 1.0 && t.value <= 1000.0) || std::trunc(t.value) != t.value || t.raw.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
@@ -71,7 +71,7 @@ struct LevelAt {
 // "the ground state", "ground-state", "the ground level", "the lowest level": the lowest level.
 std::optional<LevelAt> ground_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
-    const std::string& w = tokens[k].text;
+    const std::string_view w = tokens[k].text;
     if (w == "ground-state" || w == "ground-level" || w == "lowest-energy") return LevelAt{{k, k, 0, true}, true};
     if (w != "ground" && w != "lowest") return std::nullopt;
     if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word && is_level_noun(tokens[k + 1].text))
@@ -106,7 +106,7 @@ std::optional<LevelAt> level_at(std::span<const QuestionToken> tokens, std::size
         ++p;
     }
     for (std::size_t modifiers = 0; p < tokens.size() && tokens[p].kind == TokenKind::Word; ++p) {
-        const std::string& w = tokens[p].text;
+        const std::string_view w = tokens[p].text;
         if (is_level_noun(w)) {
             at.level.last = p;
             at.named = true;
@@ -146,7 +146,8 @@ LevelsWritten read_levels(const QuestionWords& q) {
     const std::span<const QuestionToken> tokens = q.tokens;
     // Ranges first: "from the fourth to the second level", "between the ground state and n = 3".
     for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
-        const bool from = level_word_at(tokens, k, "from"), between = level_word_at(tokens, k, "between");
+        if (tokens[k].kind != TokenKind::Word) continue;
+        const bool from = tokens[k].text == std::string_view("from"), between = tokens[k].text == std::string_view("between");
         if (!from && !between) continue;
         const auto a = range_end_at(q, k + 1);
         if (!a || !level_word_at(tokens, a->level.last + 1, from ? "to" : "and")) continue;
@@ -161,7 +162,13 @@ LevelsWritten read_levels(const QuestionWords& q) {
     const auto in_range = [&](std::size_t k) {
         return std::ranges::any_of(out.ranges, [&](const LevelRange& r) { return k >= r.first && k <= r.last; });
     };
-    for (std::size_t k = 0; k < tokens.size(); ++k) {
+    // A level outside a range is named by a level noun, "excited" or a ground written as one word: most
+    // questions write none, and no token of theirs is read as a level.
+    const bool may_name_level = std::ranges::any_of(tokens, [](const QuestionToken& t) {
+        const std::string_view w = t.text;
+        return is_level_noun(w) || w == "excited" || w == "ground-state" || w == "ground-level" || w == "lowest-energy";
+    });
+    for (std::size_t k = 0; k < tokens.size() && may_name_level; ++k) {
         if (in_range(k)) continue;
         const auto at = level_at(tokens, k, q.name_numbers);
         if (!at || !at->named) continue;

@@ -63,7 +63,10 @@ void read_orbital_values(ProcedureReading& r) {
 
 namespace {
 
-bool is_plus_sign(const QuestionToken& t) { return t.kind == TokenKind::Symbol && (t.raw == "+" || t.raw == "\u207A"); }
+bool is_plus_sign(const QuestionToken& t) {
+    using namespace std::string_view_literals;
+    return t.kind == TokenKind::Symbol && (t.raw == "+"sv || t.raw == "\u207A"sv);
+}
 
 // The digit a superscript character writes ("²" 2), or none.
 std::optional<std::int64_t> superscript_digit(char32_t c) {
@@ -134,7 +137,8 @@ std::optional<WrittenIon> ion_at(std::span<const QuestionToken> tokens, std::siz
 }  // namespace
 
 std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k >= tokens.size()) return 0;
+    // An ion is a word with a plus sign against it: most tokens are passed over by the next one.
+    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word || !is_plus_sign(tokens[k + 1])) return 0;
     const auto ion = ion_at(tokens, k);
     return ion ? ion->end - k : 0;
 }

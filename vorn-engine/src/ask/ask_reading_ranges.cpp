@@ -92,12 +92,14 @@ std::optional<Bound> bound_at(std::span<const QuestionToken> tokens, std::size_t
     static constexpr std::string_view kBelow[] = {"shorter", "less", "lower", "smaller", "fewer"};
     static constexpr std::string_view kAbove[] = {"longer", "more", "greater", "larger", "higher"};
     const QuestionToken& t = tokens[k];
-    if (t.kind != TokenKind::Word) return std::nullopt;
-    if (t.text == "below" || t.text == "under") return Bound{true, 1};
-    if (t.text == "above" || t.text == "over") return Bound{false, 1};
+    // Every bound word is 4 to 7 letters long: most words are passed over by their length.
+    if (t.kind != TokenKind::Word || t.text.size() < 4 || t.text.size() > 7) return std::nullopt;
+    const std::string_view w = t.text;
+    if (w == "below" || w == "under") return Bound{true, 1};
+    if (w == "above" || w == "over") return Bound{false, 1};
     if (k + 1 >= tokens.size() || !is_word(tokens[k + 1], "than")) return std::nullopt;
-    if (std::ranges::find(kBelow, t.text) != std::end(kBelow)) return Bound{true, 2};
-    if (std::ranges::find(kAbove, t.text) != std::end(kAbove)) return Bound{false, 2};
+    if (std::ranges::find(kBelow, w) != std::end(kBelow)) return Bound{true, 2};
+    if (std::ranges::find(kAbove, w) != std::end(kAbove)) return Bound{false, 2};
     return std::nullopt;
 }
 
