@@ -101,7 +101,12 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
 }
 
 std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens) {
-    const auto [start, end] = asked_quantity_clause(tokens);
+    return asked_phrase_start(tokens, asked_quantity_clause(tokens));
+}
+
+std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens,
+                                              std::pair<std::size_t, std::size_t> clause) {
+    const auto [start, end] = clause;
     if (start < tokens.size() && is_question_verb(tokens[start])) return start + 1;
     if (start >= tokens.size() || tokens[start].kind != TokenKind::Word) return std::nullopt;
     if (in_word_table(statement_openers, tokens[start].text)) return std::nullopt;

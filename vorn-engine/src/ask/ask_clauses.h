@@ -85,6 +85,9 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
 // ("Θ_E = 240 K, T = 300 K, Einstein heat capacity": at "Einstein"). None when it asks nothing: it
 // opens with a statement opener or no word, or states only values.
 std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens);
+// The same with the tokens' asked_quantity_clause at hand.
+std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens,
+                                              std::pair<std::size_t, std::size_t> clause);
 
 // The head words of the noun phrase at asked_phrase_start, in the asked clause.
 std::vector<std::string> asked_quantity_words(std::span<const QuestionToken> tokens);

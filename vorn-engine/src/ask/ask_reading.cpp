@@ -57,16 +57,6 @@ bool is_operator_sign(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|");
 }
 
-// The asked noun phrase: after the asked clause's verb, or the phrase a question without a verb opens
-// with past the values it states; empty when the question asks for nothing.
-NounPhrase asked_noun_phrase(std::span<const QuestionToken> tokens) {
-    const auto from = asked_phrase_start(tokens);
-    if (!from) return {};
-    NounPhrase phrase = noun_phrase_words(tokens, *from, asked_quantity_clause(tokens).second);
-    if (phrase.head_words.empty()) return {};
-    return phrase;
-}
-
 // The tokens that spell a unit: those the unit after a number takes ("m/s" of "2e6 m/s"), and words
 // written as a unit on their own ("in keV"). A unit names no quantity, so it is neither a mention nor a
 // complement word.
@@ -233,9 +223,18 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
       atomic_states(speaks_of_atomic_states(tokens)),
       words(question_words(tokens)),
       choice_words(words_with_name_numbers(tokens, atomic_states)),
-      asked_terms(read_asked_terms(tokens)),
-      asked_phrase(asked_noun_phrase(tokens)),
       one_electron_atom(vorn::one_electron_atom(tokens)) {
+    {
+        // The asked noun phrase: after the asked clause's verb, or the phrase a question without a verb
+        // opens with past the values it states; empty when the question asks for nothing. Found once for
+        // the asked terms and the asked phrase.
+        const auto clause = asked_quantity_clause(tokens);
+        const auto from = asked_phrase_start(tokens, clause);
+        NounPhrase phrase = from ? noun_phrase_words(tokens, *from, clause.second) : NounPhrase{};
+        if (phrase.head_words.empty()) phrase = NounPhrase{};
+        asked_terms = read_asked_terms(tokens, clause, from, phrase);
+        asked_phrase = std::move(phrase);
+    }
     name_numbers.assign(tokens.size(), false);
     context_words.starts.reserve(tokens.size() + 1);
     context_words.words.reserve(tokens.size());

@@ -228,13 +228,18 @@ bool kind_has_word(std::string_view kind, std::string_view word) {
 }
 
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens) {
+    const auto clause = asked_quantity_clause(tokens);
+    const auto from = asked_phrase_start(tokens, clause);
+    return read_asked_terms(tokens, clause, from, from ? noun_phrase_words(tokens, *from, clause.second) : NounPhrase{});
+}
+
+AskedTerms read_asked_terms(std::span<const QuestionToken> tokens, std::pair<std::size_t, std::size_t> clause,
+                            std::optional<std::size_t> from, const NounPhrase& phrase) {
     AskedTerms asked;
     auto keep = [&](std::string term) {
         if (is_specific_word(term)) asked.terms.push_back(std::move(term));
     };
-    const auto [start, end] = asked_quantity_clause(tokens);
-    const auto from = asked_phrase_start(tokens);
-    const NounPhrase phrase = from ? noun_phrase_words(tokens, *from, end) : NounPhrase{};
+    const auto [start, end] = clause;
     // "half-life" gives half-life, half, life.
     for (const std::string& word : phrase.head_words) {
         keep(normalize_word(word));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ask/ask_capability.h"
+#include "ask/ask_clauses.h"
 #include "ask/ask_terms.h"
 #include "ask/ask_tokens.h"
 #include "engine/pack.h"
@@ -50,6 +51,10 @@ struct AskedTerms {
 };
 
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens);
+// The same with the tokens' asked_quantity_clause, asked_phrase_start and the noun phrase there at hand
+// (an empty phrase where it starts nowhere or has no head words).
+AskedTerms read_asked_terms(std::span<const QuestionToken> tokens, std::pair<std::size_t, std::size_t> clause,
+                            std::optional<std::size_t> from, const NounPhrase& phrase);
 
 // Whether a word is one of the words of a kind's name ("voltage" of "voltage", "energy" of "energy_ev").
 bool kind_has_word(std::string_view kind, std::string_view word);
