@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -121,6 +122,8 @@ struct LevelsWritten {
     std::optional<TransitionLevels> transition;
 };
 
+struct ChoiceWriting;
+
 // What the steps read of a question whatever the capability, worked out once per question and index;
 // a question read against many capabilities shares it.
 struct QuestionWords {
@@ -194,6 +197,9 @@ struct QuestionWords {
     TokenContextWords context_words;
     // one_electron_atom: every reading on a capability that takes an atomic number asks it.
     std::optional<std::int64_t> one_electron_atom;
+    // What the question writes that a choice may be written as, made when the first reading of a
+    // capability with a choice input asks (read_written_choices): most questions are read against none.
+    mutable std::shared_ptr<const ChoiceWriting> choice_writing;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;

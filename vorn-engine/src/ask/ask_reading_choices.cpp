@@ -2,6 +2,7 @@
 // form of them, as the ket of a state, or as a symbol; and the run of words a text input's text is written
 // with ("H, S then T").
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,14 +43,18 @@ bool is_charge_token(const QuestionToken& t) {
            (t.raw == "+" || t.raw == "-" || t.raw == "\u207A" || t.raw == "\u207B" || t.raw == "\u2212");
 }
 
-// What a question writes that a choice may be written as, read once for all its choice inputs: the stems
-// of its words, the contents of its kets ("|+i⟩": "+i") but those of the state it asks for, and the
-// symbols of its words with the charge written against them.
+}  // namespace
+
+// What a question writes that a choice may be written as, read once for all its choice inputs and every
+// capability it is read against: the stems of its words, the contents of its kets ("|+i⟩": "+i") but
+// those of the state it asks for, and the symbols of its words with the charge written against them.
 struct ChoiceWriting {
     WordSet stems;
     std::vector<std::string> kets;
     std::vector<ChoiceSymbol> symbols;
 };
+
+namespace {
 
 ChoiceWriting choice_writing(const ProcedureReading& r) {
     constexpr std::size_t kMostKetTokens = 4;
@@ -247,12 +252,16 @@ void read_text_words(ProcedureReading& r) {
 
 void read_written_choices(ProcedureReading& r) {
     const std::vector<std::string>& words = r.question().choice_words;
-    std::optional<ChoiceWriting> writing;
+    const ChoiceWriting* writing = nullptr;
     for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
         const InputSpec& input = r.capability.inputs[k];
         if (!is_choice_input_type(input.type) || r.inputs_read.contains(input.symbol)) continue;
         const InputWords& in = r.words().inputs[k];
-        if (!writing) writing = choice_writing(r);
+        if (writing == nullptr) {
+            std::shared_ptr<const ChoiceWriting>& made = r.question().choice_writing;
+            if (!made) made = std::make_shared<const ChoiceWriting>(choice_writing(r));
+            writing = made.get();
+        }
         const std::string* chosen = nullptr;
         std::size_t written = 0;
         for (std::size_t c = 0; c < input.choices.size(); ++c) {
