@@ -74,6 +74,36 @@ TEST(AmplitudesOfAQubit, ASumOfBothKetsGivesEachPartOfBothAmplitudes) {
     });
 }
 
+// Over generated states: every sign, a real or an imaginary coefficient on each ket, the kets in
+// either order, each coefficient goes to its own ket's parts and the other part is zero.
+TEST(AmplitudesOfAQubit, GeneratedSumsPlaceEachCoefficientOnItsKet) {
+    struct Coefficient {
+        std::string text;  // as written before its ket
+        double re, im;
+    };
+    const std::vector<Coefficient> first = {{"0.6", 0.6, 0}, {"0.25i", 0, 0.25}, {"-0.8", -0.8, 0}, {"-0.5i", 0, -0.5}};
+    const std::vector<std::pair<std::string, Coefficient>> second = {
+        {"+ 0.8", {"", 0.8, 0}}, {"- 0.3i", {"", 0, -0.3}}, {"+ i", {"", 0, 1}}, {"− 0.7", {"", -0.7, 0}}};
+    const auto text = [](double x) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%g", x);
+        return std::string(out);
+    };
+    for (const Coefficient& a : first)
+        for (const auto& [joined, b] : second)
+            for (const bool zero_first : {true, false}) {
+                const std::string question = "Bloch vector of the state " + a.text + (zero_first ? "|0>" : "|1>") + " " + joined +
+                                             (zero_first ? "|1>" : "|0>") + "?";
+                const AskCandidate c = read_in_model(kQubit, question);
+                const Coefficient& zero = zero_first ? a : b;
+                const Coefficient& one = zero_first ? b : a;
+                EXPECT_EQ(placed_text(c, "a_re"), text(zero.re)) << question;
+                EXPECT_EQ(placed_text(c, "a_im"), text(zero.im)) << question;
+                EXPECT_EQ(placed_text(c, "b_re"), text(one.re)) << question;
+                EXPECT_EQ(placed_text(c, "b_im"), text(one.im)) << question;
+            }
+}
+
 TEST(AmplitudesOfAQubit, EachAmplitudeAfterItsLetterOrName) {
     expect_rows({
         {kQubit, "Bloch sphere point of a qubit with amplitudes alpha = 0.6 and beta = 0.8i",

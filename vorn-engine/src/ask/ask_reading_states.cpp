@@ -37,27 +37,27 @@ struct AmplitudeInputs {
     const InputSpec* im = nullptr;
 };
 
-std::optional<std::string> part_of(std::string_view meaning, std::string_view part) {
-    const std::string lead = std::string(part) + " part of ";
-    if (!meaning.starts_with(lead)) return std::nullopt;
+// The amplitude a meaning names after its lead ("real part of "), one word; empty for none.
+std::string_view part_of(std::string_view meaning, std::string_view lead) {
+    if (!meaning.starts_with(lead)) return {};
     const std::string_view name = meaning.substr(lead.size());
-    if (name.empty() || name.find(' ') != std::string_view::npos) return std::nullopt;
-    return std::string(name);
+    if (name.find(' ') != std::string_view::npos) return {};
+    return name;
 }
 
 // The capability's amplitudes in the order of their inputs, each with both parts; none unless every
 // amplitude named has both.
 std::vector<AmplitudeInputs> amplitude_inputs(const ProcedureSpec& capability) {
     std::vector<AmplitudeInputs> amplitudes;
-    const auto of = [&](const std::string& name) -> AmplitudeInputs& {
+    const auto of = [&](std::string_view name) -> AmplitudeInputs& {
         auto it = std::ranges::find(amplitudes, name, &AmplitudeInputs::name);
-        if (it == amplitudes.end()) return amplitudes.emplace_back(AmplitudeInputs{name});
+        if (it == amplitudes.end()) return amplitudes.emplace_back(AmplitudeInputs{std::string(name)});
         return *it;
     };
     for (const InputSpec& in : capability.inputs) {
         if (!is_number_input_type(in.type)) continue;
-        if (const auto name = part_of(in.meaning, "real")) of(*name).re = &in;
-        else if (const auto name = part_of(in.meaning, "imaginary")) of(*name).im = &in;
+        if (const std::string_view name = part_of(in.meaning, "real part of "); !name.empty()) of(name).re = &in;
+        else if (const std::string_view name = part_of(in.meaning, "imaginary part of "); !name.empty()) of(name).im = &in;
     }
     const bool whole = std::ranges::all_of(amplitudes, [](const AmplitudeInputs& a) { return a.re && a.im; });
     if (!whole) amplitudes.clear();
