@@ -96,7 +96,10 @@ void read_count_values(ProcedureReading& r) {
     // words left open: a number in digits before a word of an input's ("1024 items" before "one marked
     // item") is no rival of a count in words that names the input better.
     place_counts(r, r.question().counts);
-    place_counts(r, counts_in_digits(r));
+    const bool open_count = std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) {
+        return (in.type == "integer" || in.role == QuantityRole::count) && !r.inputs_read.contains(in.symbol);
+    });
+    if (open_count) place_counts(r, counts_in_digits(r));
 }
 
 }  // namespace vorn
