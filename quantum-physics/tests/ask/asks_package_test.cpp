@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,10 +57,26 @@ TEST(AskedResultOfTheModel, TransmissionProbabilityOfTheBarrier) {
 // inputs, and no two capabilities written in one kind, so that a notation names one capability.
 TEST(NotationsOfTheModel, EachNamesOneCapabilityByItsOwnInputs) {
     std::vector<NotationKind> kinds;
+    std::vector<std::string> script_letters;
+    const auto own_number_inputs = [](const ProcedureSpec& p, const auto& symbols) {
+        for (const std::string& symbol : symbols) {
+            const auto input = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
+            ASSERT_NE(input, p.inputs.end()) << p.key << ": " << symbol << " is no input";
+            EXPECT_EQ(input->type, "number") << p.key << ": " << symbol;
+        }
+    };
     for (const ProcedureSpec& p : quantum_physics::model_registry().procedures) {
         if (p.notation.empty()) continue;
+        // A letter with one value raised and two lowered ("d^j_{mp m}"): its letter names one capability.
+        if (const auto script = read_script_shape(p.notation)) {
+            own_number_inputs(p, script->symbols);
+            EXPECT_EQ(std::ranges::count(script_letters, script->letter), 0) << p.key << " is written in another's notation";
+            script_letters.push_back(script->letter);
+            continue;
+        }
         const auto shape = read_notation_shape(p.notation);
         ASSERT_TRUE(shape) << p.key << ": '" << p.notation << "' is no notation";
+        own_number_inputs(p, shape->symbols);
         for (const std::string& symbol : shape->symbols) {
             const auto input = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
             ASSERT_NE(input, p.inputs.end()) << p.key << ": " << symbol << " is no input";
@@ -72,6 +89,21 @@ TEST(NotationsOfTheModel, EachNamesOneCapabilityByItsOwnInputs) {
     EXPECT_EQ(std::ranges::count(kinds, NotationKind::three_j), 1) << "the 3j symbol's rows";
     EXPECT_EQ(model_procedure("clebsch_gordan").notation, "\u27E8j1 m1; j2 m2|J M\u27E9");
     EXPECT_EQ(model_procedure("wigner_3j_symbol").notation, "(j1 j2 J; m1 m2 M)");
+    EXPECT_EQ(model_procedure("spin_rotation_wigner_d").notation, "d^j_{mp m}");
+}
+
+// The shapes of a script notation: the letter, the raised symbol with or without braces, and the two
+// lowered ones in braces with a blank between; any other text is none.
+TEST(NotationsOfTheModel, ScriptShapes) {
+    const auto shape = read_script_shape("d^j_{mp m}");
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->letter, "d");
+    EXPECT_EQ(shape->symbols, (std::array<std::string, 3>{"j", "mp", "m"}));
+    const auto braced = read_script_shape("D^{J}_{M K}");
+    ASSERT_TRUE(braced);
+    EXPECT_EQ(braced->symbols, (std::array<std::string, 3>{"J", "M", "K"}));
+    for (std::string_view text : {"d^j_{mp}", "d^j_mp m", "d_{mp m}", "^j_{mp m}", "d^j_{mp m", "(j1 j2 J; m1 m2 M)", ""})
+        EXPECT_FALSE(read_script_shape(text)) << text;
 }
 
 TEST(ReadingStateOfTheModel, MentionThresholdAndUndimensionedNumbers) {

@@ -245,6 +245,16 @@ struct NotationShape {
 // none otherwise.
 std::optional<NotationShape> read_notation_shape(std::string_view text);
 
+// A result written as a letter with one value raised and two lowered, "d^j_{m' m}" (a rotation matrix
+// element): the letter and the symbols of the raised value and the two lowered ones, in order; none for
+// any other text. Its numbers ("d^{1/2}_{1/2,-1/2}", "d^1_{10}") are one value together, as a bracket
+// notation's are.
+struct ScriptShape {
+    std::string letter;
+    std::array<std::string, 3> symbols;
+};
+std::optional<ScriptShape> read_script_shape(std::string_view text);
+
 // The exact SI value of the constant of nature named `constant` (as a WrittenValue names it), NaN for a
 // name of none.
 double nature_constant_si(std::string_view constant);

@@ -191,6 +191,26 @@ std::optional<NotationShape> read_notation_shape(std::string_view text) {
     return shape;
 }
 
+std::optional<ScriptShape> read_script_shape(std::string_view text) {
+    const std::size_t raised = text.find('^');
+    const std::size_t lowered = text.find("_{");
+    if (raised == std::string_view::npos || lowered == std::string_view::npos || lowered < raised || !text.ends_with('}'))
+        return std::nullopt;
+    ScriptShape shape;
+    shape.letter = std::string(text.substr(0, raised));
+    std::string_view up = text.substr(raised + 1, lowered - raised - 1);
+    if (up.starts_with('{') && up.ends_with('}')) up = up.substr(1, up.size() - 2);
+    const std::string_view down = text.substr(lowered + 2, text.size() - lowered - 3);
+    const std::size_t space = down.find(' ');
+    if (shape.letter.empty() || shape.letter.find_first_of(" ^_{}") != std::string::npos || up.empty() ||
+        space == std::string_view::npos)
+        return std::nullopt;
+    shape.symbols = {std::string(up), std::string(down.substr(0, space)), std::string(down.substr(space + 1))};
+    for (const std::string& s : shape.symbols)
+        if (s.empty() || s.find_first_of(" ^_{},") != std::string::npos) return std::nullopt;
+    return shape;
+}
+
 std::string notation_text(std::span<const QuestionToken> tokens, const WrittenNotation& notation) {
     std::string text;
     for (std::size_t k = notation.first; k <= notation.last && k < tokens.size(); ++k) {

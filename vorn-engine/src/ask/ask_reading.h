@@ -394,6 +394,24 @@ InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& v
 // one is placed by itself. A notation written with symbols names the capability written in it, and is
 // a doubt for one written in another notation.
 void read_notation_values(ProcedureReading& reading);
+// A result written in the capability's script notation with numbers ("d^1_{1,0}" of "d^j_{mp m}"): the
+// numbers go to the inputs the notation places them on, all of them, where it is written once and each
+// fits its input; none otherwise.
+void read_script_values(ProcedureReading& reading);
+// A spin written against its word ("spin-1/2", "spin-3/2 state", the same value however often) goes to
+// the capability's one input of an angular momentum quantum number, where it has no other.
+void read_spin_values(ProcedureReading& reading);
+// A qubit's amplitudes, on the inputs whose meanings name the real and the imaginary part of each
+// ("real part of alpha"), the first amplitude the one of |0>: from a state written once as a sum of both
+// kets with their coefficients ("0.6|0> + 0.8i|1>", "0.6|0⟩ − i|1⟩"), else each from a value written
+// once after the amplitude's name or letter ("α = 0.6", "beta: 0.8i", "α = 0.6 + 0.8i"). A ket without a
+// coefficient, a coefficient that is an expression, or two states leave them open.
+void read_amplitude_values(ProcedureReading& reading);
+// The settings of parties, on the inputs whose meanings name a party and an ordinal ("Alice's first
+// setting"): the one list of as many values written after the party's name ("Alice's settings at 0° and
+// 90°", "Alice measures along 0 and 45 degrees"), in order; values before the last without a unit are in
+// its unit. Values of no fit, or a list of another length, leave them open.
+void read_setting_lists(ProcedureReading& reading);
 
 // The ranges a question writes (WrittenRange), read from its values and symbols; the index gives the
 // letters levels are written with.
@@ -425,7 +443,9 @@ void read_single_level(ProcedureReading& reading, bool late);
 
 // Counts written in words ("three photons", "one marked item") go to the open inputs of plain numbers
 // their words point to, by the margin numbers in digits are placed with; one whose words point nowhere
-// stays words, counted as no value left open.
+// stays words, counted as no value left open. Then the whole numbers in digits no step before placed,
+// with no unit, each before what it counts or after it and ":" ("4 qubits", "(10 qubits)", "qubits: 6"),
+// go the same way to the inputs still open.
 void read_count_values(ProcedureReading& reading);
 
 // The states of an atom the tokens name ("For the 2p state of hydrogen", "the 1s electron of hydrogen"),

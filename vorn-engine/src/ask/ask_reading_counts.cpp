@@ -2,6 +2,7 @@
 // iterations", "five qubits"): read once per question, and placed by a reading on the open inputs that
 // take a plain number, by the words around them, as numbers in digits are; a count no input's words
 // take stays the words it is ("one electron").
+#include <algorithm>
 #include <cmath>
 
 #include "ask/ask_assign.h"
@@ -20,6 +21,10 @@ constexpr std::size_t kCountedWords = 2;
 // them is a word of the input's ("one marked item" of the number of marked items; not of the number of
 // qubits, whatever words stand before the count).
 bool counts_what_input_counts(const ProcedureReading& r, const CountInWords& c, const WordSet& slot_words) {
+    // "qubits: 6": the word the count is written after, as a symbol is.
+    if (c.first >= 2 && r.tokens[c.first - 1].raw == ":" && r.tokens[c.first - 2].kind == TokenKind::Word)
+        for (const std::string& w : r.question().context_words.at(c.first - 2))
+            if (slot_words.contains(w)) return true;
     std::size_t words = 0;
     for (std::size_t k = c.last + 1; k < r.tokens.size() && words < kCountedWords; ++k, ++words) {
         const QuestionToken& t = r.tokens[k];
@@ -30,10 +35,23 @@ bool counts_what_input_counts(const ProcedureReading& r, const CountInWords& c, 
     return false;
 }
 
-}  // namespace
+// The counts written in digits that no step before has placed: a whole number with no unit, sign or
+// expression, standing alone ("4 qubits", "(10 qubits)", "qubits: 6").
+std::vector<CountInWords> counts_in_digits(const ProcedureReading& r) {
+    std::vector<CountInWords> counts;
+    for (const WrittenValue& w : r.question().written_values) {
+        const std::size_t k = w.number;
+        if (r.used_tokens[k] || r.question().name_numbers[k] || w.fraction || w.unit || w.percent > 0 || w.expression ||
+            w.negative || !w.unread_unit.empty() || !w.constant.empty() || follows_operator(r.tokens, k))
+            continue;
+        const double x = r.tokens[k].value;
+        if (!(x >= 0.0) || std::trunc(x) != x) continue;
+        counts.push_back({k, k, x});
+    }
+    return counts;
+}
 
-void read_count_values(ProcedureReading& r) {
-    const std::vector<CountInWords>& counts = r.question().counts;
+void place_counts(ProcedureReading& r, const std::vector<CountInWords>& counts) {
     if (counts.empty()) return;
     // The inputs that count things: whole numbers, or numbers the record declares counts ("initial number
     // of nuclei"); never a quantity in a unit its meaning names ("energy of particle 1 (GeV)").
@@ -69,6 +87,19 @@ void read_count_values(ProcedureReading& r) {
                           nullptr);
         for (std::size_t k = c.first; k <= c.last; ++k) r.used_tokens[k] = true;
     }
+}
+
+}  // namespace
+
+void read_count_values(ProcedureReading& r) {
+    // The counts in words first, as the earlier steps left them; then those in digits, on the inputs the
+    // words left open: a number in digits before a word of an input's ("1024 items" before "one marked
+    // item") is no rival of a count in words that names the input better.
+    place_counts(r, r.question().counts);
+    const bool open_count = std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) {
+        return (in.type == "integer" || in.role == QuantityRole::count) && !r.inputs_read.contains(in.symbol);
+    });
+    if (open_count) place_counts(r, counts_in_digits(r));
 }
 
 }  // namespace vorn

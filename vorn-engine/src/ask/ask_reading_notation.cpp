@@ -1,5 +1,7 @@
 // The step of a procedure reading that reads the bracket notations of coupled angular momenta.
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <array>
 #include <optional>
 #include <string>
@@ -68,6 +70,11 @@ std::string_view shape_of_kind(const ProcedureReading& r, NotationKind kind) {
 
 void read_notation_values(ProcedureReading& r) {
     for (const WrittenNotation& n : r.question().notations) {
+        // Marks of a state a step before has read ("0.6|0> + 0.8|1>") are no notation.
+        if (std::any_of(r.used_tokens.begin() + static_cast<std::ptrdiff_t>(std::min(n.first, r.tokens.size())),
+                        r.used_tokens.begin() + static_cast<std::ptrdiff_t>(std::min(n.last + 1, r.tokens.size())),
+                        [](bool used) { return used; }))
+            continue;
         for (std::size_t k = n.first; k <= n.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
         const std::optional<NotationShape>& own = r.words().notation;
         if (n.symbols) {
@@ -94,6 +101,176 @@ void read_notation_values(ProcedureReading& r) {
         }
         r.named_by_notation = true;
     }
+}
+
+namespace {
+
+bool raw_is_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
+    return k < tokens.size() && tokens[k].raw == raw;
+}
+
+// One value of a script notation from k: a number, signed or not, or a fraction ("1/2", "-3/2"); the
+// position after it.
+struct ScriptValue {
+    double value = 0.0;
+    std::string text;
+    std::size_t after = 0;
+};
+// A fraction of whole numbers written as one ("1/2", "-3/2") at k: a power's exponent or a name's digits
+// for the number reader, and still the value here.
+std::optional<WrittenFraction> joined_fraction(std::span<const QuestionToken> tokens, std::size_t k) {
+    const auto whole = [](std::string_view digits) {
+        if (digits.starts_with('-')) digits.remove_prefix(1);
+        return !digits.empty() && digits.size() <= 3 && std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (k + 2 >= tokens.size() || tokens[k].kind != TokenKind::Number || tokens[k + 1].raw != "/" || tokens[k + 1].after_space ||
+        tokens[k + 2].kind != TokenKind::Number || tokens[k + 2].after_space || !whole(tokens[k].raw) ||
+        !whole(tokens[k + 2].raw) || tokens[k + 2].raw.starts_with('-') || !(tokens[k + 2].value > 0.0))
+        return std::nullopt;
+    if (raw_is_at(tokens, k + 3, "/")) return std::nullopt;
+    return WrittenFraction{tokens[k].value / tokens[k + 2].value, tokens[k].raw + "/" + tokens[k + 2].raw};
+}
+
+std::optional<ScriptValue> script_value_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    bool negative = false;
+    if (k < tokens.size() && tokens[k].kind == TokenKind::Symbol && (tokens[k].raw == "-" || tokens[k].raw == "\u2212")) {
+        negative = true;
+        ++k;
+    }
+    if (k >= tokens.size() || tokens[k].kind != TokenKind::Number || !std::isfinite(tokens[k].value)) return std::nullopt;
+    if (negative && tokens[k].value < 0) return std::nullopt;
+    ScriptValue v;
+    if (const auto fraction = joined_fraction(tokens, k)) {
+        v.value = fraction->value;
+        v.text = fraction->text;
+        v.after = k + kFractionTokens + 1;
+    } else {
+        v.value = tokens[k].value;
+        v.text = tokens[k].raw;
+        v.after = k + 1;
+    }
+    if (negative) {
+        v.value = -v.value;
+        v.text = "-" + v.text;
+    }
+    return v;
+}
+
+// A script notation written with numbers from k, "d^1_{1,0}", "d^{1/2}_{1/2,-1/2}", and "d^1_{10}" whose
+// two lowered values are one digit each: the three values, and the last token.
+struct WrittenScript {
+    std::array<ScriptValue, 3> values;
+    std::size_t first = 0, last = 0;  // its tokens, the letter included
+};
+std::optional<WrittenScript> script_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view letter) {
+    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word || tokens[k].raw != letter || !raw_is_at(tokens, k + 1, "^"))
+        return std::nullopt;
+    WrittenScript s;
+    s.first = k;
+    std::size_t p = k + 2;
+    const bool braced = raw_is_at(tokens, p, "{");
+    auto up = script_value_at(tokens, braced ? p + 1 : p);
+    if (!up) return std::nullopt;
+    p = up->after;
+    if (braced && !raw_is_at(tokens, p++, "}")) return std::nullopt;
+    s.values[0] = *up;
+    if (!raw_is_at(tokens, p, "_") || !raw_is_at(tokens, p + 1, "{")) return std::nullopt;
+    p += 2;
+    const auto first = script_value_at(tokens, p);
+    if (!first) return std::nullopt;
+    if (raw_is_at(tokens, first->after, "}")) {
+        // Two digits written together, each a value.
+        const std::string& digits = tokens[p].raw;
+        if (first->after != p + 1 || digits.size() != 2 || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
+            !std::isdigit(static_cast<unsigned char>(digits[1])))
+            return std::nullopt;
+        s.values[1] = {static_cast<double>(digits[0] - '0'), std::string(1, digits[0]), p + 1};
+        s.values[2] = {static_cast<double>(digits[1] - '0'), std::string(1, digits[1]), p + 1};
+        s.last = p + 1;
+        return s;
+    }
+    p = first->after;
+    if (raw_is_at(tokens, p, ",")) ++p;
+    const auto second = script_value_at(tokens, p);
+    if (!second || !raw_is_at(tokens, second->after, "}")) return std::nullopt;
+    s.values[1] = *first;
+    s.values[2] = *second;
+    s.last = second->after;
+    return s;
+}
+
+// The value an input takes from a number of a notation: a fraction as typed where the input reads one.
+InputValue script_input_value(const ProcedureReading& r, const ScriptValue& v, const InputSpec& input) {
+    if (v.text.find('/') != std::string::npos && reads_fraction_text(r.package, input)) return InputValue::text(v.text);
+    return InputValue::floating(v.value);
+}
+
+bool fits_input(const InputSpec& input, double value) {
+    if (input.type == "integer" && std::trunc(value) != value) return false;
+    return declared_range(input).holds(value);
+}
+
+}  // namespace
+
+void read_script_values(ProcedureReading& r) {
+    const auto shape = read_script_shape(r.capability.notation);
+    if (!shape) return;
+    std::array<const InputSpec*, 3> inputs{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto input = std::ranges::find(r.capability.inputs, shape->symbols[k], &InputSpec::symbol);
+        if (input == r.capability.inputs.end() || !is_number_input_type(input->type)) return;
+        inputs[k] = &*input;
+    }
+    // The notation written once with its numbers; twice, with two sets of values, places none.
+    std::optional<WrittenScript> found;
+    std::size_t written = 0;
+    for (std::size_t k = 0; k < r.tokens.size(); ++k) {
+        if (r.used_tokens[k]) continue;
+        if (auto s = script_at(r.tokens, k, shape->letter)) {
+            ++written;
+            found = s;
+            k = s->last;
+        }
+    }
+    if (written != 1) return;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (r.inputs_read.contains(inputs[k]->symbol) || !fits_input(*inputs[k], found->values[k].value)) return;
+    for (std::size_t k = 0; k < 3; ++k) place_input_value(r, *inputs[k], script_input_value(r, found->values[k], *inputs[k]), nullptr);
+    for (std::size_t k = found->first; k <= found->last; ++k) r.used_tokens[k] = true;
+}
+
+void read_spin_values(ProcedureReading& r) {
+    // The capability's one input of the angular momentum itself, with no other kind of angular momentum
+    // beside it ("angular momentum quantum number", not "orbital ..." or "total ...").
+    const InputSpec* target = nullptr;
+    for (const InputSpec& in : r.capability.inputs) {
+        if (!is_number_input_type(in.type)) continue;
+        if (!in.meaning.starts_with("angular momentum quantum number") && !in.meaning.starts_with("spin quantum number")) continue;
+        if (target != nullptr) return;
+        target = &in;
+    }
+    if (target == nullptr || r.inputs_read.contains(target->symbol)) return;
+    // "spin-1/2", "spin-1": the value written against the word, once, or several times alike.
+    std::optional<ScriptValue> value;
+    std::vector<std::size_t> at;
+    const auto tokens = r.tokens;
+    for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
+        if (tokens[k].kind != TokenKind::Word || tokens[k].text != "spin" || tokens[k + 1].raw != "-" ||
+            tokens[k + 1].after_space || tokens[k + 2].after_space || r.used_tokens[k + 2])
+            continue;
+        const auto v = script_value_at(tokens, k + 2);
+        if (!v || v->value < 0) continue;
+        // A number that goes on into an expression is no spin written against the word.
+        if (v->after < tokens.size() && (tokens[v->after].raw == "/" || tokens[v->after].raw == "^")) continue;
+        if (value && value->value != v->value) return;
+        value = v;
+        at.push_back(k + 2);
+    }
+    if (!value || !fits_input(*target, value->value) || std::fmod(2.0 * value->value, 1.0) != 0.0) return;
+    place_input_value(r, *target, script_input_value(r, *value, *target), nullptr);
+    const std::size_t length = value->after - at.back();
+    for (std::size_t k : at)
+        for (std::size_t j = k; j < k + length; ++j) r.used_tokens[j] = true;
 }
 
 }  // namespace vorn

@@ -67,11 +67,20 @@ std::optional<RangeEnd> end_before(const QuestionWords& q, std::size_t k) {
 // and the second with one it then shares; none where they are of two kinds.
 enum class RangeKind : std::uint8_t { one, shared_unit };
 
+// Whether both ends are written without a symbol, or with one symbol ("from x = 0 to x = 0.3 nm"): the
+// unit written after the second end is then the first end's too.
+bool one_symbol_or_none(const QuestionWords& q, const RangeEnd& a, const RangeEnd& b) {
+    constexpr std::size_t none = std::string_view::npos;
+    if (a.symbol == none || b.symbol == none) return a.symbol == b.symbol;
+    const WrittenSymbol* s = q.symbols.at(a.symbol);
+    const WrittenSymbol* t = q.symbols.at(b.symbol);
+    return s != nullptr && t != nullptr && s->text == t->text;
+}
+
 std::optional<RangeKind> kind_of_ends(const QuestionWords& q, const RangeEnd& a, const RangeEnd& b) {
     const WrittenValue& x = q.written_value(a.number);
     const WrittenValue& y = q.written_value(b.number);
-    if (!x.unit && x.percent == 0 && x.unread_unit.empty() && y.unit && !y.plain() && a.symbol == std::string_view::npos &&
-        b.symbol == std::string_view::npos)
+    if (!x.unit && x.percent == 0 && x.unread_unit.empty() && y.unit && !y.plain() && one_symbol_or_none(q, a, b))
         return RangeKind::shared_unit;
     if (x.plain() || y.plain()) {
         if (x.plain() && y.plain() && !x.unit && !y.unit) return RangeKind::one;

@@ -768,11 +768,15 @@ void assemble_inputs(ProcedureReading& r) {
 namespace {
 
 AskCandidate read_candidate(ProcedureReading& r) {
+    read_amplitude_values(r);
     read_notation_values(r);
     read_level_values(r);
     read_range_values(r);
     read_orbital_values(r);
+    read_script_values(r);
     read_written_assignments(r);
+    read_spin_values(r);
+    read_setting_lists(r);
     read_text_words(r);
     read_list_values(r);
     read_stated_numbers(r);

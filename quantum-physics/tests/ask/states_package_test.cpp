@@ -1,0 +1,199 @@
+// States and lists a question writes, asked of the model's own package: a qubit's amplitudes written
+// as a sum of kets or after their names, a rotation matrix element written with its numbers, a spin
+// written against its word, the settings of each party written after its name, a count in digits before
+// what it counts, and the two ends of an interval written with one symbol and one unit. Each shape with
+// its neighbours, and the shapes it must leave open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "ask/ask_reading.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "model_procedure.h"
+
+namespace ask_states_package_test {
+
+using namespace vorn;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+AskCandidate read_in_model(std::string_view key, const std::string& question) {
+    return read_procedure_candidate(*search_index_for_model(registry()), registry(), model_procedure(key),
+                                    normalize_and_tokenize(question));
+}
+
+std::string placed_text(const AskCandidate& c, std::string_view symbol) {
+    const auto placed = std::ranges::find(c.inputs, symbol, &ComputeInput::name);
+    if (placed == c.inputs.end()) return "(open)";
+    // A number as the shortest text that reads back as it ("0" of 0.0, "-0.96").
+    if (const auto* x = std::get_if<InputValue::Float>(&placed->value.v)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", *x);
+        return text;
+    }
+    if (const auto* n = std::get_if<InputValue::Int>(&placed->value.v)) return std::to_string(*n);
+    const Json value = input_value_to_json(placed->value);
+    return value.is_string() ? value.text() : write_json(value);
+}
+
+struct Row {
+    std::string_view key;
+    std::string question;
+    std::vector<std::pair<std::string_view, std::string_view>> placed;  // "(open)" for an input left open
+};
+
+void expect_rows(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        const AskCandidate c = read_in_model(row.key, row.question);
+        for (const auto& [symbol, value] : row.placed)
+            EXPECT_EQ(placed_text(c, symbol), value) << row.question << " [" << symbol << "]";
+    }
+}
+
+constexpr std::string_view kQubit = "qubit_state_bloch";
+
+}  // namespace
+
+TEST(AmplitudesOfAQubit, ASumOfBothKetsGivesEachPartOfBothAmplitudes) {
+    expect_rows({
+        {kQubit, "Bloch vector of the state 0.8|0> + 0.6i|1>", {{"a_re", "0.8"}, {"a_im", "0"}, {"b_re", "0"}, {"b_im", "0.6"}}},
+        {kQubit, "Where is |chi\u27E9 = 0.28|0\u27E9 \u2212 0.96|1\u27E9 on the sphere?",
+         {{"a_re", "0.28"}, {"a_im", "0"}, {"b_re", "-0.96"}, {"b_im", "0"}}},
+        // The kets written in the other order: the coefficient goes with its ket.
+        {kQubit, "Bloch angles of 0.6|1> + 0.8|0>", {{"a_re", "0.8"}, {"b_re", "0.6"}}},
+        {kQubit, "Bloch vector of 0.6|0> - i|1>", {{"a_re", "0.6"}, {"b_re", "0"}, {"b_im", "-1"}}},
+    });
+}
+
+// Over generated states: every sign, a real or an imaginary coefficient on each ket, the kets in
+// either order, each coefficient goes to its own ket's parts and the other part is zero.
+TEST(AmplitudesOfAQubit, GeneratedSumsPlaceEachCoefficientOnItsKet) {
+    struct Coefficient {
+        std::string text;  // as written before its ket
+        double re, im;
+    };
+    const std::vector<Coefficient> first = {{"0.6", 0.6, 0}, {"0.25i", 0, 0.25}, {"-0.8", -0.8, 0}, {"-0.5i", 0, -0.5}};
+    const std::vector<std::pair<std::string, Coefficient>> second = {
+        {"+ 0.8", {"", 0.8, 0}}, {"- 0.3i", {"", 0, -0.3}}, {"+ i", {"", 0, 1}}, {"− 0.7", {"", -0.7, 0}}};
+    const auto text = [](double x) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%g", x);
+        return std::string(out);
+    };
+    for (const Coefficient& a : first)
+        for (const auto& [joined, b] : second)
+            for (const bool zero_first : {true, false}) {
+                const std::string question = "Bloch vector of the state " + a.text + (zero_first ? "|0>" : "|1>") + " " + joined +
+                                             (zero_first ? "|1>" : "|0>") + "?";
+                const AskCandidate c = read_in_model(kQubit, question);
+                const Coefficient& zero = zero_first ? a : b;
+                const Coefficient& one = zero_first ? b : a;
+                EXPECT_EQ(placed_text(c, "a_re"), text(zero.re)) << question;
+                EXPECT_EQ(placed_text(c, "a_im"), text(zero.im)) << question;
+                EXPECT_EQ(placed_text(c, "b_re"), text(one.re)) << question;
+                EXPECT_EQ(placed_text(c, "b_im"), text(one.im)) << question;
+            }
+}
+
+TEST(AmplitudesOfAQubit, EachAmplitudeAfterItsLetterOrName) {
+    expect_rows({
+        {kQubit, "Bloch sphere point of a qubit with amplitudes alpha = 0.6 and beta = 0.8i",
+         {{"a_re", "0.6"}, {"a_im", "0"}, {"b_re", "0"}, {"b_im", "0.8"}}},
+        {kQubit, "Qubit with \u03B1 = 0.3 + 0.4i and \u03B2 = 0.866: Bloch vector?",
+         {{"a_re", "0.3"}, {"a_im", "0.4"}, {"b_re", "0.866"}, {"b_im", "0"}}},
+        // One amplitude written: the other stays open.
+        {kQubit, "Qubit with \u03B2 = -0.5i: Bloch vector?", {{"a_re", "(open)"}, {"b_re", "0"}, {"b_im", "-0.5"}}},
+    });
+}
+
+TEST(AmplitudesOfAQubit, WhatIsNoPlainSumOfTwoKetsIsLeftOpen) {
+    const auto all_open = [](std::string question) {
+        return Row{kQubit, std::move(question), {{"a_re", "(open)"}, {"a_im", "(open)"}, {"b_re", "(open)"}, {"b_im", "(open)"}}};
+    };
+    expect_rows({
+        all_open("Bloch vector of (|0\u27E9 + |1\u27E9)/\u221A2"),             // no coefficient written
+        all_open("Bloch vector of 1/2|0> + 0.8|1>"),                            // a coefficient that is an expression
+        all_open("Bloch vector of 0.6|0> + 0.8|0>"),                            // one ket twice
+        all_open("Bloch vector of 0.6|0> + 0.7|1> + 0.4|2>"),                   // a third ket
+        all_open("Bloch vectors of 0.6|0> + 0.8|1> and of 0.8|0> + 0.6|1>"),    // two states
+        all_open("Bloch vector of a qubit with \u03B1 = 1/sqrt(2) and \u03B2 = 1/sqrt(2)"),
+    });
+    // A long run of terms: read in one pass, and left open.
+    std::string run = "Bloch vector of ";
+    for (int k = 0; k < 150; ++k) run += "0.6|0> + ";
+    run += "0.8|1>";
+    expect_rows({all_open(run)});
+}
+
+TEST(ScriptNotation, ItsNumbersGoToTheInputsItPlacesThemOn) {
+    constexpr std::string_view key = "spin_rotation_wigner_d";
+    expect_rows({
+        {key, "Evaluate d^{3/2}_{1/2,-1/2}(\u03B2) at \u03B2 = 30\u00B0", {{"j", "3/2"}, {"mp", "1/2"}, {"m", "-1/2"}}},
+        {key, "Find d^2_{21}(60\u00B0)", {{"j", "2"}, {"mp", "2"}, {"m", "1"}}},
+        {key, "Compute d^1_{1, 0} for a rotation of 45 degrees", {{"j", "1"}, {"mp", "1"}, {"m", "0"}}},
+        // Three digits written together, or two elements, are no one element.
+        {key, "Find d^1_{123}(60\u00B0)", {{"j", "(open)"}, {"mp", "(open)"}, {"m", "(open)"}}},
+        {key, "Compare d^1_{1,0}(30\u00B0) and d^1_{0,0}(30\u00B0)", {{"j", "(open)"}, {"mp", "(open)"}, {"m", "(open)"}}},
+    });
+}
+
+TEST(SpinWrittenAgainstItsWord, GoesToTheOneAngularMomentumInput) {
+    expect_rows({
+        {"spin_rotation_wigner_d", "A spin-3/2 particle with m = 1/2 is turned by 30 degrees; amplitude for m' = -1/2?",
+         {{"j", "3/2"}, {"m", "1/2"}, {"mp", "-1/2"}}},
+        {"spin_rotation_wigner_d", "Rotate a spin-1 state with m = 0 by 90 degrees about y: amplitude for m' = 1?", {{"j", "1"}}},
+        // Two different spins written: neither is the one.
+        {"spin_rotation_wigner_d", "A spin-1 and a spin-2 state with m = 0 turned by 90 degrees", {{"j", "(open)"}}},
+        // The spin quantum number beside the orbital and the total one, which take none.
+        {"lande_g_zeeman", "Lande g factor of a spin-1/2 electron with L = 1 and J = 3/2", {{"S", "1/2"}, {"L", "1"}, {"J", "3/2"}}},
+        // Two inputs of an angular momentum (the two to couple): the spin is neither's for sure.
+        {"clebsch_gordan", "Two spin-1/2 particles coupled to J = 1, M = 0: coefficient for m1 = 1/2, m2 = -1/2",
+         {{"j1", "(open)"}, {"j2", "(open)"}}},
+    });
+}
+
+TEST(SettingsOfParties, EachPartysListGoesToItsSettingsInOrder) {
+    constexpr std::string_view key = "chsh_bell_test";
+    expect_rows({
+        {key, "CHSH value with Alice's settings 10\u00B0 and 55\u00B0 and Bob's at 30\u00B0 and 80\u00B0",
+         {{"a", "10 \u00B0"}, {"a2", "55 \u00B0"}, {"b", "30 \u00B0"}, {"b2", "80 \u00B0"}}},
+        {key, "Alice measures at 5 and 50 degrees, Bob along 25 and 70 degrees: CHSH S?",
+         {{"a", "5 deg"}, {"a2", "50 deg"}, {"b", "25 deg"}, {"b2", "70 deg"}}},
+        // A list of three values, or values with no unit, are not the two settings.
+        {key, "Alice's settings 0\u00B0, 45\u00B0 and 90\u00B0 and Bob's at 30\u00B0 and 80\u00B0",
+         {{"a", "(open)"}, {"a2", "(open)"}, {"b", "30 \u00B0"}, {"b2", "80 \u00B0"}}},
+        {key, "CHSH with Alice at 0 and 45, Bob at 20 and 70", {{"a", "(open)"}, {"b", "(open)"}}},
+    });
+}
+
+TEST(CountsInDigits, ACountBeforeWhatItCountsGoesToThatCount) {
+    constexpr std::string_view key = "grover_search";
+    expect_rows({
+        {key, "Grover's search on 7 qubits with one marked item: success probability after 3 iterations?",
+         {{"n_qubits", "7"}, {"M", "1"}, {"k", "3"}}},
+        {key, "A register (8 qubits) with 2 marked items after 4 iterations of Grover's search", {{"n_qubits", "8"}}},
+        {key, "Grover search, qubits: 5, marked items: 2, iterations: 3", {{"n_qubits", "5"}}},
+    });
+}
+
+TEST(IntervalEnds, OneSymbolAndOneUnitForBothEnds) {
+    constexpr std::string_view key = "infinite_well_probability";
+    expect_rows({
+        {key, "Box of width L = 2 nm, n = 1: probability between x = 0.2 and x = 0.9 nm",
+         {{"x1", "0.2 nm"}, {"x2", "0.9 nm"}}},
+        {key, "Box, n = 2, L = 1 nm: probability from x = 0 to x = 0.25 nm", {{"x1", "0 nm"}, {"x2", "0.25 nm"}}},
+        // Written from the far end: the smaller value is still the left end.
+        {key, "Box, n = 2, L = 1 nm: probability from x = 0.6 to x = 0.1 nm", {{"x1", "0.1 nm"}, {"x2", "0.6 nm"}}},
+    });
+}
+
+}  // namespace ask_states_package_test
