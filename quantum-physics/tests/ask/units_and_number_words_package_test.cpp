@@ -23,6 +23,7 @@
 #include "ask/ask_words.h"
 #include "engine/json.h"
 #include "engine/units.h"
+#include "runtime/text_case.h"
 #include "lib.h"
 #include "ask_replies.h"
 #include "model_procedure.h"
@@ -489,7 +490,10 @@ TEST(ValuesOfConstants, EveryInputOfTheirKind) {
                 SCOPED_TRACE(p.key + ": " + question);
                 const AskCandidate c = read_as_asked(p, question);
                 const ComputeInput* in = input_named(c, input.symbol);
-                if (kind->dim == w.dim) {
+                // Reciprocal seconds are radians per second only after words that name an angular
+                // frequency: here its symbol ("omega", "Omega"), not a detuning's "Delta".
+                const bool named_angular = w.dim != angular_frequency || text_lower(input.symbol).starts_with("omega");
+                if (kind->dim == w.dim && named_angular) {
                     ASSERT_NE(in, nullptr) << testing::PrintToString(c.doubts);
                     EXPECT_EQ(value_as_text(in->value), w.placed);
                     ++placed;

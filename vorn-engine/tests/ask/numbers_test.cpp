@@ -220,7 +220,7 @@ TEST(UnitAfterNumber, PowersInSuperscriptsAndBraces) {
         {"2e19 m\u207B\u00B3 of gas", "m^-3", 3, "a negative power in superscripts"},
         {"5 rad s\u207B\u00B9", "rad*s^-1", 4, "a further factor with its power"},
         {"4 s\u207B\u00B2.", "s^-2", 3, "the square"},
-        {"4 m\u2074", "m^4", 2, "a superscript digit of U+2074 to U+2079"},
+        {"4 s\u207B\u2074", "s^-4", 3, "a superscript digit of U+2074 to U+2079"},
         {"7 cm\u207B\u00B9\u2070", "cm^-10", 4, "two superscript digits"},
         {"9 m^{-3} and", "m^(-3)", 5, "TeX braces after the caret"},
         {"9 m^{2}", "m^(2)", 5, "a positive power in braces"},
