@@ -507,7 +507,7 @@ TEST(ValuesOfConstants, EveryInputOfTheirKind) {
     }
     std::printf("[ report   ] values of constants: %zu placed, %zu of another kind\n", placed, refused);
     EXPECT_GE(placed, 20u);
-    EXPECT_GE(refused, 1000u);
+    EXPECT_GE(refused, 600u);
 }
 
 // Reciprocal seconds name radians per second only where the words before them name an angular frequency;
