@@ -23,6 +23,7 @@
 #include "ask/ask_words.h"
 #include "engine/json.h"
 #include "engine/units.h"
+#include "runtime/text_case.h"
 #include "lib.h"
 #include "ask_replies.h"
 #include "model_procedure.h"
@@ -443,5 +444,98 @@ TEST(NumbersInWordsOfTheModel, RunsOfNumberWordsPlaceNothing) {
 }
 
 }  // namespace
+
+}  // namespace ask_units_and_number_words_package_test
+
+namespace ask_units_and_number_words_package_test {
+namespace {
+
+// A question read as the ask entry reads it: a multiple of pi or c written as a value made its number.
+AskCandidate read_as_asked(const ProcedureSpec& p, const std::string& question) {
+    const auto tokens = normalize_and_tokenize(question);
+    const auto read = with_constant_multiples(tokens);
+    return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, read ? *read : tokens);
+}
+
+}  // namespace
+
+// The property: every angle input of a worked question takes a multiple of pi written for it as the
+// exact degrees it is, every speed a multiple of c as its share of c, every angular frequency a number
+// in reciprocal seconds written after its symbol as radians per second; an input of another kind takes
+// none of them.
+TEST(ValuesOfConstants, EveryInputOfTheirKind) {
+    const Dimension angle = parse_unit("rad")->dim, speed = parse_unit("m/s")->dim,
+                    angular_frequency = parse_unit("rad/s")->dim;
+    struct Written {
+        const char* text;
+        Dimension dim;
+        const char* placed;
+    };
+    const Written rows[] = {
+        {"\u03C0/4", angle, "45 deg"},          {"3\u03C0/8 rad", angle, "67.5 deg"},
+        {"\u03C0/5 radians", angle, "36 deg"},  {"c/4", speed, "0.25 c"},
+        {"3c/8", speed, "0.375 c"},             {"3e14 s\u207B\u00B9", angular_frequency, "3e14 rad*(s^-1)"},
+        {"2e9 s^-1", angular_frequency, "2e9 rad*(s^-1)"},
+    };
+    std::size_t placed = 0, refused = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto worked = worked_of(p.key);
+        if (!worked) continue;
+        for (const InputSpec& input : p.inputs) {
+            const Json* documented = worked->inputs.find(input.symbol);
+            const KindSpec* kind = registry().find_kind(input.kind);
+            if (input.type != "number" || documented == nullptr || documented->is_array() || kind == nullptr) continue;
+            for (const Written& w : rows) {
+                const std::string question = worked_question(p, worked->inputs, input, w.text);
+                SCOPED_TRACE(p.key + ": " + question);
+                const AskCandidate c = read_as_asked(p, question);
+                const ComputeInput* in = input_named(c, input.symbol);
+                // Reciprocal seconds are radians per second only after words that name an angular
+                // frequency: here its symbol ("omega", "Omega"), not a detuning's "Delta".
+                const bool named_angular = w.dim != angular_frequency || text_lower(input.symbol).starts_with("omega");
+                if (kind->dim == w.dim && named_angular) {
+                    ASSERT_NE(in, nullptr) << testing::PrintToString(c.doubts);
+                    EXPECT_EQ(value_as_text(in->value), w.placed);
+                    ++placed;
+                } else {
+                    EXPECT_TRUE(in == nullptr || value_as_text(in->value) != w.placed)
+                        << "a value of another kind placed: " << value_as_text(in->value);
+                    ++refused;
+                }
+            }
+        }
+    }
+    std::printf("[ report   ] values of constants: %zu placed, %zu of another kind\n", placed, refused);
+    EXPECT_GE(placed, 20u);
+    EXPECT_GE(refused, 600u);
+}
+
+// Reciprocal seconds name radians per second only where the words before them name an angular frequency;
+// a frequency written so, and a hertz, are turns per second and are not read as radians.
+TEST(ValuesOfConstants, ReciprocalSecondsOnlyForAnAngularFrequency) {
+    const ProcedureSpec& p = model_procedure("harmonic_oscillator_levels");
+    struct Row {
+        const char* question;
+        const char* omega;  // nullptr: left open
+    } rows[] = {
+        {"Oscillator of mass 1e-26 kg at angular frequency 2e14 s^-1, n = 1: energy?", "2e14 rad*(s^-1)"},
+        {"Oscillator of mass 1e-26 kg, \u03C9 = 2e14 s\u207B\u00B9, n = 1: energy?", "2e14 rad*(s^-1)"},
+        {"Oscillator of mass 1e-26 kg, \u03C9 = 2e14 rad s\u207B\u00B9, n = 1: energy?", "2e14 rad*s^-1"},
+        {"Oscillator of mass 1e-26 kg at frequency f = 2e14 s^-1, n = 1: energy?", nullptr},
+        {"Oscillator of mass 1e-26 kg at a frequency of 2e14 s^-1, n = 1: energy?", nullptr},
+        {"Oscillator of mass 1e-26 kg at angular frequency 2e14 Hz, n = 1: energy?", nullptr},
+        {"Oscillator of mass 1e-26 kg at angular frequency 20 THz, n = 1: energy?", nullptr},
+    };
+    for (const Row& r : rows) {
+        const AskCandidate c = read_as_asked(p, r.question);
+        const ComputeInput* omega = input_named(c, "omega");
+        if (r.omega == nullptr) {
+            EXPECT_TRUE(omega == nullptr) << r.question << ": " << value_as_text(omega->value);
+            continue;
+        }
+        ASSERT_NE(omega, nullptr) << r.question << testing::PrintToString(c.doubts);
+        EXPECT_EQ(value_as_text(omega->value), r.omega) << r.question;
+    }
+}
 
 }  // namespace ask_units_and_number_words_package_test

@@ -275,17 +275,62 @@ std::optional<std::pair<std::string, std::size_t>> word_unit_at(std::span<const 
 
 // A unit written without blanks after the number at `number`: the longest run of at most 7 tokens that
 // parse_unit accepts, as the unit table writes units ("4 m/s", "5kg").
+// The digit of a superscript digit ("³" 3), or -1.
+int raised_digit(std::string_view raw) {
+    if (raw == "\u00B9") return 1;
+    if (raw == "\u00B2") return 2;
+    if (raw == "\u00B3") return 3;
+    if (raw == "\u2070") return 0;
+    // U+2074 to U+2079: E2 81 B4 to E2 81 B9.
+    if (raw.size() == 3 && raw[0] == '\xE2' && raw[1] == '\x81' && raw[2] >= '\xB4' && raw[2] <= '\xB9')
+        return 4 + (static_cast<unsigned char>(raw[2]) - 0xB4);
+    return -1;
+}
+
+// A power written in superscripts ("m⁻³", "s⁻¹") or in TeX's braces ("m^{-3}") after the first token of
+// a unit: appended to the unit text as the unit parser writes it ("m^-3", "m^(-3)"); false for any other
+// symbol. `raised` tells whether the text ends in a superscript already.
+bool append_raised(std::string& text, std::string_view raw, bool& raised) {
+    if (raw == "\u207B" || raw == "\u207A") {
+        if (!text.ends_with('^')) text += '^';
+        text += raw == "\u207B" ? "-" : "";
+        raised = true;
+        return true;
+    }
+    if (const int digit = raised_digit(raw); digit >= 0) {
+        if (!raised && !text.ends_with('^')) text += '^';
+        text += static_cast<char>('0' + digit);
+        raised = true;
+        return true;
+    }
+    raised = false;
+    if (raw == "{" && text.ends_with('^')) {
+        text += '(';
+        return true;
+    }
+    if (raw == "}" && text.find('(') != std::string::npos) {
+        text += ')';
+        return true;
+    }
+    return false;
+}
+
 std::optional<UnitReading> read_symbol_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     std::optional<UnitReading> best;
     std::string text;
+    bool raised = false;
     for (std::size_t i = 1; i <= 7 && number < tokens.size() && i < tokens.size() - number; ++i) {
         const QuestionToken& t = tokens[number + i];
         const bool first = i == 1;
         if (!first && t.after_space) break;
         if (t.kind == TokenKind::Group) break;
-        if (t.kind == TokenKind::Symbol && !is_unit_symbol(t.raw, first)) break;
         if (t.kind == TokenKind::Number && first) break;
-        text += t.raw;
+        if (t.kind == TokenKind::Symbol && !is_unit_symbol(t.raw, first)) {
+            if (first || !append_raised(text, t.raw, raised)) break;
+        } else {
+            text += t.raw;
+            raised = false;
+        }
         if (is_incomplete_unit(text)) continue;
         // A text that fails now may still be completed by a later token ("N-" of "N-m").
         if (auto unit = parse_unit(text)) best = UnitReading{text, i, *unit};
@@ -332,21 +377,46 @@ std::optional<UnitReading> read_named_unit(std::span<const QuestionToken> tokens
 constexpr std::string_view kCountedThings[] = {"atoms", "electrons", "particles", "photons", "nuclei",
                                                "molecules", "ions", "neutrons", "protons"};
 
-// "atoms per cm^3", "electrons per metre": a count per a unit, read as the unit's reciprocal.
+// Words a counted thing may be described by between its number and its name ("conduction electrons",
+// "free electrons"), at most.
+constexpr std::size_t kCountedThingWords = 2;
+
+// The "per" of a count per a unit after the number at `number`: right after it ("1e20 per cubic metre"),
+// or after the things counted, their name perhaps after a word or two that describe them ("atoms per
+// cm^3", "conduction electrons per cubic metre"); none where no such "per" follows. "per cent" is no
+// count per a unit.
+std::optional<std::size_t> count_per_at(std::span<const QuestionToken> tokens, std::size_t number) {
+    if (is_word(tokens, number + 1, "per")) return is_word(tokens, number + 2, "cent") ? std::nullopt : std::optional(number + 1);
+    for (std::size_t k = number + 1; k < tokens.size() && k <= number + 1 + kCountedThingWords; ++k) {
+        const QuestionToken& t = tokens[k];
+        if (t.kind != TokenKind::Word) return std::nullopt;
+        if (std::ranges::find(kCountedThings, t.text) != std::end(kCountedThings))
+            return is_word(tokens, k + 1, "per") ? std::optional(k + 1) : std::nullopt;
+        // A describing word is no unit, and no word that ends the phrase ("and", "of").
+        if (is_stop_word(t.text) || starts_unit_in_words(t.text) || parse_unit(t.raw)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// "atoms per cm^3", "electrons per metre", "per cubic metre": a count per a unit, read as the unit's
+// reciprocal; without the things counted, only per a length, an area or a volume.
 std::optional<UnitReading> read_count_per_unit(std::span<const QuestionToken> tokens, std::size_t number) {
-    const std::size_t per = number + 2;
-    if (per >= tokens.size() || tokens[number + 1].kind != TokenKind::Word ||
-        std::ranges::find(kCountedThings, tokens[number + 1].text) == std::end(kCountedThings) ||
-        !is_word(tokens, per, "per"))
-        return std::nullopt;
+    const auto per = count_per_at(tokens, number);
+    if (!per) return std::nullopt;
     // The unit after "per" is read as if "per" were its number.
-    auto unit = read_symbol_unit(tokens, per);
-    if (!unit) unit = read_named_unit(tokens, per);
+    auto unit = read_symbol_unit(tokens, *per);
+    if (!unit) unit = read_named_unit(tokens, *per);
     if (!unit) return std::nullopt;
     std::string text = "1/(" + unit->text + ")";
     auto parsed = parse_unit(text);
     if (!parsed) return std::nullopt;
-    return UnitReading{std::move(text), unit->token_count + 2, *parsed};
+    // Without the things counted, only a count in a length, an area or a volume: "8 per second" may be
+    // a rate of anything, or a share.
+    if (*per == number + 1) {
+        static const Dimension per_size[] = {parse_unit("1/m")->dim, parse_unit("1/m^2")->dim, parse_unit("1/m^3")->dim};
+        if (std::ranges::find(per_size, parsed->dim) == std::end(per_size)) return std::nullopt;
+    }
+    return UnitReading{std::move(text), unit->token_count + (*per - number), *parsed};
 }
 
 // A unit after the number as written: in symbols, as a count per a unit, or in words.

@@ -105,6 +105,16 @@ std::optional<std::size_t> function_start(std::span<const QuestionToken> tokens,
 // ("400-700 nm").
 bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k);
 
+// The tokens with each simple multiple of pi or of c that stands as a value made the number and unit it
+// writes: "θ = π/3" 60 deg, "3π/4" 135 deg, "π/2 rad" 90 deg (its radian taken), "π/7" its radians'
+// double where its degrees do not end, "v = c/2" 0.5 c, "2c/3" its double in c. A whole number may stand
+// before the constant and a whole number over it after a slash; pi stands alone only after "=" or ":" or
+// before its radian. Nothing before it may take it as an operand or an argument ("h/2π", "sin(π/3)",
+// "Rz(π/2)", "-π/2", "cos π/4"), nothing after it may go on with it ("π/2 + 1", "π/3x"), and no unit
+// but the radian may follow it. None when no multiple stands as a value, so that a question without one
+// is not copied. Linear in the tokens.
+std::optional<std::vector<QuestionToken>> with_constant_multiples(std::span<const QuestionToken> tokens);
+
 // The last token of the expression that goes on at `k` (see continues_expression): every further
 // operator and operand with its unit, its functions and its brackets; k - 1 when no expression goes on
 // there.

@@ -5,10 +5,16 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "ask/ask_numbers.h"
+#include "runtime/num.h"
 
 namespace vorn {
 
@@ -316,6 +322,182 @@ WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size
     }
     if (const NatureConstant* c = constant_of(tokens, w)) w.constant = c->name;
     return w;
+}
+
+}  // namespace vorn
+
+namespace vorn {
+
+namespace {
+
+// Numerators and denominators of a multiple of a constant: whole numbers written in digits, small
+// enough that the decimal of their quotient is worked out exactly.
+constexpr std::uint64_t kMaxMultipleTerm = 1'000'000;
+
+std::optional<std::uint64_t> whole_term(const QuestionToken& t) {
+    if (t.kind != TokenKind::Number || t.raw.empty() || t.raw.size() > 7 ||
+        !std::ranges::all_of(t.raw, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const auto v = static_cast<std::uint64_t>(t.value);
+    if (v > kMaxMultipleTerm) return std::nullopt;
+    return v;
+}
+
+// The decimal of n/d where it ends ("3/8" 0.375, "180/4" 45), none where its digits repeat.
+std::optional<std::string> ending_decimal(std::uint64_t n, std::uint64_t d) {
+    const std::uint64_t g = std::gcd(n, d);
+    n /= g;
+    d /= g;
+    std::uint64_t rest = d;
+    while (rest % 2 == 0) rest /= 2;
+    while (rest % 5 == 0) rest /= 5;
+    if (rest != 1) return std::nullopt;
+    std::string text = std::to_string(n / d);
+    std::uint64_t r = n % d;
+    if (r != 0) text += '.';
+    // d is at most 10^6 after reduction, so the digits end within 20 places.
+    for (int place = 0; r != 0 && place < 24; ++place) {
+        r *= 10;
+        text += static_cast<char>('0' + r / d);
+        r %= d;
+    }
+    return text;
+}
+
+// Marks a value written against its end may stand before: the end of a phrase or a sentence.
+bool ends_phrase(const QuestionToken& t) {
+    static constexpr std::string_view kMarks[] = {".", ",", ";", ":", ")", "?", "!"};
+    return t.kind == TokenKind::Symbol && in_table(kMarks, t.raw);
+}
+
+struct ConstantMultiple {
+    std::size_t first = 0, last = 0;  // its tokens, a unit of angle after it included
+    std::string number;               // the value's decimal
+    std::string_view unit;            // "deg", "rad" or "c"
+};
+
+// A multiple of pi or c at `k`, read as a value where nothing else makes it part of an expression.
+std::optional<ConstantMultiple> constant_multiple_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    std::size_t at = k;
+    std::uint64_t numerator = 1, denominator = 1;
+    bool written_numerator = false, written_denominator = false;
+    if (const auto n = whole_term(tokens[at]); n && at + 1 < tokens.size() && !tokens[at + 1].after_space) {
+        numerator = *n;
+        written_numerator = true;
+        ++at;
+    }
+    if (tokens[at].kind != TokenKind::Word) return std::nullopt;
+    const bool pi = tokens[at].text == "pi" || tokens[at].text == "\u03C0";
+    if (!pi && tokens[at].raw != "c") return std::nullopt;
+    std::size_t last = at;
+    if (is_joined(tokens, at + 1, "/") && at + 2 < tokens.size() && !tokens[at + 2].after_space) {
+        const auto d = whole_term(tokens[at + 2]);
+        if (!d || *d == 0) return std::nullopt;
+        denominator = *d;
+        written_denominator = true;
+        last = at + 2;
+    }
+    // "0.5c" is a number with its unit already; c is a multiple only over a denominator ("c/2", "2c/3").
+    if (!pi && !written_denominator) return std::nullopt;
+    if (numerator == 0) return std::nullopt;
+    // Nothing before it that takes it as an operand or an argument: "h/2π", "sin(π/3)", "Rz(π/2)", "−π/2",
+    // "2 × π/3", "cos π/4", "\frac{\pi}{2}".
+    if (k > 0) {
+        const QuestionToken& before = tokens[k - 1];
+        if (before.kind == TokenKind::Number || before.kind == TokenKind::Group) return std::nullopt;
+        if (before.kind == TokenKind::Symbol && before.raw != "=" && before.raw != ":" && before.raw != "," &&
+            before.raw != "\u2248" && before.raw != "~")
+            return std::nullopt;
+        if (before.kind == TokenKind::Word && (!tokens[k].after_space || is_function_token(tokens, k - 1) ||
+                                               sign_word_at(tokens, k - 1) != 0 || before.text == "minus" ||
+                                               before.text == "plus" || before.text == "times" || before.text == "over"))
+            return std::nullopt;
+    }
+    // A unit after it: for pi only the radian, which it is written in and which it takes ("π/2 rad",
+    // "π/3 radians"); any other unit, or one after a c, makes it something else.
+    std::size_t end = last;
+    if (last + 1 < tokens.size()) {
+        std::optional<UnitReading> unit;
+        if (tokens[last].kind == TokenKind::Number) {
+            unit = read_unit_after_number(tokens, last);
+        } else if (const QuestionToken& next = tokens[last + 1]; next.kind == TokenKind::Word && next.after_space) {
+            if (next.raw == "rad" || next.text == "radians" || next.text == "radian") {
+                unit = UnitReading{"rad", 1, *parse_unit("rad")};
+            } else if (parse_unit(next.raw) || starts_unit_in_words(next.text)) {
+                return std::nullopt;
+            }
+        }
+        if (unit) {
+            if (!pi || unit->text != "rad") return std::nullopt;
+            end = last + unit->token_count;
+        }
+    }
+    // A bare "π" is the pion's letter as often as the number: only after "=" or ":" or with its radian.
+    if (pi && !written_numerator && !written_denominator && end == last &&
+        (k == 0 || (tokens[k - 1].raw != "=" && tokens[k - 1].raw != ":")))
+        return std::nullopt;
+    // Nothing after it that goes on with it: "π/2 + 0.1", "π/2^2", "c/2)(", "π/3x".
+    if (end + 1 < tokens.size()) {
+        const QuestionToken& after = tokens[end + 1];
+        if (!after.after_space && !ends_phrase(after)) return std::nullopt;
+        if (continues_expression(tokens, end + 1)) return std::nullopt;
+    }
+    ConstantMultiple m{k, end, {}, {}};
+    if (pi) {
+        // A multiple of pi is a whole number of degrees times a fraction: its decimal in degrees is exact
+        // where it ends; else the radians' double, as a fraction's decimal is written.
+        if (auto degrees = ending_decimal(180 * numerator, denominator)) {
+            m.number = std::move(*degrees);
+            m.unit = "deg";
+        } else {
+            m.number = float_repr(static_cast<double>(numerator) * std::numbers::pi / static_cast<double>(denominator));
+            m.unit = "rad";
+        }
+    } else {
+        if (auto share = ending_decimal(numerator, denominator)) {
+            m.number = std::move(*share);
+        } else {
+            m.number = float_repr(static_cast<double>(numerator) / static_cast<double>(denominator));
+        }
+        m.unit = "c";
+    }
+    return m;
+}
+
+}  // namespace
+
+std::optional<std::vector<QuestionToken>> with_constant_multiples(std::span<const QuestionToken> tokens) {
+    std::optional<std::vector<QuestionToken>> out;
+    std::size_t copied = 0;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        // Most tokens are passed over by their first letter or digit.
+        const QuestionToken& t = tokens[k];
+        if (t.kind != TokenKind::Number && t.kind != TokenKind::Word) continue;
+        if (t.kind == TokenKind::Word && t.text != "pi" && t.text != "\u03C0" && t.raw != "c") continue;
+        const auto m = constant_multiple_at(tokens, k);
+        if (!m) continue;
+        if (!out) {
+            out.emplace();
+            out->reserve(tokens.size());
+        }
+        out->insert(out->end(), tokens.begin() + static_cast<std::ptrdiff_t>(copied),
+                    tokens.begin() + static_cast<std::ptrdiff_t>(m->first));
+        QuestionToken& number = out->emplace_back();
+        number.kind = TokenKind::Number;
+        number.after_space = tokens[m->first].after_space;
+        number.value = read_decimal_text(m->number).value_or(std::numeric_limits<double>::quiet_NaN());
+        number.text = m->number;
+        number.raw = m->number;
+        QuestionToken& unit = out->emplace_back();
+        unit.kind = TokenKind::Word;
+        unit.after_space = true;
+        unit.text = std::string(m->unit);
+        unit.raw = std::string(m->unit);
+        copied = m->last + 1;
+        k = m->last;
+    }
+    if (out) out->insert(out->end(), tokens.begin() + static_cast<std::ptrdiff_t>(copied), tokens.end());
+    return out;
 }
 
 }  // namespace vorn

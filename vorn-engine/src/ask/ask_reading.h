@@ -341,6 +341,11 @@ enum class ValueMisfit : std::uint8_t {
                           // 105.66 MeV/c^2")
 };
 ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input);
+// The unit text a value written with a unit takes on an input of `kind`: unit_text_for its dimension,
+// or the radian per its unit for an angular frequency written in reciprocal seconds where the words
+// before the value name an angular frequency ("ω = 1e15 s⁻¹" rad*(s^-1)); none when it does not fit.
+std::optional<std::string> unit_text_on_input(const ProcedureReading& reading, const WrittenValue& value,
+                                              const KindSpec& kind);
 
 // The number a value written with a unit is for a plain-number input whose meaning names a unit
 // (InputSpec::unit): the number itself where the unit is the one named ("4.002603 u", "0.938 GeV" for

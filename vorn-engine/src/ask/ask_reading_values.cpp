@@ -554,6 +554,40 @@ bool is_zero_in_every_unit(const ProcedureReading& r, const WrittenValue& w, con
 
 }  // namespace
 
+namespace {
+
+// The tokens before a value looked at for the words that name an angular frequency.
+constexpr std::size_t kAngularWordsBack = 4;
+
+// Whether the words right before the number at `number`, back to a mark, a value or the fourth word,
+// name an angular frequency: "angular" ("an angular frequency of") or omega ("ω₀ =", "Omega:").
+bool writes_angular_frequency(std::span<const QuestionToken> tokens, std::size_t number) {
+    for (std::size_t back = 1; back <= kAngularWordsBack && back <= number; ++back) {
+        const QuestionToken& t = tokens[number - back];
+        if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return false;
+        if (t.kind == TokenKind::Symbol && t.raw != "=" && t.raw != ":") return false;
+        if (t.text == "angular" || t.text == "omega" || t.text.starts_with("\u03C9")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> unit_text_on_input(const ProcedureReading& r, const WrittenValue& w, const KindSpec& kind) {
+    if (!w.unit) return std::nullopt;
+    if (auto text = unit_text_for(*w.unit, kind.dim)) return text;
+    // An angular frequency written in reciprocal seconds ("ω = 1e15 s⁻¹") leaves its radians unwritten, as
+    // is common: it is so many radians per second. Only where the words before it name the angular
+    // frequency: a frequency written so ("f = 5e14 s^-1") is turns per second, 2π times fewer radians, and
+    // a hertz always is.
+    static const Dimension per_time = parse_unit("1/s")->dim;
+    static const Dimension angle_per_time = parse_unit("rad/s")->dim;
+    if (!dimensions_equal(kind.dim, angle_per_time) || !dimensions_equal(w.unit->unit.dim, per_time) ||
+        text_lower(w.unit->text).find("hz") != std::string::npos || !writes_angular_frequency(r.tokens, w.number))
+        return std::nullopt;
+    return "rad*(" + w.unit->text + ")";
+}
+
 ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
     if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
     if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
@@ -567,7 +601,7 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     if (in_named_unit && input.unit.empty() && r.mixed_unit_choices()) return ValueMisfit::units_of_two_choices;
     if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
     if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim)) {
-        const bool fits = w.unit ? unit_text_for(*w.unit, kind->dim).has_value() : is_zero_in_every_unit(r, w, *kind);
+        const bool fits = w.unit ? unit_text_on_input(r, w, *kind).has_value() : is_zero_in_every_unit(r, w, *kind);
         return fits ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
     }
     if (!in_named_unit && !w.plain()) return ValueMisfit::unit_on_pure_number;
@@ -649,7 +683,7 @@ InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, cons
         // The quantity's number as the form reads one: a fraction as its decimal ("4/5 c" 0.8 c).
         const std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
         // A zero without a unit is written in the kind's own unit.
-        return InputValue::text(number + " " + (w.unit ? *unit_text_for(*w.unit, kind->dim) : kind->unit));
+        return InputValue::text(number + " " + (w.unit ? *unit_text_on_input(r, w, *kind) : kind->unit));
     }
     // A number beyond the doubles goes on as typed, with its unit or per cent sign, so that the engine reads
     // it as the form does and its refusal names it as typed ("m_Y = 1e400 u", "1e400 %"), not as the

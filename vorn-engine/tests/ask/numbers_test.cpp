@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <string>
@@ -179,7 +180,18 @@ TEST(UnitAfterNumber, UnitsWrittenAsWords) {
         {"1 square apple", nullptr, 0, "square before no unit"},
         {"8 percent", "%", 1, "per cent in a word"},
         {"8 per cent", "%", 2, "and in two"},
-        {"8 per second", nullptr, 0, "per alone starts no unit"},
+        {"8 per second", nullptr, 0, "per alone starts no unit of time"},
+        {"8 per cubic metre", "1/(m^3)", 3, "but a count per a volume"},
+        {"8 per m^3", "1/(m^3)", 4, "in symbols too"},
+        {"8 per square centimetre", "1/(cm^2)", 3, "per an area"},
+        {"8 per cent", "%", 2, "per cent stays a share"},
+        {"8 per kilogram", nullptr, 0, "per a mass is no count per a size"},
+        {"8e28 conduction electrons per cubic metre", "1/(m^3)", 5, "a count of things described by a word"},
+        {"8e28 free conduction electrons per m^3", "1/(m^3)", 7, "by two words"},
+        {"8e28 very free conduction electrons per m^3", nullptr, 0, "by three: too far"},
+        {"8e28 kg electrons per m^3", "kg", 1, "a unit before them is the number's own"},
+        {"8e28 of the electrons per m^3", nullptr, 0, "a small word breaks the phrase"},
+        {"5 conduction apples per m", nullptr, 0, "still only things a physics count is of"},
         {"70 yrs", "yr", 1, "the short form of years"},
         {"20 secs", "s", 1, "of seconds"},
         {"1 sec", "s", 1, "the short form alone"},
@@ -200,6 +212,105 @@ TEST(UnitAfterNumber, UnitsWrittenAsWords) {
     const auto kmh = normalize_and_tokenize("100 kilometres per hour");
     EXPECT_EQ(read_unit_after_number(kmh, 0)->unit.scale, 1000.0 / 3600.0);
     EXPECT_EQ(read_unit_after_number(normalize_and_tokenize("2 years"), 0)->unit.scale, 365.25 * 86400.0);
+}
+
+// Powers written in superscripts or in TeX's braces after a unit's first token are the unit's power.
+TEST(UnitAfterNumber, PowersInSuperscriptsAndBraces) {
+    const UnitRow rows[] = {
+        {"2e19 m\u207B\u00B3 of gas", "m^-3", 3, "a negative power in superscripts"},
+        {"5 rad s\u207B\u00B9", "rad*s^-1", 4, "a further factor with its power"},
+        {"4 s\u207B\u00B2.", "s^-2", 3, "the square"},
+        {"4 s\u207B\u2074", "s^-4", 3, "a superscript digit of U+2074 to U+2079"},
+        {"7 cm\u207B\u00B9\u2070", "cm^-10", 4, "two superscript digits"},
+        {"9 m^{-3} and", "m^(-3)", 5, "TeX braces after the caret"},
+        {"9 m^{2}", "m^(2)", 5, "a positive power in braces"},
+        {"9 m{2}", "m", 1, "a brace without the caret is no power"},
+        {"9 s\u207B", "s", 1, "a sign without its digits"},
+        {"9 \u207B\u00B3", nullptr, 0, "a superscript never starts a unit"},
+        {"9 m }", "m", 1, "a closing brace after a blank"},
+    };
+    expect_unit_readings(rows);
+}
+
+// A multiple of pi or of c that stands as a value is made the number and unit it writes; anything that
+// makes it a part of an expression, or a name, leaves the tokens as written.
+TEST(ConstantMultiples, ReadAsTheNumberTheyWrite) {
+    struct Row {
+        const char* text;
+        const char* value;  // "number unit" of the one multiple read; nullptr: none
+        const char* why;
+    } rows[] = {
+        {"phi = \u03C0/4 here", "45 deg", "pi over a whole number, in exact degrees"},
+        {"phi = pi/6", "30 deg", "pi in letters"},
+        {"turned through 5\u03C0/8 radians", "112.5 deg", "a numerator and the radians taken"},
+        {"at \u03C0/2 rad.", "90 deg", "the radian symbol, before a full stop"},
+        {"phi = 2\u03C0", "360 deg", "a whole multiple"},
+        {"phi = \u03C0", "180 deg", "pi alone after '='"},
+        {"phi \u03C0 rad", "180 deg", "or with its radian"},
+        {"phi = \u03C0/7", "0.4487989505128276 rad", "degrees that do not end: the radians' double"},
+        {"u = c/4 now", "0.25 c", "c over a whole number"},
+        {"u = 3c/8", "0.375 c", "with a numerator"},
+        {"u = 2c/3", "0.6666666666666666 c", "a share that does not end: its double"},
+        {"the \u03C0 meson", nullptr, "pi alone is a pion as often"},
+        {"u = 0.5c", nullptr, "a number in c already"},
+        {"u = c", nullptr, "c alone is no multiple"},
+        {"hbar = h/2\u03C0", nullptr, "an operand of a quotient"},
+        {"sin(\u03C0/3)", nullptr, "an argument in brackets"},
+        {"Rx(\u03C0/2) then H", nullptr, "a gate's argument"},
+        {"cos \u03C0/3", nullptr, "a function's argument"},
+        {"phi = -\u03C0/2", nullptr, "a sign before it"},
+        {"phi = minus \u03C0/2", nullptr, "a sign in words"},
+        {"phi = 2 * \u03C0/3", nullptr, "a product"},
+        {"phi = \u03C0/2 + 0.1", nullptr, "an expression goes on after it"},
+        {"phi = \u03C0/3x", nullptr, "letters written against it"},
+        {"phi = \u03C0/2.5", nullptr, "a denominator that is no whole number"},
+        {"phi = \u03C0/0", nullptr, "a zero denominator"},
+        {"phi = 0\u03C0/2", nullptr, "a zero numerator"},
+        {"phi = \u03C0/20000000", nullptr, "a denominator past the bound"},
+        {"phi = \u03C0/2 s", nullptr, "a unit other than the radian after it"},
+        {"u = c/2 m/s", nullptr, "a unit after a multiple of c"},
+        {"u = C/2", nullptr, "a capital C is the coulomb"},
+        {"phi = \u03C0/2 kg", nullptr, "a unit in symbols after pi"},
+        {"phi = \u03C0 metres", nullptr, "a unit in words after pi"},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.text);
+        const auto read = with_constant_multiples(tokens);
+        if (r.value == nullptr) {
+            EXPECT_FALSE(read) << r.text << ": " << r.why;
+            continue;
+        }
+        ASSERT_TRUE(read) << r.text << ": " << r.why;
+        const auto number = std::ranges::find(*read, TokenKind::Number, &QuestionToken::kind);
+        ASSERT_NE(number, read->end()) << r.text;
+        ASSERT_NE(number + 1, read->end()) << r.text;
+        EXPECT_EQ(number->raw + " " + (number + 1)->raw, r.value) << r.text << ": " << r.why;
+        EXPECT_EQ(number->value, *read_decimal_text(number->raw)) << r.text << ": the token's value is its text's";
+    }
+    // The tokens around it stay as written, and each of several multiples is read.
+    const auto tokens = normalize_and_tokenize("theta = \u03C0/3, u = c/2 and v = c/5?");
+    const auto read = with_constant_multiples(tokens);
+    ASSERT_TRUE(read);
+    std::string joined;
+    for (const QuestionToken& t : *read) joined += (joined.empty() ? "" : " ") + t.raw;
+    EXPECT_EQ(joined, "theta = 60 deg , u = 0.5 c and v = 0.2 c ?");
+    // The degrees are exact: pi/3 rad read in degrees is pi/3 rad.
+    const auto deg = parse_unit("deg");
+    ASSERT_TRUE(deg);
+    EXPECT_NEAR(60.0 * deg->scale, std::numbers::pi / 3, 1e-15);
+}
+
+// A long run of pi, c, slashes and numbers is read in one pass and each multiple read once.
+TEST(ConstantMultiples, LongRunsAreReadInOnePass) {
+    std::string text = "phi =";
+    for (int k = 0; k < 90; ++k) text += " \u03C0/2,";
+    const auto tokens = normalize_and_tokenize(text);
+    const auto read = with_constant_multiples(tokens);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::ranges::count(*read, std::string("deg"), &QuestionToken::raw), 90);
+    std::string bad;
+    for (int k = 0; k < 130; ++k) bad += "\u03C0/\u03C0/c/";
+    EXPECT_FALSE(with_constant_multiples(normalize_and_tokenize(bad))) << "no multiple in a run of operators";
 }
 
 TEST(UnitAfterNumber, CarriesTheParsedUnitAndReadsOnlyAfterTheNumber) {
