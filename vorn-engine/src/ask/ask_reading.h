@@ -443,6 +443,22 @@ std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k);
 // atomic-number input where the question gives that none.
 void read_named_atom_values(ProcedureReading& reading);
 
+// A nucleus the tokens name: by its element and mass number ("iron-56", "U-238", "²³⁸U", "14C"), or as
+// a particle that is one ("an alpha particle", "a deuteron", "protons", "deuterium"); `copies` is 2
+// where two of them are named at once ("two deuterons", "two carbon-12 nuclei"). A particle counted by
+// a number ("26 protons") or whose property is named ("the proton mass") is no nucleus named.
+struct NamedNucleus {
+    std::int64_t z = 0, a = 0;
+    bool mass_number_written = false;  // by its element and mass number, not as a particle
+    std::size_t copies = 1;
+};
+std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens);
+
+// The nuclei a question names give their atomic and mass numbers to the inputs of those roles that the
+// question gives none: one nucleus to a capability of one, the first and the second named to the first
+// and the second of a capability of two. Nuclei that do not fit give none.
+void read_named_nuclei(ProcedureReading& reading);
+
 // The value an input's meaning gives for a case the question names ("emissivity (1 for a blackbody)" of
 // "a perfect blackbody"), for a number input the question gives none, where every value it states is
 // placed and it names no other case of that input: every word of the case stands in the question. An
