@@ -296,6 +296,73 @@ TEST(GivensOfTheModel, TheTimeAskedAfterTheStartOfTheCount) {
     expect_replies(rows);
 }
 
+// Over every capability that takes a nucleus's atomic number: a nuclide written with its mass number
+// gives the atomic number, and the mass number where the capability takes one; a capability of two
+// nuclei takes the two named in order, or one named twice; an atom's atomic number alone takes no bare
+// particle, and a nucleus left unnamed leaves the inputs open.
+TEST(NamedNucleiInModel, RolesTakeTheNucleiNamed) {
+    std::size_t capabilities = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        std::vector<std::string> atomic, mass;
+        for (const InputSpec& input : p.inputs) {
+            if (input.role == QuantityRole::atomic_number) atomic.push_back(input.symbol);
+            if (input.role == QuantityRole::mass_number) mass.push_back(input.symbol);
+        }
+        if (atomic.empty()) continue;
+        ++capabilities;
+        struct Row {
+            std::string question;
+            std::vector<std::string> z, a;  // "(open)" where none is placed
+        };
+        std::vector<Row> rows;
+        if (atomic.size() == 1) {
+            const bool atom = mass.empty();  // an atom's atomic number: named by the isotope's own name only
+            rows = {{"Find it for uranium-235.", {atom ? "(open)" : "92"}, {"235"}},
+                    {"Find it for \u00b2\u00b3\u2075U.", {atom ? "(open)" : "92"}, {"235"}},
+                    {"Find it for a deuterium atom.", {"1"}, {"2"}},
+                    {"Find it for an alpha particle.", {"(open)"}, {"(open)"}},
+                    {"Find the energy of a proton of mass 1.67e-27 kg.", {"(open)"}, {"(open)"}},
+                    {"Find it for strontium-90 and deuterium.", {atom ? "1" : "(open)"}, {"(open)"}},
+                    {"Find it for uranium-235 and lead-208.", {"(open)"}, {"(open)"}}};
+        } else {
+            rows = {{"Find it for an alpha particle and a lead-208 nucleus.", {"2", "82"}, {"4", "208"}},
+                    {"Find it for two C-12 nuclei.", {"6", "6"}, {"12", "12"}},
+                    {"Find it for a deuteron.", {"(open)", "(open)"}, {"(open)", "(open)"}},
+                    {"Find it for a proton, a deuteron and a triton.", {"(open)", "(open)"}, {"(open)", "(open)"}}};
+        }
+        for (const Row& row : rows) {
+            const AskCandidate c = read_in_model(p, row.question);
+            for (std::size_t k = 0; k < atomic.size(); ++k) {
+                EXPECT_EQ(placed_text(c, atomic[k]), row.z[k]) << p.key << ": " << row.question;
+                if (!mass.empty()) {
+                    EXPECT_EQ(placed_text(c, mass[k]), row.a[k]) << p.key << ": " << row.question;
+                }
+            }
+        }
+    }
+    EXPECT_GE(capabilities, 3u);
+}
+
+// A number written for the nucleus otherwise than the nucleus named has is kept, and in doubt.
+TEST(NamedNucleiInModel, AWrittenNumberOtherThanTheNucleusNamedIsInDoubt) {
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto atomic = std::ranges::find(p.inputs, QuantityRole::atomic_number, &InputSpec::role);
+        const auto mass = std::ranges::find(p.inputs, QuantityRole::mass_number, &InputSpec::role);
+        if (atomic == p.inputs.end() || mass == p.inputs.end() ||
+            std::ranges::count(p.inputs, QuantityRole::atomic_number, &InputSpec::role) != 1)
+            continue;
+        const AskCandidate agree = read_in_model(p, "Find it for iron-56 with " + atomic->symbol + " = 26.");
+        EXPECT_EQ(placed_text(agree, mass->symbol), "56") << p.key;
+        const auto names_nucleus = [](const AskCandidate& c) {
+            return std::ranges::any_of(c.doubts, [](const std::string& d) { return d.find("the nucleus named") != std::string::npos; });
+        };
+        EXPECT_FALSE(names_nucleus(agree)) << p.key;
+        const AskCandidate differ = read_in_model(p, "Find it for iron-56 with " + atomic->symbol + " = 27.");
+        EXPECT_EQ(std::stod(placed_text(differ, atomic->symbol)), 27.0) << p.key << ": the number written is kept";
+        EXPECT_TRUE(names_nucleus(differ)) << p.key;
+    }
+}
+
 }  // namespace
 
 }  // namespace ask_givens_package_test

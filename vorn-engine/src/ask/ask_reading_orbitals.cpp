@@ -207,10 +207,12 @@ struct NucleusWord {
     std::string_view name;
     std::int64_t z, a;
     bool needs_particle;  // "alpha" names the nucleus only as "alpha particle" (a K-alpha line is none)
+    bool atom;            // the name of an isotope's atom (deuterium), not of a bare nucleus
 };
 constexpr NucleusWord kNucleusWords[] = {
-    {"alpha", 2, 4, true},      {"\u03B1", 2, 4, true},    {"deuteron", 1, 2, false}, {"triton", 1, 3, false},
-    {"proton", 1, 1, false},    {"deuterium", 1, 2, false}, {"tritium", 1, 3, false},  {"helion", 2, 3, false},
+    {"alpha", 2, 4, true, false},     {"\u03B1", 2, 4, true, false},  {"deuteron", 1, 2, false, false},
+    {"triton", 1, 3, false, false},   {"proton", 1, 1, false, false},  {"helion", 2, 3, false, false},
+    {"deuterium", 1, 2, false, true}, {"tritium", 1, 3, false, true},
 };
 
 // Words after a particle's name that make it a property of the particle ("the proton mass"), not the
@@ -232,20 +234,22 @@ std::optional<std::int64_t> whole_number(const QuestionToken& t) {
 // more than the heaviest isotopes hold.
 bool fits_nucleus(std::int64_t z, std::int64_t a) { return a >= z && a <= 3 * z + 10; }
 
-// The superscript digits a word starts with ("²³⁸U"), their value and where they end; none without any.
-std::optional<std::pair<std::int64_t, std::size_t>> leading_superscripts(std::string_view raw) {
+// The superscript digits written one after another from token k ("²³⁸" of "²³⁸U", each digit a token of
+// its own), their value (0 for more than three: no mass number) and the token after them; none without
+// any.
+std::optional<std::pair<std::int64_t, std::size_t>> superscripts_at(std::span<const QuestionToken> tokens, std::size_t k) {
     std::int64_t value = 0;
-    std::size_t at = 0, end = 0, digits = 0;
-    while (at < raw.size() && digits < 3) {
-        const char32_t c = utf8_next_char(raw, at);
-        const auto digit = superscript_digit(c);
-        if (!digit) break;
-        value = value * 10 + *digit;
-        end = at;
-        ++digits;
+    std::size_t end = k;
+    for (; end < tokens.size() && (end == k || !tokens[end].after_space); ++end) {
+        const std::string& raw = tokens[end].raw;
+        std::size_t at = 0;
+        if (tokens[end].kind != TokenKind::Symbol || raw.empty()) break;
+        const auto digit = superscript_digit(utf8_next_char(raw, at));
+        if (!digit || at != raw.size()) break;
+        if (end < k + 3) value = value * 10 + *digit;
     }
-    if (digits == 0) return std::nullopt;
-    return std::pair{value, end};
+    if (end == k) return std::nullopt;
+    return std::pair{end - k <= 3 ? value : 0, end};
 }
 
 // How many nuclei the word before the first token of a name counts: two for "two"/"2"/"both", else one.
@@ -259,23 +263,18 @@ std::size_t copies_before(std::span<const QuestionToken> tokens, std::size_t fir
 
 std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens) {
     std::vector<NamedNucleus> found;
-    const auto add = [&](std::size_t first, std::int64_t z, std::int64_t a, bool written) {
+    const auto add = [&](std::size_t first, std::int64_t z, std::int64_t a, bool particle) {
         if (!fits_nucleus(z, a)) return;
-        found.push_back({z, a, written, copies_before(tokens, first)});
+        found.push_back({z, a, particle, false, copies_before(tokens, first)});
     };
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
-        // "²³⁸U", or "²³⁸" against "U".
-        if (const auto sup = leading_superscripts(t.raw)) {
-            const std::string_view rest = std::string_view(t.raw).substr(sup->second);
-            std::optional<std::int64_t> z;
-            if (!rest.empty()) {
-                z = atomic_number_of_symbol(rest);
-            } else if (is_joined(tokens, k + 1) && tokens[k + 1].kind == TokenKind::Word) {
-                z = atomic_number_of_symbol(tokens[k + 1].raw);
-                if (z) ++k;
-            }
-            if (z) add(k, *z, sup->first, true);
+        // "²³⁸U": the superscript mass number against the symbol.
+        if (const auto sup = superscripts_at(tokens, k)) {
+            const std::size_t s = sup->second;
+            if (is_joined(tokens, s) && tokens[s].kind == TokenKind::Word)
+                if (const auto z = atomic_number_of_symbol(tokens[s].raw)) add(k, *z, sup->first, false);
+            k = s - 1;
             continue;
         }
         if (t.kind == TokenKind::Number) {
@@ -289,7 +288,7 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens) {
                               (s == k + 1 && s < tokens.size() && tokens[s].raw.size() == 2);
             if (name && is_joined(tokens, s) && tokens[s].kind == TokenKind::Word)
                 if (const auto z = atomic_number_of_symbol(tokens[s].raw)) {
-                    add(k > 0 && (tokens[k - 1].raw == "^" || tokens[k - 1].raw == "{") ? k - 1 : k, *z, *a, true);
+                    add(k > 0 && (tokens[k - 1].raw == "^" || tokens[k - 1].raw == "{") ? k - 1 : k, *z, *a, false);
                     k = s;
                 }
             continue;
@@ -305,7 +304,7 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens) {
             if (is_joined(tokens, n) && tokens[n].raw == "-") ++n;
             if (n < tokens.size() && (n > k + 1 ? is_joined(tokens, n) : named && is_name_number(tokens, n)))
                 if (const auto a = whole_number(tokens[n]); a && (n > k + 1 || named)) {
-                    add(k, *z, *a, true);
+                    add(k, *z, *a, false);
                     k = n;
                     continue;
                 }
@@ -324,7 +323,8 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens) {
             if (after < tokens.size() && std::ranges::find(kPropertyWords, tokens[after].text) != std::end(kPropertyWords))
                 break;
             if (k > 0 && (tokens[k - 1].kind == TokenKind::Number || tokens[k - 1].text == "of")) break;
-            add(k, w.z, w.a, false);
+            add(k, w.z, w.a, !w.atom);
+            if (w.atom && !found.empty() && found.back().z == w.z) found.back().isotope_name = true;
             k = after - 1;
             break;
         }
@@ -339,7 +339,13 @@ void read_named_nuclei(ProcedureReading& r) {
         if (r.capability.inputs[i].role == QuantityRole::mass_number) mass.push_back(i);
     }
     if (atomic.empty() || atomic.size() > 2 || (!mass.empty() && mass.size() != atomic.size())) return;
-    const std::vector<NamedNucleus> named = named_nuclei(r.tokens);
+    std::vector<NamedNucleus> named = named_nuclei(r.tokens);
+    // An atomic number without a mass number is an atom's, named as one: a bare particle ("alpha particles"
+    // fired at a target) is none, and a nuclide with its mass number ("strontium-90") speaks of a nucleus.
+    // A bare particle is one of two nuclei that meet; a capability of one nucleus is of an isotope ("the
+    // binding energy of iron-56"), and a proton named there is the particle in play, not its nucleus.
+    if (mass.empty()) std::erase_if(named, [](const NamedNucleus& n) { return !n.isotope_name; });
+    if (atomic.size() == 1) std::erase_if(named, [](const NamedNucleus& n) { return n.particle; });
     if (named.empty()) return;
     std::vector<NamedNucleus> nuclei;
     if (atomic.size() == 1) {
