@@ -280,6 +280,7 @@ std::optional<std::string> role_problem(const Json& record) {
         const bool plain = d.kind == "number";
         switch (d.role) {
         case QuantityRole::atomic_number:
+        case QuantityRole::mass_number:
         case QuantityRole::principal_number:
         case QuantityRole::orbital_number:
             if (!plain || d.type != "integer") return what + " must be a plain whole number (kind number, type integer)";
@@ -296,9 +297,15 @@ std::optional<std::string> role_problem(const Json& record) {
         case QuantityRole::peak:
             break;
         }
-        if (d.role != QuantityRole::none && d.role != QuantityRole::count && holding(d.role).size() > 1)
-            return what + ": another input has this role too";
+        // Two nuclei (a projectile and its target) take an atomic and a mass number each, in the order
+        // the record declares them.
+        const bool nucleus = d.role == QuantityRole::atomic_number || d.role == QuantityRole::mass_number;
+        if (d.role != QuantityRole::none && d.role != QuantityRole::count && holding(d.role).size() > (nucleus ? 2 : 1))
+            return what + (nucleus ? ": more than two inputs have this role" : ": another input has this role too");
     }
+    const auto mass_numbers = holding(QuantityRole::mass_number);
+    if (!mass_numbers.empty() && holding(QuantityRole::atomic_number).size() != mass_numbers.size())
+        return "input " + mass_numbers.front()->symbol + " is a mass number of a nucleus without its atomic number";
     const auto low = holding(QuantityRole::lower_end), high = holding(QuantityRole::upper_end);
     if (low.size() != high.size())
         return low.empty() ? "input " + high.front()->symbol + " is an upper end without a lower end"

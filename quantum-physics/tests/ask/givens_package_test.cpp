@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -294,6 +296,166 @@ TEST(GivensOfTheModel, TheTimeAskedAfterTheStartOfTheCount) {
          "both half-lives given: the later time is t, and 'are there' says nothing of the daughters' number"},
     };
     expect_replies(rows);
+}
+
+// Over every capability that takes a nucleus's atomic number: a nuclide written with its mass number
+// gives the atomic number, and the mass number where the capability takes one; a capability of two
+// nuclei takes the two named in order, or one named twice; an atom's atomic number alone takes no bare
+// particle, and a nucleus left unnamed leaves the inputs open.
+TEST(NamedNucleiInModel, RolesTakeTheNucleiNamed) {
+    std::size_t capabilities = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        std::vector<std::string> atomic, mass;
+        for (const InputSpec& input : p.inputs) {
+            if (input.role == QuantityRole::atomic_number) atomic.push_back(input.symbol);
+            if (input.role == QuantityRole::mass_number) mass.push_back(input.symbol);
+        }
+        if (atomic.empty()) continue;
+        ++capabilities;
+        struct Row {
+            std::string question;
+            std::vector<std::string> z, a;  // "(open)" where none is placed
+        };
+        std::vector<Row> rows;
+        if (atomic.size() == 1) {
+            const bool atom = mass.empty();  // an atom's atomic number: named by the isotope's own name only
+            rows = {{"Find it for uranium-235.", {atom ? "(open)" : "92"}, {"235"}},
+                    {"Find it for \u00b2\u00b3\u2075U.", {atom ? "(open)" : "92"}, {"235"}},
+                    {"Find it for a deuterium atom.", {"1"}, {"2"}},
+                    {"Find it for an alpha particle.", {"(open)"}, {"(open)"}},
+                    {"Find the energy of a proton of mass 1.67e-27 kg.", {"(open)"}, {"(open)"}},
+                    {"Find it for strontium-90 and deuterium.", {atom ? "1" : "(open)"}, {"(open)"}},
+                    {"Find it for uranium-235 and lead-208.", {"(open)"}, {"(open)"}}};
+        } else {
+            rows = {{"Find it for an alpha particle and a lead-208 nucleus.", {"2", "82"}, {"4", "208"}},
+                    {"Find it for two C-12 nuclei.", {"6", "6"}, {"12", "12"}},
+                    {"Find it for a deuteron.", {"(open)", "(open)"}, {"(open)", "(open)"}},
+                    {"Find it for a proton, a deuteron and a triton.", {"(open)", "(open)"}, {"(open)", "(open)"}}};
+        }
+        for (const Row& row : rows) {
+            const AskCandidate c = read_in_model(p, row.question);
+            for (std::size_t k = 0; k < atomic.size(); ++k) {
+                EXPECT_EQ(placed_text(c, atomic[k]), row.z[k]) << p.key << ": " << row.question;
+                if (!mass.empty()) {
+                    EXPECT_EQ(placed_text(c, mass[k]), row.a[k]) << p.key << ": " << row.question;
+                }
+            }
+        }
+    }
+    EXPECT_GE(capabilities, 3u);
+}
+
+// A number written for the nucleus otherwise than the nucleus named has is kept, and in doubt.
+TEST(NamedNucleiInModel, AWrittenNumberOtherThanTheNucleusNamedIsInDoubt) {
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto atomic = std::ranges::find(p.inputs, QuantityRole::atomic_number, &InputSpec::role);
+        const auto mass = std::ranges::find(p.inputs, QuantityRole::mass_number, &InputSpec::role);
+        if (atomic == p.inputs.end() || mass == p.inputs.end() ||
+            std::ranges::count(p.inputs, QuantityRole::atomic_number, &InputSpec::role) != 1)
+            continue;
+        const AskCandidate agree = read_in_model(p, "Find it for iron-56 with " + atomic->symbol + " = 26.");
+        EXPECT_EQ(placed_text(agree, mass->symbol), "56") << p.key;
+        const auto names_nucleus = [](const AskCandidate& c) {
+            return std::ranges::any_of(c.doubts, [](const std::string& d) { return d.find("the nucleus named") != std::string::npos; });
+        };
+        EXPECT_FALSE(names_nucleus(agree)) << p.key;
+        const AskCandidate differ = read_in_model(p, "Find it for iron-56 with " + atomic->symbol + " = 27.");
+        EXPECT_EQ(std::stod(placed_text(differ, atomic->symbol)), 27.0) << p.key << ": the number written is kept";
+        EXPECT_TRUE(names_nucleus(differ)) << p.key;
+    }
+}
+
+// Whether an input's meaning holds the word.
+bool meaning_has(const InputSpec& input, std::string_view word) { return input.meaning.find(word) != std::string::npos; }
+
+// The number placed on an input, or NaN where it is open.
+double placed_number(const AskCandidate& c, const std::string& symbol) {
+    const std::string text = placed_text(c, symbol);
+    return text == "(open)" ? std::nan("") : std::stod(text);
+}
+
+// Over every capability whose inputs are a decay's parent and products: masses written before "into" are
+// the parent's, after it the products' in order, "each" for both; the other orders, a parent lighter than a
+// product, two units and no process written leave them open.
+TEST(ProcessOrderInModel, ADecaysParentAndProductsInTheOrderWritten) {
+    std::size_t capabilities = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        std::vector<std::string> parent, products;
+        for (const InputSpec& input : p.inputs) {
+            if (meaning_has(input, "parent")) parent.push_back(input.symbol);
+            if (meaning_has(input, "product")) products.push_back(input.symbol);
+        }
+        if (parent.size() != 1 || products.size() != 2) continue;
+        ++capabilities;
+        const double open = std::nan("");
+        struct Row {
+            const char* question;
+            std::array<double, 3> masses;  // parent, product 1, product 2
+        } rows[] = {
+            {"A particle of 900 MeV/c^2 decays at rest into particles of 300 MeV/c^2 and 200 MeV/c^2. Find the momentum.",
+             {900, 300, 200}},
+            {"A 0.9 GeV/c^2 particle at rest decays into one of 0.2 GeV/c^2 and one of 0.3 GeV/c^2.", {900, 200, 300}},
+            {"A particle (900 MeV/c^2) decays into two particles (300 MeV/c^2 each).", {900, 300, 300}},
+            {"A particle of 100 MeV/c^2 decays into particles of 30 MeV/c^2 and 20 MeV/c^2.", {100, 30, 20}},
+            {"A particle of 300 MeV/c^2 and one of 900 MeV/c^2 come from a decay into them.", {open, open, open}},
+            {"A particle of 100 MeV/c^2 decays into particles of 300 MeV/c^2 and 20 MeV/c^2.", {open, open, open}},
+            {"Particles of 900 MeV/c^2, 300 MeV/c^2 and 200 MeV/c^2.", {open, open, open}},
+        };
+        for (const Row& row : rows) {
+            const AskCandidate c = read_in_model(p, row.question);
+            const std::array<double, 3> got = {placed_number(c, parent[0]), placed_number(c, products[0]),
+                                               placed_number(c, products[1])};
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (std::isnan(row.masses[k])) {
+                    EXPECT_TRUE(std::isnan(got[k])) << p.key << ": " << row.question << " #" << k << " " << got[k];
+                } else {
+                    EXPECT_DOUBLE_EQ(got[k], row.masses[k]) << p.key << ": " << row.question << " #" << k;
+                }
+            }
+        }
+    }
+    EXPECT_GE(capabilities, 1u);
+}
+
+// Over every capability whose inputs are a reaction's projectile, target and heavy and light products:
+// masses written in one list after the reaction follow its order; "to" between them splits what goes in
+// from what comes out; a heavy product lighter than the light one leaves them open.
+TEST(ProcessOrderInModel, AReactionsMassesInTheOrderWritten) {
+    std::size_t capabilities = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        std::vector<std::string> symbols(4);
+        for (const InputSpec& input : p.inputs) {
+            if (meaning_has(input, "projectile")) symbols[0] = input.symbol;
+            if (meaning_has(input, "target")) symbols[1] = input.symbol;
+            if (meaning_has(input, "heavy product")) symbols[2] = input.symbol;
+            if (meaning_has(input, "light product")) symbols[3] = input.symbol;
+        }
+        if (std::ranges::any_of(symbols, [](const std::string& x) { return x.empty(); })) continue;
+        ++capabilities;
+        const double open = std::nan("");
+        struct Row {
+            const char* question;
+            std::array<double, 4> masses;
+        } rows[] = {
+            {"Q value of the reaction a + X -> Y + b with masses 2.0141 u, 7.016 u, 8.0053 u and 1.0087 u?",
+             {2.0141, 7.016, 8.0053, 1.0087}},
+            {"Q value for masses 2.0141 u and 7.016 u to 8.0053 u and 1.0087 u?", {2.0141, 7.016, 8.0053, 1.0087}},
+            {"Q value for masses 2.0141 u and 7.016 u to 1.0087 u and 8.0053 u?", {open, open, open, open}},
+            {"Q value for masses 2.0141 u, 7.016 u, 8.0053 u and 1.0087 u?", {open, open, open, open}},
+        };
+        for (const Row& row : rows) {
+            const AskCandidate c = read_in_model(p, row.question);
+            for (std::size_t k = 0; k < 4; ++k) {
+                const double got = placed_number(c, symbols[k]);
+                if (std::isnan(row.masses[k])) {
+                    EXPECT_TRUE(std::isnan(got)) << p.key << ": " << row.question << " " << symbols[k] << " " << got;
+                } else {
+                    EXPECT_DOUBLE_EQ(got, row.masses[k]) << p.key << ": " << row.question << " " << symbols[k];
+                }
+            }
+        }
+    }
+    EXPECT_GE(capabilities, 1u);
 }
 
 }  // namespace

@@ -130,8 +130,10 @@ struct InputWords {
     // A value written as what has decayed is not what remains.
     bool remains() const { return role == QuantityRole::remaining; }
     // A share of what is counted ("75% of the initial number") is no count; an atomic number counts
-    // protons.
-    bool counts() const { return role == QuantityRole::count || role == QuantityRole::atomic_number; }
+    // protons, a mass number nucleons.
+    bool counts() const {
+        return role == QuantityRole::count || role == QuantityRole::atomic_number || role == QuantityRole::mass_number;
+    }
 };
 
 struct CapabilityWords {

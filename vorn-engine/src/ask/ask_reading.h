@@ -474,6 +474,26 @@ std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k);
 // atomic-number input where the question gives that none.
 void read_named_atom_values(ProcedureReading& reading);
 
+// A nucleus the tokens name: by its element and mass number ("iron-56", "U-238", "²³⁸U", "14C"), or as
+// a particle that is one ("an alpha particle", "a deuteron", "protons", "deuterium"); `copies` is 2
+// where two of them are named at once ("two deuterons", "two carbon-12 nuclei"). A particle counted by
+// a number ("26 protons") or whose property is named ("the proton mass") is no nucleus named.
+struct NamedNucleus {
+    std::int64_t z = 0, a = 0;
+    bool particle = false;  // named as a bare nucleus ("a deuteron"), not as an element's isotope
+    bool isotope_name = false;  // named by an isotope's own name ("deuterium")
+    std::size_t copies = 1;
+};
+std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens);
+
+// The nuclei a question names give their atomic and mass numbers to the inputs of those roles that the
+// question gives none: one nucleus to a capability of one, the first and the second named to the first
+// and the second of a capability of two (a bare particle only there); an atomic number alone only an
+// isotope's by its own name
+// ("deuterium": the capability is of the atom, and the other nuclei name no atom). Nuclei that do not
+// fit give none, and a number written otherwise than the nucleus has is in doubt.
+void read_named_nuclei(ProcedureReading& reading);
+
 // The value an input's meaning gives for a case the question names ("emissivity (1 for a blackbody)" of
 // "a perfect blackbody"), for a number input the question gives none, where every value it states is
 // placed and it names no other case of that input: every word of the case stands in the question. An

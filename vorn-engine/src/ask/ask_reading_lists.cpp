@@ -1,12 +1,14 @@
 // The steps of a procedure reading that place the values stated in running text: lists on the list
 // inputs, numbers with their units on the number inputs.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "ask/ask_assign.h"
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
 #include "runtime/num.h"
+#include "runtime/text_case.h"
 #include "runtime/py.h"
 
 namespace vorn {
@@ -378,6 +380,118 @@ void place_lone_number(const ProcedureReading& r, std::span<const StatedNumber> 
     }
 }
 
+// Whether an input's meaning says the word, as a whole word ("mass of product 1": product).
+bool meaning_says(const InputSpec& input, std::string_view word) {
+    const std::string meaning = text_lower(input.meaning);
+    const auto letter = [&](std::size_t k) { return k < meaning.size() && std::isalpha(static_cast<unsigned char>(meaning[k])); };
+    for (std::size_t at = meaning.find(word); at != std::string::npos; at = meaning.find(word, at + 1)) {
+        std::size_t end = at + word.size();
+        if (end < meaning.size() && meaning[end] == 's') ++end;  // "products"
+        if ((at == 0 || !letter(at - 1)) && !letter(end)) return true;
+    }
+    return false;
+}
+
+// A word or sign that writes a process from what goes in to what comes out: "into", "→", "->"; and, between
+// two values, "to" ("4 u and 14 u to 17 u and 1 u").
+bool is_process_arrow(std::span<const QuestionToken> tokens, std::size_t k) {
+    const QuestionToken& t = tokens[k];
+    if (t.text == "into" || t.raw == "\u2192" || t.raw == "\u27F6") return true;
+    return t.raw == "-" && k + 1 < tokens.size() && tokens[k + 1].raw == ">" && !tokens[k + 1].after_space;
+}
+
+// "(139.57 MeV/c² each)": the value is that of two.
+bool written_for_each(std::span<const QuestionToken> tokens, const WrittenValue& w) {
+    std::size_t k = w.end + 1;
+    return k < tokens.size() && tokens[k].text == "each";
+}
+
+// Values in a unit the inputs name (their meanings' units, or the capability's unit choice), which no
+// words place, go to the inputs left open that take every one of them in the order the record declares
+// them, where the inputs' meanings say they are what goes into a process and what comes out of it (the
+// parent and the products of a decay, the projectile and target and the products of a reaction) and the
+// question writes the process: the values before "into" or an arrow are what goes in, those after it
+// what comes out, in order; values all on one side of it, one for each input, follow its order. A
+// value written "each" is that of two. A parent lighter than a product, or a heavy product lighter
+// than the light one, says the order is not that: the values stay open.
+void place_in_process_order(const ProcedureReading& r, std::span<const StatedNumber> numbers,
+                            std::span<const InputSpec* const> inputs, SlotAssignment& placed) {
+    if (placed.open_values.empty() || placed.open_slots.size() < 2) return;
+    std::vector<std::size_t> values, slots;
+    for (std::size_t v : placed.open_values) {
+        const WrittenValue& w = numbers[v].value();
+        if (w.expression || numbers[v].difference || w.percent > 0) continue;
+        // A value of another unit ("14N" read as a force) is none of these.
+        const bool in_a_named_unit = std::ranges::any_of(placed.open_slots, [&](std::size_t s) {
+            return number_in_named_unit(r, w, *inputs[s]).has_value();
+        });
+        if (in_a_named_unit) values.push_back(v);
+    }
+    if (values.empty()) return;
+    for (std::size_t s : placed.open_slots) {
+        const InputSpec& input = *inputs[s];
+        const bool takes_all = std::ranges::all_of(values, [&](std::size_t v) {
+            return number_in_named_unit(r, numbers[v].value(), input) && value_misfit(r, numbers[v].value(), input) == ValueMisfit::none;
+        });
+        const bool takes_any = std::ranges::any_of(values, [&](std::size_t v) {
+            return number_in_named_unit(r, numbers[v].value(), input).has_value();
+        });
+        if (takes_all) slots.push_back(s);
+        else if (takes_any) return;  // the values are of more than one input's unit, or do not fit one
+    }
+    if (slots.size() < 2) return;
+    std::vector<std::size_t> in, out;
+    for (std::size_t s : slots) (meaning_says(*inputs[s], "product") ? out : in).push_back(s);
+    // Sides told by the record's meanings, all the inputs of the process left open.
+    bool sides_named = false;
+    for (const InputSpec* input : inputs) sides_named = sides_named || meaning_says(*input, "product");
+    if (!sides_named) return;
+    std::optional<std::size_t> arrow;
+    const std::size_t first = numbers[values.front()].token(), last = numbers[values.back()].token();
+    for (std::size_t k = 0; k < r.tokens.size() && !arrow; ++k)
+        if (is_process_arrow(r.tokens, k) || (k > first && k < last && r.tokens[k].text == "to")) arrow = k;
+    if (!arrow) return;
+    // The values in writing order, each one twice where it is written for each of two.
+    const auto expand = [&](auto&& keep) {
+        std::vector<std::size_t> list;
+        for (std::size_t v : values) {
+            if (!keep(numbers[v].token())) continue;
+            list.push_back(v);
+            if (written_for_each(r.tokens, numbers[v].value())) list.push_back(v);
+        }
+        return list;
+    };
+    std::vector<ValueSlot> pairs;
+    const std::vector<std::size_t> before = expand([&](std::size_t t) { return t < *arrow; });
+    const std::vector<std::size_t> after = expand([&](std::size_t t) { return t > *arrow; });
+    if ((!before.empty() && !after.empty()) || (before.empty() && in.empty()) || (after.empty() && out.empty())) {
+        // Each side's values to that side's inputs; what comes out may be written in part ("and a
+        // neutrino"), what goes in whole.
+        if (before.size() != in.size() || after.size() > out.size()) return;
+        for (std::size_t k = 0; k < before.size(); ++k) pairs.push_back({before[k], in[k]});
+        for (std::size_t k = 0; k < after.size(); ++k) pairs.push_back({after[k], out[k]});
+    } else {
+        const std::vector<std::size_t>& all = before.empty() ? after : before;
+        if (all.size() != slots.size()) return;
+        for (std::size_t k = 0; k < all.size(); ++k) pairs.push_back({all[k], slots[k]});
+    }
+    const auto number_of = [&](const ValueSlot& p) {
+        return number_in_named_unit(r, numbers[p.value].value(), *inputs[p.slot]).value_or(0.0);
+    };
+    for (const ValueSlot& a : pairs)
+        for (const ValueSlot& b : pairs) {
+            const InputSpec& x = *inputs[a.slot];
+            const InputSpec& y = *inputs[b.slot];
+            if (meaning_says(x, "parent") && meaning_says(y, "product") && !(number_of(a) > number_of(b))) return;
+            if (meaning_says(x, "heavy") && meaning_says(y, "light") && number_of(a) < number_of(b)) return;
+        }
+    for (const ValueSlot& p : pairs) {
+        placed.pairs.push_back(p);
+        std::erase(placed.open_slots, p.slot);
+        std::erase(placed.open_values, p.value);
+    }
+}
+
 // Whether the words give an output a higher score than `input_score`.
 bool words_outweigh(const ProcedureReading& r, std::span<const WeightedWord> words, float input_score) {
     return std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
@@ -468,7 +582,9 @@ void read_stated_numbers(ProcedureReading& r) {
     const NumberFits fits = fit_numbers(r, numbers, inputs);
     SlotAssignment placed = assign_values_to_slots(fits.scores, kNumberMargin);
     place_lone_number(r, numbers, inputs, fits.scores, placed);
+    // The words before a value placed by its order in a process are not asked to fit the input.
     doubt_result_words(r, numbers, inputs, placed);
+    place_in_process_order(r, numbers, inputs, placed);
     place_numbers(r, numbers, inputs, placed);
     doubt_misfits(r, numbers, inputs, fits.misfits, placed);
     // A value with a unit that no words place waits for the one input of its kind left open; any other

@@ -1,8 +1,12 @@
 // A state of an atom written as physicists name it ("2p", "3d", "1s"): its principal and orbital
 // quantum numbers, read once per question and placed by a reading on a capability that takes both; and
 // the atom with one electron a question names (hydrogen, "He+", "Li²⁺"), whose atomic number a reading
-// gives the capability's atomic-number input.
+// gives the capability's atomic-number input; and the nuclei it names ("iron-56", "an alpha particle"),
+// whose atomic and mass numbers go to the inputs of those roles.
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
@@ -198,6 +202,180 @@ void read_named_atom_values(ProcedureReading& r) {
     if (!z || !r.words().atomic_number) return;
     const std::string& atomic_number = r.capability.inputs[*r.words().atomic_number].symbol;
     if (!r.inputs_read.contains(atomic_number)) r.inputs_read.insert_or_assign(atomic_number, InputValue::integer(*z));
+}
+
+namespace {
+
+// The particles that are nuclei, by name (their plurals are these with an "s").
+struct NucleusWord {
+    std::string_view name;
+    std::int64_t z, a;
+    bool needs_particle;  // "alpha" names the nucleus only as "alpha particle" (a K-alpha line is none)
+    bool atom;            // the name of an isotope's atom (deuterium), not of a bare nucleus
+};
+constexpr NucleusWord kNucleusWords[] = {
+    {"alpha", 2, 4, true, false},     {"\u03B1", 2, 4, true, false},  {"deuteron", 1, 2, false, false},
+    {"triton", 1, 3, false, false},   {"proton", 1, 1, false, false},  {"helion", 2, 3, false, false},
+    {"deuterium", 1, 2, false, true}, {"tritium", 1, 3, false, true},
+};
+
+// Words after a particle's name that make it a property of the particle ("the proton mass"), not the
+// particle in play.
+constexpr std::string_view kPropertyWords[] = {"mass", "masses", "number", "numbers", "charge", "radius", "spin",
+                                               "magnetic", "rest", "energy"};
+
+bool is_joined(std::span<const QuestionToken> tokens, std::size_t k) { return k < tokens.size() && !tokens[k].after_space; }
+
+// The whole number a Number token writes, or none.
+std::optional<std::int64_t> whole_number(const QuestionToken& t) {
+    if (t.kind != TokenKind::Number || !(t.value >= 1.0 && t.value <= 400.0) || std::trunc(t.value) != t.value ||
+        t.raw.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return static_cast<std::int64_t>(t.value);
+}
+
+// A mass number that may be a nucleus's of atomic number z: no fewer nucleons than protons, nor many
+// more than the heaviest isotopes hold.
+bool fits_nucleus(std::int64_t z, std::int64_t a) { return a >= z && a <= 3 * z + 10; }
+
+// The superscript digits written one after another from token k ("²³⁸" of "²³⁸U", each digit a token of
+// its own), their value (0 for more than three: no mass number) and the token after them; none without
+// any.
+std::optional<std::pair<std::int64_t, std::size_t>> superscripts_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    std::int64_t value = 0;
+    std::size_t end = k;
+    for (; end < tokens.size() && (end == k || !tokens[end].after_space); ++end) {
+        const std::string& raw = tokens[end].raw;
+        std::size_t at = 0;
+        if (tokens[end].kind != TokenKind::Symbol || raw.empty()) break;
+        const auto digit = superscript_digit(utf8_next_char(raw, at));
+        if (!digit || at != raw.size()) break;
+        if (end < k + 3) value = value * 10 + *digit;
+    }
+    if (end == k) return std::nullopt;
+    return std::pair{end - k <= 3 ? value : 0, end};
+}
+
+// How many nuclei the word before the first token of a name counts: two for "two"/"2"/"both", else one.
+std::size_t copies_before(std::span<const QuestionToken> tokens, std::size_t first) {
+    if (first == 0) return 1;
+    const QuestionToken& t = tokens[first - 1];
+    return t.text == "two" || t.text == "both" || (t.kind == TokenKind::Number && t.raw == "2") ? 2 : 1;
+}
+
+}  // namespace
+
+std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens) {
+    std::vector<NamedNucleus> found;
+    const auto add = [&](std::size_t first, std::int64_t z, std::int64_t a, bool particle) {
+        if (!fits_nucleus(z, a)) return;
+        found.push_back({z, a, particle, false, copies_before(tokens, first)});
+    };
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const QuestionToken& t = tokens[k];
+        // "²³⁸U": the superscript mass number against the symbol.
+        if (const auto sup = superscripts_at(tokens, k)) {
+            const std::size_t s = sup->second;
+            if (is_joined(tokens, s) && tokens[s].kind == TokenKind::Word)
+                if (const auto z = atomic_number_of_symbol(tokens[s].raw)) add(k, *z, sup->first, false);
+            k = s - 1;
+            continue;
+        }
+        if (t.kind == TokenKind::Number) {
+            // "14C", "^14C", "^{14}C": the mass number before the symbol. A symbol of one letter may be a
+            // unit's ("40 K" written "40K"): the digits must be a name's.
+            const auto a = whole_number(t);
+            if (!a) continue;
+            std::size_t s = k + 1;
+            if (s < tokens.size() && tokens[s].raw == "}" && !tokens[s].after_space) ++s;
+            const bool name = is_power_number(tokens, k) || is_name_number(tokens, k) ||
+                              (s == k + 1 && s < tokens.size() && tokens[s].raw.size() == 2);
+            if (name && is_joined(tokens, s) && tokens[s].kind == TokenKind::Word)
+                if (const auto z = atomic_number_of_symbol(tokens[s].raw)) {
+                    add(k > 0 && (tokens[k - 1].raw == "^" || tokens[k - 1].raw == "{") ? k - 1 : k, *z, *a, false);
+                    k = s;
+                }
+            continue;
+        }
+        if (t.kind != TokenKind::Word) continue;
+        // "iron-56", "iron 56", "U-238": the element by its name or symbol, then its mass number.
+        std::optional<std::int64_t> z;
+        if (const auto symbol = element_symbol_of(t.text)) z = atomic_number_of_symbol(*symbol);
+        else z = atomic_number_of_symbol(t.raw);
+        if (z) {
+            const bool named = element_symbol_of(t.text).has_value();
+            std::size_t n = k + 1;
+            if (is_joined(tokens, n) && tokens[n].raw == "-") ++n;
+            if (n < tokens.size() && (n > k + 1 ? is_joined(tokens, n) : named && is_name_number(tokens, n)))
+                if (const auto a = whole_number(tokens[n]); a && (n > k + 1 || named)) {
+                    add(k, *z, *a, false);
+                    k = n;
+                    continue;
+                }
+        }
+        // A particle that is a nucleus.
+        for (const NucleusWord& w : kNucleusWords) {
+            const std::string_view text = t.text;
+            if (text != w.name && !(text.size() == w.name.size() + 1 && text.starts_with(w.name) && text.back() == 's'))
+                continue;
+            std::size_t after = k + 1;
+            if (w.needs_particle) {
+                if (after >= tokens.size() || (tokens[after].text != "particle" && tokens[after].text != "particles"))
+                    break;
+                ++after;
+            }
+            if (after < tokens.size() && std::ranges::find(kPropertyWords, tokens[after].text) != std::end(kPropertyWords))
+                break;
+            if (k > 0 && (tokens[k - 1].kind == TokenKind::Number || tokens[k - 1].text == "of")) break;
+            add(k, w.z, w.a, !w.atom);
+            if (w.atom && !found.empty() && found.back().z == w.z) found.back().isotope_name = true;
+            k = after - 1;
+            break;
+        }
+    }
+    return found;
+}
+
+void read_named_nuclei(ProcedureReading& r) {
+    std::vector<std::size_t> atomic, mass;
+    for (std::size_t i = 0; i < r.capability.inputs.size(); ++i) {
+        if (r.capability.inputs[i].role == QuantityRole::atomic_number) atomic.push_back(i);
+        if (r.capability.inputs[i].role == QuantityRole::mass_number) mass.push_back(i);
+    }
+    if (atomic.empty() || atomic.size() > 2 || (!mass.empty() && mass.size() != atomic.size())) return;
+    std::vector<NamedNucleus> named = named_nuclei(r.tokens);
+    // An atomic number without a mass number is an atom's, named as one: a bare particle ("alpha particles"
+    // fired at a target) is none, and a nuclide with its mass number ("strontium-90") speaks of a nucleus.
+    // A bare particle is one of two nuclei that meet; a capability of one nucleus is of an isotope ("the
+    // binding energy of iron-56"), and a proton named there is the particle in play, not its nucleus.
+    if (mass.empty()) std::erase_if(named, [](const NamedNucleus& n) { return !n.isotope_name; });
+    if (atomic.size() == 1) std::erase_if(named, [](const NamedNucleus& n) { return n.particle; });
+    if (named.empty()) return;
+    std::vector<NamedNucleus> nuclei;
+    if (atomic.size() == 1) {
+        // One nucleus: every one named is it (an atomic number alone: of one element).
+        for (const NamedNucleus& n : named)
+            if (n.z != named.front().z || (!mass.empty() && n.a != named.front().a)) return;
+        nuclei.push_back(named.front());
+    } else {
+        for (const NamedNucleus& n : named)
+            for (std::size_t c = 0; c < n.copies && nuclei.size() <= atomic.size(); ++c) nuclei.push_back(n);
+        if (nuclei.size() != atomic.size()) return;
+    }
+    const auto give = [&](std::size_t input, std::int64_t value) {
+        const std::string& symbol = r.capability.inputs[input].symbol;
+        const auto read = r.inputs_read.find(symbol);
+        if (read == r.inputs_read.end()) {
+            r.inputs_read.insert_or_assign(symbol, InputValue::integer(value));
+        } else if (read->second != InputValue::integer(value) && read->second != InputValue::floating(double(value))) {
+            r.candidate.doubts.push_back(symbol + " is written as " + value_as_text(read->second) +
+                                         ", but the nucleus named has " + std::to_string(value));
+        }
+    };
+    for (std::size_t n = 0; n < nuclei.size(); ++n) {
+        give(atomic[n], nuclei[n].z);
+        if (!mass.empty()) give(mass[n], nuclei[n].a);
+    }
 }
 
 }  // namespace vorn

@@ -819,6 +819,7 @@ AskCandidate read_candidate(ProcedureReading& r) {
     read_companion_values(r);
     read_single_level(r, true);
     read_named_atom_values(r);
+    read_named_nuclei(r);
     read_named_case_values(r);
     assemble_inputs(r);
     read_asked_target(r);

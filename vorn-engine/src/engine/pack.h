@@ -28,13 +28,15 @@ struct InputBound {
 };
 
 // The part a quantity plays in its capability that its words need not say, as the record declares it
-// ("role"): the atomic number of the one atom or ion; the principal and the orbital quantum number of
+// ("role"): the atomic number of the one atom or ion, or of each of two nuclei, and their mass numbers;
+// the principal and the orbital quantum number of
 // its state; the lower and the upper end of one range (two levels, two wavelengths, an interval's
 // ends); what remains of a whole; a count of things; and, of an output, the peak of a curve. The
 // question reader reads these, never how a meaning happens to be worded.
 enum class QuantityRole : std::uint8_t {
     none,
     atomic_number,
+    mass_number,
     principal_number,
     orbital_number,
     lower_end,

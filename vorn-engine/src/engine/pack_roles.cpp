@@ -13,6 +13,7 @@ constexpr std::pair<QuantityRole, std::string_view> kRoleNames[] = {
     {QuantityRole::orbital_number, "orbital_number"}, {QuantityRole::lower_end, "lower_end"},
     {QuantityRole::upper_end, "upper_end"},         {QuantityRole::remaining, "remaining"},
     {QuantityRole::count, "count"},                 {QuantityRole::peak, "peak"},
+    {QuantityRole::mass_number, "mass_number"},
 };
 
 }  // namespace

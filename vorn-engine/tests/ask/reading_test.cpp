@@ -2,6 +2,7 @@
 // to another capability, each run alone on a fresh reading of a small package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/ask_reading.h"
@@ -550,6 +552,95 @@ TEST(OneElectronAtom, BadInput) {
     std::string many;
     for (int i = 0; i < 300; ++i) many += "He+ ";
     EXPECT_EQ(one_electron_atom(normalize_and_tokenize(many)), 2) << "one ion, written many times";
+}
+
+// Every element's nuclide, written by name or symbol with its mass number in each way questions write
+// it, is that nucleus; a mass number fewer than its protons is none.
+TEST(NamedNuclei, EveryElementInEachWriting) {
+    struct Element {
+        const char* name;
+        const char* symbol;
+        std::int64_t z;
+    };
+    const Element elements[] = {{"hydrogen", "H", 1}, {"helium", "He", 2}, {"carbon", "C", 6},    {"nitrogen", "N", 7},
+                                {"iron", "Fe", 26},    {"gold", "Au", 79},   {"lead", "Pb", 82},   {"uranium", "U", 92},
+                                {"polonium", "Po", 84}, {"iodine", "I", 53}};
+    const auto superscripts = [](std::int64_t n) {
+        static const char* const kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                              "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+        std::string out;
+        for (const char c : std::to_string(n)) out += kDigits[c - '0'];
+        return out;
+    };
+    for (const Element& e : elements) {
+        for (const std::int64_t a : {e.z, 2 * e.z + 2, e.z > 1 ? e.z - 1 : 0}) {
+            const std::string digits = std::to_string(a);
+            const std::vector<std::string> writings = {
+                std::string(e.name) + "-" + digits, std::string(e.name) + " " + digits, std::string(e.symbol) + "-" + digits,
+                digits + e.symbol, "^" + digits + e.symbol, "^{" + digits + "}" + e.symbol, superscripts(a) + e.symbol};
+            for (const std::string& writing : writings) {
+                // Digits against a one-letter symbol may write a unit ("4H", 4 henry), and are read so.
+                if (a == 0 || (writing == digits + e.symbol && std::string_view(e.symbol).size() == 1)) continue;
+                const std::string question = "Binding energy of " + writing + " by the liquid drop model?";
+                const auto nuclei = named_nuclei(normalize_and_tokenize(question));
+                if (a < e.z) {
+                    EXPECT_TRUE(nuclei.empty()) << question << ": fewer nucleons than protons";
+                    continue;
+                }
+                ASSERT_EQ(nuclei.size(), 1u) << question;
+                EXPECT_EQ(nuclei[0].z, e.z) << question;
+                EXPECT_EQ(nuclei[0].a, a) << question;
+                EXPECT_FALSE(nuclei[0].particle) << question;
+                EXPECT_EQ(nuclei[0].copies, 1u) << question;
+            }
+        }
+    }
+}
+
+TEST(NamedNuclei, ParticlesAndCountsAndProperties) {
+    struct Row {
+        const char* question;
+        std::vector<std::array<std::int64_t, 3>> nuclei;  // z, a, copies
+        const char* why;
+    } rows[] = {
+        {"an alpha particle hits a lead-208 nucleus", {{2, 4, 1}, {82, 208, 1}}, "a particle, then a nuclide"},
+        {"alpha particles on 197Au", {{2, 4, 1}, {79, 197, 1}}, "the plural, then a symbol"},
+        {"the K-alpha line of copper", {}, "an alpha that is no particle; an element without its mass number"},
+        {"the barrier between two deuterons", {{1, 2, 2}}, "two of one particle"},
+        {"two oxygen-16 nuclei fuse", {{8, 16, 2}}, "two of one nuclide"},
+        {"a triton and a proton", {{1, 3, 1}, {1, 1, 1}}, "two particles"},
+        {"a nucleus of 26 protons and 30 neutrons", {}, "protons counted by a number"},
+        {"the number of protons in it", {}, "protons as what is counted"},
+        {"take the proton mass as 938 MeV", {}, "a property of the particle"},
+        {"a deuterium atom", {{1, 2, 1}}, "an isotope by its own name"},
+        {"cooled to 40 K", {}, "a temperature is no potassium"},
+        {"a 5 C charge", {}, "a charge is no carbon"},
+        {"N-2 and B-3", {}, "too few nucleons for the element"},
+        {"U-900", {}, "far too many"},
+        {"iron 5 kg", {}, "a mass of iron"},
+    };
+    for (const Row& r : rows) {
+        const auto nuclei = named_nuclei(normalize_and_tokenize(r.question));
+        std::vector<std::array<std::int64_t, 3>> got;
+        for (const NamedNucleus& n : nuclei) got.push_back({n.z, n.a, static_cast<std::int64_t>(n.copies)});
+        EXPECT_EQ(got, r.nuclei) << r.question << ": " << r.why;
+    }
+}
+
+// Long runs take linear work and give an open reading, never a crash.
+TEST(NamedNuclei, BadInput) {
+    std::string hyphens = "U";
+    for (int i = 0; i < 1500; ++i) hyphens += "-";
+    EXPECT_TRUE(named_nuclei(normalize_and_tokenize(hyphens + "238")).empty());
+    std::string supers;
+    for (int i = 0; i < 600; ++i) supers += "\u00b2";
+    EXPECT_TRUE(named_nuclei(normalize_and_tokenize(supers + "U")).empty());
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "alpha particle ";
+    const auto nuclei = named_nuclei(normalize_and_tokenize(many));
+    EXPECT_FALSE(nuclei.empty());
+    EXPECT_LE(nuclei.size(), 200u) << "no more than the tokens read";
+    EXPECT_TRUE(std::ranges::all_of(nuclei, [](const NamedNucleus& n) { return n.z == 2 && n.a == 4 && n.particle; }));
 }
 
 }  // namespace
