@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ask_stated_values.h"
+#include "engine/coerce.h"
 #include "engine/given.h"
 
 namespace ask_corpus {
@@ -107,6 +108,17 @@ Scored score_reply(const vorn::ModelRegistry& registry, const CorpusQuestion& qu
 
     const vorn::ProcedureSpec* procedure =
         s.right_capability ? vorn::find_record_by_key(registry.procedures, s.capability) : nullptr;
+    // The unit the reading chose for the capability's plain numbers ("unit": "u"), where it has such a
+    // choice: a plain number placed for a value written in that unit ("209.98 u") is that value.
+    const std::optional<vorn::UnitChoiceInput> choice = procedure != nullptr ? vorn::unit_choice_of(*procedure) : std::nullopt;
+    std::string chosen_unit;
+    if (choice) {
+        const vorn::InputSpec& in = procedure->inputs[choice->input];
+        if (const Json* c = s.inputs.find(in.symbol); c != nullptr && c->is_string())
+            if (const auto at = std::ranges::find(in.choices, c->text()); at != in.choices.end())
+                chosen_unit = choice->units[static_cast<std::size_t>(at - in.choices.begin())];
+    }
+    bool read_in_chosen_unit = false;
     for (const JsonMember& m : question.stated) {
         if (is_unscored(m.value)) continue;
         if (m.value.is_string() && m.value.text().ends_with('~')) s.implied.push_back(m.key);
@@ -117,13 +129,22 @@ Scored score_reply(const vorn::ModelRegistry& registry, const CorpusQuestion& qu
         }
         const auto spec = std::ranges::find(procedure->inputs, m.key, &vorn::InputSpec::symbol);
         const auto [want, tolerance] = stated_text(m.value);
-        const bool right = spec != procedure->inputs.end() &&
-                           !ask_stated_values::differs_from(*spec, vorn::input_value_from_json(*placed), want, tolerance);
+        bool right = spec != procedure->inputs.end() &&
+                     !ask_stated_values::differs_from(*spec, vorn::input_value_from_json(*placed), want, tolerance);
+        if (!right && spec != procedure->inputs.end() && !chosen_unit.empty() && spec->unit.empty()) {
+            vorn::InputSpec in_chosen = *spec;
+            in_chosen.unit = chosen_unit;
+            right = !ask_stated_values::differs_from(in_chosen, vorn::input_value_from_json(*placed), want, tolerance);
+            read_in_chosen_unit = read_in_chosen_unit || right;
+        }
         (right ? s.right : s.wrong_value).push_back(m.key);
     }
     if (procedure != nullptr)
-        for (const JsonMember& m : s.inputs.members())
-            if (stated_value(question, m.key) == nullptr) s.unstated.push_back(m.key);
+        for (const JsonMember& m : s.inputs.members()) {
+            // The unit chosen for the values the question writes in it is stated by them.
+            const bool chosen = read_in_chosen_unit && procedure->inputs[choice->input].symbol == m.key;
+            if (stated_value(question, m.key) == nullptr && !chosen) s.unstated.push_back(m.key);
+        }
 
     const bool asked = s.right_capability && question.want && holds(*question.want, s.target);
     s.right_solved = s.solved && s.right_capability &&

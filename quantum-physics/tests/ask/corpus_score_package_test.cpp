@@ -90,12 +90,25 @@ TEST(CorpusScore, WholeNumbersListsChoicesAndNamedUnits) {
         {R"({"id": "t#3", "q": "?", "capability": "nuclear_reaction_threshold", "stated": {"m_a": "2.014102 u", "m_X": "3 u"}})",
          R"({"capability": "nuclear_reaction_threshold", "outcome": "NEEDS_INPUT", "target": null, "inputs": {"m_a": 2.014102, "m_X": 3000}})",
          {"m_a"}, {"m_X"}, "masses in the u their inputs are in, one placed as another number"},
+        {R"({"id": "t#3", "q": "?", "capability": "two_body_decay", "stated": {"M": "10 u", "m1": "4 u", "m2": "5 u"}})",
+         R"({"capability": "two_body_decay", "outcome": "SOLVED", "target": null, "inputs": {"M": 10, "m1": 4, "m2": 6, "unit": "u"}})",
+         {"M", "m1"}, {"m2"}, "plain masses in the unit the reading chose, one placed as another number"},
+        {R"({"id": "t#3", "q": "?", "capability": "two_body_decay", "stated": {"M": "10 u", "m1": "4 u"}})",
+         R"({"capability": "two_body_decay", "outcome": "SOLVED", "target": null, "inputs": {"M": 10, "m1": 4, "unit": "MeV"}})",
+         {}, {"M", "m1"}, "the numbers of masses in u, chosen in MeV/c^2"},
     };
     for (const Case& c : cases) {
         const Scored s = score(c.label, c.reply);
         EXPECT_EQ(s.right, c.right) << c.why;
         EXPECT_EQ(s.wrong_value, c.wrong) << c.why;
     }
+    // The unit chosen for the values written in it is stated by them; a choice no stated value is read in
+    // is not.
+    const char* label = R"({"id": "t#3", "q": "?", "capability": "two_body_decay", "stated": {"M": "10 u"}})";
+    EXPECT_TRUE(score(label, R"({"capability": "two_body_decay", "outcome": "NEEDS_INPUT", "target": null,
+                                 "inputs": {"M": 10, "unit": "u"}})").unstated.empty());
+    EXPECT_EQ(score(label, R"({"capability": "two_body_decay", "outcome": "NEEDS_INPUT", "target": null,
+                               "inputs": {"M": 10, "unit": "MeV"}})").unstated, Texts{"unit"});
 }
 
 // Which inputs are open, unscored or placed though not stated, and what another capability leaves.
