@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,22 @@ inline std::string text_member(const vorn::Json& object, const char* name) {
     const vorn::Json* m = object.find(name);
     if (m == nullptr) return "(missing)";
     return m->is_string() ? m->text() : vorn::write_json(*m);
+}
+
+// A capability's first answered worked question among the model's forms, without its final stop.
+inline std::optional<std::string> worked_question(std::span<const vorn::Json> forms, std::string_view key) {
+    for (const vorn::Json& form : forms) {
+        const vorn::Json* k = form.find("key");
+        const vorn::Json* q = form.find("q");
+        const vorn::Json* outcome = form.find("outcome");
+        if (k == nullptr || q == nullptr || outcome == nullptr || !k->is_string() || k->text() != key ||
+            outcome->text() != "SOLVED")
+            continue;
+        std::string text = q->text();
+        while (!text.empty() && (text.back() == '.' || text.back() == '?')) text.pop_back();
+        return text;
+    }
+    return std::nullopt;
 }
 
 }  // namespace ask_replies

@@ -14,6 +14,7 @@
 #include "ask/ask_entry.h"
 #include "engine/json.h"
 #include "lib.h"
+#include "ask_replies.h"
 
 namespace ask_asked_output_package_test {
 
@@ -28,20 +29,8 @@ std::string text_member(const Json& reply, const char* name) {
     return m != nullptr && m->is_string() ? m->text() : std::string();
 }
 
-// The capability's first answered worked question, without its final stop.
 std::optional<std::string> worked_question(std::string_view key) {
-    for (const Json& form : registry().forms) {
-        const Json* k = form.find("key");
-        const Json* q = form.find("q");
-        const Json* outcome = form.find("outcome");
-        if (k == nullptr || q == nullptr || outcome == nullptr || !k->is_string() || k->text() != key ||
-            outcome->text() != "SOLVED")
-            continue;
-        std::string text = q->text();
-        while (!text.empty() && (text.back() == '.' || text.back() == '?')) text.pop_back();
-        return text;
-    }
-    return std::nullopt;
+    return ask_replies::worked_question(registry().forms, key);
 }
 
 // The outputs that are one quantity in several units, each with the unit a question names it in, and a

@@ -13,6 +13,7 @@
 #include "ask/ask_entry.h"
 #include "engine/json.h"
 #include "lib.h"
+#include "ask_replies.h"
 
 namespace ask_opposites_package_test {
 
@@ -70,20 +71,8 @@ std::optional<Swapped> swapped_meaning(std::string_view meaning) {
     return std::nullopt;
 }
 
-// The capability's first answered worked question, without its final stop.
 std::optional<std::string> worked_question(std::string_view key) {
-    for (const Json& form : registry().forms) {
-        const Json* k = form.find("key");
-        const Json* q = form.find("q");
-        const Json* outcome = form.find("outcome");
-        if (k == nullptr || q == nullptr || outcome == nullptr || !k->is_string() || k->text() != key ||
-            outcome->text() != "SOLVED")
-            continue;
-        std::string text = q->text();
-        while (!text.empty() && (text.back() == '.' || text.back() == '?')) text.pop_back();
-        return text;
-    }
-    return std::nullopt;
+    return ask_replies::worked_question(registry().forms, key);
 }
 
 // The worked question followed by a question that asks for `quantity`, in several wordings.

@@ -34,6 +34,13 @@ void append_quoted_list(std::string& out, std::span<const std::string> texts) {
     out += ']';
 }
 
+// Whether `better` places every value `top` places.
+bool places_every_value_of(const AskCandidate& better, const AskCandidate& top) {
+    return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
+        return std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
+    });
+}
+
 // Whether `better` places every value `top` places, and all the values `top` leaves, needing no more;
 // where `top` needs nothing, doubting no more as well (a mass and a speed on the de Broglie wavelength
 // do not read "what is its rest energy?" better than the mass alone on the rest energy). A top reading
@@ -53,9 +60,7 @@ bool places_more(const ModelPackage& package, const AskCandidate& better, const 
     if (top.unread == 0 || better.unread > 0 || better.inputs.size() <= top.inputs.size() ||
         better.needs.size() > top.needs.size() || (top.needs.empty() && better.doubts.size() > top.doubts.size()))
         return false;
-    return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
-        return std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
-    });
+    return places_every_value_of(better, top);
 }
 
 // Whether `better` reads the question whole where `top` needs inputs the question does not give: it
@@ -66,9 +71,7 @@ bool needs_nothing_more(const AskCandidate& better, const AskCandidate& top) {
     if (top.needs.empty() || !better.needs.empty() || better.unread > 0 ||
         better.doubts.size() > top.doubts.size() || better.inputs.size() <= top.inputs.size())
         return false;
-    return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
-        return std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
-    });
+    return places_every_value_of(better, top);
 }
 
 // Whether `better` reads the question better than `top` in what it asks and what it states: it names an
