@@ -112,8 +112,8 @@ const Row kRows[] = {
     {"What is the peak wavelength of a blackbody at 5\u00A0800 K?", "wien_peak", R"({"T":"5800 K"})", "SOLVED",
      "thousands with a no-break space"},
     {"The half-life of carbon-14 is 5730 years. How old is a sample with 25% of its carbon-14 remaining?",
-     "radioactive_dating_age", R"({"T_half":"5730 yr"})", "NEEDS_INPUT",
-     "the half-life read past the name; 14 is never the fraction"},
+     "radioactive_dating_age", R"({"fraction":0.25,"T_half":"5730 yr"})", "NEEDS_INPUT",
+     "the half-life read past the name; 14 is never the fraction, 25% that remains is"},
     {"After 5.27 yr, what fraction of Co-60 remains?", "nuclide_decay", R"({"nuclide":"Co-60","t":"5.27 yr"})",
      "NEEDS_INPUT", "60 is never the fraction"},
     {"Carbon-14 has a half-life of 5730 years. What fraction remains?", "nuclide_decay", R"({"nuclide":"C-14"})",
@@ -341,6 +341,14 @@ const Row kRows[] = {
      "fraction is what remains, but 75% is written as decayed"},
     {"Radioactive dating: fraction = 80%, T_half = 5730 yr", "radioactive_dating_age",
      R"({"fraction":0.8,"T_half":"5730 yr"})", "SOLVED", "a percentage that remains"},
+    // A value its clause says remains is what remains, with no word of the input's meaning near it; one
+    // its clause says has gone is not, and neither is a value of another clause.
+    {"Radioactive dating: the half-life is 5730 yr and 20 % of the sample remains. Find the age.", "radioactive_dating_age",
+     R"({"fraction":0.2,"T_half":"5730 yr"})", "NEEDS_INPUT", "a percentage its clause says remains"},
+    {"Radioactive dating: 35% is left and the half-life is 5730 years. Find the age.", "radioactive_dating_age",
+     R"({"fraction":0.35,"T_half":"5730 yr"})", "NEEDS_INPUT", "a percentage that is left"},
+    {"Radioactive dating: the half-life is 5730 yr and 20 % of the sample has decayed. Find the age.", "radioactive_dating_age",
+     R"({"T_half":"5730 yr"})", "NEEDS_INPUT", "20 % has decayed: no remaining fraction"},
     // A value outside its input's range is placed nowhere.
     {"Co-60 has a half-life of 5.27 years. What fraction of 1e20 nuclei remains after 2 half-lives?",
      "radioactive_decay_law", R"({"T_half":"5.27 yr","N0":1e+20})", "NEEDS_INPUT",
@@ -617,7 +625,7 @@ TEST(QuestionsAsPeopleWriteThem, BadInputPlacesNothing) {
          "alpha is written as an expression this reader does not read"},
         {"Centre-of-mass energy: m1 = 0.938, E1 = 7 TeVV, m2 = 0.938", R"({"m1":0.938,"m2":0.938})",
          "TeVV is not a unit this program reads"},
-        {"Radioactive dating: fraction = 75 % decayed 25 % remains, T_half = 5730 yr", R"({"T_half":"5730 yr"})",
+        {"Radioactive dating: fraction = 75 % decayed 25 % remains, T_half = 5730 yr", R"({"fraction":0.25,"T_half":"5730 yr"})",
          "fraction is what remains, but 75 % is written as decayed"},
         // Each a beam energy a power of ten from GeV, more than its one input takes.
         {many_units, "{}", "120 stated value(s) could not be placed"},

@@ -280,6 +280,12 @@ bool names_constant(std::string_view constant, std::string_view symbol, std::str
 std::string_view gone_word(std::span<const QuestionToken> tokens, const WrittenValue& value,
                            std::optional<bool> atomic_states = std::nullopt);
 
+// Whether the words after the value, up to the end of its clause, say that it remains ("30 % of the
+// sample remains", "40% is left", "0.2 of the nuclei survive"), or a verb of remaining comes right
+// before it ("retains 12.5 %"). Read only where an input is what remains.
+bool written_as_remaining(std::span<const QuestionToken> tokens, const WrittenValue& value,
+                          std::optional<bool> atomic_states = std::nullopt);
+
 // Whether the question speaks of the states of an atom: of orbitals, shells, subshells or electron
 // configurations, or of a state together with an atom, or with an electron where the question does not
 // speak of spin. There "1s" to "7s" name s orbitals; elsewhere they are so many seconds.

@@ -51,7 +51,8 @@ constexpr std::string_view kGoneWords[] = {"decayed", "disintegrated", "transmut
 constexpr std::string_view kGoneInfinitives[] = {"decay", "disintegrate", "disappear"};
 constexpr std::string_view kRemainWords[] = {"remain",  "remains",  "remained", "remaining", "left",
                                              "undecayed", "intact", "survive",  "survives",  "survived",
-                                             "surviving", "unchanged"};
+                                             "surviving", "unchanged", "retain", "retains", "retained",
+                                             "retaining"};
 // Words that start another clause, whose words no longer speak of the value.
 constexpr std::string_view kClauseWords[] = {"and",  "but",   "or",    "while", "whereas", "after",
                                              "before", "when", "whenever", "if", "since", "because",
@@ -238,6 +239,19 @@ std::string_view gone_word(std::span<const QuestionToken> tokens, const WrittenV
         if (step != Walk::go_on) return {};
     }
     return {};
+}
+
+bool written_as_remaining(std::span<const QuestionToken> tokens, const WrittenValue& w,
+                          std::optional<bool> atomic_states) {
+    if (w.expression) return false;
+    std::size_t words = 0;
+    for (std::size_t k = w.end + 1; k < tokens.size() && words < kGoneWordsAfter; ++k) {
+        const Walk step = gone_step(tokens, k, atomic_states, words);
+        if (step == Walk::remains) return true;
+        if (step != Walk::go_on) return false;
+    }
+    // "retains 12.5 % of": the verb right before the value.
+    return w.number > 0 && tokens[w.number - 1].kind == TokenKind::Word && in_table(kRemainWords, tokens[w.number - 1].text);
 }
 
 bool is_function_token(std::span<const QuestionToken> tokens, std::size_t k) {

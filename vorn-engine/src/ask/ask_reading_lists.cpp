@@ -311,6 +311,10 @@ struct NumberFits {
     std::vector<std::optional<Misfit>> misfits;
 };
 
+// What a clause saying that the value remains weighs for the input that is what remains: as much as
+// the nearest word before a value.
+constexpr float kRemainingWeight = 1.0f;
+
 NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> numbers,
                        std::span<const InputSpec* const> inputs) {
     NumberFits fits{std::vector<std::vector<float>>(numbers.size(), std::vector<float>(inputs.size(), 0.0f)),
@@ -323,6 +327,11 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
             if (number_fits(r, numbers[v], *inputs[s], why)) {
                 fits.scores[v][s] =
                     word_overlap_score(numbers[v].context, number_slot_words(r, *inputs[s], numbers[v]), r.index.idf);
+                // A value its clause says remains ("30 % of the sample remains") is what remains, however
+                // far from it the words of that input's meaning stand.
+                if (r.words().inputs[input_position(r.capability, *inputs[s])].remains() &&
+                    written_as_remaining(r.tokens, numbers[v].value(), r.question().atomic_states))
+                    fits.scores[v][s] += kRemainingWeight;
             } else if (!numbers[v].difference && misfits_only_by_its_value(why)) {
                 const float score =
                     word_overlap_score(numbers[v].context, number_slot_words(r, *inputs[s], numbers[v]), r.index.idf);

@@ -949,6 +949,39 @@ TEST(WrittenValues, WhatANumberWritesOfItself) {
 
 // A sign written as a word before a number is its sign where nothing before the word is an operand it
 // could take; after a value or a name the word is an operator and the number an operand.
+// A value its clause says remains, by a word after it or a verb of remaining right before it; a mark, a
+// word of what has gone or another clause comes between first.
+TEST(WrittenValues, AValueWrittenAsWhatRemains) {
+    struct Row {
+        const char* text;
+        const char* number;
+        bool remains;
+        const char* why;
+    } rows[] = {
+        {"30 % of the sample remains", "30", true, "the verb at the end of the clause"},
+        {"0.4 of the nuclei survive", "0.4", true, "survive"},
+        {"only 12% is left", "12", true, "left"},
+        {"the bone retains 0.3 of its carbon", "0.3", true, "a verb of remaining right before it"},
+        {"a sample retained 25 % of it", "25", true, "the past"},
+        {"30 %, and the rest remains", "30", false, "a mark ends the clause"},
+        {"30 % of the sample decayed and the rest remains", "30", false, "a word of what has gone comes first"},
+        {"30 % when the sample remains", "30", false, "another clause"},
+        {"30 % of the sample", "30", false, "nothing says it remains"},
+        {"remaining after 30 % of", "30", false, "a word of remaining not right before the value"},
+        {"30 % a b c d e f g h remains", "30", false, "too far after it"},
+    };
+    for (const auto& r : rows) {
+        const auto tokens = normalize_and_tokenize(r.text);
+        const WrittenValue w = read_written_value(tokens, number_written(tokens, r.number));
+        EXPECT_EQ(written_as_remaining(tokens, w), r.remains) << r.text << ": " << r.why;
+    }
+    // A long run of words: the walk ends within its bound.
+    std::string run = "10 %";
+    for (int k = 0; k < 3000; ++k) run += " word";
+    const auto tokens = normalize_and_tokenize(run + " remains");
+    EXPECT_FALSE(written_as_remaining(tokens, read_written_value(tokens, 0)));
+}
+
 TEST(WrittenValues, ASignWrittenAsAWord) {
     struct Row {
         const char* text;
