@@ -53,7 +53,8 @@ std::string apply(const std::string& op, const Poly& a, const std::string& secon
     if (op == "sqf_list") {
         const auto [content, factors] = poly_sqf_list(a);
         std::string out = content.get_str();
-        for (const auto& [f, m] : factors) out += ";" + poly_text(f) + ":" + std::to_string(m);
+        // Appended in place: g++ 12 at -O3 warns falsely on a literal + a temporary string.
+        for (const auto& [f, m] : factors) out.append(";").append(poly_text(f)).append(":").append(std::to_string(m));
         return out;
     }
     throw std::invalid_argument("unknown operation " + op);
