@@ -75,6 +75,10 @@ bool is_element_symbol(std::string_view raw) {
 }
 
 std::optional<std::int64_t> atomic_number_of_symbol(std::string_view raw) {
+    // Every word of a question is asked: one that opens with no capital or is longer than any symbol is
+    // passed over without the table.
+    static_assert(std::ranges::all_of(kElements, [](const Element& e) { return e.symbol.size() <= 3; }));
+    if (raw.empty() || raw.size() > 3 || raw[0] < 'A' || raw[0] > 'Z') return std::nullopt;
     // The table lists the elements in order, an element's other spellings right after its first.
     std::int64_t z = 0;
     std::string_view previous;
