@@ -123,6 +123,7 @@ struct LevelsWritten {
 };
 
 struct ChoiceWriting;
+struct NamedNucleus;
 
 // What the steps read of a question whatever the capability, worked out once per question and index;
 // a question read against many capabilities shares it.
@@ -200,6 +201,9 @@ struct QuestionWords {
     // What the question writes that a choice may be written as, made when the first reading of a
     // capability with a choice input asks (read_written_choices): most questions are read against none.
     mutable std::shared_ptr<const ChoiceWriting> choice_writing;
+    // named_nuclei of the question, made when the first reading of a capability with an atomic-number
+    // input asks (read_named_nuclei).
+    mutable std::shared_ptr<const std::vector<NamedNucleus>> nuclei_named;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;

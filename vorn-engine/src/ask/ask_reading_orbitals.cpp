@@ -343,7 +343,9 @@ void read_named_nuclei(ProcedureReading& r) {
         if (r.capability.inputs[i].role == QuantityRole::mass_number) mass.push_back(i);
     }
     if (atomic.empty() || atomic.size() > 2 || (!mass.empty() && mass.size() != atomic.size())) return;
-    std::vector<NamedNucleus> named = named_nuclei(r.tokens);
+    std::shared_ptr<const std::vector<NamedNucleus>>& made = r.question().nuclei_named;
+    if (!made) made = std::make_shared<const std::vector<NamedNucleus>>(named_nuclei(r.tokens));
+    std::vector<NamedNucleus> named = *made;
     // An atomic number without a mass number is an atom's, named as one: a bare particle ("alpha particles"
     // fired at a target) is none, and a nuclide with its mass number ("strontium-90") speaks of a nucleus.
     // A bare particle is one of two nuclei that meet; a capability of one nucleus is of an isotope ("the
