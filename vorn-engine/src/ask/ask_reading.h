@@ -204,6 +204,13 @@ struct QuestionWords {
     // named_nuclei of the question, made when the first reading of a capability with an atomic-number
     // input asks (read_named_nuclei).
     mutable std::shared_ptr<const std::vector<NamedNucleus>> nuclei_named;
+    // value_context_words of a stated number, by its Number token and the first token its words may come
+    // from, made when the first reading asks: every reading of a number capability asks the same.
+    struct NumberContext {
+        std::size_t position = 0, first = 0;
+        std::vector<WeightedWord> words;
+    };
+    mutable std::vector<NumberContext> number_contexts;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;

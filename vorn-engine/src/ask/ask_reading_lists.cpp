@@ -267,8 +267,16 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
                 if (!asks_result) asks_result = asked_phrase_names_result(r);
                 if (!*asks_result || asked_phrase_names_kind_of(r, w)) first = 0;
             }
-            n.context = value_context_words(tokens, p, w.end - p, r.question().atomic_states, first,
-                                             &r.question().context_words);
+            std::vector<QuestionWords::NumberContext>& made = r.question().number_contexts;
+            auto context = std::ranges::find_if(made, [&](const QuestionWords::NumberContext& c) {
+                return c.position == p && c.first == first;
+            });
+            if (context == made.end()) {
+                made.push_back({p, first, value_context_words(tokens, p, w.end - p, r.question().atomic_states, first,
+                                                              &r.question().context_words)});
+                context = made.end() - 1;
+            }
+            n.context = context->words;
             if (written_after_at(tokens, w)) {
                 n.condition_context.emplace();
             } else if (auto given = words_before_bracket(tokens, w)) {
