@@ -57,6 +57,28 @@ constexpr auto kElementsByName = [] {
     return sorted;
 }();
 
+// Each symbol with its atomic number, by symbol, for a binary search: the readers ask of every short
+// capitalised word of a question. The table lists the elements in order, an element's other spellings
+// right after its first, so the atomic number counts the symbols as they change.
+struct SymbolNumber {
+    std::string_view symbol;
+    std::int64_t z = 0;
+};
+constexpr auto kSymbolsSorted = [] {
+    std::array<SymbolNumber, kElements.size()> sorted{};
+    std::int64_t z = 0;
+    std::string_view previous;
+    for (std::size_t k = 0; k < kElements.size(); ++k) {
+        if (kElements[k].symbol != previous) ++z;
+        previous = kElements[k].symbol;
+        sorted[k] = {kElements[k].symbol, z};
+    }
+    std::ranges::sort(sorted, [](const SymbolNumber& a, const SymbolNumber& b) {
+        return a.symbol != b.symbol ? a.symbol < b.symbol : a.z < b.z;
+    });
+    return sorted;
+}();
+
 }  // namespace
 
 std::optional<std::string_view> element_symbol_of(std::string_view name) {
@@ -71,7 +93,7 @@ bool is_element_symbol(std::string_view raw) {
         return !e.symbol.empty() && e.symbol[0] >= 'A' && e.symbol[0] <= 'Z';
     }));
     if (raw.empty() || raw[0] < 'A' || raw[0] > 'Z') return false;
-    return std::ranges::find(kElements, raw, &Element::symbol) != kElements.end();
+    return std::ranges::binary_search(kSymbolsSorted, raw, {}, &SymbolNumber::symbol);
 }
 
 std::optional<std::int64_t> atomic_number_of_symbol(std::string_view raw) {
@@ -79,15 +101,9 @@ std::optional<std::int64_t> atomic_number_of_symbol(std::string_view raw) {
     // passed over without the table.
     static_assert(std::ranges::all_of(kElements, [](const Element& e) { return e.symbol.size() <= 3; }));
     if (raw.empty() || raw.size() > 3 || raw[0] < 'A' || raw[0] > 'Z') return std::nullopt;
-    // The table lists the elements in order, an element's other spellings right after its first.
-    std::int64_t z = 0;
-    std::string_view previous;
-    for (const Element& e : kElements) {
-        if (e.symbol != previous) ++z;
-        previous = e.symbol;
-        if (e.symbol == raw) return z;
-    }
-    return std::nullopt;
+    const auto found = std::ranges::lower_bound(kSymbolsSorted, raw, {}, &SymbolNumber::symbol);
+    if (found == kSymbolsSorted.end() || found->symbol != raw) return std::nullopt;
+    return found->z;
 }
 
 }  // namespace vorn

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/ask_numbers.h"
@@ -1381,5 +1382,38 @@ TEST(Int64TowardZero, TruncatesAndSaturatesEveryDouble) {
 }
 
 }  // namespace
+
+// Every symbol gives its element's atomic number, in the periodic table's order; a word that is no
+// symbol (a symbol in other case, with a letter more, or a unit's) gives none.
+TEST(AskElements, SymbolsGiveAtomicNumbersInTableOrder) {
+    constexpr std::string_view kTable[] = {
+        "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",  "S",  "Cl",
+        "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Ga", "Ge", "As", "Se",
+        "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb",
+        "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er",
+        "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At",
+        "Rn", "Fr", "Ra", "Ac", "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No",
+        "Lr", "Rf", "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
+    static_assert(std::size(kTable) == 118);
+    for (std::size_t k = 0; k < std::size(kTable); ++k) {
+        SCOPED_TRACE(std::string(kTable[k]));
+        EXPECT_EQ(atomic_number_of_symbol(kTable[k]), std::int64_t(k + 1));
+        EXPECT_TRUE(is_element_symbol(kTable[k]));
+        // The neighbours: lower case, upper case, a letter more.
+        std::string lower(kTable[k]), upper(kTable[k]);
+        std::ranges::transform(lower, lower.begin(), [](char c) { return char(c | 0x20); });
+        std::ranges::transform(upper, upper.begin(), [](char c) { return char(c & ~0x20); });
+        EXPECT_FALSE(atomic_number_of_symbol(lower).has_value());
+        if (upper != kTable[k]) {
+            EXPECT_FALSE(atomic_number_of_symbol(upper).has_value());
+        }
+        EXPECT_FALSE(atomic_number_of_symbol(std::string(kTable[k]) + "q").has_value());
+        EXPECT_FALSE(is_element_symbol(lower + "q"));
+    }
+    for (std::string_view none : {"", "A", "E", "J", "Q", "T", "Hz", "Aa", "Zz", "Uuu", "Heli"}) {
+        EXPECT_FALSE(atomic_number_of_symbol(none).has_value()) << none;
+        EXPECT_FALSE(is_element_symbol(none)) << none;
+    }
+}
 
 }  // namespace ask_numbers_test
