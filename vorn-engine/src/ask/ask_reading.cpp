@@ -222,7 +222,6 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     : tokens(tokens),
       atomic_states(speaks_of_atomic_states(tokens)),
       words(question_words(tokens)),
-      choice_words(words_with_name_numbers(tokens, atomic_states)),
       one_electron_atom(vorn::one_electron_atom(tokens)) {
     {
         // The asked noun phrase: after the asked clause's verb, or the phrase a question without a verb
@@ -257,6 +256,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         name_numbers[k] = is_name_number(tokens, k, atomic_states);
     }
     context_words.starts.push_back(static_cast<std::uint32_t>(context_words.words.size()));
+    choice_words = words_with_name_numbers(tokens, atomic_states, &name_numbers);
     if (const std::size_t end = asked_phrase.head_end; asked_phrase.head_words.size() == 1 && end + 1 < tokens.size() &&
                                                        tokens[end].raw == "/" && !tokens[end].after_space &&
                                                        tokens[end + 1].kind == TokenKind::Word && !tokens[end + 1].after_space)

@@ -59,9 +59,10 @@ bool is_name_sign(std::span<const QuestionToken> tokens, std::size_t k) {
 
 // The mass number of a nuclide written before its element's symbol ("14C", "^14C", "^{131}I", "90Sr"):
 // the position of the symbol, or none.
+// `name_number` is is_name_number of the number.
 std::optional<std::size_t> symbol_after_mass_number(std::span<const QuestionToken> tokens, std::size_t k,
-                                                    bool atomic_states) {
-    if (!is_name_number(tokens, k, atomic_states) && !is_power_number(tokens, k)) return std::nullopt;
+                                                    bool name_number) {
+    if (!name_number && !is_power_number(tokens, k)) return std::nullopt;
     std::size_t s = k + 1;
     if (s < tokens.size() && tokens[s].raw == "}" && !tokens[s].after_space) ++s;
     if (s < tokens.size() && tokens[s].kind == TokenKind::Word && !tokens[s].after_space &&
@@ -71,11 +72,13 @@ std::optional<std::size_t> symbol_after_mass_number(std::span<const QuestionToke
 }
 
 // An element's name before the mass number of a nuclide ("carbon-14", "carbon 14", "iodine -131").
-bool names_nuclide_element(std::span<const QuestionToken> tokens, std::size_t k, bool atomic_states) {
+// `name_number` gives is_name_number of a token.
+template <typename NameNumber>
+bool names_nuclide_element(std::span<const QuestionToken> tokens, std::size_t k, const NameNumber& name_number) {
     if (!element_symbol_of(tokens[k].text)) return false;
     std::size_t number = k + 1;
     if (number < tokens.size() && tokens[number].raw == "-" && !tokens[number].after_space) ++number;
-    return is_name_number(tokens, number, atomic_states);
+    return name_number(number);
 }
 
 // The digits of a name without the sign a broken hyphen left on them ("iodine -131").
@@ -85,20 +88,26 @@ std::string name_digits(const QuestionToken& t) { return t.text.starts_with('-')
 // and the charge signs of names where they stand, and a nuclide as its element's symbol and its mass
 // number, in the order a choice writes it ("carbon-14", "14C" and "^{14}C" all give c, 14).
 std::vector<std::string> words_of(std::span<const QuestionToken> tokens, bool name_marks,
-                                  std::optional<bool> atomic_states_given = std::nullopt) {
+                                  std::optional<bool> atomic_states_given = std::nullopt,
+                                  const std::vector<bool>* name_numbers = nullptr) {
     std::vector<std::string> words;
     std::optional<std::size_t> taken_symbol;
     const bool atomic_states =
         name_marks && (atomic_states_given ? *atomic_states_given : speaks_of_atomic_states(tokens));
+    const auto name_number = [&](std::size_t at) {
+        return name_numbers != nullptr && at < name_numbers->size() ? bool((*name_numbers)[at])
+                                                                     : is_name_number(tokens, at, atomic_states);
+    };
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
         if (name_marks) {
             if (t.kind == TokenKind::Number) {
-                if (const auto symbol = symbol_after_mass_number(tokens, k, atomic_states)) {
+                const bool name = name_number(k);
+                if (const auto symbol = symbol_after_mass_number(tokens, k, name)) {
                     words.push_back(tokens[*symbol].text);
                     words.push_back(name_digits(t));
                     taken_symbol = symbol;
-                } else if (is_name_number(tokens, k, atomic_states)) {
+                } else if (name) {
                     words.push_back(name_digits(t));
                 }
                 continue;
@@ -108,7 +117,7 @@ std::vector<std::string> words_of(std::span<const QuestionToken> tokens, bool na
             // A lone letter written with a value is a symbol ("n = 2"), never the choice of that name.
             if (t.kind == TokenKind::Word && t.raw.size() <= 4 && utf8_length(t.raw) == 1 && value_written_with(tokens, k))
                 continue;
-            if (t.kind == TokenKind::Word && names_nuclide_element(tokens, k, atomic_states)) {
+            if (t.kind == TokenKind::Word && names_nuclide_element(tokens, k, name_number)) {
                 words.push_back(text_lower(*element_symbol_of(t.text)));
                 continue;
             }
@@ -133,8 +142,9 @@ std::vector<std::string> question_words(std::span<const QuestionToken> tokens) {
 }
 
 std::vector<std::string> words_with_name_numbers(std::span<const QuestionToken> tokens,
-                                                 std::optional<bool> atomic_states) {
-    return words_of(tokens, true, atomic_states);
+                                                 std::optional<bool> atomic_states,
+                                                 const std::vector<bool>* name_numbers) {
+    return words_of(tokens, true, atomic_states, name_numbers);
 }
 
 std::vector<std::string> choice_words(std::string_view choice) {

@@ -55,9 +55,11 @@ std::vector<std::string> phrase_words(std::string_view text);
 // question_words with the digits and the charge signs of names kept where they stand ("co", "60" of
 // "Co-60"; "b", "+" of "B+"): the words a choice is looked for in, so that "U-235" is told from "U-238"
 // and a part label "B." is no "B+"; a lone letter written with a value ("n = 2") is a symbol, and left
-// out. `atomic_states` as for is_name_number.
+// out. `atomic_states` as for is_name_number; `name_numbers`, where given, is_name_number of every
+// token with those atomic_states, as a reader that has asked it already holds them.
 std::vector<std::string> words_with_name_numbers(std::span<const QuestionToken> tokens,
-                                                 std::optional<bool> atomic_states = std::nullopt);
+                                                 std::optional<bool> atomic_states = std::nullopt,
+                                                 const std::vector<bool>* name_numbers = nullptr);
 
 // The same words of a choice as the package writes it ("C-14" c, 14; "K_S0" k, s0; "pi+" pi, +).
 std::vector<std::string> choice_words(std::string_view choice);

@@ -146,6 +146,24 @@ TEST(ChoiceWords, NamesKeepTheirDigits) {
         << "a letter written as a value is a name, and a longer symbol stays";
 }
 
+// The name numbers a reader already holds give the same words as those found afresh, whichever way the
+// question speaks of atomic states.
+TEST(ChoiceWords, GivenNameNumbersGiveTheSameWords) {
+    for (const char* question :
+         {"A source of Co-60, not U-235, for 10 yr", "Carbon-14, ^{131}I, 90Sr, iodine -131 and ^14C",
+          "carbon and m^2 C", "For n = 2 and p: 3 GeV, a n decays", "the 2p state of He+ and spin-1/2",
+          "uranium 238 decays to thorium-234 in 4.5e9 years", "helium-4 at 2 K, 14C", "iron 56 and 56Fe 3 eV"}) {
+        const auto tokens = normalize_and_tokenize(question);
+        for (const bool atomic_states : {false, true}) {
+            std::vector<bool> name_numbers(tokens.size());
+            for (std::size_t k = 0; k < tokens.size(); ++k) name_numbers[k] = is_name_number(tokens, k, atomic_states);
+            EXPECT_EQ(words_with_name_numbers(tokens, atomic_states, &name_numbers),
+                      words_with_name_numbers(tokens, atomic_states))
+                << question << (atomic_states ? " (atomic states)" : "");
+        }
+    }
+}
+
 TEST(WordOverlapScore, DistinctWordsAtTheirFirstWeightTimesTheirFactor) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const WordSet energy_set = {"energy", "photon"};
