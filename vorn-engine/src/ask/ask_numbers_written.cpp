@@ -487,7 +487,10 @@ std::optional<std::vector<QuestionToken>> with_constant_multiples(std::span<cons
         // Most tokens are passed over by their first letter or digit.
         const QuestionToken& t = tokens[k];
         if (t.kind != TokenKind::Number && t.kind != TokenKind::Word) continue;
-        if (t.kind == TokenKind::Word && t.text != "pi" && t.text != "\u03C0" && t.raw != "c") continue;
+        // As views, which tell most words apart by their length alone.
+        if (t.kind == TokenKind::Word && std::string_view(t.text) != "pi" && std::string_view(t.text) != "\u03C0" &&
+            std::string_view(t.raw) != "c")
+            continue;
         const auto m = constant_multiple_at(tokens, k);
         if (!m) continue;
         if (!out) {
