@@ -23,6 +23,15 @@ using namespace vorn;
 
 namespace {
 
+// A whole number written in superscript digits ("²³⁸").
+std::string superscripts(std::int64_t n) {
+    static const char* const kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+                                          "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+    std::string out;
+    for (const char c : std::to_string(n)) out += kDigits[c - '0'];
+    return out;
+}
+
 using Texts = std::vector<std::string>;
 
 const ModelPackage& reading_package() {
@@ -484,13 +493,6 @@ TEST(OneElectronAtom, TheChargeThatLeavesOneElectron) {
         std::int64_t z;
     };
     const Element elements[] = {{"He", 2}, {"Li", 3}, {"Be", 4}, {"B", 5}, {"C", 6}, {"Ne", 10}, {"Fe", 26}, {"U", 92}};
-    const auto superscripts = [](std::int64_t n) {
-        static const char* const kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
-                                              "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
-        std::string out;
-        for (const char c : std::to_string(n)) out += kDigits[c - '0'];
-        return out;
-    };
     std::size_t read = 0;
     for (const Element& e : elements) {
         for (std::int64_t charge = 0; charge <= e.z + 1; ++charge) {
@@ -565,13 +567,6 @@ TEST(NamedNuclei, EveryElementInEachWriting) {
     const Element elements[] = {{"hydrogen", "H", 1}, {"helium", "He", 2}, {"carbon", "C", 6},    {"nitrogen", "N", 7},
                                 {"iron", "Fe", 26},    {"gold", "Au", 79},   {"lead", "Pb", 82},   {"uranium", "U", 92},
                                 {"polonium", "Po", 84}, {"iodine", "I", 53}};
-    const auto superscripts = [](std::int64_t n) {
-        static const char* const kDigits[] = {"\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
-                                              "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
-        std::string out;
-        for (const char c : std::to_string(n)) out += kDigits[c - '0'];
-        return out;
-    };
     for (const Element& e : elements) {
         for (const std::int64_t a : {e.z, 2 * e.z + 2, e.z > 1 ? e.z - 1 : 0}) {
             const std::string digits = std::to_string(a);
