@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "ask/ask_forms.h"
+#include "ask/ask_index.h"
+#include "ask/ask_reading.h"
+#include "ask/ask_tokens.h"
+#include "lib.h"
 #include "engine/json.h"
 
 namespace ask_replies {
@@ -50,6 +54,13 @@ inline std::optional<std::string> worked_question(std::span<const vorn::Json> fo
         return text;
     }
     return std::nullopt;
+}
+
+// The reading of a question on one capability of the model, as the reader makes it for that candidate.
+inline vorn::AskCandidate read_in_model(const vorn::ProcedureSpec& p, const std::string& question) {
+    const vorn::ModelRegistry& registry = quantum_physics::model_registry();
+    return vorn::read_procedure_candidate(*vorn::search_index_for_model(registry), registry, p,
+                                          vorn::normalize_and_tokenize(question));
 }
 
 }  // namespace ask_replies

@@ -15,19 +15,17 @@
 #include "ask/ask_reading.h"
 #include "engine/json.h"
 #include "lib.h"
+#include "ask_replies.h"
 #include "model_procedure.h"
 
 namespace ask_choices_package_test {
 
 using namespace vorn;
+using ask_replies::read_in_model;
 
 namespace {
 
 const ModelRegistry& registry() { return quantum_physics::model_registry(); }
-
-AskCandidate read_in_model(const ProcedureSpec& p, const std::string& question) {
-    return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, normalize_and_tokenize(question));
-}
 
 std::optional<std::string> placed(const AskCandidate& c, std::string_view symbol) {
     const auto found = std::ranges::find(c.inputs, symbol, &ComputeInput::name);

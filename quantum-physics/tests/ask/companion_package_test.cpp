@@ -31,10 +31,6 @@ namespace {
 
 const ModelRegistry& registry() { return quantum_physics::model_registry(); }
 
-AskCandidate read_in_model(const ProcedureSpec& p, const std::string& question) {
-    return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, normalize_and_tokenize(question));
-}
-
 // The inputs of the capability's first answered documented question, each value as its text.
 std::optional<std::vector<std::pair<std::string, std::string>>> worked_values(std::string_view key) {
     for (const Json& form : registry().forms) {

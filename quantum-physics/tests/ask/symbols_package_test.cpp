@@ -191,10 +191,6 @@ Texts symbols_of(const ProcedureSpec& p, std::string_view name, FormulaSymbol::S
 
 constexpr std::string_view kLinks[] = {" = ", ": ", " is ", " "};
 
-AskCandidate read_in_model(const ProcedureSpec& p, const std::string& question) {
-    return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, normalize_and_tokenize(question));
-}
-
 // Calls visit(capability, its worked inputs, input, the input's value) for every number input of every
 // capability that its worked question gives a value.
 template <class Visit>

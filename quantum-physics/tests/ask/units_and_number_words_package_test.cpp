@@ -38,10 +38,6 @@ namespace {
 
 const ModelRegistry& registry() { return quantum_physics::model_registry(); }
 
-AskCandidate read_in_model(const ProcedureSpec& p, const std::string& question) {
-    return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, normalize_and_tokenize(question));
-}
-
 std::string member_text(const Json& object, const char* key) {
     const Json* v = object.find(key);
     if (v == nullptr) return "(missing)";
