@@ -72,19 +72,6 @@ bool is_plus_sign(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.raw == "+"sv || t.raw == "\u207A"sv);
 }
 
-// The digit a superscript character writes ("²" 2), or none.
-std::optional<std::int64_t> superscript_digit(char32_t c) {
-    switch (c) {
-    case U'\u2070': return 0;
-    case U'\u00B9': return 1;
-    case U'\u00B2': return 2;
-    case U'\u00B3': return 3;
-    default: break;
-    }
-    if (c >= U'\u2074' && c <= U'\u2079') return static_cast<std::int64_t>(c - U'\u2074') + 4;
-    return std::nullopt;
-}
-
 // The digits written at the end of a word, plain or as superscripts ("Li2", "Li²"), and where they start;
 // no digits: the word's length and 0.
 std::pair<std::size_t, std::int64_t> trailing_digits(std::string_view raw) {
@@ -95,9 +82,9 @@ std::pair<std::size_t, std::int64_t> trailing_digits(std::string_view raw) {
         while (begin > 0 && (static_cast<unsigned char>(raw[begin]) & 0xC0) == 0x80) --begin;
         std::size_t at = begin;
         const char32_t c = utf8_next_char(raw, at);
-        const std::optional<std::int64_t> digit = c >= U'0' && c <= U'9' ? std::optional<std::int64_t>(c - U'0') : superscript_digit(c);
-        if (!digit) break;
-        value += *digit * scale;
+        const int digit = c >= U'0' && c <= U'9' ? static_cast<int>(c - U'0') : superscript_digit(c);
+        if (digit < 0) break;
+        value += digit * scale;
         scale *= 10;
         start = end = begin;
     }
@@ -248,9 +235,9 @@ std::optional<std::pair<std::int64_t, std::size_t>> superscripts_at(std::span<co
         const std::string& raw = tokens[end].raw;
         std::size_t at = 0;
         if (tokens[end].kind != TokenKind::Symbol || raw.empty()) break;
-        const auto digit = superscript_digit(utf8_next_char(raw, at));
-        if (!digit || at != raw.size()) break;
-        if (end < k + 3) value = value * 10 + *digit;
+        const int digit = superscript_digit(utf8_next_char(raw, at));
+        if (digit < 0 || at != raw.size()) break;
+        if (end < k + 3) value = value * 10 + digit;
     }
     if (end == k) return std::nullopt;
     return std::pair{end - k <= 3 ? value : 0, end};
