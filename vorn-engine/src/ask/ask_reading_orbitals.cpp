@@ -175,7 +175,7 @@ std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tok
         std::optional<std::int64_t> z;
         if (const auto symbol = element_symbol_of(t.text)) {
             z = atomic_number_of_symbol(*symbol);
-        } else if (t.raw.size() == 2 && is_element_symbol(t.raw)) {
+        } else if (t.raw.size() == 2) {
             z = atomic_number_of_symbol(t.raw);
         }
         if (z && !name(*z)) return std::nullopt;
@@ -286,11 +286,9 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens) {
         }
         if (t.kind != TokenKind::Word) continue;
         // "iron-56", "iron 56", "U-238": the element by its name or symbol, then its mass number.
-        std::optional<std::int64_t> z;
-        if (const auto symbol = element_symbol_of(t.text)) z = atomic_number_of_symbol(*symbol);
-        else z = atomic_number_of_symbol(t.raw);
-        if (z) {
-            const bool named = element_symbol_of(t.text).has_value();
+        const std::optional<std::string_view> symbol = element_symbol_of(t.text);
+        const bool named = symbol.has_value();
+        if (const auto z = atomic_number_of_symbol(named ? *symbol : std::string_view(t.raw))) {
             std::size_t n = k + 1;
             if (is_joined(tokens, n) && tokens[n].raw == "-") ++n;
             if (n < tokens.size() && (n > k + 1 ? is_joined(tokens, n) : named && is_name_number(tokens, n)))
