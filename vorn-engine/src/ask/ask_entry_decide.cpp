@@ -152,24 +152,19 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
         // the same values and the others too, and needs no more, reads the question better ("a 0.4 nm
         // thick barrier whose height is 4 eV" is no field emission of work function 4 eV beside two
         // values it cannot take).
-        for (std::size_t i = 1; i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score; ++i) {
-            if (places_more(package, sorted[i], sorted[0])) {
-                d.reading = i;
-                break;
-            }
-        }
+        const auto first_near_top = [&](auto&& reads_better) -> std::size_t {
+            for (std::size_t i = 1; i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score; ++i)
+                if (reads_better(sorted[i], sorted[0])) return i;
+            return 0;
+        };
+        d.reading = first_near_top([&](const AskCandidate& c, const AskCandidate& top) { return places_more(package, c, top); });
         // Else one near it that needs nothing where the top one needs inputs.
-        for (std::size_t i = 1; d.reading == 0 && i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score;
-             ++i)
-            if (needs_nothing_more(sorted[i], sorted[0])) d.reading = i;
+        if (d.reading == 0) d.reading = first_near_top(needs_nothing_more);
         // Else one near it that the top one's doubts say the question names, reading as much.
-        for (std::size_t i = 1; d.reading == 0 && i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score;
-             ++i)
-            if (is_named_instead(package, sorted[i], sorted[0])) d.reading = i;
+        if (d.reading == 0)
+            d.reading = first_near_top([&](const AskCandidate& c, const AskCandidate& top) { return is_named_instead(package, c, top); });
         // Else the first one near it that reads the result asked, where the top one reads none.
-        for (std::size_t i = 1; d.reading == 0 && i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score;
-             ++i)
-            if (reads_the_asked_result(sorted[i], sorted[0])) d.reading = i;
+        if (d.reading == 0) d.reading = first_near_top(reads_the_asked_result);
         const std::string& shown = sorted[d.reading].key;
         for (std::size_t i = 0; i < sorted.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
             if (sorted[i].key != shown) d.alternatives.push_back(sorted[i].key);

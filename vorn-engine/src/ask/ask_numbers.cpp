@@ -273,18 +273,12 @@ std::optional<std::pair<std::string, std::size_t>> word_unit_at(std::span<const 
     return std::pair{std::move(symbol), taken};
 }
 
-// A unit written without blanks after the number at `number`: the longest run of at most 7 tokens that
-// parse_unit accepts, as the unit table writes units ("4 m/s", "5kg").
-// The digit of a superscript digit ("³" 3), or -1.
+// The digit a token of one superscript digit writes ("³" 3), or -1.
 int raised_digit(std::string_view raw) {
-    if (raw == "\u00B9") return 1;
-    if (raw == "\u00B2") return 2;
-    if (raw == "\u00B3") return 3;
-    if (raw == "\u2070") return 0;
-    // U+2074 to U+2079: E2 81 B4 to E2 81 B9.
-    if (raw.size() == 3 && raw[0] == '\xE2' && raw[1] == '\x81' && raw[2] >= '\xB4' && raw[2] <= '\xB9')
-        return 4 + (static_cast<unsigned char>(raw[2]) - 0xB4);
-    return -1;
+    if (raw.empty()) return -1;
+    std::size_t at = 0;
+    const int digit = superscript_digit(utf8_next_char(raw, at));
+    return at == raw.size() ? digit : -1;
 }
 
 // A power written in superscripts ("m⁻³", "s⁻¹") or in TeX's braces ("m^{-3}") after the first token of
@@ -315,6 +309,8 @@ bool append_raised(std::string& text, std::string_view raw, bool& raised) {
     return false;
 }
 
+// A unit written without blanks after the number at `number`: the longest run of at most 7 tokens that
+// parse_unit accepts, as the unit table writes units ("4 m/s", "5kg").
 std::optional<UnitReading> read_symbol_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     std::optional<UnitReading> best;
     std::string text;

@@ -87,23 +87,18 @@ std::optional<std::string_view> element_symbol_of(std::string_view name) {
     return found->symbol;
 }
 
-bool is_element_symbol(std::string_view raw) {
-    // Every symbol opens with a capital: a word that does not is passed over without the table.
-    static_assert(std::ranges::all_of(kElements, [](const Element& e) {
-        return !e.symbol.empty() && e.symbol[0] >= 'A' && e.symbol[0] <= 'Z';
-    }));
-    if (raw.empty() || raw[0] < 'A' || raw[0] > 'Z') return false;
-    return std::ranges::binary_search(kSymbolsSorted, raw, {}, &SymbolNumber::symbol);
-}
-
 std::optional<std::int64_t> atomic_number_of_symbol(std::string_view raw) {
     // Every word of a question is asked: one that opens with no capital or is longer than any symbol is
     // passed over without the table.
-    static_assert(std::ranges::all_of(kElements, [](const Element& e) { return e.symbol.size() <= 3; }));
+    static_assert(std::ranges::all_of(kElements, [](const Element& e) {
+        return !e.symbol.empty() && e.symbol.size() <= 3 && e.symbol[0] >= 'A' && e.symbol[0] <= 'Z';
+    }));
     if (raw.empty() || raw.size() > 3 || raw[0] < 'A' || raw[0] > 'Z') return std::nullopt;
     const auto found = std::ranges::lower_bound(kSymbolsSorted, raw, {}, &SymbolNumber::symbol);
     if (found == kSymbolsSorted.end() || found->symbol != raw) return std::nullopt;
     return found->z;
 }
+
+bool is_element_symbol(std::string_view raw) { return atomic_number_of_symbol(raw).has_value(); }
 
 }  // namespace vorn

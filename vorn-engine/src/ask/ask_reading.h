@@ -220,6 +220,15 @@ struct QuestionWords {
     std::size_t value_words_from(std::size_t k) const;
 };
 
+// The words around a value the question states and, where the question says whose value it is (right
+// after "at", or in brackets right after the words it gives), the words that may say it is a result: the
+// words around it still place it.
+struct ValueWords {
+    std::vector<WeightedWord> context;
+    std::optional<std::vector<WeightedWord>> condition_context;
+    const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
+};
+
 struct ProcedureReading {
     // A fresh reading: the capability's key copied into the candidate, no token taken, no value read.
     ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
@@ -248,14 +257,8 @@ struct ProcedureReading {
     std::vector<SymbolPair> unsure_symbols;
     // Values with a unit of a dimension that the number step left open, no words placing them, each with
     // its words: they too wait for read_companion_values.
-    struct LeftValue {
+    struct LeftValue : ValueWords {
         const WrittenValue* written = nullptr;
-        std::vector<WeightedWord> context;
-        // Where the question says whose value it is (after "at", or in brackets after its words), the
-        // words that may say it is a result.
-        std::optional<std::vector<WeightedWord>> condition_context;
-        // The words that may say the value is a result.
-        const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
     };
     std::vector<LeftValue> left_values;
     // The inputs whose value is a zero written without a unit ("at t = 0"), one bit each by input

@@ -14,13 +14,9 @@ namespace vorn {
 namespace {
 
 // A value waiting for its input: written with a symbol, or with a unit and no symbol.
-struct Companion {
+struct Companion : ValueWords {
     const SymbolPair* pair = nullptr;       // nullptr: no symbol
     const WrittenValue* written = nullptr;
-    std::vector<WeightedWord> context;      // the words beside it
-    // The words beside it that may say it is a result (ProcedureReading::LeftValue::result_context).
-    std::optional<std::vector<WeightedWord>> condition_context;
-    const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
     // The inputs it may be at all, in input order, whatever is open; and whether its symbol names the
     // quantity of each for sure (its letter is that input's alone, or some capability writes it for
     // that very quantity), so that no doubt need say it was taken.
@@ -410,8 +406,7 @@ void read_companion_values(ProcedureReading& r) {
         }
         Companion c;
         c.written = left.written;
-        c.context = std::move(left.context);
-        c.condition_context = std::move(left.condition_context);
+        static_cast<ValueWords&>(c) = std::move(left);
         allow_for_unnamed_value(r, dims, c);
         waiting.push_back(std::move(c));
     }

@@ -114,20 +114,16 @@ std::vector<const InputSpec*> free_inputs(auto&& view) {
 
 // A stated number: the value as written, whether the words after it make it a difference from what
 // they name ("0.1 eV above the chemical potential": the value of no input), and the words around it.
-struct StatedNumber {
+// Where the question says whose value it is, the words that may say it is a result: for a value written
+// right after "at", a condition of what the words around it speak of ("an Einstein solid at 50 K", "a
+// source emitting at 5e14 Hz", "the radiation at 5000 K is emitted"), none; for a value in brackets right
+// after the words it gives ("within one Bohr radius (0.0529 nm)"), those words alone.
+struct StatedNumber : ValueWords {
     const WrittenValue* written = nullptr;  // the question's, read once for every reading
     bool difference = false;
-    std::vector<WeightedWord> context;
-    // Where the question says whose value it is, the words that may say it is a result: for a value
-    // written right after "at", a condition of what the words around it speak of ("an Einstein solid at
-    // 50 K", "a source emitting at 5e14 Hz", "the radiation at 5000 K is emitted"), none; for a value in
-    // brackets right after the words it gives ("within one Bohr radius (0.0529 nm)"), those words alone.
-    // The words around it still place it.
-    std::optional<std::vector<WeightedWord>> condition_context;
 
     const WrittenValue& value() const { return *written; }
     std::size_t token() const { return written->number; }
-    const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
 };
 
 // The words a value in brackets right after them gives ("one Bohr radius (0.0529 nm)"): the words right
@@ -251,7 +247,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_free_number(r, p) || is_power_number(tokens, p)) continue;
         if (!numbers.empty() && p <= numbers.back().value().end) continue;
-        StatedNumber n{&r.question().written_value(p), false, {}, std::nullopt};
+        StatedNumber n{{}, &r.question().written_value(p), false};
         const WrittenValue& w = n.value();
         if (!w.constant.empty()) {
             for (std::size_t k = p; k <= w.end && k < tokens.size(); ++k) r.used_tokens[k] = true;
@@ -614,7 +610,7 @@ void read_stated_numbers(ProcedureReading& r) {
             ++r.candidate.unread;
             continue;
         }
-        r.left_values.push_back({&w, std::move(n.context), std::move(n.condition_context)});
+        r.left_values.push_back({std::move(n), &w});
     }
 }
 

@@ -72,19 +72,6 @@ bool is_plus_sign(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.raw == "+"sv || t.raw == "\u207A"sv);
 }
 
-// The digit a superscript character writes ("²" 2), or none.
-std::optional<std::int64_t> superscript_digit(char32_t c) {
-    switch (c) {
-    case U'\u2070': return 0;
-    case U'\u00B9': return 1;
-    case U'\u00B2': return 2;
-    case U'\u00B3': return 3;
-    default: break;
-    }
-    if (c >= U'\u2074' && c <= U'\u2079') return static_cast<std::int64_t>(c - U'\u2074') + 4;
-    return std::nullopt;
-}
-
 // The digits written at the end of a word, plain or as superscripts ("Li2", "Li²"), and where they start;
 // no digits: the word's length and 0.
 std::pair<std::size_t, std::int64_t> trailing_digits(std::string_view raw) {
@@ -95,9 +82,9 @@ std::pair<std::size_t, std::int64_t> trailing_digits(std::string_view raw) {
         while (begin > 0 && (static_cast<unsigned char>(raw[begin]) & 0xC0) == 0x80) --begin;
         std::size_t at = begin;
         const char32_t c = utf8_next_char(raw, at);
-        const std::optional<std::int64_t> digit = c >= U'0' && c <= U'9' ? std::optional<std::int64_t>(c - U'0') : superscript_digit(c);
-        if (!digit) break;
-        value += *digit * scale;
+        const int digit = c >= U'0' && c <= U'9' ? static_cast<int>(c - U'0') : superscript_digit(c);
+        if (digit < 0) break;
+        value += digit * scale;
         scale *= 10;
         start = end = begin;
     }
@@ -188,7 +175,7 @@ std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tok
         std::optional<std::int64_t> z;
         if (const auto symbol = element_symbol_of(t.text)) {
             z = atomic_number_of_symbol(*symbol);
-        } else if (t.raw.size() == 2 && is_element_symbol(t.raw)) {
+        } else if (t.raw.size() == 2) {
             z = atomic_number_of_symbol(t.raw);
         }
         if (z && !name(*z)) return std::nullopt;
@@ -248,9 +235,9 @@ std::optional<std::pair<std::int64_t, std::size_t>> superscripts_at(std::span<co
         const std::string& raw = tokens[end].raw;
         std::size_t at = 0;
         if (tokens[end].kind != TokenKind::Symbol || raw.empty()) break;
-        const auto digit = superscript_digit(utf8_next_char(raw, at));
-        if (!digit || at != raw.size()) break;
-        if (end < k + 3) value = value * 10 + *digit;
+        const int digit = superscript_digit(utf8_next_char(raw, at));
+        if (digit < 0 || at != raw.size()) break;
+        if (end < k + 3) value = value * 10 + digit;
     }
     if (end == k) return std::nullopt;
     return std::pair{end - k <= 3 ? value : 0, end};
@@ -299,11 +286,9 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens) {
         }
         if (t.kind != TokenKind::Word) continue;
         // "iron-56", "iron 56", "U-238": the element by its name or symbol, then its mass number.
-        std::optional<std::int64_t> z;
-        if (const auto symbol = element_symbol_of(t.text)) z = atomic_number_of_symbol(*symbol);
-        else z = atomic_number_of_symbol(t.raw);
-        if (z) {
-            const bool named = element_symbol_of(t.text).has_value();
+        const std::optional<std::string_view> symbol = element_symbol_of(t.text);
+        const bool named = symbol.has_value();
+        if (const auto z = atomic_number_of_symbol(named ? *symbol : std::string_view(t.raw))) {
             std::size_t n = k + 1;
             if (is_joined(tokens, n) && tokens[n].raw == "-") ++n;
             if (n < tokens.size() && (n > k + 1 ? is_joined(tokens, n) : named && is_name_number(tokens, n)))

@@ -69,17 +69,6 @@ CodePoints normalized_code_points(std::string_view text) {
     return out;
 }
 
-// The digit of a superscript digit character ("⁵" 5), or -1.
-int superscript_digit(char32_t c) {
-    switch (c) {
-    case U'\u2070': return 0;
-    case U'\u00B9': return 1;
-    case U'\u00B2': return 2;
-    case U'\u00B3': return 3;
-    default: return c >= U'\u2074' && c <= U'\u2079' ? static_cast<int>(c - U'\u2070') : -1;
-    }
-}
-
 std::string encode(const CodePoints& cps, std::size_t from, std::size_t to) {
     std::string out;
     out.reserve(to - from);
@@ -421,6 +410,16 @@ private:
 };
 
 }  // namespace
+
+int superscript_digit(char32_t c) {
+    switch (c) {
+    case U'\u2070': return 0;
+    case U'\u00B9': return 1;
+    case U'\u00B2': return 2;
+    case U'\u00B3': return 3;
+    default: return c >= U'\u2074' && c <= U'\u2079' ? static_cast<int>(c - U'\u2070') : -1;
+    }
+}
 
 std::vector<QuestionToken> normalize_and_tokenize(std::string_view text) {
     const CodePoints normalized = normalized_code_points(text);

@@ -45,4 +45,7 @@ std::string truncate_to_chars(std::string_view text, std::size_t n);
 // infinity, below it zero; none for any other text.
 std::optional<double> read_decimal_text(std::string_view text);
 
+// The digit a superscript digit character writes ("⁵" 5), or -1.
+int superscript_digit(char32_t c);
+
 }  // namespace vorn
