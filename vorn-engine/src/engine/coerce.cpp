@@ -198,13 +198,6 @@ std::optional<ListInUnit> list_in_unit(std::string_view text) {
     return std::nullopt;
 }
 
-// A list item's number as the readers take it: its group commas dropped, its minus sign as "-".
-std::string number_text_of_item(const std::string& text) {
-    if (!may_need_spelling(text)) return text;
-    NumberSpelling spelling = read_number_spelling(text);
-    return spelling.kind == NumberSpelling::Kind::mended ? std::move(spelling.text) : text;
-}
-
 // The exact value of a decimal text stands beyond the normal doubles, as the number readers place it
 // (below the smallest normal double, or with no finite double nearest to it): its size (log10), or none
 // for one within them, 0, or a text no rational reads.
@@ -233,7 +226,7 @@ std::expected<std::vector<InputValue>, std::string> list_in_named_unit(const Inp
     shifted_items.reserve(items.size());
     for (const InputValue& item : items) {
         const auto& text = std::get<InputValue::Text>(item.v);
-        const auto shifted = shifted_decimal(number_text_of_item(text), shift);
+        const auto shifted = shifted_decimal(mended_number_text(text), shift);
         if (!shifted) return std::unexpected(unread);
         // A number that no normal double holds in the named unit is refused with its size there.
         if (const auto size = decimal_size_beyond_the_doubles(*shifted)) {
