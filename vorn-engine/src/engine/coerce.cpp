@@ -11,6 +11,7 @@
 #include "runtime/py.h"
 #include "runtime/pyfrac.h"
 #include "runtime/py_methods.h"
+#include "runtime/text_pieces.h"
 #include "runtime/utf8.h"
 
 namespace vorn {
@@ -394,28 +395,14 @@ bool names_a_unit(std::string_view text) {
     return unit && !unit->dim.is_dimensionless();
 }
 
-std::string units_text(std::span<const std::string> units) {
-    std::string out;
-    for (std::size_t k = 0; k < units.size(); ++k) {
-        if (k > 0) out += k + 1 == units.size() ? " or " : ", ";
-        out += units[k];
-    }
-    return out;
-}
-
 // The inputs a capability's unit choice sets the unit of ("M, m1 and m2"), joined for a sentence.
 std::string unit_choice_inputs(const ProcedureSpec& procedure) {
-    std::vector<std::string_view> names;
+    std::vector<std::string> names;
     for (const InputSpec& in : procedure.inputs)
         if (in.unit.empty() && (in.type.empty() || in.type == std::string_view("number")) &&
             in.kind == std::string_view("number"))
             names.push_back(in.symbol);
-    std::string out;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (k > 0) out += k + 1 == names.size() ? " and " : ", ";
-        out += names[k];
-    }
-    return out;
+    return joined_names(names, "and");
 }
 
 }  // namespace
@@ -458,7 +445,7 @@ std::optional<std::string> number_in_units(std::string_view number, std::string_
 }
 
 std::string not_in_units_text(std::string_view name, const InputValue& typed, std::span<const std::string> units) {
-    const std::string in = units_text(units);
+    const std::string in = joined_names(units, "or");
     return std::string(name) + "=" + input_value_text(typed) + " is not a number in " + in + ": write " +
            std::string(name) + " in " + in + ".";
 }
@@ -492,7 +479,7 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
             if (!number_in_units(q->number_text, q->unit, std::span(&out.choice.units[k], 1))) continue;
             if (written && *written != k)
                 return std::unexpected(new_answer(kInvalidInput, unit_choice_inputs(procedure) + " are numbers in one unit, " +
-                                                                     units_text(out.choice.units) +
+                                                                     joined_names(out.choice.units, "or") +
                                                                      ", and they are written in more than one."));
             written = k;
             break;
