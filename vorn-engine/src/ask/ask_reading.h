@@ -26,6 +26,7 @@
 #include "ask/ask_tokens.h"
 #include "ask/ask_words.h"
 #include "engine/pack.h"
+#include "runtime/text_pieces.h"
 
 namespace vorn {
 
@@ -551,8 +552,6 @@ std::string written_value_text(std::span<const QuestionToken> tokens, const Writ
 std::string unplaced_symbol_doubt(const ProcedureReading& reading, const SymbolPair& pair);
 // Adds the doubt unless the candidate holds it already.
 void add_doubt_once(ProcedureReading& reading, std::string doubt);
-// "a, b or c": the names joined by commas, the last two by the word.
-std::string joined_names(std::span<const std::string> names, std::string_view last_word);
 // Whether the question writes, with another symbol, the letter as the capability writes it for one of
 // these inputs: then a symbol of that letter in the other case is another quantity ("M" beside "m₁" is
 // no mass m).

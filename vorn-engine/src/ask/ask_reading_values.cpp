@@ -412,21 +412,6 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
 
 std::string written_value_text(std::span<const QuestionToken> tokens, const WrittenValue& w) { return written_text(tokens, w); }
 
-std::string joined_names(std::span<const std::string> names, std::string_view last_word) {
-    std::string out;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (k + 1 == names.size() && k > 0) {
-            out += ' ';
-            out += last_word;
-            out += ' ';
-        } else if (k > 0) {
-            out += ", ";
-        }
-        out += names[k];
-    }
-    return out;
-}
-
 std::string unplaced_symbol_doubt(const ProcedureReading& r, const SymbolPair& pair) { return no_input_doubt(r, pair); }
 
 void add_doubt_once(ProcedureReading& r, std::string doubt) { add_symbol_doubt(r, std::move(doubt)); }
@@ -481,13 +466,7 @@ std::optional<NumberInNamedUnit> reading_in_named_unit(const ProcedureReading& r
 // capability's unit choice ("MeV/c^2 or u").
 std::string named_units(const ProcedureReading& r, const InputSpec& input) {
     if (!input.unit.empty() || !r.words().unit_choice) return input.unit;
-    std::string out;
-    const std::vector<std::string>& units = r.words().unit_choice->units;
-    for (std::size_t k = 0; k < units.size(); ++k) {
-        if (k > 0) out += k + 1 == units.size() ? " or " : ", ";
-        out += units[k];
-    }
-    return out;
+    return joined_names(r.words().unit_choice->units, "or");
 }
 
 // The inputs whose numbers the unit choice sets, as a doubt names them ("M, m1 and m2").

@@ -11,6 +11,7 @@
 #include "runtime/py.h"
 #include "runtime/pyfrac.h"
 #include "runtime/py_methods.h"
+#include "runtime/text_pieces.h"
 #include "runtime/utf8.h"
 
 namespace vorn {
@@ -198,13 +199,6 @@ std::optional<ListInUnit> list_in_unit(std::string_view text) {
     return std::nullopt;
 }
 
-// A list item's number as the readers take it: its group commas dropped, its minus sign as "-".
-std::string number_text_of_item(const std::string& text) {
-    if (!may_need_spelling(text)) return text;
-    NumberSpelling spelling = read_number_spelling(text);
-    return spelling.kind == NumberSpelling::Kind::mended ? std::move(spelling.text) : text;
-}
-
 // The exact value of a decimal text stands beyond the normal doubles, as the number readers place it
 // (below the smallest normal double, or with no finite double nearest to it): its size (log10), or none
 // for one within them, 0, or a text no rational reads.
@@ -233,7 +227,7 @@ std::expected<std::vector<InputValue>, std::string> list_in_named_unit(const Inp
     shifted_items.reserve(items.size());
     for (const InputValue& item : items) {
         const auto& text = std::get<InputValue::Text>(item.v);
-        const auto shifted = shifted_decimal(number_text_of_item(text), shift);
+        const auto shifted = shifted_decimal(mended_number_text(text), shift);
         if (!shifted) return std::unexpected(unread);
         // A number that no normal double holds in the named unit is refused with its size there.
         if (const auto size = decimal_size_beyond_the_doubles(*shifted)) {
@@ -401,28 +395,14 @@ bool names_a_unit(std::string_view text) {
     return unit && !unit->dim.is_dimensionless();
 }
 
-std::string units_text(std::span<const std::string> units) {
-    std::string out;
-    for (std::size_t k = 0; k < units.size(); ++k) {
-        if (k > 0) out += k + 1 == units.size() ? " or " : ", ";
-        out += units[k];
-    }
-    return out;
-}
-
 // The inputs a capability's unit choice sets the unit of ("M, m1 and m2"), joined for a sentence.
 std::string unit_choice_inputs(const ProcedureSpec& procedure) {
-    std::vector<std::string_view> names;
+    std::vector<std::string> names;
     for (const InputSpec& in : procedure.inputs)
         if (in.unit.empty() && (in.type.empty() || in.type == std::string_view("number")) &&
             in.kind == std::string_view("number"))
             names.push_back(in.symbol);
-    std::string out;
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (k > 0) out += k + 1 == names.size() ? " and " : ", ";
-        out += names[k];
-    }
-    return out;
+    return joined_names(names, "and");
 }
 
 }  // namespace
@@ -465,7 +445,7 @@ std::optional<std::string> number_in_units(std::string_view number, std::string_
 }
 
 std::string not_in_units_text(std::string_view name, const InputValue& typed, std::span<const std::string> units) {
-    const std::string in = units_text(units);
+    const std::string in = joined_names(units, "or");
     return std::string(name) + "=" + input_value_text(typed) + " is not a number in " + in + ": write " +
            std::string(name) + " in " + in + ".";
 }
@@ -499,7 +479,7 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
             if (!number_in_units(q->number_text, q->unit, std::span(&out.choice.units[k], 1))) continue;
             if (written && *written != k)
                 return std::unexpected(new_answer(kInvalidInput, unit_choice_inputs(procedure) + " are numbers in one unit, " +
-                                                                     units_text(out.choice.units) +
+                                                                     joined_names(out.choice.units, "or") +
                                                                      ", and they are written in more than one."));
             written = k;
             break;

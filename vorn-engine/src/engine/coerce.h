@@ -105,6 +105,10 @@ inline bool may_need_spelling(std::string_view text) noexcept {
     return false;
 }
 
+// A number text as its readers take it: its group commas dropped and its minus signs as "-"; a text with
+// a comma written elsewhere is left as typed (its refusal comes first).
+std::string mended_number_text(std::string_view text);
+
 // The refusal's advice after a text with a misplaced comma: ": a comma only separates groups of three
 // digits; write a decimal point" and the text with one where there is a single comma to mend.
 std::string misplaced_comma_advice(const NumberSpelling& spelling);

@@ -27,13 +27,6 @@ std::string not_finite_message(std::string_view symbol, const InputValue& value)
     return m;
 }
 
-// A number text as its readers take it: its group commas dropped and its minus signs as "-"; a text with
-// a comma written elsewhere is left as typed (its refusal comes first).
-std::string number_text(std::string_view t) {
-    NumberSpelling spelling = read_number_spelling(t);
-    return spelling.kind == NumberSpelling::Kind::mended ? std::move(spelling.text) : std::string(t);
-}
-
 // Digits split by commas into groups of three after a first group of one to three that does not start
 // with 0 ("7,000", "12,345,678"); "0,500" is a decimal comma.
 bool groups_of_three(std::string_view run) {
@@ -51,7 +44,7 @@ std::optional<double> size_below_normal(const InputValue& item, double x) {
     if (x != 0.0) return std::fabs(x) < kSmallestNormal ? std::optional(std::log10(std::fabs(x))) : std::nullopt;
     std::string text;
     if (const auto* t = std::get_if<InputValue::Text>(&item.v)) {
-        text = number_text(*t);
+        text = mended_number_text(*t);
     } else if (const auto* j = std::get_if<InputValue::JsonValue>(&item.v); j && j->is_number()) {
         text = j->text();
     } else {
@@ -139,6 +132,11 @@ NumberSpelling read_number_spelling(std::string_view text) {
     out.kind = NumberSpelling::Kind::mended;
     out.text = std::move(mended);
     return out;
+}
+
+std::string mended_number_text(std::string_view text) {
+    NumberSpelling spelling = read_number_spelling(text);
+    return spelling.kind == NumberSpelling::Kind::mended ? std::move(spelling.text) : std::string(text);
 }
 
 std::string misplaced_comma_advice(const NumberSpelling& spelling) {

@@ -31,6 +31,21 @@ bool escaped_in_debug_text(char32_t cp) {
 
 }  // namespace
 
+std::string joined_names(std::span<const std::string> names, std::string_view last_word) {
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (k + 1 == names.size() && k > 0) {
+            out += ' ';
+            out += last_word;
+            out += ' ';
+        } else if (k > 0) {
+            out += ", ";
+        }
+        out += names[k];
+    }
+    return out;
+}
+
 std::string join_texts(std::span<const std::string> items, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -10,6 +10,8 @@ namespace vorn {
 
 // The texts with the separator between them.
 std::string join_texts(std::span<const std::string> items, std::string_view separator);
+// "a, b or c": the names joined by commas, the last two by the word.
+std::string joined_names(std::span<const std::string> names, std::string_view last_word);
 
 // A text in double quotes as debug prints show it: backslash, quote, NUL, tab, line feed and carriage
 // return escaped, and other code points that would not show as themselves written \u{hex}.
