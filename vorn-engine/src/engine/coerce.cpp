@@ -120,7 +120,7 @@ Coerced coerce_integer(const InputSpec& spec, const InputValue& value) {
     } else if (text != nullptr && may_need_spelling(*text) &&
                read_number_spelling(*text).kind == NumberSpelling::Kind::misplaced_comma) {
         return refuse(with_symbol(spec, ": " + input_value_text(value) + " is not a number" +
-                                            misplaced_comma_advice(read_number_spelling(*text))));
+                                            misplaced_comma_advice(read_number_spelling(*text), true)));
     } else if (text != nullptr && looks_like_integer_text(*text)) {
         const auto read = read_integer_text(*text);
         if (!read) return not_exact();

@@ -110,8 +110,9 @@ inline bool may_need_spelling(std::string_view text) noexcept {
 std::string mended_number_text(std::string_view text);
 
 // The refusal's advice after a text with a misplaced comma: ": a comma only separates groups of three
-// digits; write a decimal point" and the text with one where there is a single comma to mend.
-std::string misplaced_comma_advice(const NumberSpelling& spelling);
+// digits; write a decimal point" and the text with one where there is a single comma to mend; for a whole
+// number, to write it without the comma.
+std::string misplaced_comma_advice(const NumberSpelling& spelling, bool whole = false);
 
 // A finite double from an Int, a Float or a number text (read_number_spelling: "−" read as "-",
 // group commas dropped, any other comma refused). Refusals name the symbol: "... is not a number",

@@ -139,7 +139,9 @@ std::string mended_number_text(std::string_view text) {
     return spelling.kind == NumberSpelling::Kind::mended ? std::move(spelling.text) : std::string(text);
 }
 
-std::string misplaced_comma_advice(const NumberSpelling& spelling) {
+std::string misplaced_comma_advice(const NumberSpelling& spelling, bool whole) {
+    // A whole number has no decimal point to write: the advice would be refused in turn.
+    if (whole) return ": a comma only separates groups of three digits; write the whole number without it";
     std::string m = ": a comma only separates groups of three digits; write a decimal point";
     if (!spelling.text.empty()) m += " (" + string_repr(spelling.text) + ")";
     return m;

@@ -88,8 +88,8 @@ TEST(CoerceInput, IntegerWithinBounds) {
         {R"("12")", ok(integer(12)), "a whole-number text"},
         {R"("+12")", ok(integer(12)), "a plus sign"},
         {R"(" 1,2 ")",
-         refused("Z: ' 1,2 ' is not a number: a comma only separates groups of three digits; write a decimal point "
-                 "(' 1.2 ')"),
+         refused("Z: ' 1,2 ' is not a number: a comma only separates groups of three digits; write the whole number "
+                 "without it"),
          "a comma that groups no three digits is refused, as a decimal comma would be"},
         {R"("1_2")", ok(integer(12)), "an underscore between digits"},
         {R"("12.0")", ok(integer(12)), "a whole number written with a point"},
@@ -139,9 +139,9 @@ TEST(CoerceInput, IntegerWithoutBoundsAtTheEdgesOfExactness) {
         {"1e20", refused("Z: expected a whole number written exactly, got 1e+20"), "a large Float"},
         {R"("1e3")", ok(integer(1000)), "an exponent"},
         {R"("1,5")",
-         refused("Z: '1,5' is not a number: a comma only separates groups of three digits; write a decimal point "
-                 "('1.5')"),
-         "a comma between groups of three digits only"},
+         refused("Z: '1,5' is not a number: a comma only separates groups of three digits; write the whole number "
+                 "without it"),
+         "a comma between groups of three digits only; a whole number is advised no decimal point"},
         {R"("−1,000,000")", ok(integer(-1000000)), "groups after the minus sign"},
         {"2.5", refused("Z: expected a whole number written exactly, got 2.5"), "a Float fraction"},
     };
