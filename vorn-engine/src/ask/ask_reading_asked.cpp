@@ -234,12 +234,14 @@ void read_asked_words(ProcedureReading& reading) {
     // brings only its own words. The other side of the asked output scores as it would.
     const std::optional<std::string>& scored = c.target ? c.target : reading.opposite_of_asked;
     const OutputWords* target = scored ? output_words_of(words, *scored) : nullptr;
-    OutputWords symbol_only;
+    // Made only for such a symbol: most readings have an output or no target.
+    std::optional<OutputWords> symbol_only;
     if (c.target && target == nullptr) {
-        symbol_only.target_words.insert(normalize_word(text_lower(*c.target)));
-        for (std::string& piece : symbol_pieces(*c.target)) symbol_only.asked_words.insert(std::move(piece));
-        symbol_only.asked_words.insert(normalize_word(text_lower(*c.target)));
-        target = &symbol_only;
+        symbol_only.emplace();
+        symbol_only->target_words.insert(normalize_word(text_lower(*c.target)));
+        for (std::string& piece : symbol_pieces(*c.target)) symbol_only->asked_words.insert(std::move(piece));
+        symbol_only->asked_words.insert(normalize_word(text_lower(*c.target)));
+        target = &*symbol_only;
     }
     if (target != nullptr) {
         const std::size_t shared = common_word_count(target->target_words, asked);
