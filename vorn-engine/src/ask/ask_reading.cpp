@@ -297,8 +297,14 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     for (const std::string& w : asked_phrase.head_words) {
         add_content_word(asked_set, w);
         asked_heads.push_back(normalize_word(w));
+        asked_heads_specific.push_back(is_specific_word(asked_heads.back()));
     }
-    for (const std::string& w : asked_phrase.complement_words) add_content_word(asked_set, w);
+    for (const std::string& w : asked_phrase.complement_words) {
+        add_content_word(asked_set, w);
+        if (unit_words.contains(w) || ion_words.contains(w)) continue;
+        for (std::string& piece : normalized_hyphen_pieces(w))
+            if (is_specific_word(piece) && !names_the_asking(piece)) asked_complement_pieces.push_back(std::move(piece));
+    }
     if (!asked_heads.empty() && !is_stop_word(asked_heads.front())) {
         for (std::size_t k = 0; k < asked_heads.size(); ++k) {
             if (is_stop_word(asked_heads[k])) continue;

@@ -142,6 +142,12 @@ struct QuestionWords {
     NounPhrase asked_phrase;
     WordSet asked_set;
     std::vector<std::string> asked_heads;  // the phrase's head words, normalised
+    // Whether each of them is a specific word: every reading asks it of the heads it does not know.
+    std::vector<bool> asked_heads_specific;
+    // The normalised hyphen pieces of the phrase's complement words, in order, that may name a result no
+    // capability of the reading names: specific words naming no asking, the words of units and ions left
+    // out ("the energy in keV", "the energy of Be3+"). Every reading looks them up in its result words.
+    std::vector<std::string> asked_complement_pieces;
     // A ratio asked as written, its one head word and the word after a slash ("v/c"); else empty.
     std::string asked_ratio;
     // The asked heads as a capability's name may be asked by them, made once for every capability the

@@ -13,17 +13,18 @@ namespace {
 
 // The first asked head word that is a symbol or that the capability does not know, as a doubt.
 // `known` holds the capability's words; `added`, those the asked output adds.
-// `heads` are the head words normalised, made once per question; `sides`, the asked output's sides, whose
+// `heads` are the head words normalised, made once per question with whether each is specific; `sides`, the asked output's sides, whose
 // words name it in another form ("fraction emitted" of an emission).
 std::optional<std::string> foreign_asked_word(const std::vector<std::string>& head_words,
-                                              const std::vector<std::string>& heads, const WordSet& known,
+                                              const std::vector<std::string>& heads,
+                                              const std::vector<bool>& heads_specific, const WordSet& known,
                                               const WordSet& added, OppositeSides sides,
                                               std::span<const std::string> written, std::string_view target) {
     auto holds = [&](const std::string& w) { return known.contains(w) || added.contains(w); };
     for (std::size_t k = 0; k < head_words.size(); ++k) {
         const std::string& w = head_words[k];
         const std::string& p = heads[k];
-        if (!is_specific_word(p)) continue;
+        if (!heads_specific[k]) continue;
         // A short word of the capability's own name or topic is a word, not a symbol ("de" of "de Broglie",
         // "g" of "g factor"); one the asked output's symbol or meaning brings ("v" of "v/c") is not enough.
         if (known.contains(p)) continue;
@@ -264,7 +265,8 @@ void read_asked_words(ProcedureReading& reading) {
     if (reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side) return;
     const WordSet none;
     if (reading.asked_by != AskedBy::kind) {
-        if (auto doubt = foreign_asked_word(phrase.head_words, reading.question().asked_heads, words.base_words,
+        if (auto doubt = foreign_asked_word(phrase.head_words, reading.question().asked_heads,
+                                            reading.question().asked_heads_specific, words.base_words,
                                             target != nullptr ? target->asked_words : none,
                                             target != nullptr ? target->sides : OppositeSides{0},
                                             reading.question().asked_terms.written_heads,
@@ -272,16 +274,13 @@ void read_asked_words(ProcedureReading& reading) {
             c.doubts.push_back(std::move(*doubt));
     }
 
-    for (const std::string& w : phrase.complement_words) {
-        if (reading.question().unit_words.contains(w)) continue;  // "the energy in keV" asks about no keV
-        if (reading.question().ion_words.contains(w)) continue;   // "the energy of Be3+" asks about Be3+
-        for (const std::string& piece : normalized_hyphen_pieces(w)) {
-            if (!is_specific_word(piece) || words.result_words.contains(piece) || names_the_asking(piece)) continue;
-            // A word of the result's own side names it in another form ("being reflected" of a reflection).
-            if (target != nullptr && (opposite_sides_of(std::span(&piece, 1)) & target->sides) != 0) continue;
-            c.doubts.push_back("the question asks about a result of '" + piece + "', which this capability does not name");
-            return;
-        }
+    // The complement's words ("the energy in keV" asks about no keV, "the energy of Be3+" about no Be3+).
+    for (const std::string& piece : reading.question().asked_complement_pieces) {
+        if (words.result_words.contains(piece)) continue;
+        // A word of the result's own side names it in another form ("being reflected" of a reflection).
+        if (target != nullptr && (opposite_sides_of(std::span(&piece, 1)) & target->sides) != 0) continue;
+        c.doubts.push_back("the question asks about a result of '" + piece + "', which this capability does not name");
+        return;
     }
 }
 
