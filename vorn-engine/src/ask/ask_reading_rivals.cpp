@@ -10,8 +10,13 @@ namespace {
 
 constexpr std::size_t kMaxRivals = 64;
 
+// Made for most capabilities a question is read against, in one piece.
 std::string mention_doubt(std::string_view word) {
-    return "the question asks about '" + std::string(word) + "', which this capability does not mention";
+    constexpr std::string_view before = "the question asks about '", after = "', which this capability does not mention";
+    std::string doubt;
+    doubt.reserve(before.size() + word.size() + after.size());
+    doubt.append(before).append(word).append(after);
+    return doubt;
 }
 
 }  // namespace
@@ -87,13 +92,19 @@ void check_same_input_rivals(ProcedureReading& reading) {
                 return;
             }
         }
-        std::vector<std::string_view> own_only;
-        for (const std::string& w : words.sorted_name_terms)
-            if (!rival_words.contains(w)) own_only.push_back(w);
-        if (own_only.empty()) continue;
         // The question tells the two apart when it says any word only this name has.
-        if (std::ranges::any_of(own_only, [&](std::string_view w) { return reading.question().set.contains(w); })) continue;
-        reading.candidate.doubts.push_back("the question does not say '" + std::string(own_only.front()) +
+        const std::string* own_only = nullptr;
+        bool told_apart = false;
+        for (const std::string& w : words.sorted_name_terms) {
+            if (rival_words.contains(w)) continue;
+            if (own_only == nullptr) own_only = &w;
+            if (reading.question().set.contains(w)) {
+                told_apart = true;
+                break;
+            }
+        }
+        if (own_only == nullptr || told_apart) continue;
+        reading.candidate.doubts.push_back("the question does not say '" + *own_only +
                                            "', which tells this capability from " + rival->name);
         return;
     }
