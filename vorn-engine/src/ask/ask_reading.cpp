@@ -235,6 +235,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         asked_phrase = std::move(phrase);
     }
     name_numbers.assign(tokens.size(), false);
+    power_numbers.assign(tokens.size(), false);
     context_words.starts.reserve(tokens.size() + 1);
     context_words.words.reserve(tokens.size());
     for (std::size_t k = 0; k < tokens.size(); ++k) {
@@ -254,6 +255,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         if (tokens[k].kind != TokenKind::Number) continue;
         written_values.push_back(read_written_value(tokens, k, atomic_states));
         name_numbers[k] = is_name_number(tokens, k, atomic_states);
+        power_numbers[k] = is_power_number(tokens, k);
     }
     context_words.starts.push_back(static_cast<std::uint32_t>(context_words.words.size()));
     choice_words = words_with_name_numbers(tokens, atomic_states, &name_numbers);

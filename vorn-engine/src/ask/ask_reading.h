@@ -184,6 +184,8 @@ struct QuestionWords {
     std::vector<std::size_t> words_from;
     // is_name_number of every token, false for all but Numbers: asked of each number by every reading.
     std::vector<bool> name_numbers;
+    // is_power_number of every token, false for all but Numbers: every reading asks it of the numbers left.
+    std::vector<bool> power_numbers;
     // The symbols written where a value may be written with them, and the numbers that may be such values.
     QuestionSymbols symbols;
     // The bracket notations of coupled angular momenta, whole or broken, in token order.

@@ -245,7 +245,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
     std::vector<StatedNumber> numbers;
     std::optional<bool> asks_result;  // asked only where a number follows the asked phrase
     for (std::size_t p = 0; p < tokens.size(); ++p) {
-        if (!is_free_number(r, p) || is_power_number(tokens, p)) continue;
+        if (!is_free_number(r, p) || r.question().power_numbers[p]) continue;
         if (!numbers.empty() && p <= numbers.back().value().end) continue;
         StatedNumber n{{}, &r.question().written_value(p), false};
         const WrittenValue& w = n.value();
