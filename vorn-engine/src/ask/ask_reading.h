@@ -217,7 +217,7 @@ struct QuestionWords {
     // from, made when the first reading asks: every reading of a number capability asks the same.
     struct NumberContext {
         std::size_t position = 0, first = 0;
-        std::vector<WeightedWord> words;
+        std::shared_ptr<const std::vector<WeightedWord>> words;  // shared with the readings that take them whole
     };
     mutable std::vector<NumberContext> number_contexts;
 
@@ -233,9 +233,14 @@ struct QuestionWords {
 // after "at", or in brackets right after the words it gives), the words that may say it is a result: the
 // words around it still place it.
 struct ValueWords {
-    std::vector<WeightedWord> context;
+    // Shared, not copied: most readings of a number capability take the same words of each value
+    // (QuestionWords::number_contexts). Null for none.
+    std::shared_ptr<const std::vector<WeightedWord>> context_words;
     std::optional<std::vector<WeightedWord>> condition_context;
-    const std::vector<WeightedWord>& result_context() const { return condition_context ? *condition_context : context; }
+    std::span<const WeightedWord> context() const {
+        return context_words ? std::span<const WeightedWord>(*context_words) : std::span<const WeightedWord>();
+    }
+    std::span<const WeightedWord> result_context() const { return condition_context ? *condition_context : context(); }
 };
 
 struct ProcedureReading {

@@ -258,7 +258,7 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
     // The words of the capability's name name no one input ("potential step" beside a height).
     std::optional<std::size_t> named;
     for (std::size_t i : c.open) {
-        if (!beside_words_hold(r, c.context, r.words().inputs[i].words)) continue;
+        if (!beside_words_hold(r, c.context(), r.words().inputs[i].words)) continue;
         if (named) return std::nullopt;
         named = i;
     }
@@ -300,7 +300,7 @@ void place(ProcedureReading& r, Companion& c) {
                 if (!r.question().unit_words.contains(w.word)) kept.push_back(w);
             return kept;
         };
-        const float input_score = word_overlap_score(beside(c.context), r.words().inputs[i].words, r.index.idf);
+        const float input_score = word_overlap_score(beside(c.context()), r.words().inputs[i].words, r.index.idf);
         const std::vector<WeightedWord> of_result = beside(c.result_context());
         if (std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
                 return input_score < word_overlap_score(of_result, out.value_words, r.index.idf);
@@ -390,8 +390,9 @@ void read_companion_values(ProcedureReading& r) {
             const NounPhrase& asked = r.question().asked_phrase;
             std::size_t first = r.question().value_words_from(pair.value);
             if (!asked.head_words.empty() && asked.head_end <= pair.symbol->first) first = std::max(first, asked.head_end);
-            c.context = value_context_words(r.tokens, pair.value, c.written->end - pair.value, r.question().atomic_states, first,
-                                            &r.question().context_words);
+            c.context_words = std::make_shared<const std::vector<WeightedWord>>(value_context_words(
+                r.tokens, pair.value, c.written->end - pair.value, r.question().atomic_states, first,
+                &r.question().context_words));
         }
         waiting.push_back(std::move(c));
     }

@@ -183,7 +183,7 @@ bool words_point_to_output(const ProcedureReading& r, const StatedNumber& n, con
     const std::vector<OutputWords>& outputs = r.words().outputs;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         if (dim != nullptr && !output_has_dimension(r, k, *dim)) continue;
-        if (word_overlap_score(n.context, outputs[k].meaning_terms, r.index.idf) > 0.0f) return true;
+        if (word_overlap_score(n.context(), outputs[k].meaning_terms, r.index.idf) > 0.0f) return true;
     }
     return false;
 }
@@ -268,11 +268,12 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
                 return c.position == p && c.first == first;
             });
             if (context == made.end()) {
-                made.push_back({p, first, value_context_words(tokens, p, w.end - p, r.question().atomic_states, first,
-                                                              &r.question().context_words)});
+                made.push_back({p, first, std::make_shared<const std::vector<WeightedWord>>(value_context_words(
+                                              tokens, p, w.end - p, r.question().atomic_states, first,
+                                              &r.question().context_words))});
                 context = made.end() - 1;
             }
-            n.context = context->words;
+            n.context_words = context->words;
             if (written_after_at(tokens, w)) {
                 n.condition_context.emplace();
             } else if (auto given = words_before_bracket(tokens, w)) {
@@ -281,8 +282,12 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
             // The capability's proper name before a condition names the thing it is a condition of, not
             // one of its quantities: "an Einstein solid at 300 K" states no Einstein temperature.
             const std::vector<std::string>& names = r.words().proper_names;
-            if (n.condition_context && !names.empty())
-                std::erase_if(n.context, [&](const WeightedWord& c) { return std::ranges::find(names, c.word) != names.end(); });
+            const auto is_name = [&](const WeightedWord& c) { return std::ranges::find(names, c.word) != names.end(); };
+            if (n.condition_context && std::ranges::any_of(n.context(), is_name)) {
+                auto kept = std::make_shared<std::vector<WeightedWord>>(*n.context_words);
+                std::erase_if(*kept, is_name);
+                n.context_words = std::move(kept);
+            }
         }
         if (!w.unread_unit.empty() && !multiplies_symbol(r, w) && !names_an_inputs_unit(r, w))
             doubt_unread_unit(r, w.unread_unit);
@@ -330,7 +335,7 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
             const ValueMisfit why = value_misfit(r, numbers[v].value(), *inputs[s]);
             if (number_fits(r, numbers[v], *inputs[s], why)) {
                 fits.scores[v][s] =
-                    word_overlap_score(numbers[v].context, number_slot_words(r, *inputs[s], numbers[v]), r.index.idf);
+                    word_overlap_score(numbers[v].context(), number_slot_words(r, *inputs[s], numbers[v]), r.index.idf);
                 // A value its clause says remains ("30 % of the sample remains") is what remains, however
                 // far from it the words of that input's meaning stand.
                 if (r.words().inputs[input_position(r.capability, *inputs[s])].remains() &&
@@ -338,7 +343,7 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
                     fits.scores[v][s] += kRemainingWeight;
             } else if (!numbers[v].difference && misfits_only_by_its_value(why)) {
                 const float score =
-                    word_overlap_score(numbers[v].context, number_slot_words(r, *inputs[s], numbers[v]), r.index.idf);
+                    word_overlap_score(numbers[v].context(), number_slot_words(r, *inputs[s], numbers[v]), r.index.idf);
                 if (score > misfit_score) {
                     misfit_score = score;
                     fits.misfits[v] = Misfit{s, why};
@@ -518,7 +523,7 @@ void doubt_result_words(ProcedureReading& r, std::span<const StatedNumber> numbe
     for (const ValueSlot& pair : placed.pairs) {
         const StatedNumber& n = numbers[pair.value];
         const InputSpec& input = *inputs[pair.slot];
-        const float s = word_overlap_score(n.context, number_slot_words(r, input, n), r.index.idf);
+        const float s = word_overlap_score(n.context(), number_slot_words(r, input, n), r.index.idf);
         if (words_outweigh(r, n.result_context(), s))
             r.candidate.doubts.push_back("the words before " + r.tokens[n.token()].raw + " describe a result, not " +
                                          input.symbol);
