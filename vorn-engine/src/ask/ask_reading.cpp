@@ -252,6 +252,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
             rest.remove_prefix(dash + 1);
         }
         if (auto comparison = read_comparison(tokens, k)) comparisons.emplace_back(k, std::move(*comparison));
+        if (tokens[k].kind == TokenKind::Group) group_lists.emplace_back(k, read_list_value(tokens[k].raw));
         if (tokens[k].kind != TokenKind::Number) continue;
         written_values.push_back(read_written_value(tokens, k, atomic_states));
         name_numbers[k] = is_name_number(tokens, k, atomic_states);
@@ -334,6 +335,12 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
 const Comparison* QuestionWords::comparison_at(std::size_t k) const {
     const auto found = std::ranges::lower_bound(comparisons, k, {}, &std::pair<std::size_t, Comparison>::first);
     return found != comparisons.end() && found->first == k ? &found->second : nullptr;
+}
+
+const std::optional<Json>& QuestionWords::group_list(std::size_t k) const {
+    const auto found = std::ranges::lower_bound(group_lists, k, {}, &std::pair<std::size_t, std::optional<Json>>::first);
+    assert(found != group_lists.end() && found->first == k);
+    return found->second;
 }
 
 const WrittenValue& QuestionWords::written_value(std::size_t k) const {

@@ -184,6 +184,8 @@ struct QuestionWords {
     std::vector<std::size_t> words_from;
     // is_name_number of every token, false for all but Numbers: asked of each number by every reading.
     std::vector<bool> name_numbers;
+    // read_list_value of every Group token, by its position, in token order: every reading reads its lists.
+    std::vector<std::pair<std::size_t, std::optional<Json>>> group_lists;
     // is_power_number of every token, false for all but Numbers: every reading asks it of the numbers left.
     std::vector<bool> power_numbers;
     // The symbols written where a value may be written with them, and the numbers that may be such values.
@@ -223,6 +225,8 @@ struct QuestionWords {
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;
+    // The list read from the Group token at k, which must be one; none where it is no list of numbers.
+    const std::optional<Json>& group_list(std::size_t k) const;
     // The written value whose number is the Number token at k, which must be one, and the first token
     // its words may come from.
     const WrittenValue& written_value(std::size_t k) const;

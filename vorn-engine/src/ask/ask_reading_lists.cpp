@@ -21,9 +21,15 @@ constexpr std::size_t kMaxRunNumbers = 2000;
 constexpr float kListMargin = 1.25f;
 constexpr float kNumberMargin = 1.5f;
 
+// A list written in the question: a bracket group, read once for every reading (QuestionWords::
+// group_lists) and copied only where placed, or a run of numbers, made here.
 struct ListCandidate {
     std::size_t token = 0;
-    Json value;
+    const Json* group = nullptr;
+    Json run;
+
+    const Json& value() const { return group != nullptr ? *group : run; }
+    Json take() { return group != nullptr ? *group : std::move(run); }
 };
 
 bool list_fits(const Json& value, const InputSpec& input) {
@@ -84,8 +90,8 @@ std::vector<ListCandidate> list_candidates(ProcedureReading& r) {
         if (t.kind == TokenKind::Group) {
             if (t.raw.starts_with('(') && tuples >= 2)
                 r.candidate.doubts.emplace_back("points written as pairs are read only by a documented form");
-            if (auto value = read_list_value(t.raw)) {
-                lists.push_back({p, std::move(*value)});
+            if (const std::optional<Json>& value = r.question().group_list(p)) {
+                lists.push_back({p, &*value, Json()});
             } else {
                 r.candidate.doubts.emplace_back("a list that is not a list of numbers");
             }
@@ -99,7 +105,7 @@ std::vector<ListCandidate> list_candidates(ProcedureReading& r) {
                 items.push_back(Json::number(tokens[q].value));  // not finite: null
                 r.used_tokens[q] = true;
             }
-            lists.push_back({p, Json::array(std::move(items))});
+            lists.push_back({p, nullptr, Json::array(std::move(items))});
             p = run.back();
         }
     }
@@ -564,7 +570,7 @@ void read_list_values(ProcedureReading& r) {
             const auto context = value_context_words(r.tokens, lists[v].token, 0, r.question().atomic_states, 0,
                                                      &r.question().context_words);
             for (std::size_t s = 0; s < inputs.size(); ++s) {
-                if (!list_fits(lists[v].value, *inputs[s])) continue;
+                if (!list_fits(lists[v].value(), *inputs[s])) continue;
                 const WordSet& slot = r.words().inputs[input_position(r.capability, *inputs[s])].words;
                 scores[v][s] = word_overlap_score(context, slot, r.index.idf);
                 any_score = any_score || scores[v][s] > 0.0f;
@@ -573,7 +579,7 @@ void read_list_values(ProcedureReading& r) {
         const SlotAssignment placed = assign_values_to_slots(scores, kListMargin);
         if (placed.open_values.empty()) {
             for (const ValueSlot& pair : placed.pairs)
-                r.inputs_read.insert_or_assign(inputs[pair.slot]->symbol, InputValue::json(std::move(lists[pair.value].value)));
+                r.inputs_read.insert_or_assign(inputs[pair.slot]->symbol, InputValue::json(lists[pair.value].take()));
             return;
         }
         if (any_score) r.candidate.doubts.emplace_back("which list is which is not clear from the words before them");
@@ -583,10 +589,10 @@ void read_list_values(ProcedureReading& r) {
     // the list, which stays unplaced.
     std::size_t position = 0;
     for (ListCandidate& list : lists) {
-        while (position < inputs.size() && !list_fits(list.value, *inputs[position]) && !inputs[position]->required)
+        while (position < inputs.size() && !list_fits(list.value(), *inputs[position]) && !inputs[position]->required)
             ++position;
-        if (position < inputs.size() && list_fits(list.value, *inputs[position])) {
-            r.inputs_read.insert_or_assign(inputs[position]->symbol, InputValue::json(std::move(list.value)));
+        if (position < inputs.size() && list_fits(list.value(), *inputs[position])) {
+            r.inputs_read.insert_or_assign(inputs[position]->symbol, InputValue::json(list.take()));
             ++position;
         } else {
             ++r.candidate.unread;
