@@ -197,9 +197,18 @@ std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tok
 float word_overlap_score(std::span<const WeightedWord> words, const WordSet& word_set, const TextMap<float>& factors) {
     if (words.empty() || word_set.empty()) return 0.0f;
     float score = 0.0f;
+    // Each word counts once. The words around a value are few: a look back over them costs less than a
+    // set, which a long list of words (long hyphened words) still takes, to stay linear.
+    constexpr std::size_t kFewWords = 16;
     WordSet counted;
-    for (const WeightedWord& w : words) {
-        if (!word_set.contains(w.word) || !counted.insert(w.word).second) continue;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const WeightedWord& w = words[k];
+        if (!word_set.contains(w.word)) continue;
+        if (words.size() <= kFewWords) {
+            if (std::ranges::any_of(words.first(k), [&](const WeightedWord& before) { return before.word == w.word; })) continue;
+        } else if (!counted.insert(w.word).second) {
+            continue;
+        }
         float factor = 1.0f;
         if (auto it = factors.find(w.word); it != factors.end())
             factor = std::isnan(it->second) || it->second < 0.5f ? 0.5f : it->second;
