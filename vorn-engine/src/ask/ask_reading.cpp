@@ -409,6 +409,15 @@ std::optional<std::size_t> ProcedureReading::values_unit_choice() const {
     return values_unit_choice_;
 }
 
+const KindSpec* ProcedureReading::input_kind(const InputSpec& input) const {
+    const std::size_t position = input_position(capability, input);
+    if (position >= capability.inputs.size()) return package.find_kind(input.kind);  // not one of its inputs
+    if (input_kinds_.empty()) input_kinds_.resize(capability.inputs.size());
+    std::optional<const KindSpec*>& kind = input_kinds_[position];
+    if (!kind) kind = package.find_kind(input.kind);
+    return *kind;
+}
+
 bool ProcedureReading::mixed_unit_choices() const {
     if (!unit_choice_read_) read_values_unit_choice();
     return mixed_unit_choices_;

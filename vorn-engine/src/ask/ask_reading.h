@@ -313,6 +313,10 @@ struct ProcedureReading {
     std::optional<std::size_t> values_unit_choice() const;
     bool mixed_unit_choices() const;
 
+    // The package's kind of one of the capability's inputs (ModelPackage::find_kind), looked up once per
+    // input: the value steps ask it of every value they try on the input.
+    const KindSpec* input_kind(const InputSpec& input) const;
+
 private:
     void start();
     void read_values_unit_choice() const;
@@ -320,6 +324,8 @@ private:
     mutable bool unit_choice_read_ = false;
     mutable std::optional<std::size_t> values_unit_choice_;
     mutable bool mixed_unit_choices_ = false;
+    // By input position, made on the first ask; none inside where not looked up yet.
+    mutable std::vector<std::optional<const KindSpec*>> input_kinds_;
 
     std::optional<QuestionWords> own_question_;
     const QuestionWords* question_ = nullptr;

@@ -579,7 +579,7 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     // The unit choice holds one unit for all its numbers.
     if (in_named_unit && input.unit.empty() && r.mixed_unit_choices()) return ValueMisfit::units_of_two_choices;
     if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
-    if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim)) {
+    if (const KindSpec* kind = r.input_kind(input); kind != nullptr && !is_dimensionless(kind->dim)) {
         const bool fits = w.unit ? unit_text_on_input(r, w, *kind).has_value() : is_zero_in_every_unit(r, w, *kind);
         return fits ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
     }
@@ -658,7 +658,7 @@ void place_input_value(ProcedureReading& r, const InputSpec& input, InputValue v
 
 InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input, Placement placement) {
     const double x = w.number_value(r.tokens);
-    if (const KindSpec* kind = r.package.find_kind(input.kind); kind != nullptr && !is_dimensionless(kind->dim)) {
+    if (const KindSpec* kind = r.input_kind(input); kind != nullptr && !is_dimensionless(kind->dim)) {
         // The quantity's number as the form reads one: a fraction as its decimal ("4/5 c" 0.8 c).
         const std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
         // A zero without a unit is written in the kind's own unit.
