@@ -202,6 +202,9 @@ struct WrittenValue {
     // constant's, never an input's.
     std::string_view constant;
 
+    // Its first token: the sign word before its number ("minus" of "minus 100"), else the number.
+    std::size_t first() const { return negative && number > 0 ? number - 1 : number; }
+
     double number_value(std::span<const QuestionToken> tokens) const {
         const double x = fraction ? fraction->value : tokens[number].value;
         return negative ? -x : x;

@@ -141,7 +141,7 @@ bool words_name_a_result(const ProcedureReading& r, const Dimensions& dims, cons
 std::vector<std::string> naming_words(std::span<const QuestionToken> tokens, const WrittenValue& value) {
     static constexpr std::string_view kLinks[] = {"of", "is", "was", "=", ":", "a", "an", "the", "its", "equals"};
     constexpr std::size_t kMostWords = 3;
-    const std::size_t number = value.negative && value.number > 0 ? value.number - 1 : value.number;
+    const std::size_t number = value.first();
     if (number > 0 && (tokens[number - 1].text == "a" || tokens[number - 1].text == "an") && value.after < tokens.size() &&
         tokens[value.after].kind == TokenKind::Word && !is_stop_word(tokens[value.after].text))
         return {};
