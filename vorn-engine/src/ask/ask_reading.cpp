@@ -53,6 +53,31 @@ std::vector<std::size_t> value_words_starts(std::span<const QuestionToken> token
     return from;
 }
 
+// The words a value in brackets right after them gives ("one Bohr radius (0.0529 nm)"): the words right
+// before the bracket, back to a word that breaks a phrase, normalised, nearest first; none where the
+// value is not so written.
+std::optional<std::vector<WeightedWord>> words_before_bracket(std::span<const QuestionToken> tokens, const WrittenValue& w) {
+    constexpr std::size_t kMostWords = 4;
+    const std::size_t start = w.first();
+    if (start < 2 || tokens[start - 1].raw != "(" || tokens[start - 2].kind != TokenKind::Word) return std::nullopt;
+    std::vector<WeightedWord> words;
+    for (std::size_t k = start - 1, read = 0; k > 0 && read < kMostWords; --k, ++read) {
+        const QuestionToken& t = tokens[k - 1];
+        if (t.kind != TokenKind::Word || in_word_table(phrase_breaks, t.text)) break;
+        for (std::string_view piece : hyphen_pieces(t.text)) {
+            std::string word = normalize_word(without_apostrophes(piece));
+            if (!is_stop_word(word)) words.push_back({std::move(word), 1.0f});
+        }
+    }
+    return words;
+}
+
+// Whether the value is written right after "at" (its sign word aside: "at minus 40 degrees").
+bool written_after_at(std::span<const QuestionToken> tokens, const WrittenValue& w) {
+    const std::size_t start = w.first();
+    return start > 0 && tokens[start - 1].kind == TokenKind::Word && tokens[start - 1].text == "at";
+}
+
 bool is_operator_sign(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|");
 }
@@ -265,6 +290,11 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
                                                        tokens[end + 1].kind == TokenKind::Word && !tokens[end + 1].after_space)
         asked_ratio = tokens[end - 1].text + "/" + tokens[end + 1].text;
     words_from = value_words_starts(tokens, written_values, asked_phrase);
+    value_conditions.reserve(written_values.size());
+    for (const WrittenValue& w : written_values) {
+        const bool after_at = written_after_at(tokens, w);
+        value_conditions.push_back({after_at, after_at ? std::nullopt : words_before_bracket(tokens, w)});
+    }
     symbols = read_question_symbols(tokens, written_values, name_numbers);
     notations = read_notations(tokens, atomic_states);
     ranges = read_ranges(*this, index);
@@ -347,6 +377,12 @@ const WrittenValue& QuestionWords::written_value(std::size_t k) const {
     const auto found = std::ranges::lower_bound(written_values, k, {}, &WrittenValue::number);
     assert(found != written_values.end() && found->number == k);
     return *found;
+}
+
+std::size_t QuestionWords::written_index(std::size_t k) const {
+    const auto found = std::ranges::lower_bound(written_values, k, {}, &WrittenValue::number);
+    assert(found != written_values.end() && found->number == k);
+    return static_cast<std::size_t>(found - written_values.begin());
 }
 
 std::size_t QuestionWords::value_words_from(std::size_t k) const {

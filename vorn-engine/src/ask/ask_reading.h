@@ -182,6 +182,14 @@ struct QuestionWords {
     // is 0.0024 nm") or that stands right after it ("Temperature 300 K") keeps all its words; so does
     // every number, where the phrase names no result of the capability read.
     std::vector<std::size_t> words_from;
+    // For each of them, where the question says whose value it is: right after "at" (a condition of what
+    // the words around it speak of), or in brackets right after the words it gives, with those words,
+    // normalised, nearest first. Every reading of a number capability asks it of each value.
+    struct ValueCondition {
+        bool after_at = false;
+        std::optional<std::vector<WeightedWord>> given_by;
+    };
+    std::vector<ValueCondition> value_conditions;
     // is_name_number of every token, false for all but Numbers: asked of each number by every reading.
     std::vector<bool> name_numbers;
     // read_list_value of every Group token, by its position, in token order: every reading reads its lists.
@@ -230,6 +238,8 @@ struct QuestionWords {
     // The written value whose number is the Number token at k, which must be one, and the first token
     // its words may come from.
     const WrittenValue& written_value(std::size_t k) const;
+    // Its position in written_values, and so in words_from and value_conditions.
+    std::size_t written_index(std::size_t k) const;
     std::size_t value_words_from(std::size_t k) const;
 };
 

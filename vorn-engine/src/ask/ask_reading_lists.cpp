@@ -132,31 +132,6 @@ struct StatedNumber : ValueWords {
     std::size_t token() const { return written->number; }
 };
 
-// The words a value in brackets right after them gives ("one Bohr radius (0.0529 nm)"): the words right
-// before the bracket, back to a word that breaks a phrase, normalised, nearest first; none where the
-// value is not so written.
-std::optional<std::vector<WeightedWord>> words_before_bracket(std::span<const QuestionToken> tokens, const WrittenValue& w) {
-    constexpr std::size_t kMostWords = 4;
-    const std::size_t start = w.negative && w.number > 0 ? w.number - 1 : w.number;
-    if (start < 2 || tokens[start - 1].raw != "(" || tokens[start - 2].kind != TokenKind::Word) return std::nullopt;
-    std::vector<WeightedWord> words;
-    for (std::size_t k = start - 1, read = 0; k > 0 && read < kMostWords; --k, ++read) {
-        const QuestionToken& t = tokens[k - 1];
-        if (t.kind != TokenKind::Word || in_word_table(phrase_breaks, t.text)) break;
-        for (std::string_view piece : hyphen_pieces(t.text)) {
-            std::string word = normalize_word(without_apostrophes(piece));
-            if (!is_stop_word(word)) words.push_back({std::move(word), 1.0f});
-        }
-    }
-    return words;
-}
-
-// Whether the value is written right after "at" (its sign word aside: "at minus 40 degrees").
-bool written_after_at(std::span<const QuestionToken> tokens, const WrittenValue& w) {
-    const std::size_t start = w.negative && w.number > 0 ? w.number - 1 : w.number;
-    return start > 0 && tokens[start - 1].kind == TokenKind::Word && tokens[start - 1].text == "at";
-}
-
 bool is_whole(double x) { return std::isfinite(x) && std::trunc(x) == x; }
 
 // Whether the number fits the input, `misfit` being value_misfit of the two.
@@ -253,7 +228,9 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_free_number(r, p) || r.question().power_numbers[p]) continue;
         if (!numbers.empty() && p <= numbers.back().value().end) continue;
-        StatedNumber n{{}, &r.question().written_value(p), false};
+        const QuestionWords& q = r.question();
+        const std::size_t index = q.written_index(p);
+        StatedNumber n{{}, &q.written_values[index], false};
         const WrittenValue& w = n.value();
         if (!w.constant.empty()) {
             for (std::size_t k = p; k <= w.end && k < tokens.size(); ++k) r.used_tokens[k] = true;
@@ -264,7 +241,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
             const Comparison* comparison = r.question().comparison_at(w.after);
             n.difference = comparison != nullptr && is_difference(r, *comparison);
             // An operand fits no input, so no words are needed to place it.
-            std::size_t first = r.question().value_words_from(p);
+            std::size_t first = q.words_from[index];
             if (first > 0) {
                 if (!asks_result) asks_result = asked_phrase_names_result(r);
                 if (!*asks_result || asked_phrase_names_kind_of(r, w)) first = 0;
@@ -280,10 +257,10 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
                 context = made.end() - 1;
             }
             n.context_words = context->words;
-            if (written_after_at(tokens, w)) {
+            if (const QuestionWords::ValueCondition& condition = q.value_conditions[index]; condition.after_at) {
                 n.condition_context.emplace();
-            } else if (auto given = words_before_bracket(tokens, w)) {
-                n.condition_context = std::move(given);
+            } else if (condition.given_by) {
+                n.condition_context = condition.given_by;
             }
             // The capability's proper name before a condition names the thing it is a condition of, not
             // one of its quantities: "an Einstein solid at 300 K" states no Einstein temperature.
