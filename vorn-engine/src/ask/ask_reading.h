@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -230,6 +231,16 @@ struct QuestionWords {
         std::shared_ptr<const std::vector<WeightedWord>> words;  // shared with the readings that take them whole
     };
     mutable std::vector<NumberContext> number_contexts;
+    // The words that name a value left without words where it is written and the words of its sentence but
+    // those, by its Number token, made when the first reading asks (read_companion_values): every reading
+    // of a capability that takes a value of its kind asks the same. A deque, so that what one reading holds
+    // stays put while it adds another.
+    struct ValueNames {
+        std::size_t position = 0;
+        std::vector<std::string> name;
+        std::optional<std::vector<std::string>> sentence;  // made only where asked
+    };
+    mutable std::deque<ValueNames> value_names;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;

@@ -3,6 +3,8 @@
 // question leaves open.
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
@@ -199,6 +201,18 @@ std::vector<std::string> sentence_words(const ProcedureReading& r, std::size_t n
     return words;
 }
 
+// naming_words of the value, and sentence_words where `sentence` asks, read once per question.
+QuestionWords::ValueNames& value_names(const ProcedureReading& r, const WrittenValue& value, bool sentence) {
+    std::deque<QuestionWords::ValueNames>& made = r.question().value_names;
+    auto names = std::ranges::find(made, value.number, &QuestionWords::ValueNames::position);
+    if (names == made.end()) {
+        made.push_back({value.number, naming_words(r.tokens, value), std::nullopt});
+        names = std::prev(made.end());
+    }
+    if (sentence && !names->sentence) names->sentence = sentence_words(r, value.number, names->name);
+    return *names;
+}
+
 // A number written after a point that ends a number ("0. 5 nm"): a decimal broken by a blank, no value
 // of its own.
 bool after_broken_decimal(std::span<const QuestionToken> tokens, std::size_t number) {
@@ -222,10 +236,10 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
             !same_quantity(r.question().asked_heads, r.words().inputs[i].heads))
             inputs.push_back(i);
     if (inputs.empty() || after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, dims, c, dim)) return;
-    const std::vector<std::string> name = naming_words(r.tokens, *c.written);
+    const std::vector<std::string>& name = value_names(r, *c.written, false).name;
     const std::vector<bool> named = inputs_named_by(r, name);
     const bool a_quantity = named_as_a_quantity(r, name, dim);
-    std::optional<std::vector<std::string>> sentence;
+    const std::vector<std::string>* sentence = nullptr;
     for (std::size_t i : inputs) {
         // Named as another input: not as this one, or as this one and another still open ("half-life"
         // names both half-lives, and goes to the one the question leaves open); or as a quantity this one
@@ -236,7 +250,7 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
         if (other) continue;
         const WordSet& slot = r.words().inputs[i].words;
         if (a_quantity && !slot.contains(name.front())) {
-            if (!sentence) sentence = sentence_words(r, c.written->number, name);
+            if (sentence == nullptr) sentence = &*value_names(r, *c.written, true).sentence;
             if (std::ranges::none_of(*sentence, [&](const std::string& w) { return slot.contains(w); })) continue;
         }
         c.allowed.push_back(i);
