@@ -714,12 +714,16 @@ struct ListPairing {
 
     // Each value to the symbol before it, from the list's first symbol. A value after a value ends the
     // list there, and what follows is read as a list of its own.
-    void pair(std::span<const ListEntry> items) const {
+    // From each item to the list's end: whether symbols and values alternate, and how many symbols. Kept
+    // from list to list: a question's lists are read again for every capability.
+    std::vector<bool> alternates;
+    std::vector<std::size_t> symbols;
+
+    void pair(std::span<const ListEntry> items) {
         const std::size_t n = items.size();
         if (n == 0) return;
-        // From each item to the list's end: whether symbols and values alternate, and how many symbols.
-        std::vector<bool> alternates(n, true);
-        std::vector<std::size_t> symbols(n + 1, 0);
+        alternates.assign(n, true);
+        symbols.assign(n + 1, 0);
         for (std::size_t k = n; k-- > 0;) {
             symbols[k] = symbols[k + 1] + (items[k].symbol != nullptr);
             if (k + 1 < n)
@@ -801,7 +805,7 @@ SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, cons
         std::ranges::stable_sort(out.pairs, {}, [](const SymbolPair& pair) { return pair.symbol->first; });
         return out;
     }
-    const ListPairing lists{question, matches, out};
+    ListPairing lists{question, matches, out, {}, {}};
     std::vector<ListEntry> items;
     bool separated = false;
     std::size_t next_symbol = 0, next_value = 0;
