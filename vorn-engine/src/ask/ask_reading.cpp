@@ -246,7 +246,6 @@ bool is_capitalised_token(const QuestionToken& token) {
 QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index)
     : tokens(tokens),
       atomic_states(speaks_of_atomic_states(tokens)),
-      words(question_words(tokens)),
       one_electron_atom(vorn::one_electron_atom(tokens)) {
     {
         // The asked noun phrase: after the asked clause's verb, or the phrase a question without a verb
@@ -264,14 +263,18 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     context_words.starts.reserve(tokens.size() + 1);
     context_words.words.reserve(tokens.size());
     for (std::size_t k = 0; k < tokens.size(); ++k) {
-        // Each word normalised once, for the set of the question's words and for the words around values:
-        // the pieces of a hyphened word one by one.
+        // Each word read once, as the question writes it (question_words) and normalised, for the set of
+        // the question's words and for the words around values: the pieces of a hyphened word one by one.
         context_words.starts.push_back(static_cast<std::uint32_t>(context_words.words.size()));
         for (std::string_view rest = tokens[k].text; tokens[k].kind == TokenKind::Word;) {
             const std::size_t dash = rest.find('-');
             const std::string_view piece = rest.substr(0, dash);
-            std::string word = normalize_word(without_apostrophes(piece));
-            if (!piece.empty()) set.insert(word);
+            std::string written = without_apostrophes(piece);
+            std::string word = normalize_word(written);
+            if (!piece.empty()) {
+                set.insert(word);
+                words.push_back(std::move(written));
+            }
             if (!is_stop_word(word)) context_words.words.push_back(std::move(word));
             if (dash == std::string_view::npos) break;
             rest.remove_prefix(dash + 1);
