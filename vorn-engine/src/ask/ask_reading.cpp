@@ -134,9 +134,11 @@ std::vector<bool> given_symbol_tokens(std::span<const QuestionToken> tokens, con
 // arithmetic, or rare in the index; and the operator signs. Pieces that are stop words, shorter than 2
 // characters, or common words the index knows are never mentions and are left out, and so are units,
 // the signs inside stated values and the symbols written with values.
-std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tokens, const std::vector<bool>& units,
-                                              const std::vector<bool>& value_signs, const std::vector<bool>& givens,
-                                              const SearchIndex& index, float threshold, bool atomic_states) {
+// `context_words` gives each token's pieces normalised, stop words left out (QuestionWords::context_words).
+std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tokens, const TokenContextWords& context_words,
+                                              const std::vector<bool>& units, const std::vector<bool>& value_signs,
+                                              const std::vector<bool>& givens, const SearchIndex& index, float threshold,
+                                              bool atomic_states) {
     std::vector<ClauseMention> mentions;
     const auto [start, end] = asked_quantity_clause(tokens);
     for (std::size_t p = start; p < end; ++p) {
@@ -156,12 +158,11 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
         // "at minus 100 degrees": a sign, not arithmetic the question asks for.
         if (t.kind != TokenKind::Word || sign_word_at(tokens, p) != 0) continue;
         const bool capitalised = is_capitalised_token(t);
-        for (std::string_view piece : hyphen_pieces(t.text)) {
-            std::string w = normalize_word(without_apostrophes(piece));
-            if (is_stop_word(w) || utf8_length(w) < 2 || names_the_asking(w)) continue;
+        for (const std::string& w : context_words.at(p)) {
+            if (utf8_length(w) < 2 || names_the_asking(w)) continue;
             const auto idf = index.idf.find(w);
             if (capitalised || in_word_table(operation_words, w) || (idf != index.idf.end() && idf->second >= threshold))
-                mentions.push_back({std::move(w), false});
+                mentions.push_back({w, false});
         }
     }
     return mentions;
@@ -319,7 +320,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     if (const std::optional<AskedUnit>& asked_unit = asked_terms.unit)
         for (std::size_t k = asked_unit->first; k < asked_unit->first + asked_unit->count && k < units.size(); ++k)
             units[k] = true;
-    clause_mentions = clause_mentions_of(tokens, units, value_sign_tokens(tokens.size(), written_values, notations),
+    clause_mentions = clause_mentions_of(tokens, context_words, units, value_sign_tokens(tokens.size(), written_values, notations),
                                          given_symbol_tokens(tokens, symbols), index,
                                          mention_threshold(index.documents.size()), atomic_states);
     for (std::size_t p = 0; p < tokens.size(); ++p)
