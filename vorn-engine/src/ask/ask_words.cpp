@@ -75,10 +75,10 @@ std::optional<std::size_t> symbol_after_mass_number(std::span<const QuestionToke
 // `name_number` gives is_name_number of a token.
 template <typename NameNumber>
 bool names_nuclide_element(std::span<const QuestionToken> tokens, std::size_t k, const NameNumber& name_number) {
-    if (!element_symbol_of(tokens[k].text)) return false;
     std::size_t number = k + 1;
     if (number < tokens.size() && tokens[number].raw == "-" && !tokens[number].after_space) ++number;
-    return name_number(number);
+    // The digits first: most words are followed by none, and an element is looked up by its name.
+    return name_number(number) && element_symbol_of(tokens[k].text).has_value();
 }
 
 // The digits of a name without the sign a broken hyphen left on them ("iodine -131").
@@ -123,8 +123,13 @@ std::vector<std::string> words_of(std::span<const QuestionToken> tokens, bool na
             }
         }
         if (t.kind != TokenKind::Word) continue;
-        for (std::string_view piece : hyphen_pieces(t.text))
-            if (!piece.empty()) words.push_back(without_apostrophes(piece));
+        // The pieces one by one, as hyphen_pieces cuts them, with no list made for every word.
+        for (std::string_view rest = t.text;;) {
+            const std::size_t dash = rest.find('-');
+            if (const std::string_view piece = rest.substr(0, dash); !piece.empty()) words.push_back(without_apostrophes(piece));
+            if (dash == std::string_view::npos) break;
+            rest.remove_prefix(dash + 1);
+        }
     }
     return words;
 }
