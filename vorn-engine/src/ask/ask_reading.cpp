@@ -187,6 +187,15 @@ bool is_difference(const ProcedureReading& reading, const Comparison& comparison
     return false;
 }
 
+std::string text_of(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view piece : pieces) text.append(piece);
+    return text;
+}
+
 std::string expression_doubt(std::string_view symbol) {
     return std::string(symbol) + " is written as an expression this reader does not read";
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -361,6 +362,10 @@ private:
 // value is measured from, not an input: an angle above the direction of motion and a voltage above
 // ground are values.
 bool is_difference(const ProcedureReading& reading, const Comparison& comparison);
+
+// The texts one after another, made in one piece: the steps write a doubt for most of the capabilities
+// a question is read against.
+std::string text_of(std::initializer_list<std::string_view> pieces);
 
 // The doubt of a value written as an expression for the input with this symbol.
 std::string expression_doubt(std::string_view symbol);

@@ -30,14 +30,14 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
         if (known.contains(p)) continue;
         // The asked output's own symbol, written in its case ("Transmission probability T?"), names it.
         if (k < written.size() && !target.empty() && written[k] == target) continue;
-        if (utf8_length(p) < 3) return "the asked quantity is written as the symbol '" + p + "'";
+        if (utf8_length(p) < 3) return text_of({"the asked quantity is written as the symbol '", p, "'"});
         if (holds(p) || (opposite_sides_of(std::span(&p, 1)) & sides) != 0) continue;
         // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
         if (w.find('-') != std::string::npos && std::ranges::all_of(normalized_hyphen_pieces(w), [&](const std::string& piece) {
                 return utf8_length(piece) < 3 || !is_specific_word(piece) || holds(piece);
             }))
             continue;
-        return "the asked '" + p + "' is not a word of this capability";
+        return text_of({"the asked '", p, "' is not a word of this capability"});
     }
     return std::nullopt;
 }
@@ -124,7 +124,7 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
 // The doubt of a question that names no result of the capability, saying what it gives ("...: it gives
 // E, E_MeV and E_kWh"), so that a question asking for something else is told what this one computes.
 std::string no_result_doubt(const CapabilityWords& words) {
-    return "the question does not name a result this capability gives" + words.results_given;
+    return text_of({"the question does not name a result this capability gives", words.results_given});
 }
 
 }  // namespace
@@ -217,7 +217,7 @@ void read_asked_target(ProcedureReading& reading) {
                 }))
                 continue;
             if (*c.target != reading.capability.primary && by_name()) return;
-            c.doubts.push_back("the result is the '" + kept + "' one, which the question does not say");
+            c.doubts.push_back(text_of({"the result is the '", kept, "' one, which the question does not say"}));
             return;
         }
     }
@@ -253,7 +253,7 @@ void read_asked_words(ProcedureReading& reading) {
                                    reading.asked_by == ProcedureReading::AskedBy::share_of_side;
         for (std::size_t k = 0; k < words.inputs.size() && !asks_no_input; ++k) {
             if (common_word_count(words.inputs[k].words, asked) > shared) {
-                c.doubts.push_back("the asked quantity is the input " + reading.capability.inputs[k].symbol);
+                c.doubts.push_back(text_of({"the asked quantity is the input ", reading.capability.inputs[k].symbol}));
                 break;
             }
         }
@@ -279,7 +279,7 @@ void read_asked_words(ProcedureReading& reading) {
         if (words.result_words.contains(piece)) continue;
         // A word of the result's own side names it in another form ("being reflected" of a reflection).
         if (target != nullptr && (opposite_sides_of(std::span(&piece, 1)) & target->sides) != 0) continue;
-        c.doubts.push_back("the question asks about a result of '" + piece + "', which this capability does not name");
+        c.doubts.push_back(text_of({"the question asks about a result of '", piece, "', which this capability does not name"}));
         return;
     }
 }

@@ -10,20 +10,14 @@ namespace {
 
 constexpr std::size_t kMaxRivals = 64;
 
-// Made for most capabilities a question is read against, in one piece.
 std::string mention_doubt(std::string_view word) {
-    constexpr std::string_view before = "the question asks about '", after = "', which this capability does not mention";
-    std::string doubt;
-    doubt.reserve(before.size() + word.size() + after.size());
-    doubt.append(before).append(word).append(after);
-    return doubt;
+    return text_of({"the question asks about '", word, "', which this capability does not mention"});
 }
 
 }  // namespace
 
 std::string proper_name_doubt(std::string_view name, std::string_view rival) {
-    return "the question says '" + std::string(name) + "', the name of " + std::string(rival) +
-           ", which this capability does not mention";
+    return text_of({"the question says '", name, "', the name of ", rival, ", which this capability does not mention"});
 }
 
 void check_foreign_wording(ProcedureReading& reading) {
@@ -74,8 +68,8 @@ void check_same_input_rivals(ProcedureReading& reading) {
                 return !words.name_terms.contains(w) && reading.question().set.contains(w);
             });
             if (said != rival_sorted.end()) {
-                reading.candidate.doubts.push_back("the question says '" + *said + "', which names " + rival->name +
-                                                   ", not this capability");
+                reading.candidate.doubts.push_back(
+                    text_of({"the question says '", *said, "', which names ", rival->name, ", not this capability"}));
                 return;
             }
             continue;
@@ -104,8 +98,8 @@ void check_same_input_rivals(ProcedureReading& reading) {
             }
         }
         if (own_only == nullptr || told_apart) continue;
-        reading.candidate.doubts.push_back("the question does not say '" + *own_only +
-                                           "', which tells this capability from " + rival->name);
+        reading.candidate.doubts.push_back(
+            text_of({"the question does not say '", *own_only, "', which tells this capability from ", rival->name}));
         return;
     }
 }
