@@ -14,6 +14,8 @@ namespace vorn {
 
 namespace {
 
+constexpr std::size_t kDoubtsReserved = 4;
+
 // Words that say what comes after them is the value of what comes before: "the shift is 0.0024 nm".
 bool is_predicate(const QuestionToken& t) {
     static constexpr std::string_view kPredicates[] = {"=", ":", "is", "are", "was", "were", "be", "equals"};
@@ -431,6 +433,8 @@ ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage&
 
 void ProcedureReading::start() {
     candidate.key = capability.key;
+    // Room for the few doubts most readings end with, made once rather than grown doubt by doubt.
+    candidate.doubts.reserve(kDoubtsReserved);
     for (const auto& [first, last] : question().restatements)
         for (std::size_t k = first; k <= last; ++k) used_tokens[k] = true;
     indexed_words_ = indexed_capability_words(index, capability);
