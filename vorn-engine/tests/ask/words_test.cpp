@@ -7,6 +7,7 @@
 #include <utility>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ask/ask_index.h"
@@ -184,6 +185,21 @@ TEST(WordOverlapScore, DistinctWordsAtTheirFirstWeightTimesTheirFactor) {
         {{}, energy_set, {}, 0.0f, "no words"},
     };
     for (const auto& r : rows) EXPECT_EQ(word_overlap_score(r.words, r.set, r.factors), r.score) << r.why;
+}
+
+// The words around a value are few, but a long hyphened word makes many: either way each word counts
+// once, at the weight of its first place.
+TEST(WordOverlapScore, ARepeatedWordCountsOnceHoweverManyWordsThereAre) {
+    const WordSet set = {"energy", "photon"};
+    const TextMap<float> factors = {{"photon", 2.0f}};
+    const std::string_view cycle[] = {"energy", "mass", "photon"};
+    for (std::size_t n = 1; n <= 60; ++n) {
+        std::vector<WeightedWord> words;
+        for (std::size_t k = 0; k < n; ++k) words.push_back({std::string(cycle[k % 3]), 1.0f / static_cast<float>(k + 1)});
+        // "energy" first at 1.0; "photon" first at 1/3, doubled; later places add nothing.
+        const float expected = n < 3 ? 1.0f : 1.0f + (1.0f / 3.0f) * 2.0f;
+        EXPECT_EQ(word_overlap_score(words, set, factors), expected) << n << " words";
+    }
 }
 
 TEST(UntakenInputs, EachFamilyYieldsItsFreeInputsInOrder) {
