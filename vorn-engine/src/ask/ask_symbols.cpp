@@ -810,7 +810,7 @@ SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, cons
     bool separated = false;
     std::size_t next_symbol = 0, next_value = 0;
     const auto end_list = [&] {
-        lists.pair(items);
+        if (!items.empty()) lists.pair(items);
         items.clear();
         separated = false;
     };
@@ -829,7 +829,7 @@ SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, cons
             items.push_back({nullptr, p});
             separated = false;
             p = question.values[next_value].second + 1;
-        } else if (is_list_separator(tokens[p]) && !items.empty() && !separated) {
+        } else if (!items.empty() && !separated && is_list_separator(tokens[p])) {
             separated = true;
             ++p;
         } else {
