@@ -86,18 +86,22 @@ bool is_operator_sign(const QuestionToken& t) {
 
 // The tokens that spell a unit: those the unit after a number takes ("m/s" of "2e6 m/s"), and words
 // written as a unit on their own ("in keV"). A unit names no quantity, so it is neither a mention nor a
-// complement word.
-std::vector<bool> unit_tokens_of(std::span<const QuestionToken> tokens) {
+// complement word. `values` are the written values of every Number token, in token order: the unit a
+// value reads right after its number is that number's, read once.
+std::vector<bool> unit_tokens_of(std::span<const QuestionToken> tokens, std::span<const WrittenValue> values) {
     std::vector<bool> unit(tokens.size(), false);
-    for (std::size_t p = 0; p < tokens.size(); ++p) {
-        const QuestionToken& t = tokens[p];
-        if (t.kind == TokenKind::Number) {
-            if (const auto reading = read_unit_after_number(tokens, p))
-                for (std::size_t k = 1; k <= reading->token_count && p + k < tokens.size(); ++k) unit[p + k] = true;
-        } else if (t.kind == TokenKind::Word && parse_unit(t.raw)) {
-            unit[p] = true;
+    for (const WrittenValue& w : values) {
+        std::optional<UnitReading> after_fraction;
+        const std::optional<UnitReading>* reading = &w.unit;
+        if (w.last != w.number) {  // a fraction reads its unit after its denominator
+            after_fraction = read_unit_after_number(tokens, w.number);
+            reading = &after_fraction;
         }
+        if (*reading)
+            for (std::size_t k = 1; k <= (*reading)->token_count && w.number + k < tokens.size(); ++k) unit[w.number + k] = true;
     }
+    for (std::size_t p = 0; p < tokens.size(); ++p)
+        if (tokens[p].kind == TokenKind::Word && parse_unit(tokens[p].raw)) unit[p] = true;
     return unit;
 }
 
@@ -326,7 +330,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         });
         if (restates) restatements.emplace_back(w.number - 1, w.end + 1);
     }
-    std::vector<bool> units = unit_tokens_of(tokens);
+    std::vector<bool> units = unit_tokens_of(tokens, written_values);
     // The unit the result is asked in ("in eV/c") is a unit too.
     if (const std::optional<AskedUnit>& asked_unit = asked_terms.unit)
         for (std::size_t k = asked_unit->first; k < asked_unit->first + asked_unit->count && k < units.size(); ++k)
