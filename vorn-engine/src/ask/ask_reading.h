@@ -548,7 +548,9 @@ struct NamedNucleus {
     bool isotope_name = false;  // named by an isotope's own name ("deuterium")
     std::size_t copies = 1;
 };
-std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens);
+// `name_numbers`, where given, is is_name_number of every token (QuestionWords::name_numbers).
+std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens,
+                                       const std::vector<bool>* name_numbers = nullptr);
 
 // The nuclei a question names give their atomic and mass numbers to the inputs of those roles that the
 // question gives none: one nucleus to a capability of one, the first and the second named to the first

@@ -252,7 +252,10 @@ std::size_t copies_before(std::span<const QuestionToken> tokens, std::size_t fir
 
 }  // namespace
 
-std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens) {
+std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens, const std::vector<bool>* name_numbers) {
+    const auto name_number = [&](std::size_t k) {
+        return name_numbers != nullptr && k < name_numbers->size() ? bool((*name_numbers)[k]) : is_name_number(tokens, k);
+    };
     std::vector<NamedNucleus> found;
     const auto add = [&](std::size_t first, std::int64_t z, std::int64_t a, bool particle) {
         if (!fits_nucleus(z, a)) return;
@@ -275,7 +278,7 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens) {
             if (!a) continue;
             std::size_t s = k + 1;
             if (s < tokens.size() && tokens[s].raw == "}" && !tokens[s].after_space) ++s;
-            const bool name = is_power_number(tokens, k) || is_name_number(tokens, k) ||
+            const bool name = is_power_number(tokens, k) || name_number(k) ||
                               (s == k + 1 && s < tokens.size() && tokens[s].raw.size() == 2);
             if (name && is_joined(tokens, s) && tokens[s].kind == TokenKind::Word)
                 if (const auto z = atomic_number_of_symbol(tokens[s].raw)) {
@@ -291,7 +294,7 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens) {
         if (const auto z = atomic_number_of_symbol(named ? *symbol : std::string_view(t.raw))) {
             std::size_t n = k + 1;
             if (is_joined(tokens, n) && tokens[n].raw == "-") ++n;
-            if (n < tokens.size() && (n > k + 1 ? is_joined(tokens, n) : named && is_name_number(tokens, n)))
+            if (n < tokens.size() && (n > k + 1 ? is_joined(tokens, n) : named && name_number(n)))
                 if (const auto a = whole_number(tokens[n]); a && (n > k + 1 || named)) {
                     add(k, *z, *a, false);
                     k = n;
@@ -329,7 +332,7 @@ void read_named_nuclei(ProcedureReading& r) {
     }
     if (atomic.empty() || atomic.size() > 2 || (!mass.empty() && mass.size() != atomic.size())) return;
     std::shared_ptr<const std::vector<NamedNucleus>>& made = r.question().nuclei_named;
-    if (!made) made = std::make_shared<const std::vector<NamedNucleus>>(named_nuclei(r.tokens));
+    if (!made) made = std::make_shared<const std::vector<NamedNucleus>>(named_nuclei(r.tokens, &r.question().name_numbers));
     std::vector<NamedNucleus> named = *made;
     // An atomic number without a mass number is an atom's, named as one: a bare particle ("alpha particles"
     // fired at a target) is none, and a nuclide with its mass number ("strontium-90") speaks of a nucleus.

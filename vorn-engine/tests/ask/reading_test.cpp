@@ -622,6 +622,30 @@ TEST(NamedNuclei, ParticlesAndCountsAndProperties) {
     }
 }
 
+// A reading hands the nuclei its question's name numbers, read once; they name the same nuclei as those
+// read on the spot, in questions that speak of atomic states ("1s") and that do not.
+TEST(NamedNuclei, GivenNameNumbersNameTheSameNuclei) {
+    std::size_t naming = 0;
+    for (const char* question :
+         {"an alpha particle hits a lead-208 nucleus", "alpha particles on 197Au, ^{14}C and 90Sr",
+          "iron 56 and 56Fe at 3 eV", "uranium 238 decays to thorium-234", "the 1s electron of carbon-12 and 2p of He",
+          "cooled to 40 K, a 5 C charge", "N-2 and B-3, U-900, iodine -131", "two oxygen-16 nuclei fuse"}) {
+        const auto tokens = normalize_and_tokenize(question);
+        std::vector<bool> name_numbers(tokens.size());
+        for (std::size_t k = 0; k < tokens.size(); ++k) name_numbers[k] = is_name_number(tokens, k);
+        const auto fields = [](const std::vector<NamedNucleus>& nuclei) {
+            std::vector<std::array<std::int64_t, 5>> out;
+            for (const NamedNucleus& n : nuclei)
+                out.push_back({n.z, n.a, n.particle, n.isotope_name, static_cast<std::int64_t>(n.copies)});
+            return out;
+        };
+        const auto read_on_the_spot = fields(named_nuclei(tokens));
+        EXPECT_EQ(fields(named_nuclei(tokens, &name_numbers)), read_on_the_spot) << question;
+        naming += !read_on_the_spot.empty();
+    }
+    EXPECT_GE(naming, 6u) << "the questions name nuclei, so that the two readings have something to agree on";
+}
+
 // Long runs take linear work and give an open reading, never a crash.
 TEST(NamedNuclei, BadInput) {
     std::string hyphens = "U";
