@@ -9,6 +9,7 @@
 #include "ask/ask_numbers.h"
 #include "ask/ask_symbols.h"
 #include "ask/ask_terms.h"
+#include "ask/ask_tokens.h"
 #include "ask/ask_words.h"
 #include "runtime/py.h"
 #include "runtime/text_case.h"
@@ -34,6 +35,25 @@ void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, 
     std::ptrdiff_t most = 0;
     for (std::size_t k : best) most = std::max(most, count(k));
     if (most > 0) std::erase_if(best, [&](std::size_t k) { return count(k) < most; });
+}
+
+// Of the outputs at `best`, the one whose meaning the question asks whole, in place: "Larmor frequency"
+// asks for the output of that meaning, not for the "Larmor angular frequency" beside it, which the same
+// words name as well. A meaning is asked whole where it is two words or more and the asked words hold
+// every one of them: a meaning with a small word the terms leave out ("probability of no photons"), a
+// symbol or a number is never, so that no word it says goes unasked. Where none or several are asked
+// whole, all stay.
+void keep_asked_whole(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
+    const auto asked_whole = [&](std::size_t k) {
+        const std::vector<QuestionToken> meaning = normalize_and_tokenize(words.capability->outputs[k].meaning);
+        return meaning.size() >= 2 && std::ranges::all_of(meaning, [&](const QuestionToken& t) {
+                   if (t.kind != TokenKind::Word) return false;
+                   const std::string w = normalize_word(without_apostrophes(t.text));
+                   return std::ranges::find(asked.terms, w) != asked.terms.end() ||
+                          std::ranges::find(asked.qualifiers, w) != asked.qualifiers.end();
+               });
+    };
+    if (std::ranges::count_if(best, asked_whole) == 1) std::erase_if(best, [&](std::size_t k) { return !asked_whole(k); });
 }
 
 // The best-scored outputs above zero (none for no positive score), told apart by the qualifiers, and
@@ -63,6 +83,7 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
     }
     if (best.size() > 1) keep_best_qualified(words, asked, best);
     result.by_qualifier = best.size() < named && one_quantity_all(words, best);
+    if (best.size() > 1 && !one_quantity_all(words, best)) keep_asked_whole(words, asked, best);
     if (best.size() > 1 && !one_quantity_all(words, best)) {
         if (by_head) result.tied = std::move(best);
         return result;
