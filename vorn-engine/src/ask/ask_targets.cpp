@@ -9,7 +9,6 @@
 #include "ask/ask_numbers.h"
 #include "ask/ask_symbols.h"
 #include "ask/ask_terms.h"
-#include "ask/ask_tokens.h"
 #include "ask/ask_words.h"
 #include "runtime/py.h"
 #include "runtime/text_case.h"
@@ -45,10 +44,8 @@ void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, 
 // whole, all stay.
 void keep_asked_whole(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
     const auto asked_whole = [&](std::size_t k) {
-        const std::vector<QuestionToken> meaning = normalize_and_tokenize(words.capability->outputs[k].meaning);
-        return meaning.size() >= 2 && std::ranges::all_of(meaning, [&](const QuestionToken& t) {
-                   if (t.kind != TokenKind::Word) return false;
-                   const std::string w = normalize_word(without_apostrophes(t.text));
+        const std::vector<std::string>& meaning = words.outputs[k].whole_meaning;
+        return !meaning.empty() && std::ranges::all_of(meaning, [&](const std::string& w) {
                    return std::ranges::find(asked.terms, w) != asked.terms.end() ||
                           std::ranges::find(asked.qualifiers, w) != asked.qualifiers.end();
                });
