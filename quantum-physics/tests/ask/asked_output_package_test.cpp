@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "ask/ask_entry.h"
+#include "ask/ask_terms.h"
+#include "ask/ask_tokens.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"
@@ -133,6 +135,36 @@ TEST(AskedOutputOfTheModel, AnOutputAskedByItsMeaningIsAnsweredWithNoOther) {
     // What was checked: half of these questions are answered (541 of 1017 today), so that the property
     // holds of answers given, not only of readings left open.
     EXPECT_GE(2 * solved, 3 * outputs);
+}
+
+// Every output whose meaning is two words or more, each a word that says something (no "of", "no", symbol
+// or number), asked by its meaning whole after the worked question is answered by that output or a twin
+// in another unit, in every wording, even where other outputs share its head ("Larmor frequency" beside
+// "Larmor angular frequency"); with a word of it left out, that other output may be meant and nothing
+// decides ("Larmor frequency" asked as "frequency").
+TEST(AskedOutputOfTheModel, AMeaningAskedWholeIsThatOutput) {
+    std::size_t meanings = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto worked = worked_question(p.key);
+        ASSERT_TRUE(worked) << p.key;
+        for (const OutputSpec& out : p.outputs) {
+            const std::vector<QuestionToken> tokens = normalize_and_tokenize(out.meaning);
+            if (tokens.size() < 2 || std::ranges::any_of(tokens, [](const QuestionToken& t) {
+                    return t.kind != TokenKind::Word || is_stop_word(t.text);
+                }))
+                continue;
+            ++meanings;
+            std::vector<std::string> answers = twins_of(p.key, out.symbol);
+            answers.push_back(out.symbol);
+            for (const std::string& question : asking_for(*worked, out.meaning)) {
+                SCOPED_TRACE(question);
+                const AskReply reply = ask_in_words(registry(), question);
+                EXPECT_TRUE(std::ranges::find(answers, text_member(reply, "target")) != answers.end())
+                    << p.key << ": " << out.symbol << " (" << out.meaning << ") is asked: " << write_json(reply);
+            }
+        }
+    }
+    EXPECT_GE(meanings, 80u);  // 83 meanings of the model are such words
 }
 
 TEST(AskedOutputOfTheModel, AQuantityAskedInAUnitIsAnsweredInThatUnitOrInSI) {

@@ -30,7 +30,7 @@ TEST(AskedQuantityOfTheModel, ComptonScattering) {
         {"What is the scattered photon energy?", "E_out_keV", "scores 2, 3, 1 among the three energies"},
         {"What is the kinetic energy of the recoil electron?", "K_electron_keV", "scores 1, 1, 2"},
         {"What is the energy?", std::nullopt, "three energies tie"},
-        {"Find the scattered wavelength.", std::nullopt, "two wavelengths tie"},
+        {"Find the scattered wavelength.", "lambda_prime", "of two wavelengths, the one whose meaning is asked whole"},
         {"What is the Compton shift?", "shift_pm", "a piece of the symbol is the key term"},
         {"Compton scattering: lambda = 71 pm, theta = 90 deg", "lambda_prime_pm",
          "no output holds 'scattering': the name ends in it, so the main output"},

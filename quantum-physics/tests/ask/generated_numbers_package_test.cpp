@@ -146,6 +146,62 @@ TEST(GeneratedNumbers, BadNumbersLeaveTheirInputOpen) {
     EXPECT_EQ(text_member(twice, "inputs"), R"({"T":"50 K"})") << write_json(twice);
 }
 
+// A comma between two numbers with no blank that groups no three digits ("1,5", "0,500") is most likely a
+// decimal comma: neither number is placed (1 or 5 eV would be many times off) and the input it was written
+// for stays open with a doubt, over several capabilities and units. Its neighbours read as before: groups
+// of three are one number, a list of three or more and a vector in brackets are lists, a comma with a blank
+// after it separates two values.
+TEST(GeneratedNumbers, ADecimalCommaPlacesNeitherNumber) {
+    struct Capability {
+        const char* key;
+        const char* input;
+        const char* before;  // the question up to the value
+        const char* unit;
+        const char* after;
+    } capabilities[] = {
+        {"barrier_transmission", "E", "Tunnelling: V0 = 2 eV, a = 0.5 nm, m = 9.11e-31 kg, E = ", " eV",
+         ". Transmission probability?"},
+        {"de_broglie_wavelength_mv", "m", "A ball of mass ", " kg moves at 3 m/s. What is its de Broglie wavelength?", ""},
+        {"lorentz_factor", "v", "Lorentz factor at v = ", " c?", ""},
+        {"wien_peak", "T", "Wien peak of a star at T = ", " K", ""},
+        {"radioactive_decay_law", "T_half", "Radioactive decay law: N0 = 1000, t = 2 s, T_half = ", " s", ""},
+    };
+    for (const Capability& c : capabilities)
+        for (const char* number : {"1,5", "0,5", "0,500", "2,75", "12,5", "1,0000"}) {
+            const std::string question = std::string(c.before) + number + c.unit + c.after;
+            SCOPED_TRACE(question);
+            const AskReply reply = ask_in_words(registry(), question);
+            EXPECT_EQ(text_member(reply, "capability"), c.key) << write_json(reply);
+            const Json* inputs = reply.find("inputs");
+            ASSERT_NE(inputs, nullptr) << write_json(reply);
+            EXPECT_EQ(inputs->find(c.input), nullptr) << write_json(reply);
+            EXPECT_EQ(text_member(reply, "outcome"), "NEEDS_INPUT");
+        }
+    struct Neighbour {
+        const char* question;
+        const char* inputs;
+        const char* why;
+    } neighbours[] = {
+        {"Wien peak of a star at T = 5,800 K", R"({"T":"5800 K"})", "a group of three"},
+        {"Wien peak of a star at T = 1,000,000 K", R"({"T":"1000000 K"})", "groups of three"},
+        {"Lorentz factor at v = 0.5 c, not 1,5", R"({"v":"0.5 c"})", "the value before a decimal comma elsewhere"},
+        {"Fidelity of the states [1,0] and [0,1]", R"({"r":[1,0],"s":[0,1]})", "vectors in brackets"},
+    };
+    for (const Neighbour& n : neighbours) {
+        SCOPED_TRACE(std::string(n.question) + ": " + n.why);
+        const AskReply reply = ask_in_words(registry(), n.question);
+        const Json* request = reply.find("request");
+        ASSERT_NE(request, nullptr) << write_json(reply);
+        EXPECT_EQ(text_member(*request, "inputs"), n.inputs) << write_json(reply);
+    }
+    // As many decimal commas as a question holds: read in one pass, none placed.
+    std::string many = "Wien peak of a star at T =";
+    while (many.size() + 8 < kMaxQuestionChars) many += " 1,5 K";
+    const AskReply reply = ask_in_words(registry(), many);
+    ASSERT_NE(reply.find("inputs"), nullptr) << write_json(reply);
+    EXPECT_EQ(reply.find("inputs")->find("T"), nullptr) << write_json(reply);
+}
+
 // Numbers written in the ways people write them, each read whole into its input.
 TEST(GeneratedNumbers, NumbersAsPeopleWriteThemReadWhole) {
     struct Case {

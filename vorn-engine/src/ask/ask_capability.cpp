@@ -18,6 +18,18 @@ namespace vorn {
 
 namespace {
 
+// The words of a meaning that is two words or more and words alone, normalised, small ones included;
+// none for a meaning that writes a symbol, a number or a sign ("|r|", "E(a, b)").
+std::vector<std::string> whole_meaning_words(std::string_view meaning) {
+    std::vector<std::string> words;
+    for (const QuestionToken& t : normalize_and_tokenize(meaning)) {
+        if (t.kind != TokenKind::Word) return {};
+        words.push_back(normalize_word(without_apostrophes(t.text)));
+    }
+    if (words.size() < 2) words.clear();
+    return words;
+}
+
 void add_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
 
 std::vector<std::string> head_words_of(std::span<const QuestionToken> tokens) {
@@ -307,6 +319,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         ow.sides = static_cast<OppositeSides>(opposite_sides_of(phrase_words(out.meaning)) |
                                               opposite_sides_of(phrase_words(out.symbol)));
         ow.quantity_heads = quantity_heads_of(out.meaning);
+        ow.whole_meaning = whole_meaning_words(out.meaning);
         const std::string lower = text_lower(out.meaning);
         ow.refers_back = lower.starts_with("the ");
         ow.same_as_before = lower.starts_with("the same");

@@ -50,6 +50,9 @@ struct OutputWords {
     // it left out ("barrier width W/(eF)": barrier, width), normalised; and whether the meaning refers to
     // an output before it ("the same in nm", "the shift in eV").
     std::vector<std::string> quantity_heads;
+    // The meaning's words, small ones included, normalised, where it is two words or more and words alone
+    // ("Larmor frequency"); else empty. A question whose asked words hold them all asks it whole.
+    std::vector<std::string> whole_meaning;
     bool refers_back = false;
     bool same_as_before = false;
     // Filled from the package's kinds by place_dimensions: the unit its value is in (its kind's, or the

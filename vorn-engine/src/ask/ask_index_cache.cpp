@@ -1,4 +1,5 @@
 #include <bit>
+#include <cstring>
 #include <exception>
 
 #include "ask/ask_index.h"
@@ -9,7 +10,7 @@ namespace vorn {
 
 namespace {
 
-inline void sip_round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, std::uint64_t& v3) {
+[[gnu::always_inline]] inline void sip_round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, std::uint64_t& v3) {
     v0 += v1;
     v1 = std::rotl(v1, 13);
     v1 ^= v0;
@@ -28,7 +29,8 @@ inline void sip_round(std::uint64_t& v0, std::uint64_t& v1, std::uint64_t& v2, s
 
 std::uint64_t load_le(const char* p) {
     std::uint64_t m = 0;
-    for (int k = 7; k >= 0; --k) m = (m << 8) | static_cast<unsigned char>(p[k]);
+    std::memcpy(&m, p, sizeof m);
+    if constexpr (std::endian::native == std::endian::big) m = __builtin_bswap64(m);
     return m;
 }
 
@@ -41,27 +43,45 @@ void SipHash13::compress(std::uint64_t m) {
 }
 
 void SipHash13::update(std::string_view bytes) {
+    // A fingerprint feeds many short texts: the bytes of a partly filled word are placed without a
+    // division per byte, whole words go straight from the text.
+    const std::size_t n = bytes.size();
+    std::size_t fill = length_ % 8;
     std::size_t i = 0;
-    // Complete a partly filled word first, then whole words straight from the text.
-    while (i < bytes.size() && length_ % 8 != 0) {
-        tail_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i++])) << (8 * (length_ % 8));
-        if (++length_ % 8 == 0) {
-            compress(tail_);
-            tail_ = 0;
+    length_ += n;
+    if (fill != 0) {
+        for (; i < n && fill < 8; ++i, ++fill)
+            tail_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * fill);
+        if (fill < 8) return;
+        compress(tail_);
+        tail_ = 0;
+    }
+    if (i + 8 <= n) {
+        // The state in locals: the text's bytes may alias the members, which would be reloaded each word.
+        std::uint64_t v0 = v0_, v1 = v1_, v2 = v2_, v3 = v3_;
+        for (; i + 8 <= n; i += 8) {
+            const std::uint64_t m = load_le(bytes.data() + i);
+            v3 ^= m;
+            sip_round(v0, v1, v2, v3);
+            v0 ^= m;
         }
+        v0_ = v0, v1_ = v1, v2_ = v2, v3_ = v3;
     }
-    for (; i + 8 <= bytes.size(); i += 8) {
-        compress(load_le(bytes.data() + i));
-        length_ += 8;
-    }
-    for (; i < bytes.size(); ++i, ++length_)
-        tail_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * (length_ % 8));
+    for (unsigned shift = 0; i < n; ++i, shift += 8)
+        tail_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << shift;
 }
 
 void SipHash13::update_u64_le(std::uint64_t v) {
-    char bytes[8];
-    for (int k = 0; k < 8; ++k) bytes[k] = static_cast<char>((v >> (8 * k)) & 0xFF);
-    update(std::string_view(bytes, 8));
+    // Eight bytes least significant first: they complete the partly filled word and start the next
+    // with the same number of bytes.
+    const unsigned fill = static_cast<unsigned>(length_ % 8);
+    length_ += 8;
+    if (fill == 0) {
+        compress(v);
+        return;
+    }
+    compress(tail_ | (v << (8 * fill)));
+    tail_ = v >> (64 - 8 * fill);
 }
 
 std::uint64_t SipHash13::finish() const {

@@ -194,6 +194,41 @@ bool second_exponent_after(std::span<const QuestionToken> tokens, std::size_t nu
     return raw.size() >= 2 && (raw[0] == 'e' || raw[0] == 'E') && raw[1] >= '0' && raw[1] <= '9';
 }
 
+// Whether a comma joins the numbers at `a` and `a + 2` with no blank on either side.
+bool comma_joined(std::span<const QuestionToken> tokens, std::size_t a) {
+    return a + 2 < tokens.size() && tokens[a].kind == TokenKind::Number && tokens[a + 1].raw == "," &&
+           !tokens[a + 1].after_space && tokens[a + 2].kind == TokenKind::Number && !tokens[a + 2].after_space;
+}
+
+// Whether the token at k stands inside a bracket opened shortly before it and not closed since: a list
+// or a vector ("[1,5]", "(1,0)"). The look back is bounded, as lists are short, so that a question of many
+// such numbers is still read in linear time.
+bool inside_brackets(std::span<const QuestionToken> tokens, std::size_t k) {
+    constexpr std::size_t kReach = 40;
+    int depth = 0;
+    for (std::size_t p = k, steps = 0; p-- > 0 && steps < kReach; ++steps) {
+        const std::string& raw = tokens[p].raw;
+        if (raw == ")" || raw == "]" || raw == "}") --depth;
+        if (raw == "(" || raw == "[" || raw == "{") ++depth;
+        if (depth > 0) return true;
+    }
+    return false;
+}
+
+// A number joined by a comma to one more number, neither a list of three or more ("1,2,3") nor inside
+// brackets: "1,5", "0,500" (the tokenizer has already joined groups of three, "5,730"). Most likely a
+// decimal comma, so neither side is the value: read as 1 or 5 it would be many times off.
+bool in_decimal_comma(std::span<const QuestionToken> tokens, std::size_t number) {
+    std::size_t first = number;
+    if (number >= 2 && comma_joined(tokens, number - 2)) {
+        first = number - 2;
+    } else if (!comma_joined(tokens, number)) {
+        return false;
+    }
+    if ((first >= 2 && comma_joined(tokens, first - 2)) || comma_joined(tokens, first + 2)) return false;
+    return !inside_brackets(tokens, first);
+}
+
 }  // namespace
 
 double nature_constant_si(std::string_view constant) {
@@ -328,6 +363,8 @@ WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size
         w.expression = true;
         w.end = number + 1;
         w.after = number + 2;
+    } else if (!w.fraction && in_decimal_comma(tokens, number)) {
+        w.expression = true;
     } else if (continues_expression(tokens, w.after)) {
         w.expression = true;
         w.end = expression_end(tokens, w.after);

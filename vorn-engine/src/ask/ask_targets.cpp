@@ -36,6 +36,23 @@ void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, 
     if (most > 0) std::erase_if(best, [&](std::size_t k) { return count(k) < most; });
 }
 
+// Of the outputs at `best`, the one whose meaning the question asks whole, in place: "Larmor frequency"
+// asks for the output of that meaning, not for the "Larmor angular frequency" beside it, which the same
+// words name as well. A meaning is asked whole where it is two words or more and the asked words hold
+// every one of them: a meaning with a small word the terms leave out ("probability of no photons"), a
+// symbol or a number is never, so that no word it says goes unasked. Where none or several are asked
+// whole, all stay.
+void keep_asked_whole(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
+    const auto asked_whole = [&](std::size_t k) {
+        const std::vector<std::string>& meaning = words.outputs[k].whole_meaning;
+        return !meaning.empty() && std::ranges::all_of(meaning, [&](const std::string& w) {
+                   return std::ranges::find(asked.terms, w) != asked.terms.end() ||
+                          std::ranges::find(asked.qualifiers, w) != asked.qualifiers.end();
+               });
+    };
+    if (std::ranges::count_if(best, asked_whole) == 1) std::erase_if(best, [&](std::size_t k) { return !asked_whole(k); });
+}
+
 // The best-scored outputs above zero (none for no positive score), told apart by the qualifiers, and
 // where they remain one quantity in several units, by the unit asked. `by_head`: the scores are of
 // outputs whose head noun or symbol the key term is, which the asked words then name.
@@ -63,6 +80,7 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
     }
     if (best.size() > 1) keep_best_qualified(words, asked, best);
     result.by_qualifier = best.size() < named && one_quantity_all(words, best);
+    if (best.size() > 1 && !one_quantity_all(words, best)) keep_asked_whole(words, asked, best);
     if (best.size() > 1 && !one_quantity_all(words, best)) {
         if (by_head) result.tied = std::move(best);
         return result;
@@ -99,35 +117,51 @@ AskedOutput name_fallback(const CapabilityWords& words, const AskedTerms& asked,
     return {words.outputs[output_in_asked_unit(words, asked, position, false)].symbol, {}};
 }
 
+// Room for the scores of a capability's outputs: on the stack for the usual handful, since a question
+// is read against every capability.
+class OutputScores {
+public:
+    explicit OutputScores(std::size_t count) {
+        if (count > inline_.size()) heap_.resize(count);
+        scores_ = count > inline_.size() ? std::span<std::size_t>(heap_) : std::span<std::size_t>(inline_).first(count);
+    }
+    std::span<std::size_t> get() { return scores_; }
+
+private:
+    std::array<std::size_t, 16> inline_{};
+    std::vector<std::size_t> heap_;
+    std::span<std::size_t> scores_;
+};
+
 // read_procedure_targets over the outputs the question may ask for with these sides named.
 template <bool Sided>
 AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, OppositeSides asked_sides) {
     const std::span<const OutputWords> outputs = words.outputs;
+    OutputScores store(outputs.size());
+    const std::span<std::size_t> scores = store.get();
     if (!asked.key) {
-        std::vector<std::size_t> scores;
-        for (const OutputWords& out : outputs)
-            scores.push_back(may_be_asked<Sided>(out, asked_sides) ? common_word_count(asked.clause_words, out.plain_words) : 0);
+        for (std::size_t k = 0; k < outputs.size(); ++k)
+            scores[k] = may_be_asked<Sided>(outputs[k], asked_sides) ? common_word_count(asked.clause_words, outputs[k].plain_words) : 0;
         return best_output(words, asked, scores, false);
     }
     const std::string& key = *asked.key;
+    // The key is looked up in every output's words: hashed once.
+    const HashedText hashed_key{key, TextHash{}(key)};
 
     // Outputs whose meaning is headed by the key term or whose symbol has it as a piece; else all.
-    std::vector<std::size_t> candidates;
-    for (std::size_t k = 0; k < outputs.size(); ++k)
-        if (may_be_asked<Sided>(outputs[k], asked_sides) &&
-            (outputs[k].head_noun == key || std::ranges::find(outputs[k].symbol_pieces, key) != outputs[k].symbol_pieces.end()))
-            candidates.push_back(k);
-    const bool by_head = !candidates.empty();
-    if (candidates.empty())
-        for (std::size_t k = 0; k < outputs.size(); ++k)
-            if (may_be_asked<Sided>(outputs[k], asked_sides)) candidates.push_back(k);
+    const auto headed = [&](const OutputWords& out) {
+        return out.head_noun == key || std::ranges::find(out.symbol_pieces, key) != out.symbol_pieces.end();
+    };
+    bool by_head = false;
+    for (std::size_t k = 0; k < outputs.size() && !by_head; ++k)
+        by_head = may_be_asked<Sided>(outputs[k], asked_sides) && headed(outputs[k]);
 
     // Each asked term counts once per occurrence; an output without the key term is no reading.
-    std::vector<std::size_t> scores(outputs.size(), 0);
     bool scored = false;
-    for (std::size_t k : candidates) {
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        if (!may_be_asked<Sided>(outputs[k], asked_sides) || (by_head && !headed(outputs[k]))) continue;
         const WordSet& set = outputs[k].words;
-        if (!set.contains(key)) continue;
+        if (!set.contains(hashed_key)) continue;
         scores[k] = static_cast<std::size_t>(std::ranges::count_if(asked.terms, [&](const std::string& t) { return set.contains(t); }));
         scored = true;
     }

@@ -51,6 +51,23 @@ TEST(SipHash13, MatchesCPythonsBytesHashWholeAndInPieces) {
     }
 }
 
+// A count is eight bytes least significant first wherever the stream stands: after a text of every
+// length modulo eight, and for counts that fill every byte.
+TEST(SipHash13, CountsHashAsTheirEightBytesAtEveryOffset) {
+    const std::string text = "0123456789abcdef0123";
+    for (std::uint64_t v : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x0102030405060708}, ~std::uint64_t{0}})
+        for (std::size_t lead = 0; lead <= 16; ++lead) {
+            std::string bytes = text.substr(0, lead);
+            for (int k = 0; k < 8; ++k) bytes += static_cast<char>((v >> (8 * k)) & 0xFF);
+            bytes += text.substr(lead);
+            SipHash13 h;
+            h.update(std::string_view(text).substr(0, lead));
+            h.update_u64_le(v);
+            h.update(std::string_view(text).substr(lead));
+            EXPECT_EQ(h.finish(), siphash13(bytes)) << "value " << v << " after " << lead << " bytes";
+        }
+}
+
 TEST(ModelFingerprint, CoversKeysNamesAndCountsOnly) {
     const Json& prints = *oracle().find("fingerprints");
     const ModelPackage& base = search_package();

@@ -216,8 +216,8 @@ TEST(AskedQuantity, WordsBesideTheHeadTellTiedOutputsApart) {
         const char* why;
     } rows[] = {
         {nuclei, "What is the binding energy per nucleon?", "B", "the word after 'per'"},
-        {nuclei, "What is the binding energy?", std::nullopt,
-         "the head names A and B alike, and nothing beside it tells them apart (the capability's name may)"},
+        {nuclei, "What is the binding energy?", "A",
+         "the head names A and B alike, but only A's meaning is asked whole: 'per nucleon' is not asked"},
         {nuclei, "What is the total energy?", "C", "a filler before the head that names an output"},
         {nuclei, "What is the energy?", std::nullopt, "nothing beside the head"},
         {nuclei, "What is the energy for Z = 26?", std::nullopt, "a symbol written with a value is a given"},
