@@ -182,7 +182,20 @@ TEST(CountsInDigits, ACountBeforeWhatItCountsGoesToThatCount) {
          {{"n_qubits", "7"}, {"M", "1"}, {"k", "3"}}},
         {key, "A register (8 qubits) with 2 marked items after 4 iterations of Grover's search", {{"n_qubits", "8"}}},
         {key, "Grover search, qubits: 5, marked items: 2, iterations: 3", {{"n_qubits", "5"}}},
+        // The size of the search space counts items too, but the count in words names the marked ones.
+        {key, "A table of 64 items (6 qubits) holds one marked item; Grover success probability after 2 iterations?",
+         {{"n_qubits", "6"}, {"M", "1"}, {"k", "2"}}},
+        {key, "Grover search through 1024 items, 10 qubits, with two marked items and 5 iterations",
+         {{"n_qubits", "10"}, {"M", "2"}, {"k", "5"}}},
     });
+    // Counts in digits placed after the number step are values read, not values left: the reading is
+    // whole where every input is placed.
+    for (const char* question : {"Grover with 6 qubits and 3 marked items after 2 iterations: success probability?",
+                                 "Grover on 5 qubits with 2 marked items, after 4 iterations. Success probability?"}) {
+        const AskCandidate c = read_in_model(key, question);
+        EXPECT_EQ(c.unread, 0u) << question;
+        EXPECT_TRUE(c.needs.empty()) << question;
+    }
 }
 
 TEST(IntervalEnds, OneSymbolAndOneUnitForBothEnds) {

@@ -301,6 +301,9 @@ struct ProcedureReading {
         const WrittenValue* written = nullptr;
     };
     std::vector<LeftValue> left_values;
+    // The numbers the number step counted as unread (their tokens): a count placed later from one of them
+    // takes it back.
+    std::vector<std::size_t> unread_numbers;
     // The inputs whose value is a zero written without a unit ("at t = 0"), one bit each by input
     // position: the origin its quantity is counted from, which a value of its kind written with a unit
     // and fit for no other input then replaces (read_companion_values).
@@ -511,10 +514,13 @@ void read_level_values(ProcedureReading& reading);
 void read_single_level(ProcedureReading& reading, bool late);
 
 // Counts written in words ("three photons", "one marked item") go to the open inputs of plain numbers
-// their words point to, by the margin numbers in digits are placed with; one whose words point nowhere
-// stays words, counted as no value left open. Then the whole numbers in digits no step before placed,
-// with no unit, each before what it counts or after it and ":" ("4 qubits", "(10 qubits)", "qubits: 6"),
-// go the same way to the inputs still open.
+// their words point to, by the margin numbers in digits are placed with, before the number step: the
+// words that name what they count name an input better than the words around a number ("16 items"
+// beside "one marked item"). One whose words point nowhere stays words, counted as no value left open.
+void read_word_counts(ProcedureReading& reading);
+// After the number step, the whole numbers in digits no step before placed, with no unit, each before
+// what it counts or after it and ":" ("4 qubits", "(10 qubits)", "qubits: 6"), go the same way to the
+// inputs still open.
 void read_count_values(ProcedureReading& reading);
 
 // The states of an atom the tokens name ("For the 2p state of hydrogen", "the 1s electron of hydrogen"),

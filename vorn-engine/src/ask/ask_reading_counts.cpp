@@ -86,16 +86,22 @@ void place_counts(ProcedureReading& r, const std::vector<CountInWords>& counts) 
                                                : InputValue::floating(c.value),
                           nullptr);
         for (std::size_t k = c.first; k <= c.last; ++k) r.used_tokens[k] = true;
+        // A number in digits the number step could not place is placed now: no longer unread.
+        if (const auto it = std::ranges::find(r.unread_numbers, c.first); it != r.unread_numbers.end()) {
+            r.unread_numbers.erase(it);
+            --r.candidate.unread;
+        }
     }
 }
 
 }  // namespace
 
+void read_word_counts(ProcedureReading& r) { place_counts(r, r.question().counts); }
+
 void read_count_values(ProcedureReading& r) {
-    // The counts in words first, as the earlier steps left them; then those in digits, on the inputs the
-    // words left open: a number in digits before a word of an input's ("1024 items" before "one marked
-    // item") is no rival of a count in words that names the input better.
-    place_counts(r, r.question().counts);
+    // The counts in digits, on the inputs the counts in words and the number step left open: a number in
+    // digits before a word of an input's ("1024 items" before "one marked item") is no rival of a count
+    // in words that names the input better.
     const bool open_count = std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) {
         return (in.type == "integer" || in.role == QuantityRole::count) && !r.inputs_read.contains(in.symbol);
     });

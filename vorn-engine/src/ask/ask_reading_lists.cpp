@@ -596,6 +596,7 @@ void read_stated_numbers(ProcedureReading& r) {
         if (w.expression || n.difference || !w.unread_unit.empty() || w.percent > 0 || w.plain() || multiplies_symbol(r, w) ||
             is_compared_reference(r, w.number)) {
             ++r.candidate.unread;
+            r.unread_numbers.push_back(w.number);
             continue;
         }
         r.left_values.push_back({std::move(n), &w});

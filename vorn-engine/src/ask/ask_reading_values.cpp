@@ -792,6 +792,7 @@ AskCandidate read_candidate(ProcedureReading& r) {
     read_setting_lists(r);
     read_text_words(r);
     read_list_values(r);
+    read_word_counts(r);
     read_stated_numbers(r);
     read_count_values(r);
     read_choice_inputs(r);
