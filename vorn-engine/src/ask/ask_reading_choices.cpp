@@ -60,7 +60,8 @@ ChoiceWriting choice_writing(const ProcedureReading& r) {
     constexpr std::size_t kMostKetTokens = 4;
     const std::span<const QuestionToken> tokens = r.tokens;
     ChoiceWriting w;
-    for (const std::string& word : r.question().words) w.stems.insert(word_stem(word));
+    for (const std::string& word : r.question().words)
+        if (!is_stop_word(word)) w.stems.insert(word_stem(word));
     // The state asked for stands in the asked clause, where a question verb opens it or a question mark
     // ends it.
     const auto [clause_start, clause_end] = asked_quantity_clause(tokens);
@@ -79,7 +80,9 @@ ChoiceWriting choice_writing(const ProcedureReading& r) {
                 if (!asks || k < clause_start || k >= clause_end) w.kets.push_back(std::move(content));
             continue;
         }
-        if (t.kind != TokenKind::Word || value_written_with(tokens, k)) continue;
+        // A small word of the sentence ("what", "of", "in") names no particle, and most words of a question
+        // are such: they are not read as symbols.
+        if (t.kind != TokenKind::Word || is_stop_word(t.text) || value_written_with(tokens, k)) continue;
         // One sign: a run of them is no charge.
         const auto joined_charge = [&](std::size_t j) {
             return j < tokens.size() && !tokens[j].after_space && is_charge_token(tokens[j]);
