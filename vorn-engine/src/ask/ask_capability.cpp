@@ -20,9 +20,9 @@ namespace {
 
 // The words of a meaning that is two words or more and words alone, normalised, small ones included;
 // none for a meaning that writes a symbol, a number or a sign ("|r|", "E(a, b)").
-std::vector<std::string> whole_meaning_words(std::string_view meaning) {
+std::vector<std::string> whole_meaning_words(std::span<const QuestionToken> meaning) {
     std::vector<std::string> words;
-    for (const QuestionToken& t : normalize_and_tokenize(meaning)) {
+    for (const QuestionToken& t : meaning) {
         if (t.kind != TokenKind::Word) return {};
         words.push_back(normalize_word(without_apostrophes(t.text)));
     }
@@ -262,9 +262,11 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     std::vector<std::vector<std::string>> meaning_terms;
     std::vector<std::vector<std::string>> meaning_heads;
     std::vector<std::vector<std::string>> meaning_numbers;
+    std::vector<std::vector<std::string>> meaning_whole;
     for (const OutputSpec& out : capability.outputs) {
         const std::vector<QuestionToken> tokens = normalize_and_tokenize(out.meaning);
         meaning_terms.push_back(token_terms(tokens));
+        meaning_whole.push_back(whole_meaning_words(tokens));
         meaning_heads.push_back(head_words_of(tokens));
         meaning_numbers.emplace_back();
         for (const QuestionToken& t : tokens)
@@ -319,7 +321,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         ow.sides = static_cast<OppositeSides>(opposite_sides_of(phrase_words(out.meaning)) |
                                               opposite_sides_of(phrase_words(out.symbol)));
         ow.quantity_heads = quantity_heads_of(out.meaning);
-        ow.whole_meaning = whole_meaning_words(out.meaning);
+        ow.whole_meaning = std::move(meaning_whole[k]);
         const std::string lower = text_lower(out.meaning);
         ow.refers_back = lower.starts_with("the ");
         ow.same_as_before = lower.starts_with("the same");
