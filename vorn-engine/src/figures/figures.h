@@ -477,6 +477,11 @@ struct ShowingUnit {
     double factor = 1;
 };
 std::optional<ShowingUnit> unit_showing(std::string_view typed, double reach);
+// The unit a range reaching `reach` (in the typed unit) is drawn in. A time keeps the typed unit where the
+// reach reads from 1 to below 1000 in it, and else takes the largest of yr, day, h, min, s, ms, us, ns,
+// ps and fs it reaches once; another quantity takes a prefix of its base unit (unit_showing). Nothing
+// where the typed unit serves.
+std::optional<ShowingUnit> unit_reading(std::string_view typed, double reach);
 
 // ---- Logic texts ---------------------------------------------------------------------------------------
 

@@ -1214,7 +1214,7 @@ std::optional<std::pair<SweepAxis, double>> swing_scale_axis(SweepBudget& budget
     if (!(right > left)) return std::nullopt;
     double factor = 1;
     if (v == 0 && !axis.typed_unit.empty())
-        if (const auto choice = unit_showing(axis.typed_unit, right - left)) {
+        if (const auto choice = unit_reading(axis.typed_unit, std::max(std::fabs(left), std::fabs(right)))) {
             factor = choice->factor;
             out.typed_unit = choice->unit;
             out.unit = choice->unit;
