@@ -520,14 +520,18 @@ double barrier_transmission_t(double e, double v0, double a, double m) {
 // (the user on either side of the top, other energies, widths and masses). Every curve drawn over an input
 // of the barrier among the figures follows the closed form at random places (the axis's unit read from a
 // table of the four units the requests use), and the sweep over V0 of the request that was found wrong
-// keeps a resonance: it rises to T = 1/2 and more.
+// keeps a resonance: it rises to T = 1/2 and more. The user's V0 is also taken at sixteen heights evenly
+// spread from 0.2 % below the particle's energy to 55 ppm above it, where a sweep narrowed to a range
+// without zeros kept a linear axis and drew the floor between resonances as a flat line along its foot.
 TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
     constexpr double kEv = 1.602176634e-19;
-    const struct {
+    struct Row {
         double e_ev, v0_j, a_nm, m_kg;
         bool resonance;  // a sweep over V0 is drawn, and keeps a resonance
         const char* why;
-    } rows[] = {
+        bool drawn = true;  // a curve of T is drawn (one far finer than its range may be left out)
+    };
+    std::vector<Row> rows = {
         {1.91997, 3.07614e-19, 12.31, 1.6726e-27, true, "as reported: the user 4 resonance spacings above the top"},
         {1.91997, 3.0755e-19, 12.31, 1.6726e-27, false, "the user over the barrier, between resonances"},
         {1.9199, 3.07614e-19, 12.31, 1.6726e-27, false, "a lower energy"},
@@ -536,7 +540,12 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
         {1.91997, 3.07614e-19, 5, 1.6726e-27, false, "a narrower one"},
         {1.91997, 3.07614e-19, 12.31, 9.109e-31, false, "an electron: broad resonances"},
         {1.91997, 3.07614e-19, 12.31, 3.3e-27, false, "a heavier particle"},
+        {1.91997, 3.07357e-19, 12.31, 1.6726e-27, false, "830 ppm over the barrier, once 18 units off along the foot of the plot"},
+        {1.91997, 3.0763e-19, 12.31, 1.6726e-27, false, "the energy 5 ppm below the top, once 96 units off"},
     };
+    for (int k = 0; k <= 15; ++k)
+        rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,
+                        "a height of the scan across the top", false});
     const ModelRegistry& registry = quantum_physics::model_registry();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
@@ -574,7 +583,9 @@ TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
             }
         }
         for (const std::string& fault : truth.faults) ADD_FAILURE() << fault << "\n  of " << request;
-        EXPECT_GE(truth.points, std::size_t{kTruthPoints}) << request << ": a curve of T is checked";
+        if (row.drawn) {
+            EXPECT_GE(truth.points, std::size_t{kTruthPoints}) << request << ": a curve of T is checked";
+        }
         if (row.resonance) {
             EXPECT_EQ(over_v0, 1u) << request << ": the curve of T over V0";
             EXPECT_GE(highest_over_v0, 0.5) << request << ": a resonance is drawn";

@@ -97,6 +97,11 @@ constexpr double kEdgeUnits = 1;
 constexpr double kPeakOverFloor = 100;
 constexpr std::uint64_t kEdgeEvaluations = 48;
 constexpr std::uint64_t kEdgeShare = 4;  // of the evaluations left before the checks
+// Along the foot of a linear axis, within this many units of 0, a segment is also held to its function
+// by the ratio of its values: one whose ends lie more than this factor squared apart, or whose function at
+// a check lies this many times off the segment's geometric mean there, is split, however flat it is drawn.
+constexpr double kFootUnits = 4;
+constexpr double kFootFactor = 10;
 
 struct SweepSample {
     double x = 0;
@@ -497,11 +502,33 @@ double drawn_y(const AxisSpec& y, const std::optional<double>& v) { return follo
 // A document y held inside the plot's height: what lies beyond an edge is seen along that edge.
 double in_plot(double Y) { return std::clamp(Y, kPlotTop, kPlotBottom); }
 
+// Where a place lies between two others on the x axis as drawn, as a fraction of the way.
+double t_of(const PlotAxes& axes, double a, double b, double x) {
+    const double A = axis_map(axes.x, a), B = axis_map(axes.x, b), X = axis_map(axes.x, x);
+    return std::isfinite(A) && std::isfinite(B) && B != A ? (X - A) / (B - A) : 0.5;
+}
+
+// Whether a segment drawn along the foot of a linear axis may hide what its function does: its ends and
+// the function at a place inside it (a fraction t of the way) all positive and within kFootUnits of the
+// value 0, and its ends decades apart or the function there kFootFactor times off the geometric mean of
+// their values. A linear axis draws values a thousandth of its top as 0, where the floor of resonances,
+// a few times higher or lower from one place to the next, hides peaks far narrower than their spacing.
+bool hides_turns(const AxisSpec& y, double a, double b, double inside, double t) {
+    if (!(a > 0 && b > 0 && inside > 0)) return false;
+    const double foot = axis_map(y, 0);
+    auto near_foot = [&](double v) { return std::fabs(axis_map(y, v) - foot) <= kFootUnits; };
+    if (!near_foot(a) || !near_foot(b) || !near_foot(inside)) return false;
+    // Ends decades apart say nothing of the way between them.
+    if (std::max(a, b) > kFootFactor * kFootFactor * std::min(a, b)) return true;
+    const double expected = std::exp(std::log(a) + std::clamp(t, 0.0, 1.0) * (std::log(b) - std::log(a)));
+    return inside > kFootFactor * expected || kFootFactor * inside < expected;
+}
+
 Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSample* at, double tolerance) const {
     const SweepSample &a = samples[i], &b = samples[i + 1];
     const double A = axis_map(axes.x, a.x), B = axis_map(axes.x, b.x);
     const bool narrow = std::isfinite(A) && std::isfinite(B) && std::fabs(B - A) <= kPixelUnits;
-    bool drawn = false, boundary = false, held = false, lacks = false, steep = false;
+    bool drawn = false, boundary = false, held = false, lacks = false, steep = false, hidden = false;
     double miss = 0;
     // The shading over the segment changes at its middle, from the text of one end to that of the other:
     // the function there has one of them, or the shading hides a text between.
@@ -535,6 +562,7 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
             continue;
         }
         const double ca = in_plot(ya), cb = in_plot(yb), cc = in_plot(yc);
+        hidden = hidden || (!narrow && !axes.y->log && hides_turns(*axes.y, *va, *vb, *vc, t_of(axes, a.x, b.x, at->x)));
         if (narrow) {
             // Below the pixel the segment shows whatever the function does within its height: a steep
             // rise, or a vertical tangent. One place can lie within it by chance where the function swings,
@@ -557,7 +585,7 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
     if (!drawn) return {Verdict::Undrawn};
     // A wide gap below the pixel that the check finds whole may be a jump, whatever its miss.
     if (held && narrow && !lacks && !boundary) return {Verdict::Holds, miss, true};
-    if (boundary || miss > tolerance) {
+    if (boundary || hidden || miss > tolerance) {
         if (narrow && lacks) return {Verdict::Lacks, miss, true};
         return {Verdict::Fails, miss, narrow};
     }
