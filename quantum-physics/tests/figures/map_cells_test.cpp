@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <set>
 #include <string_view>
+#include <tuple>
 
 #include "map_truth.h"
 #include "request_figures.h"
@@ -170,13 +173,10 @@ std::vector<std::string> level_faults(const std::string& svg, const DrawnMap& ma
     return faults;
 }
 
-// Every map over two inputs of whole numbers, of the worked examples, their variants and a scan of levels
-// reaching 40: a cell covers the one level it was computed at, one unit wide, and no piece or line of a
-// category reaches a level between two samples; each computed pair shows what the capability answers
-// there. The series of a hydrogen line sampled at the lower levels 1, 4, 7 and 10 painted "Lyman" over
-// level 2 (Balmer) and "Brackett" over 3 and 5.
-TEST(MapCells, AWholeNumberCellCoversOnlyTheLevelItWasComputedAt) {
-    const ModelRegistry& registry = quantum_physics::model_registry();
+// The worked examples, their variants and a scan of levels reaching 40 of the capabilities whose maps
+// lie over two inputs of whole numbers, and the request of a hydrogen line whose series were mapped at
+// every second lower level.
+std::vector<std::string> whole_number_requests(const ModelRegistry& registry) {
     std::vector<std::string> requests;
     for (const FigureCase& c : figure_cases(registry, {1e-7, 1e-2, 1e2, 1e7})) requests.push_back(c.request);
     char request[240];
@@ -189,26 +189,155 @@ TEST(MapCells, AWholeNumberCellCoversOnlyTheLevelItWasComputedAt) {
                                   key, z, upper, lower, std::string_view(key).ends_with("mass") ? R"(,"M_u":2.01355)" : "");
                     requests.emplace_back(request);
                 }
+    requests.emplace_back(R"({"key":"hydrogen_transition","inputs":{"Z":2,"n_upper":10,"n_lower":8},"target":null})");
+    return requests;
+}
+
+// A map of two inputs of whole numbers shown for a request: the request's capability and inputs, the map as
+// drawn and the figure that shows it.
+struct WholeNumberMap {
+    const std::string& request;
+    const std::string& key;
+    const std::vector<ComputeInput>& given;
+    const DrawnMap& map;
+    const Figure& figure;
+};
+// Every map over two inputs of whole numbers (or steps) that the figures of whole_number_requests show;
+// the figures are drawn once for the tests that hold them.
+void for_each_whole_number_map(const ModelRegistry& registry, const std::function<void(const WholeNumberMap&)>& visit) {
+    struct Drawn {
+        std::string request, key;
+        std::vector<ComputeInput> given;
+        RequestMaps maps;
+    };
+    static const std::vector<Drawn> drawn = [&] {
+        std::vector<Drawn> out;
+        for (std::string& r : whole_number_requests(registry)) {
+            const auto parsed = parse_json(r);
+            Drawn d{r, model_test::text_of(*parsed, "key"), request_inputs(parsed->find("inputs")), request_maps(registry, r)};
+            out.push_back(std::move(d));
+        }
+        return out;
+    }();
+    for (const Drawn& d : drawn)
+        for (const DrawnMap& map : d.maps.maps) {
+            const Figure* figure = figure_of(d.maps, map);
+            if (figure && level_of(map.a) && level_of(map.b)) visit({d.request, d.key, d.given, map, *figure});
+        }
+}
+
+// Every map over two inputs of whole numbers, of the worked examples, their variants and a scan of levels
+// reaching 40: a cell covers the one level it was computed at, one unit wide, and no piece or line of a
+// category reaches a level between two samples; each computed pair shows what the capability answers
+// there. The series of a hydrogen line sampled at the lower levels 1, 4, 7 and 10 painted "Lyman" over
+// level 2 (Balmer) and "Brackett" over 3 and 5.
+TEST(MapCells, AWholeNumberCellCoversOnlyTheLevelItWasComputedAt) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
     std::size_t maps = 0, cells = 0;
     double highest = 0;
-    for (const std::string& r : requests) {
-        const RequestMaps drawn = request_maps(registry, r);
-        const auto parsed = parse_json(r);
-        const std::string key = model_test::text_of(*parsed, "key");
-        const std::vector<ComputeInput> given = request_inputs(parsed->find("inputs"));
-        for (const DrawnMap& map : drawn.maps) {
-            const Figure* figure = figure_of(drawn, map);
-            if (!figure || !level_of(map.a) || !level_of(map.b)) continue;
-            ++maps;
-            cells += map.xs.size() * map.ys.size();
-            highest = std::max({highest, map.xs.back(), map.ys.back()});
-            auto text = [&](double x, double y) { return text_output_at(registry, key, given, map.a, x, &map.b, y); };
-            for (const std::string& fault : level_faults(figure->svg, map, text)) ADD_FAILURE() << fault << "\n  of " << r;
-        }
-    }
+    for_each_whole_number_map(registry, [&](const WholeNumberMap& m) {
+        const DrawnMap& map = m.map;
+        ++maps;
+        cells += map.xs.size() * map.ys.size();
+        highest = std::max({highest, map.xs.back(), map.ys.back()});
+        auto text = [&](double x, double y) { return text_output_at(registry, m.key, m.given, map.a, x, &map.b, y); };
+        for (const std::string& fault : level_faults(m.figure.svg, map, text)) ADD_FAILURE() << fault << "\n  of " << m.request;
+    });
     std::cout << maps << " maps over two inputs of whole numbers, " << cells << " levels, the highest " << highest << "\n";
     EXPECT_GT(maps, 20u) << "the maps are held to their levels";
     EXPECT_GE(highest, 40) << "the levels reach 40";
+}
+
+// Whether a legend's label names a text: the text itself, or the text cut about "..." to its start and
+// end.
+bool label_names(std::string_view label, std::string_view text) {
+    if (label == text) return true;
+    const std::size_t cut = label.find("...");
+    if (cut == std::string_view::npos) return false;
+    const std::string_view head = label.substr(0, cut), tail = label.substr(cut + 3);
+    return text.size() > head.size() + tail.size() && text.starts_with(head) && text.ends_with(tail);
+}
+
+// Every map over two inputs of whole numbers, of the same requests: every pair of levels inside the plot
+// is painted the text the capability answers there, or left blank where it answers nothing, so that
+// "Blank cells admit no answer" holds for every blank cell shown (a level between two computed ones, or
+// beyond them inside the plot, would be blank without being computed); the legend names each text painted
+// (whole, or cut so that it names that one alone) and no other; and a side that shows fewer levels than
+// its range holds says so. The series of a hydrogen line with Z = 2, n_upper = 10 and n_lower = 8 were
+// mapped at the lower levels 2, 4, 6 and 8, leaving level 3 blank where it answers Paschen.
+TEST(MapCells, EveryBlankLevelShownAdmitsNoAnswerAndTheLegendNamesWhatIsPainted) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    std::size_t maps = 0, blank = 0, painted = 0, cut = 0;
+    for_each_whole_number_map(registry, [&](const WholeNumberMap& m) {
+        const DrawnMap& map = m.map;
+        SCOPED_TRACE(m.request);
+        ++maps;
+        const std::vector<CategoryPiece> pieces = category_pieces(m.figure.svg);
+        std::set<std::string> shown;  // the classes painted
+        for (const CategoryPiece& piece : pieces) shown.insert(piece.cls);
+        const double ua = *level_of(map.a), ub = *level_of(map.b);
+        // The levels inside the plot along each side, from the user's value by whole steps.
+        auto levels = [](const SweepAxis& side, const AxisSpec& axis, double u) {
+            std::vector<double> out;
+            const double lo = std::min(axis.lo, axis.hi), hi = std::max(axis.lo, axis.hi);
+            for (double k = std::ceil((lo - side.value) / u); side.value + k * u <= hi; ++k) out.push_back(side.value + k * u);
+            return out;
+        };
+        for (const double x : levels(map.a, map.x, ua))
+            for (const double y : levels(map.b, map.y, ub)) {
+                const DocPoint at{axis_map(map.x, x), axis_map(map.y, y)};
+                std::optional<std::string> text_painted;
+                if (const auto cls = category_class_at(pieces, at))
+                    for (const auto& [t, c] : map.classes)
+                        if (c == *cls) text_painted = t;
+                const auto truth = text_output_at(registry, m.key, m.given, map.a, x, &map.b, y);
+                if (!text_painted) {
+                    ++blank;
+                    EXPECT_FALSE(truth) << "the blank level pair " << map.a.input_name << " = " << x << ", "
+                                        << map.b.input_name << " = " << y << " answers " << *truth << " in \""
+                                        << map.title << "\"";
+                } else {
+                    ++painted;
+                    EXPECT_EQ(text_painted, truth) << map.a.input_name << " = " << x << ", " << map.b.input_name
+                                                   << " = " << y << " in \"" << map.title << "\"";
+                }
+            }
+        EXPECT_NE(m.figure.caption.find("Blank cells admit no answer."), std::string::npos) << m.figure.caption;
+        // The legend: one entry for each class painted, naming its text and that text alone.
+        const std::map<std::string, std::string> legend = legend_categories(m.figure.svg);
+        for (const std::string& cls : shown) {
+            const auto entry = legend.find(cls);
+            if (entry == legend.end()) {
+                ADD_FAILURE() << "the legend names no text painted in " << cls << " of \"" << map.title << "\"";
+                continue;
+            }
+            std::size_t named = 0;
+            std::string text;
+            for (const auto& [t, c] : map.classes)
+                if (label_names(entry->second, t)) {
+                    ++named;
+                    if (c == cls) text = t;
+                }
+            EXPECT_EQ(named, 1u) << "\"" << entry->second << "\" names one text";
+            EXPECT_FALSE(text.empty()) << "\"" << entry->second << "\" names the text painted in " << cls;
+        }
+        for (const auto& [cls, label] : legend) EXPECT_TRUE(shown.contains(cls)) << "\"" << label << "\" is painted";
+        // A side that shows fewer levels than its range holds says so.
+        for (const auto& [side, values, u] : {std::tuple{&map.a, &map.xs, ua}, std::tuple{&map.b, &map.ys, ub}}) {
+            const auto [lo, hi] = sweep_range(*side);
+            const double range_levels = std::floor((hi - side->value) / u) - std::ceil((lo - side->value) / u) + 1;
+            if (static_cast<double>(values->size()) >= range_levels) continue;
+            ++cut;
+            const std::string said = sweep_axis_name(*side) + " is shown from " + shortest_number_text(values->front()) +
+                                     " to " + shortest_number_text(values->back()) + " only";
+            EXPECT_NE(m.figure.caption.find(said), std::string::npos) << said << "\n  " << m.figure.caption;
+        }
+    });
+    std::cout << maps << " maps over two inputs of whole numbers, " << painted << " level pairs painted and " << blank
+              << " blank held to the capability, " << cut << " sides cut short\n";
+    EXPECT_GT(maps, 20u);
+    EXPECT_GT(blank, 100u) << "blank cells are held to the capability";
+    EXPECT_GT(cut, 0u) << "sides cut short are looked at";
 }
 
 // The maps a user found wrong: a column where every energy is below zero was painted "tunnelling", a

@@ -498,6 +498,101 @@ TEST(SweepCurves, ReportedSweepsFollowTheirClosedForms) {
     }
 }
 
+// The transmission probability of a rectangular barrier, the textbook closed form in SI units with the
+// exact h and e of the SI: over the barrier sin, under it sinh, and its limit where E = V0.
+double barrier_transmission_t(double e, double v0, double a, double m) {
+    const double hbar = 6.62607015e-34 / (2 * std::numbers::pi);
+    if (e > v0) {
+        const double s = std::sin(std::sqrt(2 * m * (e - v0)) / hbar * a);
+        return 1 / (1 + v0 * v0 * s * s / (4 * e * (e - v0)));
+    }
+    if (e < v0) {
+        const double s = std::sinh(std::sqrt(2 * m * (v0 - e)) / hbar * a);
+        return 1 / (1 + v0 * v0 * s * s / (4 * e * (v0 - e)));
+    }
+    return 1 / (1 + m * a * a * v0 / (2 * hbar * hbar));
+}
+
+// A proton at 1.91997 eV within a few millionths of the top of a barrier 12.31 nm wide: over the barrier
+// T rises to 1 at resonances a few hundredths of the spacing between them wide, over a floor a thousand
+// times lower, and below it T falls as a tunnelling probability does. The sweep over V0 once drew a flat
+// line near 0 with a spike at its left end, 43 units off the curve at random places; and its neighbours
+// (the user on either side of the top, other energies, widths and masses). Every curve drawn over an input
+// of the barrier among the figures follows the closed form at random places (the axis's unit read from a
+// table of the four units the requests use), and the sweep over V0 of the request that was found wrong
+// keeps a resonance: it rises to T = 1/2 and more. The user's V0 is also taken at sixteen heights evenly
+// spread from 0.2 % below the particle's energy to 55 ppm above it, where a sweep narrowed to a range
+// without zeros kept a linear axis and drew the floor between resonances as a flat line along its foot.
+TEST(SweepCurves, BarrierResonancesFollowTheClosedForm) {
+    constexpr double kEv = 1.602176634e-19;
+    struct Row {
+        double e_ev, v0_j, a_nm, m_kg;
+        bool resonance;  // a sweep over V0 is drawn, and keeps a resonance
+        const char* why;
+        bool drawn = true;  // a curve of T is drawn (one far finer than its range may be left out)
+    };
+    std::vector<Row> rows = {
+        {1.91997, 3.07614e-19, 12.31, 1.6726e-27, true, "as reported: the user 4 resonance spacings above the top"},
+        {1.91997, 3.0755e-19, 12.31, 1.6726e-27, false, "the user over the barrier, between resonances"},
+        {1.9199, 3.07614e-19, 12.31, 1.6726e-27, false, "a lower energy"},
+        {1.92, 3.07614e-19, 12.31, 1.6726e-27, false, "a higher energy, the user over the barrier"},
+        {1.91997, 3.07614e-19, 20, 1.6726e-27, false, "a wider barrier, its resonances closer"},
+        {1.91997, 3.07614e-19, 5, 1.6726e-27, false, "a narrower one"},
+        {1.91997, 3.07614e-19, 12.31, 9.109e-31, false, "an electron: broad resonances"},
+        {1.91997, 3.07614e-19, 12.31, 3.3e-27, false, "a heavier particle"},
+        {1.91997, 3.07357e-19, 12.31, 1.6726e-27, false, "830 ppm over the barrier, once 18 units off along the foot of the plot"},
+        {1.91997, 3.0763e-19, 12.31, 1.6726e-27, false, "the energy 5 ppm below the top, once 96 units off"},
+    };
+    for (int k = 0; k <= 15; ++k)
+        rows.push_back({1.91997, 3.0700e-19 + k * (3.0763e-19 - 3.0700e-19) / 15, 12.31, 1.6726e-27, false,
+                        "a height of the scan across the top", false});
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        char request[300];
+        std::snprintf(request, sizeof request,
+                      R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g J","a":"%.6g nm","m":"%.6g kg"},"target":null})",
+                      row.e_ev, row.v0_j, row.a_nm, row.m_kg);
+        SweepRecorder recorder;
+        const auto figures = figures_of_request(registry, request);
+        ASSERT_TRUE(figures);
+        std::mt19937_64 rng(truth_seed(request, truth_run_seed()));
+        TruthReport truth;
+        double highest_over_v0 = -INFINITY;
+        std::size_t over_v0 = 0;
+        for (const DrawnSweep& sweep : recorder.drawn) {
+            if (sweep.discrete || std::ranges::none_of(*figures, [&](const Figure& f) { return f.title == sweep.title; }))
+                continue;
+            const std::string& input = sweep.axis.input_name;
+            const std::string& unit = sweep.axis.unit;
+            const double scale = unit == "eV" ? kEv : unit == "nm" ? 1e-9 : unit == "J" || unit == "kg" ? 1.0 : NAN;
+            ASSERT_FALSE(std::isnan(scale)) << input << " in " << unit;
+            for (std::size_t k = 0; k < sweep.curves.size(); ++k) {
+                if (sweep.series[k].name != "T") continue;
+                const SeriesFunction f = [&, scale](double x) -> std::optional<double> {
+                    double e = row.e_ev * kEv, v0 = row.v0_j, a = row.a_nm * 1e-9, m = row.m_kg;
+                    (input == "E" ? e : input == "V0" ? v0 : input == "a" ? a : m) = x * scale;
+                    if (!(e > 0 && v0 > 0 && a > 0 && m > 0)) return std::nullopt;
+                    return barrier_transmission_t(e, v0, a, m);
+                };
+                check_curve_truth(sweep, k, f, rng, truth);
+                if (input != "V0") continue;
+                ++over_v0;
+                for (const SeriesPoint& p : sweep.curves[k].points)
+                    if (p.present) highest_over_v0 = std::max(highest_over_v0, p.y);
+            }
+        }
+        for (const std::string& fault : truth.faults) ADD_FAILURE() << fault << "\n  of " << request;
+        if (row.drawn) {
+            EXPECT_GE(truth.points, std::size_t{kTruthPoints}) << request << ": a curve of T is checked";
+        }
+        if (row.resonance) {
+            EXPECT_EQ(over_v0, 1u) << request << ": the curve of T over V0";
+            EXPECT_GE(highest_over_v0, 0.5) << request << ": a resonance is drawn";
+        }
+    }
+}
+
 // Every worked example with one number input at an end of the doubles (its unit kept), every integer
 // input at its bounds, just past them and far past them, and gate texts of 4,000 characters: a figure
 // whose curves follow their function, or none, and never more computations than the budget allows.

@@ -2,7 +2,9 @@
 // in: the Larmor precession and the Rabi oscillation each draw a sweep over t that spans at least one
 // period of the motion, in a unit whose numbers read from 1 to 1000, and whose curve lies on the closed
 // form at random places: P(+x) = cos^2(gamma B t / 2) with the CODATA gyromagnetic ratios, and
-// P = (Omega^2 / W^2) sin^2(W t / 2) with W = sqrt(Omega^2 + Delta^2).
+// P = (Omega^2 / W^2) sin^2(W t / 2) with W = sqrt(Omega^2 + Delta^2). Every capability with a time
+// input, that input typed as 0 in each unit a time is read in, draws its time axes in the unit typed
+// where their range reads in it, else in the nearest such unit, never in a multiple of the second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,9 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <set>
 
+#include "engine/units.h"
 #include "request_figures.h"
 
 namespace figures_time_sweeps_test {
@@ -27,12 +31,27 @@ namespace {
 constexpr double kGammaElectron = 1.76085963023e11;
 constexpr double kGammaProton = 2.6752218744e8;
 
-// Seconds in one of each unit a time may be typed or shown in.
+// Seconds in one of each unit a time may be typed or shown in; a time drawn in another unit (ks, Ms, Gs)
+// is drawn in a unit no one reads a time in.
 const std::map<std::string, double, std::less<>>& seconds_per() {
     static const std::map<std::string, double, std::less<>> table{
-        {"fs", 1e-15}, {"ps", 1e-12}, {"ns", 1e-9}, {"us", 1e-6}, {"ms", 1e-3}, {"s", 1},
-        {"ks", 1e3},   {"Ms", 1e6},   {"Gs", 1e9},  {"min", 60},  {"h", 3600}, {"", 1}};
+        {"fs", 1e-15}, {"ps", 1e-12}, {"ns", 1e-9},   {"us", 1e-6},           {"ms", 1e-3}, {"s", 1},
+        {"min", 60},   {"h", 3600},   {"day", 86400}, {"yr", 31557600}, {"", 1}};
     return table;
+}
+
+// The units a time is typed in by the scans: every unit a time is read in, and none.
+constexpr const char* kTypedTimeUnits[] = {"fs", "ps", "ns", "us", "ms", "s", "min", "h", "day", "yr", ""};
+
+// The fields of the scan: round ones, the one a user found drawn over half a period from 0 s (its tenth of
+// a period, 1.372 ms, lies where the search for the motion's time looks, and so does every thousandfold
+// of it), and log-uniform ones from 1e-12 to 1e3 T from the run's seed.
+std::vector<double> scan_fields(std::uint64_t seed) {
+    std::vector<double> fields{1e-12, 1e-9, 1e-6, 1.71133e-6, 1e-3, 1.0, 1e3};
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> decades(-12, 3);
+    for (int i = 0; i < 4; ++i) fields.push_back(std::pow(10.0, decades(rng)));
+    return fields;
 }
 
 // One request of the scan: its text, the motion's period in seconds, and P at a time in seconds.
@@ -42,13 +61,13 @@ struct Motion {
     std::function<double(double)> p;
 };
 
-std::vector<Motion> scan() {
-    const char* typed[] = {"fs", "ps", "ns", "us", "ms", "s", "min", "h", ""};
+std::vector<Motion> scan(std::uint64_t seed) {
     std::vector<Motion> out;
     char request[256];
+    const std::vector<double> fields = scan_fields(seed);
     for (const auto& [particle, gamma] : {std::pair{"electron", kGammaElectron}, std::pair{"proton", kGammaProton}})
-        for (const double b : {1e-12, 1e-9, 1e-6, 1e-3, 1.0, 1e3})
-            for (const char* unit : typed) {
+        for (const double b : fields)
+            for (const char* unit : kTypedTimeUnits) {
                 std::snprintf(request, sizeof request,
                               R"({"key":"larmor_precession","inputs":{"particle":"%s","B":"%.17g T","t":"0%s%s"},"target":null})",
                               particle, b, *unit ? " " : "", unit);
@@ -57,11 +76,11 @@ std::vector<Motion> scan() {
             }
     for (const double omega : {1e2, 1e5, 1e8, 1e11})
         for (const double share : {0.0, 0.5, 3.0})
-            for (const char* unit : {"ps", "us", "s", "h"}) {
+            for (const char* unit : kTypedTimeUnits) {
                 const double delta = share * omega, w = std::hypot(omega, delta);
                 std::snprintf(request, sizeof request,
-                              R"({"key":"rabi_oscillation","inputs":{"Omega":"%.17g rad/s","Delta":"%.17g rad/s","t":"0 %s"},"target":null})",
-                              omega, delta, unit);
+                              R"({"key":"rabi_oscillation","inputs":{"Omega":"%.17g rad/s","Delta":"%.17g rad/s","t":"0%s%s"},"target":null})",
+                              omega, delta, *unit ? " " : "", unit);
                 out.push_back({request, 2 * std::numbers::pi / w, [omega, w](double t) {
                                    return omega * omega / (w * w) * std::pow(std::sin(w * t / 2), 2);
                                }});
@@ -74,7 +93,7 @@ TEST(TimeSweeps, FromZeroASweepSpansAPeriodInAUnitThatShowsIt) {
     const std::uint64_t seed = property_seed(98);
     std::size_t sweeps = 0;
     TruthReport truth;
-    for (const Motion& m : scan()) {
+    for (const Motion& m : scan(seed)) {
         SCOPED_TRACE(m.request + " (seed " + std::to_string(seed) + ")");
         SweepRecorder recorder;
         const auto list = figures_of_request(registry, m.request.c_str());
@@ -144,6 +163,89 @@ TEST(TimeSweeps, ReportedRequestsShowThePrecession) {
         EXPECT_GE(hi * seconds_per().at(sweep->axis.unit), r.period) << sweep->axis.unit;
         EXPECT_GT(high - low, 0.9) << "P swings from 1 down to 0 and back";
     }
+}
+
+// The units a time is read in, largest first.
+constexpr const char* kReadTimeUnits[] = {"yr", "day", "h", "min", "s", "ms", "us", "ns", "ps", "fs"};
+
+// Where a text names a multiple of the second: "ks", "Ms" or "Gs" as a word of its own.
+std::optional<std::string> second_multiple_in(std::string_view text) {
+    for (const std::string_view unit : {"ks", "Ms", "Gs"})
+        for (std::size_t at = text.find(unit); at != std::string_view::npos; at = text.find(unit, at + 1)) {
+            const bool starts = at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]));
+            const std::size_t end = at + unit.size();
+            const bool ends = end == text.size() || !std::isalpha(static_cast<unsigned char>(text[end]));
+            if (starts && ends) return std::string(text.substr(at > 20 ? at - 20 : 0, 40));
+        }
+    return std::nullopt;
+}
+
+// The unit an axis over a time is drawn in, against the reach of its range: the unit typed where the
+// reach reads from 1 to below 1000 in it, else the largest unit a time is read in that it comes to once.
+void expect_time_axis_unit(const SweepAxis& axis, std::string_view typed) {
+    const auto [lo, hi] = sweep_range(axis);
+    const auto unit = seconds_per().find(axis.unit);
+    ASSERT_NE(unit, seconds_per().end()) << "the unit \"" << axis.unit << "\"";
+    const double reach = std::max(std::fabs(lo), std::fabs(hi)) * unit->second;
+    const double in_typed = reach / seconds_per().find(typed)->second;
+    if (in_typed >= 1 && in_typed < 1000) {
+        EXPECT_EQ(axis.unit, typed.empty() ? "s" : typed) << "the unit typed reads " << in_typed;
+        return;
+    }
+    const auto read = std::ranges::find(kReadTimeUnits, axis.unit);
+    ASSERT_NE(read, std::end(kReadTimeUnits)) << axis.unit;
+    if (read + 1 != std::end(kReadTimeUnits)) {
+        EXPECT_GE(reach, unit->second) << axis.unit << ": the reach comes to one of it";
+    }
+    if (read != std::begin(kReadTimeUnits)) {
+        EXPECT_LT(reach, seconds_per().find(*(read - 1))->second) << axis.unit << ": and to none of the next larger unit";
+    }
+}
+
+TEST(TimeSweeps, ATimeFromZeroIsDrawnInAUnitATimeIsReadIn) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const Dimension time = dimension_of({0, 0, 1, 0, 0, 0, 0, 0});
+    std::vector<std::string> seen;
+    std::set<std::string> drawn_keys;
+    std::size_t axes = 0;
+    for (const Json& form : registry.forms) {
+        if (form.find("outcome")->text() != "SOLVED") continue;
+        const std::string key = form.find("key")->text();
+        if (std::ranges::find(seen, key) != seen.end()) continue;  // the first worked example of each
+        seen.push_back(key);
+        const ProcedureSpec* procedure = find_record_by_key(registry.procedures, key);
+        const Json& inputs = *form.find("inputs");
+        for (std::size_t i = 0; procedure && i < inputs.members().size(); ++i) {
+            const std::string& name = inputs.members()[i].key;
+            const auto spec = std::ranges::find(procedure->inputs, name, &InputSpec::symbol);
+            if (spec == procedure->inputs.end() || spec->type != "number") continue;
+            const KindSpec* kind = registry.find_kind(spec->kind);
+            if (!kind || !(kind->dim == time)) continue;
+            for (const char* unit : kTypedTimeUnits) {
+                const std::string typed = std::string("0") + (*unit ? " " : "") + unit;
+                const std::string request = request_text(Json::string(key), with_input(inputs, i, Json::string(typed)));
+                SCOPED_TRACE(request);
+                SweepRecorder recorder;
+                const auto list = figures_if_solved(registry, request.c_str());
+                if (!list) continue;
+                if (const auto named = second_multiple_in(all_texts(*list))) ADD_FAILURE() << "a time in \"" << *named << "\"";
+                for (const DrawnSweep& d : recorder.drawn)
+                    if (d.axis.input_name == name && std::ranges::find(*list, d.title, &Figure::title) != list->end()) {
+                        ++axes;
+                        drawn_keys.insert(key);
+                        expect_time_axis_unit(d.axis, unit);
+                    }
+                for (const DrawnMap& m : recorder.maps)
+                    for (const SweepAxis* a : {&m.a, &m.b})
+                        if (a->input_name == name && std::ranges::find(*list, m.title, &Figure::title) != list->end()) {
+                            ++axes;
+                            expect_time_axis_unit(*a, unit);
+                        }
+            }
+        }
+    }
+    std::cout << axes << " time axes from 0 of " << drawn_keys.size() << " capabilities held to their unit\n";
+    EXPECT_GE(drawn_keys.size(), 5u) << "the decays, the precession and the oscillation draw their times";
 }
 
 }  // namespace

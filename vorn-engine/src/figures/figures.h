@@ -477,6 +477,11 @@ struct ShowingUnit {
     double factor = 1;
 };
 std::optional<ShowingUnit> unit_showing(std::string_view typed, double reach);
+// The unit a range reaching `reach` (in the typed unit) is drawn in. A time keeps the typed unit where the
+// reach reads from 1 to below 1000 in it, and else takes the largest of yr, day, h, min, s, ms, us, ns,
+// ps and fs it reaches once; another quantity takes a prefix of its base unit (unit_showing). Nothing
+// where the typed unit serves.
+std::optional<ShowingUnit> unit_reading(std::string_view typed, double reach);
 
 // ---- Logic texts ---------------------------------------------------------------------------------------
 
@@ -744,6 +749,9 @@ std::string complex_text(double re, double im);
 std::string truncate_label(std::string_view text, std::size_t n);
 // At most n characters: a longer text becomes ".." and its last n - 2.
 std::string left_truncate(std::string_view text, std::size_t n);
+// At most n characters: a longer text keeps its start and its end about "..." (n in all, the end the
+// longer by one where they differ), so that texts that start alike keep what tells them apart.
+std::string middle_truncate(std::string_view text, std::size_t n);
 // "Energy (eV)" gives "Energy": the text before the last " (" when the text ends with ")".
 std::string strip_paren_suffix(std::string_view text);
 // The name of a quantity for a title: its meaning without the remarks in parentheses that end it or a

@@ -479,8 +479,15 @@ void draw_legend(std::string& body, std::span<const LegendEntry> entries) {
     std::array<double, kMaxEntries> slots{};
     for (std::size_t chars = kLabelChars;; --chars) {
         double row = 0;
+        for (std::size_t i = 0; i < count; ++i) labels[i] = truncate_label(shown[i]->label, chars);
+        // Labels a cut makes alike ("ending at n = 7" and "ending at n = 8") keep their ends, which name
+        // them apart.
+        std::array<bool, kMaxEntries> alike{};
+        for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t j = 0; j < count; ++j)
+                alike[i] = alike[i] || (labels[i] == labels[j] && shown[i]->label != shown[j]->label);
         for (std::size_t i = 0; i < count; ++i) {
-            labels[i] = truncate_label(shown[i]->label, chars);
+            if (alike[i]) labels[i] = middle_truncate(shown[i]->label, chars);
             const double n = static_cast<double>(utf8_length(labels[i]));
             slots[i] = std::max(kUnitsPerChar * n, text_advance(kLabelFont, labels[i])) + kSwatchAndGaps;
             row += slots[i];

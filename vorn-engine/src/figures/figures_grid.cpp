@@ -14,6 +14,7 @@ constexpr std::size_t kMaxCategories = 4;
 constexpr std::size_t kMinSide = 5;
 constexpr std::size_t kMaxSide = 11;
 constexpr std::size_t kMinCells = 8;
+constexpr std::size_t kMaxLevels = 41;  // along a side of separate values
 
 struct GridCell {
     std::size_t i = 0;
@@ -132,35 +133,56 @@ MapRange narrower(const SweepAxis& axis, std::span<const double> values) {
     return r;
 }
 
-// The short text at (x, y), or none where no answer exists; nothing when the budget allows no
-// computation.
+// The short text at (x, y), or none where no answer exists; nothing when it is not computed: the budget
+// allows no computation, or it would take too long (which is no refusal of the capability).
 std::optional<std::optional<std::string>> map_text_at(SweepBudget& budget, const FigureContext& context,
                                                       const SweepAxis& a, const SweepAxis& b, double x, double y) {
     if (!budget_can_compute(budget)) return std::nullopt;
     std::vector<ComputeInput> inputs = axis_value_inputs(context.given, a, x);
     set_axis_value(inputs, b, y);
     auto answer = compute_within_budget(budget, inputs);
-    if (!answer) return std::optional<std::string>{};
+    if (!answer) {
+        if (budget.hit) return std::nullopt;
+        return std::optional<std::string>{};
+    }
     return given_output_text(sample_outputs(*budget.registry, budget.key, std::move(*answer)), a.text_output);
 }
 
-// Every pair of the map computed; false when it has more texts than colours, for then it would not
-// read.
-bool sample_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
-                MapSamples& map) {
+// The categories of the map's texts in order of first appearance, row by row, and its cells that have one.
+void sort_into_categories(MapSamples& map) {
+    map.categories.clear();
+    map.cells.clear();
     for (std::size_t j = 0; j < map.ys.size(); ++j)
         for (std::size_t i = 0; i < map.xs.size(); ++i) {
-            auto text = map_text_at(budget, context, a, b, map.xs[i], map.ys[j]).value_or(std::nullopt);
-            map.texts.push_back(text);
+            const std::optional<std::string>& text = map.text(i, j);
             if (!text) continue;
             auto at = std::ranges::find(map.categories, *text);
             if (at == map.categories.end()) {
-                if (map.categories.size() == kMaxCategories) return false;
                 map.categories.push_back(*text);
                 at = map.categories.end() - 1;
             }
             map.cells.push_back({i, j, static_cast<std::size_t>(at - map.categories.begin())});
         }
+}
+
+// Every pair of the map computed. False when one is not: a blank cell is one computed that admits no
+// answer. A map of two continuous sides is given up at its fifth text, for it would not read; one with
+// a side of separate values may yet leave levels out (fit_colours).
+bool sample_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
+                MapSamples& map) {
+    const bool both_continuous = continuous(a) && continuous(b);
+    std::vector<std::string> seen;
+    for (std::size_t j = 0; j < map.ys.size(); ++j)
+        for (std::size_t i = 0; i < map.xs.size(); ++i) {
+            auto text = map_text_at(budget, context, a, b, map.xs[i], map.ys[j]);
+            if (!text) return false;
+            map.texts.push_back(std::move(*text));
+            const std::optional<std::string>& t = map.texts.back();
+            if (!both_continuous || !t || std::ranges::find(seen, *t) != seen.end()) continue;
+            if (seen.size() == kMaxCategories) return false;
+            seen.push_back(*t);
+        }
+    sort_into_categories(map);
     return true;
 }
 
@@ -172,6 +194,151 @@ bool among(const std::optional<std::string>& text, std::initializer_list<const s
 std::size_t nearest_index(std::span<const double> values, double v) {
     return static_cast<std::size_t>(std::ranges::min_element(values, {}, [&](double x) { return std::fabs(x - v); }) -
                                     values.begin());
+}
+
+// The levels a side of separate values takes over its range, ascending: its whole numbers, or the user's
+// value and its steps; the user's value among them.
+std::vector<double> side_levels(const SweepAxis& axis) {
+    const auto [lo, hi] = sweep_range(axis);
+    std::vector<double> levels;
+    if (axis.step) {
+        const double step = *axis.step;
+        for (double k = std::ceil((lo - axis.value) / step); axis.value + k * step <= hi && levels.size() < kMaxLevels; ++k)
+            levels.push_back(axis.value + k * step);
+    } else {
+        for (double x = std::ceil(lo); x <= hi && levels.size() < kMaxLevels; ++x) levels.push_back(x);
+    }
+    if (std::ranges::none_of(levels, [&](double x) { return at_axis_value(axis, x); })) {
+        levels.push_back(axis.value);
+        std::ranges::sort(levels);
+    }
+    return levels;
+}
+
+// k neighbouring levels with the user's value among them, as evenly on both sides of it as the levels
+// allow.
+std::vector<double> level_window(std::span<const double> levels, double v, std::size_t k) {
+    k = std::min(k, levels.size());
+    const std::size_t own = nearest_index(levels, v);
+    const std::size_t start = std::min(own - std::min(own, (k - 1) / 2), levels.size() - k);
+    return {levels.begin() + static_cast<std::ptrdiff_t>(start), levels.begin() + static_cast<std::ptrdiff_t>(start + k)};
+}
+
+// How many values each side of the map takes. Two continuous sides make a square (map_side). A side of
+// separate values takes every level of its range, a continuous one beside it up to kMaxSide values; then,
+// while the map and its checks cost more evaluations than it may take, the side with more values gives
+// up one, the level farthest from the user's (the levels not computed are left out of the map). Nothing
+// when a side would fall below kMinSide values, or below its levels where it has fewer.
+struct MapCounts {
+    std::size_t x = 0, y = 0;
+};
+std::optional<MapCounts> map_counts(std::uint64_t remaining, const SweepAxis& a, const SweepAxis& b,
+                                    std::size_t a_levels, std::size_t b_levels, bool x_narrowed, bool y_narrowed) {
+    const bool ca = continuous(a), cb = continuous(b);
+    if (ca && cb) {
+        const std::size_t side = map_side(remaining, true, std::size_t{x_narrowed} + std::size_t{y_narrowed});
+        if (side < kMinSide) return std::nullopt;
+        return MapCounts{side, side};
+    }
+    const std::uint64_t w = std::max<std::uint64_t>(std::min<std::uint64_t>(remaining, 25), remaining * 3 / 5);
+    MapCounts n{ca ? kMaxSide : a_levels, cb ? kMaxSide : b_levels};
+    auto cost = [&](const MapCounts& m) {
+        const std::uint64_t checks = ca || cb ? (m.x - 1) * (m.y - 1) : 0;
+        const std::uint64_t lines = std::size(kLineChecks) * ((x_narrowed ? m.x - 1 : 0) + (y_narrowed ? m.y - 1 : 0));
+        return std::uint64_t{m.x} * m.y + checks + lines;
+    };
+    const std::size_t least_x = ca ? kMinSide : std::min(a_levels, kMinSide);
+    const std::size_t least_y = cb ? kMinSide : std::min(b_levels, kMinSide);
+    while (cost(n) > w) {
+        if (n.x >= n.y && n.x > least_x) --n.x;
+        else if (n.y > least_y) --n.y;
+        else if (n.x > least_x) --n.x;
+        else return std::nullopt;
+    }
+    return n;
+}
+
+// A map of more texts than colours keeps, along its sides of separate values, the levels around the
+// user's pair that hold four at most: an outer row or column of levels goes at a time, the one that holds
+// the most texts found nowhere else in the map, else the one farthest from the user's pair. Which sides
+// gave up levels; nothing when the texts still outnumber the colours and no side can give up another
+// (each keeps the user's level and one more).
+std::optional<std::pair<bool, bool>> fit_colours(const SweepAxis& a, const SweepAxis& b, MapSamples& map) {
+    std::size_t i0 = 0, i1 = map.xs.size(), j0 = 0, j1 = map.ys.size();
+    const std::size_t own_i = nearest_index(map.xs, a.value), own_j = nearest_index(map.ys, b.value);
+    bool x_cut = false, y_cut = false;
+    // How often each text occurs in the window, and in one of its lines.
+    auto counts = [&](std::size_t ia, std::size_t ib, std::size_t ja, std::size_t jb) {
+        std::vector<std::pair<std::string_view, std::size_t>> out;
+        for (std::size_t j = ja; j < jb; ++j)
+            for (std::size_t i = ia; i < ib; ++i)
+                if (const auto& t = map.text(i, j)) {
+                    const auto at = std::ranges::find(out, std::string_view(*t), &std::pair<std::string_view, std::size_t>::first);
+                    if (at == out.end()) out.emplace_back(*t, 1);
+                    else ++at->second;
+                }
+        return out;
+    };
+    for (auto all = counts(i0, i1, j0, j1); all.size() > kMaxCategories; all = counts(i0, i1, j0, j1)) {
+        struct Line {
+            bool along_x;   // a column of levels of the first side
+            bool low;       // its lowest level, else its highest
+            std::size_t k;  // the line's index
+        };
+        std::optional<Line> best;
+        std::pair<std::size_t, std::size_t> best_score{};  // texts found only there, levels from the user's
+        for (const Line line : {Line{true, true, i0}, Line{true, false, i1 - 1}, Line{false, true, j0}, Line{false, false, j1 - 1}}) {
+            const bool separate = !continuous(line.along_x ? a : b);
+            const std::size_t size = line.along_x ? i1 - i0 : j1 - j0, own = line.along_x ? own_i : own_j;
+            if (!separate || size <= 2 || line.k == own) continue;
+            const auto there = line.along_x ? counts(line.k, line.k + 1, j0, j1) : counts(i0, i1, line.k, line.k + 1);
+            std::size_t only = 0;
+            for (const auto& [text, n] : there)
+                only += std::ranges::find(all, std::pair{text, n}) != all.end();
+            const std::pair score{only, line.k > own ? line.k - own : own - line.k};
+            if (!best || score > best_score) {
+                best = line;
+                best_score = score;
+            }
+        }
+        if (!best) return std::nullopt;
+        std::size_t& low = best->along_x ? i0 : j0;
+        std::size_t& high = best->along_x ? i1 : j1;
+        if (best->low) ++low;
+        else --high;
+        (best->along_x ? x_cut : y_cut) = true;
+    }
+    if (x_cut || y_cut) {
+        MapSamples kept;
+        kept.xs.assign(map.xs.begin() + static_cast<std::ptrdiff_t>(i0), map.xs.begin() + static_cast<std::ptrdiff_t>(i1));
+        kept.ys.assign(map.ys.begin() + static_cast<std::ptrdiff_t>(j0), map.ys.begin() + static_cast<std::ptrdiff_t>(j1));
+        for (std::size_t j = j0; j < j1; ++j)
+            for (std::size_t i = i0; i < i1; ++i) kept.texts.push_back(std::move(map.texts[j * map.xs.size() + i]));
+        map = std::move(kept);
+        sort_into_categories(map);
+    }
+    return std::pair{x_cut, y_cut};
+}
+
+// The values of one side: every level of a side of separate values in a window around the user's, or the
+// values over a continuous side's range.
+std::vector<double> side_values(const SweepAxis& axis, const std::optional<MapRange>& range,
+                                std::span<const double> levels, std::size_t count) {
+    if (!continuous(axis)) return level_window(levels, axis.value, count);
+    return map_values(axis, range, count);
+}
+
+// The axis of one side: a continuous side reaches 6 % of its span beyond its outer values; a side of
+// separate values half a level, so that every level inside the plot is one the map computed, and its ticks
+// stand on whole levels (or halves) only.
+AxisSpec side_axis(const SweepAxis& axis, std::span<const double> values, double from, double to) {
+    const std::optional<double> level = level_width(axis);
+    if (!level) return margin_axis(values.front(), values.back(), from, to);
+    AxisSpec out{values.front() - *level / 2, values.back() + *level / 2, from, to, false};
+    const bool whole = std::ranges::all_of(values, [](double v) { return v == std::floor(v); });
+    const bool halves = std::ranges::all_of(values, [](double v) { return 2 * v == std::floor(2 * v); });
+    out.tick_unit = whole ? 1 : halves ? 0.5 : 0;
+    return out;
 }
 
 MapCheck check_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a, const SweepAxis& b,
@@ -718,19 +885,26 @@ std::optional<std::string> given_output_text(std::span<const OutputItem> outputs
 std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& a,
                                             const SweepAxis& b) {
     std::optional<MapRange> x_range = narrowed_range(budget, a), y_range = narrowed_range(budget, b);
+    // Every level of a side of separate values over its range, of which the map draws those it computes.
+    const std::vector<double> x_levels = continuous(a) ? std::vector<double>{} : side_levels(a);
+    const std::vector<double> y_levels = continuous(b) ? std::vector<double>{} : side_levels(b);
     MapSamples map;
     MapCheck check;
     bool x_narrowed = false, y_narrowed = false;  // by this map, for a side it could not follow
+    std::pair<bool, bool> coloured{};             // the sides that left levels out for want of colours
     for (int round = 0;; ++round) {
         if (round == kMapRounds) return std::nullopt;
-        const std::size_t side = map_side(remaining_evaluations(budget), continuous(a) || continuous(b),
-                                          std::size_t{x_narrowed} + std::size_t{y_narrowed});
-        if (side < kMinSide) return std::nullopt;
+        const auto counts = map_counts(remaining_evaluations(budget), a, b, x_levels.size(), y_levels.size(),
+                                       x_narrowed, y_narrowed);
+        if (!counts) return std::nullopt;
         map = MapSamples{};
-        map.xs = map_values(a, x_range, side);
-        map.ys = map_values(b, y_range, side);
+        map.xs = side_values(a, x_range, x_levels, counts->x);
+        map.ys = side_values(b, y_range, y_levels, counts->y);
         if (!holds_a_map(map.xs) || !holds_a_map(map.ys)) return std::nullopt;
         if (!sample_map(budget, context, a, b, map)) return std::nullopt;
+        const auto fitted = fit_colours(a, b, map);
+        if (!fitted) return std::nullopt;
+        coloured = *fitted;
         if (map.categories.size() < 2 || map.cells.size() < kMinCells) return std::nullopt;
         check = check_map(budget, context, a, b, map);
         if (!check.complete) return std::nullopt;
@@ -758,8 +932,8 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     const std::vector<std::string>& categories = map.categories;
     const std::vector<GridCell>& cells = map.cells;
 
-    const AxisSpec x = margin_axis(xs.front(), xs.back(), kPlotLeft, kPlotRight);
-    const AxisSpec y = margin_axis(ys.front(), ys.back(), kPlotBottom, kPlotTop);
+    const AxisSpec x = side_axis(a, xs, kPlotLeft, kPlotRight);
+    const AxisSpec y = side_axis(b, ys, kPlotBottom, kPlotTop);
     // A category that the places off the grid lines never had holds on a line through the grid's
     // points (E = V0), not over whole cells.
     std::array<bool, kMaxCategories> on_line{};
@@ -798,7 +972,16 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     part.caption = name + " for " + std::to_string(cells.size()) + " " + std::to_string(xs.size()) + " x " +
                    std::to_string(ys.size()) + " combinations of " + a_name + " and " + b_name +
                    " around your inputs (the other inputs as entered); the ring marks your inputs, which give " +
-                   given_output_text(context.outputs, a.text_output).value_or("") + ". Blank cells admit no answer.";
+                   given_output_text(context.outputs, a.text_output).value_or("") + ".";
+    // The levels of a side's range the map leaves out: not computed, for want of evaluations, or computed
+    // and given up for want of colours.
+    for (const auto& [name_of, values, levels, cut] : {std::tuple{&a_name, &xs, &x_levels, coloured.first},
+                                                        std::tuple{&b_name, &ys, &y_levels, coloured.second}})
+        if (values->size() < levels->size())
+            part.caption += " " + *name_of + " is shown from " + shortest_number_text(values->front()) + " to " +
+                            shortest_number_text(values->back()) + " only: the levels beyond " +
+                            (cut ? "give more texts than a map has colours." : "would take too long to compute here.");
+    part.caption += " Blank cells admit no answer.";
     part.body = std::move(body);
     if (SweepRecorder* recorder = SweepRecorder::current()) {
         std::vector<std::string> lines;

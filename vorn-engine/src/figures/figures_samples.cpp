@@ -184,6 +184,35 @@ std::optional<ShowingUnit> unit_showing(std::string_view typed, double reach) {
     return std::nullopt;
 }
 
+namespace {
+
+// The units a time is read in, largest first: no one reads a time in ks, Ms or Gs.
+struct TimeUnit {
+    std::string_view name;
+    double seconds;
+};
+constexpr TimeUnit kTimeUnits[] = {{"yr", 31557600.0}, {"day", 86400.0}, {"h", 3600.0}, {"min", 60.0},
+                                   {"s", 1.0},         {"ms", 1e-3},     {"us", 1e-6}, {"ns", 1e-9},
+                                   {"ps", 1e-12},      {"fs", 1e-15}};
+
+}  // namespace
+
+std::optional<ShowingUnit> unit_reading(std::string_view typed, double reach) {
+    const auto unit = parse_unit(typed);
+    const bool time = unit && unit->offset == 0 && unit->dim == dimension_of({0, 0, 1, 0, 0, 0, 0, 0});
+    if (!time) return unit_showing(typed, reach);
+    const double seconds = reach * unit->scale;
+    if ((reach >= 1 && reach < 1000) || !(unit->scale > 0) || !std::isfinite(seconds)) return std::nullopt;
+    const TimeUnit* reads = &kTimeUnits[std::size(kTimeUnits) - 1];
+    for (const TimeUnit& u : kTimeUnits)
+        if (seconds >= u.seconds) {
+            reads = &u;
+            break;
+        }
+    if (reads->seconds == unit->scale) return std::nullopt;  // "hr" is the hour as well
+    return ShowingUnit{std::string(reads->name), reads->seconds / unit->scale};
+}
+
 std::string sweep_axis_symbol(const SweepAxis& axis) {
     std::string title = sweep_axis_name(axis);
     if (unit_present(axis.unit)) title += " (" + axis.unit + ")";

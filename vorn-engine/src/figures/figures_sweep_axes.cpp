@@ -239,14 +239,17 @@ void scarce_candidates(SweepAxis& a, std::uint64_t r) {
 // The main series is computed at times a third of a decade apart, off the round numbers of every unit (a
 // frequency of a round number of hertz is in phase at round times, and would look quiet there): first at
 // every ninth, from 10^-30 to 10^24 seconds whatever the unit typed, and at a few places beyond the first
-// that departs from the user's answer, which take the measure of the spread the answer takes (its largest
-// departure). Downward from that place, the time at which the answer departs by a tenth of its spread
-// lies just below the lowest place that departs with three quiet places below it, their departures
-// shrinking downward as an answer's do where it starts (a swing back to the user's answer far out is
-// quiet by chance, never three times in a row with shrinking departures); halving finds it. The axis is
-// swept from 0 over sixteen times that time, on each side that answers, in a unit that shows it. An answer
-// that departs at the first place has its time below the scan; one that departs first within a few
-// decades of the last grows without bound: neither has a time of its own.
+// that departs from the user's answer by a thousandth of its largest departure, which take the measure of
+// the spread the answer takes. The places of the scan lie a thousand times apart, so a motion whose period
+// one place meets a whole number of times, and a tenth more, meets it so at every later place as well and
+// departs there by less than a tenth of its spread: the time the answer starts to move is looked for from
+// the lowest of all the places computed that departs by a tenth of the spread. Downward from there, that time lies just below the lowest place that departs with three
+// quiet places below it, their departures shrinking downward as an answer's do where it starts (a swing
+// back to the user's answer far out is quiet by chance, never three times in a row with shrinking
+// departures); halving finds it. The axis is swept from 0 over sixteen times that time, on each side that
+// answers, in the unit a time of that size reads in. An answer that departs at the first place has its
+// time below the scan; one that departs first within a few decades of the last grows without bound:
+// neither has a time of its own.
 constexpr int kTimeSteps = 3;             // places a decade
 constexpr double kTimeOffset = 0.1372;    // of a decade, off the round numbers
 constexpr int kTimeScanFrom = -90, kTimeScanTo = 72, kTimeScanStride = 9;  // in places
@@ -254,6 +257,7 @@ constexpr int kTimeOpenPlaces = 18;
 constexpr double kTimeSpreadFrom = 0.5, kTimeSpreadStep = 1.5;
 constexpr int kTimeSpreadPlaces = 6;
 constexpr double kTimeDepartShare = 0.1;
+constexpr double kTimeOnsetShare = 1e-3;
 constexpr int kTimeQuietPlaces = 3;
 constexpr int kTimeMostPlaces = 30;
 constexpr int kTimeHalvings = 3;
@@ -265,20 +269,6 @@ double time_place(double step) { return std::pow(10.0, kTimeOffset + step / kTim
 bool is_time(std::string_view unit) {
     const auto u = parse_unit(unit);
     return u && u->offset == 0 && u->dim == dimension_of({0, 0, 1, 0, 0, 0, 0, 0});
-}
-
-// A unit of time in which the reach (in the given unit) reads from 1 to below 1000: the given one with
-// another prefix, or, where it takes none (min, h), the second with one; how many given units one of it is.
-std::optional<ShowingUnit> time_unit_showing(std::string_view unit, double reach) {
-    if (auto choice = unit_showing(unit, reach)) return choice;
-    if (reach >= 1 && reach < 1000) return std::nullopt;
-    const auto given = parse_unit(unit);
-    if (!given || !(given->scale > 0)) return std::nullopt;
-    const double seconds = reach * given->scale;
-    if (seconds >= 1 && seconds < 1000) return ShowingUnit{"s", 1 / given->scale};
-    auto choice = unit_showing("s", seconds);
-    if (choice) choice->factor /= given->scale;
-    return choice;
 }
 
 }  // namespace
@@ -311,28 +301,33 @@ std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContex
         return series_value(sample_outputs(*budget.registry, budget.key, std::move(*answer)), main);
     };
     double spread = 0;
+    std::vector<std::pair<double, double>> known;  // place, departure: every place computed
     auto departure_at = [&](double step) -> std::optional<double> {
         const auto y = value_at(side * time_place(step) * per_second);
         if (!y) return std::nullopt;
         const double dep = std::fabs(*y - *y0);
         spread = std::max(spread, dep);
+        known.emplace_back(step, dep);
         return dep;
     };
 
-    std::vector<std::pair<int, double>> coarse;  // place, departure
-    for (int j = kTimeScanFrom; j <= kTimeScanTo && !spent; j += kTimeScanStride)
-        if (const auto dep = departure_at(j)) coarse.emplace_back(j, *dep);
-    if (spent || coarse.empty() || !(spread > 0) || !std::isfinite(spread)) return std::nullopt;
-    auto first = std::ranges::find_if(coarse, [&](const auto& c) { return c.second > kTimeDepartShare * spread; });
-    for (int i = 0; i < kTimeSpreadPlaces; ++i) departure_at(first->first + kTimeSpreadFrom + i * kTimeSpreadStep);
+    for (int j = kTimeScanFrom; j <= kTimeScanTo && !spent; j += kTimeScanStride) departure_at(j);
+    if (spent || known.empty() || !(spread > 0) || !std::isfinite(spread)) return std::nullopt;
+    // Where the answer starts to move: a place the scan meets in phase with a motion departs by less than
+    // a tenth of the spread, though by more than a thousandth of it.
+    const auto first = std::ranges::find_if(known, [&](const auto& c) { return c.second > kTimeOnsetShare * spread; });
+    const double first_place = first->first;  // one departs: the spread is the largest departure
+    for (int i = 0; i < kTimeSpreadPlaces; ++i) departure_at(first_place + kTimeSpreadFrom + i * kTimeSpreadStep);
     if (spent || !std::isfinite(spread)) return std::nullopt;
     const double threshold = kTimeDepartShare * spread;
-    first = std::ranges::find_if(coarse, [&](const auto& c) { return c.second > threshold; });
-    if (first == coarse.begin() || first->first > kTimeScanTo - kTimeOpenPlaces) return std::nullopt;
+    double far = INFINITY;
+    for (const auto& [place, dep] : known)
+        if (dep > threshold) far = std::min(far, place);
+    if (far <= kTimeScanFrom || far > kTimeScanTo - kTimeOpenPlaces) return std::nullopt;
 
-    int far = first->first, quiet = 0;
+    int quiet = 0;
     double last = 0;
-    for (int j = far - 1, looked = 0; quiet < kTimeQuietPlaces && looked < kTimeMostPlaces; --j, ++looked) {
+    for (double j = far - 1, looked = 0; quiet < kTimeQuietPlaces && looked < kTimeMostPlaces; --j, ++looked) {
         const auto dep = departure_at(j);
         if (spent) return std::nullopt;
         if (dep && *dep > threshold) {
@@ -364,7 +359,7 @@ std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContex
     if (!(hi > lo) || !std::isfinite(hi - lo)) return std::nullopt;
 
     SweepAxis out = axis;
-    if (const auto choice = time_unit_showing(unit, std::max(std::fabs(lo), std::fabs(hi)))) {
+    if (const auto choice = unit_reading(unit, std::max(std::fabs(lo), std::fabs(hi)))) {
         out.typed_unit = choice->unit;
         out.unit = choice->unit;
         lo /= choice->factor;

@@ -91,8 +91,17 @@ constexpr int kKindRestarts = 2;
 // A change of the shading is located to within this many document units, with at most this many
 // evaluations for all of a sweep's changes.
 constexpr double kEdgeUnits = 1;
+// Peaks that stand more than this many times above the values of most of a range (its median) are
+// narrower than a tenth of their spacing, as a resonance of that height is: between its samples a
+// linear axis shows the floor, and the peaks only where a sample meets one.
+constexpr double kPeakOverFloor = 100;
 constexpr std::uint64_t kEdgeEvaluations = 48;
 constexpr std::uint64_t kEdgeShare = 4;  // of the evaluations left before the checks
+// Along the foot of a linear axis, within this many units of 0, a segment is also held to its function
+// by the ratio of its values: one whose ends lie more than this factor squared apart, or whose function at
+// a check lies this many times off the segment's geometric mean there, is split, however flat it is drawn.
+constexpr double kFootUnits = 4;
+constexpr double kFootFactor = 10;
 
 struct SweepSample {
     double x = 0;
@@ -222,6 +231,20 @@ public:
     // change is located.
     bool locate_changes(const AxisSpec& x, std::uint64_t allowance = kEdgeEvaluations);
 
+    // Whether the values sampled so far are peaks over a floor: all positive, over more than three
+    // decades, most of them a hundredth of the largest or less.
+    bool peaks_over_floor() const {
+        std::vector<double> ys;
+        for (const SweepSample& s : samples)
+            for (const auto& v : s.values)
+                if (v) ys.push_back(*v);
+        if (ys.size() < 3 || std::ranges::any_of(ys, [](double y) { return !(y > 0); })) return false;
+        std::ranges::nth_element(ys, ys.begin() + static_cast<std::ptrdiff_t>(ys.size() / 2));
+        const double median = ys[ys.size() / 2];
+        const auto [lo, hi] = std::ranges::minmax(ys);
+        return calls_for_log_y(lo, hi) && median * kPeakOverFloor <= hi;
+    }
+
     std::size_t answered_count() const {
         return static_cast<std::size_t>(std::ranges::count_if(samples, [](const SweepSample& s) { return s.answered(); }));
     }
@@ -242,6 +265,11 @@ public:
     // checks narrow the range, a logarithmic kind of either axis is held against what is left: a range a
     // few periods wide is no longer the one the kinds were chosen for.
     std::optional<bool> log_y;
+    // Over a range where the answer swings (a time from 0, or a function finer than the first range),
+    // the y axis is linear, as an oscillation's swings pass through 0, unless the grid holds narrow peaks
+    // over a floor decades below them (peaks_over_floor), which only a logarithmic one shows between its
+    // samples: there the flanks of a peak rise across its whole spacing, where the checks find them.
+    bool swing_range = false;
     bool log_x;
     // The floor of a logarithmic y axis: the least positive value before the checks, which add values
     // as close to a zero of the function as they go.
@@ -474,11 +502,33 @@ double drawn_y(const AxisSpec& y, const std::optional<double>& v) { return follo
 // A document y held inside the plot's height: what lies beyond an edge is seen along that edge.
 double in_plot(double Y) { return std::clamp(Y, kPlotTop, kPlotBottom); }
 
+// Where a place lies between two others on the x axis as drawn, as a fraction of the way.
+double t_of(const PlotAxes& axes, double a, double b, double x) {
+    const double A = axis_map(axes.x, a), B = axis_map(axes.x, b), X = axis_map(axes.x, x);
+    return std::isfinite(A) && std::isfinite(B) && B != A ? (X - A) / (B - A) : 0.5;
+}
+
+// Whether a segment drawn along the foot of a linear axis may hide what its function does: its ends and
+// the function at a place inside it (a fraction t of the way) all positive and within kFootUnits of the
+// value 0, and its ends decades apart or the function there kFootFactor times off the geometric mean of
+// their values. A linear axis draws values a thousandth of its top as 0, where the floor of resonances,
+// a few times higher or lower from one place to the next, hides peaks far narrower than their spacing.
+bool hides_turns(const AxisSpec& y, double a, double b, double inside, double t) {
+    if (!(a > 0 && b > 0 && inside > 0)) return false;
+    const double foot = axis_map(y, 0);
+    auto near_foot = [&](double v) { return std::fabs(axis_map(y, v) - foot) <= kFootUnits; };
+    if (!near_foot(a) || !near_foot(b) || !near_foot(inside)) return false;
+    // Ends decades apart say nothing of the way between them.
+    if (std::max(a, b) > kFootFactor * kFootFactor * std::min(a, b)) return true;
+    const double expected = std::exp(std::log(a) + std::clamp(t, 0.0, 1.0) * (std::log(b) - std::log(a)));
+    return inside > kFootFactor * expected || kFootFactor * inside < expected;
+}
+
 Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSample* at, double tolerance) const {
     const SweepSample &a = samples[i], &b = samples[i + 1];
     const double A = axis_map(axes.x, a.x), B = axis_map(axes.x, b.x);
     const bool narrow = std::isfinite(A) && std::isfinite(B) && std::fabs(B - A) <= kPixelUnits;
-    bool drawn = false, boundary = false, held = false, lacks = false, steep = false;
+    bool drawn = false, boundary = false, held = false, lacks = false, steep = false, hidden = false;
     double miss = 0;
     // The shading over the segment changes at its middle, from the text of one end to that of the other:
     // the function there has one of them, or the shading hides a text between.
@@ -512,6 +562,7 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
             continue;
         }
         const double ca = in_plot(ya), cb = in_plot(yb), cc = in_plot(yc);
+        hidden = hidden || (!narrow && !axes.y->log && hides_turns(*axes.y, *va, *vb, *vc, t_of(axes, a.x, b.x, at->x)));
         if (narrow) {
             // Below the pixel the segment shows whatever the function does within its height: a steep
             // rise, or a vertical tangent. One place can lie within it by chance where the function swings,
@@ -534,7 +585,7 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
     if (!drawn) return {Verdict::Undrawn};
     // A wide gap below the pixel that the check finds whole may be a jump, whatever its miss.
     if (held && narrow && !lacks && !boundary) return {Verdict::Holds, miss, true};
-    if (boundary || miss > tolerance) {
+    if (boundary || hidden || miss > tolerance) {
         if (narrow && lacks) return {Verdict::Lacks, miss, true};
         return {Verdict::Fails, miss, narrow};
     }
@@ -1045,6 +1096,7 @@ bool take_samples(Sweep& sweep, SweepBudget& budget, const SweepAxis& axis, std:
     // Nothing to check where the values do not move: the grid takes all the points then.
     if (sweep.drawing().flat) sweep.pass(sweep_values(axis, std::max<std::size_t>(n, 3)));
     if (!axis.candidates) sweep.refine();
+    if (sweep.swing_range) sweep.log_y = sweep.peaks_over_floor();
     // The shading's changes are located before the checks of the curves spend the evaluations, with a
     // share of them that leaves the checks the most.
     if (const Drawing grid_drawing = sweep.drawing(); grid_drawing.shaded)
@@ -1214,7 +1266,7 @@ std::optional<std::pair<SweepAxis, double>> swing_scale_axis(SweepBudget& budget
     if (!(right > left)) return std::nullopt;
     double factor = 1;
     if (v == 0 && !axis.typed_unit.empty())
-        if (const auto choice = unit_showing(axis.typed_unit, right - left)) {
+        if (const auto choice = unit_reading(axis.typed_unit, std::max(std::fabs(left), std::fabs(right)))) {
             factor = choice->factor;
             out.typed_unit = choice->unit;
             out.unit = choice->unit;
@@ -1227,13 +1279,14 @@ std::optional<std::pair<SweepAxis, double>> swing_scale_axis(SweepBudget& budget
     return std::pair{std::move(out), factor};
 }
 
-// One sweep of the axis over its range; the kind of its y axis where the caller sets it.
+// One sweep of the axis over its range, which may be one where the answer swings.
 std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
-                                          std::size_t n, std::optional<bool> log_y = std::nullopt) {
+                                          std::size_t n, bool swing_range = false) {
     if (axis.series.empty() && !axis.text_output) return std::nullopt;
     const bool discrete = axis.integer || axis.step;
     Sweep sweep(budget, context, axis);
-    sweep.log_y = log_y;
+    sweep.swing_range = swing_range;
+    if (swing_range) sweep.log_y = false;
     if (!take_samples(sweep, budget, axis, n, discrete)) return std::nullopt;
 
     // What the samples show.
@@ -1275,20 +1328,20 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
 std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
                                             std::size_t n) {
     // A range that is where the answer moves holds its swings on a linear y axis, as a narrowed one does: a
-    // sample near a zero of the function would make it logarithmic, and the curve dive out of it there.
-    std::optional<FigurePart> part =
-        sweep_plot_once(budget, context, axis, n, axis.own_scale ? std::optional<bool>(false) : std::nullopt);
+    // sample near a zero of the function would make it logarithmic, and the curve dive out of it there
+    // (narrow peaks over a floor aside).
+    std::optional<FigurePart> part = sweep_plot_once(budget, context, axis, n, axis.own_scale);
     if (part || budget.swept_again || std::ranges::find(budget.unresolved, axis.label) == budget.unresolved.end())
         return part;
     // A function finer than the range could follow is swept again, over a few of its swings about the
-    // user's value, on a linear y axis (a swing that touches 0 would dive out of a logarithmic one); what
-    // it is drawn over is where a later map of the axis starts, in the typed unit. Once a call: a second
-    // try that fails would leave the axes after it nothing.
+    // user's value, on a linear y axis (a swing that touches 0 would dive out of a logarithmic one) unless
+    // its swings are narrow peaks over a floor; what it is drawn over is where a later map of the axis
+    // starts, in the typed unit. Once a call: a second try that fails would leave the axes after it nothing.
     budget.swept_again = true;
     const auto narrowed = swing_scale_axis(budget, context, axis);
     if (!narrowed) return part;
     const std::size_t recorded = budget.narrowed.size();
-    part = sweep_plot_once(budget, context, narrowed->first, n, false);
+    part = sweep_plot_once(budget, context, narrowed->first, n, true);
     if (!part) return part;
     std::erase(budget.unresolved, axis.label);
     const double factor = narrowed->second;

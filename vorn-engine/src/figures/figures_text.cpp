@@ -207,6 +207,18 @@ std::string left_truncate(std::string_view text, std::size_t n) {
     return ".." + std::string(text.substr(utf8_offset(text, count - keep)));
 }
 
+std::string middle_truncate(std::string_view text, std::size_t n) {
+    const std::size_t count = utf8_length(text);
+    if (count <= n) return std::string(text);
+    const std::size_t keep = n >= 3 ? n - 3 : 0;
+    // A blank beside the cut goes, and the start takes its place.
+    const std::string_view end = trim_white_space(text.substr(utf8_offset(text, count - (keep + 1) / 2)));
+    std::string out(trim_white_space_end(text.substr(0, utf8_offset(text, keep - utf8_length(end)))));
+    out += "...";
+    out += end;
+    return out;
+}
+
 std::string strip_paren_suffix(std::string_view text) {
     if (!text.ends_with(')')) return std::string(text);
     const std::size_t at = text.rfind(" (");

@@ -311,20 +311,53 @@ TEST(DrawLegend, LastFourPackedLeftwardsFromTheRight) {
     expect_valid_body(body);
 }
 
+// Labels are cut shorter until the row fits above the plot; labels the cut would make alike keep their
+// ends, so that each still names its entry alone ("Transmiss...first", not "Transmiss..." four times), and
+// labels cut apart as they are keep their starts.
 TEST(DrawLegend, LabelsCutShorterUntilTheRowFitsAboveThePlot) {
-    const std::vector<LegendEntry> entries = {
-        {"Transmission probability of the first", "vornp-b"}, {"Transmission probability of the second", "vornp-b2"},
-        {"Transmission probability of the third", "vornp-b3"}, {"Transmission probability of the fourth", "vornp-b4"}};
-    std::string body;
-    draw_legend(body, entries);
-    const auto rects = elements_of(body, "rect");
-    ASSERT_EQ(rects.size(), 4u);
-    EXPECT_GE(rects[3].num("x"), 96) << "the row starts above the plot";
-    for (const auto& t : elements_of(body, "text", "vornp-lt")) {
-        EXPECT_TRUE(t.text.ends_with("...")) << t.text;
-        EXPECT_LT(t.text.size(), 22u) << t.text;
+    const struct {
+        std::vector<LegendEntry> entries;
+        bool ends_kept;  // the cut keeps the ends of the labels
+        const char* why;
+    } cases[] = {
+        {{{"Transmission probability of the first", "vornp-b"}, {"Transmission probability of the second", "vornp-b2"},
+          {"Transmission probability of the third", "vornp-b3"}, {"Transmission probability of the fourth", "vornp-b4"}},
+         true, "four labels alike but in their ends"},
+        {{{"Humphreys", "vornp-b"}, {"ending at n = 7", "vornp-b2"}, {"ending at n = 8", "vornp-b3"},
+          {"ending at n = 9", "vornp-b4"}},
+         true, "the series of a hydrogen line past the sixth level"},
+        {{{"First transmission probability", "vornp-b"}, {"Second transmission probability", "vornp-b2"},
+          {"Third transmission probability", "vornp-b3"}, {"Fourth transmission probability", "vornp-b4"}},
+         false, "labels that differ in their starts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string body;
+        draw_legend(body, c.entries);
+        const auto rects = elements_of(body, "rect");
+        ASSERT_EQ(rects.size(), 4u);
+        EXPECT_GE(rects[3].num("x"), 96) << "the row starts above the plot";
+        const auto texts = elements_of(body, "text", "vornp-lt");
+        ASSERT_EQ(texts.size(), 4u);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::string& label = texts[i].text;
+            const std::string& whole = c.entries[c.entries.size() - 1 - i].label;  // drawn from the last
+            const std::size_t cut = label.find("...");
+            if (cut == std::string::npos) {
+                EXPECT_EQ(label, whole);
+                continue;
+            }
+            EXPECT_LT(label.size(), 22u) << label;
+            EXPECT_EQ(label.ends_with("..."), !c.ends_kept) << label;
+            // The label names its entry alone: the one entry whose label starts and ends as it does.
+            std::size_t named = 0;
+            for (const LegendEntry& e : c.entries)
+                named += e.label.starts_with(label.substr(0, cut)) && e.label.ends_with(label.substr(cut + 3));
+            EXPECT_EQ(named, 1u) << label;
+            EXPECT_TRUE(whole.starts_with(label.substr(0, cut)) && whole.ends_with(label.substr(cut + 3))) << label;
+        }
+        EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
     }
-    EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
 }
 
 TEST(PolylinePath, CommandsGapsAndBreaks) {

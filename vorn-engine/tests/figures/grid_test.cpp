@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numbers>
+#include <set>
 
 #include "map_truth.h"
 #include "stage_figure_support.h"
@@ -86,6 +89,39 @@ protected:
         return part;
     }
     void start(std::optional<std::uint64_t> cap = std::nullopt) { solve({given("E", "4"), given("V", "3")}, cap); }
+    // The map over E and V of whole numbers only, answered by a text of the two (none: no answer) that
+    // costs `steps` work steps, for the user's E and V; what it drew, when it drew.
+    struct WholeMap {
+        std::optional<FigurePart> part;
+        std::optional<DrawnMap> map;
+    };
+    using PairText = std::function<std::optional<std::string>(double e, double v)>;
+    WholeMap whole_map(const PairText& text, const char* e, const char* v, std::optional<std::uint64_t> cap,
+                       std::function<std::uint64_t(double, double)> steps = {}) {
+        runner_script().answer = [text](const ProcedureInputs& in) {
+            const auto t = text(number_input(in, "E"), number_input(in, "V"));
+            if (!t) return refused("not here");
+            return solved({{"value", Json::number(1.0)}, {"regime", Json::string(*t)}});
+        };
+        solve({given("E", e), given("V", v)}, cap);
+        if (steps)
+            runner_script().steps = [steps](const ProcedureInputs& in) { return steps(number_input(in, "E"), number_input(in, "V")); };
+        std::vector<SweepAxis> axes = find_sweep_axes(context(), given_);
+        EXPECT_EQ(axes.size(), 2u);
+        if (axes.size() < 2) return {};
+        for (SweepAxis& a : axes) {
+            a.text_output = "regime";
+            a.integer = true;
+        }
+        runner_script().calls.clear();
+        SweepRecorder recorder;
+        WholeMap out;
+        out.part = grid_sweep_figure(budget_, context(), axes[0], axes[1]);
+        keep(out.part);
+        runner_script().steps = {};
+        if (!recorder.maps.empty()) out.map = recorder.maps.front();
+        return out;
+    }
     // The 5 x 5 grid (69 evaluations left: its 25 cells and the 16 checks between them take 41) whose
     // computations give these texts in turn.
     std::optional<FigurePart> grid_of_texts(std::vector<std::string> texts) {
@@ -228,6 +264,98 @@ TEST_F(Grid, NoTextForTheUsersPair) {
     ASSERT_TRUE(part);
     EXPECT_TRUE(part->caption.ends_with("which give . Blank cells admit no answer.")) << part->caption;
     EXPECT_NE(part->caption.find("for 24 5 x 5"), std::string::npos) << "the user's cell is blank";
+}
+
+// The whole numbers from a to b.
+std::vector<double> levels_from(double a, double b) {
+    std::vector<double> out;
+    for (double x = a; x <= b; ++x) out.push_back(x);
+    return out;
+}
+
+// Along two sides of whole numbers a map computes every level it shows, each once and nothing between:
+// every level of both ranges where the evaluations allow, else a run of levels about the user's pair, the
+// caption saying which levels it shows; each side reaches half a level beyond its outer ones, so every
+// level pair inside the plot is painted the text the function has there, or blank where it has none.
+TEST_F(Grid, WholeNumberSidesComputeEveryLevelTheyShow) {
+    // No answer where E + V is odd: a map that skipped levels would show blank pairs that answer.
+    const PairText text = [](double e, double v) -> std::optional<std::string> {
+        if (std::fmod(e + v, 2) != 0) return std::nullopt;
+        return std::string(std::fmod(e, 4) < 2 ? "low" : "high");
+    };
+    const struct {
+        const char* e;
+        const char* v;
+        std::uint64_t cap;
+        double x0, x1, y0, y1;  // the levels of E and V shown
+        const char* said;       // the caption's sentence on levels left out ("" none)
+        const char* why;
+    } rows[] = {
+        {"4", "4", 400, 2, 8, 0, 4, "", "every level of both ranges: E from its minimum 2, V up to its maximum 4"},
+        {"30", "4", 400, 10, 50, 0, 4, "", "41 levels of E by 5 of V, 205 pairs, within the 240 evaluations"},
+        {"30", "4", 100, 25, 36, 0, 4, " E is shown from 25 to 36 only: the levels beyond would take too long to compute here.",
+         "60 evaluations: E keeps the 12 levels about 30"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        const WholeMap drawn = whole_map(text, r.e, r.v, r.cap);
+        ASSERT_TRUE(drawn.part && drawn.map);
+        const DrawnMap& map = *drawn.map;
+        EXPECT_EQ(map.xs, levels_from(r.x0, r.x1));
+        EXPECT_EQ(map.ys, levels_from(r.y0, r.y1));
+        EXPECT_EQ(calls(), map.xs.size() * map.ys.size()) << "each pair once, and no place between two levels";
+        EXPECT_EQ(map.x.lo, r.x0 - 0.5);
+        EXPECT_EQ(map.x.hi, r.x1 + 0.5);
+        EXPECT_EQ(map.y.lo, r.y0 - 0.5);
+        EXPECT_EQ(map.y.hi, r.y1 + 0.5);
+        const std::map<std::string, std::string> legend = legend_categories(drawn.part->body);
+        const std::vector<CategoryPiece> pieces = category_pieces(drawn.part->body);
+        for (double e = std::ceil(map.x.lo); e <= map.x.hi; ++e)
+            for (double v = std::ceil(map.y.lo); v <= map.y.hi; ++v) {
+                const auto cls = category_class_at(pieces, {axis_map(map.x, e), axis_map(map.y, v)});
+                const std::optional<std::string> painted = cls ? std::optional(legend.at(*cls)) : std::nullopt;
+                EXPECT_EQ(painted, text(e, v)) << "E = " << e << ", V = " << v;
+            }
+        if (*r.said) {
+            EXPECT_NE(drawn.part->caption.find(r.said), std::string::npos) << drawn.part->caption;
+        } else {
+            EXPECT_EQ(drawn.part->caption.find(" is shown from "), std::string::npos) << drawn.part->caption;
+        }
+        EXPECT_TRUE(drawn.part->caption.ends_with(". Blank cells admit no answer.")) << drawn.part->caption;
+    }
+}
+
+// Levels of whole numbers whose texts outnumber the colours: the map keeps the run of levels about the
+// user's pair that holds four of them (giving up the outer level whose text is found nowhere else, the
+// farther of two), says which it shows, and its legend names the four it paints.
+TEST_F(Grid, MoreTextsThanColoursLeaveLevelsOut) {
+    const PairText text = [](double e, double v) -> std::optional<std::string> {
+        if (v > e) return std::nullopt;
+        return "level " + std::to_string(static_cast<int>(e));
+    };
+    const WholeMap drawn = whole_map(text, "4", "3", 400);
+    ASSERT_TRUE(drawn.part && drawn.map);
+    EXPECT_EQ(drawn.map->xs, levels_from(3, 6)) << "E from 2 to 8 holds seven texts";
+    EXPECT_EQ(drawn.map->ys, levels_from(0, 4)) << "a row of V holds every text: V keeps its levels";
+    EXPECT_NE(drawn.part->caption.find(" E is shown from 3 to 6 only: the levels beyond give more texts than a map has colours."),
+              std::string::npos)
+        << drawn.part->caption;
+    std::set<std::string> named;
+    for (const auto& [cls, label] : legend_categories(drawn.part->body)) named.insert(label);
+    EXPECT_EQ(named, (std::set<std::string>{"level 3", "level 4", "level 5", "level 6"}));
+}
+
+// A pair that would take too long to compute is no pair the function refuses: a map of whole numbers that
+// meets one is given up rather than leave it blank beside the blank cells that admit no answer.
+TEST_F(Grid, AMapWithAPairTooLongToComputeIsGivenUp) {
+    const PairText text = [](double e, double v) { return std::optional<std::string>(e > v ? "far" : "near"); };
+    for (const bool too_long : {false, true}) {
+        SCOPED_TRACE(too_long ? "E = 6, V = 1 takes too long" : "every pair computed");
+        const WholeMap drawn = whole_map(text, "4", "3", 400, [&](double e, double v) -> std::uint64_t {
+            return too_long && e == 6 && v == 1 ? 1'000'000 : 0;
+        });
+        EXPECT_EQ(drawn.part.has_value(), !too_long);
+    }
 }
 
 // A map takes a category only from places inside a cell where the function answers: a cell whose every

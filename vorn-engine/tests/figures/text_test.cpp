@@ -38,6 +38,18 @@ TEST(FigureTexts, TruncateByCharacters) {
     EXPECT_EQ(left_truncate("abcdefghij", 6), "..ghij");
     EXPECT_EQ(left_truncate("abcdef", 6), "abcdef");
     EXPECT_EQ(left_truncate("αβγδεζ", 4), "..εζ");
+
+    const struct {
+        const char* text;
+        std::size_t n;
+        const char* expected;
+    } middle[] = {
+        {"ending at n = 17", 12, "endin...= 17"},  // the end one longer, the blank beside the cut dropped
+        {"abcdefghij", 9, "abc...hij"},
+        {"abcdefgh", 8, "abcdefgh"},
+        {"αβγδεζηθικ", 8, "αβ...θικ"},
+    };
+    for (const auto& m : middle) EXPECT_EQ(middle_truncate(m.text, m.n), m.expected) << m.text << " at " << m.n;
 }
 
 TEST(FigureTexts, ParenthesisSuffix) {

@@ -4,6 +4,7 @@
 // scan) leaves the axis as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -80,6 +81,65 @@ Signal swing(double period) {
     return [period](double t) { return std::pow(std::cos(std::numbers::pi * t / period), 2); };
 }
 
+// The units a time is read in, largest first.
+constexpr const char* kReadTimeUnits[] = {"yr", "day", "h", "min", "s", "ms", "us", "ns", "ps", "fs"};
+
+// A time axis is drawn in the unit typed where its reach reads from 1 to below 1000 in it, and else in the
+// largest of the units a time is read in that its reach comes to once (the smallest where it reaches
+// none); never in a multiple of the second such as ks.
+void expect_time_unit_reads(std::string_view typed_text, const SweepAxis& axis) {
+    const auto number = parse_number_text(typed_text);
+    ASSERT_TRUE(number.has_value());
+    const std::string typed = number->unit.empty() ? "s" : number->unit;
+    ASSERT_TRUE(axis.range.has_value());
+    const double reach = std::max(std::fabs(axis.range->first), std::fabs(axis.range->second)) * seconds_in(axis.unit);
+    const double in_typed = reach / seconds_in(typed);
+    if (in_typed >= 1 && in_typed < 1000) {
+        EXPECT_EQ(axis.unit, typed) << "the typed unit reads " << in_typed;
+        return;
+    }
+    const auto read = std::ranges::find(kReadTimeUnits, axis.unit);
+    ASSERT_NE(read, std::end(kReadTimeUnits)) << "the unit \"" << axis.unit << "\"";
+    if (read + 1 != std::end(kReadTimeUnits)) {
+        EXPECT_GE(reach, seconds_in(axis.unit)) << axis.unit;
+    }
+    if (read != std::begin(kReadTimeUnits)) {
+        EXPECT_LT(reach, seconds_in(*(read - 1))) << axis.unit;
+    }
+}
+
+// The unit a range of a reach in the typed unit is drawn in, and how many typed units one of it is: a
+// time in the typed unit where it reads from 1 to 1000, else in the largest of yr, day, h, min, s, ms,
+// us, ns, ps and fs it comes to; another quantity with a prefix of its base unit.
+TEST(UnitReading, ATimeReadsInTheUnitTypedOrTheNearestOneTimesAreWrittenIn) {
+    const struct {
+        const char* typed;
+        double reach;
+        const char* unit;  // "" for the typed unit
+        double factor;
+    } rows[] = {
+        {"s", 72800, "h", 3600},          {"s", 1.2e13, "yr", 31557600},  {"s", 0.0230225, "ms", 1e-3},
+        {"s", 5e-16, "fs", 1e-15},        {"s", 999, "", 1},              {"s", 1, "", 1},
+        {"s", 1000, "min", 60},           {"ms", 8.64e7, "day", 86400e3}, {"yr", 14279.6, "", 1},
+        {"yr", 0.5, "day", 86400 / 31557600.0}, {"us", 1e15, "yr", 31557600e6}, {"min", 300, "", 1},
+        {"min", 0.5, "s", 1.0 / 60},      {"h", 1e-3, "s", 1.0 / 3600},   {"hr", 5000, "day", 24},
+        {"h", 24, "", 1},                 {"day", 4000, "yr", 365.25},    {"ns", 2e-4, "fs", 1e-6},
+        {"eV", 5000, "keV", 1000},        {"nm", 0.02, "pm", 1e-3},       {"eV", 5, "", 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.typed) + " over " + std::to_string(r.reach));
+        const auto choice = unit_reading(r.typed, r.reach);
+        if (*r.unit == '\0') {
+            EXPECT_FALSE(choice.has_value()) << choice->unit;
+            continue;
+        }
+        ASSERT_TRUE(choice.has_value());
+        EXPECT_EQ(choice->unit, r.unit);
+        EXPECT_NEAR(choice->factor, r.factor, 1e-12 * r.factor);
+    }
+    EXPECT_FALSE(unit_reading("s", NAN).has_value()) << "no reach, no unit";
+}
+
 TEST_F(TimeScale, TheRangeSpansTheMotionInAUnitThatShowsIt) {
     const struct {
         const char* typed;
@@ -99,6 +159,15 @@ TEST_F(TimeScale, TheRangeSpansTheMotionInAUnitThatShowsIt) {
         {"0 s", [](double t) { return 1 - std::exp(-t / 2e-9); }, 2e-9, 10 * 2e-9, "a rise of 2 ns"},
         {"0 s", swing(1e-28), 1e-28, 5e-28, "a swing near the short end of the scan, below every prefix", false},
         {"0 s", swing(1e15), 1e15, 5e15, "a swing of thirty million years, beyond every prefix", false},
+        {"0 yr", [](double t) { return std::exp(-t / 2.61e11); }, 2.61e11, 10 * 2.61e11, "a decay of 8,270 years", false},
+        {"0 us", [](double t) { return std::exp(-t / 2.4e8); }, 2.4e8, 10 * 2.4e8, "a decay of 7.6 years typed in us"},
+        {"0 s", [](double t) { return std::exp(-t / 41500.0); }, 41500, 10 * 41500.0, "a decay of 11.5 hours"},
+        {"0 min", [](double t) { return std::exp(-t / 3e5); }, 3e5, 10 * 3e5, "a decay of 3.5 days"},
+        // 1.372 ms, where the scan's places lie, is a tenth of the period, and so is every place a thousand
+        // times later: the scan meets the motion there as it does at its start.
+        {"0 s", swing(0.013724176599070001), 0.013724176599070001, 5 * 0.013724176599070001,
+         "a period whose tenth is a place of the scan"},
+        {"0 ns", swing(0.013724176599070001), 0.013724176599070001, 5 * 0.013724176599070001, "the same typed in ns"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.why) + ", typed \"" + r.typed + "\"");
@@ -113,6 +182,7 @@ TEST_F(TimeScale, TheRangeSpansTheMotionInAUnitThatShowsIt) {
             EXPECT_LT(hi, 1000) << axis->unit;
         }
         EXPECT_EQ(axis->unit, axis->typed_unit) << "the samples are written in the unit shown";
+        expect_time_unit_reads(r.typed, *axis);
         const double span = (hi - lo) * seconds_in(axis->unit);
         EXPECT_GE(span, r.least);
         EXPECT_LE(span, r.most);
