@@ -142,8 +142,8 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
     // the best hit, by as much as its own words score.
     if (writes_level_pair(words)) {
         for (const CapabilityWords& named : index.reading_words) {
-            const auto& pair = named.range_pair;
-            if (!pair || named.capability->inputs[(*pair)[0]].type != "integer") continue;
+            const auto ends = range_inputs(*named.capability);
+            if (!ends || (*ends)[0]->type != "integer") continue;
             const auto found = std::ranges::find(read, named.capability, &std::pair<const ProcedureSpec*, float>::first);
             if (found == read.end()) {
                 read.emplace_back(named.capability, best);

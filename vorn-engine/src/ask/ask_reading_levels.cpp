@@ -200,26 +200,11 @@ LevelsWritten read_levels(const QuestionWords& q) {
 
 namespace {
 
-// The capability's one open input that takes a level: the principal quantum number its record declares;
-// where it declares none, its one whole number whose meaning names a quantum number that is no
-// orbital, angular, magnetic or spin quantum number nor a count of photons (the level of a box or an
-// oscillator, which no role names); none where it has none or several.
+// The capability's one open input that takes a level: its principal quantum number, else its level
+// number (of a box or an oscillator); none where it declares neither.
 const InputSpec* level_input(const ProcedureReading& r) {
-    const InputSpec* found = nullptr;
-    if (const auto principal = r.words().principal_number) {
-        found = &r.capability.inputs[*principal];
-    } else {
-        for (const InputSpec& in : r.capability.inputs) {
-            if (in.type != "integer" || in.role != QuantityRole::none) continue;
-            const std::vector<std::string>& words = r.words().inputs[input_position(r.capability, in)].meaning_terms;
-            const auto says = [&](std::string_view w) { return std::ranges::find(words, w) != words.end(); };
-            if (!says("quantum") || !says("number") || says("orbital") || says("angular") || says("magnetic") ||
-                says("spin") || says("photon"))
-                continue;
-            if (found != nullptr) return nullptr;
-            found = &in;
-        }
-    }
+    const InputSpec* found = input_of_role(r.capability, QuantityRole::principal_number);
+    if (found == nullptr) found = input_of_role(r.capability, QuantityRole::level_number);
     if (found == nullptr || r.inputs_read.contains(found->symbol)) return nullptr;
     return found;
 }
@@ -227,11 +212,9 @@ const InputSpec* level_input(const ProcedureReading& r) {
 // The orbital quantum number the record declares beside the principal one, below it ("0 <= l < n"): at
 // the lowest level it can take nothing but its own lowest value.
 const InputSpec* input_below_level(const ProcedureReading& r, const InputSpec& level) {
-    const auto principal = r.words().principal_number;
-    const auto orbital = r.words().orbital_number;
-    if (!principal || !orbital || &r.capability.inputs[*principal] != &level) return nullptr;
-    const InputSpec& in = r.capability.inputs[*orbital];
-    return r.inputs_read.contains(in.symbol) ? nullptr : &in;
+    const InputSpec* orbital = input_of_role(r.capability, QuantityRole::orbital_number);
+    if (orbital == nullptr || input_of_role(r.capability, QuantityRole::principal_number) != &level) return nullptr;
+    return r.inputs_read.contains(orbital->symbol) ? nullptr : orbital;
 }
 
 // The lowest value an input takes, by the range it declares; 1 where it declares none.
@@ -302,9 +285,9 @@ void read_level_values(ProcedureReading& r) {
     const LevelsWritten& written = r.question().levels;
     read_single_level(r, false);
     if (written.ranges.empty() && !written.transition) return;
-    const auto& pair = r.words().range_pair;
-    const InputSpec* low = pair ? &r.capability.inputs[(*pair)[0]] : nullptr;
-    const InputSpec* high = pair ? &r.capability.inputs[(*pair)[1]] : nullptr;
+    const auto ends = range_inputs(r.capability);
+    const InputSpec* low = ends ? (*ends)[0] : nullptr;
+    const InputSpec* high = ends ? (*ends)[1] : nullptr;
     const bool levels_pair = low != nullptr && low->type == "integer" && high->type == "integer" &&
                              !r.inputs_read.contains(low->symbol) && !r.inputs_read.contains(high->symbol);
     if (levels_pair) {

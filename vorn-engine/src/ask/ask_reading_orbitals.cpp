@@ -55,10 +55,11 @@ void read_orbital_values(ProcedureReading& r) {
     // Several states written: which one the question is about is not clear.
     if (std::ranges::any_of(orbitals, [&](const WrittenOrbital& o) { return o.n != orbitals.front().n || o.l != orbitals.front().l; }))
         return;
-    const CapabilityWords& words = r.words();
-    if (!words.principal_number || !words.orbital_number) return;
-    const std::string& principal = r.capability.inputs[*words.principal_number].symbol;
-    const std::string& orbital = r.capability.inputs[*words.orbital_number].symbol;
+    const InputSpec* principal_input = input_of_role(r.capability, QuantityRole::principal_number);
+    const InputSpec* orbital_input = input_of_role(r.capability, QuantityRole::orbital_number);
+    if (principal_input == nullptr || orbital_input == nullptr) return;
+    const std::string& principal = principal_input->symbol;
+    const std::string& orbital = orbital_input->symbol;
     if (r.inputs_read.contains(principal) || r.inputs_read.contains(orbital)) return;
     r.inputs_read.insert_or_assign(principal, InputValue::integer(orbitals.front().n));
     r.inputs_read.insert_or_assign(orbital, InputValue::integer(orbitals.front().l));
@@ -186,9 +187,10 @@ std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tok
 
 void read_named_atom_values(ProcedureReading& r) {
     const std::optional<std::int64_t> z = r.question().one_electron_atom;
-    if (!z || !r.words().atomic_number) return;
-    const std::string& atomic_number = r.capability.inputs[*r.words().atomic_number].symbol;
-    if (!r.inputs_read.contains(atomic_number)) r.inputs_read.insert_or_assign(atomic_number, InputValue::integer(*z));
+    const InputSpec* atomic_number = input_of_role(r.capability, QuantityRole::atomic_number);
+    if (!z || atomic_number == nullptr) return;
+    if (!r.inputs_read.contains(atomic_number->symbol))
+        r.inputs_read.insert_or_assign(atomic_number->symbol, InputValue::integer(*z));
 }
 
 namespace {

@@ -586,14 +586,11 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     if (!in_named_unit && !w.plain()) return ValueMisfit::unit_on_pure_number;
     if (w.fraction && input.type == "integer" && std::trunc(w.fraction->value) != w.fraction->value)
         return ValueMisfit::fraction_for_whole;
-    const std::size_t slot = input_position(r.capability, input);
-    const InputWords& words = r.words().inputs[slot];
-    if (words.remains() && !gone_word(r.tokens, w, r.question().atomic_states).empty())
-        return ValueMisfit::gone;
+    if (remains(input) && !gone_word(r.tokens, w, r.question().atomic_states).empty()) return ValueMisfit::gone;
     // "75% of the initial number", "0.75 of the nuclei": a share of what is counted, never the count.
     const double x = in_named_unit.value_or(w.number_value(r.tokens));
-    if (words.counts() && (w.percent > 0 || std::trunc(x) != x)) return ValueMisfit::share_for_count;
-    if (!words.range.holds(in_named_unit.value_or(placed_number(r, w, input))))
+    if (counts_things(input) && (w.percent > 0 || std::trunc(x) != x)) return ValueMisfit::share_for_count;
+    if (!r.words().inputs[input_position(r.capability, input)].range.holds(in_named_unit.value_or(placed_number(r, w, input))))
         return ValueMisfit::out_of_range;
     return ValueMisfit::none;
 }
@@ -732,7 +729,7 @@ void read_named_case_values(ProcedureReading& r) {
     for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
         const InputSpec& input = r.capability.inputs[k];
         const InputWords& in = words.inputs[k];
-        if (in.cases.empty() || in.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
+        if (in.cases.empty() || input.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
             r.inputs_read.contains(input.symbol))
             continue;
         const CaseValue* named = nullptr;
