@@ -509,7 +509,10 @@ void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
         if (spec == nullptr || spec->dim.is_dimensionless()) return std::nullopt;
         return spec->dim;
     };
-    for (std::size_t k = 0; k < words.inputs.size(); ++k) words.inputs[k].dim = of(words.capability->inputs[k].kind);
+    for (std::size_t k = 0; k < words.inputs.size(); ++k) {
+        words.inputs[k].kind = package.find_kind(words.capability->inputs[k].kind);
+        words.inputs[k].dim = of(words.capability->inputs[k].kind);
+    }
     for (std::size_t k = 0; k < words.outputs.size(); ++k) words.outputs[k].dim = of(words.capability->outputs[k].kind);
     place_output_units(words, package);
 }

@@ -122,8 +122,9 @@ struct InputWords {
     std::vector<std::optional<ChoiceSymbol>> choice_symbols;
     // Of a text input, the words its text is written with.
     std::vector<TextWord> text_words;
-    // The dimension of its kind, none for a plain number; filled from the package's kinds by
-    // place_dimensions.
+    // Its kind in the package (null where the package lacks it) and that kind's dimension, none for a
+    // plain number; filled from the package's kinds by place_dimensions.
+    const KindSpec* kind = nullptr;
     std::optional<Dimension> dim;
 };
 

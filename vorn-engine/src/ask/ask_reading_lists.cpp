@@ -244,17 +244,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
                 if (!asks_result) asks_result = asked_phrase_names_result(r);
                 if (!*asks_result || asked_phrase_names_kind_of(r, w)) first = 0;
             }
-            std::vector<QuestionWords::NumberContext>& made = r.question().number_contexts;
-            auto context = std::ranges::find_if(made, [&](const QuestionWords::NumberContext& c) {
-                return c.position == p && c.first == first;
-            });
-            if (context == made.end()) {
-                made.push_back({p, first, std::make_shared<const std::vector<WeightedWord>>(value_context_words(
-                                              tokens, p, w.end - p, r.question().atomic_states, first,
-                                              &r.question().context_words))});
-                context = made.end() - 1;
-            }
-            n.context_words = context->words;
+            n.context_words = first == 0 ? q.value_contexts[index].whole_context : q.value_contexts[index].context;
             if (const QuestionWords::ValueCondition& condition = q.value_conditions[index]; condition.after_at) {
                 n.condition_context.emplace();
             } else if (condition.given_by) {

@@ -290,18 +290,19 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens, co
             continue;
         }
         if (t.kind != TokenKind::Word) continue;
-        // "iron-56", "iron 56", "U-238": the element by its name or symbol, then its mass number.
-        const std::optional<std::string_view> symbol = element_symbol_of(t.text);
-        const bool named = symbol.has_value();
-        if (const auto z = atomic_number_of_symbol(named ? *symbol : std::string_view(t.raw))) {
-            std::size_t n = k + 1;
-            if (is_joined(tokens, n) && tokens[n].raw == "-") ++n;
-            if (n < tokens.size() && (n > k + 1 ? is_joined(tokens, n) : named && name_number(n)))
-                if (const auto a = whole_number(tokens[n]); a && (n > k + 1 || named)) {
-                    add(k, *z, *a, false);
-                    k = n;
-                    continue;
-                }
+        // "iron-56", "iron 56", "U-238": the element by its name or symbol, then its mass number. Most words
+        // have no number after them, and no element is looked up for them.
+        std::size_t n = k + 1;
+        if (is_joined(tokens, n) && tokens[n].raw == "-") ++n;
+        if (n < tokens.size() && (n > k + 1 ? is_joined(tokens, n) : name_number(n))) {
+            const std::optional<std::string_view> symbol = element_symbol_of(t.text);
+            const bool named = symbol.has_value();
+            const auto z = atomic_number_of_symbol(named ? *symbol : std::string_view(t.raw));
+            if (const auto a = whole_number(tokens[n]); z && a && (n > k + 1 || named)) {
+                add(k, *z, *a, false);
+                k = n;
+                continue;
+            }
         }
         // A particle that is a nucleus.
         for (const NucleusWord& w : kNucleusWords) {
@@ -333,9 +334,9 @@ void read_named_nuclei(ProcedureReading& r) {
         if (r.capability.inputs[i].role == QuantityRole::mass_number) mass.push_back(i);
     }
     if (atomic.empty() || atomic.size() > 2 || (!mass.empty() && mass.size() != atomic.size())) return;
-    std::shared_ptr<const std::vector<NamedNucleus>>& made = r.question().nuclei_named;
-    if (!made) made = std::make_shared<const std::vector<NamedNucleus>>(named_nuclei(r.tokens, &r.question().name_numbers));
-    std::vector<NamedNucleus> named = *made;
+    // The question's, or made here where its words were made without them.
+    std::vector<NamedNucleus> named = r.question().nuclei_named ? *r.question().nuclei_named
+                                                                : named_nuclei(r.tokens, &r.question().name_numbers);
     // An atomic number without a mass number is an atom's, named as one: a bare particle ("alpha particles"
     // fired at a target) is none, and a nuclide with its mass number ("strontium-90") speaks of a nucleus.
     // A bare particle is one of two nuclei that meet; a capability of one nucleus is of an isotope ("the

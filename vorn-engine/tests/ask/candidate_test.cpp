@@ -795,10 +795,10 @@ TEST(RoledInputs, TheRolesPlaceWhatTheWordsDoNotSay) {
          "the heavy product first, as the record declares it"},
         {"reaction", "4 u and 14 u to 1 u and 17 u", {}, {}, 4, "a heavy product lighter than the light one: not that order"},
     };
-    const std::initializer_list<Step> steps = {read_amplitude_values, read_level_values,   read_range_values,
-                                               read_orbital_values,   read_spin_values,    read_setting_lists,
-                                               read_stated_numbers,   [](ProcedureReading& r) { read_single_level(r, true); },
-                                               read_named_atom_values, read_named_nuclei};
+    const std::initializer_list<Step> steps = {read_amplitude_values, read_numbered_level,    read_range_values,
+                                               read_orbital_values,   read_spin_values,       read_setting_lists,
+                                               read_stated_numbers,   read_level_in_words,    read_named_atom_values,
+                                               read_named_nuclei};
     for (const PlacedRow& r : rows) expect_placed(std::span(&r, 1), steps, &capability(r.key));
     for (const PlacedRow& r : rows) {
         ProcedureSpec plain = capability(r.key);
@@ -834,8 +834,17 @@ TEST(ProcedureCandidate, TheWholeReadingInStepOrder) {
     EXPECT_FALSE(doubtful.complete());
 }
 
-// A question read alone or with its words shared by every capability gives equal candidates, and
-// reading it twice gives the same.
+// The reading is the one list of steps, each in it once.
+TEST(ProcedureCandidate, EachStepIsListedOnce) {
+    for (std::size_t a = 0; a < reading_steps.size(); ++a) {
+        EXPECT_NE(reading_steps[a], nullptr) << a;
+        for (std::size_t b = a + 1; b < reading_steps.size(); ++b) EXPECT_NE(reading_steps[a], reading_steps[b]) << a << ", " << b;
+    }
+}
+
+// A question read alone or with its words shared by every capability gives equal candidates, whether
+// the shared words hold the parts some capabilities read (a choice, a nucleus) or each reading makes
+// them; and reading it twice gives the same.
 TEST(ProcedureCandidate, SharedWordsAndRepeatedReadingsAgree) {
     const char* questions[] = {
         "What is the transmission probability for E = 2 eV, V0 = 3 eV, a = 0.5 nm?",
@@ -843,15 +852,18 @@ TEST(ProcedureCandidate, SharedWordsAndRepeatedReadingsAgree) {
         "final velocity [0, 1, 0]; initial velocity (1, 0, 0) and (1, 2)",
         "1, 2, 3 and 4, 5 with motion: receding and an electron, a proton",
         "Compute it for 7 % of 3 m^2 x = 4",
+        "An alpha particle meets iron-56, approaching; the ground state of He+",
     };
     for (const char* q : questions) {
         const auto tokens = normalize_and_tokenize(q);
-        const QuestionWords shared(tokens, candidate_index());
-        for (const ProcedureSpec& p : candidate_package().procedures) {
-            const AskCandidate alone = read_procedure_candidate(candidate_index(), candidate_package(), p, tokens);
-            SCOPED_TRACE(p.key + ": " + q);
-            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, shared), alone);
-            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, tokens), alone);
+        for (const QuestionParts parts : {QuestionParts{}, QuestionParts{.choices = true, .nuclei = true}}) {
+            const QuestionWords shared(tokens, candidate_index(), parts);
+            for (const ProcedureSpec& p : candidate_package().procedures) {
+                const AskCandidate alone = read_procedure_candidate(candidate_index(), candidate_package(), p, tokens);
+                SCOPED_TRACE(p.key + ": " + q + (parts.choices ? ", with the parts" : ""));
+                EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, shared), alone);
+                EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, tokens), alone);
+            }
         }
     }
 }
