@@ -1,9 +1,11 @@
 #include "model_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -231,13 +233,13 @@ std::string text_member(const Json& record, const char* name) {
     return member != nullptr && member->is_string() ? member->text() : std::string();
 }
 
-bool is_input_role(QuantityRole role) { return role != QuantityRole::none && role != QuantityRole::peak; }
+bool is_output_role(QuantityRole role) { return role == QuantityRole::peak || role == QuantityRole::restates; }
 
 bool is_number_type(std::string_view type) { return type.empty() || type == "number" || type == "integer"; }
 
 // A record's input or output with the role it declares.
 struct Declared {
-    std::string symbol, kind, type;
+    std::string symbol, kind, type, meaning;
     QuantityRole role = QuantityRole::none;
 };
 
@@ -248,17 +250,89 @@ std::optional<std::string> read_roles(const Json& record, const char* side, std:
     const bool inputs = std::string_view(side) == "inputs";
     for (const Json& item : items->items()) {
         if (!item.is_object()) continue;
-        Declared d{text_member(item, "symbol"), text_member(item, "kind"), text_member(item, "type"), QuantityRole::none};
+        Declared d{text_member(item, "symbol"), text_member(item, "kind"), text_member(item, "type"),
+                   text_member(item, "meaning"), QuantityRole::none};
         const std::string what = std::string(inputs ? "input " : "output ") + d.symbol;
         if (const Json* role = item.find("role")) {
             if (!role->is_string()) return what + ": its role is no text";
             const auto named = vorn::quantity_role_named(role->text());
             if (!named) return what + ": '" + role->text() + "' names no role";
-            if (is_input_role(*named) != inputs)
+            if (is_output_role(*named) == inputs)
                 return what + ": " + role->text() + " is a role of an " + (inputs ? "output" : "input");
             d.role = *named;
         }
         out.push_back(std::move(d));
+    }
+    return std::nullopt;
+}
+
+// The words a meaning writes that say the part its quantity plays: a record whose meaning says them
+// declares one of the roles beside them, so that the reader, which reads roles alone, is never left to
+// guess one from the words of a new capability.
+struct RoleWording {
+    std::string_view says;  // words written one after another, lower case
+    bool opens;             // only where the meaning opens with them
+    std::string_view with;  // a word the meaning writes as well ("mass" of a decay's parent), or none
+    std::array<QuantityRole, 3> roles;  // none past the last
+};
+
+const RoleWording kInputWordings[] = {
+    {"atomic number", false, {}, {QuantityRole::atomic_number}},
+    {"charge number", false, {}, {QuantityRole::atomic_number}},
+    {"number of protons", false, {}, {QuantityRole::atomic_number}},
+    {"mass number", false, {}, {QuantityRole::mass_number}},
+    {"principal quantum number", false, {}, {QuantityRole::principal_number}},
+    {"orbital quantum number", false, {}, {QuantityRole::orbital_number}},
+    {"quantum number", true, {}, {QuantityRole::level_number}},
+    {"angular momentum quantum number", true, {}, {QuantityRole::spin_number}},
+    {"spin quantum number", true, {}, {QuantityRole::spin_number}},
+    {"lower level", true, {}, {QuantityRole::lower_end}},
+    {"upper level", true, {}, {QuantityRole::upper_end}},
+    {"shorter", true, {}, {QuantityRole::lower_end}},
+    {"longer", true, {}, {QuantityRole::upper_end}},
+    {"left end", true, {}, {QuantityRole::lower_end}},
+    {"right end", true, {}, {QuantityRole::upper_end}},
+    {"remaining", false, {}, {QuantityRole::remaining}},
+    {"number of", false, {}, {QuantityRole::count, QuantityRole::atomic_number, QuantityRole::mass_number}},
+    {"real part of", true, {}, {QuantityRole::real_part}},
+    {"imaginary part of", true, {}, {QuantityRole::imaginary_part}},
+    {"first setting", false, {}, {QuantityRole::first_setting}},
+    {"second setting", false, {}, {QuantityRole::second_setting}},
+    {"parent", false, "mass", {QuantityRole::parent}},
+    {"heavy product", false, "mass", {QuantityRole::heavy_product}},
+    {"light product", false, "mass", {QuantityRole::light_product}},
+    {"product", false, "mass", {QuantityRole::product, QuantityRole::heavy_product, QuantityRole::light_product}},
+};
+
+const RoleWording kOutputWordings[] = {
+    {"peak", true, {}, {QuantityRole::peak}},
+    {"the same", true, {}, {QuantityRole::restates}},
+};
+
+// Where the meaning writes the words as whole words (at its start only, where `opens`).
+bool meaning_writes(std::string_view meaning, std::string_view words, bool opens) {
+    std::string lower(meaning);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (std::size_t at = lower.find(words); at != std::string::npos && (at == 0 || !opens); at = lower.find(words, at + 1)) {
+        const std::size_t end = at + words.size();
+        if ((at == 0 || !is_ascii_letter(lower[at - 1])) && (end == lower.size() || !is_ascii_letter(lower[end])))
+            return true;
+        if (opens) break;
+    }
+    return false;
+}
+
+// The first wording the declaration answers none of, as a problem.
+std::optional<std::string> missing_role(const Declared& d, std::span<const RoleWording> wordings, const char* side) {
+    for (const RoleWording& w : wordings) {
+        if (!meaning_writes(d.meaning, w.says, w.opens) || (!w.with.empty() && !meaning_writes(d.meaning, w.with, false)))
+            continue;
+        if (d.role != QuantityRole::none && std::ranges::find(w.roles, d.role) != w.roles.end()) continue;
+        std::string roles;
+        for (const QuantityRole role : w.roles)
+            if (role != QuantityRole::none) roles += (roles.empty() ? "" : " or ") + std::string(vorn::quantity_role_name(role));
+        return std::string(side) + " " + d.symbol + ": its meaning says '" + std::string(w.says) + "', but it declares no role " +
+               roles;
     }
     return std::nullopt;
 }
@@ -283,39 +357,82 @@ std::optional<std::string> role_problem(const Json& record) {
         case QuantityRole::mass_number:
         case QuantityRole::principal_number:
         case QuantityRole::orbital_number:
+        case QuantityRole::level_number:
             if (!plain || d.type != "integer") return what + " must be a plain whole number (kind number, type integer)";
             break;
         case QuantityRole::remaining:
         case QuantityRole::count:
+        case QuantityRole::spin_number:
+        case QuantityRole::real_part:
+        case QuantityRole::imaginary_part:
+        case QuantityRole::parent:
+        case QuantityRole::product:
+        case QuantityRole::heavy_product:
+        case QuantityRole::light_product:
             if (!plain || !is_number_type(d.type)) return what + " must be a plain number (kind number)";
             break;
         case QuantityRole::lower_end:
         case QuantityRole::upper_end:
+        case QuantityRole::first_setting:
+        case QuantityRole::second_setting:
             if (!is_number_type(d.type)) return what + " must be a number";
             break;
         case QuantityRole::none:
         case QuantityRole::peak:
+        case QuantityRole::restates:
             break;
         }
         // Two nuclei (a projectile and its target) take an atomic and a mass number each, in the order
-        // the record declares them.
+        // the record declares them; each of several amplitudes has its two parts, each of several parties
+        // its two settings; a decay has products.
         const bool nucleus = d.role == QuantityRole::atomic_number || d.role == QuantityRole::mass_number;
-        if (d.role != QuantityRole::none && d.role != QuantityRole::count && holding(d.role).size() > (nucleus ? 2 : 1))
+        const bool several = d.role == QuantityRole::none || d.role == QuantityRole::count || d.role == QuantityRole::product ||
+                             d.role == QuantityRole::real_part || d.role == QuantityRole::imaginary_part ||
+                             d.role == QuantityRole::first_setting || d.role == QuantityRole::second_setting;
+        if (!several && holding(d.role).size() > (nucleus ? 2 : 1))
             return what + (nucleus ? ": more than two inputs have this role" : ": another input has this role too");
+        if (auto problem = missing_role(d, kInputWordings, "input")) return problem;
+    }
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        const Declared& d = outputs[k];
+        if (d.role == QuantityRole::restates && k == 0)
+            return "output " + d.symbol + " restates the output before it, but it is the first";
+        if (auto problem = missing_role(d, kOutputWordings, "output")) return problem;
     }
     const auto mass_numbers = holding(QuantityRole::mass_number);
     if (!mass_numbers.empty() && holding(QuantityRole::atomic_number).size() != mass_numbers.size())
         return "input " + mass_numbers.front()->symbol + " is a mass number of a nucleus without its atomic number";
+    // Roles that come in pairs, each side without the other named.
+    const struct {
+        QuantityRole a, b;
+        const char* a_without_b;
+        const char* b_without_a;
+    } pairs[] = {
+        {QuantityRole::lower_end, QuantityRole::upper_end, " is a lower end without an upper end", " is an upper end without a lower end"},
+        {QuantityRole::real_part, QuantityRole::imaginary_part, " is a real part without its imaginary part",
+         " is an imaginary part without its real part"},
+        {QuantityRole::first_setting, QuantityRole::second_setting, " is a first setting without a second one",
+         " is a second setting without a first one"},
+        {QuantityRole::heavy_product, QuantityRole::light_product, " is a heavy product without a light one",
+         " is a light product without a heavy one"},
+    };
+    for (const auto& pair : pairs) {
+        const auto a = holding(pair.a), b = holding(pair.b);
+        if (a.size() > b.size()) return "input " + a[b.size()]->symbol + pair.a_without_b;
+        if (b.size() > a.size()) return "input " + b[a.size()]->symbol + pair.b_without_a;
+    }
     const auto low = holding(QuantityRole::lower_end), high = holding(QuantityRole::upper_end);
-    if (low.size() != high.size())
-        return low.empty() ? "input " + high.front()->symbol + " is an upper end without a lower end"
-                           : "input " + low.front()->symbol + " is a lower end without an upper end";
     if (!low.empty() && (low.front()->kind != high.front()->kind || low.front()->type != high.front()->type))
         return "inputs " + low.front()->symbol + " and " + high.front()->symbol +
                " are the ends of one range but differ in kind or type";
     if (!holding(QuantityRole::orbital_number).empty() && holding(QuantityRole::principal_number).empty())
         return "input " + holding(QuantityRole::orbital_number).front()->symbol +
                " is an orbital quantum number without a principal one";
+    if (!holding(QuantityRole::level_number).empty() && !holding(QuantityRole::principal_number).empty())
+        return "input " + holding(QuantityRole::level_number).front()->symbol +
+               " is a level number beside a principal quantum number, which is the level";
+    if (!holding(QuantityRole::parent).empty() && holding(QuantityRole::product).empty())
+        return "input " + holding(QuantityRole::parent).front()->symbol + " is a parent without products";
     return std::nullopt;
 }
 

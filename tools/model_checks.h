@@ -15,11 +15,14 @@ namespace model_tools {
 vorn::Json generated_checks(const std::string& q, const vorn::Json& inputs);
 
 // What is wrong with the roles ("role") a procedure record declares, or nothing: a role that names no
-// role, or one of the other side (an output's role on an input); an atomic number, a principal or an
-// orbital quantum number that is no plain whole number; what remains or a count that is no plain
-// number; the ends of a range that are no numbers, or of different kinds or types; a lower end without
-// an upper one, or the other way round; an orbital quantum number without a principal one; and a role
-// other than a count on two inputs.
+// role, or one of the other side (an output's role on an input); a role on an input of a type or kind
+// it cannot have (an atomic number, a principal, orbital or level number that is no plain whole number;
+// a count, a part of an amplitude or a decay's mass that is no plain number; ends or settings that are
+// no numbers, the ends of different kinds or types); one of a pair without the other (the two ends, the
+// two parts of an amplitude, a party's two settings, a reaction's heavy and light product), an orbital
+// quantum number without a principal one, a level number beside one, a parent without products, a
+// restatement of no output before it; a role that is on one input at most on two; and a meaning that
+// says a role (RoleWording) its record does not declare.
 std::optional<std::string> role_problem(const vorn::Json& record);
 
 // What is wrong with the words a procedure record declares for its text inputs ("words"), or nothing: words

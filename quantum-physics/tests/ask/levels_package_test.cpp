@@ -105,11 +105,11 @@ TEST(LevelsOfTheModel, ARangeWhateverItsWordsGoesToTheEndsAndToNoSingleInput) {
     for (const ProcedureSpec& p : registry().procedures) {
         const auto pair = range_inputs(p);
         if (pair) {
-            const InputSpec& low = p.inputs[(*pair)[0]];
+            const InputSpec& low = *(*pair)[0];
             const KindSpec* kind = registry().find_kind(low.kind);
             if (kind == nullptr || kind->dim.is_dimensionless()) continue;
             const std::string unit = kind->unit;
-            const std::string want = "\"" + low.symbol + "\":\"2 " + unit + "\",\"" + p.inputs[(*pair)[1]].symbol + "\":\"5 " +
+            const std::string want = "\"" + low.symbol + "\":\"2 " + unit + "\",\"" + (*pair)[1]->symbol + "\":\"5 " +
                                      unit + "\"";
             for (const std::string& range :
                  {"between 2 and 5 " + unit, "between 5 and 2 " + unit, "from 2 to 5 " + unit, "between 2 " + unit + " and 5 " + unit,

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model_checks.h"
@@ -138,6 +140,42 @@ std::vector<RoleCase> role_cases() {
          "input A (mass_number) must be a plain whole number (kind number, type integer)", "a mass number of any value"},
         {list({whole("l", "orbital_number")}), "[]", "input l is an orbital quantum number without a principal one",
          "l without n"},
+        {list({whole("n", "level_number")}), "[]", "", "a level of a box"},
+        {list({plain("n", "level_number")}), "[]",
+         "input n (level_number) must be a plain whole number (kind number, type integer)", "a level of any value"},
+        {list({whole("n", "principal_number"), whole("k", "level_number")}), "[]",
+         "input k is a level number beside a principal quantum number, which is the level", "two levels"},
+        {list({plain("j", "spin_number"), whole("s", "spin_number")}), "[]", "input j (spin_number): another input has this role too",
+         "two spins"},
+        {list({length("j", "spin_number")}), "[]", "input j (spin_number) must be a plain number (kind number)", "a spin with a kind"},
+        {list({plain("a_re", "real_part"), plain("a_im", "imaginary_part"), plain("b_re", "real_part"),
+               plain("b_im", "imaginary_part")}),
+         "[]", "", "two amplitudes"},
+        {list({plain("a_re", "real_part"), plain("a_im", "imaginary_part"), plain("b_re", "real_part")}), "[]",
+         "input b_re is a real part without its imaginary part", "an amplitude without its imaginary part"},
+        {list({plain("a_im", "imaginary_part")}), "[]", "input a_im is an imaginary part without its real part",
+         "an imaginary part alone"},
+        {list({length("a", "first_setting"), length("a2", "second_setting"), length("b", "first_setting"),
+               length("b2", "second_setting")}),
+         "[]", "", "two parties' settings, of any kind"},
+        {list({length("a", "first_setting"), length("b", "first_setting"), length("a2", "second_setting")}), "[]",
+         "input b is a first setting without a second one", "a party with one setting"},
+        {list({R"({"symbol": "a", "kind": "angle", "type": "choice", "role": "second_setting"})", length("b", "first_setting")}),
+         "[]", "input a (second_setting) must be a number", "a setting that is a choice"},
+        {list({plain("M", "parent"), plain("m1", "product"), plain("m2", "product")}), "[]", "", "a decay"},
+        {list({plain("M", "parent")}), "[]", "input M is a parent without products", "a parent alone"},
+        {list({plain("M", "parent"), plain("N", "parent"), plain("m", "product")}), "[]",
+         "input M (parent): another input has this role too", "two parents"},
+        {list({length("m", "product")}), "[]", "input m (product) must be a plain number (kind number)", "a product with a kind"},
+        {list({plain("m_Y", "heavy_product"), plain("m_b", "light_product")}), "[]", "", "a reaction's products"},
+        {list({plain("m_Y", "heavy_product")}), "[]", "input m_Y is a heavy product without a light one", "no light product"},
+        {list({plain("m_b", "light_product")}), "[]", "input m_b is a light product without a heavy one", "no heavy product"},
+        {"[]", R"([{"symbol": "E", "meaning": "energy"}, {"symbol": "E_eV", "meaning": "the same in eV", "role": "restates"}])",
+         "", "a restatement of the output before"},
+        {"[]", R"([{"symbol": "E_eV", "role": "restates"}])", "output E_eV restates the output before it, but it is the first",
+         "nothing before it"},
+        {R"([{"symbol": "x", "role": "restates"}])", "[]", "input x: restates is a role of an output", "on an input"},
+        {"[]", R"([{"symbol": "y", "role": "level_number"}])", "output y: level_number is a role of an input", "on an output"},
     };
 }
 
@@ -147,6 +185,93 @@ TEST(RoleProblem, EachRoleOnItsSideAndTypeAndRangesWhole) {
         ASSERT_TRUE(record) << c.why;
         const auto problem = model_tools::role_problem(*record);
         EXPECT_EQ(problem.value_or(""), c.problem) << c.why;
+    }
+}
+
+// A meaning that says the part its quantity plays needs the role declared: the record with the role
+// merges, the same record without it stops the merge, naming the words and the roles that answer them.
+// Words of a role elsewhere in a meaning, or without the word they need beside them, need none.
+TEST(RoleProblem, AMeaningThatSaysARoleNeedsItDeclared) {
+    struct Case {
+        const char* side;      // "inputs" or "outputs"
+        const char* meaning;
+        const char* role;      // the role that answers it; "" where none is needed
+        const char* needed;    // the roles the problem names
+        const char* says;      // the words it names
+        const char* kind = "number";
+        const char* type = "integer";
+    };
+    const Case cases[] = {
+        {"inputs", "atomic number (1 for hydrogen)", "atomic_number", "atomic_number", "atomic number"},
+        {"inputs", "charge number of nucleus 1", "atomic_number", "atomic_number", "charge number"},
+        {"inputs", "number of protons", "atomic_number", "atomic_number", "number of protons"},
+        {"inputs", "Mass number", "mass_number", "mass_number", "mass number"},
+        {"inputs", "principal quantum number", "principal_number", "principal_number", "principal quantum number"},
+        {"inputs", "orbital quantum number (0 <= l < n)", "orbital_number", "orbital_number", "orbital quantum number"},
+        {"inputs", "lower level", "lower_end", "lower_end", "lower level"},
+        {"inputs", "upper level", "upper_end", "upper_end", "upper level"},
+        {"inputs", "shorter wavelength", "lower_end", "lower_end", "shorter", "length", "number"},
+        {"inputs", "longer wavelength", "upper_end", "upper_end", "longer", "length", "number"},
+        {"inputs", "left end of the interval", "lower_end", "lower_end", "left end", "length", "number"},
+        {"inputs", "right end of the interval", "upper_end", "upper_end", "right end", "length", "number"},
+        {"inputs", "quantum number (1, 2, 3, ...)", "level_number", "level_number", "quantum number"},
+        {"inputs", "angular momentum quantum number (at most 20)", "spin_number", "spin_number",
+         "angular momentum quantum number", "number", "number"},
+        {"inputs", "spin quantum number", "spin_number", "spin_number", "spin quantum number", "number", "number"},
+        {"inputs", "fraction of the nuclei remaining", "remaining", "remaining", "remaining", "number", "number"},
+        {"inputs", "initial number of nuclei", "count", "count or atomic_number or mass_number", "number of", "number", "number"},
+        {"inputs", "number of marked items", "count", "count or atomic_number or mass_number", "number of"},
+        {"inputs", "real part of alpha", "real_part", "real_part", "real part of", "number", "number"},
+        {"inputs", "imaginary part of beta", "imaginary_part", "imaginary_part", "imaginary part of", "number", "number"},
+        {"inputs", "Carol's first setting", "first_setting", "first_setting", "first setting", "angle", "number"},
+        {"inputs", "Carol's second setting c'", "second_setting", "second_setting", "second setting", "angle", "number"},
+        {"inputs", "mass of the parent", "parent", "parent", "parent", "number", "number"},
+        {"inputs", "mass of product 2 (0 for a photon)", "product", "product or heavy_product or light_product", "product",
+         "number", "number"},
+        {"inputs", "heavy product mass (u)", "heavy_product", "heavy_product", "heavy product", "number", "number"},
+        {"inputs", "light product mass (u)", "light_product", "light_product", "light product", "number", "number"},
+        {"outputs", "peak frequency (of B_nu)", "peak", "peak", "peak"},
+        {"outputs", "Peak wavelength in nm", "peak", "peak", "peak"},
+        {"outputs", "the same in nm", "restates", "restates", "the same"},
+        // The neighbours: the words not where the role needs them, or without the word beside them.
+        {"inputs", "degeneracy of the lower level", "", "", ""},
+        {"inputs", "orbital angular momentum quantum number", "", "", "", "number", "number"},
+        {"inputs", "photon number", "", "", ""},
+        {"inputs", "half-life of the parent", "", "", "", "time", "number"},
+        {"inputs", "time with the longer wait", "", "", "", "time", "number"},
+        {"inputs", "remainingness", "", "", "", "number", "number"},
+        {"outputs", "the 3j symbol", "", "", ""},
+        {"outputs", "wavelength at the peak", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        // An output restates the one before it; the roles that come in pairs get their other half.
+        const std::string before = std::string(c.side) == "outputs" ? R"({"symbol": "first", "meaning": "energy"}, )" : "";
+        const std::string_view role = c.role;
+        const std::pair<std::string_view, std::string_view> others[] = {
+            {"real_part", "imaginary_part"}, {"imaginary_part", "real_part"}, {"first_setting", "second_setting"},
+            {"second_setting", "first_setting"}, {"lower_end", "upper_end"}, {"upper_end", "lower_end"},
+            {"heavy_product", "light_product"}, {"light_product", "heavy_product"}, {"parent", "product"},
+            {"orbital_number", "principal_number"}, {"mass_number", "atomic_number"}};
+        std::string partner;
+        if (const auto other = std::ranges::find(others, role, &std::pair<std::string_view, std::string_view>::first);
+            other != std::end(others))
+            partner = std::string(R"(, {"symbol": "p", "kind": ")") + c.kind + R"(", "type": ")" + c.type + R"(", "role": ")" +
+                      std::string(other->second) + "\"}";
+        const auto problem = [&](bool declared) {
+            const std::string item = std::string(R"({"symbol": "x", "kind": ")") + c.kind + R"(", "type": ")" + c.type +
+                                     R"(", "meaning": ")" + c.meaning + "\"" +
+                                     (declared && !role.empty() ? std::string(R"(, "role": ")") + c.role + "\"" : "") + "}";
+            const std::string inputs = std::string(c.side) == "inputs" ? "[" + item + partner + "]" : "[]";
+            const std::string outputs = std::string(c.side) == "outputs" ? "[" + before + item + "]" : "[]";
+            const auto record = parse_json(R"({"inputs": )" + inputs + R"(, "outputs": )" + outputs + "}");
+            EXPECT_TRUE(record) << c.meaning;
+            return record ? model_tools::role_problem(*record).value_or("") : std::string("?");
+        };
+        EXPECT_EQ(problem(true), "") << c.meaning << ": declared";
+        const std::string side = std::string(c.side) == "inputs" ? "input" : "output";
+        const std::string missing =
+            role.empty() ? "" : side + " x: its meaning says '" + c.says + "', but it declares no role " + c.needed;
+        EXPECT_EQ(problem(false), missing) << c.meaning << ": undeclared";
     }
 }
 

@@ -77,7 +77,6 @@ InputWords input_words(const InputSpec& in) {
     iw.meaning_terms = token_terms(tokens);
     iw.heads = normalized_all(head_words_of(tokens));
     iw.range = declared_range(in);
-    iw.role = in.role;
     std::string kind = in.kind;
     std::ranges::replace(kind, '_', ' ');
     iw.plain = iw.meaning_terms == text_terms(kind);
@@ -236,21 +235,21 @@ std::optional<ChoiceSymbol> choice_symbol_of(std::string_view letters, std::stri
     return symbol;
 }
 
-std::optional<std::size_t> input_of_role(const ProcedureSpec& capability, QuantityRole role) {
-    std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < capability.inputs.size(); ++i) {
-        if (capability.inputs[i].role != role) continue;
-        if (found) return std::nullopt;
-        found = i;
+const InputSpec* input_of_role(const ProcedureSpec& capability, QuantityRole role) {
+    const InputSpec* found = nullptr;
+    for (const InputSpec& in : capability.inputs) {
+        if (in.role != role) continue;
+        if (found != nullptr) return nullptr;
+        found = &in;
     }
     return found;
 }
 
-std::optional<std::array<std::size_t, 2>> range_inputs(const ProcedureSpec& capability) {
-    const auto low = input_of_role(capability, QuantityRole::lower_end);
-    const auto high = input_of_role(capability, QuantityRole::upper_end);
-    if (!low || !high) return std::nullopt;
-    return std::array<std::size_t, 2>{*low, *high};
+std::optional<std::array<const InputSpec*, 2>> range_inputs(const ProcedureSpec& capability) {
+    const InputSpec* low = input_of_role(capability, QuantityRole::lower_end);
+    const InputSpec* high = input_of_role(capability, QuantityRole::upper_end);
+    if (low == nullptr || high == nullptr) return std::nullopt;
+    return std::array{low, high};
 }
 
 CapabilityWords capability_words(const ProcedureSpec& capability) {
@@ -322,9 +321,6 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
                                               opposite_sides_of(phrase_words(out.symbol)));
         ow.quantity_heads = quantity_heads_of(out.meaning);
         ow.whole_meaning = std::move(meaning_whole[k]);
-        const std::string lower = text_lower(out.meaning);
-        ow.refers_back = lower.starts_with("the ");
-        ow.same_as_before = lower.starts_with("the same");
         cw.outputs.push_back(std::move(ow));
     }
 
@@ -340,10 +336,6 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);
 
     cw.unit_choice = unit_choice_of(capability);
-    cw.atomic_number = input_of_role(capability, QuantityRole::atomic_number);
-    cw.principal_number = input_of_role(capability, QuantityRole::principal_number);
-    cw.orbital_number = input_of_role(capability, QuantityRole::orbital_number);
-    cw.range_pair = range_inputs(capability);
     cw.symbols = procedure_symbol_table(capability);
     if (!capability.notation.empty()) cw.notation = read_notation_shape(capability.notation);
     cw.name_terms = content_terms(capability.name);
@@ -420,15 +412,16 @@ void add_quantity_noun(SearchIndex& index, const Dimension& dim, const std::vect
 }
 
 // Whether the input is a level: a principal quantum number, or an end of a range of whole numbers.
-bool is_level_input(const CapabilityWords& words, std::size_t input) {
-    if (words.principal_number == input) return true;
-    return words.range_pair && ((*words.range_pair)[0] == input || (*words.range_pair)[1] == input) &&
-           words.capability->inputs[input].type == "integer";
+bool is_level_input(const ProcedureSpec& capability, const InputSpec& input) {
+    if (input_of_role(capability, QuantityRole::principal_number) == &input) return true;
+    const auto ends = range_inputs(capability);
+    return ends && ((*ends)[0] == &input || (*ends)[1] == &input) && input.type == "integer";
 }
 
 void add_level_letters(SearchIndex& index, const CapabilityWords& words) {
     for (const SymbolEntry& e : words.symbols.entries)
-        if (e.stands == SymbolStands::input && e.index < words.inputs.size() && is_level_input(words, e.index))
+        if (e.stands == SymbolStands::input && e.index < words.inputs.size() &&
+            is_level_input(*words.capability, words.capability->inputs[e.index]))
             index.level_letters.insert(e.folded.base);
 }
 
@@ -453,12 +446,12 @@ void add_quantity_nouns(SearchIndex& index, const ModelPackage& package, const C
 
 namespace {
 
-// The outputs' units, and which outputs give one quantity: an output whose meaning refers to one before
-// it gives that one's quantity ("the same in nm" the one just before, "the shift in eV" the shift before
-// it), and two outputs of one quantity (one_quantity) whose kinds differ, one of them with a dimension,
-// give it in two units ("photon energy in J" and "photon energy in eV"; "half-life" and "half-life in
-// Julian years"). Outputs of one kind are two quantities however they are named (the binding energy
-// and the binding energy per nucleon).
+// The outputs' units, and which outputs give one quantity: an output the record declares a restatement
+// gives the quantity of the one just before it ("the same in nm", "the shift in eV"), and two outputs of
+// one quantity (one_quantity) whose kinds differ, one of them with a dimension, give it in two units
+// ("photon energy in J" and "photon energy in eV"; "half-life" and "half-life in Julian years").
+// Outputs of one kind are two quantities however they are named (the binding energy and the binding
+// energy per nucleon).
 void place_output_units(CapabilityWords& words, const ModelPackage& package) {
     const std::vector<OutputSpec>& specs = words.capability->outputs;
     const std::size_t n = std::min(specs.size(), words.outputs.size());
@@ -487,16 +480,7 @@ void place_output_units(CapabilityWords& words, const ModelPackage& package) {
     };
     for (std::size_t k = 0; k < n; ++k) {
         const OutputWords& out = words.outputs[k];
-        if (out.refers_back) {
-            for (std::size_t j = k; j-- > 0;) {
-                const OutputWords& before = words.outputs[j];
-                if (out.same_as_before || (!out.quantity_heads.empty() && !before.quantity_heads.empty() &&
-                                           before.quantity_heads.back() == out.quantity_heads.back())) {
-                    join(j, k);
-                    break;
-                }
-            }
-        }
+        if (specs[k].role == QuantityRole::restates && k > 0) join(k - 1, k);
         for (std::size_t j = 0; j < k; ++j)
             if (specs[j].kind != specs[k].kind && (dimensioned[j] || dimensioned[k]) &&
                 one_quantity(words.outputs[j].quantity_heads, out.quantity_heads, words.name_terms))
@@ -525,7 +509,10 @@ void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
         if (spec == nullptr || spec->dim.is_dimensionless()) return std::nullopt;
         return spec->dim;
     };
-    for (std::size_t k = 0; k < words.inputs.size(); ++k) words.inputs[k].dim = of(words.capability->inputs[k].kind);
+    for (std::size_t k = 0; k < words.inputs.size(); ++k) {
+        words.inputs[k].kind = package.find_kind(words.capability->inputs[k].kind);
+        words.inputs[k].dim = of(words.capability->inputs[k].kind);
+    }
     for (std::size_t k = 0; k < words.outputs.size(); ++k) words.outputs[k].dim = of(words.capability->outputs[k].kind);
     place_output_units(words, package);
 }

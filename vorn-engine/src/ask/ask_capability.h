@@ -47,14 +47,11 @@ struct OutputWords {
     // The opposite sides its meaning and symbol name ("remaining", "P_plus_x").
     OppositeSides sides = 0;
     // The head words of the quantity its meaning names, bracketed text and the letters of a formula after
-    // it left out ("barrier width W/(eF)": barrier, width), normalised; and whether the meaning refers to
-    // an output before it ("the same in nm", "the shift in eV").
+    // it left out ("barrier width W/(eF)": barrier, width), normalised.
     std::vector<std::string> quantity_heads;
     // The meaning's words, small ones included, normalised, where it is two words or more and words alone
     // ("Larmor frequency"); else empty. A question whose asked words hold them all asks it whole.
     std::vector<std::string> whole_meaning;
-    bool refers_back = false;
-    bool same_as_before = false;
     // Filled from the package's kinds by place_dimensions: the unit its value is in (its kind's, or the
     // one a plain number's meaning names, "rest energy in kWh"; empty where none is known), that unit
     // read, and whether it is the SI unit of a kind with a dimension ("J", "m", "kg*m/s").
@@ -62,8 +59,8 @@ struct OutputWords {
     std::optional<Unit> unit_read;
     bool si = false;
     // The other outputs that give the same quantity in another unit or form, by position ("rest energy
-    // in J" beside "rest energy in MeV" and "rest energy in kWh"; "the same in nm" beside the wavelength
-    // before it).
+    // in J" beside "rest energy in MeV" and "rest energy in kWh"; an output that restates the one before
+    // it, "the same in nm", beside that one).
     std::vector<std::size_t> twins;
     // The dimension of its kind, none for a plain number; filled from the package's kinds by
     // place_dimensions.
@@ -109,7 +106,6 @@ struct InputWords {
     // The head words of its meaning, normalised ("kinetic", "energy").
     std::vector<std::string> heads;
     DeclaredRange range;  // declared_range
-    QuantityRole role = QuantityRole::none;
     // Its meaning says no more than its kind ("temperature" beside "Debye temperature"): the input a
     // value of that kind is when nothing but its unit names it.
     bool plain = false;
@@ -126,17 +122,10 @@ struct InputWords {
     std::vector<std::optional<ChoiceSymbol>> choice_symbols;
     // Of a text input, the words its text is written with.
     std::vector<TextWord> text_words;
-    // The dimension of its kind, none for a plain number; filled from the package's kinds by
-    // place_dimensions.
+    // Its kind in the package (null where the package lacks it) and that kind's dimension, none for a
+    // plain number; filled from the package's kinds by place_dimensions.
+    const KindSpec* kind = nullptr;
     std::optional<Dimension> dim;
-
-    // A value written as what has decayed is not what remains.
-    bool remains() const { return role == QuantityRole::remaining; }
-    // A share of what is counted ("75% of the initial number") is no count; an atomic number counts
-    // protons, a mass number nucleons.
-    bool counts() const {
-        return role == QuantityRole::count || role == QuantityRole::atomic_number || role == QuantityRole::mass_number;
-    }
 };
 
 struct CapabilityWords {
@@ -148,10 +137,6 @@ struct CapabilityWords {
     std::vector<std::string> output_kind_words;  // the words of its outputs' kinds' names, once each ("voltage", "ev")
     WordSet result_words;  // name, every output, every input's meaning, keywords
     std::optional<UnitChoice> unit_choice;  // unit_choice_of
-    // The inputs of the roles the record declares, once: the atomic number, the principal and the
-    // orbital quantum number, and the lower and the upper end of one range (range_inputs).
-    std::optional<std::size_t> atomic_number, principal_number, orbital_number;
-    std::optional<std::array<std::size_t, 2>> range_pair;
     SymbolTable symbols;               // procedure_symbol_table: its symbols as written
     // The notation its main result is written in, read from the record's text; none when it has none
     // or the text is no notation.
@@ -174,13 +159,23 @@ struct CapabilityWords {
 
 CapabilityWords capability_words(const ProcedureSpec& capability);
 
+// The roles are read from the record alone (InputSpec::role), never copied: the one input of the
+// capability that plays the role, or none (none too where several do).
+const InputSpec* input_of_role(const ProcedureSpec& capability, QuantityRole role);
+
 // The capability's two inputs that the record declares the lower and the upper end of one range (the
 // lower and the upper level; the shorter and the longer wavelength; the left and the right end of an
 // interval), low first; none where it declares no such pair.
-std::optional<std::array<std::size_t, 2>> range_inputs(const ProcedureSpec& capability);
+std::optional<std::array<const InputSpec*, 2>> range_inputs(const ProcedureSpec& capability);
 
-// The one input of the capability that plays the role, or none (none too where several do).
-std::optional<std::size_t> input_of_role(const ProcedureSpec& capability, QuantityRole role);
+// A value written as what has decayed is not the value of an input that is what remains.
+inline bool remains(const InputSpec& input) { return input.role == QuantityRole::remaining; }
+// A share of what is counted ("75% of the initial number") is no value of an input that counts things;
+// an atomic number counts protons, a mass number nucleons.
+inline bool counts_things(const InputSpec& input) {
+    return input.role == QuantityRole::count || input.role == QuantityRole::atomic_number ||
+           input.role == QuantityRole::mass_number;
+}
 
 struct SearchIndex;
 

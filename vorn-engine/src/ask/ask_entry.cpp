@@ -142,8 +142,8 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
     // the best hit, by as much as its own words score.
     if (writes_level_pair(words)) {
         for (const CapabilityWords& named : index.reading_words) {
-            const auto& pair = named.range_pair;
-            if (!pair || named.capability->inputs[(*pair)[0]].type != "integer") continue;
+            const auto ends = range_inputs(*named.capability);
+            if (!ends || (*ends)[0]->type != "integer") continue;
             const auto found = std::ranges::find(read, named.capability, &std::pair<const ProcedureSpec*, float>::first);
             if (found == read.end()) {
                 read.emplace_back(named.capability, best);
@@ -253,7 +253,10 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     // A multiple of pi or c written as a value is read as the number it is ("π/3" 60 deg) by the readers
     // of values only; the search above took its words as written.
     const auto with_multiples = with_constant_multiples(tokens);
-    const QuestionWords words(with_multiples ? std::span<const QuestionToken>(*with_multiples) : tokens, *index);
+    // The up to twelve capabilities read take a choice or a nucleus in most questions: those parts are
+    // made once for all of them.
+    const QuestionWords words(with_multiples ? std::span<const QuestionToken>(*with_multiples) : tokens, *index,
+                              {.choices = true, .nuclei = true});
     for (const auto& [procedure, hit_score] : procedures_to_read(registry, *index, hits, words)) {
         AskCandidate c = read_procedure_candidate(*index, registry, *procedure, words);
         c.score = hit_score + c.reading_score;

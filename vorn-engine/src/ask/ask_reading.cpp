@@ -218,12 +218,6 @@ void doubt_unread_unit(ProcedureReading& reading, std::string_view word) {
     if (reading.unread_units.emplace(word).second) reading.candidate.doubts.push_back(unread_unit_doubt(word));
 }
 
-WordSet question_word_set(std::span<const QuestionToken> tokens) {
-    WordSet set;
-    for (const std::string& w : question_words(tokens)) set.insert(normalize_word(w));
-    return set;
-}
-
 float mention_threshold(std::size_t document_count) {
     // The same single-precision steps as a term's IDF, so a term of 15 documents meets it exactly.
     return std::log(static_cast<float>(document_count) / 15.0f + 1.0f);
@@ -259,7 +253,16 @@ bool is_capitalised_token(const QuestionToken& token) {
     return chars >= 2 && letter;
 }
 
-QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index)
+QuestionParts question_parts_read_by(const ProcedureSpec& capability) {
+    QuestionParts parts;
+    for (const InputSpec& in : capability.inputs) {
+        parts.choices = parts.choices || is_choice_input_type(in.type);
+        parts.nuclei = parts.nuclei || in.role == QuantityRole::atomic_number;
+    }
+    return parts;
+}
+
+QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index, QuestionParts parts)
     : tokens(tokens),
       atomic_states(speaks_of_atomic_states(tokens)),
       one_electron_atom(vorn::one_electron_atom(tokens)) {
@@ -276,13 +279,15 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     }
     name_numbers.assign(tokens.size(), false);
     power_numbers.assign(tokens.size(), false);
+    whole_words.resize(tokens.size());
     context_words.starts.reserve(tokens.size() + 1);
     context_words.words.reserve(tokens.size());
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         // Each word read once, as the question writes it (question_words) and normalised, for the set of
         // the question's words and for the words around values: the pieces of a hyphened word one by one.
         context_words.starts.push_back(static_cast<std::uint32_t>(context_words.words.size()));
-        for (std::string_view rest = tokens[k].text; tokens[k].kind == TokenKind::Word;) {
+        const std::string& text = tokens[k].text;
+        for (std::string_view rest = text; tokens[k].kind == TokenKind::Word;) {
             const std::size_t dash = rest.find('-');
             const std::string_view piece = rest.substr(0, dash);
             std::string written = without_apostrophes(piece);
@@ -291,8 +296,15 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
                 set.insert(word);
                 words.push_back(std::move(written));
             }
-            if (!is_stop_word(word)) context_words.words.push_back(std::move(word));
-            if (dash == std::string_view::npos) break;
+            const bool stop = is_stop_word(word);
+            // A word without a hyphen is its one piece, whole.
+            if (dash == std::string_view::npos && rest.size() == text.size() && !(word == text ? stop : is_stop_word(text)))
+                whole_words[k] = word;
+            if (!stop) context_words.words.push_back(std::move(word));
+            if (dash == std::string_view::npos) {
+                if (rest.size() != text.size() && !is_stop_word(text)) whole_words[k] = normalize_word(without_apostrophes(text));
+                break;
+            }
             rest.remove_prefix(dash + 1);
         }
         if (auto comparison = read_comparison(tokens, k)) comparisons.emplace_back(k, std::move(*comparison));
@@ -303,7 +315,6 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         power_numbers[k] = is_power_number(tokens, k);
     }
     context_words.starts.push_back(static_cast<std::uint32_t>(context_words.words.size()));
-    choice_words = words_with_name_numbers(tokens, atomic_states, &name_numbers);
     if (const std::size_t end = asked_phrase.head_end; asked_phrase.head_words.size() == 1 && end + 1 < tokens.size() &&
                                                        tokens[end].raw == "/" && !tokens[end].after_space &&
                                                        tokens[end + 1].kind == TokenKind::Word && !tokens[end + 1].after_space)
@@ -314,6 +325,8 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         const bool after_at = written_after_at(tokens, w);
         value_conditions.push_back({after_at, after_at ? std::nullopt : words_before_bracket(tokens, w)});
     }
+    if (parts.choices) choice_writing = read_choice_writing(*this);
+    if (parts.nuclei) nuclei_named = named_nuclei(tokens, &name_numbers);
     symbols = read_question_symbols(tokens, written_values, name_numbers);
     notations = read_notations(tokens, atomic_states);
     ranges = read_ranges(*this, index);
@@ -329,6 +342,20 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
                    first.unit->unit.dim == w.unit->unit.dim;
         });
         if (restates) restatements.emplace_back(w.number - 1, w.end + 1);
+    }
+    // The words around each number a reading may place by them: no name's digits, no restatement.
+    value_contexts.resize(written_values.size());
+    for (std::size_t i = 0; i < written_values.size(); ++i) {
+        const WrittenValue& w = written_values[i];
+        if (w.expression || !w.constant.empty() || power_numbers[w.number] || name_numbers[w.number] ||
+            std::ranges::any_of(restatements, [&](const auto& r) { return w.number >= r.first && w.number <= r.second; }))
+            continue;
+        const auto context_from = [&](std::size_t first) {
+            return std::make_shared<const std::vector<WeightedWord>>(
+                value_context_words(tokens, w.number, w.end - w.number, atomic_states, first, &context_words));
+        };
+        value_contexts[i].whole_context = context_from(0);
+        value_contexts[i].context = words_from[i] == 0 ? value_contexts[i].whole_context : context_from(words_from[i]);
     }
     std::vector<bool> units = unit_tokens_of(tokens, written_values);
     // The unit the result is asked in ("in eV/c") is a unit too.
@@ -392,23 +419,15 @@ const std::optional<Json>& QuestionWords::group_list(std::size_t k) const {
     return found->second;
 }
 
-const WrittenValue& QuestionWords::written_value(std::size_t k) const {
-    const auto found = std::ranges::lower_bound(written_values, k, {}, &WrittenValue::number);
-    assert(found != written_values.end() && found->number == k);
-    return *found;
-}
-
 std::size_t QuestionWords::written_index(std::size_t k) const {
     const auto found = std::ranges::lower_bound(written_values, k, {}, &WrittenValue::number);
     assert(found != written_values.end() && found->number == k);
     return static_cast<std::size_t>(found - written_values.begin());
 }
 
-std::size_t QuestionWords::value_words_from(std::size_t k) const {
-    const auto found = std::ranges::lower_bound(written_values, k, {}, &WrittenValue::number);
-    assert(found != written_values.end() && found->number == k);
-    return words_from[static_cast<std::size_t>(found - written_values.begin())];
-}
+const WrittenValue& QuestionWords::written_value(std::size_t k) const { return written_values[written_index(k)]; }
+
+std::size_t QuestionWords::value_words_from(std::size_t k) const { return words_from[written_index(k)]; }
 
 ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage& package,
                                    const ProcedureSpec& capability, std::span<const QuestionToken> tokens)
@@ -418,7 +437,7 @@ ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage&
       tokens(tokens),
       threshold(mention_threshold(index.documents.size())),
       used_tokens(tokens.size(), false),
-      own_question_(std::in_place, tokens, index),
+      own_question_(std::in_place, tokens, index, question_parts_read_by(capability)),
       question_(&*own_question_) {
     start();
 }
@@ -449,35 +468,124 @@ void ProcedureReading::start() {
     }
 }
 
-void ProcedureReading::read_values_unit_choice() const {
-    unit_choice_read_ = true;
-    if (!words().unit_choice) return;
-    for (const WrittenValue& w : question().written_values) {
-        const auto read = written_in_unit_choice(*this, w);
-        if (!read) continue;
-        if (values_unit_choice_ && *values_unit_choice_ != read->choice) mixed_unit_choices_ = true;
-        values_unit_choice_ = read->choice;
-    }
-    if (mixed_unit_choices_) values_unit_choice_.reset();
-}
-
-std::optional<std::size_t> ProcedureReading::values_unit_choice() const {
-    if (!unit_choice_read_) read_values_unit_choice();
-    return values_unit_choice_;
-}
-
 const KindSpec* ProcedureReading::input_kind(const InputSpec& input) const {
     const std::size_t position = input_position(capability, input);
     if (position >= capability.inputs.size()) return package.find_kind(input.kind);  // not one of its inputs
-    if (input_kinds_.empty()) input_kinds_.resize(capability.inputs.size());
-    std::optional<const KindSpec*>& kind = input_kinds_[position];
-    if (!kind) kind = package.find_kind(input.kind);
-    return *kind;
+    return words().inputs[position].kind;
 }
 
-bool ProcedureReading::mixed_unit_choices() const {
-    if (!unit_choice_read_) read_values_unit_choice();
-    return mixed_unit_choices_;
+// The steps of a reading in their order, each run once: each step reads the state the steps before it
+// leave, and takes the tokens and inputs it places from the steps after it, so the order decides which
+// value a later step may still take and the order of the doubts. Of each: what it reads, what it may
+// place, and why it stands where it does.
+const std::array<ReadingStep, 27> reading_steps = {
+    // The values written in the units of the capability's unit choice ("M = 209.98 u"): the choice they
+    // are in, or that they are in two. First: every step that places a value asks it.
+    read_values_unit_choice,
+    // A state written as a sum of kets ("0.6|0> + 0.8i|1>") or each amplitude after its name: the real and
+    // imaginary parts. Before every other value step, which would read a ket's digits and coefficients as
+    // values of their own.
+    read_amplitude_values,
+    // Bracket notations ("<1 1; 1 -1|0 0>", the rows of a 3j symbol): the inputs they write, or their
+    // numbers taken with a doubt. Early: no number inside a notation is a value of its own.
+    read_notation_values,
+    // A level with its number written ("level 5"): the level input. Before the numbers, which would place
+    // its number by the words around it.
+    read_numbered_level,
+    // Ranges of levels in words and a transition's ends written with subscripts ("from the fourth to the
+    // second level", "n_i = 7 and n_f = 2"): the lower and upper level. Before the ranges of values, which
+    // would read "from the ground state to n = 3" by its one number.
+    read_level_values,
+    // Ranges of values ("from 400 nm to 700 nm", "n = 3 -> 2"): the lower and upper end, or both taken with
+    // a doubt where they span one quantity. Before the written assignments, which would read each end
+    // written with its symbol ("from n = 4 to n = 2") as a value of its own.
+    read_range_values,
+    // States named by shell and subshell ("2p"): the principal and orbital quantum numbers. Before the
+    // numbers: the digit of "2p" states no value.
+    read_orbital_values,
+    // A result written in script notation with numbers ("d^1_{1,0}"): the inputs it writes. Before the
+    // written assignments: its numbers are indices, no symbol's values.
+    read_script_values,
+    // Values written after their symbols ("E = 2 eV", "n: 3"): the inputs the symbols name; the values of
+    // symbols that name no one input wait for the companions. Before every step that places by words: a
+    // symbol names its input more surely than any word.
+    read_written_assignments,
+    // A spin written against its word ("spin-1/2"): the spin or angular-momentum quantum number. After the
+    // assignments ("j = 1" wins), before the numbers, which would read the 1/2 alone.
+    read_spin_values,
+    // A list written after a party's name ("Alice's settings at 0 and 90 degrees"): its first and second
+    // setting. After the assignments, before the numbers, which would place each by the words around it.
+    read_setting_lists,
+    // A run of the words a text input is written with ("the gates H, S then T"): that input. Before the
+    // lists and numbers: the digits of its words ("on qubit 0", "Rz(pi/2)") state no value.
+    read_text_words,
+    // Bracket groups and runs of numbers ("[1, 0, 0]", "1, 2 and 3"): the list inputs. Before the numbers:
+    // a run's numbers are its list's.
+    read_list_values,
+    // Counts in words ("three photons"): the inputs of plain counts their words point to. Before the
+    // numbers: the words that name what they count name an input better than the words around a number.
+    read_word_counts,
+    // The numbers left, with their units: the number inputs, by the words around them; the numbers left
+    // open are counted unread or wait for the companions. After every step that reads a number as part of
+    // something else.
+    read_stated_numbers,
+    // Counts in digits before what they count ("4 qubits"): the count inputs the numbers left open, taking
+    // back the unread count. After the numbers, whose words place a number more surely.
+    read_count_values,
+    // The unit choice from the units the values are written in, and the choices written as words, kets or
+    // symbols. After the values: its doubts follow theirs, and a choice takes no number.
+    read_choice_inputs,
+    // The values left waiting (symbols that name no one input, values no words placed): the one open input
+    // of their kind. After every other step that places a written value: it takes what they leave.
+    read_companion_values,
+    // A level in words only ("the ground state"): the level input. After every stated value is placed, as
+    // it reads only where none is left unread.
+    read_level_in_words,
+    // Hydrogen or a one-electron ion ("He+"): the atomic number. After the values: a Z written out wins.
+    read_named_atom_values,
+    // Nuclei named ("iron-56", "an alpha particle"): the atomic and mass numbers, with a doubt where a
+    // written one differs. After the values, which it holds to the nucleus named.
+    read_named_nuclei,
+    // The value a meaning gives for a case the question names ("1 for a blackbody"): that input. Last of the
+    // values: only where every stated value is placed.
+    read_named_case_values,
+    // The inputs in order, the required ones missing, and mentions of optional ones left open. After every
+    // value step.
+    assemble_inputs,
+    // The asked output and its doubts. After the values: its doubts follow theirs.
+    read_asked_target,
+    // Capitalised, arithmetic or rare words of the asked clause the capability's document lacks: a doubt.
+    // After the asked output, whose doubts come first.
+    check_foreign_wording,
+    // Capabilities with the same inputs whose name the question says instead: a doubt. After the wording.
+    check_same_input_rivals,
+    // The asked words against the asked output: the reading score and its doubts. Last: it scores the
+    // output the steps before read.
+    read_asked_words,
+};
+
+void read_values_unit_choice(ProcedureReading& r) {
+    if (!r.words().unit_choice) return;
+    for (const WrittenValue& w : r.question().written_values) {
+        const auto read = written_in_unit_choice(r, w);
+        if (!read) continue;
+        if (r.values_unit_choice && *r.values_unit_choice != read->choice) r.mixed_unit_choices = true;
+        r.values_unit_choice = read->choice;
+    }
+    if (r.mixed_unit_choices) r.values_unit_choice.reset();
+}
+
+AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
+                                      const ProcedureSpec& capability, std::span<const QuestionToken> tokens) {
+    return read_procedure_candidate(index, package, capability,
+                                    QuestionWords(tokens, index, question_parts_read_by(capability)));
+}
+
+AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
+                                      const ProcedureSpec& capability, const QuestionWords& question) {
+    ProcedureReading reading(index, package, capability, question);
+    for (const ReadingStep step : reading_steps) step(reading);
+    return std::move(reading.candidate);
 }
 
 }  // namespace vorn

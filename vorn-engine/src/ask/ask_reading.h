@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -39,9 +38,6 @@ inline constexpr std::array<std::string_view, 30> operation_words = {
     "square", "root", "twice", "double", "triple", "half", "adding", "add", "subtract", "subtracting",
     "difference", "quotient", "reciprocal", "inverse", "percent", "percentage", "fraction", "proportion",
     "total", "combined"};
-
-// normalize_word of every question word of the tokens.
-WordSet question_word_set(std::span<const QuestionToken> tokens);
 
 // ln(N / 15 + 1) in single precision: the IDF of a term that 15 of N documents hold. A word of the
 // question with at least this IDF is rare enough to count as a mention.
@@ -125,18 +121,50 @@ struct LevelsWritten {
     std::optional<TransitionLevels> transition;
 };
 
-struct ChoiceWriting;
-struct NamedNucleus;
+// A nucleus the tokens name: by its element and mass number ("iron-56", "U-238", "²³⁸U", "14C"), or as
+// a particle that is one ("an alpha particle", "a deuteron", "protons", "deuterium"); `copies` is 2
+// where two of them are named at once ("two deuterons", "two carbon-12 nuclei"). A particle counted by
+// a number ("26 protons") or whose property is named ("the proton mass") is no nucleus named.
+struct NamedNucleus {
+    std::int64_t z = 0, a = 0;
+    bool particle = false;  // named as a bare nucleus ("a deuteron"), not as an element's isotope
+    bool isotope_name = false;  // named by an isotope's own name ("deuterium")
+    std::size_t copies = 1;
+};
+// `name_numbers`, where given, is is_name_number of every token (QuestionWords::name_numbers).
+std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens,
+                                       const std::vector<bool>* name_numbers = nullptr);
 
-// What the steps read of a question whatever the capability, worked out once per question and index;
-// a question read against many capabilities shares it.
+// What a question writes that a choice may be written as, read once for all its choice inputs and every
+// capability it is read against: its words with the digits and signs of names in place, the stems of
+// its words, the contents of its kets ("|+i⟩": "+i") but those of the state it asks for, and the
+// symbols of its words with the charge written against them.
+struct ChoiceWriting {
+    std::vector<std::string> words;
+    WordSet stems;
+    std::vector<std::string> kets;
+    std::vector<ChoiceSymbol> symbols;
+};
+struct QuestionWords;
+ChoiceWriting read_choice_writing(const QuestionWords& question);
+
+// The parts of a question that only the capabilities of some inputs read: what it writes that a choice
+// may be written as (a choice input), and the nuclei it names (an atomic number). Made with its other
+// words where the question is read against such capabilities; a reading that needs a part its
+// question's words lack makes its own.
+struct QuestionParts {
+    bool choices = false, nuclei = false;
+};
+QuestionParts question_parts_read_by(const ProcedureSpec& capability);
+
+// What the steps read of a question whatever the capability, worked out once per question and index
+// when it is made; a question read against many capabilities shares it.
 struct QuestionWords {
-    QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index);
+    QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index, QuestionParts parts = {});
 
     std::span<const QuestionToken> tokens;
     bool atomic_states;              // speaks_of_atomic_states: "1s" to "7s" name orbitals
     std::vector<std::string> words;  // question_words of the tokens, in order
-    std::vector<std::string> choice_words;  // the same with the digits and signs of names in place
     WordSet set;                     // the same words normalised
     AskedTerms asked_terms;
     // The noun phrase after the asked clause's verb (or the one a question without a verb opens with),
@@ -219,29 +247,21 @@ struct QuestionWords {
     TokenContextWords context_words;
     // one_electron_atom: every reading on a capability that takes an atomic number asks it.
     std::optional<std::int64_t> one_electron_atom;
-    // What the question writes that a choice may be written as, made when the first reading of a
-    // capability with a choice input asks (read_written_choices): most questions are read against none.
-    mutable std::shared_ptr<const ChoiceWriting> choice_writing;
-    // named_nuclei of the question, made when the first reading of a capability with an atomic-number
-    // input asks (read_named_nuclei).
-    mutable std::shared_ptr<const std::vector<NamedNucleus>> nuclei_named;
-    // value_context_words of a stated number, by its Number token and the first token its words may come
-    // from, made when the first reading asks: every reading of a number capability asks the same.
-    struct NumberContext {
-        std::size_t position = 0, first = 0;
-        std::shared_ptr<const std::vector<WeightedWord>> words;  // shared with the readings that take them whole
+    // The parts (QuestionParts) made with it: every reading of a capability with a choice input, or with
+    // an atomic number, asks the same.
+    std::optional<ChoiceWriting> choice_writing;
+    std::optional<std::vector<NamedNucleus>> nuclei_named;
+    // The normalised word of each Word token that is no stop word, whole (not split at its hyphens), as
+    // the words that name a value and the words of its sentence are compared; empty for other tokens.
+    std::vector<std::string> whole_words;
+    // For each written value: value_context_words from the first token its words may come from
+    // (words_from) and from the start (the same where those are one), shared with the readings that
+    // take them whole; null for a value no words place (an expression, a constant's value, a name's
+    // digits, a restatement).
+    struct ValueContext {
+        std::shared_ptr<const std::vector<WeightedWord>> context, whole_context;
     };
-    mutable std::vector<NumberContext> number_contexts;
-    // The words that name a value left without words where it is written and the words of its sentence but
-    // those, by its Number token, made when the first reading asks (read_companion_values): every reading
-    // of a capability that takes a value of its kind asks the same. A deque, so that what one reading holds
-    // stays put while it adds another.
-    struct ValueNames {
-        std::size_t position = 0;
-        std::vector<std::string> name;
-        std::optional<std::vector<std::string>> sentence;  // made only where asked
-    };
-    mutable std::deque<ValueNames> value_names;
+    std::vector<ValueContext> value_contexts;
 
     // The comparison that starts at token k, or nullptr.
     const Comparison* comparison_at(std::size_t k) const;
@@ -260,7 +280,7 @@ struct QuestionWords {
 // words around it still place it.
 struct ValueWords {
     // Shared, not copied: most readings of a number capability take the same words of each value
-    // (QuestionWords::number_contexts). Null for none.
+    // (QuestionWords::value_contexts). Null for none.
     std::shared_ptr<const std::vector<WeightedWord>> context_words;
     std::optional<std::vector<WeightedWord>> condition_context;
     std::span<const WeightedWord> context() const {
@@ -333,24 +353,15 @@ struct ProcedureReading {
 
     // The choice of the capability's unit choice (CapabilityWords::unit_choice) that the values written
     // in one of its units are in ("M = 209.98 u": u); none where no value is written in one, or where
-    // values are written in more than one, which mixed_unit_choices() then says. Worked out when a value
-    // step first asks: the steps that read what is asked never do.
-    std::optional<std::size_t> values_unit_choice() const;
-    bool mixed_unit_choices() const;
+    // values are written in more than one, which mixed_unit_choices then says (read_values_unit_choice).
+    std::optional<std::size_t> values_unit_choice;
+    bool mixed_unit_choices = false;
 
-    // The package's kind of one of the capability's inputs (ModelPackage::find_kind), looked up once per
-    // input: the value steps ask it of every value they try on the input.
+    // The package's kind of one of the capability's inputs (InputWords::kind).
     const KindSpec* input_kind(const InputSpec& input) const;
 
 private:
     void start();
-    void read_values_unit_choice() const;
-
-    mutable bool unit_choice_read_ = false;
-    mutable std::optional<std::size_t> values_unit_choice_;
-    mutable bool mixed_unit_choices_ = false;
-    // By input position, made on the first ask; none inside where not looked up yet.
-    mutable std::vector<std::optional<const KindSpec*>> input_kinds_;
 
     std::optional<QuestionWords> own_question_;
     const QuestionWords* question_ = nullptr;
@@ -461,6 +472,9 @@ InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& v
 
 // ---- The reading, step by step, in the reader's order ----------------------------------------------
 
+// The choice of the capability's unit choice the values are written in (values_unit_choice).
+void read_values_unit_choice(ProcedureReading& reading);
+
 // The bracket notations of coupled angular momenta: read whole into the inputs of the capability whose
 // result the model writes in that notation, or left unplaced; a broken one with a doubt. No number of
 // one is placed by itself. A notation written with symbols names the capability written in it, and is
@@ -471,18 +485,20 @@ void read_notation_values(ProcedureReading& reading);
 // fits its input; none otherwise.
 void read_script_values(ProcedureReading& reading);
 // A spin written against its word ("spin-1/2", "spin-3/2 state", the same value however often) goes to
-// the capability's one input of an angular momentum quantum number, where it has no other.
+// the capability's spin or angular-momentum quantum number.
 void read_spin_values(ProcedureReading& reading);
-// A qubit's amplitudes, on the inputs whose meanings name the real and the imaginary part of each
-// ("real part of alpha"), the first amplitude the one of |0>: from a state written once as a sum of both
-// kets with their coefficients ("0.6|0> + 0.8i|1>", "0.6|0⟩ − i|1⟩"), else each from a value written
-// once after the amplitude's name or letter ("α = 0.6", "beta: 0.8i", "α = 0.6 + 0.8i"). A ket without a
-// coefficient, a coefficient that is an expression, or two states leave them open.
+// A qubit's amplitudes, on the inputs of the real and the imaginary part of each, the first amplitude
+// the one of |0> and each named by the word its parts' meanings end with ("real part of alpha"): from a
+// state written once as a sum of both kets with their coefficients ("0.6|0> + 0.8i|1>", "0.6|0⟩ −
+// i|1⟩"), else each from a value written once after the amplitude's name or letter ("α = 0.6", "beta:
+// 0.8i", "α = 0.6 + 0.8i"). A ket without a coefficient, a coefficient that is an expression, or two
+// states leave them open.
 void read_amplitude_values(ProcedureReading& reading);
-// The settings of parties, on the inputs whose meanings name a party and an ordinal ("Alice's first
-// setting"): the one list of as many values written after the party's name ("Alice's settings at 0° and
-// 90°", "Alice measures along 0 and 45 degrees"), in order; values before the last without a unit are in
-// its unit. Values of no fit, or a list of another length, leave them open.
+// The settings of parties, on the inputs of each party's first and second setting, the party named by
+// the word its settings' meanings open with ("Alice's first setting"): the one list of as many values
+// written after the party's name ("Alice's settings at 0° and 90°", "Alice measures along 0 and 45
+// degrees"), in order; values before the last without a unit are in its unit. Values of no fit, or a
+// list of another length, leave them open.
 void read_setting_lists(ProcedureReading& reading);
 
 // The ranges a question writes (WrittenRange), read from its values and symbols; the index gives the
@@ -506,12 +522,14 @@ LevelsWritten read_levels(const QuestionWords& question);
 // ends of a transition written with subscripts ("n_i = 7 and n_f = 2").
 void read_level_values(ProcedureReading& reading);
 
-// A level alone goes to the one input that takes a level, counted from its lowest value where it is
-// counted from the ground ("the second excited state" of levels from 1 is 3), where no symbol gives that
-// input its value: a level with its number written ("level 5") with the ranges, one in words only once
-// every stated value is placed (`late`). At its lowest level an input bounded below it ("l < n") takes
-// its one value. Several different levels written for one input place none.
-void read_single_level(ProcedureReading& reading, bool late);
+// A level alone goes to the one input that takes a level (its principal quantum number or its level
+// number), counted from its lowest value where it is counted from the ground ("the second excited state"
+// of levels from 1 is 3), where no symbol gives that input its value. At its lowest level an input
+// bounded below it ("l < n") takes its one value. Several different levels written for one input place
+// none. A level with its number written ("level 5") is read with the ranges; one in words only
+// ("the ground state") once every stated value is placed.
+void read_numbered_level(ProcedureReading& reading);
+void read_level_in_words(ProcedureReading& reading);
 
 // Counts written in words ("three photons", "one marked item") go to the open inputs of plain numbers
 // their words point to, by the margin numbers in digits are placed with, before the number step: the
@@ -543,20 +561,6 @@ std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k);
 // The atom a question names: hydrogen or a one-electron ion gives its atomic number to the capability's
 // atomic-number input where the question gives that none.
 void read_named_atom_values(ProcedureReading& reading);
-
-// A nucleus the tokens name: by its element and mass number ("iron-56", "U-238", "²³⁸U", "14C"), or as
-// a particle that is one ("an alpha particle", "a deuteron", "protons", "deuterium"); `copies` is 2
-// where two of them are named at once ("two deuterons", "two carbon-12 nuclei"). A particle counted by
-// a number ("26 protons") or whose property is named ("the proton mass") is no nucleus named.
-struct NamedNucleus {
-    std::int64_t z = 0, a = 0;
-    bool particle = false;  // named as a bare nucleus ("a deuteron"), not as an element's isotope
-    bool isotope_name = false;  // named by an isotope's own name ("deuterium")
-    std::size_t copies = 1;
-};
-// `name_numbers`, where given, is is_name_number of every token (QuestionWords::name_numbers).
-std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens,
-                                       const std::vector<bool>* name_numbers = nullptr);
 
 // The nuclei a question names give their atomic and mass numbers to the inputs of those roles that the
 // question gives none: one nucleus to a capability of one, the first and the second named to the first
@@ -665,7 +669,12 @@ void check_same_input_rivals(ProcedureReading& reading);
 // (Einstein model), which this capability does not mention".
 std::string proper_name_doubt(std::string_view name, std::string_view rival);
 
-// The reading of a question against one procedure capability, every step above in its order: the
+// One step of a reading, a function of its state; and the steps of a reading in their order, each run
+// once (the list says of each what it reads, what it may place and why it stands where it does).
+using ReadingStep = void (*)(ProcedureReading&);
+extern const std::array<ReadingStep, 27> reading_steps;
+
+// The reading of a question against one procedure capability, every step in its order: the
 // inputs read, the required inputs missing, the values left unplaced, the asked output, the doubts in
 // the order of the steps and the reading score. Never fails; the same question and capability always
 // give an equal candidate. The package gives the kinds and the other procedures.

@@ -210,10 +210,10 @@ void read_asked_target(ProcedureReading& reading) {
         for (const std::string& kept : distinctive_words(pieces, reading.question().set)) {
             if (asked.sides != 0 && (opposite_sides_of(std::span(&kept, 1)) & asked.sides) != 0) continue;
             // A word a twin in another unit lacks names no kind of the quantity ("same" of "the same in
-            // nm"); a twin that refers back to it says no word of its own.
+            // nm"); a twin that restates it says no word of its own.
             if (std::ranges::any_of(out->twins, [&](std::size_t j) {
-                    const OutputWords& twin = reading.words().outputs[j];
-                    return !twin.refers_back && !twin.meaning_terms.contains(kept);
+                    return reading.capability.outputs[j].role != QuantityRole::restates &&
+                           !reading.words().outputs[j].meaning_terms.contains(kept);
                 }))
                 continue;
             if (*c.target != reading.capability.primary && by_name()) return;

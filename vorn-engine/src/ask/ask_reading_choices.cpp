@@ -45,22 +45,12 @@ bool is_charge_token(const QuestionToken& t) {
 
 }  // namespace
 
-// What a question writes that a choice may be written as, read once for all its choice inputs and every
-// capability it is read against: the stems of its words, the contents of its kets ("|+i⟩": "+i") but
-// those of the state it asks for, and the symbols of its words with the charge written against them.
-struct ChoiceWriting {
-    WordSet stems;
-    std::vector<std::string> kets;
-    std::vector<ChoiceSymbol> symbols;
-};
-
-namespace {
-
-ChoiceWriting choice_writing(const ProcedureReading& r) {
+ChoiceWriting read_choice_writing(const QuestionWords& q) {
     constexpr std::size_t kMostKetTokens = 4;
-    const std::span<const QuestionToken> tokens = r.tokens;
+    const std::span<const QuestionToken> tokens = q.tokens;
     ChoiceWriting w;
-    for (const std::string& word : r.question().words)
+    w.words = words_with_name_numbers(tokens, q.atomic_states, &q.name_numbers);
+    for (const std::string& word : q.words)
         if (!is_stop_word(word)) w.stems.insert(word_stem(word));
     // The state asked for stands in the asked clause, where a question verb opens it or a question mark
     // ends it.
@@ -94,6 +84,8 @@ ChoiceWriting choice_writing(const ProcedureReading& r) {
     }
     return w;
 }
+
+namespace {
 
 // Whether the choice is written by its symbol; one with a sign also by its letters alone where they are
 // two or more and no other choice has them ("tau" the one tau of the choices). Where the question writes
@@ -254,17 +246,15 @@ void read_text_words(ProcedureReading& r) {
 }
 
 void read_written_choices(ProcedureReading& r) {
-    const std::vector<std::string>& words = r.question().choice_words;
-    const ChoiceWriting* writing = nullptr;
+    // The question's, or made here where its words were made without it.
+    const ChoiceWriting* writing = r.question().choice_writing ? &*r.question().choice_writing : nullptr;
+    std::optional<ChoiceWriting> own;
     for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
         const InputSpec& input = r.capability.inputs[k];
         if (!is_choice_input_type(input.type) || r.inputs_read.contains(input.symbol)) continue;
         const InputWords& in = r.words().inputs[k];
-        if (writing == nullptr) {
-            std::shared_ptr<const ChoiceWriting>& made = r.question().choice_writing;
-            if (!made) made = std::make_shared<const ChoiceWriting>(choice_writing(r));
-            writing = made.get();
-        }
+        if (writing == nullptr) writing = &own.emplace(read_choice_writing(r.question()));
+        const std::vector<std::string>& words = writing->words;
         const std::string* chosen = nullptr;
         std::size_t written = 0;
         for (std::size_t c = 0; c < input.choices.size(); ++c) {

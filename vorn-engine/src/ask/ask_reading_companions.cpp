@@ -2,11 +2,11 @@
 // words have placed what they name, each value left waiting goes to the one input of its kind the
 // question leaves open.
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <deque>
-#include <iterator>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "ask/ask_reading.h"
@@ -135,55 +135,56 @@ bool words_name_a_result(const ProcedureReading& r, const Dimensions& dims, cons
     return false;
 }
 
-// The words that name the value where it is written: the words right before it, past "of", "is", a sign
-// or an article, up to a stop word ("radius 7e8 m", "a radius of 7e8 m", "the Fermi energy is 5 eV"),
-// normalised, nearest first; none for "for a 5 eV electron", nor for a value written after an article
-// before the noun it describes ("the heat capacity of a 300 K crystal": the words before the article
-// name the crystal's quantity, not the value).
-std::vector<std::string> naming_words(std::span<const QuestionToken> tokens, const WrittenValue& value) {
-    static constexpr std::string_view kLinks[] = {"of", "is", "was", "=", ":", "a", "an", "the", "its", "equals"};
-    constexpr std::size_t kMostWords = 3;
-    const std::size_t number = value.first();
-    if (number > 0 && (tokens[number - 1].text == "a" || tokens[number - 1].text == "an") && value.after < tokens.size() &&
-        tokens[value.after].kind == TokenKind::Word && !is_stop_word(tokens[value.after].text))
-        return {};
-    std::size_t k = number;
-    while (k > 0 && std::ranges::find(kLinks, tokens[k - 1].text) != std::end(kLinks)) --k;
-    std::vector<std::string> words;
-    for (; k > 0 && words.size() < kMostWords; --k) {
-        const QuestionToken& t = tokens[k - 1];
-        if (t.kind != TokenKind::Word || is_stop_word(t.text)) break;
-        words.push_back(normalize_word(without_apostrophes(t.text)));
-    }
-    return words;
-}
-
 // The inputs the words that name the value name, taken or open ("the Fermi energy is 5 eV" names the
 // chemical potential as well as the energy), one flag per input.
-std::vector<bool> inputs_named_by(const ProcedureReading& r, std::span<const std::string> name) {
+std::vector<bool> inputs_named_by(const ProcedureReading& r, std::span<const std::string_view> name) {
     std::vector<bool> named(r.capability.inputs.size(), false);
     if (name.empty()) return named;
     for (std::size_t j = 0; j < named.size(); ++j) {
         if (!is_number_input_type(r.capability.inputs[j].type)) continue;
         const WordSet& slot = r.words().inputs[j].words;
-        named[j] = std::ranges::any_of(name, [&](const std::string& w) { return slot.contains(w); });
+        named[j] = std::ranges::any_of(name, [&](std::string_view w) { return slot.contains(w); });
     }
     return named;
 }
 
 // Whether the word right before the value heads the meaning of a quantity of its kind somewhere in the
 // model ("radius 7e8 m"): then it names the value as that quantity.
-bool named_as_a_quantity(const ProcedureReading& r, std::span<const std::string> name, const Dimension& dim) {
+bool named_as_a_quantity(const ProcedureReading& r, std::span<const std::string_view> name, const Dimension& dim) {
     if (name.empty()) return false;
     const auto nouns = std::ranges::find(r.index.quantity_nouns, dim, &std::pair<Dimension, WordSet>::first);
     return nouns != r.index.quantity_nouns.end() && nouns->second.contains(name.front());
 }
 
-// The words of the sentence the value is written in, but its own name, its units and stop words: where
-// one of them names an input, the sentence says the value is that input's ("radiation of wavelength
-// 2.6e-7 m is used to determine the position ... to within the wavelength": the position is that
-// wavelength).
-std::vector<std::string> sentence_words(const ProcedureReading& r, std::size_t number, std::span<const std::string> name) {
+// The words that name the value where it is written: the words right before it, past "of", "is", a sign
+// or an article, up to a stop word ("radius 7e8 m", "a radius of 7e8 m", "the Fermi energy is 5 eV"),
+// normalised (QuestionWords::whole_words), nearest first; none for "for a 5 eV electron", nor for a
+// value written after an article before the noun it describes ("the heat capacity of a 300 K crystal":
+// the words before the article name the crystal's quantity, not the value).
+struct ValueName {
+    std::array<std::string_view, 3> words;
+    std::size_t size = 0;
+    std::span<const std::string_view> all() const { return std::span(words).first(size); }
+};
+ValueName naming_words(const QuestionWords& q, const WrittenValue& value) {
+    static constexpr std::string_view kLinks[] = {"of", "is", "was", "=", ":", "a", "an", "the", "its", "equals"};
+    const std::span<const QuestionToken> tokens = q.tokens;
+    const std::size_t number = value.first();
+    ValueName name;
+    if (number > 0 && (tokens[number - 1].text == "a" || tokens[number - 1].text == "an") && value.after < tokens.size() &&
+        tokens[value.after].kind == TokenKind::Word && !is_stop_word(tokens[value.after].text))
+        return name;
+    std::size_t k = number;
+    while (k > 0 && std::ranges::find(kLinks, tokens[k - 1].text) != std::end(kLinks)) --k;
+    for (; k > 0 && name.size < name.words.size() && !q.whole_words[k - 1].empty(); --k) name.words[name.size++] = q.whole_words[k - 1];
+    return name;
+}
+
+// Whether a word of the sentence the value is written in, but its own name, its units and stop words, is
+// one of the set: where one names an input, the sentence says the value is that input's ("radiation of
+// wavelength 2.6e-7 m is used to determine the position ... to within the wavelength": the position is
+// that wavelength).
+bool sentence_names(const ProcedureReading& r, std::size_t number, std::span<const std::string_view> name, const WordSet& set) {
     const auto ends = [&](std::size_t k) {
         const QuestionToken& t = r.tokens[k];
         return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";" || t.raw == ":");
@@ -191,26 +192,14 @@ std::vector<std::string> sentence_words(const ProcedureReading& r, std::size_t n
     std::size_t first = number, last = number;
     while (first > 0 && !ends(first - 1)) --first;
     while (last + 1 < r.tokens.size() && !ends(last + 1)) ++last;
-    std::vector<std::string> words;
+    const QuestionWords& q = r.question();
     for (std::size_t k = first; k <= last; ++k) {
-        const QuestionToken& t = r.tokens[k];
-        if (t.kind != TokenKind::Word || is_stop_word(t.text) || r.question().unit_words.contains(t.text)) continue;
-        std::string w = normalize_word(without_apostrophes(t.text));
-        if (std::ranges::find(name, w) == name.end()) words.push_back(std::move(w));
+        const std::string& w = q.whole_words[k];
+        if (!w.empty() && !q.unit_words.contains(r.tokens[k].text) && std::ranges::find(name, w) == name.end() &&
+            set.contains(w))
+            return true;
     }
-    return words;
-}
-
-// naming_words of the value, and sentence_words where `sentence` asks, read once per question.
-QuestionWords::ValueNames& value_names(const ProcedureReading& r, const WrittenValue& value, bool sentence) {
-    std::deque<QuestionWords::ValueNames>& made = r.question().value_names;
-    auto names = std::ranges::find(made, value.number, &QuestionWords::ValueNames::position);
-    if (names == made.end()) {
-        made.push_back({value.number, naming_words(r.tokens, value), std::nullopt});
-        names = std::prev(made.end());
-    }
-    if (sentence && !names->sentence) names->sentence = sentence_words(r, value.number, names->name);
-    return *names;
+    return false;
 }
 
 // A number written after a point that ends a number ("0. 5 nm"): a decimal broken by a blank, no value
@@ -236,10 +225,10 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
             !same_quantity(r.question().asked_heads, r.words().inputs[i].heads))
             inputs.push_back(i);
     if (inputs.empty() || after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, dims, c, dim)) return;
-    const std::vector<std::string>& name = value_names(r, *c.written, false).name;
+    const ValueName value_name = naming_words(r.question(), *c.written);
+    const std::span<const std::string_view> name = value_name.all();
     const std::vector<bool> named = inputs_named_by(r, name);
     const bool a_quantity = named_as_a_quantity(r, name, dim);
-    const std::vector<std::string>* sentence = nullptr;
     for (std::size_t i : inputs) {
         // Named as another input: not as this one, or as this one and another still open ("half-life"
         // names both half-lives, and goes to the one the question leaves open); or as a quantity this one
@@ -249,10 +238,7 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
             other = j != i && named[j] && (!named[i] || is_open_number_input(r, j, 0));
         if (other) continue;
         const WordSet& slot = r.words().inputs[i].words;
-        if (a_quantity && !slot.contains(name.front())) {
-            if (sentence == nullptr) sentence = &*value_names(r, *c.written, true).sentence;
-            if (std::ranges::none_of(*sentence, [&](const std::string& w) { return slot.contains(w); })) continue;
-        }
+        if (a_quantity && !slot.contains(name.front()) && !sentence_names(r, c.written->number, name, slot)) continue;
         c.allowed.push_back(i);
         c.named.push_back(false);
     }

@@ -200,26 +200,11 @@ LevelsWritten read_levels(const QuestionWords& q) {
 
 namespace {
 
-// The capability's one open input that takes a level: the principal quantum number its record declares;
-// where it declares none, its one whole number whose meaning names a quantum number that is no
-// orbital, angular, magnetic or spin quantum number nor a count of photons (the level of a box or an
-// oscillator, which no role names); none where it has none or several.
+// The capability's one open input that takes a level: its principal quantum number, else its level
+// number (of a box or an oscillator); none where it declares neither.
 const InputSpec* level_input(const ProcedureReading& r) {
-    const InputSpec* found = nullptr;
-    if (const auto principal = r.words().principal_number) {
-        found = &r.capability.inputs[*principal];
-    } else {
-        for (const InputSpec& in : r.capability.inputs) {
-            if (in.type != "integer" || in.role != QuantityRole::none) continue;
-            const std::vector<std::string>& words = r.words().inputs[input_position(r.capability, in)].meaning_terms;
-            const auto says = [&](std::string_view w) { return std::ranges::find(words, w) != words.end(); };
-            if (!says("quantum") || !says("number") || says("orbital") || says("angular") || says("magnetic") ||
-                says("spin") || says("photon"))
-                continue;
-            if (found != nullptr) return nullptr;
-            found = &in;
-        }
-    }
+    const InputSpec* found = input_of_role(r.capability, QuantityRole::principal_number);
+    if (found == nullptr) found = input_of_role(r.capability, QuantityRole::level_number);
     if (found == nullptr || r.inputs_read.contains(found->symbol)) return nullptr;
     return found;
 }
@@ -227,11 +212,9 @@ const InputSpec* level_input(const ProcedureReading& r) {
 // The orbital quantum number the record declares beside the principal one, below it ("0 <= l < n"): at
 // the lowest level it can take nothing but its own lowest value.
 const InputSpec* input_below_level(const ProcedureReading& r, const InputSpec& level) {
-    const auto principal = r.words().principal_number;
-    const auto orbital = r.words().orbital_number;
-    if (!principal || !orbital || &r.capability.inputs[*principal] != &level) return nullptr;
-    const InputSpec& in = r.capability.inputs[*orbital];
-    return r.inputs_read.contains(in.symbol) ? nullptr : &in;
+    const InputSpec* orbital = input_of_role(r.capability, QuantityRole::orbital_number);
+    if (orbital == nullptr || input_of_role(r.capability, QuantityRole::principal_number) != &level) return nullptr;
+    return r.inputs_read.contains(orbital->symbol) ? nullptr : orbital;
 }
 
 // The lowest value an input takes, by the range it declares; 1 where it declares none.
@@ -300,47 +283,41 @@ bool place_ends(ProcedureReading& r, const InputSpec& low, const InputSpec& high
 
 void read_level_values(ProcedureReading& r) {
     const LevelsWritten& written = r.question().levels;
-    read_single_level(r, false);
     if (written.ranges.empty() && !written.transition) return;
-    const auto& pair = r.words().range_pair;
-    const InputSpec* low = pair ? &r.capability.inputs[(*pair)[0]] : nullptr;
-    const InputSpec* high = pair ? &r.capability.inputs[(*pair)[1]] : nullptr;
-    const bool levels_pair = low != nullptr && low->type == "integer" && high->type == "integer" &&
-                             !r.inputs_read.contains(low->symbol) && !r.inputs_read.contains(high->symbol);
-    if (levels_pair) {
-        for (const LevelRange& range : written.ranges) {
-            if (written_by_symbol(r, *low, range.first, range.last) || written_by_symbol(r, *high, range.first, range.last))
-                continue;
-            const std::int64_t lowest = lowest_of(*low);
-            if (!place_ends(r, *low, *high, level_value(range.ends[0], lowest), level_value(range.ends[1], lowest))) continue;
-            take_tokens(r, range.first, range.last);
-            return;
-        }
-        if (const auto& t = written.transition) {
-            // The base is the pair's own letter ("n" of n_upper and n_lower).
-            const auto base_of = [&](const InputSpec& in) { return symbol_key(in.symbol).base; };
-            if (t->base == base_of(*low) && t->base == base_of(*high)) {
-                const QuestionToken& a = r.tokens[t->values[0]];
-                const QuestionToken& b = r.tokens[t->values[1]];
-                const bool whole = std::trunc(a.value) == a.value && std::trunc(b.value) == b.value &&
-                                   std::fabs(a.value) <= 1e6 && std::fabs(b.value) <= 1e6;
-                if (whole && place_ends(r, *low, *high, static_cast<std::int64_t>(a.value), static_cast<std::int64_t>(b.value))) {
-                    for (std::size_t e = 0; e < 2; ++e) take_tokens(r, t->symbols[e], t->values[e]);
-                    return;
-                }
-            }
+    const auto ends = range_inputs(r.capability);
+    if (!ends) return;
+    const InputSpec& low = *(*ends)[0];
+    const InputSpec& high = *(*ends)[1];
+    if (low.type != "integer" || high.type != "integer" || r.inputs_read.contains(low.symbol) ||
+        r.inputs_read.contains(high.symbol))
+        return;
+    for (const LevelRange& range : written.ranges) {
+        if (written_by_symbol(r, low, range.first, range.last) || written_by_symbol(r, high, range.first, range.last))
+            continue;
+        const std::int64_t lowest = lowest_of(low);
+        if (!place_ends(r, low, high, level_value(range.ends[0], lowest), level_value(range.ends[1], lowest))) continue;
+        take_tokens(r, range.first, range.last);
+        return;
+    }
+    if (const auto& t = written.transition) {
+        // The base is the pair's own letter ("n" of n_upper and n_lower).
+        const auto base_of = [&](const InputSpec& in) { return symbol_key(in.symbol).base; };
+        if (t->base == base_of(low) && t->base == base_of(high)) {
+            const QuestionToken& a = r.tokens[t->values[0]];
+            const QuestionToken& b = r.tokens[t->values[1]];
+            const bool whole = std::trunc(a.value) == a.value && std::trunc(b.value) == b.value &&
+                               std::fabs(a.value) <= 1e6 && std::fabs(b.value) <= 1e6;
+            if (whole && place_ends(r, low, high, static_cast<std::int64_t>(a.value), static_cast<std::int64_t>(b.value)))
+                for (std::size_t e = 0; e < 2; ++e) take_tokens(r, t->symbols[e], t->values[e]);
         }
     }
 }
 
-void read_single_level(ProcedureReading& r, bool late) {
+namespace {
+
+// The one level written alone on the input that takes a level, where no symbol gives that input its value.
+void place_single_level(ProcedureReading& r) {
     const LevelsWritten& written = r.question().levels;
-    if (written.levels.empty()) return;
-    // A level whose number is written is a stated value, read with the others; one in words only is not
-    // written as a value, and does not make a reading that leaves a stated value unplaced look complete
-    // ("a well 40 MeV deep and 4 fm wide: ground-state energy?" is no infinite well).
-    const bool numbered = std::ranges::any_of(written.levels, &WrittenLevel::written_number);
-    if (numbered == late || (late && r.candidate.unread > 0)) return;
     const InputSpec* level = level_input(r);
     if (level == nullptr || written_by_symbol(r, *level, 1, 0)) return;
     const std::int64_t lowest = lowest_of(*level);
@@ -359,6 +336,23 @@ void read_single_level(ProcedureReading& r, bool late) {
                 place_input_value(r, *below, InputValue::integer(only), nullptr);
         }
     }
+}
+
+// A level whose number is written ("level 5") is a stated value, read with the others.
+bool numbered(const LevelsWritten& written) { return std::ranges::any_of(written.levels, &WrittenLevel::written_number); }
+
+}  // namespace
+
+void read_numbered_level(ProcedureReading& r) {
+    if (numbered(r.question().levels)) place_single_level(r);
+}
+
+void read_level_in_words(ProcedureReading& r) {
+    // A level in words only is not written as a value, and does not make a reading that leaves a stated
+    // value unplaced look complete ("a well 40 MeV deep and 4 fm wide: ground-state energy?" is no
+    // infinite well).
+    const LevelsWritten& written = r.question().levels;
+    if (!written.levels.empty() && !numbered(written) && r.candidate.unread == 0) place_single_level(r);
 }
 
 }  // namespace vorn

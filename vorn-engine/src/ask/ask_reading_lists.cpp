@@ -1,14 +1,12 @@
 // The steps of a procedure reading that place the values stated in running text: lists on the list
 // inputs, numbers with their units on the number inputs.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "ask/ask_assign.h"
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
 #include "runtime/num.h"
-#include "runtime/text_case.h"
 #include "runtime/py.h"
 
 namespace vorn {
@@ -246,17 +244,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
                 if (!asks_result) asks_result = asked_phrase_names_result(r);
                 if (!*asks_result || asked_phrase_names_kind_of(r, w)) first = 0;
             }
-            std::vector<QuestionWords::NumberContext>& made = r.question().number_contexts;
-            auto context = std::ranges::find_if(made, [&](const QuestionWords::NumberContext& c) {
-                return c.position == p && c.first == first;
-            });
-            if (context == made.end()) {
-                made.push_back({p, first, std::make_shared<const std::vector<WeightedWord>>(value_context_words(
-                                              tokens, p, w.end - p, r.question().atomic_states, first,
-                                              &r.question().context_words))});
-                context = made.end() - 1;
-            }
-            n.context_words = context->words;
+            n.context_words = first == 0 ? q.value_contexts[index].whole_context : q.value_contexts[index].context;
             if (const QuestionWords::ValueCondition& condition = q.value_conditions[index]; condition.after_at) {
                 n.condition_context.emplace();
             } else if (condition.given_by) {
@@ -321,7 +309,7 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
                     word_overlap_score(numbers[v].context(), number_slot_words(r, *inputs[s], numbers[v]), r.index.idf);
                 // A value its clause says remains ("30 % of the sample remains") is what remains, however
                 // far from it the words of that input's meaning stand.
-                if (r.words().inputs[input_position(r.capability, *inputs[s])].remains() &&
+                if (remains(*inputs[s]) &&
                     written_as_remaining(r.tokens, numbers[v].value(), r.question().atomic_states))
                     fits.scores[v][s] += kRemainingWeight;
             } else if (!numbers[v].difference && misfits_only_by_its_value(why)) {
@@ -381,16 +369,10 @@ void place_lone_number(const ProcedureReading& r, std::span<const StatedNumber> 
     }
 }
 
-// Whether an input's meaning says the word, as a whole word ("mass of product 1": product).
-bool meaning_says(const InputSpec& input, std::string_view word) {
-    const std::string meaning = text_lower(input.meaning);
-    const auto letter = [&](std::size_t k) { return k < meaning.size() && std::isalpha(static_cast<unsigned char>(meaning[k])); };
-    for (std::size_t at = meaning.find(word); at != std::string::npos; at = meaning.find(word, at + 1)) {
-        std::size_t end = at + word.size();
-        if (end < meaning.size() && meaning[end] == 's') ++end;  // "products"
-        if ((at == 0 || !letter(at - 1)) && !letter(end)) return true;
-    }
-    return false;
+// What comes out of a decay or reaction: a product, the heavy or the light one among them.
+bool is_product(const InputSpec& input) {
+    return input.role == QuantityRole::product || input.role == QuantityRole::heavy_product ||
+           input.role == QuantityRole::light_product;
 }
 
 // A word or sign that writes a process from what goes in to what comes out: "into", "→", "->"; and, between
@@ -409,8 +391,8 @@ bool written_for_each(std::span<const QuestionToken> tokens, const WrittenValue&
 
 // Values in a unit the inputs name (their meanings' units, or the capability's unit choice), which no
 // words place, go to the inputs left open that take every one of them in the order the record declares
-// them, where the inputs' meanings say they are what goes into a process and what comes out of it (the
-// parent and the products of a decay, the projectile and target and the products of a reaction) and the
+// them, where the record declares the products of a process, the other inputs what goes into it (the
+// parent and the products of a decay, the projectile and target and the products of a reaction), and the
 // question writes the process: the values before "into" or an arrow are what goes in, those after it
 // what comes out, in order; values all on one side of it, one for each input, follow its order. A
 // value written "each" is that of two. A parent lighter than a product, or a heavy product lighter
@@ -442,11 +424,9 @@ void place_in_process_order(const ProcedureReading& r, std::span<const StatedNum
     }
     if (slots.size() < 2) return;
     std::vector<std::size_t> in, out;
-    for (std::size_t s : slots) (meaning_says(*inputs[s], "product") ? out : in).push_back(s);
-    // Sides told by the record's meanings, all the inputs of the process left open.
-    bool sides_named = false;
-    for (const InputSpec* input : inputs) sides_named = sides_named || meaning_says(*input, "product");
-    if (!sides_named) return;
+    for (std::size_t s : slots) (is_product(*inputs[s]) ? out : in).push_back(s);
+    // Sides told by the record's roles, all the inputs of the process left open.
+    if (std::ranges::none_of(inputs, [](const InputSpec* input) { return is_product(*input); })) return;
     std::optional<std::size_t> arrow;
     const std::size_t first = numbers[values.front()].token(), last = numbers[values.back()].token();
     for (std::size_t k = 0; k < r.tokens.size() && !arrow; ++k)
@@ -483,8 +463,9 @@ void place_in_process_order(const ProcedureReading& r, std::span<const StatedNum
         for (const ValueSlot& b : pairs) {
             const InputSpec& x = *inputs[a.slot];
             const InputSpec& y = *inputs[b.slot];
-            if (meaning_says(x, "parent") && meaning_says(y, "product") && !(number_of(a) > number_of(b))) return;
-            if (meaning_says(x, "heavy") && meaning_says(y, "light") && number_of(a) < number_of(b)) return;
+            if (x.role == QuantityRole::parent && is_product(y) && !(number_of(a) > number_of(b))) return;
+            if (x.role == QuantityRole::heavy_product && y.role == QuantityRole::light_product && number_of(a) < number_of(b))
+                return;
         }
     for (const ValueSlot& p : pairs) {
         placed.pairs.push_back(p);

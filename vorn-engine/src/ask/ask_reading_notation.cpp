@@ -240,15 +240,7 @@ void read_script_values(ProcedureReading& r) {
 }
 
 void read_spin_values(ProcedureReading& r) {
-    // The capability's one input of the angular momentum itself, with no other kind of angular momentum
-    // beside it ("angular momentum quantum number", not "orbital ..." or "total ...").
-    const InputSpec* target = nullptr;
-    for (const InputSpec& in : r.capability.inputs) {
-        if (!is_number_input_type(in.type)) continue;
-        if (!in.meaning.starts_with("angular momentum quantum number") && !in.meaning.starts_with("spin quantum number")) continue;
-        if (target != nullptr) return;
-        target = &in;
-    }
+    const InputSpec* target = input_of_role(r.capability, QuantityRole::spin_number);
     if (target == nullptr || r.inputs_read.contains(target->symbol)) return;
     // "spin-1/2", "spin-1": the value written against the word, once, or several times alike.
     std::optional<ScriptValue> value;

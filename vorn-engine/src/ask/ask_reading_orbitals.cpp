@@ -55,10 +55,11 @@ void read_orbital_values(ProcedureReading& r) {
     // Several states written: which one the question is about is not clear.
     if (std::ranges::any_of(orbitals, [&](const WrittenOrbital& o) { return o.n != orbitals.front().n || o.l != orbitals.front().l; }))
         return;
-    const CapabilityWords& words = r.words();
-    if (!words.principal_number || !words.orbital_number) return;
-    const std::string& principal = r.capability.inputs[*words.principal_number].symbol;
-    const std::string& orbital = r.capability.inputs[*words.orbital_number].symbol;
+    const InputSpec* principal_input = input_of_role(r.capability, QuantityRole::principal_number);
+    const InputSpec* orbital_input = input_of_role(r.capability, QuantityRole::orbital_number);
+    if (principal_input == nullptr || orbital_input == nullptr) return;
+    const std::string& principal = principal_input->symbol;
+    const std::string& orbital = orbital_input->symbol;
     if (r.inputs_read.contains(principal) || r.inputs_read.contains(orbital)) return;
     r.inputs_read.insert_or_assign(principal, InputValue::integer(orbitals.front().n));
     r.inputs_read.insert_or_assign(orbital, InputValue::integer(orbitals.front().l));
@@ -186,9 +187,10 @@ std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tok
 
 void read_named_atom_values(ProcedureReading& r) {
     const std::optional<std::int64_t> z = r.question().one_electron_atom;
-    if (!z || !r.words().atomic_number) return;
-    const std::string& atomic_number = r.capability.inputs[*r.words().atomic_number].symbol;
-    if (!r.inputs_read.contains(atomic_number)) r.inputs_read.insert_or_assign(atomic_number, InputValue::integer(*z));
+    const InputSpec* atomic_number = input_of_role(r.capability, QuantityRole::atomic_number);
+    if (!z || atomic_number == nullptr) return;
+    if (!r.inputs_read.contains(atomic_number->symbol))
+        r.inputs_read.insert_or_assign(atomic_number->symbol, InputValue::integer(*z));
 }
 
 namespace {
@@ -288,18 +290,19 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens, co
             continue;
         }
         if (t.kind != TokenKind::Word) continue;
-        // "iron-56", "iron 56", "U-238": the element by its name or symbol, then its mass number.
-        const std::optional<std::string_view> symbol = element_symbol_of(t.text);
-        const bool named = symbol.has_value();
-        if (const auto z = atomic_number_of_symbol(named ? *symbol : std::string_view(t.raw))) {
-            std::size_t n = k + 1;
-            if (is_joined(tokens, n) && tokens[n].raw == "-") ++n;
-            if (n < tokens.size() && (n > k + 1 ? is_joined(tokens, n) : named && name_number(n)))
-                if (const auto a = whole_number(tokens[n]); a && (n > k + 1 || named)) {
-                    add(k, *z, *a, false);
-                    k = n;
-                    continue;
-                }
+        // "iron-56", "iron 56", "U-238": the element by its name or symbol, then its mass number. Most words
+        // have no number after them, and no element is looked up for them.
+        std::size_t n = k + 1;
+        if (is_joined(tokens, n) && tokens[n].raw == "-") ++n;
+        if (n < tokens.size() && (n > k + 1 ? is_joined(tokens, n) : name_number(n))) {
+            const std::optional<std::string_view> symbol = element_symbol_of(t.text);
+            const bool named = symbol.has_value();
+            const auto z = atomic_number_of_symbol(named ? *symbol : std::string_view(t.raw));
+            if (const auto a = whole_number(tokens[n]); z && a && (n > k + 1 || named)) {
+                add(k, *z, *a, false);
+                k = n;
+                continue;
+            }
         }
         // A particle that is a nucleus.
         for (const NucleusWord& w : kNucleusWords) {
@@ -331,9 +334,9 @@ void read_named_nuclei(ProcedureReading& r) {
         if (r.capability.inputs[i].role == QuantityRole::mass_number) mass.push_back(i);
     }
     if (atomic.empty() || atomic.size() > 2 || (!mass.empty() && mass.size() != atomic.size())) return;
-    std::shared_ptr<const std::vector<NamedNucleus>>& made = r.question().nuclei_named;
-    if (!made) made = std::make_shared<const std::vector<NamedNucleus>>(named_nuclei(r.tokens, &r.question().name_numbers));
-    std::vector<NamedNucleus> named = *made;
+    // The question's, or made here where its words were made without them.
+    std::vector<NamedNucleus> named = r.question().nuclei_named ? *r.question().nuclei_named
+                                                                : named_nuclei(r.tokens, &r.question().name_numbers);
     // An atomic number without a mass number is an atom's, named as one: a bare particle ("alpha particles"
     // fired at a target) is none, and a nuclide with its mass number ("strontium-90") speaks of a nucleus.
     // A bare particle is one of two nuclei that meet; a capability of one nucleus is of an isotope ("the

@@ -187,17 +187,19 @@ bool ends_have_symbols(const WrittenRange& range) {
 
 // Places the range on the capability's low and high ends, if it goes there.
 bool place_on_ends(ProcedureReading& r, const WrittenRange& range) {
-    const auto& pair = r.words().range_pair;
-    if (!pair) return false;
-    const InputSpec& low = r.capability.inputs[(*pair)[0]];
-    const InputSpec& high = r.capability.inputs[(*pair)[1]];
+    const auto ends = range_inputs(r.capability);
+    if (!ends) return false;
+    const InputSpec& low = *(*ends)[0];
+    const InputSpec& high = *(*ends)[1];
     if (r.inputs_read.contains(low.symbol) || r.inputs_read.contains(high.symbol)) return false;
     // Symbols that name two other inputs of the capability write their own values, not a range.
     std::size_t others = 0;
     for (std::size_t s : range.symbols) {
         if (s == std::string_view::npos) continue;
         const SymbolMatch m = look_up_symbol(r.words().symbols, *r.question().symbols.at(s));
-        if (m.kind == SymbolMatch::Kind::input && m.index != (*pair)[0] && m.index != (*pair)[1]) ++others;
+        if (m.kind == SymbolMatch::Kind::input && &r.capability.inputs[m.index] != &low &&
+            &r.capability.inputs[m.index] != &high)
+            ++others;
     }
     if (others == 2) return false;
     const WrittenValue& b = r.question().written_value(range.numbers[1]);

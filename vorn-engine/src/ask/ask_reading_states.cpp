@@ -29,21 +29,13 @@ bool is_imaginary_unit(const QuestionToken& t) { return t.kind == TokenKind::Wor
 
 // ---- Amplitudes ----------------------------------------------------------------------------------------
 
-// An amplitude the capability takes as two inputs, by their meanings "real part of NAME" and "imaginary
-// part of NAME".
+// An amplitude the capability takes as two inputs, its real and its imaginary part, by the name their
+// meanings end with ("real part of alpha").
 struct AmplitudeInputs {
     std::string name;
     const InputSpec* re = nullptr;
     const InputSpec* im = nullptr;
 };
-
-// The amplitude a meaning names after its lead ("real part of "), one word; empty for none.
-std::string_view part_of(std::string_view meaning, std::string_view lead) {
-    if (!meaning.starts_with(lead)) return {};
-    const std::string_view name = meaning.substr(lead.size());
-    if (name.find(' ') != std::string_view::npos) return {};
-    return name;
-}
 
 // The capability's amplitudes in the order of their inputs, each with both parts; none unless every
 // amplitude named has both.
@@ -55,9 +47,9 @@ std::vector<AmplitudeInputs> amplitude_inputs(const ProcedureSpec& capability) {
         return *it;
     };
     for (const InputSpec& in : capability.inputs) {
-        if (!is_number_input_type(in.type)) continue;
-        if (const std::string_view name = part_of(in.meaning, "real part of "); !name.empty()) of(name).re = &in;
-        else if (const std::string_view name = part_of(in.meaning, "imaginary part of "); !name.empty()) of(name).im = &in;
+        const std::string_view name = std::string_view(in.meaning).substr(in.meaning.rfind(' ') + 1);
+        if (in.role == QuantityRole::real_part) of(name).re = &in;
+        else if (in.role == QuantityRole::imaginary_part) of(name).im = &in;
     }
     const bool whole = std::ranges::all_of(amplitudes, [](const AmplitudeInputs& a) { return a.re && a.im; });
     if (!whole) amplitudes.clear();
@@ -218,9 +210,6 @@ namespace {
 
 // ---- The settings of parties -----------------------------------------------------------------------
 
-// The ordinals a party's settings are told apart by.
-constexpr std::array<std::string_view, 4> kSettingOrdinals = {"first", "second", "third", "fourth"};
-
 // A name without its possessive ending ("alice's", "bob’s"), in small letters.
 std::string_view without_possessive(std::string_view word) {
     for (std::string_view ending : {std::string_view("'s"), std::string_view("\u2019s")})
@@ -228,8 +217,8 @@ std::string_view without_possessive(std::string_view word) {
     return word;
 }
 
-// The inputs of one party, by their meanings "Alice's first setting", "Alice's second setting a'": the
-// party's name, and the inputs in the order of their ordinals.
+// The inputs of one party, its first and its second setting, by the name their meanings open with
+// ("Alice's first setting", "Alice's second setting a'"): the party's name, and the inputs in order.
 struct PartyInputs {
     std::string name;
     std::vector<std::pair<std::size_t, const InputSpec*>> inputs;  // by ordinal
@@ -238,24 +227,18 @@ struct PartyInputs {
 std::vector<PartyInputs> party_inputs(const ProcedureSpec& capability) {
     std::vector<PartyInputs> parties;
     for (const InputSpec& in : capability.inputs) {
+        if (in.role != QuantityRole::first_setting && in.role != QuantityRole::second_setting) continue;
         const std::string_view meaning = in.meaning;
-        const std::size_t space = meaning.find(' ');
-        if (space == std::string_view::npos) continue;
-        const std::string_view owner = meaning.substr(0, space);
-        const std::string_view name = without_possessive(owner);
-        if (name.size() == owner.size() || name.empty()) continue;
-        const std::string_view rest = meaning.substr(space + 1);
-        const auto ordinal = std::ranges::find_if(kSettingOrdinals, [&](std::string_view o) {
-            return rest.starts_with(o) && rest.size() > o.size() && rest[o.size()] == ' ';
-        });
-        if (ordinal == kSettingOrdinals.end()) continue;
+        const std::string_view name = without_possessive(meaning.substr(0, meaning.find(' ')));
+        if (name.empty()) continue;
+        const std::size_t ordinal = in.role == QuantityRole::first_setting ? 0 : 1;
         std::string lower;
         for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         auto party = std::ranges::find(parties, lower, &PartyInputs::name);
         if (party == parties.end()) party = parties.insert(parties.end(), PartyInputs{lower, {}});
-        party->inputs.emplace_back(static_cast<std::size_t>(ordinal - kSettingOrdinals.begin()), &in);
+        party->inputs.emplace_back(ordinal, &in);
     }
-    // Each party's ordinals are first, second, … without a gap or a repeat.
+    // Each party has its first and its second setting, once each.
     std::erase_if(parties, [](PartyInputs& p) {
         std::ranges::sort(p.inputs, {}, &std::pair<std::size_t, const InputSpec*>::first);
         for (std::size_t k = 0; k < p.inputs.size(); ++k)

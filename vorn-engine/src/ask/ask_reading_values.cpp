@@ -577,7 +577,7 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
         return ValueMisfit::unit_not_named;
     const std::optional<double> in_named_unit = number_of_reading(r, w, read);
     // The unit choice holds one unit for all its numbers.
-    if (in_named_unit && input.unit.empty() && r.mixed_unit_choices()) return ValueMisfit::units_of_two_choices;
+    if (in_named_unit && input.unit.empty() && r.mixed_unit_choices) return ValueMisfit::units_of_two_choices;
     if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
     if (const KindSpec* kind = r.input_kind(input); kind != nullptr && !is_dimensionless(kind->dim)) {
         const bool fits = w.unit ? unit_text_on_input(r, w, *kind).has_value() : is_zero_in_every_unit(r, w, *kind);
@@ -586,14 +586,11 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     if (!in_named_unit && !w.plain()) return ValueMisfit::unit_on_pure_number;
     if (w.fraction && input.type == "integer" && std::trunc(w.fraction->value) != w.fraction->value)
         return ValueMisfit::fraction_for_whole;
-    const std::size_t slot = input_position(r.capability, input);
-    const InputWords& words = r.words().inputs[slot];
-    if (words.remains() && !gone_word(r.tokens, w, r.question().atomic_states).empty())
-        return ValueMisfit::gone;
+    if (remains(input) && !gone_word(r.tokens, w, r.question().atomic_states).empty()) return ValueMisfit::gone;
     // "75% of the initial number", "0.75 of the nuclei": a share of what is counted, never the count.
     const double x = in_named_unit.value_or(w.number_value(r.tokens));
-    if (words.counts() && (w.percent > 0 || std::trunc(x) != x)) return ValueMisfit::share_for_count;
-    if (!words.range.holds(in_named_unit.value_or(placed_number(r, w, input))))
+    if (counts_things(input) && (w.percent > 0 || std::trunc(x) != x)) return ValueMisfit::share_for_count;
+    if (!r.words().inputs[input_position(r.capability, input)].range.holds(in_named_unit.value_or(placed_number(r, w, input))))
         return ValueMisfit::out_of_range;
     return ValueMisfit::none;
 }
@@ -711,16 +708,16 @@ void read_written_assignments(ProcedureReading& r) {
 
 void read_choice_inputs(ProcedureReading& r) {
     // The unit choice takes the unit its numbers are written in; one written otherwise is in doubt.
-    if (const auto& unit_choice = r.words().unit_choice; unit_choice && r.values_unit_choice()) {
+    if (const auto& unit_choice = r.words().unit_choice; unit_choice && r.values_unit_choice) {
         const InputSpec& input = r.capability.inputs[unit_choice->input];
-        const std::string& chosen = input.choices[*r.values_unit_choice()];
+        const std::string& chosen = input.choices[*r.values_unit_choice];
         const auto written = r.inputs_read.find(input.symbol);
         if (written == r.inputs_read.end()) {
             r.inputs_read.insert_or_assign(input.symbol, InputValue::text(chosen));
         } else if (written->second != InputValue::text(chosen)) {
             r.candidate.doubts.push_back(input.symbol + " is written as " + value_as_text(written->second) + ", but " +
                                          inputs_of_unit_choice(r) + " are written in " +
-                                         unit_choice->units[*r.values_unit_choice()]);
+                                         unit_choice->units[*r.values_unit_choice]);
         }
     }
     read_written_choices(r);
@@ -732,7 +729,7 @@ void read_named_case_values(ProcedureReading& r) {
     for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
         const InputSpec& input = r.capability.inputs[k];
         const InputWords& in = words.inputs[k];
-        if (in.cases.empty() || in.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
+        if (in.cases.empty() || input.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
             r.inputs_read.contains(input.symbol))
             continue;
         const CaseValue* named = nullptr;
@@ -776,51 +773,6 @@ void assemble_inputs(ProcedureReading& r) {
             }
         }
     }
-}
-
-namespace {
-
-AskCandidate read_candidate(ProcedureReading& r) {
-    read_amplitude_values(r);
-    read_notation_values(r);
-    read_level_values(r);
-    read_range_values(r);
-    read_orbital_values(r);
-    read_script_values(r);
-    read_written_assignments(r);
-    read_spin_values(r);
-    read_setting_lists(r);
-    read_text_words(r);
-    read_list_values(r);
-    read_word_counts(r);
-    read_stated_numbers(r);
-    read_count_values(r);
-    read_choice_inputs(r);
-    read_companion_values(r);
-    read_single_level(r, true);
-    read_named_atom_values(r);
-    read_named_nuclei(r);
-    read_named_case_values(r);
-    assemble_inputs(r);
-    read_asked_target(r);
-    check_foreign_wording(r);
-    check_same_input_rivals(r);
-    read_asked_words(r);
-    return std::move(r.candidate);
-}
-
-}  // namespace
-
-AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
-                                      const ProcedureSpec& capability, std::span<const QuestionToken> tokens) {
-    ProcedureReading reading(index, package, capability, tokens);
-    return read_candidate(reading);
-}
-
-AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
-                                      const ProcedureSpec& capability, const QuestionWords& question) {
-    ProcedureReading reading(index, package, capability, question);
-    return read_candidate(reading);
 }
 
 }  // namespace vorn

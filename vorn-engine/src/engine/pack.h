@@ -29,9 +29,12 @@ struct InputBound {
 
 // The part a quantity plays in its capability that its words need not say, as the record declares it
 // ("role"): the atomic number of the one atom or ion, or of each of two nuclei, and their mass numbers;
-// the principal and the orbital quantum number of
-// its state; the lower and the upper end of one range (two levels, two wavelengths, an interval's
-// ends); what remains of a whole; a count of things; and, of an output, the peak of a curve. The
+// the principal and the orbital quantum number of its state; the level number of a box or an
+// oscillator; the spin or angular-momentum quantum number a "spin-1/2" gives; the lower and the upper
+// end of one range (two levels, two wavelengths, an interval's ends); what remains of a whole; a count
+// of things; the real and the imaginary part of an amplitude; a party's first and second setting; the
+// parent and the products of a decay or reaction, a reaction's heavy and light product; and, of an
+// output, the peak of a curve and a restatement of the output before it in another unit or form. The
 // question reader reads these, never how a meaning happens to be worded.
 enum class QuantityRole : std::uint8_t {
     none,
@@ -44,6 +47,17 @@ enum class QuantityRole : std::uint8_t {
     remaining,
     count,
     peak,
+    level_number,
+    spin_number,
+    real_part,
+    imaginary_part,
+    first_setting,
+    second_setting,
+    parent,
+    product,
+    heavy_product,
+    light_product,
+    restates,  // the last: a walk over the roles ends here
 };
 
 // The role a record's "role" text names ("atomic_number", ...), or none for any other text; and its text.

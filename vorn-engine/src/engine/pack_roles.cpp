@@ -9,11 +9,16 @@ namespace vorn {
 namespace {
 
 constexpr std::pair<QuantityRole, std::string_view> kRoleNames[] = {
-    {QuantityRole::atomic_number, "atomic_number"}, {QuantityRole::principal_number, "principal_number"},
+    {QuantityRole::atomic_number, "atomic_number"},   {QuantityRole::principal_number, "principal_number"},
     {QuantityRole::orbital_number, "orbital_number"}, {QuantityRole::lower_end, "lower_end"},
-    {QuantityRole::upper_end, "upper_end"},         {QuantityRole::remaining, "remaining"},
-    {QuantityRole::count, "count"},                 {QuantityRole::peak, "peak"},
-    {QuantityRole::mass_number, "mass_number"},
+    {QuantityRole::upper_end, "upper_end"},           {QuantityRole::remaining, "remaining"},
+    {QuantityRole::count, "count"},                   {QuantityRole::peak, "peak"},
+    {QuantityRole::mass_number, "mass_number"},       {QuantityRole::level_number, "level_number"},
+    {QuantityRole::spin_number, "spin_number"},       {QuantityRole::real_part, "real_part"},
+    {QuantityRole::imaginary_part, "imaginary_part"}, {QuantityRole::first_setting, "first_setting"},
+    {QuantityRole::second_setting, "second_setting"}, {QuantityRole::parent, "parent"},
+    {QuantityRole::product, "product"},               {QuantityRole::heavy_product, "heavy_product"},
+    {QuantityRole::light_product, "light_product"},   {QuantityRole::restates, "restates"},
 };
 
 }  // namespace

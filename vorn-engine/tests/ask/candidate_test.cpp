@@ -719,37 +719,90 @@ TEST(AssembledInputs, AMentionNeedsARareWord) {
 
 // The steps that place a value by the part an input plays read the role the record declares, whatever
 // its meaning says: a range goes to the lower and the upper end, a named state to the principal and the
-// orbital quantum number, hydrogen to the atomic number; without the roles, the same meanings take none.
+// orbital quantum number, hydrogen to the atomic number, a nucleus to its atomic and mass number, a level
+// to the level number, a spin to the spin number, a state's amplitudes to their real and imaginary parts,
+// a party's list to its first and second setting, a decay's masses to its parent and products in the
+// order written; without the roles, the same meanings take none.
 TEST(RoledInputs, TheRolesPlaceWhatTheWordsDoNotSay) {
-    const auto input = [](const char* symbol, const char* kind, const char* meaning, const char* type) {
+    const auto input = [](const char* symbol, const char* kind, const char* meaning, const char* type, QuantityRole role,
+                          const char* unit = "", std::optional<double> min = std::nullopt) {
         InputSpec in;
+        if (min) in.min = InputBound{*min, "0"};
         in.symbol = symbol;
         in.kind = kind;
         in.meaning = meaning;
         in.type = type;
+        in.role = role;
+        in.unit = unit;
         return in;
     };
-    ProcedureSpec roled;
-    roled.key = "roled";
-    roled.inputs = {input("a", "length", "first stop", "number"), input("b", "length", "second stop", "number"),
-                    input("p", "number", "first whole number", "integer"),
-                    input("q", "number", "second whole number", "integer"),
-                    input("c", "number", "charge of the core", "integer")};
-    ProcedureSpec plain = roled;
-    roled.inputs[0].role = QuantityRole::lower_end;
-    roled.inputs[1].role = QuantityRole::upper_end;
-    roled.inputs[2].role = QuantityRole::principal_number;
-    roled.inputs[3].role = QuantityRole::orbital_number;
-    roled.inputs[4].role = QuantityRole::atomic_number;
-    const PlacedRow rows[] = {
-        {"roled", "Between 5 nm and 2 nm", {"a='2 nm'", "b='5 nm'"}, {}, 0, "the smaller value is the lower end"},
-        {"roled", "from 1 nm to 3 nm", {"a='1 nm'", "b='3 nm'"}, {}, 0, "written in order"},
-        {"roled", "the 3d state of hydrogen", {"c=1", "p=3", "q=2"}, {}, 0, "a state and the atom"},
-        {"roled", "the 3d state of helium", {"p=3", "q=2"}, {}, 0, "another atom than hydrogen states no charge"},
+    const auto spec = [](const char* key, std::vector<InputSpec> inputs) {
+        ProcedureSpec p;
+        p.key = key;
+        p.inputs = std::move(inputs);
+        return p;
     };
-    const std::initializer_list<Step> steps = {read_range_values, read_orbital_values, read_named_atom_values};
-    expect_placed(rows, steps, &roled);
+    using R = QuantityRole;
+    const ProcedureSpec capabilities[] = {
+        spec("ends", {input("a", "length", "first stop", "number", R::lower_end),
+                      input("b", "length", "second stop", "number", R::upper_end),
+                      input("p", "number", "first whole number", "integer", R::principal_number),
+                      input("q", "number", "second whole number", "integer", R::orbital_number, "", 0.0),
+                      input("c", "number", "charge of the core", "integer", R::atomic_number)}),
+        spec("nucleus", {input("z", "number", "first whole number", "integer", R::atomic_number),
+                         input("w", "number", "second whole number", "integer", R::mass_number)}),
+        spec("box", {input("k", "number", "whole number", "integer", R::level_number)}),
+        spec("spin", {input("j", "number", "half-whole number", "number", R::spin_number)}),
+        spec("state", {input("p", "number", "one of alpha", "number", R::real_part),
+                       input("q", "number", "other of alpha", "number", R::imaginary_part),
+                       input("r", "number", "one of beta", "number", R::real_part),
+                       input("s", "number", "other of beta", "number", R::imaginary_part)}),
+        spec("parties", {input("a", "length", "Alice's stop", "number", R::first_setting),
+                         input("b", "length", "Alice's start", "number", R::second_setting),
+                         input("c", "length", "Bob's stop", "number", R::first_setting),
+                         input("d", "length", "Bob's start", "number", R::second_setting)}),
+        spec("decay", {input("M", "number", "big one (u)", "number", R::parent, "u"),
+                       input("m", "number", "small one (u)", "number", R::product, "u"),
+                       input("n", "number", "small two (u)", "number", R::product, "u")}),
+        spec("reaction", {input("a", "number", "first in (u)", "number", R::none, "u"),
+                          input("x", "number", "second in (u)", "number", R::none, "u"),
+                          input("y", "number", "first out (u)", "number", R::heavy_product, "u"),
+                          input("b", "number", "second out (u)", "number", R::light_product, "u")}),
+    };
+    const auto capability = [&](std::string_view key) -> const ProcedureSpec& {
+        return *std::ranges::find(capabilities, key, &ProcedureSpec::key);
+    };
+    const PlacedRow rows[] = {
+        {"ends", "Between 5 nm and 2 nm", {"a='2 nm'", "b='5 nm'"}, {}, 0, "the smaller value is the lower end"},
+        {"ends", "from 1 nm to 3 nm", {"a='1 nm'", "b='3 nm'"}, {}, 0, "written in order"},
+        {"ends", "the 3d state of hydrogen", {"c=1", "p=3", "q=2"}, {}, 0, "a state and the atom"},
+        {"ends", "the 3d state of helium", {"p=3", "q=2"}, {}, 0, "another atom than hydrogen states no charge"},
+        {"ends", "the ground state of hydrogen", {"c=1", "p=1", "q=0"}, {}, 0, "the lowest level, and the one l below it"},
+        {"nucleus", "the iron-56 nucleus", {"w=56", "z=26"}, {}, 0, "a nuclide's atomic and mass number"},
+        {"box", "the second excited state", {"k=3"}, {}, 0, "counted from the lowest level, 1"},
+        {"box", "level 5 of it", {"k=5"}, {}, 0, "a level with its number"},
+        {"spin", "a spin-3/2 particle", {"j='3/2'"}, {}, 0, "a spin written against its word"},
+        {"state", "the state 0.6|0> + 0.8i|1>", {"p=0.6", "q=0.0", "r=0.0", "s=0.8"}, {}, 0,
+         "a sum of kets: the first amplitude is the one of |0>"},
+        {"state", "alpha = 0.6 and beta = -0.8i", {"p=0.6", "q=0.0", "r=0.0", "s=-0.8"}, {}, 0,
+         "each amplitude after the name its parts' meanings end with"},
+        {"parties", "Alice's settings at 1 and 2 m, Bob's at 3 and 4 m", {"a='1 m'", "b='2 m'", "c='3 m'", "d='4 m'"}, {}, 0,
+         "each party's list in order"},
+        {"decay", "A 10 u nucleus decays into 6 u and 3 u.", {"M=10.0", "m=6.0", "n=3.0"}, {}, 0,
+         "what goes in before the arrow, what comes out after it"},
+        {"decay", "A 2 u nucleus decays into 6 u and 3 u.", {}, {}, 3, "a parent lighter than a product is no parent"},
+        {"reaction", "4 u and 14 u to 17 u and 1 u", {"a=4.0", "b=1.0", "x=14.0", "y=17.0"}, {}, 0,
+         "the heavy product first, as the record declares it"},
+        {"reaction", "4 u and 14 u to 1 u and 17 u", {}, {}, 4, "a heavy product lighter than the light one: not that order"},
+    };
+    const std::initializer_list<Step> steps = {read_amplitude_values, read_numbered_level,    read_range_values,
+                                               read_orbital_values,   read_spin_values,       read_setting_lists,
+                                               read_stated_numbers,   read_level_in_words,    read_named_atom_values,
+                                               read_named_nuclei};
+    for (const PlacedRow& r : rows) expect_placed(std::span(&r, 1), steps, &capability(r.key));
     for (const PlacedRow& r : rows) {
+        ProcedureSpec plain = capability(r.key);
+        for (InputSpec& in : plain.inputs) in.role = QuantityRole::none;
         Reading reading(plain, r.question);
         for (Step step : steps) step(reading.state);
         EXPECT_TRUE(reading.values().empty()) << r.question << ": no roles, nothing placed";
@@ -781,8 +834,17 @@ TEST(ProcedureCandidate, TheWholeReadingInStepOrder) {
     EXPECT_FALSE(doubtful.complete());
 }
 
-// A question read alone or with its words shared by every capability gives equal candidates, and
-// reading it twice gives the same.
+// The reading is the one list of steps, each in it once.
+TEST(ProcedureCandidate, EachStepIsListedOnce) {
+    for (std::size_t a = 0; a < reading_steps.size(); ++a) {
+        EXPECT_NE(reading_steps[a], nullptr) << a;
+        for (std::size_t b = a + 1; b < reading_steps.size(); ++b) EXPECT_NE(reading_steps[a], reading_steps[b]) << a << ", " << b;
+    }
+}
+
+// A question read alone or with its words shared by every capability gives equal candidates, whether
+// the shared words hold the parts some capabilities read (a choice, a nucleus) or each reading makes
+// them; and reading it twice gives the same.
 TEST(ProcedureCandidate, SharedWordsAndRepeatedReadingsAgree) {
     const char* questions[] = {
         "What is the transmission probability for E = 2 eV, V0 = 3 eV, a = 0.5 nm?",
@@ -790,15 +852,18 @@ TEST(ProcedureCandidate, SharedWordsAndRepeatedReadingsAgree) {
         "final velocity [0, 1, 0]; initial velocity (1, 0, 0) and (1, 2)",
         "1, 2, 3 and 4, 5 with motion: receding and an electron, a proton",
         "Compute it for 7 % of 3 m^2 x = 4",
+        "An alpha particle meets iron-56, approaching; the ground state of He+",
     };
     for (const char* q : questions) {
         const auto tokens = normalize_and_tokenize(q);
-        const QuestionWords shared(tokens, candidate_index());
-        for (const ProcedureSpec& p : candidate_package().procedures) {
-            const AskCandidate alone = read_procedure_candidate(candidate_index(), candidate_package(), p, tokens);
-            SCOPED_TRACE(p.key + ": " + q);
-            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, shared), alone);
-            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, tokens), alone);
+        for (const QuestionParts parts : {QuestionParts{}, QuestionParts{.choices = true, .nuclei = true}}) {
+            const QuestionWords shared(tokens, candidate_index(), parts);
+            for (const ProcedureSpec& p : candidate_package().procedures) {
+                const AskCandidate alone = read_procedure_candidate(candidate_index(), candidate_package(), p, tokens);
+                SCOPED_TRACE(p.key + ": " + q + (parts.choices ? ", with the parts" : ""));
+                EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, shared), alone);
+                EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, tokens), alone);
+            }
         }
     }
 }

@@ -108,6 +108,7 @@ struct Output {
     const char* symbol;
     const char* kind;
     const char* meaning;
+    QuantityRole role = QuantityRole::none;
 };
 
 ProcedureSpec capability_of(const char* name, const char* primary, std::vector<Output> outputs) {
@@ -115,7 +116,7 @@ ProcedureSpec capability_of(const char* name, const char* primary, std::vector<O
     spec.key = "k";
     spec.name = name;
     spec.primary = primary;
-    for (const Output& o : outputs) spec.outputs.push_back(OutputSpec{o.symbol, o.kind, o.meaning, std::nullopt});
+    for (const Output& o : outputs) spec.outputs.push_back(OutputSpec{o.symbol, o.kind, o.meaning, std::nullopt, o.role});
     return spec;
 }
 
@@ -137,18 +138,23 @@ std::optional<std::string> target_in(const ProcedureSpec& spec, const ModelPacka
 TEST(AskedQuantity, OutputsOfOneQuantityInSeveralUnits) {
     const ModelPackage package = unit_package();
     using Twins = std::vector<std::vector<std::size_t>>;
-    // Named alike, of kinds that differ, one with a dimension; or referring back to the one before.
+    // Named alike, of kinds that differ, one with a dimension; or declared to restate the one before.
     EXPECT_EQ(twins_of(capability_of("Glow", "A", {{"A", "energy", "photon energy in J"},
                                                    {"B", "energy_ev", "photon energy in eV"},
                                                    {"C", "number", "photon energy in units of kT"}}),
                        package),
               (Twins{{1, 2}, {0, 2}, {0, 1}}));
-    EXPECT_EQ(twins_of(capability_of("Box", "A", {{"A", "length", "barrier width W/(eF)"}, {"B", "length_nm", "the same in nm"},
-                                                  {"C", "energy", "zero-point energy"},
-                                                  {"D", "energy_ev", "the shift in eV"}}),
-                       package),
-              (Twins{{1}, {0}, {}, {}}))
-        << "'the shift' refers to no shift before it";
+    const auto box = [&](QuantityRole same, QuantityRole shift) {
+        return twins_of(capability_of("Box", "A", {{"A", "length", "barrier width W/(eF)"},
+                                                   {"B", "length_nm", "the same in nm", same},
+                                                   {"C", "energy", "zero-point energy"},
+                                                   {"D", "energy_ev", "the shift in eV", shift}}),
+                        package);
+    };
+    EXPECT_EQ(box(QuantityRole::restates, QuantityRole::none), (Twins{{1}, {0}, {}, {}}))
+        << "a restatement declared; 'the shift' declared none";
+    EXPECT_EQ(box(QuantityRole::none, QuantityRole::restates), (Twins{{}, {}, {3}, {2}}))
+        << "the role decides, whatever the words say of the output before";
     EXPECT_EQ(twins_of(capability_of("Level", "A", {{"A", "energy", "energy of level n"},
                                                     {"B", "energy_ev", "zero-point energy"},
                                                     {"C", "energy_ev", "energy of level n"}}),
@@ -172,7 +178,7 @@ TEST(AskedQuantity, TheUnitAskedChoosesAmongTwins) {
     const ProcedureSpec glow = capability_of("Glow", "B", {{"A", "energy", "photon energy in J"},
                                                           {"B", "energy_ev", "photon energy in eV"},
                                                           {"C", "length", "wavelength"},
-                                                          {"D", "length_nm", "the same in nm"}});
+                                                          {"D", "length_nm", "the same in nm", QuantityRole::restates}});
     const ProcedureSpec dim = capability_of("Dim", "Z", {{"A", "energy", "photon energy in J"},
                                                         {"B", "energy_ev", "photon energy in eV"},
                                                         {"Z", "number", "efficiency"}});

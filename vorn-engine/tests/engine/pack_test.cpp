@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/pack.h"
@@ -262,11 +263,13 @@ TEST(LoadModelPackage, ReadsRolesOfInputsAndOutputs) {
         << "a role names one of the roles exactly; any other text, a number or no member is none";
     EXPECT_EQ(p.outputs.at(0).role, QuantityRole::peak);
     EXPECT_EQ(p.outputs.at(1).role, QuantityRole::none);
-    // Every role's name reads back as that role.
-    for (const QuantityRole role : {QuantityRole::atomic_number, QuantityRole::principal_number, QuantityRole::orbital_number,
-                                    QuantityRole::lower_end, QuantityRole::upper_end, QuantityRole::remaining,
-                                    QuantityRole::count, QuantityRole::peak})
+    // Every role has a name of its own, which reads back as that role.
+    for (auto r = static_cast<std::uint8_t>(QuantityRole::atomic_number); r <= static_cast<std::uint8_t>(QuantityRole::restates);
+         ++r) {
+        const auto role = static_cast<QuantityRole>(r);
+        EXPECT_FALSE(quantity_role_name(role).empty()) << int(r);
         EXPECT_EQ(quantity_role_named(quantity_role_name(role)), role) << quantity_role_name(role);
+    }
     EXPECT_EQ(quantity_role_name(QuantityRole::none), "");
     EXPECT_FALSE(quantity_role_named(""));
 }
