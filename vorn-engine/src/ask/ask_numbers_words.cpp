@@ -57,33 +57,53 @@ constexpr NumberWord kNumberWords[] = {
     {"fifty", Role::tens, 50},         {"sixty", Role::tens, 60},          {"seventy", Role::tens, 70},
     {"eighty", Role::tens, 80},        {"ninety", Role::tens, 90},         {"hundred", Role::hundred, 100},
     {"thousand", Role::scale, 1000},   {"million", Role::scale, 1000000},  {"billion", Role::scale, 1000000000},
+    // The fractions that are no ordinal (kOrdinalWords holds the others).
     {"half", Role::fraction, 2},       {"halves", Role::fraction, 2, true},
-    {"third", Role::fraction, 3},      {"thirds", Role::fraction, 3, true},
     {"quarter", Role::fraction, 4},    {"quarters", Role::fraction, 4, true},
-    {"fourth", Role::fraction, 4},     {"fourths", Role::fraction, 4, true},
-    {"fifth", Role::fraction, 5},      {"fifths", Role::fraction, 5, true},
-    {"sixth", Role::fraction, 6},      {"sixths", Role::fraction, 6, true},
-    {"seventh", Role::fraction, 7},    {"sevenths", Role::fraction, 7, true},
-    {"eighth", Role::fraction, 8},     {"eighths", Role::fraction, 8, true},
-    {"ninth", Role::fraction, 9},      {"ninths", Role::fraction, 9, true},
-    {"tenth", Role::fraction, 10},     {"tenths", Role::fraction, 10, true},
-    {"hundredth", Role::fraction, 100}, {"hundredths", Role::fraction, 100, true},
-    {"thousandth", Role::fraction, 1000}, {"thousandths", Role::fraction, 1000, true},
-    {"millionth", Role::fraction, 1000000}, {"millionths", Role::fraction, 1000000, true},
 };
-constexpr std::size_t kLongestNumberWord = 11;
+
+// The ordinals and the numbers they count; from "third" on each is also the denominator of a fraction,
+// singular or plural ("a third", "two fifths").
+struct OrdinalWord {
+    std::string_view text;
+    std::int64_t number;
+};
+constexpr OrdinalWord kOrdinalWords[] = {
+    {"first", 1},        {"second", 2},         {"third", 3},        {"fourth", 4},          {"fifth", 5},
+    {"sixth", 6},        {"seventh", 7},        {"eighth", 8},       {"ninth", 9},           {"tenth", 10},
+    {"eleventh", 11},    {"twelfth", 12},       {"thirteenth", 13},  {"fourteenth", 14},     {"fifteenth", 15},
+    {"sixteenth", 16},   {"seventeenth", 17},   {"eighteenth", 18},  {"nineteenth", 19},     {"twentieth", 20},
+    {"hundredth", 100},  {"thousandth", 1000},  {"millionth", 1000000},
+};
+constexpr std::int64_t kFirstDenominator = 3;
+constexpr std::size_t kLongestNumberWord = 12;  // a plural denominator: "seventeenths"
 static_assert(std::ranges::all_of(kNumberWords, [](const NumberWord& w) {
     return w.text.size() <= kLongestNumberWord && w.text[0] >= 'a' && w.text[0] <= 'z';
 }));
+
+// Every ordinal has five letters or more and ends in "st", "nd", "rd" or "th": most words are passed over
+// by their length and last letter.
+const OrdinalWord* ordinal_word(std::string_view text) {
+    if (text.size() < 5 || (text.back() != 't' && text.back() != 'd' && text.back() != 'h')) return nullptr;
+    const auto o = std::ranges::find(kOrdinalWords, text, &OrdinalWord::text);
+    return o == std::end(kOrdinalWords) ? nullptr : o;
+}
 
 // For each first two letters, the lengths of the number words that start with them, one bit each: most
 // words of a text are passed over by their first letters and length alone, as every text is tokenized.
 constexpr std::size_t kLetters = 26;
 constexpr std::array<std::uint16_t, kLetters * kLetters> kNumberWordShapes = [] {
     std::array<std::uint16_t, kLetters * kLetters> shapes{};
-    for (const NumberWord& w : kNumberWords)
-        shapes[static_cast<std::size_t>(w.text[0] - 'a') * kLetters + static_cast<std::size_t>(w.text[1] - 'a')] |=
-            static_cast<std::uint16_t>(1u << w.text.size());
+    const auto add = [&](std::string_view text, std::size_t length) {
+        shapes[static_cast<std::size_t>(text[0] - 'a') * kLetters + static_cast<std::size_t>(text[1] - 'a')] |=
+            static_cast<std::uint16_t>(1u << length);
+    };
+    for (const NumberWord& w : kNumberWords) add(w.text, w.text.size());
+    for (const OrdinalWord& o : kOrdinalWords) {
+        if (o.number < kFirstDenominator) continue;
+        add(o.text, o.text.size());
+        add(o.text, o.text.size() + 1);  // the plural
+    }
     return shapes;
 }();
 static_assert(std::ranges::all_of(kNumberWords, [](const NumberWord& w) { return w.text[1] >= 'a' && w.text[1] <= 'z'; }));
@@ -94,11 +114,14 @@ std::uint16_t number_word_lengths(std::string_view text) {
     return kNumberWordShapes[static_cast<std::size_t>(text[0] - 'a') * kLetters + static_cast<std::size_t>(text[1] - 'a')];
 }
 
-const NumberWord* number_word(std::string_view piece) {
-    if (piece.size() > kLongestNumberWord || ((number_word_lengths(piece) >> piece.size()) & 1u) == 0) return nullptr;
+std::optional<NumberWord> number_word(std::string_view piece) {
+    if (piece.size() > kLongestNumberWord || ((number_word_lengths(piece) >> piece.size()) & 1u) == 0) return std::nullopt;
     for (const NumberWord& w : kNumberWords)
-        if (w.text.size() == piece.size() && w.text[0] == piece[0] && w.text == piece) return &w;
-    return nullptr;
+        if (w.text.size() == piece.size() && w.text[0] == piece[0] && w.text == piece) return w;
+    const bool plural = piece.back() == 's';
+    const OrdinalWord* o = ordinal_word(plural ? piece.substr(0, piece.size() - 1) : piece);
+    if (o == nullptr || o->number < kFirstDenominator) return std::nullopt;
+    return NumberWord{piece, Role::fraction, static_cast<std::uint64_t>(o->number), plural};
 }
 
 // By its letters: every short word of every text is asked.
@@ -128,15 +151,15 @@ bool is_article(std::span<const QuestionToken> tokens, std::size_t k) {
 
 // The first number word of a Word token made of number words only, hyphen pieces apart ("twenty-five",
 // "three-quarters"); none where any piece is no number word ("two-body", "half-life").
-const NumberWord* number_token(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word || !may_be_number_word(tokens[k].text)) return nullptr;
+std::optional<NumberWord> number_token(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word || !may_be_number_word(tokens[k].text)) return std::nullopt;
     std::string_view rest = tokens[k].text;
-    const NumberWord* first = nullptr;
+    std::optional<NumberWord> first;
     while (true) {
         const std::size_t dash = rest.find('-');
-        const NumberWord* w = number_word(rest.substr(0, dash));
-        if (w == nullptr) return nullptr;
-        if (first == nullptr) first = w;
+        const auto w = number_word(rest.substr(0, dash));
+        if (!w) return std::nullopt;
+        if (!first) first = w;
         if (dash == std::string_view::npos) return first;
         rest.remove_prefix(dash + 1);
     }
@@ -153,14 +176,14 @@ void add_pieces(const QuestionToken& t, std::vector<NumberWord>& pieces) {
 }
 
 bool starts_scale_or_fraction(std::span<const QuestionToken> tokens, std::size_t j) {
-    const NumberWord* w = number_token(tokens, j);
-    return w != nullptr && (is_scale(w->role) || w->role == Role::fraction);
+    const auto w = number_token(tokens, j);
+    return w && (is_scale(w->role) || w->role == Role::fraction);
 }
 
 // A digit word, or "zero", as the digits after "point" are written.
 bool is_point_digit(std::span<const QuestionToken> tokens, std::size_t j) {
-    const NumberWord* w = number_token(tokens, j);
-    return w != nullptr && (w->role == Role::digit || w->role == Role::zero);
+    const auto w = number_token(tokens, j);
+    return w && (w->role == Role::digit || w->role == Role::zero);
 }
 
 // The last token of the run of number words that starts at `k`, its words in `pieces`; none where no
@@ -174,21 +197,21 @@ std::optional<std::size_t> run_at(std::span<const QuestionToken> tokens, std::si
     std::size_t j = k;
     for (; j < tokens.size(); ++j) {
         const Role last = pieces.empty() ? Role::conjunction : pieces.back().role;
-        if (number_token(tokens, j) != nullptr) {
+        if (number_token(tokens, j).has_value()) {
             add_pieces(tokens[j], pieces);
         } else if (is_article(tokens, j) && starts_scale_or_fraction(tokens, j + 1)) {
             pieces.push_back({"a", Role::article});
         } else if (!pieces.empty() && is_word_text(tokens, j, "and") &&
-                   ((number_token(tokens, j + 1) != nullptr && !starts_scale_or_fraction(tokens, j + 1)) ||
+                   ((number_token(tokens, j + 1).has_value() && !starts_scale_or_fraction(tokens, j + 1)) ||
                     (is_article(tokens, j + 1) && starts_scale_or_fraction(tokens, j + 2)))) {
             pieces.push_back({"and", Role::conjunction});
         } else if (is_word_text(tokens, j, "point") && is_point_digit(tokens, j + 1)) {
             pieces.push_back({"point", Role::point});
         } else if (!pieces.empty() && last == Role::scale && tokens[j].raw == "," && !tokens[j].after_space &&
-                   number_token(tokens, j + 1) != nullptr && !starts_scale_or_fraction(tokens, j + 1)) {
+                   number_token(tokens, j + 1).has_value() && !starts_scale_or_fraction(tokens, j + 1)) {
             pieces.push_back({",", Role::comma});
         } else if (!pieces.empty() && last == Role::fraction && is_word_text(tokens, j, "of") &&
-                   (number_token(tokens, j + 1) != nullptr ||
+                   (number_token(tokens, j + 1).has_value() ||
                     (is_article(tokens, j + 1) && starts_scale_or_fraction(tokens, j + 2)))) {
             pieces.push_back({"of", Role::of});
         } else {
@@ -583,7 +606,7 @@ bool counts_things(std::span<const QuestionToken> tokens, std::size_t last, cons
     const std::size_t next = last + 1;
     if (next >= tokens.size() || tokens[next].kind != TokenKind::Word || !tokens[next].after_space) return false;
     const std::string& w = tokens[next].text;
-    if (is_stop_word(w) || w == "point" || number_token(tokens, next) != nullptr || is_article_text(w)) return false;
+    if (is_stop_word(w) || w == "point" || number_token(tokens, next).has_value() || is_article_text(w)) return false;
     return !read_unit_after_number(tokens, last).has_value();
 }
 
@@ -719,6 +742,11 @@ void replace_values(std::vector<QuestionToken>& tokens, std::vector<WordsValue>&
 }
 
 }  // namespace
+
+std::optional<std::int64_t> ordinal_number(std::string_view word) {
+    const OrdinalWord* o = ordinal_word(word);
+    return o == nullptr ? std::nullopt : std::optional(o->number);
+}
 
 std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens) {
     std::vector<CountInWords> counts;

@@ -17,12 +17,6 @@ bool level_word_at(std::span<const QuestionToken> tokens, std::size_t k, std::st
     return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].text == text;
 }
 
-// The ordinals a level is counted by, "first" 1 to "twentieth" 20.
-constexpr std::string_view kOrdinals[] = {"first",       "second",     "third",      "fourth",     "fifth",
-                                          "sixth",       "seventh",    "eighth",     "ninth",      "tenth",
-                                          "eleventh",    "twelfth",    "thirteenth", "fourteenth", "fifteenth",
-                                          "sixteenth",   "seventeenth", "eighteenth", "nineteenth", "twentieth"};
-
 // The words that name a level ("level", "orbit", "state", "shell"), singular or plural.
 bool is_level_noun(std::string_view w) {
     if (w.ends_with('s')) w.remove_suffix(1);
@@ -39,11 +33,9 @@ std::optional<Ordinal> ordinal_at(std::span<const QuestionToken> tokens, std::si
     if (k >= tokens.size()) return std::nullopt;
     const QuestionToken& t = tokens[k];
     if (t.kind == TokenKind::Word) {
-        // Every ordinal ends in "st", "nd", "rd" or "th": most words are passed over by their last letter.
-        if (t.text.size() < 5 || (t.text.back() != 't' && t.text.back() != 'd' && t.text.back() != 'h')) return std::nullopt;
-        const auto found = std::ranges::find(kOrdinals, t.text);
-        if (found == std::end(kOrdinals)) return std::nullopt;
-        return Ordinal{static_cast<std::int64_t>(found - std::begin(kOrdinals)) + 1, 1};
+        const auto number = ordinal_number(t.text);
+        if (!number) return std::nullopt;
+        return Ordinal{*number, 1};
     }
     if (t.kind != TokenKind::Number || k + 1 >= tokens.size() || tokens[k + 1].after_space) return std::nullopt;
     const std::string_view suffix = tokens[k + 1].text;

@@ -218,9 +218,6 @@ namespace {
 
 // ---- The settings of parties -----------------------------------------------------------------------
 
-// The ordinals a party's settings are told apart by.
-constexpr std::array<std::string_view, 4> kSettingOrdinals = {"first", "second", "third", "fourth"};
-
 // A name without its possessive ending ("alice's", "bob’s"), in small letters.
 std::string_view without_possessive(std::string_view word) {
     for (std::string_view ending : {std::string_view("'s"), std::string_view("\u2019s")})
@@ -245,15 +242,13 @@ std::vector<PartyInputs> party_inputs(const ProcedureSpec& capability) {
         const std::string_view name = without_possessive(owner);
         if (name.size() == owner.size() || name.empty()) continue;
         const std::string_view rest = meaning.substr(space + 1);
-        const auto ordinal = std::ranges::find_if(kSettingOrdinals, [&](std::string_view o) {
-            return rest.starts_with(o) && rest.size() > o.size() && rest[o.size()] == ' ';
-        });
-        if (ordinal == kSettingOrdinals.end()) continue;
+        const auto ordinal = ordinal_number(rest.substr(0, rest.find(' ')));
+        if (!ordinal) continue;
         std::string lower;
         for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         auto party = std::ranges::find(parties, lower, &PartyInputs::name);
         if (party == parties.end()) party = parties.insert(parties.end(), PartyInputs{lower, {}});
-        party->inputs.emplace_back(static_cast<std::size_t>(ordinal - kSettingOrdinals.begin()), &in);
+        party->inputs.emplace_back(static_cast<std::size_t>(*ordinal - 1), &in);
     }
     // Each party's ordinals are first, second, … without a gap or a repeat.
     std::erase_if(parties, [](PartyInputs& p) {
