@@ -12,6 +12,7 @@
 
 #include "ask/ask_reading.h"
 #include "ask/ask_symbols.h"
+#include "runtime/text_case.h"
 
 namespace vorn {
 
@@ -244,10 +245,9 @@ std::vector<PartyInputs> party_inputs(const ProcedureSpec& capability) {
         const std::string_view rest = meaning.substr(space + 1);
         const auto ordinal = ordinal_number(rest.substr(0, rest.find(' ')));
         if (!ordinal) continue;
-        std::string lower;
-        for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        std::string lower = text_lower(name);
         auto party = std::ranges::find(parties, lower, &PartyInputs::name);
-        if (party == parties.end()) party = parties.insert(parties.end(), PartyInputs{lower, {}});
+        if (party == parties.end()) party = parties.insert(parties.end(), PartyInputs{std::move(lower), {}});
         party->inputs.emplace_back(static_cast<std::size_t>(*ordinal - 1), &in);
     }
     // Each party's ordinals are first, second, … without a gap or a repeat.
