@@ -1,7 +1,6 @@
 // The steps of a procedure reading that place the values stated in running text: lists on the list
 // inputs, numbers with their units on the number inputs.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "ask/ask_assign.h"
@@ -381,17 +380,8 @@ void place_lone_number(const ProcedureReading& r, std::span<const StatedNumber> 
     }
 }
 
-// Whether an input's meaning says the word, as a whole word ("mass of product 1": product).
-bool meaning_says(const InputSpec& input, std::string_view word) {
-    const std::string meaning = text_lower(input.meaning);
-    const auto letter = [&](std::size_t k) { return k < meaning.size() && std::isalpha(static_cast<unsigned char>(meaning[k])); };
-    for (std::size_t at = meaning.find(word); at != std::string::npos; at = meaning.find(word, at + 1)) {
-        std::size_t end = at + word.size();
-        if (end < meaning.size() && meaning[end] == 's') ++end;  // "products"
-        if ((at == 0 || !letter(at - 1)) && !letter(end)) return true;
-    }
-    return false;
-}
+// Whether an input's meaning says the word, in any letter case ("Mass of product 1": product).
+bool meaning_says(const InputSpec& input, std::string_view word) { return says_word(text_lower(input.meaning), word); }
 
 // A word or sign that writes a process from what goes in to what comes out: "into", "→", "->"; and, between
 // two values, "to" ("4 u and 14 u to 17 u and 1 u").

@@ -142,6 +142,20 @@ bool is_generic_word(std::string_view word) {
 
 bool is_specific_word(std::string_view word) { return !is_stop_word(word) && !is_generic_word(word); }
 
+bool says_word(std::string_view text, std::string_view word) {
+    if (word.empty()) return false;
+    const auto letter_at = [&](std::size_t k) {
+        const char c = k < text.size() ? text[k] : ' ';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        std::size_t end = at + word.size();
+        if (end < text.size() && text[end] == 's') ++end;
+        if ((at == 0 || !letter_at(at - 1)) && !letter_at(end)) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> question_words(std::span<const QuestionToken> tokens) {
     return words_of(tokens, false);
 }
