@@ -241,9 +241,10 @@ void take_tokens(ProcedureReading& r, std::size_t first, std::size_t last) {
     for (std::size_t k = first; k <= last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
 }
 
-// The same two levels written again in numbers ("from the third to the second level (n = 3 → n = 2)"):
-// a range of the two values, or a value of n alone equal to one of them, repeats what is placed.
-void take_repeated_levels(ProcedureReading& r, std::int64_t lower, std::int64_t upper) {
+// The two levels placed, written again in numbers ("from the fifth to the third level, n = 5 → n = 3";
+// "(n_i = 5, n_f = 3)"): a range of the two values, or a value written with the levels' letter, under any
+// subscript, equal to one of them, repeats what is placed. Any other value stays a value of its own.
+void take_repeated_levels(ProcedureReading& r, const InputSpec& low, std::int64_t lower, std::int64_t upper) {
     const QuestionWords& q = r.question();
     const auto is_level = [&](std::size_t number) {
         const double v = r.tokens[number].value;
@@ -251,8 +252,9 @@ void take_repeated_levels(ProcedureReading& r, std::int64_t lower, std::int64_t 
     };
     for (const WrittenRange& range : q.ranges)
         if (is_level(range.numbers[0]) && is_level(range.numbers[1])) take_tokens(r, range.first, range.last);
+    const std::string letter = folded_symbol_key(low.symbol).base;
     for (const WrittenSymbol& s : q.symbols.symbols) {
-        if (s.folded.base != "n" || !s.folded.subscript.empty() || s.folded.primes != 0) continue;
+        if (s.folded.base != letter || s.folded.primes != 0) continue;
         const auto value = value_written_with(r.tokens, s);
         if (value && r.tokens[*value].kind == TokenKind::Number && !r.used_tokens[*value] && is_level(*value))
             take_tokens(r, s.first, *value);
@@ -284,7 +286,7 @@ bool place_ends(ProcedureReading& r, const InputSpec& low, const InputSpec& high
         return false;
     place_input_value(r, low, InputValue::integer(lower), nullptr);
     place_input_value(r, high, InputValue::integer(upper), nullptr);
-    take_repeated_levels(r, lower, upper);
+    take_repeated_levels(r, low, lower, upper);
     return true;
 }
 
