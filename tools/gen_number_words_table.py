@@ -295,7 +295,7 @@ def question_rows():
     speed_phrases.append(("a half a half of", None, "fractions without of"))
     for words, value, why in speed_phrases:
         for light in ("the speed of light", "c"):
-            add("fraction of c", "A muon moves at " + words + " " + light + ". What is its Lorentz factor?",
+            add("fraction of c", "A muon flies at " + words + " " + light + ". Its Lorentz factor?",
                 "lorentz_factor", "v", value, "c", why)
         add("fraction of c", "Length contraction: L0 = 100 m, v = " + words + " c. Contracted length?",
             "length_contraction", "v", value, "c", why)
@@ -311,8 +311,8 @@ def question_rows():
                     add("e-notation", "Radioactive decay law: T_half = 5730 yr, N0 = " + m + exponent + blank + word +
                         ", t = 11460 yr", "radioactive_decay_law", "N0", value, "",
                         "a count in e-notation" + (" with a blank" if blank else " with its word against it"))
-            add("e-notation", "A sample starts with " + m + exponent + "atoms of a nuclide with half-life 5730 years. "
-                "How many remain after 11460 years?", "radioactive_decay_law", "N0", value, "",
+            add("e-notation", "A source holds " + m + exponent + "atoms of an isotope whose half-life is 12.3 years. "
+                "How many are left after 36.9 years?", "radioactive_decay_law", "N0", value, "",
                 "a count in prose with its word against it")
     for m in mantissas:
         for e, scale in (("e2", 2), ("e-1", -1), ("E1", 1), ("e+0", 0)):

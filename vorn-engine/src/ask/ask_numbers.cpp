@@ -340,7 +340,7 @@ std::optional<UnitReading> read_symbol_unit(std::span<const QuestionToken> token
 // only a part of the one written.
 std::optional<UnitReading> read_named_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     std::size_t first = number + 1;
-    // "after 30. days": a point written against the number marks its significant figures; a capital
+    // "after 12. days": a point written against the number marks its significant figures; a capital
     // after it would start a sentence instead.
     const bool point = first + 1 < tokens.size() && tokens[first].raw == "." && !tokens[first].after_space &&
                        tokens[first + 1].kind == TokenKind::Word && tokens[first + 1].after_space &&
@@ -377,7 +377,7 @@ constexpr std::string_view kCountedThings[] = {"atoms", "electrons", "particles"
 // "free electrons"), at most.
 constexpr std::size_t kCountedThingWords = 2;
 
-// The "per" of a count per a unit after the number at `number`: right after it ("1e20 per cubic metre"),
+// The "per" of a count per a unit after the number at `number`: right after it ("3e19 per cubic metre"),
 // or after the things counted, their name perhaps after a word or two that describe them ("atoms per
 // cm^3", "conduction electrons per cubic metre"); none where no such "per" follows. "per cent" is no
 // count per a unit.

@@ -550,7 +550,7 @@ bool clause_ends_after(std::span<const QuestionToken> tokens, std::size_t k) {
 }
 
 // A number written as a quantity's value by the words before it: after the word "number" of a quantity
-// that is one ("atomic number forty-seven", "mass number four"); at the end of its clause after "level"
+// that is one ("atomic number twenty-nine", "mass number four"); at the end of its clause after "level"
 // ("the energy of level five?") or after a word that links it to its quantity ("Z is twenty.").
 bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t first, std::size_t last) {
     if (first == 0) return false;

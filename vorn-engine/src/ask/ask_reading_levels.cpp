@@ -332,7 +332,7 @@ void read_single_level(ProcedureReading& r, bool late) {
     if (written.levels.empty()) return;
     // A level whose number is written is a stated value, read with the others; one in words only is not
     // written as a value, and does not make a reading that leaves a stated value unplaced look complete
-    // ("a well 40 MeV deep and 4 fm wide: ground-state energy?" is no infinite well).
+    // ("a well 25 MeV deep and 3 fm wide: energy of its ground state?" is no infinite well).
     const bool numbered = std::ranges::any_of(written.levels, &WrittenLevel::written_number);
     if (numbered == late || (late && r.candidate.unread > 0)) return;
     const InputSpec* level = level_input(r);

@@ -1,7 +1,7 @@
 // The steps of a procedure reading that place the values of a state and of the settings of several
-// parties: the amplitudes of a qubit written as a sum of kets ("0.6|0> + 0.8i|1>") or one by one with
-// their names ("α = 0.6 and β = 0.8i"), and the settings of each party written as a list after its name
-// ("Alice's settings at 0° and 90°").
+// parties: the amplitudes of a qubit written as a sum of kets ("0.8|0> + 0.6i|1>") or one by one with
+// their names ("α = 0.8 and β = 0.6i"), and the settings of each party written as a list after its name
+// ("Bob's settings at 0° and 45°").
 #include <algorithm>
 #include <array>
 #include <cmath>
