@@ -110,7 +110,6 @@ constexpr std::string_view kForeignSymbols[] = {"AU", "au", "ly", "pc", "u", "Da
 // a unit's letters, where an ordinary word would not hold them.
 constexpr std::string_view kCapitalUnits[] = {"eV", "Hz", "Pa", "Wb", "Wh"};
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_letters(std::string_view s) { return !s.empty() && std::ranges::all_of(s, is_ascii_letter); }
 
 bool is_foreign_unit(std::string_view text) {
@@ -213,10 +212,6 @@ bool is_repeated_unit_letter(std::string_view raw) {
     if (raw.size() < 2 || !is_ascii_letter(raw[0]) || raw.find_first_not_of(raw[0]) != std::string_view::npos) return false;
     const std::string_view letter = raw.substr(0, 1);
     return unit_by_name(letter) != nullptr || is_foreign_symbol(letter);
-}
-
-bool is_word(std::span<const QuestionToken> tokens, std::size_t k, std::string_view text) {
-    return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].text == text;
 }
 
 // One unit in words from token k: its table name and the tokens it takes ("electron volts" two,

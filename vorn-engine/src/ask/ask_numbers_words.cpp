@@ -141,10 +141,6 @@ bool may_be_number_word(std::string_view text) {
 
 bool is_scale(Role role) { return role == Role::hundred || role == Role::scale; }
 
-bool is_word_text(std::span<const QuestionToken> tokens, std::size_t k, std::string_view text) {
-    return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].text == text;
-}
-
 bool is_article(std::span<const QuestionToken> tokens, std::size_t k) {
     return k < tokens.size() && tokens[k].kind == TokenKind::Word && is_article_text(tokens[k].text);
 }
@@ -201,16 +197,16 @@ std::optional<std::size_t> run_at(std::span<const QuestionToken> tokens, std::si
             add_pieces(tokens[j], pieces);
         } else if (is_article(tokens, j) && starts_scale_or_fraction(tokens, j + 1)) {
             pieces.push_back({"a", Role::article});
-        } else if (!pieces.empty() && is_word_text(tokens, j, "and") &&
+        } else if (!pieces.empty() && is_word(tokens, j, "and") &&
                    ((number_token(tokens, j + 1).has_value() && !starts_scale_or_fraction(tokens, j + 1)) ||
                     (is_article(tokens, j + 1) && starts_scale_or_fraction(tokens, j + 2)))) {
             pieces.push_back({"and", Role::conjunction});
-        } else if (is_word_text(tokens, j, "point") && is_point_digit(tokens, j + 1)) {
+        } else if (is_word(tokens, j, "point") && is_point_digit(tokens, j + 1)) {
             pieces.push_back({"point", Role::point});
         } else if (!pieces.empty() && last == Role::scale && tokens[j].raw == "," && !tokens[j].after_space &&
                    number_token(tokens, j + 1).has_value() && !starts_scale_or_fraction(tokens, j + 1)) {
             pieces.push_back({",", Role::comma});
-        } else if (!pieces.empty() && last == Role::fraction && is_word_text(tokens, j, "of") &&
+        } else if (!pieces.empty() && last == Role::fraction && is_word(tokens, j, "of") &&
                    (number_token(tokens, j + 1).has_value() ||
                     (is_article(tokens, j + 1) && starts_scale_or_fraction(tokens, j + 2)))) {
             pieces.push_back({"of", Role::of});
@@ -568,8 +564,8 @@ bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t fir
 bool continues_digits(std::span<const QuestionToken> tokens, std::size_t first) {
     if (first == 0) return false;
     if (tokens[first - 1].kind == TokenKind::Number) return true;
-    if (is_word_text(tokens, first - 1, "point")) return true;
-    const bool joins = is_word_text(tokens, first - 1, "and");
+    if (is_word(tokens, first - 1, "point")) return true;
+    const bool joins = is_word(tokens, first - 1, "and");
     return joins && first >= 2 && tokens[first - 2].kind == TokenKind::Number;
 }
 
@@ -581,7 +577,7 @@ std::optional<std::size_t> value_end(std::span<const QuestionToken> tokens, std:
                                      const RunNumber& number) {
     if (number.fraction) {
         std::size_t k = last;
-        if (is_word_text(tokens, k + 1, "of")) ++k;
+        if (is_word(tokens, k + 1, "of")) ++k;
         if (is_article(tokens, k + 1)) ++k;
         if (k != last && unit_follows(tokens, k)) return k;
     }
@@ -690,11 +686,11 @@ std::optional<WordsValue> one_unit(std::span<const QuestionToken> tokens, std::s
 
 bool is_percent_word_at(std::span<const QuestionToken> tokens, std::size_t k, std::size_t& taken) {
     if (k >= tokens.size()) return false;
-    if (tokens[k].raw == "%" || is_word_text(tokens, k, "percent")) {
+    if (tokens[k].raw == "%" || is_word(tokens, k, "percent")) {
         taken = 1;
         return true;
     }
-    if (is_word_text(tokens, k, "per") && is_word_text(tokens, k + 1, "cent")) {
+    if (is_word(tokens, k, "per") && is_word(tokens, k + 1, "cent")) {
         taken = 2;
         return true;
     }
@@ -708,7 +704,7 @@ std::optional<WordsValue> percent_of_unit(std::span<const QuestionToken> tokens,
     std::size_t taken = 0;
     if (!is_percent_word_at(tokens, number + 1, taken)) return std::nullopt;
     std::size_t k = number + taken;
-    if (!is_word_text(tokens, k + 1, "of")) return std::nullopt;
+    if (!is_word(tokens, k + 1, "of")) return std::nullopt;
     ++k;
     if (is_article(tokens, k + 1)) ++k;
     if (!unit_follows(tokens, k)) return std::nullopt;

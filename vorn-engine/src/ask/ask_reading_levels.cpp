@@ -13,10 +13,6 @@ namespace vorn {
 
 namespace {
 
-bool level_word_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view text) {
-    return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].text == text;
-}
-
 // The words that name a level ("level", "orbit", "state", "shell"), singular or plural.
 bool is_level_noun(std::string_view w) {
     if (w.ends_with('s')) w.remove_suffix(1);
@@ -32,11 +28,7 @@ struct Ordinal {
 std::optional<Ordinal> ordinal_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size()) return std::nullopt;
     const QuestionToken& t = tokens[k];
-    if (t.kind == TokenKind::Word) {
-        const auto number = ordinal_number(t.text);
-        if (!number) return std::nullopt;
-        return Ordinal{*number, 1};
-    }
+    if (t.kind == TokenKind::Word) return ordinal_number(t.text).transform([](std::int64_t n) { return Ordinal{n, 1}; });
     if (t.kind != TokenKind::Number || k + 1 >= tokens.size() || tokens[k + 1].after_space) return std::nullopt;
     const std::string_view suffix = tokens[k + 1].text;
     if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th") return std::nullopt;
@@ -68,7 +60,7 @@ std::optional<LevelAt> ground_at(std::span<const QuestionToken> tokens, std::siz
     if (w != "ground" && w != "lowest") return std::nullopt;
     if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word && is_level_noun(tokens[k + 1].text))
         return LevelAt{{k, k + 1, 0, true}, true};
-    if (w == "lowest" && level_word_at(tokens, k + 1, "energy") && k + 2 < tokens.size() && is_level_noun(tokens[k + 2].text))
+    if (w == "lowest" && is_word(tokens, k + 1, "energy") && k + 2 < tokens.size() && is_level_noun(tokens[k + 2].text))
         return LevelAt{{k, k + 2, 0, true}, true};
     // "from the second level to the ground": the ground alone, at the end of a range.
     return w == "ground" ? std::optional(LevelAt{{k, k, 0, true}, false}) : std::nullopt;
@@ -92,7 +84,7 @@ std::optional<LevelAt> level_at(std::span<const QuestionToken> tokens, std::size
     if (!ordinal) return std::nullopt;
     std::size_t p = k + ordinal->tokens;
     LevelAt at{{k, p - 1, ordinal->number, false}, false};
-    if (level_word_at(tokens, p, "excited")) {
+    if (is_word(tokens, p, "excited")) {
         at.level.above_lowest = true;
         at.level.last = p;
         ++p;
@@ -115,7 +107,7 @@ std::optional<LevelAt> level_at(std::span<const QuestionToken> tokens, std::size
 // One end of a range of levels at k: a level, or a value written for n ("n = 4").
 std::optional<LevelAt> range_end_at(const QuestionWords& q, std::size_t k) {
     const std::span<const QuestionToken> tokens = q.tokens;
-    if (level_word_at(tokens, k, "the") || level_word_at(tokens, k, "its")) ++k;
+    if (is_word(tokens, k, "the") || is_word(tokens, k, "its")) ++k;
     if (k >= tokens.size()) return std::nullopt;
     if (const WrittenSymbol* s = q.symbols.at(k); s != nullptr && s->folded.base == "n" && s->folded.subscript.empty()) {
         const auto value = value_written_with(tokens, *s);
@@ -142,7 +134,7 @@ LevelsWritten read_levels(const QuestionWords& q) {
         const bool from = tokens[k].text == std::string_view("from"), between = tokens[k].text == std::string_view("between");
         if (!from && !between) continue;
         const auto a = range_end_at(q, k + 1);
-        if (!a || !level_word_at(tokens, a->level.last + 1, from ? "to" : "and")) continue;
+        if (!a || !is_word(tokens, a->level.last + 1, from ? "to" : "and")) continue;
         const auto b = range_end_at(q, a->level.last + 2);
         if (!b || (!a->named && !b->named)) continue;
         // Two values of n are a range of numbers, read as such.
