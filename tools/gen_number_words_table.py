@@ -13,7 +13,7 @@ vorn-engine/tests/data/number_words.tsv, one row a line, fields split by tabs:
   fractions of scales and of fractions.
 
 vorn-engine/tests/data/ordinal_words.tsv, one row a line: "<ordinal> <the number it counts>", for every
-  ordinal the readers know ("first" to "twentieth", "hundredth", "thousandth", "millionth"), spelled by this
+  ordinal the readers know ("first" to "twentieth", and the scales' "hundredth" to "billionth"), spelled by this
   script's grammar; the same ordinals from "third" on are the fractions of the first table.
 
 quantum-physics/tests/data/ask_generated_numbers.json, a JSON list of rows
@@ -41,14 +41,14 @@ SCALES = [(10 ** 9, "billion"), (10 ** 6, "million"), (10 ** 3, "thousand")]
 # The ordinals that do not end in the cardinal and "th".
 IRREGULAR_ORDINALS = {1: "first", 2: "second", 3: "third", 5: "fifth", 8: "eighth", 9: "ninth", 12: "twelfth"}
 # The ordinals the readers know: of the numbers to twenty and of the scales below a billion.
-ORDINAL_NUMBERS = list(range(1, 21)) + [100, 1000, 10 ** 6]
+ORDINAL_NUMBERS = list(range(1, 21)) + [100, 1000, 10 ** 6, 10 ** 9]
 
 
 def ordinal_words(n):
     """The ordinal of a number to twenty or of a scale: "fourth", "twentieth", "hundredth"."""
     if n in IRREGULAR_ORDINALS:
         return IRREGULAR_ORDINALS[n]
-    cardinal = below_hundred(n) if n < 100 else {100: "hundred", 1000: "thousand", 10 ** 6: "million"}[n]
+    cardinal = below_hundred(n) if n < 100 else {100: "hundred", 1000: "thousand", 10 ** 6: "million", 10 ** 9: "billion"}[n]
     return cardinal[:-1] + "ieth" if cardinal.endswith("y") else cardinal + "th"
 
 

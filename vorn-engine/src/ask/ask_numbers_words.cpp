@@ -38,6 +38,8 @@ enum class Role : std::uint8_t {
     digits,       // a whole number below a thousand written in digits before a scale ("5 thousand")
 };
 
+constexpr bool is_scale(Role role) { return role == Role::hundred || role == Role::scale; }
+
 struct NumberWord {
     std::string_view text;
     Role role;
@@ -62,31 +64,28 @@ constexpr NumberWord kNumberWords[] = {
     {"quarter", Role::fraction, 4},    {"quarters", Role::fraction, 4, true},
 };
 
-// The ordinals and the numbers they count; from "third" on each is also the denominator of a fraction,
-// singular or plural ("a third", "two fifths").
-struct OrdinalWord {
-    std::string_view text;
-    std::int64_t number;
-};
-constexpr OrdinalWord kOrdinalWords[] = {
-    {"first", 1},        {"second", 2},         {"third", 3},        {"fourth", 4},          {"fifth", 5},
-    {"sixth", 6},        {"seventh", 7},        {"eighth", 8},       {"ninth", 9},           {"tenth", 10},
-    {"eleventh", 11},    {"twelfth", 12},       {"thirteenth", 13},  {"fourteenth", 14},     {"fifteenth", 15},
-    {"sixteenth", 16},   {"seventeenth", 17},   {"eighteenth", 18},  {"nineteenth", 19},     {"twentieth", 20},
-    {"hundredth", 100},  {"thousandth", 1000},  {"millionth", 1000000},
-};
-constexpr std::int64_t kFirstDenominator = 3;
-constexpr std::size_t kLongestNumberWord = 12;  // a plural denominator: "seventeenths"
+// The ordinals to twenty; a scale's ordinal is its word and "th" ("hundredth", "millionth"). From "third"
+// on each is also the denominator of a fraction, singular or plural ("a third", "two fifths").
+constexpr std::string_view kOrdinalWords[] = {"first",     "second",     "third",       "fourth",     "fifth",
+                                              "sixth",     "seventh",    "eighth",      "ninth",      "tenth",
+                                              "eleventh",  "twelfth",    "thirteenth",  "fourteenth", "fifteenth",
+                                              "sixteenth", "seventeenth", "eighteenth", "nineteenth", "twentieth"};
+constexpr std::uint64_t kFirstDenominator = 3;
+constexpr std::size_t kLongestNumberWord = 12;  // a plural denominator: "seventeenths", "thousandths"
 static_assert(std::ranges::all_of(kNumberWords, [](const NumberWord& w) {
-    return w.text.size() <= kLongestNumberWord && w.text[0] >= 'a' && w.text[0] <= 'z';
+    return w.text.size() + 3 <= kLongestNumberWord && w.text[0] >= 'a' && w.text[0] <= 'z';
 }));
 
-// Every ordinal has five letters or more and ends in "st", "nd", "rd" or "th": most words are passed over
-// by their length and last letter.
-const OrdinalWord* ordinal_word(std::string_view text) {
-    if (text.size() < 5 || (text.back() != 't' && text.back() != 'd' && text.back() != 'h')) return nullptr;
-    const auto o = std::ranges::find(kOrdinalWords, text, &OrdinalWord::text);
-    return o == std::end(kOrdinalWords) ? nullptr : o;
+// The number an ordinal counts, 0 for any other word. Every ordinal has five letters or more and ends in
+// "st", "nd", "rd" or "th": most words are passed over by their length and last letter.
+std::uint64_t ordinal_value(std::string_view text) {
+    if (text.size() < 5 || (text.back() != 't' && text.back() != 'd' && text.back() != 'h')) return 0;
+    if (const auto o = std::ranges::find(kOrdinalWords, text); o != std::end(kOrdinalWords))
+        return static_cast<std::uint64_t>(o - std::begin(kOrdinalWords)) + 1;
+    const auto scale = std::ranges::find_if(kNumberWords, [&](const NumberWord& w) {
+        return is_scale(w.role) && text.size() == w.text.size() + 2 && text.starts_with(w.text) && text.ends_with("th");
+    });
+    return scale == std::end(kNumberWords) ? 0 : scale->value;
 }
 
 // For each first two letters, the lengths of the number words that start with them, one bit each: most
@@ -98,12 +97,12 @@ constexpr std::array<std::uint16_t, kLetters * kLetters> kNumberWordShapes = [] 
         shapes[static_cast<std::size_t>(text[0] - 'a') * kLetters + static_cast<std::size_t>(text[1] - 'a')] |=
             static_cast<std::uint16_t>(1u << length);
     };
-    for (const NumberWord& w : kNumberWords) add(w.text, w.text.size());
-    for (const OrdinalWord& o : kOrdinalWords) {
-        if (o.number < kFirstDenominator) continue;
-        add(o.text, o.text.size());
-        add(o.text, o.text.size() + 1);  // the plural
+    for (const NumberWord& w : kNumberWords) {
+        add(w.text, w.text.size());
+        for (std::size_t th = 2; is_scale(w.role) && th <= 3; ++th) add(w.text, w.text.size() + th);  // "hundredth(s)"
     }
+    for (std::size_t k = kFirstDenominator - 1; k < std::size(kOrdinalWords); ++k)
+        for (std::size_t plural = 0; plural <= 1; ++plural) add(kOrdinalWords[k], kOrdinalWords[k].size() + plural);
     return shapes;
 }();
 static_assert(std::ranges::all_of(kNumberWords, [](const NumberWord& w) { return w.text[1] >= 'a' && w.text[1] <= 'z'; }));
@@ -119,9 +118,9 @@ std::optional<NumberWord> number_word(std::string_view piece) {
     for (const NumberWord& w : kNumberWords)
         if (w.text.size() == piece.size() && w.text[0] == piece[0] && w.text == piece) return w;
     const bool plural = piece.back() == 's';
-    const OrdinalWord* o = ordinal_word(plural ? piece.substr(0, piece.size() - 1) : piece);
-    if (o == nullptr || o->number < kFirstDenominator) return std::nullopt;
-    return NumberWord{piece, Role::fraction, static_cast<std::uint64_t>(o->number), plural};
+    const std::uint64_t denominator = ordinal_value(plural ? piece.substr(0, piece.size() - 1) : piece);
+    if (denominator < kFirstDenominator) return std::nullopt;
+    return NumberWord{piece, Role::fraction, denominator, plural};
 }
 
 // By its letters: every short word of every text is asked.
@@ -139,34 +138,26 @@ bool may_be_number_word(std::string_view text) {
     return dash != std::string_view::npos && dash <= kLongestNumberWord && ((lengths >> dash) & 1u) != 0;
 }
 
-bool is_scale(Role role) { return role == Role::hundred || role == Role::scale; }
-
 bool is_article(std::span<const QuestionToken> tokens, std::size_t k) {
     return k < tokens.size() && tokens[k].kind == TokenKind::Word && is_article_text(tokens[k].text);
 }
 
 // The first number word of a Word token made of number words only, hyphen pieces apart ("twenty-five",
-// "three-quarters"); none where any piece is no number word ("two-body", "half-life").
-std::optional<NumberWord> number_token(std::span<const QuestionToken> tokens, std::size_t k) {
+// "three-quarters"), each piece added to `pieces` where given; none where any piece is no number word
+// ("two-body", "half-life"), and then nothing added.
+std::optional<NumberWord> number_token(std::span<const QuestionToken> tokens, std::size_t k,
+                                       std::vector<NumberWord>* pieces = nullptr) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word || !may_be_number_word(tokens[k].text)) return std::nullopt;
-    std::string_view rest = tokens[k].text;
+    const std::size_t had = pieces != nullptr ? pieces->size() : 0;
     std::optional<NumberWord> first;
-    while (true) {
+    for (std::string_view rest = tokens[k].text;;) {
         const std::size_t dash = rest.find('-');
         const auto w = number_word(rest.substr(0, dash));
+        if (!w && pieces != nullptr) pieces->resize(had);
         if (!w) return std::nullopt;
         if (!first) first = w;
+        if (pieces != nullptr) pieces->push_back(*w);
         if (dash == std::string_view::npos) return first;
-        rest.remove_prefix(dash + 1);
-    }
-}
-
-void add_pieces(const QuestionToken& t, std::vector<NumberWord>& pieces) {
-    std::string_view rest = t.text;
-    while (true) {
-        const std::size_t dash = rest.find('-');
-        pieces.push_back(*number_word(rest.substr(0, dash)));
-        if (dash == std::string_view::npos) return;
         rest.remove_prefix(dash + 1);
     }
 }
@@ -193,9 +184,8 @@ std::optional<std::size_t> run_at(std::span<const QuestionToken> tokens, std::si
     std::size_t j = k;
     for (; j < tokens.size(); ++j) {
         const Role last = pieces.empty() ? Role::conjunction : pieces.back().role;
-        if (number_token(tokens, j).has_value()) {
-            add_pieces(tokens[j], pieces);
-        } else if (is_article(tokens, j) && starts_scale_or_fraction(tokens, j + 1)) {
+        if (number_token(tokens, j, &pieces)) continue;
+        if (is_article(tokens, j) && starts_scale_or_fraction(tokens, j + 1)) {
             pieces.push_back({"a", Role::article});
         } else if (!pieces.empty() && is_word(tokens, j, "and") &&
                    ((number_token(tokens, j + 1).has_value() && !starts_scale_or_fraction(tokens, j + 1)) ||
@@ -740,8 +730,8 @@ void replace_values(std::vector<QuestionToken>& tokens, std::vector<WordsValue>&
 }  // namespace
 
 std::optional<std::int64_t> ordinal_number(std::string_view word) {
-    const OrdinalWord* o = ordinal_word(word);
-    return o == nullptr ? std::nullopt : std::optional(o->number);
+    const std::uint64_t n = ordinal_value(word);
+    return n == 0 ? std::nullopt : std::optional(static_cast<std::int64_t>(n));
 }
 
 std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens) {
