@@ -2,7 +2,7 @@
 """Numbers as questions write them, with the exact values they write, for the readers of numbers in words
 and in e-notation.
 
-Writes two tables:
+Writes three tables:
 
 vorn-engine/tests/data/number_words.tsv, one row a line, fields split by tabs:
   "<text> <exact value p/q, or -> <double repr, or -> <why>"
@@ -11,6 +11,10 @@ vorn-engine/tests/data/number_words.tsv, one row a line, fields split by tabs:
   (then no part of them may be read as a number). Every number word is in it (units, teens, tens,
   hundreds, thousands, millions, billions, fractions), with "and", hyphens, commas, "a" for one, "point",
   fractions of scales and of fractions.
+
+vorn-engine/tests/data/ordinal_words.tsv, one row a line: "<ordinal> <the number it counts>", for every
+  ordinal the readers know ("first" to "twentieth", and the scales' "hundredth" to "billionth"), spelled by this
+  script's grammar; the same ordinals from "third" on are the fractions of the first table.
 
 quantum-physics/tests/data/ask_generated_numbers.json, a JSON list of rows
   {"q", "key", "input", "value", "family", "why"}:
@@ -34,10 +38,28 @@ TEENS = ["ten", "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen"
          "nineteen"]
 TENS = ["", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
 SCALES = [(10 ** 9, "billion"), (10 ** 6, "million"), (10 ** 3, "thousand")]
-# Each denominator's singular and plural fraction word; "quarter" and "fourth" both write a fourth.
-FRACTIONS = {2: ("half", "halves"), 3: ("third", "thirds"), 4: ("quarter", "quarters"), 5: ("fifth", "fifths"),
-             6: ("sixth", "sixths"), 7: ("seventh", "sevenths"), 8: ("eighth", "eighths"), 9: ("ninth", "ninths"),
-             10: ("tenth", "tenths"), 100: ("hundredth", "hundredths"), 1000: ("thousandth", "thousandths")}
+# The ordinals that do not end in the cardinal and "th".
+IRREGULAR_ORDINALS = {1: "first", 2: "second", 3: "third", 5: "fifth", 8: "eighth", 9: "ninth", 12: "twelfth"}
+# The ordinals the readers know: of the numbers to twenty and of the scales below a billion.
+ORDINAL_NUMBERS = list(range(1, 21)) + [100, 1000, 10 ** 6, 10 ** 9]
+
+
+def ordinal_words(n):
+    """The ordinal of a number to twenty or of a scale: "fourth", "twentieth", "hundredth"."""
+    if n in IRREGULAR_ORDINALS:
+        return IRREGULAR_ORDINALS[n]
+    cardinal = below_hundred(n) if n < 100 else {100: "hundred", 1000: "thousand", 10 ** 6: "million", 10 ** 9: "billion"}[n]
+    return cardinal[:-1] + "ieth" if cardinal.endswith("y") else cardinal + "th"
+
+
+def fraction_names():
+    """Each denominator's singular and plural fraction word: "half", "quarter", and the ordinals from
+    "third" on ("a fifth", "two fifths"); "quarter" and "fourth" both write a fourth."""
+    names = {2: ("half", "halves"), 4: ("quarter", "quarters")}
+    for n in ORDINAL_NUMBERS:
+        if n >= 3 and n != 4:
+            names[n] = (ordinal_words(n), ordinal_words(n) + "s")
+    return dict(sorted(names.items()))
 
 
 def below_hundred(n, hyphen=True):
@@ -100,6 +122,9 @@ def repr_double(value):
 
 def exact_text(value):
     return "%d/%d" % (value.numerator, value.denominator)
+
+
+FRACTIONS = fraction_names()
 
 
 # ---- the words table ------------------------------------------------------------------------------
@@ -270,7 +295,7 @@ def question_rows():
     speed_phrases.append(("a half a half of", None, "fractions without of"))
     for words, value, why in speed_phrases:
         for light in ("the speed of light", "c"):
-            add("fraction of c", "A muon moves at " + words + " " + light + ". What is its Lorentz factor?",
+            add("fraction of c", "A muon flies at " + words + " " + light + ". Its Lorentz factor?",
                 "lorentz_factor", "v", value, "c", why)
         add("fraction of c", "Length contraction: L0 = 100 m, v = " + words + " c. Contracted length?",
             "length_contraction", "v", value, "c", why)
@@ -286,8 +311,8 @@ def question_rows():
                     add("e-notation", "Radioactive decay law: T_half = 5730 yr, N0 = " + m + exponent + blank + word +
                         ", t = 11460 yr", "radioactive_decay_law", "N0", value, "",
                         "a count in e-notation" + (" with a blank" if blank else " with its word against it"))
-            add("e-notation", "A sample starts with " + m + exponent + "atoms of a nuclide with half-life 5730 years. "
-                "How many remain after 11460 years?", "radioactive_decay_law", "N0", value, "",
+            add("e-notation", "A source holds " + m + exponent + "atoms of an isotope whose half-life is 12.3 years. "
+                "How many are left after 36.9 years?", "radioactive_decay_law", "N0", value, "",
                 "a count in prose with its word against it")
     for m in mantissas:
         for e, scale in (("e2", 2), ("e-1", -1), ("E1", 1), ("e+0", 0)):
@@ -329,6 +354,9 @@ def main():
     words = first_of_each(word_rows(), lambda r: r.split("\t")[0])
     write_lines(os.path.join(ENGINE_DATA, "number_words.tsv"),
                 ["# text\texact value\tdouble\twhy (generated by tools/gen_number_words_table.py)"] + words)
+    write_lines(os.path.join(ENGINE_DATA, "ordinal_words.tsv"),
+                ["# ordinal\tnumber (generated by tools/gen_number_words_table.py)"] +
+                ["%s\t%d" % (ordinal_words(n), n) for n in ORDINAL_NUMBERS])
     questions = first_of_each(question_rows(), lambda r: r["q"])
     write_json_rows(os.path.join(MODEL_DATA, "ask_generated_numbers.json"), questions, ensure_ascii=False)
 

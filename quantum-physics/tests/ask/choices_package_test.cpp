@@ -191,9 +191,9 @@ TEST(ChoicesOfTheModel, WhatIsNoRunOfATextsWords) {
         {"gate_rotation_axis", "Rotation of H then S, or of X then Y?", std::nullopt, "two runs"},
         {"gate_rotation_axis", "Rotation of H then S (the run H S)?", "H S", "one run written again"},
         {"two_qubit_circuit", "Apply H then CNOT01.", std::nullopt, "no qubit for H"},
-        {"two_qubit_circuit", "Apply H on qubit 0 then CNOT with control 0 (H0 CNOT01).", "H0 CNOT01",
+        {"two_qubit_circuit", "Put H on qubit 1, then a CNOT controlled by 1 (H1 CNOT10).", "H1 CNOT10",
          "the bracket's whole run, which the first begins"},
-        {"two_qubit_circuit", "Apply H on qubit 0 then CNOT with control 0.", std::nullopt, "only a broken run"},
+        {"two_qubit_circuit", "Put H on qubit 1, then a CNOT controlled by 1.", std::nullopt, "only a broken run"},
         {"gate_rotation_axis", "Rotation at T = 300 K by H", "H", "a symbol with its value is no word of the run"},
         {"gate_rotation_axis", "Rotation of Rz(pi/2 H", std::nullopt, "a bracket left open"},
     };

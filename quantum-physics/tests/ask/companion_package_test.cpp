@@ -310,9 +310,9 @@ TEST(CompanionOfTheModel, QuestionsWhoseValuesWereLeftOpenOrPlacedAsSomethingEls
         {"Rabi oscillation: Rabi frequency 5e5 rad/s, detuning 0, for 2 \u03bcs", "rabi_oscillation",
          R"({"Omega":"5e5 rad/s","Delta":"0 rad/s","t":"2 μs"})", "SOLVED",
          "the detuning's zero by its word, a zero in every unit; the time left open"},
-        {"An electron spin points along +x at t = 0 in a field B = 0.1 T along z. After 1 ns, what is the expectation "
-         "value of Sx?",
-         "larmor_precession", R"({"particle":"electron","B":"0.1 T","t":"1 ns"})", "NEEDS_INPUT",
+        {"At t = 0 an electron spin lies along +x in a field B = 0.3 T along z. What is the expectation value of Sx "
+         "2 ns later?",
+         "larmor_precession", R"({"particle":"electron","B":"0.3 T","t":"2 ns"})", "NEEDS_INPUT",
          "t = 0 is where the time is counted from: the time after it is the one asked of t"},
         {"Rabi oscillation with detuning 2e6 rad/s, Rabi frequency 1e6 rad/s, after 3 \u00b5s: excited-state probability?",
          "rabi_oscillation", R"({"Omega":"1e6 rad/s","Delta":"2e6 rad/s","t":"3 µs"})", "SOLVED",

@@ -276,14 +276,14 @@ TEST(GeneratedNumbers, CountsInWordsGoToTheInputThatCountsThem) {
         const char* inputs;
         const char* why;
     } cases[] = {
-        {"Grover search on five qubits with one marked item and two Grover iterations: success probability?",
-         R"({"n_qubits":5,"M":1,"k":2})", "three counts, each by what it counts"},
+        {"A Grover search over six qubits, with three marked items, runs four Grover iterations: success probability?",
+         R"({"n_qubits":6,"M":3,"k":4})", "three counts, each by what it counts"},
         {"A coherent state with alpha = 2: what is the probability of counting three photons?", R"({"alpha":2.0,"n":3})",
          "photons"},
         {"A coherent state with alpha = 2: what is the probability of finding zero photons?", R"({"alpha":2.0,"n":0})",
          "zero of them"},
-        {"Copper has density 8.96 g/cm^3 and molar mass 63.5 g/mol, with one conduction electron per atom. Fermi energy?",
-         R"({"rho":"8.96 g/cm^3","M":"63.5 g/mol","z":1})", "electrons per atom"},
+        {"Sodium: density 0.97 g/cm^3, molar mass 23 g/mol, and one conduction electron per atom. Its Fermi energy?",
+         R"({"rho":"0.97 g/cm^3","M":"23 g/mol","z":1})", "electrons per atom"},
         {"One electron moves at 0.5 c. What is its Lorentz factor?", R"({"v":"0.5 c"})", "an electron is no input's count"},
     };
     for (const Case& c : cases) {

@@ -55,18 +55,18 @@ TEST(LevelsOfTheModel, APairOfLevelsIsATransitionTheLargerLevelUpper) {
          R"({"Z":1,"n_upper":4,"n_lower":2})", "from ... to ..., and the pair names the transition"},
         {"Hydrogen absorbs a photon that takes it from n = 1 to n = 3. What is the photon's energy?", "hydrogen_transition",
          R"({"Z":1,"n_upper":3,"n_lower":1})", "absorbed: the larger level is the upper one, whichever is written first"},
-        {"Hydrogen: n = 4 \u2192 1. What is the wavelength of the emitted photon?", "hydrogen_transition",
-         R"({"Z":1,"n_upper":4,"n_lower":1})", "an arrow, the second level without its symbol"},
-        {"Calculate the energy of the photon emitted in the n = 5 \u2192 n = 2 transition of hydrogen.",
-         "hydrogen_transition", R"({"Z":1,"n_upper":5,"n_lower":2})", "an arrow between two levels with their symbols"},
+        {"Hydrogen: n = 3 \u2192 1. Find the wavelength of the photon it gives off.", "hydrogen_transition",
+         R"({"Z":1,"n_upper":3,"n_lower":1})", "an arrow, the second level without its symbol"},
+        {"How much energy does the photon carry in the n = 6 \u2192 n = 3 transition of hydrogen?",
+         "hydrogen_transition", R"({"Z":1,"n_upper":6,"n_lower":3})", "an arrow between two levels with their symbols"},
         {"What is the frequency of light emitted in a transition between n = 3 and n = 1 of hydrogen?",
          "hydrogen_transition", R"({"Z":1,"n_upper":3,"n_lower":1})", "between ... and ..."},
         {"He+ (Z = 2): photon energy for the transition from n = 3 to n = 2?", "hydrogen_transition",
          R"({"Z":2.0,"n_upper":3,"n_lower":2})", "beside a charge written out"},
         {"Hydrogen transition: Z = 1, n = 3 -> 2", "hydrogen_transition",
          R"({"Z":1.0,"n_upper":3,"n_lower":2})", "an arrow typed as two signs; a transition of hydrogen"},
-        {"An electron in a 1 nm box jumps from n = 2 to n = 1. What is the wavelength of the emitted photon?",
-         "infinite_well_transition", R"({"L":"1 nm","n_upper":2,"n_lower":1})", "a box's levels"},
+        {"An electron confined to a 3 nm box drops from n = 3 to n = 2. Find the wavelength of the light it emits.",
+         "infinite_well_transition", R"({"L":"3 nm","n_upper":3,"n_lower":2})", "a box's levels"},
     };
     expect_replies(rows);
     // The Rydberg transition reads the pair of its worked question's shape as well.
@@ -76,14 +76,15 @@ TEST(LevelsOfTheModel, APairOfLevelsIsATransitionTheLargerLevelUpper) {
 
 TEST(LevelsOfTheModel, TheEndsOfARangeGoToTheShorterAndTheLonger) {
     const Row rows[] = {
-        {"What fraction of the Sun's radiation (T = 5778 K) lies in the visible band from 400 nm to 700 nm?",
-         "blackbody_band_fraction", R"({"lam1":"400 nm","lam2":"700 nm","T":"5778 K"})", "a band from ... to ..."},
-        {"What fraction of the power of a blackbody at 3000 K is emitted between 2 \u03bcm and 1 \u03bcm?",
-         "blackbody_band_fraction", R"({"lam1":"1 μm","lam2":"2 μm","T":"3000 K"})",
+        {"A furnace wall glows at T = 1800 K. What fraction of its radiation is emitted in the band from 1 \u03bcm to "
+         "3 \u03bcm?",
+         "blackbody_band_fraction", R"({"lam1":"1 μm","lam2":"3 μm","T":"1800 K"})", "a band from ... to ..."},
+        {"For a 2500 K blackbody, what fraction of the emitted power falls between 4 \u03bcm and 2 \u03bcm?",
+         "blackbody_band_fraction", R"({"lam1":"2 μm","lam2":"4 μm","T":"2500 K"})",
          "the shorter wavelength whichever is written first"},
-        {"An electron is in the ground state (n = 1) of a box of length 1 nm. What is the probability of finding it "
-         "between x = 0 nm and x = 0.25 nm?",
-         "infinite_well_probability", R"({"n":1.0,"L":"1 nm","x1":"0 nm","x2":"0.25 nm"})",
+        {"A box 2 nm long holds an electron in its n = 1 state. What is the probability of finding it between x = 0 nm "
+         "and x = 0.5 nm?",
+         "infinite_well_probability", R"({"n":1.0,"L":"2 nm","x1":"0 nm","x2":"0.5 nm"})",
          "the ends of an interval written with one symbol"},
     };
     expect_replies(rows);
@@ -236,38 +237,38 @@ TEST(LevelsOfTheModel, LevelsWrittenInWords) {
          "an ordinal in digits"},
         {"bohr_energy_level", "What is the energy of the second excited state of hydrogen?", R"({"Z":1,"n":3})",
          "two above the ground state"},
-        {"bohr_energy_level", "What is the speed of the electron in the ground state of hydrogen?", R"({"Z":1,"n":1})",
+        {"bohr_energy_level", "How fast does the electron move in the ground state of hydrogen?", R"({"Z":1,"n":1})",
          "the ground state of levels from 1"},
-        {"bohr_energy_level", "Bohr model of hydrogen: energy of level five?", R"({"Z":1,"n":5})",
+        {"bohr_energy_level", "For hydrogen in the Bohr picture: energy of level six?", R"({"Z":1,"n":6})",
          "a level noun and its number in words"},
-        {"harmonic_oscillator_levels", "An oscillator of mass 1e-26 kg and angular frequency 1e13 rad/s is in its first "
-         "excited state. Energy?", R"({"m":"1e-26 kg","omega":"1e13 rad/s","n":1})", "levels from 0"},
-        {"harmonic_oscillator_levels", "Ground-state energy of an oscillator of mass 1e-26 kg and angular frequency "
-         "1e13 rad/s?", R"({"m":"1e-26 kg","omega":"1e13 rad/s","n":0})", "the ground state of levels from 0"},
-        {"harmonic_oscillator_levels", "The tenth level (n = 10) of an oscillator of mass 1e-26 kg and angular "
-         "frequency 1e13 rad/s: energy?", R"({"m":"1e-26 kg","omega":"1e13 rad/s","n":10.0})",
+        {"harmonic_oscillator_levels", "An oscillator of mass 3e-26 kg and angular frequency 2e13 rad/s is in its first "
+         "excited state. Energy?", R"({"m":"3e-26 kg","omega":"2e13 rad/s","n":1})", "levels from 0"},
+        {"harmonic_oscillator_levels", "Ground-state energy of an oscillator of mass 3e-26 kg and angular frequency "
+         "2e13 rad/s?", R"({"m":"3e-26 kg","omega":"2e13 rad/s","n":0})", "the ground state of levels from 0"},
+        {"harmonic_oscillator_levels", "The seventh level (n = 7) of an oscillator of mass 3e-26 kg and angular "
+         "frequency 2e13 rad/s: energy?", R"({"m":"3e-26 kg","omega":"2e13 rad/s","n":7.0})",
          "the value written with its symbol stands"},
-        {"hydrogen_radial_probability", "For the ground state of hydrogen, what is the probability that the electron "
-         "is within 50 pm?", R"({"n":1,"l":0,"Z":1,"R":"50 pm"})", "at the lowest level l < n takes its one value"},
+        {"hydrogen_radial_probability", "Hydrogen in its ground state: how likely is the electron to be found within "
+         "50 pm?", R"({"n":1,"l":0,"Z":1,"R":"50 pm"})", "at the lowest level l < n takes its one value"},
         {"hydrogen_transition", "Hydrogen: a photon is emitted when the electron falls from the fourth to the second "
          "level. Wavelength?", R"({"Z":1,"n_upper":4,"n_lower":2})", "an ordinal alone beside a named level"},
-        {"hydrogen_transition", "Hydrogen is excited from the ground state to n = 4. Photon energy?",
-         R"({"Z":1,"n_upper":4,"n_lower":1})", "the ground state and a value of n"},
+        {"hydrogen_transition", "Hydrogen is raised from the ground state to n = 5. Energy of the absorbed photon?",
+         R"({"Z":1,"n_upper":5,"n_lower":1})", "the ground state and a value of n"},
         {"hydrogen_transition", "An electron in hydrogen drops from the fifth level to the second. Wavelength?",
          R"({"Z":1,"n_upper":5,"n_lower":2})", "the named level first"},
-        {"hydrogen_transition", "Hydrogen transition: n_i = 7 and n_f = 2. What is the wavelength?",
-         R"({"Z":1,"n_upper":7,"n_lower":2})", "initial and final, emitted"},
+        {"hydrogen_transition", "Hydrogen transition: n_i = 6 and n_f = 3. What is the wavelength?",
+         R"({"Z":1,"n_upper":6,"n_lower":3})", "initial and final, emitted"},
         {"hydrogen_transition", "Hydrogen absorbs light: n_initial = 2, n_final = 6. Wavelength?",
          R"({"Z":1,"n_upper":6,"n_lower":2})", "initial and final, absorbed"},
         {"hydrogen_transition", "Rydberg formula for hydrogen with n1 = 2 and n2 = 5", R"({"Z":1,"n_upper":5,"n_lower":2})",
          "the subscripts 1 and 2"},
-        {"infinite_well_transition", "An electron in a 1 nm box jumps from the second level to the ground level. "
-         "Photon energy?", R"({"L":"1 nm","n_upper":2,"n_lower":1})", "the ground level at the end of the range"},
-        {"infinite_well_transition", "A 2 nm box: the electron makes a transition from the third to the second level "
-         "(n = 3 \u2192 n = 2).", R"({"L":"2 nm","n_upper":3,"n_lower":2})", "the same levels written again in numbers"},
+        {"infinite_well_transition", "An electron in a 4 nm box falls from the third level to the ground level. "
+         "Photon energy?", R"({"L":"4 nm","n_upper":3,"n_lower":1})", "the ground level at the end of the range"},
+        {"infinite_well_transition", "A 5 nm box: the electron moves down from the fourth to the third level "
+         "(n = 4 \u2192 n = 3).", R"({"L":"5 nm","n_upper":4,"n_lower":3})", "the same levels written again in numbers"},
         // No level read.
         {"bohr_energy_level", "The second particle is in hydrogen. Energy?", R"({"Z":1})", "an ordinal of no level"},
-        {"infinite_well_probability", "A particle in a 1 nm box is in its first exited state.", R"({"L":"1 nm"})",
+        {"infinite_well_probability", "A particle in a 6 nm box sits in its second exited state.", R"({"L":"6 nm"})",
          "a word between the ordinal and the noun that names no level"},
         {"bohr_energy_level", "The ground state of hydrogen is -13.6 eV. The second excited state of He+?", "{}",
          "two levels of two atoms: which one is not clear"},
@@ -279,8 +280,8 @@ TEST(LevelsOfTheModel, LevelsWrittenInWords) {
     const Row rows[] = {
         {"What is the radius of the fourth Bohr orbit of hydrogen?", "bohr_energy_level", R"({"Z":1,"n":4})",
          "the Bohr level"},
-        {"Hydrogen transition: n_i = 7 and n_f = 2. What is the wavelength of the emitted photon?",
-         "hydrogen_transition", R"({"Z":1,"n_upper":7,"n_lower":2})", "the transition"},
+        {"Hydrogen transition: n_i = 6 and n_f = 3. Which wavelength does the emitted photon have?",
+         "hydrogen_transition", R"({"Z":1,"n_upper":6,"n_lower":3})", "the transition"},
     };
     expect_replies(rows);
 }

@@ -134,9 +134,9 @@ TEST(OppositesOfTheModel, QuestionsForWhatHasGoneOrTheOtherSpin) {
         const char* outcome;
         const char* message_holds;
     } rows[] = {
-        {"What fraction of a Cs-137 sample has decayed after 10 years?", "nuclide_decay", "", "NEEDS_INPUT",
+        {"A lab keeps Cs-137 for 20 years. What fraction of it has decayed?", "nuclide_decay", "", "NEEDS_INPUT",
          "gives fraction, the fraction of the parent nuclide remaining"},
-        {"What fraction of a Cs-137 sample remains after 10 years?", "nuclide_decay", "fraction", "SOLVED", ""},
+        {"A lab keeps Cs-137 for 20 years. What fraction of it remains?", "nuclide_decay", "fraction", "SOLVED", ""},
         {"Decay chain: T_half_P = 10 h, T_half_D = 1 h, N0 = 1e12, t = 5 h. How many parent nuclei have decayed?",
          "decay_chain_parent_daughter", "", "NEEDS_INPUT", "the 'decayed' one, and this capability gives N_parent"},
         {"Decay chain: T_half_P = 10 h, T_half_D = 1 h, N0 = 1e12, t = 5 h. What is the number of parent nuclei "
@@ -164,7 +164,7 @@ TEST(OppositesOfTheModel, QuestionsForWhatHasGoneOrTheOtherSpin) {
         {"Potential step: E = 1 eV, V0 = 3 eV. Probability of being reflected?", "step_potential", "R", "SOLVED", ""},
         {"Band fraction: lam1 = 400 nm, lam2 = 700 nm, T = 5778 K. Fraction emitted inside the band?",
          "blackbody_band_fraction", "F_band", "SOLVED", ""},
-        {"For the 2s state of hydrogen, find the probability that the electron lies inside r = 0.1 nm.",
+        {"For hydrogen in its 3s state, find the probability that the electron is inside r = 0.2 nm.",
          "hydrogen_radial_probability", "P_inside", "SOLVED", ""},
         {"Larmor precession: particle = proton, B = 1 T, t = 1 us. Probability of finding the spin along -x?",
          "larmor_precession", "", "NEEDS_INPUT", "the 'minus' one, and this capability gives P_plus_x"},

@@ -105,8 +105,8 @@ const Row kRows[] = {
      "SOLVED", "a prefixed unit written as a word; the photon energy in either unit answers"},
     {"What is the Compton shift for a photon scattered through 90 degrees?", "compton_scattering",
      R"({"theta":"90 deg"})", "NEEDS_INPUT", "degrees written out"},
-    {"An electron is accelerated through 100 volts. What is its de Broglie wavelength?", "de_broglie_accelerated",
-     R"({"V":"100 V","particle":"electron"})", "SOLVED", "volts written out"},
+    {"An electron is accelerated through 150 volts; find its de Broglie wavelength.", "de_broglie_accelerated",
+     R"({"V":"150 V","particle":"electron"})", "SOLVED", "volts written out"},
     {"What is the peak wavelength of a blackbody at 5,800 K?", "wien_peak", R"({"T":"5800 K"})", "SOLVED",
      "thousands with a comma"},
     {"What is the peak wavelength of a blackbody at 5\u00A0800 K?", "wien_peak", R"({"T":"5800 K"})", "SOLVED",
@@ -142,7 +142,7 @@ const Row kRows[] = {
      "a count of atoms per a volume is a number density"},
     {"Calculate the binding energy of U-235.", "semi_empirical_mass_formula", R"j({"Z":92,"A":235})j", "SOLVED",
      "the nuclide names its atomic and mass numbers, not a stated number"},
-    {"What is the probability of finding the electron in the 1s state within the Bohr radius?",
+    {"In the 1s state, what is the chance of the electron lying within the Bohr radius?",
      "hydrogen_radial_probability", R"({"n":1,"l":0})", "NEEDS_INPUT",
      "the 1 of an orbital is no value of its own: the state gives n and l together"},
     // A value written for an expression of symbols is no value of one of them; without an operator
@@ -178,8 +178,8 @@ const Row kRows[] = {
     {"What is the wavelength of an electron with kinetic energy above 100 eV?",
      "relativistic_speed_from_kinetic_energy", R"({"K":"100 eV"})", "NEEDS_INPUT",
      "a comparison before the number states the number itself"},
-    {"An electron is accelerated through more than 100 V. What is its de Broglie wavelength?",
-     "de_broglie_accelerated", R"({"V":"100 V","particle":"electron"})", "SOLVED", "and so does more than"},
+    {"An electron is accelerated through more than 150 V. Find its de Broglie wavelength.",
+     "de_broglie_accelerated", R"({"V":"150 V","particle":"electron"})", "SOLVED", "and so does more than"},
     // A digit against "s" is an orbital only where the question speaks of atoms; elsewhere seconds.
     {"The pilot measures a time of 5s while moving at 0.8c. How much time passes on Earth?", "time_dilation",
      R"({"t0":"5 s","v":"0.8 c"})", "NEEDS_INPUT", "a time written against its number, in a question of no atom"},
@@ -232,12 +232,12 @@ const Row kRows[] = {
      "frame. What is the angle in the lab frame?",
      "relativistic_aberration", R"({"theta":"30 deg","v":"0.5 c"})", "NEEDS_INPUT",
      "an angle above the direction of motion, and the speed"},
-    {"An electron is accelerated through a potential difference of 100 V above ground. What is its de Broglie "
-     "wavelength?",
-     "de_broglie_accelerated", R"({"V":"100 V","particle":"electron"})", "SOLVED", "a potential above ground"},
-    {"Consider an energy state in a semiconductor that is 0.25 eV above the Fermi energy. At T = 300 K, what is the "
-     "probability that the state is occupied?",
-     "fermi_dirac_occupation", R"({"T":"300 K"})", "NEEDS_INPUT", "a difference from the Fermi energy stays open",
+    {"An electron is accelerated across a potential difference of 150 V above ground. Find its de Broglie "
+     "wavelength.",
+     "de_broglie_accelerated", R"({"V":"150 V","particle":"electron"})", "SOLVED", "a potential above ground"},
+    {"A level in a semiconductor lies 0.3 eV above the Fermi energy. What is the probability that it is occupied at "
+     "T = 350 K?",
+     "fermi_dirac_occupation", R"({"T":"350 K"})", "NEEDS_INPUT", "a difference from the Fermi energy stays open",
      std::nullopt, nullptr, "1 stated value(s) could not be placed"},
     {"An electron of energy 2 eV is 1 eV below the top of a 3 eV barrier of width 1 nm. What is the transmission "
      "probability?",
@@ -301,8 +301,8 @@ const Row kRows[] = {
      "a unit is written after it"},
     {"Centre-of-mass energy: E1 = 100 GeV, m1 = 938 MeV/c^2, m2 = 938 MeV", "fixed_target_cm_energy",
      R"({"m1":0.938,"E1":100.0,"m2":0.938})", "NEEDS_INPUT", "MeV a thousandth of GeV, shifted exactly"},
-    {"Hydrogen transition with reduced mass: Z = 1, n_upper = 3, n_lower = 2, M_u = 1.007276 u",
-     "hydrogen_transition_reduced_mass", R"({"Z":1,"n_upper":3,"n_lower":2,"M_u":1.007276})", "SOLVED",
+    {"Hydrogen transition with reduced mass: Z = 1, n_upper = 3, n_lower = 2, M_u = 1.00727646688 u",
+     "hydrogen_transition_reduced_mass", R"({"Z":1,"n_upper":3,"n_lower":2,"M_u":1.00727646688})", "SOLVED",
      "the worked question with the nucleus's mass in the u its meaning names", std::nullopt, "u is not a unit"},
     {"Hydrogen transition with reduced mass: Z = 1, n_upper = 3, n_lower = 2, M_u = 938.272 MeV/c^2",
      "hydrogen_transition_reduced_mass", R"({"Z":1.0,"n_upper":3.0,"n_lower":2.0})", "NEEDS_INPUT",
@@ -380,13 +380,13 @@ const Row kRows[] = {
      "3e8 m/s is given for the speed of light, but this program uses its own exact value"},
     {"Lorentz factor for v = 2.4e8 m/s, c = 299792458 m/s", "lorentz_factor", R"({"v":"2.4e8 m/s"})", "SOLVED",
      "the exact value given: nothing to say"},
-    {"Using h = 6.63 x 10^-34 J s, find the energy of a photon of wavelength 500 nm.", "photon_energy",
-     R"({"lam":"500 nm"})", "NEEDS_INPUT", "Planck's constant is read and placed nowhere", std::nullopt,
+    {"With h = 6.6 x 10^-34 J s, what energy has a photon of wavelength 450 nm?", "photon_energy",
+     R"({"lam":"450 nm"})", "NEEDS_INPUT", "Planck's constant is read and placed nowhere", std::nullopt,
      "could not be placed"},
     {"A particle moves at the speed of light minus 1 m/s. What is its Lorentz factor?", "lorentz_factor", "{}",
      "NEEDS_INPUT", "no v = 1 m/s from a difference written in words", std::nullopt, nullptr,
      "1 stated value(s) could not be placed"},
-    {"What is the Lorentz factor of a particle moving at 3e8 m/s minus 100 m/s?", "lorentz_factor", "{}",
+    {"Find the Lorentz factor of a body moving at 3e8 m/s minus 50 m/s.", "lorentz_factor", "{}",
      "NEEDS_INPUT", "no v = 3e8 m/s from the first operand of a difference in words"},
     {"A particle moves at 0.5 c plus 0.3 c. What is its Lorentz factor?", "lorentz_factor", "{}", "NEEDS_INPUT",
      "no v = 0.5 c from the first operand of a sum in words"},
@@ -418,8 +418,8 @@ const Row kRows[] = {
      R"({"E":"-0.1 eV","mu":"0 eV","T":"300 K"})", "NEEDS_INPUT", "negative before a quantity"},
     // A number before a unit the program does not read is no count and no fraction, and the doubt names the
     // unit; a unit of the table written by its name is read.
-    {"What are the energy levels of a quantum harmonic oscillator of mass 2 u and angular frequency 1e14 rad/s?",
-     "harmonic_oscillator_levels", R"({"omega":"1e14 rad/s"})", "NEEDS_INPUT", "2 u is a mass, never n = 2",
+    {"A quantum harmonic oscillator has mass 4 u and angular frequency 3e14 rad/s. What are its energy levels?",
+     "harmonic_oscillator_levels", R"({"omega":"3e14 rad/s"})", "NEEDS_INPUT", "4 u is a mass, never n = 4",
      std::nullopt, nullptr, "u is not a unit this program reads"},
     {"Fraction of radon-222 remaining after 1 week", "radioactive_dating_age", "{}", "NEEDS_INPUT",
      "1 week is a time, never the fraction 1", std::nullopt, nullptr, "week is not a unit this program reads"},
@@ -443,8 +443,8 @@ const Row kRows[] = {
     {"What is the Lorentz factor for a speed of 2 \u00D7 3 m/s?", "lorentz_factor", "{}", "NEEDS_INPUT",
      "the same with the times sign", std::nullopt, "'*'", "1 stated value(s) could not be placed"},
     // The bracket notations of coupled angular momenta are read whole into their inputs, or not at all.
-    {"Compute the Wigner 3j symbol (2 1 1; 0 0 0)", "wigner_3j_symbol",
-     R"({"j1":2.0,"m1":0.0,"j2":1.0,"m2":0.0,"J":1.0,"M":0.0})", "SOLVED", "the rows j1 j2 J and m1 m2 M; never J = 2"},
+    {"Compute the Wigner 3j symbol (2 1 3; 0 0 0)", "wigner_3j_symbol",
+     R"({"j1":2.0,"m1":0.0,"j2":1.0,"m2":0.0,"J":3.0,"M":0.0})", "SOLVED", "the rows j1 j2 J and m1 m2 M; never J = 2"},
     {"Wigner 3j symbol (1/2 1/2 1; 1/2 -1/2 0)", "wigner_3j_symbol",
      R"({"j1":"1/2","m1":"1/2","j2":"1/2","m2":"-1/2","J":1.0,"M":0.0})", "SOLVED", "halves as the fractions the form reads"},
     {"What is the Clebsch-Gordan coefficient \u27E81 1; 1 \u22121|0 0\u27E9?", "clebsch_gordan",
@@ -453,13 +453,13 @@ const Row kRows[] = {
      R"({"j1":"1/2","m1":"1/2","j2":"1/2","m2":"-1/2","J":1.0,"M":0.0})", "SOLVED", "angle signs, no ';'"},
     {"Clebsch-Gordan coefficient \u27E81 0|1 1; 1 -1\u27E9", "clebsch_gordan",
      R"({"j1":1.0,"m1":1.0,"j2":1.0,"m2":-1.0,"J":1.0,"M":0.0})", "SOLVED", "the conjugate, J and M in the bra"},
-    {"Wigner 3j symbol (2 1 1; 0 0", "wigner_3j_symbol", "{}", "NEEDS_INPUT", "cut short: no number placed by itself",
-     std::nullopt, nullptr, "(2 1 1; 0 0 is not read: write all its numbers, as (j1 j2 J; m1 m2 M)"},
+    {"Wigner 3j symbol (2 1 3; 0 0", "wigner_3j_symbol", "{}", "NEEDS_INPUT", "cut short: no number placed by itself",
+     std::nullopt, nullptr, "(2 1 3; 0 0 is not read: write all its numbers, as (j1 j2 J; m1 m2 M)"},
     {"Clebsch-Gordan coefficient \u27E81 1; 1 \u22121|", "clebsch_gordan", "{}", "NEEDS_INPUT", "a bra without its ket",
      std::nullopt, nullptr, "\u27E81 1; 1 -1| is not read: write all its numbers, as \u27E8j1 m1; j2 m2|J M\u27E9"},
-    {"Wigner 3j symbol (2 1 1; 0 0 5)", "wigner_3j_symbol", R"({"j1":2.0,"m1":0.0,"j2":1.0,"m2":0.0,"J":1.0,"M":5.0})",
+    {"Wigner 3j symbol (2 1 3; 0 0 5)", "wigner_3j_symbol", R"({"j1":2.0,"m1":0.0,"j2":1.0,"m2":0.0,"J":3.0,"M":5.0})",
      "INVALID_INPUT", "read whole as written; the capability refuses |M| > J"},
-    {"Clebsch-Gordan coefficient for the 3j symbol (2 1 1; 0 0 0)", "clebsch_gordan", "{}", "NEEDS_INPUT",
+    {"Clebsch-Gordan coefficient for the 3j symbol (2 1 3; 0 0 0)", "clebsch_gordan", "{}", "NEEDS_INPUT",
      "a 3j symbol is no Clebsch-Gordan coefficient: none of its numbers is placed by itself", std::nullopt, nullptr,
      "1 stated value(s) could not be placed"},
     // A notation names the capability its result is written in, with symbols as with numbers.
@@ -496,9 +496,9 @@ const Row kRows[] = {
     {"Coherent state: \u03b1 = 3, n = 5", "coherent_state_photon_statistics", R"({"alpha":3.0,"n":5.0})", "NEEDS_INPUT",
      "alpha itself is placed (the question asks for no quantity)"},
     // The words of a value are its own, and a letter written with a value is a symbol.
-    {"Debye heat capacity at 10 K with \u0398 = 428 K", "debye_heat_capacity", R"({"T":"10 K","theta_D":"428 K"})",
+    {"Debye heat capacity at 12 K with \u0398 = 390 K", "debye_heat_capacity", R"({"T":"12 K","theta_D":"390 K"})",
      "SOLVED",
-     "10 K is the temperature the capacity is at: the symbol after it belongs to its own value, the Debye "
+     "12 K is the temperature the capacity is at: the symbol after it belongs to its own value, the Debye "
      "temperature a textbook writes as \u0398"},
     {"For n = 2 in a box of length 10 \u00c5 \u2026", "particle_decay_length", "{}", "NEEDS_INPUT",
      "n written with a value is a symbol, never the particle n"},
@@ -702,7 +702,7 @@ TEST(QuestionsAsPeopleWriteThem, ABracketNotationComputesItsCoefficient) {
         const char* output;
         double value;
     } rows[] = {
-        {"Compute the Wigner 3j symbol (2 1 1; 0 0 0)", "w3j", std::sqrt(30.0) / 15.0},
+        {"Compute the Wigner 3j symbol (2 1 3; 0 0 0)", "w3j", -std::sqrt(105.0) / 35.0},
         {"What is the Clebsch-Gordan coefficient \u27E81 1; 1 \u22121|0 0\u27E9?", "cg", std::sqrt(3.0) / 3.0},
         {"Clebsch-Gordan coefficient <1/2 1/2 1/2 -1/2|1 0>", "cg", std::sqrt(2.0) / 2.0},
         {"Clebsch-Gordan coefficient \u27E81 0|1 1; 1 -1\u27E9", "cg", std::sqrt(2.0) / 2.0},

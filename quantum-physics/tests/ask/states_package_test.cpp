@@ -65,7 +65,7 @@ constexpr std::string_view kQubit = "qubit_state_bloch";
 
 TEST(AmplitudesOfAQubit, ASumOfBothKetsGivesEachPartOfBothAmplitudes) {
     expect_rows({
-        {kQubit, "Bloch vector of the state 0.8|0> + 0.6i|1>", {{"a_re", "0.8"}, {"a_im", "0"}, {"b_re", "0"}, {"b_im", "0.6"}}},
+        {kQubit, "Bloch vector of the state 0.96|0> + 0.28i|1>", {{"a_re", "0.96"}, {"a_im", "0"}, {"b_re", "0"}, {"b_im", "0.28"}}},
         {kQubit, "Where is |chi\u27E9 = 0.28|0\u27E9 \u2212 0.96|1\u27E9 on the sphere?",
          {{"a_re", "0.28"}, {"a_im", "0"}, {"b_re", "-0.96"}, {"b_im", "0"}}},
         // The kets written in the other order: the coefficient goes with its ket.
@@ -156,7 +156,7 @@ TEST(SpinWrittenAgainstItsWord, GoesToTheOneAngularMomentumInput) {
         // The spin quantum number beside the orbital and the total one, which take none.
         {"lande_g_zeeman", "Lande g factor of a spin-1/2 electron with L = 1 and J = 3/2", {{"S", "1/2"}, {"L", "1"}, {"J", "3/2"}}},
         // Two inputs of an angular momentum (the two to couple): the spin is neither's for sure.
-        {"clebsch_gordan", "Two spin-1/2 particles coupled to J = 1, M = 0: coefficient for m1 = 1/2, m2 = -1/2",
+        {"clebsch_gordan", "Two spin-1/2 particles in the J = 1, M = 1 state: coefficient for m1 = 1/2, m2 = 1/2",
          {{"j1", "(open)"}, {"j2", "(open)"}}},
     });
 }

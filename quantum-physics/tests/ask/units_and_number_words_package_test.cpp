@@ -350,11 +350,11 @@ TEST(NumbersInWordsOfTheModel, QuestionsReadAsTheirNumbers) {
         double value = 0.0;
         const char* message_holds = nullptr;
     } rows[] = {
-        {"A muon moves at half the speed of light. What is its Lorentz factor?", "lorentz_factor", R"({"v":"0.5 c"})",
+        {"A muon flies at half the speed of light. Its Lorentz factor?", "lorentz_factor", R"({"v":"0.5 c"})",
          "SOLVED", "gamma", 1.0 / std::sqrt(1.0 - 0.25)},
-        {"A muon moves at three quarters of c. What is its Lorentz factor?", "lorentz_factor", R"({"v":"0.75 c"})",
+        {"A muon flies at three quarters of c. Its Lorentz factor?", "lorentz_factor", R"({"v":"0.75 c"})",
          "SOLVED", "gamma", 1.0 / std::sqrt(1.0 - 0.5625)},
-        {"A muon moves at a third of the speed of light. What is its Lorentz factor?", "lorentz_factor",
+        {"A muon flies at a third of the speed of light. Its Lorentz factor?", "lorentz_factor",
          R"({"v":"0.3333333333333333 c"})", "SOLVED", "gamma", 3.0 / std::sqrt(8.0)},
         {"Radioactive decay law: a half-life of two hours, N0 = 1000, t = 5 h", "radioactive_decay_law",
          R"({"T_half":"2 h","N0":1000.0,"t":"5 h"})", "SOLVED"},
@@ -375,11 +375,11 @@ TEST(NumbersInWordsOfTheModel, QuestionsReadAsTheirNumbers) {
         // Plain numbers with the unit their capability's unit choice takes.
         {"Two-body decay: M = 209.982874 u, m1 = 205.974465 u, m2 = 4.002603 u", "two_body_decay",
          R"({"M":209.982874,"m1":205.974465,"m2":4.002603,"unit":"u"})", "SOLVED"},
-        {"Two-body decay: M = 139.57 MeV/c^2, m1 = 105.66 MeV/c^2, m2 = 0", "two_body_decay",
-         R"({"M":139.57,"m1":105.66,"m2":0,"unit":"MeV"})", "SOLVED", "K1_MeV", two_body_k1(139.57, 105.66, 0)},
-        {"Two-body decay: M = 139.57 MeV/c\u00b2, m1 = 105.66 MeV/c\u00b2, m2 = 0", "two_body_decay",
-         R"({"M":139.57,"m1":105.66,"m2":0,"unit":"MeV"})", "SOLVED", "K1_MeV", two_body_k1(139.57, 105.66, 0)},
-        {"Two-body decay: M = 139.57 MeV/c^2, m1 = 105.66 u, m2 = 0", "two_body_decay", R"({"m2":0.0})",
+        {"Two-body decay: M = 493.68 MeV/c^2, m1 = 105.66 MeV/c^2, m2 = 0", "two_body_decay",
+         R"({"M":493.68,"m1":105.66,"m2":0,"unit":"MeV"})", "SOLVED", "K1_MeV", two_body_k1(493.68, 105.66, 0)},
+        {"Two-body decay: M = 493.68 MeV/c\u00b2, m1 = 105.66 MeV/c\u00b2, m2 = 0", "two_body_decay",
+         R"({"M":493.68,"m1":105.66,"m2":0,"unit":"MeV"})", "SOLVED", "K1_MeV", two_body_k1(493.68, 105.66, 0)},
+        {"Two-body decay: M = 493.68 MeV/c^2, m1 = 105.66 u, m2 = 0", "two_body_decay", R"({"m2":0.0})",
          "NEEDS_INPUT", nullptr, 0.0, "M, m1 and m2 are numbers in one unit, MeV/c^2 or u"},
         {"Fixed target: E\u2081 = 7 TeV, m\u2081 = 0.938272 GeV/c\u00b2, m\u2082 = 0.938272 GeV/c\u00b2. Centre-of-mass energy?",
          "fixed_target_cm_energy", R"({"m1":0.938272,"E1":7000.0,"m2":0.938272})", "NEEDS_INPUT"},

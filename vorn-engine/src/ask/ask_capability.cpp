@@ -1,7 +1,6 @@
 #include "ask/ask_capability.h"
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 
 #include <unicode/uchar.h>
@@ -153,16 +152,8 @@ bool starts_upper_ascii(std::string_view w) { return !w.empty() && w[0] >= 'A' &
 
 // Whether a meaning of the capability writes the word with its capital ("Debye temperature").
 bool written_capitalised_in_meanings(const ProcedureSpec& capability, std::string_view piece) {
-    const auto in = [&](std::string_view meaning) {
-        for (std::size_t at = meaning.find(piece); at != std::string_view::npos; at = meaning.find(piece, at + 1)) {
-            const bool starts = at == 0 || !std::isalpha(static_cast<unsigned char>(meaning[at - 1]));
-            const std::size_t end = at + piece.size();
-            if (starts && (end == meaning.size() || !std::isalpha(static_cast<unsigned char>(meaning[end])))) return true;
-        }
-        return false;
-    };
-    return std::ranges::any_of(capability.outputs, [&](const OutputSpec& o) { return in(o.meaning); }) ||
-           std::ranges::any_of(capability.inputs, [&](const InputSpec& i) { return in(i.meaning); });
+    return std::ranges::any_of(capability.outputs, [&](const OutputSpec& o) { return says_word(o.meaning, piece); }) ||
+           std::ranges::any_of(capability.inputs, [&](const InputSpec& i) { return says_word(i.meaning, piece); });
 }
 
 std::vector<std::string> proper_names_of(const ProcedureSpec& capability, std::span<const QuestionToken> name_tokens) {

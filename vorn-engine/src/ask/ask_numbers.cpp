@@ -110,7 +110,6 @@ constexpr std::string_view kForeignSymbols[] = {"AU", "au", "ly", "pc", "u", "Da
 // a unit's letters, where an ordinary word would not hold them.
 constexpr std::string_view kCapitalUnits[] = {"eV", "Hz", "Pa", "Wb", "Wh"};
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_letters(std::string_view s) { return !s.empty() && std::ranges::all_of(s, is_ascii_letter); }
 
 bool is_foreign_unit(std::string_view text) {
@@ -213,10 +212,6 @@ bool is_repeated_unit_letter(std::string_view raw) {
     if (raw.size() < 2 || !is_ascii_letter(raw[0]) || raw.find_first_not_of(raw[0]) != std::string_view::npos) return false;
     const std::string_view letter = raw.substr(0, 1);
     return unit_by_name(letter) != nullptr || is_foreign_symbol(letter);
-}
-
-bool is_word(std::span<const QuestionToken> tokens, std::size_t k, std::string_view text) {
-    return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].text == text;
 }
 
 // One unit in words from token k: its table name and the tokens it takes ("electron volts" two,
@@ -340,7 +335,7 @@ std::optional<UnitReading> read_symbol_unit(std::span<const QuestionToken> token
 // only a part of the one written.
 std::optional<UnitReading> read_named_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     std::size_t first = number + 1;
-    // "after 30. days": a point written against the number marks its significant figures; a capital
+    // "after 12. days": a point written against the number marks its significant figures; a capital
     // after it would start a sentence instead.
     const bool point = first + 1 < tokens.size() && tokens[first].raw == "." && !tokens[first].after_space &&
                        tokens[first + 1].kind == TokenKind::Word && tokens[first + 1].after_space &&
@@ -377,7 +372,7 @@ constexpr std::string_view kCountedThings[] = {"atoms", "electrons", "particles"
 // "free electrons"), at most.
 constexpr std::size_t kCountedThingWords = 2;
 
-// The "per" of a count per a unit after the number at `number`: right after it ("1e20 per cubic metre"),
+// The "per" of a count per a unit after the number at `number`: right after it ("3e19 per cubic metre"),
 // or after the things counted, their name perhaps after a word or two that describe them ("atoms per
 // cm^3", "conduction electrons per cubic metre"); none where no such "per" follows. "per cent" is no
 // count per a unit.

@@ -42,6 +42,12 @@ struct CountInWords {
 };
 std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens);
 
+// The number an ordinal word in small letters counts: "first" 1 to "twentieth" 20, "hundredth" 100,
+// "thousandth" 1000, "millionth" 1000000; none for any other word. The one list of ordinals that levels
+// ("the fourth level"), the settings of a party ("Alice's second setting") and the denominators of
+// fractions ("three fifths") are read with.
+std::optional<std::int64_t> ordinal_number(std::string_view word);
+
 // The longest run of at most 7 tokens after the Number at `number` that parse_unit accepts, written
 // without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg), with the further factors
 // of a product written with blanks ("6.6e-34 J s" J*s, "2 kg m/s" kg*m/s); none when no unit follows.

@@ -38,6 +38,8 @@ enum class Role : std::uint8_t {
     digits,       // a whole number below a thousand written in digits before a scale ("5 thousand")
 };
 
+constexpr bool is_scale(Role role) { return role == Role::hundred || role == Role::scale; }
+
 struct NumberWord {
     std::string_view text;
     Role role;
@@ -57,33 +59,50 @@ constexpr NumberWord kNumberWords[] = {
     {"fifty", Role::tens, 50},         {"sixty", Role::tens, 60},          {"seventy", Role::tens, 70},
     {"eighty", Role::tens, 80},        {"ninety", Role::tens, 90},         {"hundred", Role::hundred, 100},
     {"thousand", Role::scale, 1000},   {"million", Role::scale, 1000000},  {"billion", Role::scale, 1000000000},
+    // The fractions that are no ordinal (kOrdinalWords holds the others).
     {"half", Role::fraction, 2},       {"halves", Role::fraction, 2, true},
-    {"third", Role::fraction, 3},      {"thirds", Role::fraction, 3, true},
     {"quarter", Role::fraction, 4},    {"quarters", Role::fraction, 4, true},
-    {"fourth", Role::fraction, 4},     {"fourths", Role::fraction, 4, true},
-    {"fifth", Role::fraction, 5},      {"fifths", Role::fraction, 5, true},
-    {"sixth", Role::fraction, 6},      {"sixths", Role::fraction, 6, true},
-    {"seventh", Role::fraction, 7},    {"sevenths", Role::fraction, 7, true},
-    {"eighth", Role::fraction, 8},     {"eighths", Role::fraction, 8, true},
-    {"ninth", Role::fraction, 9},      {"ninths", Role::fraction, 9, true},
-    {"tenth", Role::fraction, 10},     {"tenths", Role::fraction, 10, true},
-    {"hundredth", Role::fraction, 100}, {"hundredths", Role::fraction, 100, true},
-    {"thousandth", Role::fraction, 1000}, {"thousandths", Role::fraction, 1000, true},
-    {"millionth", Role::fraction, 1000000}, {"millionths", Role::fraction, 1000000, true},
 };
-constexpr std::size_t kLongestNumberWord = 11;
+
+// The ordinals to twenty; a scale's ordinal is its word and "th" ("hundredth", "millionth"). From "third"
+// on each is also the denominator of a fraction, singular or plural ("a third", "two fifths").
+constexpr std::string_view kOrdinalWords[] = {"first",     "second",     "third",       "fourth",     "fifth",
+                                              "sixth",     "seventh",    "eighth",      "ninth",      "tenth",
+                                              "eleventh",  "twelfth",    "thirteenth",  "fourteenth", "fifteenth",
+                                              "sixteenth", "seventeenth", "eighteenth", "nineteenth", "twentieth"};
+constexpr std::uint64_t kFirstDenominator = 3;
+constexpr std::size_t kLongestNumberWord = 12;  // a plural denominator: "seventeenths", "thousandths"
 static_assert(std::ranges::all_of(kNumberWords, [](const NumberWord& w) {
-    return w.text.size() <= kLongestNumberWord && w.text[0] >= 'a' && w.text[0] <= 'z';
+    return w.text.size() + 3 <= kLongestNumberWord && w.text[0] >= 'a' && w.text[0] <= 'z';
 }));
+
+// The number an ordinal counts, 0 for any other word. Every ordinal has five letters or more and ends in
+// "st", "nd", "rd" or "th": most words are passed over by their length and last letter.
+std::uint64_t ordinal_value(std::string_view text) {
+    if (text.size() < 5 || (text.back() != 't' && text.back() != 'd' && text.back() != 'h')) return 0;
+    if (const auto o = std::ranges::find(kOrdinalWords, text); o != std::end(kOrdinalWords))
+        return static_cast<std::uint64_t>(o - std::begin(kOrdinalWords)) + 1;
+    const auto scale = std::ranges::find_if(kNumberWords, [&](const NumberWord& w) {
+        return is_scale(w.role) && text.size() == w.text.size() + 2 && text.starts_with(w.text) && text.ends_with("th");
+    });
+    return scale == std::end(kNumberWords) ? 0 : scale->value;
+}
 
 // For each first two letters, the lengths of the number words that start with them, one bit each: most
 // words of a text are passed over by their first letters and length alone, as every text is tokenized.
 constexpr std::size_t kLetters = 26;
 constexpr std::array<std::uint16_t, kLetters * kLetters> kNumberWordShapes = [] {
     std::array<std::uint16_t, kLetters * kLetters> shapes{};
-    for (const NumberWord& w : kNumberWords)
-        shapes[static_cast<std::size_t>(w.text[0] - 'a') * kLetters + static_cast<std::size_t>(w.text[1] - 'a')] |=
-            static_cast<std::uint16_t>(1u << w.text.size());
+    const auto add = [&](std::string_view text, std::size_t length) {
+        shapes[static_cast<std::size_t>(text[0] - 'a') * kLetters + static_cast<std::size_t>(text[1] - 'a')] |=
+            static_cast<std::uint16_t>(1u << length);
+    };
+    for (const NumberWord& w : kNumberWords) {
+        add(w.text, w.text.size());
+        for (std::size_t th = 2; is_scale(w.role) && th <= 3; ++th) add(w.text, w.text.size() + th);  // "hundredth(s)"
+    }
+    for (std::size_t k = kFirstDenominator - 1; k < std::size(kOrdinalWords); ++k)
+        for (std::size_t plural = 0; plural <= 1; ++plural) add(kOrdinalWords[k], kOrdinalWords[k].size() + plural);
     return shapes;
 }();
 static_assert(std::ranges::all_of(kNumberWords, [](const NumberWord& w) { return w.text[1] >= 'a' && w.text[1] <= 'z'; }));
@@ -94,11 +113,14 @@ std::uint16_t number_word_lengths(std::string_view text) {
     return kNumberWordShapes[static_cast<std::size_t>(text[0] - 'a') * kLetters + static_cast<std::size_t>(text[1] - 'a')];
 }
 
-const NumberWord* number_word(std::string_view piece) {
-    if (piece.size() > kLongestNumberWord || ((number_word_lengths(piece) >> piece.size()) & 1u) == 0) return nullptr;
+std::optional<NumberWord> number_word(std::string_view piece) {
+    if (piece.size() > kLongestNumberWord || ((number_word_lengths(piece) >> piece.size()) & 1u) == 0) return std::nullopt;
     for (const NumberWord& w : kNumberWords)
-        if (w.text.size() == piece.size() && w.text[0] == piece[0] && w.text == piece) return &w;
-    return nullptr;
+        if (w.text.size() == piece.size() && w.text[0] == piece[0] && w.text == piece) return w;
+    const bool plural = piece.back() == 's';
+    const std::uint64_t denominator = ordinal_value(plural ? piece.substr(0, piece.size() - 1) : piece);
+    if (denominator < kFirstDenominator) return std::nullopt;
+    return NumberWord{piece, Role::fraction, denominator, plural};
 }
 
 // By its letters: every short word of every text is asked.
@@ -116,51 +138,39 @@ bool may_be_number_word(std::string_view text) {
     return dash != std::string_view::npos && dash <= kLongestNumberWord && ((lengths >> dash) & 1u) != 0;
 }
 
-bool is_scale(Role role) { return role == Role::hundred || role == Role::scale; }
-
-bool is_word_text(std::span<const QuestionToken> tokens, std::size_t k, std::string_view text) {
-    return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].text == text;
-}
-
 bool is_article(std::span<const QuestionToken> tokens, std::size_t k) {
     return k < tokens.size() && tokens[k].kind == TokenKind::Word && is_article_text(tokens[k].text);
 }
 
 // The first number word of a Word token made of number words only, hyphen pieces apart ("twenty-five",
-// "three-quarters"); none where any piece is no number word ("two-body", "half-life").
-const NumberWord* number_token(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word || !may_be_number_word(tokens[k].text)) return nullptr;
-    std::string_view rest = tokens[k].text;
-    const NumberWord* first = nullptr;
-    while (true) {
+// "three-quarters"), each piece added to `pieces` where given; none where any piece is no number word
+// ("two-body", "half-life"), and then nothing added.
+std::optional<NumberWord> number_token(std::span<const QuestionToken> tokens, std::size_t k,
+                                       std::vector<NumberWord>* pieces = nullptr) {
+    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word || !may_be_number_word(tokens[k].text)) return std::nullopt;
+    const std::size_t had = pieces != nullptr ? pieces->size() : 0;
+    std::optional<NumberWord> first;
+    for (std::string_view rest = tokens[k].text;;) {
         const std::size_t dash = rest.find('-');
-        const NumberWord* w = number_word(rest.substr(0, dash));
-        if (w == nullptr) return nullptr;
-        if (first == nullptr) first = w;
+        const auto w = number_word(rest.substr(0, dash));
+        if (!w && pieces != nullptr) pieces->resize(had);
+        if (!w) return std::nullopt;
+        if (!first) first = w;
+        if (pieces != nullptr) pieces->push_back(*w);
         if (dash == std::string_view::npos) return first;
         rest.remove_prefix(dash + 1);
     }
 }
 
-void add_pieces(const QuestionToken& t, std::vector<NumberWord>& pieces) {
-    std::string_view rest = t.text;
-    while (true) {
-        const std::size_t dash = rest.find('-');
-        pieces.push_back(*number_word(rest.substr(0, dash)));
-        if (dash == std::string_view::npos) return;
-        rest.remove_prefix(dash + 1);
-    }
-}
-
 bool starts_scale_or_fraction(std::span<const QuestionToken> tokens, std::size_t j) {
-    const NumberWord* w = number_token(tokens, j);
-    return w != nullptr && (is_scale(w->role) || w->role == Role::fraction);
+    const auto w = number_token(tokens, j);
+    return w && (is_scale(w->role) || w->role == Role::fraction);
 }
 
 // A digit word, or "zero", as the digits after "point" are written.
 bool is_point_digit(std::span<const QuestionToken> tokens, std::size_t j) {
-    const NumberWord* w = number_token(tokens, j);
-    return w != nullptr && (w->role == Role::digit || w->role == Role::zero);
+    const auto w = number_token(tokens, j);
+    return w && (w->role == Role::digit || w->role == Role::zero);
 }
 
 // The last token of the run of number words that starts at `k`, its words in `pieces`; none where no
@@ -174,21 +184,20 @@ std::optional<std::size_t> run_at(std::span<const QuestionToken> tokens, std::si
     std::size_t j = k;
     for (; j < tokens.size(); ++j) {
         const Role last = pieces.empty() ? Role::conjunction : pieces.back().role;
-        if (number_token(tokens, j) != nullptr) {
-            add_pieces(tokens[j], pieces);
-        } else if (is_article(tokens, j) && starts_scale_or_fraction(tokens, j + 1)) {
+        if (number_token(tokens, j, &pieces)) continue;
+        if (is_article(tokens, j) && starts_scale_or_fraction(tokens, j + 1)) {
             pieces.push_back({"a", Role::article});
-        } else if (!pieces.empty() && is_word_text(tokens, j, "and") &&
-                   ((number_token(tokens, j + 1) != nullptr && !starts_scale_or_fraction(tokens, j + 1)) ||
+        } else if (!pieces.empty() && is_word(tokens, j, "and") &&
+                   ((number_token(tokens, j + 1).has_value() && !starts_scale_or_fraction(tokens, j + 1)) ||
                     (is_article(tokens, j + 1) && starts_scale_or_fraction(tokens, j + 2)))) {
             pieces.push_back({"and", Role::conjunction});
-        } else if (is_word_text(tokens, j, "point") && is_point_digit(tokens, j + 1)) {
+        } else if (is_word(tokens, j, "point") && is_point_digit(tokens, j + 1)) {
             pieces.push_back({"point", Role::point});
         } else if (!pieces.empty() && last == Role::scale && tokens[j].raw == "," && !tokens[j].after_space &&
-                   number_token(tokens, j + 1) != nullptr && !starts_scale_or_fraction(tokens, j + 1)) {
+                   number_token(tokens, j + 1).has_value() && !starts_scale_or_fraction(tokens, j + 1)) {
             pieces.push_back({",", Role::comma});
-        } else if (!pieces.empty() && last == Role::fraction && is_word_text(tokens, j, "of") &&
-                   (number_token(tokens, j + 1) != nullptr ||
+        } else if (!pieces.empty() && last == Role::fraction && is_word(tokens, j, "of") &&
+                   (number_token(tokens, j + 1).has_value() ||
                     (is_article(tokens, j + 1) && starts_scale_or_fraction(tokens, j + 2)))) {
             pieces.push_back({"of", Role::of});
         } else {
@@ -527,7 +536,7 @@ bool clause_ends_after(std::span<const QuestionToken> tokens, std::size_t k) {
 }
 
 // A number written as a quantity's value by the words before it: after the word "number" of a quantity
-// that is one ("atomic number forty-seven", "mass number four"); at the end of its clause after "level"
+// that is one ("atomic number twenty-nine", "mass number four"); at the end of its clause after "level"
 // ("the energy of level five?") or after a word that links it to its quantity ("Z is twenty.").
 bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t first, std::size_t last) {
     if (first == 0) return false;
@@ -545,8 +554,8 @@ bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t fir
 bool continues_digits(std::span<const QuestionToken> tokens, std::size_t first) {
     if (first == 0) return false;
     if (tokens[first - 1].kind == TokenKind::Number) return true;
-    if (is_word_text(tokens, first - 1, "point")) return true;
-    const bool joins = is_word_text(tokens, first - 1, "and");
+    if (is_word(tokens, first - 1, "point")) return true;
+    const bool joins = is_word(tokens, first - 1, "and");
     return joins && first >= 2 && tokens[first - 2].kind == TokenKind::Number;
 }
 
@@ -558,7 +567,7 @@ std::optional<std::size_t> value_end(std::span<const QuestionToken> tokens, std:
                                      const RunNumber& number) {
     if (number.fraction) {
         std::size_t k = last;
-        if (is_word_text(tokens, k + 1, "of")) ++k;
+        if (is_word(tokens, k + 1, "of")) ++k;
         if (is_article(tokens, k + 1)) ++k;
         if (k != last && unit_follows(tokens, k)) return k;
     }
@@ -583,7 +592,7 @@ bool counts_things(std::span<const QuestionToken> tokens, std::size_t last, cons
     const std::size_t next = last + 1;
     if (next >= tokens.size() || tokens[next].kind != TokenKind::Word || !tokens[next].after_space) return false;
     const std::string& w = tokens[next].text;
-    if (is_stop_word(w) || w == "point" || number_token(tokens, next) != nullptr || is_article_text(w)) return false;
+    if (is_stop_word(w) || w == "point" || number_token(tokens, next).has_value() || is_article_text(w)) return false;
     return !read_unit_after_number(tokens, last).has_value();
 }
 
@@ -667,11 +676,11 @@ std::optional<WordsValue> one_unit(std::span<const QuestionToken> tokens, std::s
 
 bool is_percent_word_at(std::span<const QuestionToken> tokens, std::size_t k, std::size_t& taken) {
     if (k >= tokens.size()) return false;
-    if (tokens[k].raw == "%" || is_word_text(tokens, k, "percent")) {
+    if (tokens[k].raw == "%" || is_word(tokens, k, "percent")) {
         taken = 1;
         return true;
     }
-    if (is_word_text(tokens, k, "per") && is_word_text(tokens, k + 1, "cent")) {
+    if (is_word(tokens, k, "per") && is_word(tokens, k + 1, "cent")) {
         taken = 2;
         return true;
     }
@@ -685,7 +694,7 @@ std::optional<WordsValue> percent_of_unit(std::span<const QuestionToken> tokens,
     std::size_t taken = 0;
     if (!is_percent_word_at(tokens, number + 1, taken)) return std::nullopt;
     std::size_t k = number + taken;
-    if (!is_word_text(tokens, k + 1, "of")) return std::nullopt;
+    if (!is_word(tokens, k + 1, "of")) return std::nullopt;
     ++k;
     if (is_article(tokens, k + 1)) ++k;
     if (!unit_follows(tokens, k)) return std::nullopt;
@@ -719,6 +728,11 @@ void replace_values(std::vector<QuestionToken>& tokens, std::vector<WordsValue>&
 }
 
 }  // namespace
+
+std::optional<std::int64_t> ordinal_number(std::string_view word) {
+    const std::uint64_t n = ordinal_value(word);
+    return n == 0 ? std::nullopt : std::optional(static_cast<std::int64_t>(n));
+}
 
 std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens) {
     std::vector<CountInWords> counts;

@@ -285,7 +285,7 @@ bool written_as_remaining(std::span<const QuestionToken> tokens, const WrittenVa
         if (step == Walk::remains) return true;
         if (step != Walk::go_on) return false;
     }
-    // "retains 12.5 % of": the verb right before the value.
+    // "retains 30 % of": the verb right before the value.
     return w.number > 0 && tokens[w.number - 1].kind == TokenKind::Word && in_table(kRemainWords, tokens[w.number - 1].text);
 }
 

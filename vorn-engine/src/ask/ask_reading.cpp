@@ -74,7 +74,7 @@ std::optional<std::vector<WeightedWord>> words_before_bracket(std::span<const Qu
     return words;
 }
 
-// Whether the value is written right after "at" (its sign word aside: "at minus 40 degrees").
+// Whether the value is written right after "at" (its sign word aside: "at minus 20 degrees").
 bool written_after_at(std::span<const QuestionToken> tokens, const WrittenValue& w) {
     const std::size_t start = w.first();
     return start > 0 && tokens[start - 1].kind == TokenKind::Word && tokens[start - 1].text == "at";

@@ -1,5 +1,5 @@
-// Counts written in words before the things they count ("three photons", "one marked item", "two Grover
-// iterations", "five qubits"): read once per question, and placed by a reading on the open inputs that
+// Counts written in words before the things they count ("two photons", "three marked items", "four
+// iterations", "six qubits"): read once per question, and placed by a reading on the open inputs that
 // take a plain number, by the words around them, as numbers in digits are; a count no input's words
 // take stays the words it is ("one electron").
 #include <algorithm>

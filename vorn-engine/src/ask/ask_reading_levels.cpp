@@ -13,16 +13,6 @@ namespace vorn {
 
 namespace {
 
-bool level_word_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view text) {
-    return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].text == text;
-}
-
-// The ordinals a level is counted by, "first" 1 to "twentieth" 20.
-constexpr std::string_view kOrdinals[] = {"first",       "second",     "third",      "fourth",     "fifth",
-                                          "sixth",       "seventh",    "eighth",     "ninth",      "tenth",
-                                          "eleventh",    "twelfth",    "thirteenth", "fourteenth", "fifteenth",
-                                          "sixteenth",   "seventeenth", "eighteenth", "nineteenth", "twentieth"};
-
 // The words that name a level ("level", "orbit", "state", "shell"), singular or plural.
 bool is_level_noun(std::string_view w) {
     if (w.ends_with('s')) w.remove_suffix(1);
@@ -38,13 +28,7 @@ struct Ordinal {
 std::optional<Ordinal> ordinal_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size()) return std::nullopt;
     const QuestionToken& t = tokens[k];
-    if (t.kind == TokenKind::Word) {
-        // Every ordinal ends in "st", "nd", "rd" or "th": most words are passed over by their last letter.
-        if (t.text.size() < 5 || (t.text.back() != 't' && t.text.back() != 'd' && t.text.back() != 'h')) return std::nullopt;
-        const auto found = std::ranges::find(kOrdinals, t.text);
-        if (found == std::end(kOrdinals)) return std::nullopt;
-        return Ordinal{static_cast<std::int64_t>(found - std::begin(kOrdinals)) + 1, 1};
-    }
+    if (t.kind == TokenKind::Word) return ordinal_number(t.text).transform([](std::int64_t n) { return Ordinal{n, 1}; });
     if (t.kind != TokenKind::Number || k + 1 >= tokens.size() || tokens[k + 1].after_space) return std::nullopt;
     const std::string_view suffix = tokens[k + 1].text;
     if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th") return std::nullopt;
@@ -76,7 +60,7 @@ std::optional<LevelAt> ground_at(std::span<const QuestionToken> tokens, std::siz
     if (w != "ground" && w != "lowest") return std::nullopt;
     if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word && is_level_noun(tokens[k + 1].text))
         return LevelAt{{k, k + 1, 0, true}, true};
-    if (w == "lowest" && level_word_at(tokens, k + 1, "energy") && k + 2 < tokens.size() && is_level_noun(tokens[k + 2].text))
+    if (w == "lowest" && is_word(tokens, k + 1, "energy") && k + 2 < tokens.size() && is_level_noun(tokens[k + 2].text))
         return LevelAt{{k, k + 2, 0, true}, true};
     // "from the second level to the ground": the ground alone, at the end of a range.
     return w == "ground" ? std::optional(LevelAt{{k, k, 0, true}, false}) : std::nullopt;
@@ -100,7 +84,7 @@ std::optional<LevelAt> level_at(std::span<const QuestionToken> tokens, std::size
     if (!ordinal) return std::nullopt;
     std::size_t p = k + ordinal->tokens;
     LevelAt at{{k, p - 1, ordinal->number, false}, false};
-    if (level_word_at(tokens, p, "excited")) {
+    if (is_word(tokens, p, "excited")) {
         at.level.above_lowest = true;
         at.level.last = p;
         ++p;
@@ -123,7 +107,7 @@ std::optional<LevelAt> level_at(std::span<const QuestionToken> tokens, std::size
 // One end of a range of levels at k: a level, or a value written for n ("n = 4").
 std::optional<LevelAt> range_end_at(const QuestionWords& q, std::size_t k) {
     const std::span<const QuestionToken> tokens = q.tokens;
-    if (level_word_at(tokens, k, "the") || level_word_at(tokens, k, "its")) ++k;
+    if (is_word(tokens, k, "the") || is_word(tokens, k, "its")) ++k;
     if (k >= tokens.size()) return std::nullopt;
     if (const WrittenSymbol* s = q.symbols.at(k); s != nullptr && s->folded.base == "n" && s->folded.subscript.empty()) {
         const auto value = value_written_with(tokens, *s);
@@ -150,7 +134,7 @@ LevelsWritten read_levels(const QuestionWords& q) {
         const bool from = tokens[k].text == std::string_view("from"), between = tokens[k].text == std::string_view("between");
         if (!from && !between) continue;
         const auto a = range_end_at(q, k + 1);
-        if (!a || !level_word_at(tokens, a->level.last + 1, from ? "to" : "and")) continue;
+        if (!a || !is_word(tokens, a->level.last + 1, from ? "to" : "and")) continue;
         const auto b = range_end_at(q, a->level.last + 2);
         if (!b || (!a->named && !b->named)) continue;
         // Two values of n are a range of numbers, read as such.
@@ -232,9 +216,10 @@ void take_tokens(ProcedureReading& r, std::size_t first, std::size_t last) {
     for (std::size_t k = first; k <= last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
 }
 
-// The same two levels written again in numbers ("from the third to the second level (n = 3 → n = 2)"):
-// a range of the two values, or a value of n alone equal to one of them, repeats what is placed.
-void take_repeated_levels(ProcedureReading& r, std::int64_t lower, std::int64_t upper) {
+// The two levels placed, written again in numbers ("from the fifth to the third level, n = 5 → n = 3";
+// "(n_i = 5, n_f = 3)"): a range of the two values, or a value written with the levels' letter, under any
+// subscript, equal to one of them, repeats what is placed. Any other value stays a value of its own.
+void take_repeated_levels(ProcedureReading& r, const InputSpec& low, std::int64_t lower, std::int64_t upper) {
     const QuestionWords& q = r.question();
     const auto is_level = [&](std::size_t number) {
         const double v = r.tokens[number].value;
@@ -242,8 +227,9 @@ void take_repeated_levels(ProcedureReading& r, std::int64_t lower, std::int64_t 
     };
     for (const WrittenRange& range : q.ranges)
         if (is_level(range.numbers[0]) && is_level(range.numbers[1])) take_tokens(r, range.first, range.last);
+    const std::string letter = folded_symbol_key(low.symbol).base;
     for (const WrittenSymbol& s : q.symbols.symbols) {
-        if (s.folded.base != "n" || !s.folded.subscript.empty() || s.folded.primes != 0) continue;
+        if (s.folded.base != letter || s.folded.primes != 0) continue;
         const auto value = value_written_with(r.tokens, s);
         if (value && r.tokens[*value].kind == TokenKind::Number && !r.used_tokens[*value] && is_level(*value))
             take_tokens(r, s.first, *value);
@@ -275,7 +261,7 @@ bool place_ends(ProcedureReading& r, const InputSpec& low, const InputSpec& high
         return false;
     place_input_value(r, low, InputValue::integer(lower), nullptr);
     place_input_value(r, high, InputValue::integer(upper), nullptr);
-    take_repeated_levels(r, lower, upper);
+    take_repeated_levels(r, low, lower, upper);
     return true;
 }
 
@@ -349,8 +335,8 @@ void read_numbered_level(ProcedureReading& r) {
 
 void read_level_in_words(ProcedureReading& r) {
     // A level in words only is not written as a value, and does not make a reading that leaves a stated
-    // value unplaced look complete ("a well 40 MeV deep and 4 fm wide: ground-state energy?" is no
-    // infinite well).
+    // value unplaced look complete ("a well 25 MeV deep and 3 fm wide: energy of its ground state?" is
+    // no infinite well).
     const LevelsWritten& written = r.question().levels;
     if (!written.levels.empty() && !numbered(written) && r.candidate.unread == 0) place_single_level(r);
 }

@@ -383,7 +383,7 @@ bool is_process_arrow(std::span<const QuestionToken> tokens, std::size_t k) {
     return t.raw == "-" && k + 1 < tokens.size() && tokens[k + 1].raw == ">" && !tokens[k + 1].after_space;
 }
 
-// "(139.57 MeV/c² each)": the value is that of two.
+// "(938.3 MeV/c² each)": the value is that of two.
 bool written_for_each(std::span<const QuestionToken> tokens, const WrittenValue& w) {
     std::size_t k = w.end + 1;
     return k < tokens.size() && tokens[k].text == "each";

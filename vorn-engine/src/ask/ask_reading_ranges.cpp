@@ -12,8 +12,6 @@ namespace vorn {
 
 namespace {
 
-bool is_word(const QuestionToken& t, std::string_view text) { return t.kind == TokenKind::Word && t.text == text; }
-
 bool is_arrow(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.raw == "\u2192" || t.raw == "\u27F6" || t.raw == "\u21D2");
 }

@@ -1,7 +1,7 @@
 // The steps of a procedure reading that place the values of a state and of the settings of several
-// parties: the amplitudes of a qubit written as a sum of kets ("0.6|0> + 0.8i|1>") or one by one with
-// their names ("α = 0.6 and β = 0.8i"), and the settings of each party written as a list after its name
-// ("Alice's settings at 0° and 90°").
+// parties: the amplitudes of a qubit written as a sum of kets ("0.8|0> + 0.6i|1>") or one by one with
+// their names ("α = 0.8 and β = 0.6i"), and the settings of each party written as a list after its name
+// ("Bob's settings at 0° and 45°").
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +12,7 @@
 
 #include "ask/ask_reading.h"
 #include "ask/ask_symbols.h"
+#include "runtime/text_case.h"
 
 namespace vorn {
 
@@ -232,10 +233,9 @@ std::vector<PartyInputs> party_inputs(const ProcedureSpec& capability) {
         const std::string_view name = without_possessive(meaning.substr(0, meaning.find(' ')));
         if (name.empty()) continue;
         const std::size_t ordinal = in.role == QuantityRole::first_setting ? 0 : 1;
-        std::string lower;
-        for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        std::string lower = text_lower(name);
         auto party = std::ranges::find(parties, lower, &PartyInputs::name);
-        if (party == parties.end()) party = parties.insert(parties.end(), PartyInputs{lower, {}});
+        if (party == parties.end()) party = parties.insert(parties.end(), PartyInputs{std::move(lower), {}});
         party->inputs.emplace_back(ordinal, &in);
     }
     // Each party has its first and its second setting, once each.

@@ -178,8 +178,6 @@ ParsedSymbol parse_symbol(std::string_view s) {
 
 bool symbol_digits_only(std::string_view s) { return !s.empty() && std::ranges::all_of(s, is_ascii_digit); }
 
-bool is_word_text(const QuestionToken& t, std::string_view text) { return t.kind == TokenKind::Word && t.text == text; }
-
 bool joined_raw(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
     return k < tokens.size() && !tokens[k].after_space && tokens[k].raw == raw;
 }
@@ -226,7 +224,7 @@ bool is_link_sign(const QuestionToken& t) { return t.kind == TokenKind::Symbol &
 std::size_t signed_value(std::span<const QuestionToken> tokens, std::size_t k) { return sign_word_at(tokens, k) != 0 ? 1 : 0; }
 
 bool is_list_separator(const QuestionToken& t) {
-    return (t.kind == TokenKind::Symbol && (t.raw == "," || t.raw == ";")) || is_word_text(t, "and");
+    return (t.kind == TokenKind::Symbol && (t.raw == "," || t.raw == ";")) || is_word(t, "and");
 }
 
 bool same_named(const SymbolEntry& a, const SymbolEntry& b) { return a.stands == b.stands && a.index == b.index; }
@@ -540,7 +538,7 @@ template <class Shaped>
 std::optional<std::size_t> value_after_symbol(std::span<const QuestionToken> tokens, std::size_t e, Shaped shaped) {
     if (e + 1 >= tokens.size()) return std::nullopt;
     const bool sign = is_link_sign(tokens[e]);
-    if (!sign && !(is_word_text(tokens[e], "is") && shaped())) return std::nullopt;
+    if (!sign && !(is_word(tokens[e], "is") && shaped())) return std::nullopt;
     const std::size_t value = e + 1 + signed_value(tokens, e + 1);
     if (value >= tokens.size()) return std::nullopt;
     const TokenKind kind = tokens[value].kind;
@@ -593,7 +591,7 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
     // value (with a separator between or not), or before a word that stands before a value ("E V0 5 eV").
     const auto before_value = [&](std::size_t k) {
         const std::size_t e = ends[k];
-        return e < n && (is_link_sign(tokens[e]) || is_word_text(tokens[e], "is") || value_at[e]);
+        return e < n && (is_link_sign(tokens[e]) || is_word(tokens[e], "is") || value_at[e]);
     };
     const auto after_value = [&](std::size_t k) {
         if (k == 0) return false;
@@ -667,7 +665,7 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
         if (!value_at[p]) continue;
         const bool after_symbol =
             symbol_end_at[p] || (p >= 1 && symbol_end_at[p - 1] &&
-                                 (is_link_sign(tokens[p - 1]) || is_word_text(tokens[p - 1], "is") || is_list_separator(tokens[p - 1])));
+                                 (is_link_sign(tokens[p - 1]) || is_word(tokens[p - 1], "is") || is_list_separator(tokens[p - 1])));
         if (after_symbol || symbol_starts(w.end + 1)) q.values.emplace_back(p, w.end);
     }
     return q;
@@ -785,7 +783,7 @@ SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, cons
         const WrittenSymbol& s = question.symbols[k];
         if (s.end + 1 >= tokens.size()) continue;
         const bool sign = is_link_sign(tokens[s.end]);
-        if (!sign && !(is_word_text(tokens[s.end], "is") && names_symbol(k))) continue;
+        if (!sign && !(is_word(tokens[s.end], "is") && names_symbol(k))) continue;
         // "m2 = minus 1/2": a sign written as a word is the number's.
         const std::size_t value = s.end + 1 + signed_value(tokens, s.end + 1);
         if (!sign && tokens[value].kind != TokenKind::Number) continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,13 @@ std::string truncate_to_chars(std::string_view text, std::size_t n);
 // digit, an optional exponent, nothing else ("5.", ".5", "-1e3"). Beyond the double range an
 // infinity, below it zero; none for any other text.
 std::optional<double> read_decimal_text(std::string_view text);
+
+// Whether the token is the word `text` (in small letters); at a position, false past the end. Asked of
+// most words of every question, and inlined where asked.
+[[gnu::always_inline]] inline bool is_word(const QuestionToken& t, std::string_view text) { return t.kind == TokenKind::Word && t.text == text; }
+[[gnu::always_inline]] inline bool is_word(std::span<const QuestionToken> tokens, std::size_t k, std::string_view text) {
+    return k < tokens.size() && is_word(tokens[k], text);
+}
 
 // The digit a superscript digit character writes ("⁵" 5), or -1.
 int superscript_digit(char32_t c);

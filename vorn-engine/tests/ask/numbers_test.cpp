@@ -948,6 +948,37 @@ TEST(WrittenValues, WhatANumberWritesOfItself) {
     EXPECT_FALSE(w.plain()) << "a unit of mass";
 }
 
+// Two numbers joined by a comma with no blank, which no group of three digits makes one number ("1,5",
+// "0,25"), are most likely a decimal comma: neither is a value (1 or 5 would be many times off). Beside
+// them, over the same digits: a comma with a blank separates two values, three or more joined are a list,
+// a pair inside braces is a vector, and a value elsewhere in the question is read as ever.
+TEST(WrittenValues, ADecimalCommaMakesNeitherNumberAValue) {
+    // The expression flag of every Number token, in order.
+    const auto expressions = [](const std::string& text) {
+        const auto tokens = normalize_and_tokenize(text);
+        std::vector<bool> out;
+        for (std::size_t k = 0; k < tokens.size(); ++k)
+            if (tokens[k].kind == TokenKind::Number) out.push_back(read_written_value(tokens, k).expression);
+        return out;
+    };
+    using Flags = std::vector<bool>;
+    for (const char* whole : {"0", "1", "2", "12", "250"})
+        for (const char* part : {"5", "25", "75", "0001"}) {
+            const std::string pair = std::string(whole) + "," + part;
+            SCOPED_TRACE(pair);
+            EXPECT_EQ(expressions("E = " + pair + " eV"), (Flags{true, true})) << "a decimal comma";
+            EXPECT_EQ(expressions("x = 3 m, E = " + pair + " eV"), (Flags{false, true, true})) << "after a value";
+            EXPECT_EQ(expressions("E = " + pair), (Flags{true, true})) << "without a unit";
+            EXPECT_EQ(expressions("E = " + std::string(whole) + ", " + part + " eV"), (Flags{false, false}))
+                << "a blank after the comma";
+            EXPECT_EQ(expressions("E = " + std::string(whole) + " ," + part + " eV"), (Flags{false, false}))
+                << "a blank before the comma";
+            EXPECT_EQ(expressions("E = " + pair + ",3 eV"), (Flags{false, false, false})) << "a list of three";
+            EXPECT_EQ(expressions("4," + pair + ",3"), (Flags{false, false, false, false})) << "a list of four";
+            EXPECT_EQ(expressions("v = {" + pair + "} m/s"), (Flags{false, false})) << "a vector in braces";
+        }
+}
+
 // A sign written as a word before a number is its sign where nothing before the word is an operand it
 // could take; after a value or a name the word is an operator and the number an operand.
 // A value its clause says remains, by a word after it or a verb of remaining right before it; a mark, a

@@ -198,7 +198,7 @@ TEST(AskedQuantity, TheUnitAskedChoosesAmongTwins) {
         {glow, "What is the wavelength in nm?", "D", "a twin that refers back, by its unit"},
         {glow, "What is the wavelength in pm?", "C", "neither: the SI one"},
         {glow, "What is the wavelength in eV?", "C", "a unit of another quantity: the SI one of those asked"},
-        {glow, "What is the energy of a photon of wavelength 500 nm?", "B", "a value's unit is not the unit asked"},
+        {glow, "How much energy has a photon whose wavelength is 420 nm?", "B", "a value's unit is not the unit asked"},
     };
     for (const auto& r : rows) EXPECT_EQ(target_in(r.spec, package, r.question), r.result) << r.question << ": " << r.why;
 }
