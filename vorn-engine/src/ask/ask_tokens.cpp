@@ -7,6 +7,7 @@
 
 #include "ask/ask_numbers.h"
 #include "engine/json.h"
+#include "runtime/num.h"
 #include "runtime/text_case.h"
 #include "runtime/utf8.h"
 
@@ -110,6 +111,7 @@ public:
 private:
     const CodePoints& cp_;
 
+    std::u32string_view text() const { return {cp_.data(), cp_.size()}; }
     char32_t at(std::size_t k) const { return k < cp_.size() ? cp_[k] : 0; }
     bool digit_at(std::size_t k) const { return k < cp_.size() && is_ascii_digit(cp_[k]); }
 
@@ -265,7 +267,10 @@ private:
         const std::size_t digits = k;
         while (digit_at(k)) ++k;
         NumberExtent number;
-        if (const std::size_t groups = thousands_end(digits, k); groups != k) {
+        // Thousands in groups of three ("5,730", "40 000", "1 000 000" with blanks or thin spaces); a list
+        // "1, 2" has a blank after its comma, and "0,5" or "1 000 2" are no groups.
+        if (const std::size_t groups = grouped_digits_end(text(), digits, k, GroupMarks::commas_and_blanks);
+            groups != k) {
             number.decimal = encode(cp_, i, digits);
             for (std::size_t g = digits; g < groups; ++g)
                 if (is_ascii_digit(cp_[g])) number.decimal += static_cast<char>(cp_[g]);
@@ -294,34 +299,6 @@ private:
         number.end = k;
         if (!exponent) add_power_of_ten(i, digits, number);
         return number;
-    }
-
-    // A comma, a thin space or a blank (a no-break space reads as one) between the groups of a number.
-    bool is_group_separator(std::size_t k) const {
-        if (k >= cp_.size()) return false;
-        const char32_t c = cp_[k];
-        return c == ',' || c == ' ' || c == U'\u2009' || c == U'\u202F';
-    }
-
-    // Thousands written in groups of three digits after a lead of one to three ("5,730", "40 000",
-    // "1 000 000" with blanks or thin spaces): where the groups end, or `lead_end` when they are no such
-    // groups. A list "1, 2" has a blank after its comma; "0,5", "1,000,2" and "1 000 2" are no thousands
-    // either.
-    std::size_t thousands_end(std::size_t lead, std::size_t lead_end) const {
-        const std::size_t lead_digits = lead_end - lead;
-        if (lead_digits == 0 || lead_digits > 3 || cp_[lead] == '0' || !is_group_separator(lead_end)) return lead_end;
-        const char32_t separator = cp_[lead_end];
-        std::size_t k = lead_end;
-        while (k < cp_.size() && cp_[k] == separator && is_group_separator(k)) {
-            std::size_t g = k + 1;
-            while (digit_at(g) && g - k <= 3) ++g;
-            if (g - k != 4 || digit_at(g)) break;
-            k = g;
-        }
-        if (k == lead_end) return lead_end;
-        // A separator followed by a digit that makes no group: the text is a list or a code, not one number.
-        if (k < cp_.size() && cp_[k] == separator && is_group_separator(k) && digit_at(k + 1)) return lead_end;
-        return k;
     }
 
     // The exponent of a power of ten at k: "^-5", "^+5", "^5", "^{-5}" or superscripts "⁻⁵"; its end and its

@@ -27,17 +27,6 @@ std::string not_finite_message(std::string_view symbol, const InputValue& value)
     return m;
 }
 
-// Digits split by commas into groups of three after a first group of one to three that does not start
-// with 0 ("7,000", "12,345,678"); "0,500" is a decimal comma.
-bool groups_of_three(std::string_view run) {
-    const std::size_t first = run.find(',');
-    if (first == 0 || first > 3 || run.front() == '0' || (run.size() - first) % 4 != 0) return false;
-    for (std::size_t at = first; at < run.size(); at += 4)
-        if (run[at] != ',' || !is_ascii_digit(run[at + 1]) || !is_ascii_digit(run[at + 2]) || !is_ascii_digit(run[at + 3]))
-            return false;
-    return true;
-}
-
 // The size (log10) of a number item that is not 0 but below the normal doubles: its double's where that is
 // subnormal, its decimal's where the double is 0 (-inf where no rational reads it); none for any other.
 std::optional<double> size_below_normal(const InputValue& item, double x) {
@@ -98,7 +87,9 @@ NumberSpelling read_number_spelling(std::string_view text) {
                 }
                 // After a point or an exponent's e the digits are no whole part to group.
                 const char prev = mended.empty() ? '\0' : mended.back();
-                if (groups_of_three(run) && prev != '.' && prev != 'e' && prev != 'E') {
+                const std::size_t lead_end = i + run.find(',');
+                const bool grouped = grouped_digits_end(text, i, lead_end, GroupMarks::commas) == end;
+                if (grouped && prev != '.' && prev != 'e' && prev != 'E') {
                     for (char d : run)
                         if (d != ',') mended += d;
                 } else {
