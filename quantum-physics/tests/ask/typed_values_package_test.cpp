@@ -57,6 +57,8 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
          {"10 GeV/c", "10000 MeV/c", "0.01 TeV/c", "10 GeV", "10,000 MeV/c"}},
         {"radioactive_dating_age", "Radioactive dating", {{"fraction", nullptr}, {"T_half", "5730 yr"}}, "fraction",
          {"25 %", "12.5%", "0.25"}},
+        {"de_broglie_wavelength_mv", "de Broglie wavelength of a moving particle", {{"m", nullptr}, {"v", "2.0e6 m/s"}},
+         "m", {"9.109e-31 kg", "9,109e-31 kg", "1,675e-27 kg", "1,5e-30 kg", "9.109e-28 g"}},
     };
     std::size_t placed = 0, refused = 0;
     for (const Row& row : rows) {

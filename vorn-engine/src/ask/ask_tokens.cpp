@@ -268,9 +268,10 @@ private:
         while (digit_at(k)) ++k;
         NumberExtent number;
         // Thousands in groups of three ("5,730", "40 000", "1 000 000" with blanks or thin spaces); a list
-        // "1, 2" has a blank after its comma, and "0,5" or "1 000 2" are no groups.
+        // "1, 2" has a blank after its comma, and "0,5" or "1 000 2" are no groups. Nor are groups with a
+        // power of ten after them, as with an exponent: "9,109 x 10^-31" writes a decimal comma.
         if (const std::size_t groups = grouped_digits_end(text(), digits, k, GroupMarks::commas_and_blanks);
-            groups != k) {
+            groups != k && !power_of_ten_after(i, digits, groups)) {
             number.decimal = encode(cp_, i, digits);
             for (std::size_t g = digits; g < groups; ++g)
                 if (is_ascii_digit(cp_[g])) number.decimal += static_cast<char>(cp_[g]);
@@ -299,6 +300,14 @@ private:
         number.end = k;
         if (!exponent) add_power_of_ten(i, digits, number);
         return number;
+    }
+
+    // Whether a power of ten is written after the number from `start` to `end` ("x 10^-31").
+    bool power_of_ten_after(std::size_t start, std::size_t digits, std::size_t end) const {
+        NumberExtent probe;
+        probe.end = end;
+        add_power_of_ten(start, digits, probe);
+        return probe.end != end;
     }
 
     // The exponent of a power of ten at k: "^-5", "^+5", "^5", "^{-5}" or superscripts "⁻⁵"; its end and its

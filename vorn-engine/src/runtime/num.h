@@ -87,7 +87,8 @@ constexpr bool is_group_mark(C c, GroupMarks marks) noexcept {
 // first run ends at `lead_end`. The groups follow a lead of one to three digits that does not start with 0,
 // each a mark and three digits, the same mark throughout ("7,000", "12,345,678", "40 000"); the end is
 // after the last group, or `lead_end` where the digits make no such groups. A mark followed by digits that
-// make no group of three ("1,0000", "1,000,2", "0,500") writes a list, a code or a decimal comma.
+// make no group of three ("1,0000", "1,000,2", "0,500") writes a list, a code or a decimal comma, and so do
+// groups with an exponent written against them ("9,109e-31"): nobody groups the digits of a mantissa.
 template <class C>
 constexpr std::size_t grouped_digits_end(std::basic_string_view<C> text, std::size_t lead, std::size_t lead_end,
                                          GroupMarks marks) noexcept {
@@ -107,6 +108,10 @@ constexpr std::size_t grouped_digits_end(std::basic_string_view<C> text, std::si
     if (k == lead_end) return lead_end;
     // A mark followed by a digit that makes no group: the text is a list or a code, not one number.
     if (k < text.size() && text[k] == mark && digit_at(k + 1)) return lead_end;
+    if (k < text.size() && (text[k] == C('e') || text[k] == C('E'))) {
+        const std::size_t e = k + 1 < text.size() && (text[k + 1] == C('+') || text[k + 1] == C('-')) ? k + 2 : k + 1;
+        if (digit_at(e)) return lead_end;
+    }
     return k;
 }
 

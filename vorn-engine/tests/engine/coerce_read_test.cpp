@@ -52,7 +52,10 @@ TEST(ReadInputNumber, ReadsNumbersAndNamesWhatItRefuses) {
         {R"("−inf")", "x: '−inf' is not a finite number", "negative infinity with the minus sign, shown as given"},
         {R"("NaN")", "x: 'NaN' is not a finite number", "NaN by name"},
         {R"("1e999")", "x: '1e999' is not a finite number", "beyond the double range"},
-        {R"("1,000e999")", "x: '1,000e999' is not a finite number", "shown as given, comma included"},
+        {R"("1,000.5e999")", "x: '1,000.5e999' is not a finite number", "shown as given, comma included"},
+        {R"("9,109e-31")", "x: '9,109e-31' is not a number: a comma only separates groups of three digits; write a "
+                           "decimal point ('9.109e-31')",
+         "a comma before an exponent is a decimal comma, never a group read as 9109e-31"},
         {"1e400", "x: 1e400 is not a finite number", "a request number beyond the range, named as written"},
     };
     for (const Case& c : cases) {
@@ -106,6 +109,12 @@ TEST(NumberSpelling, GroupsAndMinusSignsAreReadAndDecimalCommasRefused) {
         {"1,000,00", Kind::misplaced_comma, "", "a last group of two"},
         {"1.000,5", Kind::misplaced_comma, "", "a comma after the point"},
         {"1e1,000", Kind::misplaced_comma, "", "a comma in an exponent"},
+        {"9,109e-31 kg", Kind::misplaced_comma, "9.109e-31 kg", "three digits and an exponent after the comma"},
+        {"1,000e5", Kind::misplaced_comma, "1.000e5", "no group before an exponent"},
+        {"1,5e3", Kind::misplaced_comma, "1.5e3", "one digit before an exponent"},
+        {"1,000,000E+5", Kind::misplaced_comma, "", "two commas before an exponent: no one point to write"},
+        {"1,000.5e3", Kind::mended, "1000.5e3", "a point between the groups and the exponent"},
+        {"1,000 eV", Kind::mended, "1000 eV", "a unit after the groups"},
         {"3 GeV,", Kind::as_typed, "", "a comma among words is not the number's"},
     };
     for (const Case& c : cases) {

@@ -76,6 +76,13 @@ TEST(DigitGroups, GroupsOfThreeAfterALeadOfOneToThree) {
         {"1,000 000", GroupMarks::commas_and_blanks, "1,000", "the same mark throughout"},
         {"1  000", GroupMarks::commas_and_blanks, "1", "two blanks"},
         {"1 000 2", GroupMarks::commas_and_blanks, "1", "a lone digit after a blank"},
+        {"9,109e-31", GroupMarks::commas, "9", "an exponent against the digits: a decimal comma"},
+        {"1,000e5", GroupMarks::commas, "1", "an exponent without a sign"},
+        {"1,000E+5", GroupMarks::commas, "1", "a capital E and a plus sign"},
+        {"1 000e5", GroupMarks::commas_and_blanks, "1", "with blanks too"},
+        {"1,000eV", GroupMarks::commas, "1,000", "a unit against the digits is no exponent"},
+        {"1,000e", GroupMarks::commas, "1,000", "nor is an e without digits"},
+        {"1,000.5e3", GroupMarks::commas, "1,000", "a point between the groups and the exponent"},
     };
     for (const GroupCase& c : cases) expect_groups(c);
 }
