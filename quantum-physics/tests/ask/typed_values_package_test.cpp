@@ -41,7 +41,8 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
          {"7 TeV", "7,000", "7000 GeV", "7e6 MeV", "7,000 GeV", "1,429.06", "7000000 keV", "0.007 PeV", "1e400 GeV",
           "1e-400 TeV", "7 TeVV", "7 J", "7 m"}},
         {"fixed_target_cm_energy", "Centre-of-mass energy", {{"m1", nullptr}, {"E1", "7000"}, {"m2", "0.938272"}}, "m1",
-         {"938.272 MeV/c^2", "938.272 MeV/c2", "938.272 MeV/c\u00B2", "0.938272 GeV", "938272 keV/c^2", "1.67e-27 kg"}},
+         {"938.272 MeV/c^2", "938.272 MeV/c2", "938.272 MeV/c\u00B2", "0.938272 GeV", "938272 keV/c^2", "1.67e-27 kg",
+          "0.9382_72", "0.938_272 GeV", "0.9382__72"}},
         {"two_body_decay", "Two-body decay", {{"M", nullptr}, {"m1", "105.6583755 MeV/c^2"}, {"m2", "0 MeV/c^2"}}, "M",
          {"139.57039 MeV/c^2", "0.13957039 GeV/c^2", "139.57039 MeV/c\u00B2", "139.57039 MeV"}},
         {"two_body_decay", "Two-body decay", {{"M", nullptr}, {"m1", "4.00260325413 u"}, {"m2", "4.00260325413 u"}}, "M",
@@ -57,6 +58,8 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
          {"10 GeV/c", "10000 MeV/c", "0.01 TeV/c", "10 GeV", "10,000 MeV/c"}},
         {"radioactive_dating_age", "Radioactive dating", {{"fraction", nullptr}, {"T_half", "5730 yr"}}, "fraction",
          {"25 %", "12.5%", "0.25"}},
+        {"radioactive_decay_law", "Decay law", {{"T_half", "5730 yr"}, {"N0", nullptr}, {"t", "11460 yr"}}, "N0",
+         {"1_000_000_000_000", "1,000,000,000,000", "1e1_2"}},
         {"de_broglie_wavelength_mv", "de Broglie wavelength of a moving particle", {{"m", nullptr}, {"v", "2.0e6 m/s"}},
          "m", {"9.109e-31 kg", "9,109e-31 kg", "1,675e-27 kg", "1,5e-30 kg", "9.109e-28 g"}},
     };

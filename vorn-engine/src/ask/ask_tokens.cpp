@@ -180,7 +180,7 @@ private:
         // The digits before must be a number's, its exponent's too ("1e3 x 2"), not the end of a word
         // ("H2 x 3").
         const auto digits_start = [this](std::size_t k) {
-            while (k > 0 && (is_ascii_digit(cp_[k - 1]) || cp_[k - 1] == '.')) --k;
+            while (k > 0 && (is_ascii_digit(cp_[k - 1]) || cp_[k - 1] == '.' || digits_joined_at(text(), k - 1))) --k;
             return k;
         };
         std::size_t start = digits_start(before);
@@ -267,6 +267,11 @@ private:
         const std::size_t digits = k;
         while (digit_at(k)) ++k;
         NumberExtent number;
+        bool joined = false;  // an underscore joins two of its digits ("1_000", "0.938_272")
+        const auto digit_run_end = [&](std::size_t from) {
+            for (; digit_at(from) || digits_joined_at(text(), from); ++from) joined = joined || cp_[from] == '_';
+            return from;
+        };
         // Thousands in groups of three ("5,730", "40 000", "1 000 000" with blanks or thin spaces); a list
         // "1, 2" has a blank after its comma, and "0,5" or "1 000 2" are no groups. Nor are groups with a
         // power of ten after them, as with an exponent: "9,109 x 10^-31" writes a decimal comma.
@@ -276,12 +281,11 @@ private:
             for (std::size_t g = digits; g < groups; ++g)
                 if (is_ascii_digit(cp_[g])) number.decimal += static_cast<char>(cp_[g]);
             k = groups;
+        } else {
+            k = digit_run_end(k);
         }
         const std::size_t mantissa_end = k;
-        if (at(k) == '.' && digit_at(k + 1)) {
-            ++k;
-            while (digit_at(k)) ++k;
-        }
+        if (at(k) == '.' && digit_at(k + 1)) k = digit_run_end(k + 1);
         // An exponent must have digits. A word written against them is the word after the number
         // ("2e20atoms", "3e8m", "1e5eV"), unless it starts as a second exponent does ("2e2e2", "1e5e"):
         // then the number is written wrong, and the mantissa stays alone before the letters, where the
@@ -291,12 +295,21 @@ private:
             std::size_t e = k + 1;
             if (at(e) == '+' || at(e) == '-') ++e;
             if (digit_at(e)) {
-                while (digit_at(e)) ++e;
+                const bool mantissa_joined = joined;
+                e = digit_run_end(e);
                 exponent = !((at(e) == 'e' || at(e) == 'E') && !is_letter(at(e + 1)));
                 if (exponent) k = e;
+                else joined = mantissa_joined;
             }
         }
-        if (!number.decimal.empty()) number.decimal += encode(cp_, mantissa_end, k);
+        // The decimal text without its group marks and joining underscores (every underscore in the extent
+        // joins two digits).
+        if (!number.decimal.empty()) {
+            number.decimal += encode(cp_, mantissa_end, k);
+        } else if (joined) {
+            number.decimal = encode(cp_, i, k);
+        }
+        std::erase(number.decimal, '_');
         number.end = k;
         if (!exponent) add_power_of_ten(i, digits, number);
         return number;

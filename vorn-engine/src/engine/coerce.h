@@ -82,31 +82,33 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
 
 // ---- Readers --------------------------------------------------------------------------------------------
 
-// How a typed number writes its commas and minus signs. A comma groups the digits before the point in
-// threes ("7,000", "1,429.06"); written anywhere else next to a digit ("1,5", "0,9", ",7", "7,0000",
-// "1,000,00", "0,500") it is most likely a decimal comma, and reading it as a group mark would make the
-// value ten or a thousand times too large, so such a text is refused. The minus sign U+2212 is "-" where
-// it signs a number or its exponent ("−0.8", "1e−5"); elsewhere ("− 5", "m^−1") it is
-// left as typed.
+// How a typed number writes its commas, underscores and minus signs (grouped_digits_end, digits_joined_at).
+// A comma groups the digits before the point in threes ("7,000", "1,429.06"); written anywhere else next
+// to a digit ("1,5", "0,9", ",7", "7,0000", "1,000,00", "0,500", "9,109e-31") it is most likely a decimal
+// comma, and reading it as a group mark would make the value ten or a thousand times too large, so such a
+// text is refused. An underscore between two digits joins them ("1_000.25", "0.938_272"), as Python's
+// float() reads it. The minus sign U+2212 is "-" where it signs a number or its exponent ("−0.8",
+// "1e−5"); elsewhere ("− 5", "m^−1") it is left as typed.
 struct NumberSpelling {
     enum class Kind : std::uint8_t { as_typed, mended, misplaced_comma };
     Kind kind = Kind::as_typed;
-    // mended: the text without its group commas, the minus signs of its numbers as "-". misplaced_comma:
+    // mended: the text without its group commas and joining underscores, the minus signs of its numbers as
+    // "-". misplaced_comma:
     // the text with its one comma written as a point where one comma stands between two digits and no
     // point is written ("2.5 nm" for "2,5 nm"), else empty.
     std::string text;
 };
 NumberSpelling read_number_spelling(std::string_view text);
-// Whether a text holds a comma or a byte that may start a minus sign: only such a text can need mending,
-// and the readers look no further at any other (most numbers typed).
+// Whether a text holds a comma, an underscore or a byte that may start a minus sign: only such a text can
+// need mending, and the readers look no further at any other (most numbers typed).
 inline bool may_need_spelling(std::string_view text) noexcept {
     for (char c : text)
-        if (c == ',' || c == '\xE2') return true;
+        if (c == ',' || c == '_' || c == '\xE2') return true;
     return false;
 }
 
-// A number text as its readers take it: its group commas dropped and its minus signs as "-"; a text with
-// a comma written elsewhere is left as typed (its refusal comes first).
+// A number text as its readers take it: its group commas and joining underscores dropped and its minus
+// signs as "-"; a text with a comma written elsewhere is left as typed (its refusal comes first).
 std::string mended_number_text(std::string_view text);
 
 // The refusal's advice after a text with a misplaced comma: ": a comma only separates groups of three

@@ -73,12 +73,14 @@ NumberSpelling read_number_spelling(std::string_view text) {
             continue;
         }
         if (is_ascii_digit(c)) {
-            // A run of digits and commas, read whole.
+            // A run of digits, commas and underscores that join digits, read whole.
             std::size_t end = i;
-            while (end < text.size() && (is_ascii_digit(text[end]) || text[end] == ',')) ++end;
+            while (end < text.size() && (is_ascii_digit(text[end]) || text[end] == ',' || digits_joined_at(text, end)))
+                ++end;
             const std::string_view run = text.substr(i, end - i);
             if (run.find(',') == std::string_view::npos) {
-                mended.append(run);
+                for (char d : run)
+                    if (d != '_') mended += d;
             } else {
                 for (std::size_t k = 0; k < run.size(); ++k) {
                     if (run[k] != ',') continue;
@@ -87,7 +89,8 @@ NumberSpelling read_number_spelling(std::string_view text) {
                 }
                 // After a point or an exponent's e the digits are no whole part to group.
                 const char prev = mended.empty() ? '\0' : mended.back();
-                const std::size_t lead_end = i + run.find(',');
+                std::size_t lead_end = i;
+                while (is_ascii_digit(text[lead_end])) ++lead_end;
                 const bool grouped = grouped_digits_end(text, i, lead_end, GroupMarks::commas) == end;
                 if (grouped && prev != '.' && prev != 'e' && prev != 'E') {
                     for (char d : run)
@@ -112,8 +115,10 @@ NumberSpelling read_number_spelling(std::string_view text) {
     }
     if (misplaced) {
         out.kind = NumberSpelling::Kind::misplaced_comma;
-        // One comma between two digits and no point: that comma as the point is the number meant.
-        if (commas == 1 && commas_between_digits == 1 && !point && !after_point_or_exponent) {
+        // One comma between two digits and no point: that comma as the point is the number meant; beside
+        // an underscore, which groups digits another way, no one number is.
+        if (commas == 1 && commas_between_digits == 1 && !point && !after_point_or_exponent &&
+            text.find('_') == std::string_view::npos) {
             out.text = std::string(text);
             out.text[out.text.find(',')] = '.';
         }

@@ -89,6 +89,7 @@ constexpr bool is_group_mark(C c, GroupMarks marks) noexcept {
 // after the last group, or `lead_end` where the digits make no such groups. A mark followed by digits that
 // make no group of three ("1,0000", "1,000,2", "0,500") writes a list, a code or a decimal comma, and so do
 // groups with an exponent written against them ("9,109e-31"): nobody groups the digits of a mantissa.
+// Groups run on into digits joined by an underscore ("1,000_000") mix two ways of grouping: none is read.
 template <class C>
 constexpr std::size_t grouped_digits_end(std::basic_string_view<C> text, std::size_t lead, std::size_t lead_end,
                                          GroupMarks marks) noexcept {
@@ -108,6 +109,7 @@ constexpr std::size_t grouped_digits_end(std::basic_string_view<C> text, std::si
     if (k == lead_end) return lead_end;
     // A mark followed by a digit that makes no group: the text is a list or a code, not one number.
     if (k < text.size() && text[k] == mark && digit_at(k + 1)) return lead_end;
+    if (digits_joined_at(text, k)) return lead_end;
     if (k < text.size() && (text[k] == C('e') || text[k] == C('E'))) {
         const std::size_t e = k + 1 < text.size() && (text[k + 1] == C('+') || text[k + 1] == C('-')) ? k + 2 : k + 1;
         if (digit_at(e)) return lead_end;

@@ -115,6 +115,13 @@ TEST(NumberSpelling, GroupsAndMinusSignsAreReadAndDecimalCommasRefused) {
         {"1,000,000E+5", Kind::misplaced_comma, "", "two commas before an exponent: no one point to write"},
         {"1,000.5e3", Kind::mended, "1000.5e3", "a point between the groups and the exponent"},
         {"1,000 eV", Kind::mended, "1000 eV", "a unit after the groups"},
+        {"1_000.25", Kind::mended, "1000.25", "an underscore between digits"},
+        {"0.9382_72 GeV", Kind::mended, "0.938272 GeV", "in the fraction, before a unit"},
+        {"1e1_0", Kind::mended, "1e10", "in the exponent"},
+        {"1__000", Kind::as_typed, "", "two underscores join nothing"},
+        {"_1", Kind::as_typed, "", "nor one before the digits"},
+        {"1_", Kind::as_typed, "", "nor one after them"},
+        {"1,000_000", Kind::misplaced_comma, "", "comma groups run on into joined digits"},
         {"3 GeV,", Kind::as_typed, "", "a comma among words is not the number's"},
     };
     for (const Case& c : cases) {

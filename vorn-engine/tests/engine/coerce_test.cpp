@@ -122,7 +122,9 @@ TEST(CoerceInput, IntegerWithoutBoundsAtTheEdgesOfExactness) {
     const Case cases[] = {
         {R"("1,000")", ok(integer(1000)), "comma groups"},
         {R"("1_000_000")", ok(integer(1000000)), "underscore groups"},
-        {R"("1__0")", ok(integer(10)), "separators are dropped without the float reader's underscore rule"},
+        {R"("1__0")", refused("Z: '1__0' is not a number"),
+         "an underscore joins two digits, as in every number typed: two join none"},
+        {R"("1_")", refused("Z: '1_' is not a number"), "nor does one after the digits"},
         {R"("−5")", ok(integer(-5)), "the minus sign U+2212"},
         {R"("-0")", ok(integer(0)), "negative zero"},
         {"-0.0", ok(integer(0)), "the Float negative zero"},
