@@ -22,7 +22,7 @@ using Coerced = std::expected<TypedInput, CoerceRefusal>;
 
 // The largest magnitude up to which every whole double is an exact integer: a number read as a double
 // beyond it may not be the integer the user wrote.
-constexpr double kMaxExactWhole = 9007199254740992.0;  // 2^53
+constexpr double kMaxExactWhole = kMaxExactWholeDouble;
 
 std::unexpected<CoerceRefusal> refuse(std::string message) {
     return std::unexpected(CoerceRefusal::text(std::move(message)));

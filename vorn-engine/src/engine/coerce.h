@@ -111,9 +111,13 @@ inline bool may_need_spelling(std::string_view text) noexcept {
 // signs as "-"; a text with a comma written elsewhere is left as typed (its refusal comes first).
 std::string mended_number_text(std::string_view text);
 
+// The largest whole number every double below it holds exactly, 2^53: whole-number inputs read no
+// larger one from a double.
+inline constexpr double kMaxExactWholeDouble = 9007199254740992.0;
+
 // The refusal's advice after a text with a misplaced comma: ": a comma only separates groups of three
 // digits; write a decimal point" and the text with one where there is a single comma to mend; for a whole
-// number, to write it without the comma.
+// number, the whole number that text gives ("1,0": '1'), or no number where it gives a fraction.
 std::string misplaced_comma_advice(const NumberSpelling& spelling, bool whole = false);
 
 // A finite double from an Int, a Float or a number text (read_number_spelling: "−" read as "-",

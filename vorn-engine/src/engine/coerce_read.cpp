@@ -1,6 +1,7 @@
 // The number and list readers of coercion: numbers out of given values, and the items, rows and
 // matrix row texts out of list texts and JSON lists.
 #include <cmath>
+#include <cstdio>
 
 #include "engine/coerce.h"
 #include "runtime/num.h"
@@ -136,8 +137,19 @@ std::string mended_number_text(std::string_view text) {
 }
 
 std::string misplaced_comma_advice(const NumberSpelling& spelling, bool whole) {
-    // A whole number has no decimal point to write: the advice would be refused in turn.
-    if (whole) return ": a comma only separates groups of three digits; write the whole number without it";
+    if (whole) {
+        // The comma read as a decimal point, as it was most likely meant ("1,0" is 1): the whole number it
+        // gives, or none where it gives a fraction ("1,5"), which no whole-number input takes. Dropping
+        // the comma would name a number ten or a thousand times the one meant.
+        std::string m = ": a comma only separates groups of three digits";
+        const auto meant = spelling.text.empty() ? std::nullopt : parse_python_float(mended_number_text(spelling.text));
+        if (meant && *meant == std::trunc(*meant) && std::fabs(*meant) <= kMaxExactWholeDouble) {
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.0f", *meant + 0.0);
+            m += "; write the whole number (" + string_repr(digits) + ")";
+        }
+        return m;
+    }
     std::string m = ": a comma only separates groups of three digits; write a decimal point";
     if (!spelling.text.empty()) m += " (" + string_repr(spelling.text) + ")";
     return m;
