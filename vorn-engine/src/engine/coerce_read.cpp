@@ -55,20 +55,34 @@ NumberSpelling read_number_spelling(std::string_view text) {
     mended.reserve(text.size());
     bool misplaced = false, point = false, after_point_or_exponent = false;
     std::size_t commas = 0, commas_between_digits = 0;
+    // The last character of `mended` that is no white space and the byte before it, each as itself where it
+    // is ASCII and 0 beyond, for the minus sign's place; and whether there is such a character yet. Kept as
+    // the text is read, so that a long run of minus signs is read in one pass.
+    bool kept = false;
+    char last = 0, before_last = 0, back = 0;
+    const auto note = [&](char32_t c) {
+        const char ascii = c < 0x80 ? static_cast<char>(c) : 0;
+        if (!is_white_space(c)) {
+            before_last = back;
+            last = ascii;
+            kept = true;
+        }
+        back = ascii;
+    };
     const auto digit_at = [&](std::size_t k) { return k < text.size() && is_ascii_digit(text[k]); };
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (text.substr(i, kMinusSign.size()) == kMinusSign) {
             // A sign where a number or its exponent starts, with a digit, a point or a word ("inf") after it.
-            const std::string_view before = trim_white_space_end(mended);
-            const bool sign_place = before.empty() || before.back() == '/' ||
-                                    ((before.back() == 'e' || before.back() == 'E') && before.size() >= 2 &&
-                                     (is_ascii_digit(before[before.size() - 2]) || before[before.size() - 2] == '.'));
+            const bool sign_place = !kept || last == '/' ||
+                                    ((last == 'e' || last == 'E') && (is_ascii_digit(before_last) || before_last == '.'));
             const std::size_t next = i + kMinusSign.size();
             if (sign_place && next < text.size() && (is_ascii_digit(text[next]) || text[next] == '.' || is_ascii_letter(text[next]))) {
                 mended += '-';
+                note('-');
             } else {
                 mended.append(kMinusSign);
+                note(U'\u2212');
             }
             i = next;
             continue;
@@ -81,7 +95,10 @@ NumberSpelling read_number_spelling(std::string_view text) {
             const std::string_view run = text.substr(i, end - i);
             if (run.find(',') == std::string_view::npos) {
                 for (char d : run)
-                    if (d != '_') mended += d;
+                    if (d != '_') {
+                        mended += d;
+                        note(static_cast<char32_t>(d));
+                    }
             } else {
                 for (std::size_t k = 0; k < run.size(); ++k) {
                     if (run[k] != ',') continue;
@@ -89,20 +106,29 @@ NumberSpelling read_number_spelling(std::string_view text) {
                     if (k + 1 < run.size() && run[k + 1] != ',' && k > 0 && run[k - 1] != ',') ++commas_between_digits;
                 }
                 // After a point or an exponent's e the digits are no whole part to group.
-                const char prev = mended.empty() ? '\0' : mended.back();
+                const char prev = back;
                 std::size_t lead_end = i;
-                while (is_ascii_digit(text[lead_end])) ++lead_end;
+                while (lead_end < end && is_ascii_digit(text[lead_end])) ++lead_end;
                 const bool grouped = grouped_digits_end(text, i, lead_end, GroupMarks::commas) == end;
-                if (grouped && prev != '.' && prev != 'e' && prev != 'E') {
-                    for (char d : run)
-                        if (d != ',') mended += d;
-                } else {
+                const bool whole_part = prev != '.' && prev != 'e' && prev != 'E';
+                if (!grouped || !whole_part) {
                     misplaced = true;
-                    after_point_or_exponent = after_point_or_exponent || prev == '.' || prev == 'e' || prev == 'E';
-                    mended.append(run);
+                    after_point_or_exponent = after_point_or_exponent || !whole_part;
                 }
+                for (char d : run)
+                    if (d != ',' || !grouped || !whole_part) {
+                        mended += d;
+                        note(static_cast<char32_t>(d));
+                    }
             }
             i = end;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t from = i;
+            const char32_t character = utf8_next_char(text, i);
+            mended.append(text.substr(from, i - from));
+            note(character);
             continue;
         }
         if (c == ',') {
@@ -112,6 +138,7 @@ NumberSpelling read_number_spelling(std::string_view text) {
         }
         if (c == '.') point = true;
         mended += c;
+        note(static_cast<char32_t>(c));
         ++i;
     }
     if (misplaced) {

@@ -146,6 +146,26 @@ TEST(NumberSpelling, ManyGroupsAreReadInOnePass) {
     EXPECT_EQ(read_number_spelling(text + ",00").kind, NumberSpelling::Kind::misplaced_comma);
 }
 
+// The place of each minus sign is known as the text is read, never by looking back over what was read: a
+// run of a hundred thousand of them is read in one pass. None signs a number but one where a number or its
+// exponent starts.
+TEST(NumberSpelling, ALongRunOfMinusSignsIsReadInOnePass) {
+    constexpr int kSigns = 100000;
+    std::string run, spaced;
+    for (int k = 0; k < kSigns; ++k) {
+        run += "\u2212";
+        spaced += "\u2212 ";
+    }
+    EXPECT_EQ(read_number_spelling(run + "5 nm").kind, NumberSpelling::Kind::as_typed) << "a sign after a sign";
+    EXPECT_EQ(read_number_spelling(spaced + "5").kind, NumberSpelling::Kind::as_typed) << "with blanks between";
+    const NumberSpelling exponent = read_number_spelling(std::string(kSigns, ' ') + "1e\u22125");
+    ASSERT_EQ(exponent.kind, NumberSpelling::Kind::mended);
+    EXPECT_EQ(exponent.text, std::string(kSigns, ' ') + "1e-5") << "an exponent's sign after a long text";
+    const NumberSpelling signed_number = read_number_spelling(run.substr(0, 3) + std::string(kSigns, ' ') + "/\u22125");
+    ASSERT_EQ(signed_number.kind, NumberSpelling::Kind::mended);
+    EXPECT_TRUE(signed_number.text.ends_with("/-5")) << "a divisor's sign after blanks";
+}
+
 TEST(LooksLikeIntegerText, SignThenDigitsAndSeparators) {
     struct Case {
         const char* text;
