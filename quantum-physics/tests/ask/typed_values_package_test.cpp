@@ -39,7 +39,7 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
     const std::vector<Row> rows = {
         {"fixed_target_cm_energy", "Centre-of-mass energy", {{"m1", "0.938272"}, {"E1", nullptr}, {"m2", "0.938272"}}, "E1",
          {"7 TeV", "7,000", "7000 GeV", "7e6 MeV", "7,000 GeV", "1,429.06", "7000000 keV", "0.007 PeV", "1e400 GeV",
-          "1e-400 TeV", "7 TeVV", "7 J", "7 m"}},
+          "1e-400 TeV", "7 TeVV", "7 J", "7 m", "(7000)", "(7000) GeV", "- 7000", "1_000.25"}},
         {"fixed_target_cm_energy", "Centre-of-mass energy", {{"m1", nullptr}, {"E1", "7000"}, {"m2", "0.938272"}}, "m1",
          {"938.272 MeV/c^2", "938.272 MeV/c2", "938.272 MeV/c\u00B2", "0.938272 GeV", "938272 keV/c^2", "1.67e-27 kg",
           "0.9382_72", "0.938_272 GeV", "0.9382__72"}},
@@ -50,7 +50,7 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
         {"stefan_boltzmann", "Stefan-Boltzmann", {{"T", "1000 K"}, {"emissivity", nullptr}, {"A", "1 m^2"}}, "emissivity",
          {"50 %", "50%", "1e400 %", "1e-400 %", "0.5"}},
         {"qubit_state_bloch", "Qubit state", {{"a_re", "0.6"}, {"a_im", "0"}, {"b_re", nullptr}, {"b_im", "0"}}, "b_re",
-         {"\u22120.8", "-0.8"}},
+         {"\u22120.8", "-0.8", "- 0.8", "\u2212 0.8"}},
         {"nuclear_reaction_threshold", "Reaction threshold",
          {{"m_a", "4.002603"}, {"m_X", nullptr}, {"m_Y", "16.999131"}, {"m_b", "1.007825"}}, "m_X",
          {"14.003074 u", "14.003074 Da", "0.014003074 kDa", "1e400 u", "3727.38 MeV/c^2"}},
@@ -62,6 +62,8 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
          {"1_000_000_000_000", "1,000,000,000,000", "1e1_2"}},
         {"de_broglie_wavelength_mv", "de Broglie wavelength of a moving particle", {{"m", nullptr}, {"v", "2.0e6 m/s"}},
          "m", {"9.109e-31 kg", "9,109e-31 kg", "1,675e-27 kg", "1,5e-30 kg", "9.109e-28 g"}},
+        {"de_broglie_wavelength_mv", "de Broglie wavelength of a moving particle", {{"m", "9.109e-31 kg"}, {"v", nullptr}},
+         "v", {"2.0e6 m/s", "- 2.0e6 m/s", "2,0e6 m/s"}},
     };
     std::size_t placed = 0, refused = 0;
     for (const Row& row : rows) {

@@ -82,29 +82,37 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
 
 // ---- Readers --------------------------------------------------------------------------------------------
 
-// How a typed number writes its commas, underscores and minus signs (grouped_digits_end, digits_joined_at).
-// A comma groups the digits before the point in threes ("7,000", "1,429.06"); written anywhere else next
-// to a digit ("1,5", "0,9", ",7", "7,0000", "1,000,00", "0,500", "9,109e-31") it is most likely a decimal
+// How a typed number writes its commas, underscores and signs (grouped_digits_end, digits_joined_at). A
+// comma groups the digits before the point in threes ("7,000", "1,429.06"); written anywhere else next to
+// a digit ("1,5", "0,9", ",7", "7,0000", "1,000,00", "0,500", "9,109e-31") it is most likely a decimal
 // comma, and reading it as a group mark would make the value ten or a thousand times too large, so such a
 // text is refused. An underscore between two digits joins them ("1_000.25", "0.938_272"), as Python's
-// float() reads it. The minus sign U+2212 is "-" where it signs a number or its exponent ("−0.8",
-// "1e−5"); elsewhere ("− 5", "m^−1") it is left as typed.
+// float() reads it. The minus sign U+2212 is "-" where it signs a number or its exponent ("−0.8", "1e−5");
+// elsewhere ("m^−1") it is left as typed. A number in one pair of brackets is the number ("(7000)",
+// "[7000] GeV"). A sign with white space between it and its digits ("- 5 eV") signs nothing that Python's
+// float() or a question's reader reads: such a text is refused, with the text to type.
 struct NumberSpelling {
-    enum class Kind : std::uint8_t { as_typed, mended, misplaced_comma };
+    enum class Kind : std::uint8_t { as_typed, mended, misplaced_comma, sign_apart };
     Kind kind = Kind::as_typed;
-    // mended: the text without its group commas and joining underscores, the minus signs of its numbers as
-    // "-". misplaced_comma:
-    // the text with its one comma written as a point where one comma stands between two digits and no
-    // point is written ("2.5 nm" for "2,5 nm"), else empty.
+    // mended: the text without its brackets, group commas and joining underscores, the minus signs of its
+    // numbers as "-". misplaced_comma: the text with its one comma written as a point where one comma
+    // stands between two digits and no point is written ("2.5 nm" for "2,5 nm"), else empty. sign_apart:
+    // the text with its sign against its digits ("-5 eV").
     std::string text;
 };
 NumberSpelling read_number_spelling(std::string_view text);
-// Whether a text holds a comma, an underscore or a byte that may start a minus sign: only such a text can
-// need mending, and the readers look no further at any other (most numbers typed).
+// Whether a text holds a comma, an underscore or a byte that may start a minus sign, or starts with a
+// bracket or a sign before a blank: only such a text can need mending, and the readers look no further at
+// any other (most numbers typed).
 inline bool may_need_spelling(std::string_view text) noexcept {
     for (char c : text)
         if (c == ',' || c == '_' || c == '\xE2') return true;
-    return false;
+    std::size_t k = 0;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+    if (k >= text.size()) return false;
+    if (text[k] == '(' || text[k] == '[') return true;
+    return (text[k] == '-' || text[k] == '+') && k + 1 < text.size() &&
+           (text[k + 1] == ' ' || text[k + 1] == '\t' || static_cast<unsigned char>(text[k + 1]) >= 0x80);
 }
 
 // A number text as its readers take it: its group commas and joining underscores dropped and its minus
@@ -119,6 +127,8 @@ inline constexpr double kMaxExactWholeDouble = 9007199254740992.0;
 // digits; write a decimal point" and the text with one where there is a single comma to mend; for a whole
 // number, the whole number that text gives ("1,0": '1'), or no number where it gives a fraction.
 std::string misplaced_comma_advice(const NumberSpelling& spelling, bool whole = false);
+// The refusal's advice after a sign apart from its digits: ": write the sign against its digits ('-5 eV')".
+std::string sign_apart_advice(const NumberSpelling& spelling);
 
 // A finite double from an Int, a Float or a number text (read_number_spelling: "−" read as "-",
 // group commas dropped, any other comma refused). Refusals name the symbol: "... is not a number",

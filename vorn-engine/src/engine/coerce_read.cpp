@@ -47,10 +47,73 @@ std::optional<double> size_below_normal(const InputValue& item, double x) {
 
 }  // namespace
 
-NumberSpelling read_number_spelling(std::string_view text) {
+namespace {
+
+// Whether the text from `at` is a sign ("-", "+", "−") with white space after it and then a number: a sign
+// apart from its digits ("- 5 eV"); the length of the sign and of the white space after it, or 0.
+std::pair<std::size_t, std::size_t> sign_apart_at(std::string_view text, std::size_t at) {
+    std::size_t sign = 0;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) sign = 1;
+    else if (text.substr(at, kMinusSign.size()) == kMinusSign) sign = kMinusSign.size();
+    if (sign == 0) return {0, 0};
+    std::size_t k = at + sign;
+    while (k < text.size()) {
+        std::size_t next = k;
+        if (!is_white_space(utf8_next_char(text, next))) break;
+        k = next;
+    }
+    const bool number = k < text.size() && (is_ascii_digit(text[k]) || (text[k] == '.' && k + 1 < text.size() &&
+                                                                        is_ascii_digit(text[k + 1])));
+    if (k == at + sign || !number) return {0, 0};
+    return {sign, k - at - sign};
+}
+
+// The text inside one pair of brackets that opens at `at` ("(7000)", "[ -5 ]"), where it holds a number
+// alone, digits and the characters of its sign, point, exponent and groups; and where the pair closes.
+std::optional<std::pair<std::string_view, std::size_t>> bracketed_number_at(std::string_view text, std::size_t at) {
+    if (at >= text.size() || (text[at] != '(' && text[at] != '[')) return std::nullopt;
+    const char close = text[at] == '(' ? ')' : ']';
+    bool digit = false;
+    for (std::size_t k = at + 1; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == close) {
+            if (!digit) return std::nullopt;
+            return std::pair{text.substr(at + 1, k - at - 1), k};
+        }
+        if (text.substr(k, kMinusSign.size()) == kMinusSign) {
+            k += kMinusSign.size() - 1;
+            continue;
+        }
+        digit = digit || is_ascii_digit(c);
+        if (!is_ascii_digit(c) && std::string_view(".eE+-,_ ").find(c) == std::string_view::npos) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+NumberSpelling read_number_spelling(std::string_view typed) {
     NumberSpelling out;
-    // Most texts have neither: nothing is copied.
-    if (!may_need_spelling(text)) return out;
+    // Most texts need nothing: nothing is copied.
+    if (!may_need_spelling(typed)) return out;
+    // A number in one pair of brackets is the number ("(7000)", "[7000] GeV"), and a sign apart from its
+    // digits is read as written against them, for the advice; the rest is read as typed.
+    std::string unbracketed;
+    std::string_view text = typed;
+    const std::size_t start = static_cast<std::size_t>(trim_white_space(typed).data() - typed.data());
+    if (const auto inside = bracketed_number_at(typed, start)) {
+        unbracketed.reserve(typed.size());
+        unbracketed.append(typed.substr(0, start)).append(trim_white_space(inside->first)).append(typed.substr(inside->second + 1));
+        text = unbracketed;
+    }
+    std::string joined;
+    const auto [sign, apart] = sign_apart_at(text, start);
+    if (apart > 0) {
+        joined.reserve(text.size());
+        joined.append(text.substr(0, start + sign)).append(text.substr(start + sign + apart));
+        text = joined;
+    }
+
     std::string mended;
     mended.reserve(text.size());
     bool misplaced = false, point = false, after_point_or_exponent = false;
@@ -152,7 +215,12 @@ NumberSpelling read_number_spelling(std::string_view text) {
         }
         return out;
     }
-    if (mended == text) return out;
+    if (apart > 0) {
+        out.kind = NumberSpelling::Kind::sign_apart;
+        out.text = std::string(text);
+        return out;
+    }
+    if (mended == typed) return out;
     out.kind = NumberSpelling::Kind::mended;
     out.text = std::move(mended);
     return out;
@@ -182,6 +250,10 @@ std::string misplaced_comma_advice(const NumberSpelling& spelling, bool whole) {
     return m;
 }
 
+std::string sign_apart_advice(const NumberSpelling& spelling) {
+    return ": write the sign against its digits (" + string_repr(spelling.text) + ")";
+}
+
 std::expected<double, std::string> read_input_number(const InputValue& value, std::string_view symbol) {
     auto not_a_number = [&] {
         std::string m(symbol);
@@ -197,12 +269,13 @@ std::expected<double, std::string> read_input_number(const InputValue& value, st
         x = *f;
     } else if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
         const NumberSpelling spelling = may_need_spelling(*t) ? read_number_spelling(*t) : NumberSpelling{};
-        if (spelling.kind == NumberSpelling::Kind::misplaced_comma) {
+        if (spelling.kind == NumberSpelling::Kind::misplaced_comma || spelling.kind == NumberSpelling::Kind::sign_apart) {
             std::string m(symbol);
             m += ": ";
             m += input_value_text(value);
             m += " is not a number";
-            m += misplaced_comma_advice(spelling);
+            m += spelling.kind == NumberSpelling::Kind::sign_apart ? sign_apart_advice(spelling)
+                                                                   : misplaced_comma_advice(spelling);
             return std::unexpected(std::move(m));
         }
         const auto parsed =
