@@ -86,9 +86,13 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
                 ++refused;
                 continue;
             }
+            // The typed inputs with the value the reader places, and what else it places that was not typed
+            // (the unit choice of masses it reads in u).
             Json as_read = Json::object();
             for (const JsonMember& m : typed.members())
                 as_read.push_member(m.key, m.key == row.symbol ? *value : m.value);
+            for (const JsonMember& m : read->members())
+                if (typed.find(m.key) == nullptr) as_read.push_member(m.key, m.value);
             EXPECT_EQ(compute_json(registry(), request_text(row.key, as_read)), form)
                 << question << ": the reader places " << write_json(*value);
             ++placed;

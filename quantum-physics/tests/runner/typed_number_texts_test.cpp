@@ -1,5 +1,7 @@
 // Number texts as people type them into a form: each is read as the number it writes, or refused with
-// advice that names the text to type, and the advice, followed, computes the number meant.
+// advice that names the text to type, and the advice, followed, computes the number meant. A capability's
+// unit choice is taken from the units typed only where no number typed without a unit would be read
+// otherwise by it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/coerce.h"
 #include "engine/json.h"
 #include "engine/lib.h"
 #include "lib.h"
@@ -164,6 +167,102 @@ TEST(TypedNumberTexts, BadTextsAreRefusedClearly) {
     EXPECT_EQ(message_of(compute(request("two_body_decay", *mixed))),
               "M, m1 and m2 are numbers in one unit, MeV/c^2 or u, and they are written in more than one.")
         << "one mass in u and two in MeV/c^2";
+}
+
+// The two-body decay of a pion into a muon and a neutrino, M typed without a unit and meant in MeV/c^2 (the
+// default), the muon's mass typed in u: read in u, M would be 139.57 u and the answer 64,899 MeV. Refused,
+// with both ways to type the masses in one unit; typed in MeV/c^2 the muon gives K1 = p^2/(E1 + m1), p =
+// (M^2 - m1^2)/2M.
+TEST(UnitChoice, OneMassTypedInUTurnsNoPlainOneIntoU) {
+    const auto typed = parse_json(R"({"M":"139.57039","m1":"0.113428925721 u","m2":"0"})");
+    const std::string refusal = message_of(compute(request("two_body_decay", *typed)));
+    EXPECT_EQ(refusal,
+              "M, m1 and m2 are numbers in one unit, MeV/c^2 or u: m1 is written in u, and M='139.57039' without a unit "
+              "reads as MeV/c^2; write M as '139.57039 u', or m1 in MeV/c^2.");
+    Json in_mev = *typed;
+    in_mev.set("m1", Json::string("105.6583755 MeV/c^2"));
+    const auto reply = parse_json(compute(request("two_body_decay", in_mev)));
+    ASSERT_TRUE(reply);
+    const double M = 139.57039, m1 = 105.6583755;
+    const double p = (M * M - m1 * m1) / (2 * M);
+    const double k1 = p * p / (std::sqrt(p * p + m1 * m1) + m1);
+    const Json* value = reply->find("value");
+    ASSERT_TRUE(value != nullptr && value->is_number()) << write_json(*reply);
+    EXPECT_NEAR(*value->number_as_double(), k1, 1e-10 * k1) << "K1 = 4.11987359 MeV";
+    EXPECT_NEAR(k1, 4.11987359, 1e-8);
+}
+
+// Over every capability with a unit choice, its worked example with each set of its masses typed in each
+// unit of the choice and the others as the example gives them: the masses compute as the example with that
+// unit chosen where the unit is the default one or every mass left plain is 0; otherwise the request is
+// refused naming each plain mass with the text to type for it, and those texts, typed, compute as the
+// example with that unit chosen.
+TEST(UnitChoice, EveryMassTypedOrPlainInTurn) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    std::size_t capabilities = 0, refused = 0, read = 0;
+    for (const ProcedureSpec& procedure : registry.procedures) {
+        const auto choice = unit_choice_of(procedure);
+        if (!choice) continue;
+        const Json* example = nullptr;
+        for (const Json& form : registry.forms)
+            if (form.find("outcome")->text() == "SOLVED" && form.find("key")->text() == procedure.key) {
+                example = form.find("inputs");
+                break;
+            }
+        ASSERT_NE(example, nullptr) << procedure.key;
+        ++capabilities;
+        const InputSpec& choice_input = procedure.inputs[choice->input];
+        std::vector<std::string> masses;
+        for (const InputSpec& in : procedure.inputs)
+            if (in.type == "number" && in.kind == "number" && in.unit.empty() && example->find(in.symbol) != nullptr)
+                masses.push_back(in.symbol);
+        ASSERT_GE(masses.size(), 2u) << procedure.key;
+        for (std::size_t u = 0; u < choice->units.size(); ++u) {
+            Json chosen = *example;
+            chosen.set(choice_input.symbol, Json::string(choice_input.choices[u]));
+            const std::string want = compute(request(procedure.key, chosen));
+            ASSERT_NE(want.find(R"("outcome":"SOLVED")"), std::string::npos) << procedure.key << ": " << want;
+            for (unsigned set = 1; set < (1u << masses.size()); ++set) {
+                Json typed = *example;
+                std::vector<std::string> plain_nonzero;
+                for (std::size_t m = 0; m < masses.size(); ++m) {
+                    const Json& value = *example->find(masses[m]);
+                    if (set & (1u << m)) {
+                        typed.set(masses[m], Json::string(value.text() + " " + choice->units[u]));
+                    } else if (value.number_as_double().value_or(0.0) != 0.0) {
+                        plain_nonzero.push_back(masses[m]);
+                    }
+                }
+                const std::string got = compute(request(procedure.key, typed));
+                const std::string what = procedure.key + " " + write_json(typed);
+                if (u == 0 || plain_nonzero.empty()) {
+                    EXPECT_EQ(got, want) << what;
+                    ++read;
+                    continue;
+                }
+                ++refused;
+                const std::string message = message_of(got);
+                EXPECT_NE(got.find(R"("outcome":"INVALID_INPUT")"), std::string::npos) << what << ": " << got;
+                // Each plain mass named with its text; typed so, every mass is in the one unit.
+                Json followed = typed;
+                std::size_t named = 0;
+                for (const std::string& mass : plain_nonzero) {
+                    const std::string as = mass + " as '";
+                    const std::size_t at = message.find(as);
+                    ASSERT_NE(at, std::string::npos) << what << ": " << message;
+                    const std::size_t end = message.find('\'', at + as.size());
+                    followed.set(mass, Json::string(message.substr(at + as.size(), end - at - as.size())));
+                    ++named;
+                }
+                EXPECT_EQ(named, advised_texts(message).size()) << what << ": only the plain masses are named";
+                EXPECT_EQ(compute(request(procedure.key, followed)), want) << what << ": the advice followed";
+            }
+        }
+    }
+    // The model's one unit choice, the masses of the two-body decay.
+    EXPECT_EQ(capabilities, 1u);
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(read, refused);
 }
 
 }  // namespace

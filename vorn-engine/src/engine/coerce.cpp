@@ -471,14 +471,34 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
     }
     if (given) return out;
     std::optional<std::size_t> written;
+    // The inputs typed in a unit of the choice, and those typed as a number other than 0 alone (a zero is
+    // zero in every unit), with the number as typed.
+    struct Plain {
+        std::string shown;  // "M='139.57039'"
+        std::string name, number;
+    };
+    std::vector<std::string> typed;
+    std::vector<Plain> plain;
     for (const ComputeInput& in : inputs) {
         const auto found = std::ranges::find(procedure.inputs, in.name, &InputSpec::symbol);
         const InputSpec* spec = found == procedure.inputs.end() ? nullptr : &*found;
         if (spec == nullptr || !spec->unit.empty() || spec->kind != std::string_view("number") ||
             !(spec->type.empty() || spec->type == std::string_view("number")))
             continue;
-        if (!std::holds_alternative<InputValue::Text>(in.value.v) || read_plain_number(in.value)) continue;
-        const auto q = read_quantity(in.value, "");
+        // The value as its readers take it: "1,000 u" is a number in u, "1,000" a plain one.
+        InputValue value = in.value;
+        if (const auto* t = std::get_if<InputValue::Text>(&in.value.v); t && may_need_spelling(*t))
+            value = InputValue::text(mended_number_text(*t));
+        if (const auto plain_value = read_plain_number(value)) {
+            if (std::isfinite(*plain_value) && *plain_value != 0.0) {
+                const auto* t = std::get_if<InputValue::Text>(&in.value.v);
+                plain.push_back({in.name + "=" + input_value_text(in.value), in.name,
+                                 t != nullptr ? std::string(trim_white_space(*t)) : input_value_text(in.value)});
+            }
+            continue;
+        }
+        if (!std::holds_alternative<InputValue::Text>(value.v)) continue;
+        const auto q = read_quantity(value, "");
         if (!q || q->unit.empty()) continue;
         for (std::size_t k = 0; k < out.choice.units.size(); ++k) {
             if (!number_in_units(q->number_text, q->unit, std::span(&out.choice.units[k], 1))) continue;
@@ -487,13 +507,33 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
                                                                      joined_names(out.choice.units, "or") +
                                                                      ", and they are written in more than one."));
             written = k;
+            typed.push_back(in.name);
             break;
         }
     }
-    if (written) {
-        out.chosen = *written;
-        out.inferred = true;
+    if (!written) return out;
+    // A choice inferred from the numbers typed in its unit would read every plain number beside them in
+    // that unit too, where its default reads them: a number typed without a unit is meant in one of the
+    // two, and which one no reader can tell. The refusal names the texts to type for either.
+    if (*written != out.chosen && !plain.empty()) {
+        const std::string& unit = out.choice.units[*written];
+        const std::string& default_unit = out.choice.units[out.chosen];
+        std::vector<std::string> shown, to_type;
+        for (const Plain& p : plain) {
+            shown.push_back(p.shown);
+            to_type.push_back(p.name + " as " + string_repr(p.number + " " + unit));
+        }
+        const std::string typed_names = joined_names(typed, "and");
+        return std::unexpected(new_answer(
+            kInvalidInput, unit_choice_inputs(procedure) + " are numbers in one unit, " +
+                               joined_names(out.choice.units, "or") + ": " + typed_names +
+                               (typed.size() == 1 ? " is" : " are") + " written in " + unit + ", and " +
+                               joined_names(shown, "and") + " without a unit " + (plain.size() == 1 ? "reads" : "read") +
+                               " as " + default_unit + "; write " + joined_names(to_type, "and") + ", or " + typed_names +
+                               " in " + default_unit + "."));
     }
+    out.chosen = *written;
+    out.inferred = true;
     return out;
 }
 

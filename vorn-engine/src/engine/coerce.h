@@ -70,8 +70,11 @@ std::optional<std::string> number_in_units(std::string_view number, std::string_
 std::string not_in_units_text(std::string_view name, const InputValue& typed, std::span<const std::string> units);
 
 // The unit a capability's plain numbers are in where its unit choice sets it: the choice given, else the
-// one choice the numbers typed with a unit are written in (as a question's reader takes them), else the
-// first. `inferred` where it comes from the typed numbers; the refusal where they are written in two.
+// one choice the numbers typed with a unit are written in, else the first. `inferred` where it comes from
+// the typed numbers. The refusal where they are written in two, and where they are written in another
+// unit than the first while a number beside them is typed without one (and is not 0): that number would
+// be read in the unit the others are typed in, where alone it is read in the first; the refusal names the
+// texts to type.
 struct ChosenUnit {
     UnitChoiceInput choice;
     std::size_t chosen = 0;
