@@ -115,18 +115,21 @@ Coerced coerce_integer(const InputSpec& spec, const InputValue& value) {
     }
     std::int64_t n = 0;
     const auto* text = std::get_if<InputValue::Text>(&value.v);
-    NumberSpelling spelling;
-    if (text != nullptr && may_need_spelling(*text)) spelling = read_number_spelling(*text);
-    if (spelling.kind == NumberSpelling::Kind::misplaced_comma)
-        return refuse(with_symbol(spec, ": " + input_value_text(value) + " is not a number" +
-                                            misplaced_comma_advice(spelling, true)));
+    std::optional<NumberSpelling> spelling;
+    if (text != nullptr && may_need_spelling(*text)) {
+        spelling = read_number_spelling(*text);
+        if (spelling->kind == NumberSpelling::Kind::misplaced_comma)
+            return refuse(with_symbol(spec, ": " + input_value_text(value) + " is not a number" +
+                                                misplaced_comma_advice(*spelling, true)));
+    }
     // The digits as the spelling reads them: group commas and joining underscores gone, so that an
     // underscore left over joins no digits and the text is no whole number ("1__000").
     std::string_view digits = text != nullptr ? std::string_view(*text) : std::string_view();
-    if (spelling.kind == NumberSpelling::Kind::mended) digits = spelling.text;
+    if (spelling && spelling->kind == NumberSpelling::Kind::mended) digits = spelling->text;
+    if (spelling && digits.find('_') != std::string_view::npos) digits = {};
     if (const auto* i = std::get_if<InputValue::Int>(&value.v)) {
         n = *i;
-    } else if (text != nullptr && looks_like_integer_text(digits) && digits.find('_') == std::string_view::npos) {
+    } else if (text != nullptr && looks_like_integer_text(digits)) {
         const auto read = read_integer_text(digits);
         if (!read) return not_exact();
         n = *read;

@@ -3,6 +3,7 @@
 // graph edges), and the readers of numbers, lists, matrix rows and edges that it is built from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -104,18 +105,26 @@ struct NumberSpelling {
     std::string text;
 };
 NumberSpelling read_number_spelling(std::string_view text);
+// The bytes that may need mending anywhere in a text (1: a comma, an underscore, the first byte of a
+// minus sign), and those that may where the text starts (2: a bracket, a sign, white space before them).
+inline constexpr auto kSpellingBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    bytes[','] = bytes['_'] = bytes[0xE2] = 1;
+    bytes['('] = bytes['['] = bytes['-'] = bytes['+'] = bytes[' '] = bytes['\t'] = 2;
+    return bytes;
+}();
+// Whether a text that starts with a byte of kind 2 starts with a bracket, or a sign before white space, after
+// blanks.
+bool starts_as_spelled(std::string_view text) noexcept;
 // Whether a text holds a comma, an underscore or a byte that may start a minus sign, or starts with a
 // bracket or a sign before a blank: only such a text can need mending, and the readers look no further at
 // any other (most numbers typed).
-inline bool may_need_spelling(std::string_view text) noexcept {
+[[gnu::always_inline]] inline bool may_need_spelling(std::string_view text) noexcept {
+    if (text.empty()) return false;
+    if (kSpellingBytes[static_cast<unsigned char>(text[0])] == 2 && starts_as_spelled(text)) return true;
     for (char c : text)
-        if (c == ',' || c == '_' || c == '\xE2') return true;
-    std::size_t k = 0;
-    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
-    if (k >= text.size()) return false;
-    if (text[k] == '(' || text[k] == '[') return true;
-    return (text[k] == '-' || text[k] == '+') && k + 1 < text.size() &&
-           (text[k + 1] == ' ' || text[k + 1] == '\t' || static_cast<unsigned char>(text[k + 1]) >= 0x80);
+        if (kSpellingBytes[static_cast<unsigned char>(c)] == 1) return true;
+    return false;
 }
 
 // A number text as its readers take it: its group commas and joining underscores dropped and its minus

@@ -92,6 +92,15 @@ std::optional<std::pair<std::string_view, std::size_t>> bracketed_number_at(std:
 
 }  // namespace
 
+bool starts_as_spelled(std::string_view text) noexcept {
+    std::size_t k = 0;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+    if (k >= text.size()) return false;
+    if (text[k] == '(' || text[k] == '[') return true;
+    return (text[k] == '-' || text[k] == '+') && k + 1 < text.size() &&
+           (text[k + 1] == ' ' || text[k + 1] == '\t' || static_cast<unsigned char>(text[k + 1]) >= 0x80);
+}
+
 NumberSpelling read_number_spelling(std::string_view typed) {
     NumberSpelling out;
     // Most texts need nothing: nothing is copied.
