@@ -266,26 +266,25 @@ private:
         }
         const std::size_t digits = k;
         while (digit_at(k)) ++k;
+        const std::size_t lead_end = k;
         NumberExtent number;
         bool joined = false;  // an underscore joins two of its digits ("1_000", "0.938_272")
-        const auto digit_run_end = [&](std::size_t from) {
-            for (; digit_at(from) || digits_joined_at(text(), from); ++from) joined = joined || cp_[from] == '_';
-            return from;
-        };
         // Thousands in groups of three ("5,730", "40 000", "1 000 000" with blanks or thin spaces); a list
-        // "1, 2" has a blank after its comma, and "0,5" or "1 000 2" are no groups. Nor are groups with a
-        // power of ten after them, as with an exponent: "9,109 x 10^-31" writes a decimal comma.
-        if (const std::size_t groups = grouped_digits_end(text(), digits, k, GroupMarks::commas_and_blanks);
-            groups != k && !power_of_ten_after(i, digits, groups)) {
+        // "1, 2" has a blank after its comma, and "0,5" or "1 000 2" are no groups.
+        const std::size_t groups =
+            k < cp_.size() && is_group_mark(cp_[k], GroupMarks::commas_and_blanks)
+                ? grouped_digits_end(text(), digits, k, GroupMarks::commas_and_blanks)
+                : k;
+        if (groups != k) {
             number.decimal = encode(cp_, i, digits);
             for (std::size_t g = digits; g < groups; ++g)
                 if (is_ascii_digit(cp_[g])) number.decimal += static_cast<char>(cp_[g]);
             k = groups;
         } else {
-            k = digit_run_end(k);
+            k = digit_run_end(k, joined);
         }
         const std::size_t mantissa_end = k;
-        if (at(k) == '.' && digit_at(k + 1)) k = digit_run_end(k + 1);
+        if (at(k) == '.' && digit_at(k + 1)) k = digit_run_end(k + 1, joined);
         // An exponent must have digits. A word written against them is the word after the number
         // ("2e20atoms", "3e8m", "1e5eV"), unless it starts as a second exponent does ("2e2e2", "1e5e"):
         // then the number is written wrong, and the mantissa stays alone before the letters, where the
@@ -295,11 +294,13 @@ private:
             std::size_t e = k + 1;
             if (at(e) == '+' || at(e) == '-') ++e;
             if (digit_at(e)) {
-                const bool mantissa_joined = joined;
-                e = digit_run_end(e);
+                bool exponent_joined = false;
+                e = digit_run_end(e, exponent_joined);
                 exponent = !((at(e) == 'e' || at(e) == 'E') && !is_letter(at(e + 1)));
-                if (exponent) k = e;
-                else joined = mantissa_joined;
+                if (exponent) {
+                    k = e;
+                    joined = joined || exponent_joined;
+                }
             }
         }
         // The decimal text without its group marks and joining underscores (every underscore in the extent
@@ -309,18 +310,29 @@ private:
         } else if (joined) {
             number.decimal = encode(cp_, i, k);
         }
-        std::erase(number.decimal, '_');
+        if (joined) std::erase(number.decimal, '_');
         number.end = k;
-        if (!exponent) add_power_of_ten(i, digits, number);
+        if (!exponent) {
+            add_power_of_ten(i, digits, number);
+            // Groups with a power of ten after them are a decimal comma, as before an exponent ("9,109 x
+            // 10^-31"): the number is the digits before the mark.
+            if (groups != lead_end && mantissa_end == k && number.end != k) {
+                number.decimal.clear();
+                number.end = lead_end;
+            }
+        }
         return number;
     }
 
-    // Whether a power of ten is written after the number from `start` to `end` ("x 10^-31").
-    bool power_of_ten_after(std::size_t start, std::size_t digits, std::size_t end) const {
-        NumberExtent probe;
-        probe.end = end;
-        add_power_of_ten(start, digits, probe);
-        return probe.end != end;
+    // Where the digits from `from` end, an underscore that joins two of them read as theirs (`joined` then
+    // set).
+    [[gnu::always_inline]] std::size_t digit_run_end(std::size_t from, bool& joined) const {
+        while (true) {
+            while (digit_at(from)) ++from;
+            if (at(from) != '_' || !digits_joined_at(text(), from)) return from;
+            joined = true;
+            ++from;
+        }
     }
 
     // The exponent of a power of ten at k: "^-5", "^+5", "^5", "^{-5}" or superscripts "⁻⁵"; its end and its
