@@ -62,8 +62,8 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
          {"1_000_000_000_000", "1,000,000,000,000", "1e1_2"}},
         {"de_broglie_wavelength_mv", "de Broglie wavelength of a moving particle", {{"m", nullptr}, {"v", "2.0e6 m/s"}},
          "m", {"9.109e-31 kg", "9,109e-31 kg", "1,675e-27 kg", "1,5e-30 kg", "9.109e-28 g"}},
-        {"de_broglie_wavelength_mv", "de Broglie wavelength of a moving particle", {{"m", "9.109e-31 kg"}, {"v", nullptr}},
-         "v", {"2.0e6 m/s", "- 2.0e6 m/s", "2,0e6 m/s"}},
+        {"de_broglie_wavelength_mv", "de Broglie wavelength of a moving particle",
+         {{"m", "9.109e-31 kg"}, {"v", nullptr}}, "v", {"2.0e6 m/s", "- 2.0e6 m/s", "2,0e6 m/s"}},
     };
     std::size_t placed = 0, refused = 0;
     for (const Row& row : rows) {

@@ -527,13 +527,12 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
             to_type.push_back(p.name + " as " + string_repr(p.number + " " + unit));
         }
         const std::string typed_names = joined_names(typed, "and");
-        return std::unexpected(new_answer(
-            kInvalidInput, unit_choice_inputs(procedure) + " are numbers in one unit, " +
-                               joined_names(out.choice.units, "or") + ": " + typed_names +
-                               (typed.size() == 1 ? " is" : " are") + " written in " + unit + ", and " +
-                               joined_names(shown, "and") + " without a unit " + (plain.size() == 1 ? "reads" : "read") +
-                               " as " + default_unit + "; write " + joined_names(to_type, "and") + ", or " + typed_names +
-                               " in " + default_unit + "."));
+        std::string m = unit_choice_inputs(procedure) + " are numbers in one unit, " +
+                        joined_names(out.choice.units, "or") + ": " + typed_names;
+        m += (typed.size() == 1 ? " is written in " : " are written in ") + unit + ", and " + joined_names(shown, "and");
+        m += (plain.size() == 1 ? " without a unit reads as " : " without a unit read as ") + default_unit;
+        m += "; write " + joined_names(to_type, "and") + ", or " + typed_names + " in " + default_unit + ".";
+        return std::unexpected(new_answer(kInvalidInput, std::move(m)));
     }
     out.chosen = *written;
     out.inferred = true;

@@ -45,10 +45,6 @@ std::optional<double> size_below_normal(const InputValue& item, double x) {
     return exact && sgn(*exact) != 0 ? rational_log10(*exact) : -HUGE_VAL;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the text from `at` is a sign ("-", "+", "−") with white space after it and then a number: a sign
 // apart from its digits ("- 5 eV"); the length of the sign and of the white space after it, or 0.
 std::pair<std::size_t, std::size_t> sign_apart_at(std::string_view text, std::size_t at) {
@@ -112,7 +108,8 @@ NumberSpelling read_number_spelling(std::string_view typed) {
     const std::size_t start = static_cast<std::size_t>(trim_white_space(typed).data() - typed.data());
     if (const auto inside = bracketed_number_at(typed, start)) {
         unbracketed.reserve(typed.size());
-        unbracketed.append(typed.substr(0, start)).append(trim_white_space(inside->first)).append(typed.substr(inside->second + 1));
+        unbracketed.append(typed.substr(0, start)).append(trim_white_space(inside->first));
+        unbracketed.append(typed.substr(inside->second + 1));
         text = unbracketed;
     }
     std::string joined;
@@ -146,8 +143,8 @@ NumberSpelling read_number_spelling(std::string_view typed) {
         const char c = text[i];
         if (text.substr(i, kMinusSign.size()) == kMinusSign) {
             // A sign where a number or its exponent starts, with a digit, a point or a word ("inf") after it.
-            const bool sign_place = !kept || last == '/' ||
-                                    ((last == 'e' || last == 'E') && (is_ascii_digit(before_last) || before_last == '.'));
+            const bool exponent_sign = (last == 'e' || last == 'E') && (is_ascii_digit(before_last) || before_last == '.');
+            const bool sign_place = !kept || last == '/' || exponent_sign;
             const std::size_t next = i + kMinusSign.size();
             if (sign_place && next < text.size() && (is_ascii_digit(text[next]) || text[next] == '.' || is_ascii_letter(text[next]))) {
                 mended += '-';
@@ -278,13 +275,13 @@ std::expected<double, std::string> read_input_number(const InputValue& value, st
         x = *f;
     } else if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
         const NumberSpelling spelling = may_need_spelling(*t) ? read_number_spelling(*t) : NumberSpelling{};
-        if (spelling.kind == NumberSpelling::Kind::misplaced_comma || spelling.kind == NumberSpelling::Kind::sign_apart) {
+        using Kind = NumberSpelling::Kind;
+        if (spelling.kind == Kind::misplaced_comma || spelling.kind == Kind::sign_apart) {
             std::string m(symbol);
             m += ": ";
             m += input_value_text(value);
             m += " is not a number";
-            m += spelling.kind == NumberSpelling::Kind::sign_apart ? sign_apart_advice(spelling)
-                                                                   : misplaced_comma_advice(spelling);
+            m += spelling.kind == Kind::sign_apart ? sign_apart_advice(spelling) : misplaced_comma_advice(spelling);
             return std::unexpected(std::move(m));
         }
         const auto parsed =
