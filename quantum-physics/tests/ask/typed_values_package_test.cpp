@@ -39,9 +39,10 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
     const std::vector<Row> rows = {
         {"fixed_target_cm_energy", "Centre-of-mass energy", {{"m1", "0.938272"}, {"E1", nullptr}, {"m2", "0.938272"}}, "E1",
          {"7 TeV", "7,000", "7000 GeV", "7e6 MeV", "7,000 GeV", "1,429.06", "7000000 keV", "0.007 PeV", "1e400 GeV",
-          "1e-400 TeV", "7 TeVV", "7 J", "7 m"}},
+          "1e-400 TeV", "7 TeVV", "7 J", "7 m", "(7000)", "(7000) GeV", "- 7000", "1_000.25"}},
         {"fixed_target_cm_energy", "Centre-of-mass energy", {{"m1", nullptr}, {"E1", "7000"}, {"m2", "0.938272"}}, "m1",
-         {"938.272 MeV/c^2", "938.272 MeV/c2", "938.272 MeV/c\u00B2", "0.938272 GeV", "938272 keV/c^2", "1.67e-27 kg"}},
+         {"938.272 MeV/c^2", "938.272 MeV/c2", "938.272 MeV/c\u00B2", "0.938272 GeV", "938272 keV/c^2", "1.67e-27 kg",
+          "0.9382_72", "0.938_272 GeV", "0.9382__72"}},
         {"two_body_decay", "Two-body decay", {{"M", nullptr}, {"m1", "105.6583755 MeV/c^2"}, {"m2", "0 MeV/c^2"}}, "M",
          {"139.57039 MeV/c^2", "0.13957039 GeV/c^2", "139.57039 MeV/c\u00B2", "139.57039 MeV"}},
         {"two_body_decay", "Two-body decay", {{"M", nullptr}, {"m1", "4.00260325413 u"}, {"m2", "4.00260325413 u"}}, "M",
@@ -49,7 +50,7 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
         {"stefan_boltzmann", "Stefan-Boltzmann", {{"T", "1000 K"}, {"emissivity", nullptr}, {"A", "1 m^2"}}, "emissivity",
          {"50 %", "50%", "1e400 %", "1e-400 %", "0.5"}},
         {"qubit_state_bloch", "Qubit state", {{"a_re", "0.6"}, {"a_im", "0"}, {"b_re", nullptr}, {"b_im", "0"}}, "b_re",
-         {"\u22120.8", "-0.8"}},
+         {"\u22120.8", "-0.8", "- 0.8", "\u2212 0.8"}},
         {"nuclear_reaction_threshold", "Reaction threshold",
          {{"m_a", "4.002603"}, {"m_X", nullptr}, {"m_Y", "16.999131"}, {"m_b", "1.007825"}}, "m_X",
          {"14.003074 u", "14.003074 Da", "0.014003074 kDa", "1e400 u", "3727.38 MeV/c^2"}},
@@ -57,6 +58,12 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
          {"10 GeV/c", "10000 MeV/c", "0.01 TeV/c", "10 GeV", "10,000 MeV/c"}},
         {"radioactive_dating_age", "Radioactive dating", {{"fraction", nullptr}, {"T_half", "5730 yr"}}, "fraction",
          {"25 %", "12.5%", "0.25"}},
+        {"radioactive_decay_law", "Decay law", {{"T_half", "5730 yr"}, {"N0", nullptr}, {"t", "11460 yr"}}, "N0",
+         {"1_000_000_000_000", "1,000,000,000,000", "1e1_2"}},
+        {"de_broglie_wavelength_mv", "de Broglie wavelength of a moving particle", {{"m", nullptr}, {"v", "2.0e6 m/s"}},
+         "m", {"9.109e-31 kg", "9,109e-31 kg", "1,675e-27 kg", "1,5e-30 kg", "9.109e-28 g"}},
+        {"de_broglie_wavelength_mv", "de Broglie wavelength of a moving particle",
+         {{"m", "9.109e-31 kg"}, {"v", nullptr}}, "v", {"2.0e6 m/s", "- 2.0e6 m/s", "2,0e6 m/s"}},
     };
     std::size_t placed = 0, refused = 0;
     for (const Row& row : rows) {
@@ -79,9 +86,13 @@ TEST(TypedValues, TheFormAndTheReaderReadATypedTextAlike) {
                 ++refused;
                 continue;
             }
+            // The typed inputs with the value the reader places, and what else it places that was not typed
+            // (the unit choice of masses it reads in u).
             Json as_read = Json::object();
             for (const JsonMember& m : typed.members())
                 as_read.push_member(m.key, m.key == row.symbol ? *value : m.value);
+            for (const JsonMember& m : read->members())
+                if (typed.find(m.key) == nullptr) as_read.push_member(m.key, m.value);
             EXPECT_EQ(compute_json(registry(), request_text(row.key, as_read)), form)
                 << question << ": the reader places " << write_json(*value);
             ++placed;

@@ -120,6 +120,10 @@ TEST(NamedUnitInputs, AnotherUnitIsRefusedWithTheUnitToWriteItIn) {
         {"two_body_decay", R"({"M":"139.57 MeV/c^2","m1":"0.11 u","m2":"0"})",
          "M, m1 and m2 are numbers in one unit, MeV/c^2 or u, and they are written in more than one.",
          "masses typed in both units of the choice"},
+        {"two_body_decay", R"({"M":"8.0053051 u","m1":"4.00260325413","m2":"4.00260325413 u"})",
+         "M, m1 and m2 are numbers in one unit, MeV/c^2 or u: M and m2 are written in u, and m1='4.00260325413' "
+         "without a unit reads as MeV/c^2; write m1 as '4.00260325413 u', or M and m2 in MeV/c^2.",
+         "masses in u never turn a plain one beside them into u: it may be meant in MeV/c^2, the default"},
     };
     for (const auto& r : rows) {
         const std::string reply = compute(request(r.key, r.inputs));
@@ -156,9 +160,9 @@ TEST(NamedUnitInputs, ValuesAsPeopleTypeThemComputeAsThePlainNumbers) {
          R"({"M":"139.57039","m1":"105.6583755","m2":"0"})", "masses in the unit choice's MeV/c^2"},
         {"two_body_decay", R"({"M":"0.13957039 GeV/c^2","m1":"105.6583755","m2":"0","unit":"MeV"})",
          R"({"M":"139.57039","m1":"105.6583755","m2":"0","unit":"MeV"})", "in GeV/c^2, the unit chosen"},
-        {"two_body_decay", R"({"M":"8.0053051 u","m1":"4.00260325413","m2":"4.00260325413 u"})",
-         R"({"M":"8.0053051","m1":"4.00260325413","m2":"4.00260325413","unit":"u"})",
-         "masses in u choose u for the plain one beside them"},
+        {"two_body_decay", R"({"M":"8.0053051 u","m1":"4.00260325413 Da","m2":"0"})",
+         R"({"M":"8.0053051","m1":"4.00260325413","m2":"0","unit":"u"})",
+         "masses in u choose u, beside a zero, which is the same number in either unit"},
         {"nuclear_reaction_threshold", R"({"m_a":"4.002603","m_X":"0.014003074 kDa","m_Y":"16.999131","m_b":"1.007825"})",
          R"({"m_a":"4.002603","m_X":"14.003074","m_Y":"16.999131","m_b":"1.007825"})", "kilodaltons"},
         {"stefan_boltzmann", R"({"T":"1000 K","emissivity":"50 %","A":"1 m^2"})",

@@ -186,11 +186,12 @@ const NatureConstant* constant_of(std::span<const QuestionToken> tokens, const W
 }
 
 // A word written against the number that starts as an exponent does ("2e2e2" tokenized as 2 and e2e2,
-// "1e5e"): the number is written wrong.
-bool second_exponent_after(std::span<const QuestionToken> tokens, std::size_t number) {
+// "1e5e"), or with an underscore that joins no digits ("1__000", "7_"): the number is written wrong.
+bool written_wrong_after(std::span<const QuestionToken> tokens, std::size_t number) {
     const std::size_t k = number + 1;
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word || tokens[k].after_space) return false;
     const std::string& raw = tokens[k].raw;
+    if (raw[0] == '_') return true;
     return raw.size() >= 2 && (raw[0] == 'e' || raw[0] == 'E') && raw[1] >= '0' && raw[1] <= '9';
 }
 
@@ -358,8 +359,8 @@ WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size
     }
     w.after = end + 1;
     w.end = end;
-    if (!w.fraction && !w.unit && w.percent == 0 && second_exponent_after(tokens, number)) {
-        // "2e2e2": no number the reader can read, so none is guessed from its first digits.
+    if (!w.fraction && !w.unit && w.percent == 0 && written_wrong_after(tokens, number)) {
+        // "2e2e2", "1__000": no number the reader can read, so none is guessed from its first digits.
         w.expression = true;
         w.end = number + 1;
         w.after = number + 2;

@@ -7,6 +7,7 @@
 
 #include "ask/ask_numbers.h"
 #include "engine/json.h"
+#include "runtime/num.h"
 #include "runtime/text_case.h"
 #include "runtime/utf8.h"
 
@@ -110,6 +111,7 @@ public:
 private:
     const CodePoints& cp_;
 
+    std::u32string_view text() const { return {cp_.data(), cp_.size()}; }
     char32_t at(std::size_t k) const { return k < cp_.size() ? cp_[k] : 0; }
     bool digit_at(std::size_t k) const { return k < cp_.size() && is_ascii_digit(cp_[k]); }
 
@@ -178,7 +180,7 @@ private:
         // The digits before must be a number's, its exponent's too ("1e3 x 2"), not the end of a word
         // ("H2 x 3").
         const auto digits_start = [this](std::size_t k) {
-            while (k > 0 && (is_ascii_digit(cp_[k - 1]) || cp_[k - 1] == '.')) --k;
+            while (k > 0 && (is_ascii_digit(cp_[k - 1]) || cp_[k - 1] == '.' || digits_joined_at(text(), k - 1))) --k;
             return k;
         };
         std::size_t start = digits_start(before);
@@ -264,18 +266,25 @@ private:
         }
         const std::size_t digits = k;
         while (digit_at(k)) ++k;
+        const std::size_t lead_end = k;
         NumberExtent number;
-        if (const std::size_t groups = thousands_end(digits, k); groups != k) {
+        bool joined = false;  // an underscore joins two of its digits ("1_000", "0.938_272")
+        // Thousands in groups of three ("5,730", "40 000", "1 000 000" with blanks or thin spaces); a list
+        // "1, 2" has a blank after its comma, and "0,5" or "1 000 2" are no groups.
+        const std::size_t groups =
+            k < cp_.size() && is_group_mark(cp_[k], GroupMarks::commas_and_blanks)
+                ? grouped_digits_end(text(), digits, k, GroupMarks::commas_and_blanks)
+                : k;
+        if (groups != k) {
             number.decimal = encode(cp_, i, digits);
             for (std::size_t g = digits; g < groups; ++g)
                 if (is_ascii_digit(cp_[g])) number.decimal += static_cast<char>(cp_[g]);
             k = groups;
+        } else {
+            k = digit_run_end(k, joined);
         }
         const std::size_t mantissa_end = k;
-        if (at(k) == '.' && digit_at(k + 1)) {
-            ++k;
-            while (digit_at(k)) ++k;
-        }
+        if (at(k) == '.' && digit_at(k + 1)) k = digit_run_end(k + 1, joined);
         // An exponent must have digits. A word written against them is the word after the number
         // ("2e20atoms", "3e8m", "1e5eV"), unless it starts as a second exponent does ("2e2e2", "1e5e"):
         // then the number is written wrong, and the mantissa stays alone before the letters, where the
@@ -285,43 +294,45 @@ private:
             std::size_t e = k + 1;
             if (at(e) == '+' || at(e) == '-') ++e;
             if (digit_at(e)) {
-                while (digit_at(e)) ++e;
+                bool exponent_joined = false;
+                e = digit_run_end(e, exponent_joined);
                 exponent = !((at(e) == 'e' || at(e) == 'E') && !is_letter(at(e + 1)));
-                if (exponent) k = e;
+                if (exponent) {
+                    k = e;
+                    joined = joined || exponent_joined;
+                }
             }
         }
-        if (!number.decimal.empty()) number.decimal += encode(cp_, mantissa_end, k);
+        // The decimal text without its group marks and joining underscores (every underscore in the extent
+        // joins two digits).
+        if (!number.decimal.empty()) {
+            number.decimal += encode(cp_, mantissa_end, k);
+        } else if (joined) {
+            number.decimal = encode(cp_, i, k);
+        }
+        if (joined) std::erase(number.decimal, '_');
         number.end = k;
-        if (!exponent) add_power_of_ten(i, digits, number);
+        if (!exponent) {
+            add_power_of_ten(i, digits, number);
+            // Groups with a power of ten after them are a decimal comma, as before an exponent ("9,109 x
+            // 10^-31"): the number is the digits before the mark.
+            if (groups != lead_end && mantissa_end == k && number.end != k) {
+                number.decimal.clear();
+                number.end = lead_end;
+            }
+        }
         return number;
     }
 
-    // A comma, a thin space or a blank (a no-break space reads as one) between the groups of a number.
-    bool is_group_separator(std::size_t k) const {
-        if (k >= cp_.size()) return false;
-        const char32_t c = cp_[k];
-        return c == ',' || c == ' ' || c == U'\u2009' || c == U'\u202F';
-    }
-
-    // Thousands written in groups of three digits after a lead of one to three ("5,730", "40 000",
-    // "1 000 000" with blanks or thin spaces): where the groups end, or `lead_end` when they are no such
-    // groups. A list "1, 2" has a blank after its comma; "0,5", "1,000,2" and "1 000 2" are no thousands
-    // either.
-    std::size_t thousands_end(std::size_t lead, std::size_t lead_end) const {
-        const std::size_t lead_digits = lead_end - lead;
-        if (lead_digits == 0 || lead_digits > 3 || cp_[lead] == '0' || !is_group_separator(lead_end)) return lead_end;
-        const char32_t separator = cp_[lead_end];
-        std::size_t k = lead_end;
-        while (k < cp_.size() && cp_[k] == separator && is_group_separator(k)) {
-            std::size_t g = k + 1;
-            while (digit_at(g) && g - k <= 3) ++g;
-            if (g - k != 4 || digit_at(g)) break;
-            k = g;
+    // Where the digits from `from` end, an underscore that joins two of them read as theirs (`joined` then
+    // set).
+    [[gnu::always_inline]] std::size_t digit_run_end(std::size_t from, bool& joined) const {
+        while (true) {
+            while (digit_at(from)) ++from;
+            if (at(from) != '_' || !digits_joined_at(text(), from)) return from;
+            joined = true;
+            ++from;
         }
-        if (k == lead_end) return lead_end;
-        // A separator followed by a digit that makes no group: the text is a list or a code, not one number.
-        if (k < cp_.size() && cp_[k] == separator && is_group_separator(k) && digit_at(k + 1)) return lead_end;
-        return k;
     }
 
     // The exponent of a power of ten at k: "^-5", "^+5", "^5", "^{-5}" or superscripts "⁻⁵"; its end and its

@@ -22,7 +22,7 @@ using Coerced = std::expected<TypedInput, CoerceRefusal>;
 
 // The largest magnitude up to which every whole double is an exact integer: a number read as a double
 // beyond it may not be the integer the user wrote.
-constexpr double kMaxExactWhole = 9007199254740992.0;  // 2^53
+constexpr double kMaxExactWhole = kMaxExactWholeDouble;
 
 std::unexpected<CoerceRefusal> refuse(std::string message) {
     return std::unexpected(CoerceRefusal::text(std::move(message)));
@@ -115,14 +115,22 @@ Coerced coerce_integer(const InputSpec& spec, const InputValue& value) {
     }
     std::int64_t n = 0;
     const auto* text = std::get_if<InputValue::Text>(&value.v);
+    std::optional<NumberSpelling> spelling;
+    if (text != nullptr && may_need_spelling(*text)) {
+        spelling = read_number_spelling(*text);
+        if (spelling->kind == NumberSpelling::Kind::misplaced_comma)
+            return refuse(with_symbol(spec, ": " + input_value_text(value) + " is not a number" +
+                                                misplaced_comma_advice(*spelling, true)));
+    }
+    // The digits as the spelling reads them: group commas and joining underscores gone, so that an
+    // underscore left over joins no digits and the text is no whole number ("1__000").
+    std::string_view digits = text != nullptr ? std::string_view(*text) : std::string_view();
+    if (spelling && spelling->kind == NumberSpelling::Kind::mended) digits = spelling->text;
+    if (spelling && digits.find('_') != std::string_view::npos) digits = {};
     if (const auto* i = std::get_if<InputValue::Int>(&value.v)) {
         n = *i;
-    } else if (text != nullptr && may_need_spelling(*text) &&
-               read_number_spelling(*text).kind == NumberSpelling::Kind::misplaced_comma) {
-        return refuse(with_symbol(spec, ": " + input_value_text(value) + " is not a number" +
-                                            misplaced_comma_advice(read_number_spelling(*text), true)));
-    } else if (text != nullptr && looks_like_integer_text(*text)) {
-        const auto read = read_integer_text(*text);
+    } else if (text != nullptr && looks_like_integer_text(digits)) {
+        const auto read = read_integer_text(digits);
         if (!read) return not_exact();
         n = *read;
     } else {
@@ -466,14 +474,34 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
     }
     if (given) return out;
     std::optional<std::size_t> written;
+    // The inputs typed in a unit of the choice, and those typed as a number other than 0 alone (a zero is
+    // zero in every unit), with the number as typed.
+    struct Plain {
+        std::string shown;  // "M='139.57039'"
+        std::string name, number;
+    };
+    std::vector<std::string> typed;
+    std::vector<Plain> plain;
     for (const ComputeInput& in : inputs) {
         const auto found = std::ranges::find(procedure.inputs, in.name, &InputSpec::symbol);
         const InputSpec* spec = found == procedure.inputs.end() ? nullptr : &*found;
         if (spec == nullptr || !spec->unit.empty() || spec->kind != std::string_view("number") ||
             !(spec->type.empty() || spec->type == std::string_view("number")))
             continue;
-        if (!std::holds_alternative<InputValue::Text>(in.value.v) || read_plain_number(in.value)) continue;
-        const auto q = read_quantity(in.value, "");
+        // The value as its readers take it: "1,000 u" is a number in u, "1,000" a plain one.
+        InputValue value = in.value;
+        if (const auto* t = std::get_if<InputValue::Text>(&in.value.v); t && may_need_spelling(*t))
+            value = InputValue::text(mended_number_text(*t));
+        if (const auto plain_value = read_plain_number(value)) {
+            if (std::isfinite(*plain_value) && *plain_value != 0.0) {
+                const auto* t = std::get_if<InputValue::Text>(&in.value.v);
+                plain.push_back({in.name + "=" + input_value_text(in.value), in.name,
+                                 t != nullptr ? std::string(trim_white_space(*t)) : input_value_text(in.value)});
+            }
+            continue;
+        }
+        if (!std::holds_alternative<InputValue::Text>(value.v)) continue;
+        const auto q = read_quantity(value, "");
         if (!q || q->unit.empty()) continue;
         for (std::size_t k = 0; k < out.choice.units.size(); ++k) {
             if (!number_in_units(q->number_text, q->unit, std::span(&out.choice.units[k], 1))) continue;
@@ -482,13 +510,32 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
                                                                      joined_names(out.choice.units, "or") +
                                                                      ", and they are written in more than one."));
             written = k;
+            typed.push_back(in.name);
             break;
         }
     }
-    if (written) {
-        out.chosen = *written;
-        out.inferred = true;
+    if (!written) return out;
+    // A choice inferred from the numbers typed in its unit would read every plain number beside them in
+    // that unit too, where its default reads them: a number typed without a unit is meant in one of the
+    // two, and which one no reader can tell. The refusal names the texts to type for either.
+    if (*written != out.chosen && !plain.empty()) {
+        const std::string& unit = out.choice.units[*written];
+        const std::string& default_unit = out.choice.units[out.chosen];
+        std::vector<std::string> shown, to_type;
+        for (const Plain& p : plain) {
+            shown.push_back(p.shown);
+            to_type.push_back(p.name + " as " + string_repr(p.number + " " + unit));
+        }
+        const std::string typed_names = joined_names(typed, "and");
+        std::string m = unit_choice_inputs(procedure) + " are numbers in one unit, " +
+                        joined_names(out.choice.units, "or") + ": " + typed_names;
+        m += (typed.size() == 1 ? " is written in " : " are written in ") + unit + ", and " + joined_names(shown, "and");
+        m += (plain.size() == 1 ? " without a unit reads as " : " without a unit read as ") + default_unit;
+        m += "; write " + joined_names(to_type, "and") + ", or " + typed_names + " in " + default_unit + ".";
+        return std::unexpected(new_answer(kInvalidInput, std::move(m)));
     }
+    out.chosen = *written;
+    out.inferred = true;
     return out;
 }
 

@@ -3,6 +3,7 @@
 // graph edges), and the readers of numbers, lists, matrix rows and edges that it is built from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -70,8 +71,11 @@ std::optional<std::string> number_in_units(std::string_view number, std::string_
 std::string not_in_units_text(std::string_view name, const InputValue& typed, std::span<const std::string> units);
 
 // The unit a capability's plain numbers are in where its unit choice sets it: the choice given, else the
-// one choice the numbers typed with a unit are written in (as a question's reader takes them), else the
-// first. `inferred` where it comes from the typed numbers; the refusal where they are written in two.
+// one choice the numbers typed with a unit are written in, else the first. `inferred` where it comes from
+// the typed numbers. The refusal where they are written in two, and where they are written in another
+// unit than the first while a number beside them is typed without one (and is not 0): that number would
+// be read in the unit the others are typed in, where alone it is read in the first; the refusal names the
+// texts to type.
 struct ChosenUnit {
     UnitChoiceInput choice;
     std::size_t chosen = 0;
@@ -82,37 +86,61 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
 
 // ---- Readers --------------------------------------------------------------------------------------------
 
-// How a typed number writes its commas and minus signs. A comma groups the digits before the point in
-// threes ("7,000", "1,429.06"); written anywhere else next to a digit ("1,5", "0,9", ",7", "7,0000",
-// "1,000,00", "0,500") it is most likely a decimal comma, and reading it as a group mark would make the
-// value ten or a thousand times too large, so such a text is refused. The minus sign U+2212 is "-" where
-// it signs a number or its exponent ("−0.8", "1e−5"); elsewhere ("− 5", "m^−1") it is
-// left as typed.
+// How a typed number writes its commas, underscores and signs (grouped_digits_end, digits_joined_at). A
+// comma groups the digits before the point in threes ("7,000", "1,429.06"); written anywhere else next to
+// a digit ("1,5", "0,9", ",7", "7,0000", "1,000,00", "0,500", "9,109e-31") it is most likely a decimal
+// comma, and reading it as a group mark would make the value ten or a thousand times too large, so such a
+// text is refused. An underscore between two digits joins them ("1_000.25", "0.938_272"), as Python's
+// float() reads it. The minus sign U+2212 is "-" where it signs a number or its exponent ("−0.8", "1e−5");
+// elsewhere ("m^−1") it is left as typed. A number in one pair of brackets is the number ("(7000)",
+// "[7000] GeV"). A sign with white space between it and its digits ("- 5 eV") signs nothing that Python's
+// float() or a question's reader reads: such a text is refused, with the text to type.
 struct NumberSpelling {
-    enum class Kind : std::uint8_t { as_typed, mended, misplaced_comma };
+    enum class Kind : std::uint8_t { as_typed, mended, misplaced_comma, sign_apart };
     Kind kind = Kind::as_typed;
-    // mended: the text without its group commas, the minus signs of its numbers as "-". misplaced_comma:
-    // the text with its one comma written as a point where one comma stands between two digits and no
-    // point is written ("2.5 nm" for "2,5 nm"), else empty.
+    // mended: the text without its brackets, group commas and joining underscores, the minus signs of its
+    // numbers as "-". misplaced_comma: the text with its one comma written as a point where one comma
+    // stands between two digits and no point is written ("2.5 nm" for "2,5 nm"), else empty. sign_apart:
+    // the text with its sign against its digits ("-5 eV").
     std::string text;
 };
 NumberSpelling read_number_spelling(std::string_view text);
-// Whether a text holds a comma or a byte that may start a minus sign: only such a text can need mending,
-// and the readers look no further at any other (most numbers typed).
-inline bool may_need_spelling(std::string_view text) noexcept {
+// The bytes that may need mending anywhere in a text (1: a comma, an underscore, the first byte of a
+// minus sign), and those that may where the text starts (2: a bracket, a sign, white space before them).
+inline constexpr auto kSpellingBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    bytes[','] = bytes['_'] = bytes[0xE2] = 1;
+    bytes['('] = bytes['['] = bytes['-'] = bytes['+'] = bytes[' '] = bytes['\t'] = 2;
+    return bytes;
+}();
+// Whether a text that starts with a byte of kind 2 starts with a bracket, or a sign before white space, after
+// blanks.
+bool starts_as_spelled(std::string_view text) noexcept;
+// Whether a text holds a comma, an underscore or a byte that may start a minus sign, or starts with a
+// bracket or a sign before a blank: only such a text can need mending, and the readers look no further at
+// any other (most numbers typed).
+[[gnu::always_inline]] inline bool may_need_spelling(std::string_view text) noexcept {
+    if (text.empty()) return false;
+    if (kSpellingBytes[static_cast<unsigned char>(text[0])] == 2 && starts_as_spelled(text)) return true;
     for (char c : text)
-        if (c == ',' || c == '\xE2') return true;
+        if (kSpellingBytes[static_cast<unsigned char>(c)] == 1) return true;
     return false;
 }
 
-// A number text as its readers take it: its group commas dropped and its minus signs as "-"; a text with
-// a comma written elsewhere is left as typed (its refusal comes first).
+// A number text as its readers take it: its group commas and joining underscores dropped and its minus
+// signs as "-"; a text with a comma written elsewhere is left as typed (its refusal comes first).
 std::string mended_number_text(std::string_view text);
+
+// The largest whole number every double below it holds exactly, 2^53: whole-number inputs read no
+// larger one from a double.
+inline constexpr double kMaxExactWholeDouble = 9007199254740992.0;
 
 // The refusal's advice after a text with a misplaced comma: ": a comma only separates groups of three
 // digits; write a decimal point" and the text with one where there is a single comma to mend; for a whole
-// number, to write it without the comma.
+// number, the whole number that text gives ("1,0": '1'), or no number where it gives a fraction.
 std::string misplaced_comma_advice(const NumberSpelling& spelling, bool whole = false);
+// The refusal's advice after a sign apart from its digits: ": write the sign against its digits ('-5 eV')".
+std::string sign_apart_advice(const NumberSpelling& spelling);
 
 // A finite double from an Int, a Float or a number text (read_number_spelling: "−" read as "-",
 // group commas dropped, any other comma refused). Refusals name the symbol: "... is not a number",

@@ -1,6 +1,7 @@
 // The number and list readers of coercion: numbers out of given values, and the items, rows and
 // matrix row texts out of list texts and JSON lists.
 #include <cmath>
+#include <cstdio>
 
 #include "engine/coerce.h"
 #include "runtime/num.h"
@@ -27,17 +28,6 @@ std::string not_finite_message(std::string_view symbol, const InputValue& value)
     return m;
 }
 
-// Digits split by commas into groups of three after a first group of one to three that does not start
-// with 0 ("7,000", "12,345,678"); "0,500" is a decimal comma.
-bool groups_of_three(std::string_view run) {
-    const std::size_t first = run.find(',');
-    if (first == 0 || first > 3 || run.front() == '0' || (run.size() - first) % 4 != 0) return false;
-    for (std::size_t at = first; at < run.size(); at += 4)
-        if (run[at] != ',' || !is_ascii_digit(run[at + 1]) || !is_ascii_digit(run[at + 2]) || !is_ascii_digit(run[at + 3]))
-            return false;
-    return true;
-}
-
 // The size (log10) of a number item that is not 0 but below the normal doubles: its double's where that is
 // subnormal, its decimal's where the double is 0 (-inf where no rational reads it); none for any other.
 std::optional<double> size_below_normal(const InputValue& item, double x) {
@@ -55,41 +45,129 @@ std::optional<double> size_below_normal(const InputValue& item, double x) {
     return exact && sgn(*exact) != 0 ? rational_log10(*exact) : -HUGE_VAL;
 }
 
+// Whether the text from `at` is a sign ("-", "+", "−") with white space after it and then a number: a sign
+// apart from its digits ("- 5 eV"); the length of the sign and of the white space after it, or 0.
+std::pair<std::size_t, std::size_t> sign_apart_at(std::string_view text, std::size_t at) {
+    std::size_t sign = 0;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) sign = 1;
+    else if (text.substr(at, kMinusSign.size()) == kMinusSign) sign = kMinusSign.size();
+    if (sign == 0) return {0, 0};
+    std::size_t k = at + sign;
+    while (k < text.size()) {
+        std::size_t next = k;
+        if (!is_white_space(utf8_next_char(text, next))) break;
+        k = next;
+    }
+    const bool number = k < text.size() && (is_ascii_digit(text[k]) || (text[k] == '.' && k + 1 < text.size() &&
+                                                                        is_ascii_digit(text[k + 1])));
+    if (k == at + sign || !number) return {0, 0};
+    return {sign, k - at - sign};
+}
+
+// The text inside one pair of brackets that opens at `at` ("(7000)", "[ -5 ]"), where it holds a number
+// alone, digits and the characters of its sign, point, exponent and groups; and where the pair closes.
+std::optional<std::pair<std::string_view, std::size_t>> bracketed_number_at(std::string_view text, std::size_t at) {
+    if (at >= text.size() || (text[at] != '(' && text[at] != '[')) return std::nullopt;
+    const char close = text[at] == '(' ? ')' : ']';
+    bool digit = false;
+    for (std::size_t k = at + 1; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == close) {
+            if (!digit) return std::nullopt;
+            return std::pair{text.substr(at + 1, k - at - 1), k};
+        }
+        if (text.substr(k, kMinusSign.size()) == kMinusSign) {
+            k += kMinusSign.size() - 1;
+            continue;
+        }
+        digit = digit || is_ascii_digit(c);
+        if (!is_ascii_digit(c) && std::string_view(".eE+-,_ ").find(c) == std::string_view::npos) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-NumberSpelling read_number_spelling(std::string_view text) {
+bool starts_as_spelled(std::string_view text) noexcept {
+    std::size_t k = 0;
+    while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) ++k;
+    if (k >= text.size()) return false;
+    if (text[k] == '(' || text[k] == '[') return true;
+    return (text[k] == '-' || text[k] == '+') && k + 1 < text.size() &&
+           (text[k + 1] == ' ' || text[k + 1] == '\t' || static_cast<unsigned char>(text[k + 1]) >= 0x80);
+}
+
+NumberSpelling read_number_spelling(std::string_view typed) {
     NumberSpelling out;
-    // Most texts have neither: nothing is copied.
-    if (!may_need_spelling(text)) return out;
+    // Most texts need nothing: nothing is copied.
+    if (!may_need_spelling(typed)) return out;
+    // A number in one pair of brackets is the number ("(7000)", "[7000] GeV"), and a sign apart from its
+    // digits is read as written against them, for the advice; the rest is read as typed.
+    std::string unbracketed;
+    std::string_view text = typed;
+    const std::size_t start = static_cast<std::size_t>(trim_white_space(typed).data() - typed.data());
+    if (const auto inside = bracketed_number_at(typed, start)) {
+        unbracketed.reserve(typed.size());
+        unbracketed.append(typed.substr(0, start)).append(trim_white_space(inside->first));
+        unbracketed.append(typed.substr(inside->second + 1));
+        text = unbracketed;
+    }
+    std::string joined;
+    const auto [sign, apart] = sign_apart_at(text, start);
+    if (apart > 0) {
+        joined.reserve(text.size());
+        joined.append(text.substr(0, start + sign)).append(text.substr(start + sign + apart));
+        text = joined;
+    }
+
     std::string mended;
     mended.reserve(text.size());
     bool misplaced = false, point = false, after_point_or_exponent = false;
     std::size_t commas = 0, commas_between_digits = 0;
+    // The last character of `mended` that is no white space and the byte before it, each as itself where it
+    // is ASCII and 0 beyond, for the minus sign's place; and whether there is such a character yet. Kept as
+    // the text is read, so that a long run of minus signs is read in one pass.
+    bool kept = false;
+    char last = 0, before_last = 0, back = 0;
+    const auto note = [&](char32_t c) {
+        const char ascii = c < 0x80 ? static_cast<char>(c) : 0;
+        if (!is_white_space(c)) {
+            before_last = back;
+            last = ascii;
+            kept = true;
+        }
+        back = ascii;
+    };
     const auto digit_at = [&](std::size_t k) { return k < text.size() && is_ascii_digit(text[k]); };
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (text.substr(i, kMinusSign.size()) == kMinusSign) {
             // A sign where a number or its exponent starts, with a digit, a point or a word ("inf") after it.
-            const std::string_view before = trim_white_space_end(mended);
-            const bool sign_place = before.empty() || before.back() == '/' ||
-                                    ((before.back() == 'e' || before.back() == 'E') && before.size() >= 2 &&
-                                     (is_ascii_digit(before[before.size() - 2]) || before[before.size() - 2] == '.'));
+            const bool exponent_sign = (last == 'e' || last == 'E') && (is_ascii_digit(before_last) || before_last == '.');
+            const bool sign_place = !kept || last == '/' || exponent_sign;
             const std::size_t next = i + kMinusSign.size();
             if (sign_place && next < text.size() && (is_ascii_digit(text[next]) || text[next] == '.' || is_ascii_letter(text[next]))) {
                 mended += '-';
+                note('-');
             } else {
                 mended.append(kMinusSign);
+                note(U'\u2212');
             }
             i = next;
             continue;
         }
         if (is_ascii_digit(c)) {
-            // A run of digits and commas, read whole.
+            // A run of digits, commas and underscores that join digits, read whole.
             std::size_t end = i;
-            while (end < text.size() && (is_ascii_digit(text[end]) || text[end] == ',')) ++end;
+            while (end < text.size() && (is_ascii_digit(text[end]) || text[end] == ',' || digits_joined_at(text, end)))
+                ++end;
             const std::string_view run = text.substr(i, end - i);
             if (run.find(',') == std::string_view::npos) {
-                mended.append(run);
+                for (char d : run)
+                    if (d != '_') {
+                        mended += d;
+                        note(static_cast<char32_t>(d));
+                    }
             } else {
                 for (std::size_t k = 0; k < run.size(); ++k) {
                     if (run[k] != ',') continue;
@@ -97,17 +175,29 @@ NumberSpelling read_number_spelling(std::string_view text) {
                     if (k + 1 < run.size() && run[k + 1] != ',' && k > 0 && run[k - 1] != ',') ++commas_between_digits;
                 }
                 // After a point or an exponent's e the digits are no whole part to group.
-                const char prev = mended.empty() ? '\0' : mended.back();
-                if (groups_of_three(run) && prev != '.' && prev != 'e' && prev != 'E') {
-                    for (char d : run)
-                        if (d != ',') mended += d;
-                } else {
+                const char prev = back;
+                std::size_t lead_end = i;
+                while (lead_end < end && is_ascii_digit(text[lead_end])) ++lead_end;
+                const bool grouped = grouped_digits_end(text, i, lead_end, GroupMarks::commas) == end;
+                const bool whole_part = prev != '.' && prev != 'e' && prev != 'E';
+                if (!grouped || !whole_part) {
                     misplaced = true;
-                    after_point_or_exponent = after_point_or_exponent || prev == '.' || prev == 'e' || prev == 'E';
-                    mended.append(run);
+                    after_point_or_exponent = after_point_or_exponent || !whole_part;
                 }
+                for (char d : run)
+                    if (d != ',' || !grouped || !whole_part) {
+                        mended += d;
+                        note(static_cast<char32_t>(d));
+                    }
             }
             i = end;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t from = i;
+            const char32_t character = utf8_next_char(text, i);
+            mended.append(text.substr(from, i - from));
+            note(character);
             continue;
         }
         if (c == ',') {
@@ -117,18 +207,26 @@ NumberSpelling read_number_spelling(std::string_view text) {
         }
         if (c == '.') point = true;
         mended += c;
+        note(static_cast<char32_t>(c));
         ++i;
     }
     if (misplaced) {
         out.kind = NumberSpelling::Kind::misplaced_comma;
-        // One comma between two digits and no point: that comma as the point is the number meant.
-        if (commas == 1 && commas_between_digits == 1 && !point && !after_point_or_exponent) {
+        // One comma between two digits and no point: that comma as the point is the number meant; beside
+        // an underscore, which groups digits another way, no one number is.
+        if (commas == 1 && commas_between_digits == 1 && !point && !after_point_or_exponent &&
+            text.find('_') == std::string_view::npos) {
             out.text = std::string(text);
             out.text[out.text.find(',')] = '.';
         }
         return out;
     }
-    if (mended == text) return out;
+    if (apart > 0) {
+        out.kind = NumberSpelling::Kind::sign_apart;
+        out.text = std::string(text);
+        return out;
+    }
+    if (mended == typed) return out;
     out.kind = NumberSpelling::Kind::mended;
     out.text = std::move(mended);
     return out;
@@ -140,11 +238,26 @@ std::string mended_number_text(std::string_view text) {
 }
 
 std::string misplaced_comma_advice(const NumberSpelling& spelling, bool whole) {
-    // A whole number has no decimal point to write: the advice would be refused in turn.
-    if (whole) return ": a comma only separates groups of three digits; write the whole number without it";
+    if (whole) {
+        // The comma read as a decimal point, as it was most likely meant ("1,0" is 1): the whole number it
+        // gives, or none where it gives a fraction ("1,5"), which no whole-number input takes. Dropping
+        // the comma would name a number ten or a thousand times the one meant.
+        std::string m = ": a comma only separates groups of three digits";
+        const auto meant = spelling.text.empty() ? std::nullopt : parse_python_float(mended_number_text(spelling.text));
+        if (meant && *meant == std::trunc(*meant) && std::fabs(*meant) <= kMaxExactWholeDouble) {
+            char digits[32];
+            std::snprintf(digits, sizeof digits, "%.0f", *meant + 0.0);
+            m += "; write the whole number (" + string_repr(digits) + ")";
+        }
+        return m;
+    }
     std::string m = ": a comma only separates groups of three digits; write a decimal point";
     if (!spelling.text.empty()) m += " (" + string_repr(spelling.text) + ")";
     return m;
+}
+
+std::string sign_apart_advice(const NumberSpelling& spelling) {
+    return ": write the sign against its digits (" + string_repr(spelling.text) + ")";
 }
 
 std::expected<double, std::string> read_input_number(const InputValue& value, std::string_view symbol) {
@@ -162,12 +275,13 @@ std::expected<double, std::string> read_input_number(const InputValue& value, st
         x = *f;
     } else if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
         const NumberSpelling spelling = may_need_spelling(*t) ? read_number_spelling(*t) : NumberSpelling{};
-        if (spelling.kind == NumberSpelling::Kind::misplaced_comma) {
+        using Kind = NumberSpelling::Kind;
+        if (spelling.kind == Kind::misplaced_comma || spelling.kind == Kind::sign_apart) {
             std::string m(symbol);
             m += ": ";
             m += input_value_text(value);
             m += " is not a number";
-            m += misplaced_comma_advice(spelling);
+            m += spelling.kind == Kind::sign_apart ? sign_apart_advice(spelling) : misplaced_comma_advice(spelling);
             return std::unexpected(std::move(m));
         }
         const auto parsed =

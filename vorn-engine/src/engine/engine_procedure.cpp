@@ -576,7 +576,8 @@ std::expected<TypedInput, Answer> read_typed_number_input(const ModelRegistry& r
 }
 
 // A number input's text as the readers take it where read_number_spelling mends it (none where it needs
-// no mending), or the refusal of a comma that groups no digits, with the decimal point to write.
+// no mending), or the refusal of a comma that groups no digits, with the decimal point to write, or of a
+// sign apart from its digits, with the text to type.
 [[gnu::noinline]] std::expected<std::optional<ComputeInput>, Answer> mended_number_input(const ComputeInput& given,
                                                                                          std::string_view text) {
     NumberSpelling spelling = read_number_spelling(text);
@@ -586,6 +587,9 @@ std::expected<TypedInput, Answer> read_typed_number_input(const ModelRegistry& r
     case NumberSpelling::Kind::misplaced_comma:
         return std::unexpected(new_answer(kInvalidInput, given.name + "=" + input_value_text(given.value) +
                                                              " is not a number" + misplaced_comma_advice(spelling) + "."));
+    case NumberSpelling::Kind::sign_apart:
+        return std::unexpected(new_answer(kInvalidInput, given.name + "=" + input_value_text(given.value) +
+                                                             " is not a number" + sign_apart_advice(spelling) + "."));
     case NumberSpelling::Kind::mended:
         return ComputeInput{given.name, InputValue::text(std::move(spelling.text))};
     }

@@ -3,9 +3,11 @@
 // correctly rounded conversions of exact integers and ratios to doubles.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <gmpxx.h>
 
@@ -50,9 +52,70 @@ std::string format_significant(unsigned n, double x);
 inline constexpr unsigned kMaxSignificantDigits = 65536;
 
 // Python's float() syntax: surrounding Unicode white space, one sign, inf/infinity/nan in any case,
-// underscores only between two digits, a decimal literal correctly rounded (beyond the double range
-// it reads as an infinity). No value for any other text.
+// underscores only between two digits (digits_joined_at), a decimal literal correctly rounded (beyond the
+// double range it reads as an infinity). No value for any other text.
 std::optional<double> parse_python_float(std::string_view text);
+
+// ---- Digits written in groups ---------------------------------------------------------------------------
+// The one rule of digits written in groups, for every reader of a typed number: the question's tokens
+// (over code points), a form's values and Python's float() (over bytes).
+
+template <class C>
+constexpr bool is_digit_unit(C c) noexcept {
+    return c >= C('0') && c <= C('9');
+}
+
+// An underscore between two digits joins them, wherever it stands in a number ("1_000", "0.938_272"):
+// Python's float() reads it so, and it groups nothing else.
+template <class C>
+constexpr bool digits_joined_at(std::basic_string_view<C> text, std::size_t k) noexcept {
+    return k > 0 && k + 1 < text.size() && text[k] == C('_') && is_digit_unit(text[k - 1]) &&
+           is_digit_unit(text[k + 1]);
+}
+
+// The marks that may group the digits of a whole part: a comma anywhere; a blank, a thin space or a
+// narrow no-break space too in a question's text, where a no-break space has become a blank.
+enum class GroupMarks : unsigned char { commas, commas_and_blanks };
+
+template <class C>
+constexpr bool is_group_mark(C c, GroupMarks marks) noexcept {
+    const auto u = static_cast<char32_t>(static_cast<std::make_unsigned_t<C>>(c));
+    return u == U',' || (marks == GroupMarks::commas_and_blanks && (u == U' ' || u == U'\u2009' || u == U'\u202F'));
+}
+
+// Where the whole part of a number written in groups of three ends: its digits start at `lead` and their
+// first run ends at `lead_end`. The groups follow a lead of one to three digits that does not start with 0,
+// each a mark and three digits, the same mark throughout ("7,000", "12,345,678", "40 000"); the end is
+// after the last group, or `lead_end` where the digits make no such groups. A mark followed by digits that
+// make no group of three ("1,0000", "1,000,2", "0,500") writes a list, a code or a decimal comma, and so do
+// groups with an exponent written against them ("9,109e-31"): nobody groups the digits of a mantissa.
+// Groups run on into digits joined by an underscore ("1,000_000") mix two ways of grouping: none is read.
+template <class C>
+constexpr std::size_t grouped_digits_end(std::basic_string_view<C> text, std::size_t lead, std::size_t lead_end,
+                                         GroupMarks marks) noexcept {
+    const auto digit_at = [&](std::size_t k) { return k < text.size() && is_digit_unit(text[k]); };
+    const std::size_t lead_digits = lead_end - lead;
+    if (lead_digits == 0 || lead_digits > 3 || text[lead] == C('0') || lead_end >= text.size() ||
+        !is_group_mark(text[lead_end], marks))
+        return lead_end;
+    const C mark = text[lead_end];
+    std::size_t k = lead_end;
+    while (k < text.size() && text[k] == mark) {
+        std::size_t g = k + 1;
+        while (digit_at(g) && g - k <= 3) ++g;
+        if (g - k != 4 || digit_at(g)) break;
+        k = g;
+    }
+    if (k == lead_end) return lead_end;
+    // A mark followed by a digit that makes no group: the text is a list or a code, not one number.
+    if (k < text.size() && text[k] == mark && digit_at(k + 1)) return lead_end;
+    if (digits_joined_at(text, k)) return lead_end;
+    if (k < text.size() && (text[k] == C('e') || text[k] == C('E'))) {
+        const std::size_t e = k + 1 < text.size() && (text[k + 1] == C('+') || text[k + 1] == C('-')) ? k + 2 : k + 1;
+        if (digit_at(e)) return lead_end;
+    }
+    return k;
+}
 
 // Nearest double (ties to even); beyond the double range gives an infinity.
 double bigint_to_double(const mpz_class& n) noexcept;

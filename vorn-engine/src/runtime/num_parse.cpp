@@ -63,7 +63,7 @@ std::optional<double> parse_python_float(std::string_view text) {
     for (std::size_t i = 0; i < t.size(); ++i) {
         const char c = t[i];
         if (c == '_') {
-            if (i == 0 || i + 1 >= t.size() || !is_ascii_digit(t[i - 1]) || !is_ascii_digit(t[i + 1])) return std::nullopt;
+            if (!digits_joined_at(t, i)) return std::nullopt;
             continue;
         }
         const bool allowed = is_ascii_digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';

@@ -52,7 +52,10 @@ TEST(ReadInputNumber, ReadsNumbersAndNamesWhatItRefuses) {
         {R"("−inf")", "x: '−inf' is not a finite number", "negative infinity with the minus sign, shown as given"},
         {R"("NaN")", "x: 'NaN' is not a finite number", "NaN by name"},
         {R"("1e999")", "x: '1e999' is not a finite number", "beyond the double range"},
-        {R"("1,000e999")", "x: '1,000e999' is not a finite number", "shown as given, comma included"},
+        {R"("1,000.5e999")", "x: '1,000.5e999' is not a finite number", "shown as given, comma included"},
+        {R"("9,109e-31")", "x: '9,109e-31' is not a number: a comma only separates groups of three digits; write a "
+                           "decimal point ('9.109e-31')",
+         "a comma before an exponent is a decimal comma, never a group read as 9109e-31"},
         {"1e400", "x: 1e400 is not a finite number", "a request number beyond the range, named as written"},
     };
     for (const Case& c : cases) {
@@ -92,7 +95,22 @@ TEST(NumberSpelling, GroupsAndMinusSignsAreReadAndDecimalCommasRefused) {
         {"1/−2", Kind::mended, "1/-2", "the minus sign of a divisor"},
         {"7,000 MeV", Kind::mended, "7000 MeV", "groups before a unit"},
         {"3 m^−1", Kind::as_typed, "", "a minus sign in a unit is the unit's"},
-        {"− 5", Kind::as_typed, "", "a minus sign apart from its digits signs nothing"},
+        {"− 5", Kind::sign_apart, "−5", "a minus sign apart from its digits signs nothing: the text to type"},
+        {"- 5", Kind::sign_apart, "-5", "nor does a hyphen"},
+        {"+  .5 eV", Kind::sign_apart, "+.5 eV", "nor a plus sign, before a point and a unit"},
+        {" -\u00A05", Kind::sign_apart, " -5", "a no-break space is white space too"},
+        {"- 1,5", Kind::misplaced_comma, "-1.5", "a decimal comma after it: one text to type for both"},
+        {"- x", Kind::as_typed, "", "a sign before no number"},
+        {"(7000)", Kind::mended, "7000", "a number in round brackets is the number"},
+        {"[7000]", Kind::mended, "7000", "and in square ones"},
+        {" ( −5 ) GeV", Kind::mended, " -5 GeV", "with blanks, a minus sign and a unit after it"},
+        {"(1,000)", Kind::mended, "1000", "groups inside"},
+        {"[1,5]", Kind::misplaced_comma, "1.5", "a decimal comma inside"},
+        {"(- 5)", Kind::sign_apart, "-5", "a sign apart inside"},
+        {"(7000", Kind::as_typed, "", "a bracket never closed"},
+        {"(7000]", Kind::as_typed, "", "brackets of two kinds"},
+        {"(x)", Kind::as_typed, "", "no number inside"},
+        {"()", Kind::as_typed, "", "nothing inside"},
         {"−−5", Kind::as_typed, "", "two signs sign nothing"},
         {"−inf", Kind::mended, "-inf", "a sign before a word, as Python's float reads one"},
         {"1,5", Kind::misplaced_comma, "1.5", "a decimal comma"},
@@ -106,6 +124,19 @@ TEST(NumberSpelling, GroupsAndMinusSignsAreReadAndDecimalCommasRefused) {
         {"1,000,00", Kind::misplaced_comma, "", "a last group of two"},
         {"1.000,5", Kind::misplaced_comma, "", "a comma after the point"},
         {"1e1,000", Kind::misplaced_comma, "", "a comma in an exponent"},
+        {"9,109e-31 kg", Kind::misplaced_comma, "9.109e-31 kg", "three digits and an exponent after the comma"},
+        {"1,000e5", Kind::misplaced_comma, "1.000e5", "no group before an exponent"},
+        {"1,5e3", Kind::misplaced_comma, "1.5e3", "one digit before an exponent"},
+        {"1,000,000E+5", Kind::misplaced_comma, "", "two commas before an exponent: no one point to write"},
+        {"1,000.5e3", Kind::mended, "1000.5e3", "a point between the groups and the exponent"},
+        {"1,000 eV", Kind::mended, "1000 eV", "a unit after the groups"},
+        {"1_000.25", Kind::mended, "1000.25", "an underscore between digits"},
+        {"0.9382_72 GeV", Kind::mended, "0.938272 GeV", "in the fraction, before a unit"},
+        {"1e1_0", Kind::mended, "1e10", "in the exponent"},
+        {"1__000", Kind::as_typed, "", "two underscores join nothing"},
+        {"_1", Kind::as_typed, "", "nor one before the digits"},
+        {"1_", Kind::as_typed, "", "nor one after them"},
+        {"1,000_000", Kind::misplaced_comma, "", "comma groups run on into joined digits"},
         {"3 GeV,", Kind::as_typed, "", "a comma among words is not the number's"},
     };
     for (const Case& c : cases) {
@@ -128,6 +159,26 @@ TEST(NumberSpelling, ManyGroupsAreReadInOnePass) {
     ASSERT_EQ(read.kind, NumberSpelling::Kind::mended);
     EXPECT_EQ(read.text.size(), 1 + 3 * 100000u);
     EXPECT_EQ(read_number_spelling(text + ",00").kind, NumberSpelling::Kind::misplaced_comma);
+}
+
+// The place of each minus sign is known as the text is read, never by looking back over what was read: a
+// run of a hundred thousand of them is read in one pass. None signs a number but one where a number or its
+// exponent starts.
+TEST(NumberSpelling, ALongRunOfMinusSignsIsReadInOnePass) {
+    constexpr int kSigns = 100000;
+    std::string run, spaced;
+    for (int k = 0; k < kSigns; ++k) {
+        run += "\u2212";
+        spaced += "\u2212 ";
+    }
+    EXPECT_EQ(read_number_spelling(run + "5 nm").kind, NumberSpelling::Kind::as_typed) << "a sign after a sign";
+    EXPECT_EQ(read_number_spelling(spaced + "5").kind, NumberSpelling::Kind::as_typed) << "with blanks between";
+    const NumberSpelling exponent = read_number_spelling(std::string(kSigns, ' ') + "1e\u22125");
+    ASSERT_EQ(exponent.kind, NumberSpelling::Kind::mended);
+    EXPECT_EQ(exponent.text, std::string(kSigns, ' ') + "1e-5") << "an exponent's sign after a long text";
+    const NumberSpelling signed_number = read_number_spelling(run.substr(0, 3) + std::string(kSigns, ' ') + "/\u22125");
+    ASSERT_EQ(signed_number.kind, NumberSpelling::Kind::mended);
+    EXPECT_TRUE(signed_number.text.ends_with("/-5")) << "a divisor's sign after blanks";
 }
 
 TEST(LooksLikeIntegerText, SignThenDigitsAndSeparators) {

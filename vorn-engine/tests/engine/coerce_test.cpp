@@ -87,10 +87,17 @@ TEST(CoerceInput, IntegerWithinBounds) {
     const Case cases[] = {
         {R"("12")", ok(integer(12)), "a whole-number text"},
         {R"("+12")", ok(integer(12)), "a plus sign"},
-        {R"(" 1,2 ")",
-         refused("Z: ' 1,2 ' is not a number: a comma only separates groups of three digits; write the whole number "
-                 "without it"),
-         "a comma that groups no three digits is refused, as a decimal comma would be"},
+        {R"(" 1,2 ")", refused("Z: ' 1,2 ' is not a number: a comma only separates groups of three digits"),
+         "a comma that groups no three digits is refused, as a decimal comma would be; 1.2 is no whole number to "
+         "advise"},
+        {R"("1,0")",
+         refused("Z: '1,0' is not a number: a comma only separates groups of three digits; write the whole number "
+                 "('1')"),
+         "a decimal comma before a zero: the whole number meant, never 10"},
+        {R"("12,00")",
+         refused("Z: '12,00' is not a number: a comma only separates groups of three digits; write the whole number "
+                 "('12')"),
+         "and before two zeros, never 1200"},
         {R"("1_2")", ok(integer(12)), "an underscore between digits"},
         {R"("12.0")", ok(integer(12)), "a whole number written with a point"},
         {R"("12.")", ok(integer(12)), "a trailing point"},
@@ -109,7 +116,9 @@ TEST(CoerceInput, IntegerWithinBounds) {
         {"true", refused("Z: expected a whole number, got True"), "JSON true is no number here"},
         {"false", refused("Z: expected a whole number, got False"), "nor is false"},
         {R"("abc")", refused("Z: 'abc' is not a number"), "the number reader's message passes through"},
-        {R"("- 5")", refused("Z: '- 5' is not a number"), "a sign apart from its digits"},
+        {R"("- 5")", refused("Z: '- 5' is not a number: write the sign against its digits ('-5')"),
+         "a sign apart from its digits, with the text to type"},
+        {R"j("(12)")j", ok(integer(12)), "a number in brackets is the number"},
         {R"("0x10")", refused("Z: '0x10' is not a number"), "no hexadecimal"},
         {"null", refused("Z: None is not a number"), "JSON null"},
         {"[12]", refused("Z: [12] is not a number"), "a list holding a number"},
@@ -122,7 +131,9 @@ TEST(CoerceInput, IntegerWithoutBoundsAtTheEdgesOfExactness) {
     const Case cases[] = {
         {R"("1,000")", ok(integer(1000)), "comma groups"},
         {R"("1_000_000")", ok(integer(1000000)), "underscore groups"},
-        {R"("1__0")", ok(integer(10)), "separators are dropped without the float reader's underscore rule"},
+        {R"("1__0")", refused("Z: '1__0' is not a number"),
+         "an underscore joins two digits, as in every number typed: two join none"},
+        {R"("1_")", refused("Z: '1_' is not a number"), "nor does one after the digits"},
         {R"("−5")", ok(integer(-5)), "the minus sign U+2212"},
         {R"("-0")", ok(integer(0)), "negative zero"},
         {"-0.0", ok(integer(0)), "the Float negative zero"},
@@ -138,10 +149,18 @@ TEST(CoerceInput, IntegerWithoutBoundsAtTheEdgesOfExactness) {
          "a text with a point goes through the double, which lands beyond 2^53"},
         {"1e20", refused("Z: expected a whole number written exactly, got 1e+20"), "a large Float"},
         {R"("1e3")", ok(integer(1000)), "an exponent"},
-        {R"("1,5")",
-         refused("Z: '1,5' is not a number: a comma only separates groups of three digits; write the whole number "
-                 "without it"),
-         "a comma between groups of three digits only; a whole number is advised no decimal point"},
+        {R"("1,5")", refused("Z: '1,5' is not a number: a comma only separates groups of three digits"),
+         "a comma between groups of three digits only; the fraction it writes is no whole number to advise"},
+        {R"("−2,0")",
+         refused("Z: '−2,0' is not a number: a comma only separates groups of three digits; write the whole number "
+                 "('-2')"),
+         "a negative whole number after the minus sign"},
+        {R"("1,000e5")",
+         refused("Z: '1,000e5' is not a number: a comma only separates groups of three digits; write the whole "
+                 "number ('100000')"),
+         "a comma before an exponent is a decimal comma here too"},
+        {R"("7,,0")", refused("Z: '7,,0' is not a number: a comma only separates groups of three digits"),
+         "two commas give no one number to advise"},
         {R"("−1,000,000")", ok(integer(-1000000)), "groups after the minus sign"},
         {"2.5", refused("Z: expected a whole number written exactly, got 2.5"), "a Float fraction"},
     };
