@@ -271,9 +271,16 @@ void read_collision_masses(ProcedureReading& r) {
 
 namespace {
 
-// Whether the question writes a mass other than one right after a particle's name (mass_written_after):
-// the masses it means are written, and one named is not the one meant ("m1 = m2 = 0.938 GeV/c^2").
+// Whether the question writes a mass other than one right after a particle's name (mass_written_after),
+// or speaks of a mass in words ("the mass of an electron is ..." written so that no value reads): the
+// masses it means are written, and one named is not the one meant ("m1 = m2 = 0.938 GeV/c^2").
 bool writes_a_mass(const ProcedureReading& r) {
+    if (std::ranges::any_of(r.question().whole_words, [](const std::string& w) { return w == "mass"; })) {
+        // "a muon of mass 105.7 MeV/c^2": the words of a mass written right after the particle are its own.
+        const bool own = std::ranges::any_of(r.question().particles_named,
+                                             [&](const ParticleMention& m) { return mass_written_after(r, m) != nullptr; });
+        if (!own) return true;
+    }
     return std::ranges::any_of(r.question().written_values, [&](const WrittenValue& w) {
         return w.unit && w.unit->unit.dim == mass_dimension() &&
                std::ranges::none_of(r.question().particles_named,
