@@ -5,7 +5,7 @@ Each row is a question copied from public teaching material, with its source add
 that answers it, the inputs the question states and every quantity it states.  The checks:
 
   * the file is a JSON array of at least MIN_ROWS objects, no question twice;
-  * every row holds q, source, key, inputs, stated and optionally note and asks, in that order and nothing
+  * every row holds q, source, key, inputs, stated and optionally implied, note and asks, in that order and nothing
     else; asks, where given, names the output of key the question asks for;
   * q is a non-empty text under MAX_QUESTION characters, source an http(s) address;
   * key names one of the model's capability files, and every input symbol is one of its inputs;
@@ -16,7 +16,9 @@ that answers it, the inputs the question states and every quantity it states.  T
     vorn-engine/src/engine/units.cpp, so that the check knows every unit the program knows);
   * every stated quantity is a number (or a fraction) with an optional unit, and every input value (choices aside:
     they are names, not quantities) is among the stated quantities.  An input without a unit matches
-    a stated quantity of the same number (a mass in MeV written as the bare number its input takes).
+    a stated quantity of the same number (a mass in MeV written as the bare number its input takes);
+  * implied, where given, holds the inputs that what the question names gives rather than states (an
+    electron's mass), each an input of key no stated input also holds, with a value as an input takes.
 
 Run from the repository root or anywhere: python3 tools/ask_regression_check.py [file]
 Exit status 0 when the file passes, 1 with one line per fault otherwise.
@@ -34,7 +36,7 @@ CAPS = ROOT / "quantum-physics" / "data" / "caps"
 
 MIN_ROWS = 100
 MAX_QUESTION = 2000
-MEMBERS = ["q", "source", "key", "inputs", "stated", "note", "asks"]
+MEMBERS = ["q", "source", "key", "inputs", "stated", "implied", "note", "asks"]
 REQUIRED = MEMBERS[:5]
 
 NUMBER = re.compile(r"^([+-]?(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)(?: (\S.*))?$")
@@ -198,6 +200,17 @@ def check_row(index, row, caps, outputs):
             faults.append(f"{where}: {symbol} = {value!r} {fault}")
         elif entry.get("type") != "choice" and not stated_match(value, stated):
             faults.append(f"{where}: {symbol} = {value!r} is not among the stated quantities")
+    implied = row.get("implied", {})
+    if not isinstance(implied, dict):
+        return faults + [f"{where}: implied is no object"]
+    for symbol, value in implied.items():
+        entry = caps[key].get(symbol)
+        if entry is None:
+            faults.append(f"{where}: {key} has no input {symbol!r}")
+        elif symbol in inputs:
+            faults.append(f"{where}: {symbol} is both stated and implied")
+        elif fault := input_fault(value, entry):
+            faults.append(f"{where}: implied {symbol} = {value!r} {fault}")
     return faults
 
 

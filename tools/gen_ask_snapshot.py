@@ -17,7 +17,7 @@ of every capability:
     each input's symbols in their plain form;
   * the regression set of questions copied from teaching material;
   * the textbook set: questions in the wordings of textbooks and homework pages, each with the
-    capability it is about and the values it states.
+    capability it is about and the values it states, and those what it names gives ("implied").
 
 Each row is {"q", "key", "inputs"} (the capability that answers it and the value of each input the
 question states, as the documented question gives it), "asks" where the question names the output it
@@ -253,10 +253,11 @@ def main():
     for key in manifest["procedures"]:
         cap = json.loads((DATA / "caps" / f"{key}.json").read_text(encoding="utf-8"))
         rows += rows_of_capability(cap)
+    # A value what the question names gives ("an electron": its mass) is a value of the row as well.
     for r in json.loads(REGRESSION.read_text(encoding="utf-8")):
-        rows.append((r["q"], r["key"], r["inputs"], r.get("asks")))
+        rows.append((r["q"], r["key"], {**r["inputs"], **r.get("implied", {})}, r.get("asks")))
     for r in json.loads(TEXTBOOK.read_text(encoding="utf-8")):
-        rows.append((r["q"], r["key"], r["inputs"], r.get("asks")))
+        rows.append((r["q"], r["key"], {**r["inputs"], **r.get("implied", {})}, r.get("asks")))
 
     old_rows = json.loads(OUT.read_text(encoding="utf-8")) if OUT.exists() else []
     kept = {(r["q"], r["key"]): r for r in old_rows}

@@ -302,6 +302,12 @@ const RoleWording kInputWordings[] = {
     {"heavy product", false, "mass", {QuantityRole::heavy_product}},
     {"light product", false, "mass", {QuantityRole::light_product}},
     {"product", false, "mass", {QuantityRole::product, QuantityRole::heavy_product, QuantityRole::light_product}},
+    {"particle mass", false, {}, {QuantityRole::particle_mass, QuantityRole::projectile_mass}},
+    {"mass of the particle", false, {}, {QuantityRole::particle_mass}},
+    {"rest mass", true, {}, {QuantityRole::particle_mass}},
+    {"projectile", false, "mass", {QuantityRole::projectile_mass}},
+    {"beam", false, "mass", {QuantityRole::projectile_mass}},
+    {"target", false, "mass", {QuantityRole::target_mass}},
 };
 
 const RoleWording kOutputWordings[] = {
@@ -377,6 +383,13 @@ std::optional<std::string> role_problem(const Json& record) {
         case QuantityRole::second_setting:
             if (!is_number_type(d.type)) return what + " must be a number";
             break;
+        case QuantityRole::particle_mass:
+        case QuantityRole::projectile_mass:
+        case QuantityRole::target_mass:
+            // A mass with its unit, or a plain number in the mass unit its meaning names ("(GeV/c^2)").
+            if (!is_number_type(d.type) || (d.kind != "mass" && !plain))
+                return what + " must be a number of kind mass, or a plain number";
+            break;
         case QuantityRole::none:
         case QuantityRole::peak:
         case QuantityRole::restates:
@@ -415,6 +428,8 @@ std::optional<std::string> role_problem(const Json& record) {
          " is a second setting without a first one"},
         {QuantityRole::heavy_product, QuantityRole::light_product, " is a heavy product without a light one",
          " is a light product without a heavy one"},
+        {QuantityRole::projectile_mass, QuantityRole::target_mass, " is a projectile's mass without its target's",
+         " is a target's mass without its projectile's"},
     };
     for (const auto& pair : pairs) {
         const auto a = holding(pair.a), b = holding(pair.b);

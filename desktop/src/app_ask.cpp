@@ -164,6 +164,8 @@ std::optional<CapabilityRef> draw_reading_block(const AskReading& reading, std::
     if (own && !reading.answered && !reading.message.empty()) label(reading.message, TextStyle::Body, palette.bad);
     if (own && !reading.inputs.empty())
         label("Read from the question: " + read_inputs_text(reading.inputs) + ".", TextStyle::Body, palette.weak_text);
+    if (own && !reading.implied.empty())
+        label(implied_text(reading.implied), TextStyle::Body, palette.weak_text);
 
     std::optional<CapabilityRef> chosen;
     std::optional<WrapRow> others;

@@ -107,6 +107,9 @@ struct AskReading {
     std::string outcome;
     std::string message;
     std::vector<std::string> needs;
+    // The values taken from what the question names, as the reply says them ("m: the electron mass,
+    // 9.1093837139e-31 kg").
+    std::vector<std::string> implied;
     std::optional<std::string> target;
     bool answered = false;
 };
@@ -127,6 +130,10 @@ inline constexpr std::string_view kNotRead =
 // A value text split into the number that leads it and its unit: "3 kg" is "3" and "kg"; a text
 // without a number followed by blanks and more ("3kg", "1e m", "H T") stays whole with no unit.
 ReadInput split_value_unit(std::string name, std::string_view text);
+
+// The line a reading shows of the values taken from what the question names: "Taken from what the
+// question names: m: the electron mass, 9.1093837139e-31 kg." (several joined by "; "); empty for none.
+std::string implied_text(const std::vector<std::string>& implied);
 
 // The engine's entries a question goes through; tests give their own replies.
 struct AskEngine {

@@ -116,9 +116,13 @@ AskReading reading_of(const AskEngine& engine, std::string_view question, const 
     const Json* answer = reply.is_object() ? reply.find("answer") : nullptr;
     reading.answered = reading.outcome != "AMBIGUOUS" && answer && !answer->is_null();
     reading.message = text_or_empty(reply, "message");
-    if (const Json* needs = member_of_type(reply, "needs", Json::Type::Array))
-        for (const Json& need : needs->items())
-            if (need.is_string()) reading.needs.push_back(need.text());
+    const auto texts = [&](std::string_view name, std::vector<std::string>& into) {
+        if (const Json* list = member_of_type(reply, name, Json::Type::Array))
+            for (const Json& item : list->items())
+                if (item.is_string()) into.push_back(item.text());
+    };
+    texts("needs", reading.needs);
+    texts("implied", reading.implied);
     return reading;
 }
 
@@ -147,6 +151,13 @@ ReadInput split_value_unit(std::string name, std::string_view text) {
                     std::string(vorn::trim_white_space(trimmed.substr(number)))};
     }
     return {std::move(name), std::string(trimmed), ""};
+}
+
+std::string implied_text(const std::vector<std::string>& implied) {
+    if (implied.empty()) return {};
+    std::string text = "Taken from what the question names: ";
+    for (std::size_t k = 0; k < implied.size(); ++k) text += (k > 0 ? "; " : "") + implied[k];
+    return text + ".";
 }
 
 AskResult ask_question(const AskEngine& engine, std::string_view question) {

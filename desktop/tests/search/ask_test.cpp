@@ -205,6 +205,30 @@ TEST(AskReading, MembersAreOptional) {
     }
 }
 
+// The values taken from what a question names come with the reading, texts only, and make the one line
+// the reading shows of them.
+TEST(AskReading, ValuesTakenFromWhatTheQuestionNamesAreShownAsOneLine) {
+    const struct {
+        const char* reply;
+        std::vector<std::string> implied;
+        std::string line;
+    } cases[] = {
+        {R"({"capability":"rest_energy","implied":["m: the proton mass, 1.67262192595e-27 kg"]})",
+         {"m: the proton mass, 1.67262192595e-27 kg"}, "Taken from what the question names: m: the proton mass, 1.67262192595e-27 kg."},
+        {R"({"capability":"fixed_target_cm_energy","implied":["m1: the muon mass, 0.1056583755 GeV/c^2",2,"m2: the proton mass, 0.93827208943 GeV/c^2"]})",
+         {"m1: the muon mass, 0.1056583755 GeV/c^2", "m2: the proton mass, 0.93827208943 GeV/c^2"},
+         "Taken from what the question names: m1: the muon mass, 0.1056583755 GeV/c^2; m2: the proton mass, 0.93827208943 GeV/c^2."},
+        {R"({"capability":"rest_energy","implied":"m"})", {}, ""},
+        {R"({"capability":"rest_energy"})", {}, ""},
+    };
+    for (const auto& c : cases) {
+        FakeAsk fake{c.reply};
+        const AskReading reading = std::get<AskReading>(fake.ask("q"));
+        EXPECT_EQ(reading.implied, c.implied) << c.reply;
+        EXPECT_EQ(zemrak::implied_text(reading.implied), c.line) << c.reply;
+    }
+}
+
 TEST(AskReading, AlternativesAreUniqueNeverTheReadingAndAtMostSix) {
     FakeAsk fake{R"({"capability":"photon_energy","alternatives":[
         {"capability":"photon_energy"},{"capability":"compton_scattering","name":"C"},{"capability":"compton_scattering"},

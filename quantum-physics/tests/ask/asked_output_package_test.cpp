@@ -228,6 +228,11 @@ TEST(AskedOutputOfTheModel, WordsBesideTheHeadTellOutputsApart) {
         {"For a proton in a 0.5 T field, what is the probability of finding its spin along +x after 10 ns, given that it "
          "started along -x?",
          "larmor_precession", "P_plus_x", "SOLVED"},
+        // "How many" counts: the number of what it names, not the well's main result.
+        {"An electron sits in a finite square well 6 eV deep and 0.4 nm wide. How many bound states does it hold?",
+         "finite_square_well", "n_bound", "SOLVED"},
+        {"An electron is held in a finite square well 3 eV deep and 1 nm wide. How many bound states are there?",
+         "finite_square_well", "n_bound", "SOLVED"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.question);
@@ -275,7 +280,7 @@ TEST(AskedOutputOfTheModel, TheCapabilityThatReadsWhatIsAsked) {
         {"A 3 kg body moves at 2e8 m/s. What is its total energy?", "relativistic_momentum_energy", "E", "SOLVED",
          "no two-body decay: it reads neither the result nor a value"},
         {"An electron has momentum 1 MeV/c. What is its total energy?", "relativistic_energy_from_momentum", "E_MeV",
-         "NEEDS_INPUT", "the momentum placed; the electron's mass is open"},
+         "SOLVED", "the momentum placed; the electron's mass taken from its name"},
         {"Einstein solid: T_Einstein = 300 K. What is the molar heat capacity at 100 K?", "einstein_oscillator", "C_molar",
          "SOLVED", "the Einstein model, not the Debye heat capacity, which never mentions Einstein; T_Einstein is its "
          "Einstein temperature"},

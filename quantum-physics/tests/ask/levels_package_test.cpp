@@ -66,7 +66,7 @@ TEST(LevelsOfTheModel, APairOfLevelsIsATransitionTheLargerLevelUpper) {
         {"Hydrogen transition: Z = 1, n = 3 -> 2", "hydrogen_transition",
          R"({"Z":1.0,"n_upper":3,"n_lower":2})", "an arrow typed as two signs; a transition of hydrogen"},
         {"An electron confined to a 3 nm box drops from n = 3 to n = 2. Find the wavelength of the light it emits.",
-         "infinite_well_transition", R"({"L":"3 nm","n_upper":3,"n_lower":2})", "a box's levels"},
+         "infinite_well_transition", R"({"m":"9.1093837139e-31 kg","L":"3 nm","n_upper":3,"n_lower":2})", "a box's levels"},
     };
     expect_replies(rows);
     // The Rydberg transition reads the pair of its worked question's shape as well.
@@ -263,9 +263,9 @@ TEST(LevelsOfTheModel, LevelsWrittenInWords) {
         {"hydrogen_transition", "Rydberg formula for hydrogen with n1 = 2 and n2 = 5", R"({"Z":1,"n_upper":5,"n_lower":2})",
          "the subscripts 1 and 2"},
         {"infinite_well_transition", "An electron in a 4 nm box falls from the third level to the ground level. "
-         "Photon energy?", R"({"L":"4 nm","n_upper":3,"n_lower":1})", "the ground level at the end of the range"},
+         "Photon energy?", R"({"m":"9.1093837139e-31 kg","L":"4 nm","n_upper":3,"n_lower":1})", "the ground level at the end of the range"},
         {"infinite_well_transition", "A 5 nm box: the electron moves down from the fourth to the third level "
-         "(n = 4 \u2192 n = 3).", R"({"L":"5 nm","n_upper":4,"n_lower":3})", "the same levels written again in numbers"},
+         "(n = 4 \u2192 n = 3).", R"({"m":"9.1093837139e-31 kg","L":"5 nm","n_upper":4,"n_lower":3})", "the same levels written again in numbers"},
         // No level read.
         {"bohr_energy_level", "The second particle is in hydrogen. Energy?", R"({"Z":1})", "an ordinal of no level"},
         {"infinite_well_probability", "A particle in a 6 nm box sits in its second exited state.", R"({"L":"6 nm"})",

@@ -73,8 +73,8 @@ const Row kRows[] = {
     {"An electron moves at 0.85c. What is its Lorentz factor?", "lorentz_factor", R"({"v":"0.85 c"})", "SOLVED",
      "a speed as a fraction of c"},
     {"Find the de Broglie wavelength of an electron moving at 2e6 m/s.", "de_broglie_wavelength_mv",
-     R"({"v":"2e6 m/s"})", "NEEDS_INPUT",
-     "'de' is a word of the name; the speed goes by its unit, which fits no mass, beside the missing mass",
+     R"({"m":"9.1093837139e-31 kg","v":"2e6 m/s"})", "NEEDS_INPUT",
+     "'de' is a word of the name; the speed goes by its unit, which fits no mass, beside the electron's mass",
      std::nullopt, "symbol 'de'"},
     {"The activity drops to 25% in 3,000 years.", "semi_empirical_mass_formula", "{}", "NEEDS_INPUT",
      "3000 years fits neither Z nor A; in a dating reading it is no half-life, and 25 % is the fraction 0.25 the "
@@ -176,7 +176,7 @@ const Row kRows[] = {
      R"({"T":"300 K"})", "NEEDS_INPUT", "a difference written for a symbol is an expression", std::nullopt, nullptr,
      "E is written as an expression this reader does not read"},
     {"What is the wavelength of an electron with kinetic energy above 100 eV?",
-     "relativistic_speed_from_kinetic_energy", R"({"K":"100 eV"})", "NEEDS_INPUT",
+     "relativistic_speed_from_kinetic_energy", R"({"m":"9.1093837139e-31 kg","K":"100 eV"})", "NEEDS_INPUT",
      "a comparison before the number states the number itself"},
     {"An electron is accelerated through more than 150 V. Find its de Broglie wavelength.",
      "de_broglie_accelerated", R"({"V":"150 V","particle":"electron"})", "SOLVED", "and so does more than"},
@@ -241,11 +241,11 @@ const Row kRows[] = {
      std::nullopt, nullptr, "1 stated value(s) could not be placed"},
     {"An electron of energy 2 eV is 1 eV below the top of a 3 eV barrier of width 1 nm. What is the transmission "
      "probability?",
-     "barrier_transmission", R"({"E":"2 eV","V0":"3 eV","a":"1 nm"})", "NEEDS_INPUT",
+     "barrier_transmission", R"({"E":"2 eV","V0":"3 eV","a":"1 nm","m":"9.1093837139e-31 kg"})", "NEEDS_INPUT",
      "a difference from the barrier's top stays open", std::nullopt, nullptr, "1 stated value(s) could not be placed"},
     {"An electron with energy 2 eV higher than the barrier height meets a barrier of width 1 nm. What is the "
      "transmission probability?",
-     "barrier_transmission", R"({"a":"1 nm"})", "NEEDS_INPUT", "a difference from the barrier height stays open",
+     "barrier_transmission", R"({"a":"1 nm","m":"9.1093837139e-31 kg"})", "NEEDS_INPUT", "a difference from the barrier height stays open",
      std::nullopt, nullptr, "1 stated value(s) could not be placed"},
     // "1s" and "2s" beside an atom are orbitals; beside a spin, and no atom, a time.
     {"For the 1s wavefunction of hydrogen, what is the probability of finding the electron within r = 0.5 a0?",
@@ -369,7 +369,7 @@ const Row kRows[] = {
     // A value given for a constant of nature is the constant's, never an input's.
     {"An electron moves at 2 x 10^6 m/s. The speed of light is 3.00 x 10^8 m/s. What is its de Broglie "
      "wavelength?",
-     "de_broglie_wavelength_mv", R"({"v":"2e6 m/s"})", "NEEDS_INPUT", "the electron's speed, not c"},
+     "de_broglie_wavelength_mv", R"({"m":"9.1093837139e-31 kg","v":"2e6 m/s"})", "NEEDS_INPUT", "the electron's speed, not c"},
     {"The speed of light is 3.00 x 10^8 m/s. Find the Lorentz factor of a particle at 2.4 x 10^8 m/s.",
      "lorentz_factor", R"({"v":"2.4e8 m/s"})", "NEEDS_INPUT", "the particle's speed, not c"},
     {"Take c = 3e8 m/s. A muon moves at 2.7e8 m/s. What is its Lorentz factor?", "lorentz_factor",
@@ -503,7 +503,7 @@ const Row kRows[] = {
     {"For n = 2 in a box of length 10 \u00c5 \u2026", "particle_decay_length", "{}", "NEEDS_INPUT",
      "n written with a value is a symbol, never the particle n"},
     {"An electron of energy 3 eV tunnels through a 0.4 nm thick barrier whose height is 4 eV", "barrier_transmission",
-     R"({"E":"3 eV","V0":"4 eV","a":"0.4 nm"})", "NEEDS_INPUT",
+     R"({"E":"3 eV","V0":"4 eV","a":"0.4 nm","m":"9.1093837139e-31 kg"})", "NEEDS_INPUT",
      "the barrier it tunnels through, never field emission with a work function of 4 eV beside two values left over"},
     {"Find the length of a 90 m rocket moving at 0.6c as measured by an observer on Earth", "length_contraction",
      R"({"L0":"90 m","v":"0.6 c"})", "NEEDS_INPUT", "the rocket's own 90 m is the length at rest"},

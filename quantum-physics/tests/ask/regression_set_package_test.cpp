@@ -41,13 +41,15 @@ constexpr int kRecallFloor = 95;
 constexpr int kCompleteFloor = 71;
 
 // One question of the set: the capability that answers it, the value of each input it states (in the
-// program's input syntax) and every quantity it states.
+// program's input syntax), every quantity it states, and the value of each input that what it names
+// gives ("an electron": its mass).
 struct Row {
     std::size_t index = 0;
     std::string q;
     std::string key;
     std::vector<std::pair<std::string, std::string>> inputs;
     std::vector<std::string> stated;
+    std::vector<std::pair<std::string, std::string>> implied;
 };
 
 std::string member_text(const Json& object, const char* name) {
@@ -64,7 +66,7 @@ std::string member_json(const Json& object, const char* name) {
 std::vector<Row> rows_of(const Json& array) {
     std::vector<Row> rows;
     for (const Json& item : array.items()) {
-        Row row{rows.size(), member_text(item, "q"), member_text(item, "key"), {}, {}};
+        Row row{rows.size(), member_text(item, "q"), member_text(item, "key"), {}, {}, {}};
         const Json* inputs = item.find("inputs");
         const Json* stated = item.find("stated");
         if (row.q.empty() || row.key.empty() || inputs == nullptr || !inputs->is_object() || stated == nullptr ||
@@ -74,6 +76,8 @@ std::vector<Row> rows_of(const Json& array) {
         }
         for (const JsonMember& m : inputs->members()) row.inputs.emplace_back(m.key, m.value.text());
         for (const Json& s : stated->items()) row.stated.push_back(s.text());
+        if (const Json* implied = item.find("implied"); implied != nullptr && implied->is_object())
+            for (const JsonMember& m : implied->members()) row.implied.emplace_back(m.key, m.value.text());
         rows.push_back(std::move(row));
     }
     return rows;
@@ -160,8 +164,11 @@ bool question_writes(std::string_view question, std::string_view name) {
 
 // Why a value placed on an input of the row's own capability is not the value the row gives for it.
 std::optional<std::string> differs_from_row(const Row& row, const InputSpec& spec, const InputValue& placed) {
-    const auto want = std::ranges::find(row.inputs, spec.symbol, &std::pair<std::string, std::string>::first);
-    if (want == row.inputs.end()) return "the question states no value for " + spec.symbol;
+    auto want = std::ranges::find(row.inputs, spec.symbol, &std::pair<std::string, std::string>::first);
+    if (want == row.inputs.end()) {
+        want = std::ranges::find(row.implied, spec.symbol, &std::pair<std::string, std::string>::first);
+        if (want == row.implied.end()) return "the question states no value for " + spec.symbol;
+    }
     return differs_from(spec, placed, want->second);
 }
 
@@ -201,11 +208,20 @@ std::vector<std::string> misreads(const Row& row, const Json& reply) {
     if (const Json* alternatives = reply.find("alternatives"))
         for (const Json& alternative : alternatives->items()) add(alternative.find("capability"), alternative.find("inputs"));
 
+    // The inputs the reply took from what the question names ("m: the electron mass, ..."): on another
+    // capability than the row's, no value the question states, and so none it misreads.
+    const Json* implied = reply.find("implied");
+    const auto taken_from_a_name = [&](const std::string& symbol) {
+        return implied != nullptr && implied->is_array() && std::ranges::any_of(implied->items(), [&](const Json& t) {
+                   return t.is_string() && t.text().starts_with(symbol + ":");
+               });
+    };
     std::vector<std::string> out;
     for (const auto& [key_json, inputs] : readings) {
         const std::string key = key_json != nullptr && key_json->is_string() ? key_json->text() : "(no capability)";
         const ProcedureSpec* procedure = find_record_by_key(registry().procedures, key);
         for (const JsonMember& m : inputs->members()) {
+            if (key != row.key && taken_from_a_name(m.key)) continue;
             std::optional<std::string> why;
             const InputSpec* spec = input_of(procedure, m.key);
             if (spec == nullptr) {

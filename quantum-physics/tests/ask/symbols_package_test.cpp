@@ -399,7 +399,7 @@ TEST(SymbolsOfTheModel, EachValueGoesToTheSymbolItIsWrittenWith) {
         {"step_potential", "Step potential for a 5 eV electron, V\u2080 = 3 eV", R"({"E":"5 eV","V0":"3 eV"})",
          "a subscript character; the electron's energy by its words"},
         {"barrier_transmission", "Barrier for a 5 eV electron, V_0 = 2 eV, a = 0.5 nm",
-         R"({"E":"5 eV","V0":"2 eV","a":"0.5 nm"})", "the subscript after _"},
+         R"({"E":"5 eV","V0":"2 eV","a":"0.5 nm","m":"9.1093837139e-31 kg"})", "the subscript after _"},
         {"spin_half_measurement", "Spin-1/2 measurement: \u03b8 = 60\u00b0, \u03c6 = 0\u00b0, \u03b8_n = 0\u00b0, \u03c6_n = 0\u00b0",
          "{\"theta\":\"60 \u00b0\",\"phi\":\"0 \u00b0\",\"theta_n\":\"0 \u00b0\",\"phi_n\":\"0 \u00b0\"}",
          "Greek letters for inputs named by their names"},
@@ -507,7 +507,7 @@ TEST(SymbolsOfTheModel, EachValueGoesToTheSymbolItIsWrittenWith) {
         {"semi_empirical_mass_formula", "Semi-empirical mass formula: A 56, Z 26", R"({"Z":26.0,"A":56.0})",
          "the capital A, a stop word, is the mass number where its value fits it"},
         {"barrier_transmission", "A 5 eV electron meets a barrier of height 7 eV, a 1 nm",
-         R"({"E":"5 eV","V0":"7 eV","a":"1 nm"})", "an article before a value that fits no width is no symbol"},
+         R"({"E":"5 eV","V0":"7 eV","a":"1 nm","m":"9.1093837139e-31 kg"})", "an article before a value that fits no width is no symbol"},
         {"fermi_dirac_occupation", "Fermi-Dirac occupation: E mu 5.1 eV 5 eV, T = 300 K", R"({"T":"300 K"})",
          "two symbols before their values: nothing placed", "which value belongs to E and which to mu is not clear"},
         // The symbols textbooks write for an input.

@@ -41,6 +41,7 @@ struct Row {
     std::string q;
     std::string key;
     const Json* inputs = nullptr;
+    const Json* implied = nullptr;  // the values what the question names gives ("an electron": its mass)
     std::vector<std::string> misread;
 };
 
@@ -60,7 +61,7 @@ const Json& textbook_set() {
 std::vector<Row> rows() {
     std::vector<Row> out;
     for (const Json& item : textbook_set().items()) {
-        Row row{out.size(), text_of(item.find("q")), text_of(item.find("key")), item.find("inputs"), {}};
+        Row row{out.size(), text_of(item.find("q")), text_of(item.find("key")), item.find("inputs"), item.find("implied"), {}};
         if (const Json* misread = item.find("misread"); misread != nullptr && misread->is_array())
             for (const Json& m : misread->items()) row.misread.push_back(text_of(&m));
         out.push_back(std::move(row));
@@ -95,6 +96,7 @@ TEST(AskTextbookSet, NoValuePlacedWrongAndThePlacedValuesAtTheirFloor) {
             const auto spec = std::ranges::find(procedure->inputs, m.key, &InputSpec::symbol);
             ASSERT_NE(spec, procedure->inputs.end()) << m.key << " is no input of " << row.key;
             const Json* want = row.inputs->find(m.key);
+            if (want == nullptr && row.implied != nullptr && row.implied->is_object()) want = row.implied->find(m.key);
             const auto why = want == nullptr ? std::optional<std::string>("the question states no value for it")
                                              : differs_from(*spec, input_value_from_json(m.value), want->text());
             if (!why) {

@@ -370,7 +370,7 @@ TEST(NumbersInWordsOfTheModel, QuestionsReadAsTheirNumbers) {
          R"({"E":"15 eV","V0":"10 eV"})", "SOLVED", "T",
          4 * std::sqrt(15.0) * std::sqrt(5.0) / std::pow(std::sqrt(15.0) + std::sqrt(5.0), 2)},
         {"One electron in a box of width 1 nm: what is the ground-state energy?", "infinite_well_levels",
-         R"({"L":"1 nm","n":1})", "NEEDS_INPUT"},
+         R"({"m":"9.1093837139e-31 kg","L":"1 nm","n":1})", "SOLVED"},
         {"Lorentz factor: v = half half the speed of light", "lorentz_factor", "{}", "NEEDS_INPUT"},
         // Plain numbers with the unit their capability's unit choice takes.
         {"Two-body decay: M = 209.982874 u, m1 = 205.974465 u, m2 = 4.002603 u", "two_body_decay",

@@ -170,6 +170,16 @@ std::vector<RoleCase> role_cases() {
         {list({plain("m_Y", "heavy_product"), plain("m_b", "light_product")}), "[]", "", "a reaction's products"},
         {list({plain("m_Y", "heavy_product")}), "[]", "input m_Y is a heavy product without a light one", "no light product"},
         {list({plain("m_b", "light_product")}), "[]", "input m_b is a light product without a heavy one", "no heavy product"},
+        {list({R"({"symbol": "m", "kind": "mass", "type": "number", "role": "particle_mass"})"}), "[]", "", "a particle's mass"},
+        {list({plain("m", "particle_mass")}), "[]", "", "a particle's mass in the unit its meaning names"},
+        {list({length("m", "particle_mass")}), "[]", "input m (particle_mass) must be a number of kind mass, or a plain number",
+         "a particle's mass that is a length"},
+        {list({plain("m1", "projectile_mass"), plain("m2", "target_mass")}), "[]", "", "a collision's two masses"},
+        {list({plain("m1", "projectile_mass")}), "[]", "input m1 is a projectile's mass without its target's",
+         "a projectile alone"},
+        {list({plain("m2", "target_mass")}), "[]", "input m2 is a target's mass without its projectile's", "a target alone"},
+        {list({plain("m1", "projectile_mass"), plain("m2", "target_mass"), plain("m3", "target_mass")}), "[]",
+         "input m2 (target_mass): another input has this role too", "two targets"},
         {"[]", R"([{"symbol": "E", "meaning": "energy"}, {"symbol": "E_eV", "meaning": "the same in eV", "role": "restates"}])",
          "", "a restatement of the output before"},
         {"[]", R"([{"symbol": "E_eV", "role": "restates"}])", "output E_eV restates the output before it, but it is the first",
@@ -230,6 +240,14 @@ TEST(RoleProblem, AMeaningThatSaysARoleNeedsItDeclared) {
          "number", "number"},
         {"inputs", "heavy product mass (u)", "heavy_product", "heavy_product", "heavy product", "number", "number"},
         {"inputs", "light product mass (u)", "light_product", "light_product", "light product", "number", "number"},
+        {"inputs", "particle mass", "particle_mass", "particle_mass or projectile_mass", "particle mass", "mass", "number"},
+        {"inputs", "mass of the particle", "particle_mass", "particle_mass", "mass of the particle", "mass", "number"},
+        {"inputs", "rest mass (kg, g ...)", "particle_mass", "particle_mass", "rest mass", "mass", "number"},
+        {"inputs", "beam particle mass (GeV/c^2)", "projectile_mass", "particle_mass or projectile_mass", "particle mass",
+         "number", "number"},
+        {"inputs", "projectile mass (u)", "projectile_mass", "projectile_mass", "projectile", "number", "number"},
+        {"inputs", "mass of the beam particle", "projectile_mass", "projectile_mass", "beam", "number", "number"},
+        {"inputs", "target mass (GeV/c^2)", "target_mass", "target_mass", "target", "number", "number"},
         {"outputs", "peak frequency (of B_nu)", "peak", "peak", "peak"},
         {"outputs", "Peak wavelength in nm", "peak", "peak", "peak"},
         {"outputs", "the same in nm", "restates", "restates", "the same"},
@@ -242,6 +260,10 @@ TEST(RoleProblem, AMeaningThatSaysARoleNeedsItDeclared) {
         {"inputs", "remainingness", "", "", "", "number", "number"},
         {"outputs", "the 3j symbol", "", "", ""},
         {"outputs", "wavelength at the peak", "", "", ""},
+        {"inputs", "molar mass (g/mol)", "", "", "", "molar_mass", "number"},
+        {"inputs", "beam particle total energy (GeV)", "", "", "", "number", "number"},
+        {"inputs", "target thickness", "", "", "", "length", "number"},
+        {"inputs", "mass of the rest of the system", "", "", "", "mass", "number"},
     };
     for (const Case& c : cases) {
         // An output restates the one before it; the roles that come in pairs get their other half.
@@ -251,7 +273,8 @@ TEST(RoleProblem, AMeaningThatSaysARoleNeedsItDeclared) {
             {"real_part", "imaginary_part"}, {"imaginary_part", "real_part"}, {"first_setting", "second_setting"},
             {"second_setting", "first_setting"}, {"lower_end", "upper_end"}, {"upper_end", "lower_end"},
             {"heavy_product", "light_product"}, {"light_product", "heavy_product"}, {"parent", "product"},
-            {"orbital_number", "principal_number"}, {"mass_number", "atomic_number"}};
+            {"orbital_number", "principal_number"}, {"mass_number", "atomic_number"},
+            {"projectile_mass", "target_mass"}, {"target_mass", "projectile_mass"}};
         std::string partner;
         if (const auto other = std::ranges::find(others, role, &std::pair<std::string_view, std::string_view>::first);
             other != std::end(others))

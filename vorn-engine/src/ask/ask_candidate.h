@@ -19,6 +19,10 @@ struct AskCandidate {
     std::vector<std::string> needs;   // what the reading lacks
     std::vector<std::string> doubts;  // wordings the reader does not account for, in the order of its steps
     std::optional<std::string> target;
+    // The values a reading took from what the question names rather than writes, each said as the input's
+    // symbol, what was taken and its value ("m: the electron mass, 9.1093837139e-31 kg"), in input order
+    // of the steps that took them.
+    std::vector<std::string> implied;
     std::uint64_t unread = 0;  // stated values placed on no input
     float score = 0.0f;          // ranking score, set by the ask entry
     float reading_score = 0.0f;  // the reader's own score of the reading

@@ -34,10 +34,24 @@ void append_quoted_list(std::string& out, std::span<const std::string> texts) {
     out += ']';
 }
 
-// Whether `better` places every value `top` places.
+// The values a reading places from what the question writes, and the inputs it needs or fills only from
+// what the question names: a particle named fills a mass in any capability that takes one, so it tells
+// no capability from another ("a muon lives 2.2 us" is no de Broglie wavelength for the muon's mass).
+std::size_t written_count(const AskCandidate& c) { return c.inputs.size() - std::min(c.implied.size(), c.inputs.size()); }
+std::size_t unwritten_count(const AskCandidate& c) { return c.needs.size() + c.implied.size(); }
+
+// Whether the reading's input took its value from what the question names (AskCandidate::implied, each
+// said as "symbol: ...").
+bool is_implied(const AskCandidate& c, const std::string& name) {
+    return std::ranges::any_of(c.implied, [&](const std::string& text) {
+        return text.size() > name.size() && text.starts_with(name) && text[name.size()] == ':';
+    });
+}
+
+// Whether `better` places every value `top` places from what the question writes.
 bool places_every_value_of(const AskCandidate& better, const AskCandidate& top) {
     return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
-        return std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
+        return is_implied(top, placed.name) || std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
     });
 }
 
@@ -48,8 +62,8 @@ bool places_every_value_of(const AskCandidate& better, const AskCandidate& top) 
 // is not doubted for words that name the top one ("π⁺ → μ⁺ ν: M = ..., m₁ = ..., m₂ = 0" is a two-body
 // decay, not a decay length; a "Clebsch-Gordan coefficient for the 3j symbol (...)" is no 3j symbol asked).
 bool places_more(const ModelPackage& package, const AskCandidate& better, const AskCandidate& top) {
-    if (top.inputs.empty()) {
-        if (!better.needs.empty()) return false;
+    if (written_count(top) == 0) {
+        if (unwritten_count(better) > 0) return false;
         const ProcedureSpec* named = find_record_by_key(package.procedures, top.key);
         const std::string names = named != nullptr ? "names " + named->name + "," : std::string();
         if (!names.empty() && std::ranges::any_of(better.doubts, [&](const std::string& d) {
@@ -57,8 +71,9 @@ bool places_more(const ModelPackage& package, const AskCandidate& better, const 
             }))
             return false;
     }
-    if (top.unread == 0 || better.unread > 0 || better.inputs.size() <= top.inputs.size() ||
-        better.needs.size() > top.needs.size() || (top.needs.empty() && better.doubts.size() > top.doubts.size()))
+    if (top.unread == 0 || better.unread > 0 || written_count(better) <= written_count(top) ||
+        unwritten_count(better) > unwritten_count(top) ||
+        (unwritten_count(top) == 0 && better.doubts.size() > top.doubts.size()))
         return false;
     return places_every_value_of(better, top);
 }
@@ -68,8 +83,8 @@ bool places_more(const ModelPackage& package, const AskCandidate& better, const 
 // ("Ionization energy of Be3+ from its n = 1 level" gives the Bohr level its Z, where a box needs a mass
 // and a width).
 bool needs_nothing_more(const AskCandidate& better, const AskCandidate& top) {
-    if (top.needs.empty() || !better.needs.empty() || better.unread > 0 ||
-        better.doubts.size() > top.doubts.size() || better.inputs.size() <= top.inputs.size())
+    if (unwritten_count(top) == 0 || unwritten_count(better) > 0 || better.unread > 0 ||
+        better.doubts.size() > top.doubts.size() || written_count(better) <= written_count(top))
         return false;
     return places_every_value_of(better, top);
 }
@@ -80,7 +95,7 @@ bool needs_nothing_more(const AskCandidate& better, const AskCandidate& top) {
 // reflected?" is the barrier's reflection, not a field emission that names no result and places no
 // value).
 bool reads_the_asked_result(const AskCandidate& better, const AskCandidate& top) {
-    return better.target && !top.target && better.unread < top.unread && better.inputs.size() > top.inputs.size();
+    return better.target && !top.target && better.unread < top.unread && written_count(better) > written_count(top);
 }
 
 // Whether the doubts of `top` say the question names `other` by its proper name, which `top` never
@@ -94,7 +109,8 @@ bool is_named_instead(const ModelPackage& package, const AskCandidate& other, co
     return std::ranges::any_of(top.doubts, [&](const std::string& d) {
                return d.starts_with("the question says '") && d.ends_with(names);
            }) &&
-           other.inputs.size() >= top.inputs.size() && other.unread <= top.unread && other.needs.size() <= top.needs.size() &&
+           written_count(other) >= written_count(top) && other.unread <= top.unread &&
+           unwritten_count(other) <= unwritten_count(top) &&
            other.doubts.size() < top.doubts.size();
 }
 

@@ -152,6 +152,7 @@ SearchIndex build_search_index(const ModelRegistry& registry) {
 
     add_search_lookups(index);
     add_reading_words(index, package);
+    index.particles = read_named_particles(package);
     return index;
 }
 

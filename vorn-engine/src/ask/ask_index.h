@@ -53,6 +53,15 @@ struct SearchDocument {
     std::string shown_default_snippet;
 };
 
+// A particle a question may name, whose mass it then gives: the names it goes by, each as its normalised
+// words ("alpha particle": alpha, particle), what its mass is called ("the electron mass"), and the mass
+// as decimal texts in kg and in MeV/c^2, digits as the package writes them.
+struct NamedParticle {
+    std::vector<std::vector<std::string>> names;
+    std::string mass_name;
+    std::string kg, mev;
+};
+
 // The distinct terms of a document's title, ascending by bytes, and the sum of their IDF.
 struct NameWords {
     std::vector<std::string> words;
@@ -131,7 +140,13 @@ struct SearchIndex {
     // The words that name the peak of a curve in the meanings of the outputs that are one ("peak" of
     // "peak wavelength"): the words before their head nouns, normalised, sorted.
     std::vector<std::string> peak_words;
+    // The particles the package knows the mass of ("particles" of its reading terms), in its order.
+    std::vector<NamedParticle> particles;
 };
+
+// The particles of the package's reading terms: each entry with at least one name and both masses written
+// as decimals; any other entry is left out.
+std::vector<NamedParticle> read_named_particles(const ModelPackage& package);
 
 // Field weights. 0.7 is the single-precision number nearest to it.
 inline constexpr float kNameWeight = 4.0f;

@@ -332,6 +332,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     ranges = read_ranges(*this, index);
     orbitals = read_orbitals(tokens, name_numbers);
     levels = read_levels(*this);
+    particles_named = read_particle_mentions(*this, index);
     counts = read_counts_in_words(tokens);
     for (const WrittenValue& w : written_values) {
         if (!w.unit || w.expression || w.number < 2 || w.end + 1 >= tokens.size() || tokens[w.number - 1].raw != "(" ||
@@ -478,7 +479,7 @@ const KindSpec* ProcedureReading::input_kind(const InputSpec& input) const {
 // leave, and takes the tokens and inputs it places from the steps after it, so the order decides which
 // value a later step may still take and the order of the doubts. Of each: what it reads, what it may
 // place, and why it stands where it does.
-const std::array<ReadingStep, 27> reading_steps = {
+const std::array<ReadingStep, 29> reading_steps = {
     // The values written in the units of the capability's unit choice ("M = 209.98 u"): the choice they
     // are in, or that they are in two. First: every step that places a value asks it.
     read_values_unit_choice,
@@ -506,6 +507,10 @@ const std::array<ReadingStep, 27> reading_steps = {
     // A result written in script notation with numbers ("d^1_{1,0}"): the inputs it writes. Before the
     // written assignments: its numbers are indices, no symbol's values.
     read_script_values,
+    // Masses written right after a particle of a collision ("an electron beam (m = 0.511 MeV/c^2)"): the
+    // projectile's or the target's mass, as the particle's side says. Before the written assignments, which
+    // would place "m" by its letter alone: the particle names the input, the symbol does not.
+    read_collision_masses,
     // Values written after their symbols ("E = 2 eV", "n: 3"): the inputs the symbols name; the values of
     // symbols that name no one input wait for the companions. Before every step that places by words: a
     // symbol names its input more surely than any word.
@@ -546,6 +551,10 @@ const std::array<ReadingStep, 27> reading_steps = {
     // Nuclei named ("iron-56", "an alpha particle"): the atomic and mass numbers, with a doubt where a
     // written one differs. After the values, which it holds to the nucleus named.
     read_named_nuclei,
+    // Particles named ("an electron", "protons at rest"): their masses on the particle's, the projectile's
+    // and the target's mass left open, or a doubt on a written mass far off the one particle's. After the
+    // values: a mass written wins.
+    read_named_particle_masses,
     // The value a meaning gives for a case the question names ("1 for a blackbody"): that input. Last of the
     // values: only where every stated value is placed.
     read_named_case_values,

@@ -157,6 +157,19 @@ struct QuestionParts {
 };
 QuestionParts question_parts_read_by(const ProcedureSpec& capability);
 
+// A particle of the package's (SearchIndex::particles) that the question names ("an electron", "alpha
+// particles", "the proton's"), and the side of a collision its words put it on: the projectile ("an
+// electron beam", "a beam of muons") or what it strikes ("protons at rest", "strikes a proton", "a fixed
+// proton target"). A name that is part of another thing's ("electron volt", "neutron star") names none.
+struct ParticleMention {
+    std::size_t particle = 0;         // its place in SearchIndex::particles
+    std::size_t first = 0, last = 0;  // its tokens
+    enum class Side : std::uint8_t { unsaid, projectile, target };
+    Side side = Side::unsaid;
+};
+struct QuestionWords;
+std::vector<ParticleMention> read_particle_mentions(const QuestionWords& question, const SearchIndex& index);
+
 // What the steps read of a question whatever the capability, worked out once per question and index
 // when it is made; a question read against many capabilities shares it.
 struct QuestionWords {
@@ -251,6 +264,8 @@ struct QuestionWords {
     // an atomic number, asks the same.
     std::optional<ChoiceWriting> choice_writing;
     std::optional<std::vector<NamedNucleus>> nuclei_named;
+    // The particles it names, in token order: every reading of a capability with a particle's mass asks.
+    std::vector<ParticleMention> particles_named;
     // The normalised word of each Word token that is no stop word, whole (not split at its hyphens), as
     // the words that name a value and the words of its sentence are compared; empty for other tokens.
     std::vector<std::string> whole_words;
@@ -570,6 +585,25 @@ void read_named_atom_values(ProcedureReading& reading);
 // fit give none, and a number written otherwise than the nucleus has is in doubt.
 void read_named_nuclei(ProcedureReading& reading);
 
+// Masses written right after the particle they belong to ("an electron beam (m = 0.511 MeV/c^2)",
+// "protons at rest (938.272 MeV/c^2)") go to the input of the side of a collision the particle is on
+// (the projectile's or the target's mass), whatever symbol they are written with.
+void read_collision_masses(ProcedureReading& reading);
+
+// The masses of the particles the question names (SearchIndex::particles), for the inputs it gives
+// none: the one particle's mass where every particle named has that one mass (an electron, or an
+// electron and a positron; an electron and a proton give none), and the projectile's and the target's
+// where the words put a particle on each side. A mass written for the one particle wins, in doubt
+// where it is more than a hundredfold off the particle's. Each mass taken is said in
+// AskCandidate::implied ("m: the electron mass, 9.1093837139e-31 kg"); an input in a unit the
+// particle's mass is not written in (a nucleus's mass in u, which is its atom's) takes none.
+void read_named_particle_masses(ProcedureReading& reading);
+
+// Whether the word is one of the name of a particle the question names, where one of the capability's
+// inputs is a particle's mass (the one particle's, the projectile's or the target's): the particle its
+// results are of ("the wavelength of a neutron"), no result of its own.
+bool names_particle_of_mass_input(const ProcedureReading& reading, std::string_view word);
+
 // The value an input's meaning gives for a case the question names ("emissivity (1 for a blackbody)" of
 // "a perfect blackbody"), for a number input the question gives none, where every value it states is
 // placed and it names no other case of that input: every word of the case stands in the question. An
@@ -672,7 +706,7 @@ std::string proper_name_doubt(std::string_view name, std::string_view rival);
 // One step of a reading, a function of its state; and the steps of a reading in their order, each run
 // once (the list says of each what it reads, what it may place and why it stands where it does).
 using ReadingStep = void (*)(ProcedureReading&);
-extern const std::array<ReadingStep, 27> reading_steps;
+extern const std::array<ReadingStep, 29> reading_steps;
 
 // The reading of a question against one procedure capability, every step in its order: the
 // inputs read, the required inputs missing, the values left unplaced, the asked output, the doubts in

@@ -279,6 +279,9 @@ void read_asked_words(ProcedureReading& reading) {
         if (words.result_words.contains(piece)) continue;
         // A word of the result's own side names it in another form ("being reflected" of a reflection).
         if (target != nullptr && (opposite_sides_of(std::span(&piece, 1)) & target->sides) != 0) continue;
+        // "the wavelength of a neutron (moving at ...)": the particle whose mass the capability takes is
+        // what it is of, and the words after its name say more of the particle.
+        if (names_particle_of_mass_input(reading, piece)) return;
         c.doubts.push_back(text_of({"the question asks about a result of '", piece, "', which this capability does not name"}));
         return;
     }

@@ -75,6 +75,12 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     reply.push_member("target", optional_text(candidate.target));
     reply.push_member("request", std::move(request));
     reply.push_member("reading", Json::string(std::string(reading)));
+    // What the question names rather than writes, said so that the user sees which mass was taken.
+    if (!candidate.implied.empty()) {
+        Json implied = Json::array();
+        for (const std::string& text : candidate.implied) implied.push(Json::string(text));
+        reply.push_member("implied", std::move(implied));
+    }
     if (!alternatives.items().empty()) reply.push_member("alternatives", std::move(alternatives));
 
     if (!candidate.complete()) {
@@ -93,7 +99,10 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     if (formula && candidate.target) target = *candidate.target;
     const Answer answer = compute_capability(registry, candidate.key, candidate.inputs, target);
     reply.push_member("outcome", Json::string(answer.outcome));
-    reply.push_member("message", Json::string(answer.outcome == kSolved ? title.name + "." : answer.message));
+    std::string message = answer.outcome == kSolved ? title.name + "." : answer.message;
+    if (answer.outcome == kSolved && !candidate.implied.empty())
+        message += " Taken from what the question names: " + join_texts(candidate.implied, "; ") + ".";
+    reply.push_member("message", Json::string(std::move(message)));
     reply.push_member("answer", compute_reply_json(answer));
     return reply;
 }

@@ -32,8 +32,9 @@ AskReply no_answer_response(std::string_view outcome, std::string_view message);
 Json alternatives_list(const ModelRegistry& registry, std::span<const std::string> keys);
 
 // The reading written out: capability, title, kind, inputs, target, request, how it was read ("form"
-// or "reader") and the alternatives when there are any; an incomplete reading is NEEDS_INPUT with what
-// it lacks, a complete one is computed here and carries the engine's reply under "answer".
+// or "reader"), the values taken from what the question names ("implied") and the alternatives when
+// there are any; an incomplete reading is NEEDS_INPUT with what it lacks, a complete one is computed here
+// and carries the engine's reply under "answer", its message saying what was taken.
 AskReply answered_response(const ModelRegistry& registry, const AskCandidate& candidate, std::string_view reading,
                            Json alternatives);
 

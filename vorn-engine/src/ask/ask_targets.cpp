@@ -224,6 +224,9 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
             if (is_specific_word(piece)) asked.qualifiers.push_back(std::move(piece));
     };
     const std::size_t head_start = phrase.head_end - phrase.head_words.size();
+    // "how many bound states" asks for their number, as a meaning writes it ("number of bound states").
+    if (from > 0 && from < tokens.size() && tokens[from - 1].text == "how" && tokens[from].text == "many")
+        asked.qualifiers.emplace_back("number");
     for (std::size_t p = from; p < head_start && p < tokens.size(); ++p)
         if (tokens[p].kind == TokenKind::Word) add(tokens[p].text);
     for (std::size_t p = phrase.head_end; p < end && p < tokens.size(); ++p) {

@@ -33,7 +33,9 @@ struct InputBound {
 // oscillator; the spin or angular-momentum quantum number a "spin-1/2" gives; the lower and the upper
 // end of one range (two levels, two wavelengths, an interval's ends); what remains of a whole; a count
 // of things; the real and the imaginary part of an amplitude; a party's first and second setting; the
-// parent and the products of a decay or reaction, a reaction's heavy and light product; and, of an
+// parent and the products of a decay or reaction, a reaction's heavy and light product; the mass of
+// the one particle a capability is about, and the masses of a projectile and the target it strikes,
+// which the particles a question names give; and, of an
 // output, the peak of a curve and a restatement of the output before it in another unit or form. The
 // question reader reads these, never how a meaning happens to be worded.
 enum class QuantityRole : std::uint8_t {
@@ -57,6 +59,9 @@ enum class QuantityRole : std::uint8_t {
     product,
     heavy_product,
     light_product,
+    particle_mass,
+    projectile_mass,
+    target_mass,
     restates,  // the last: a walk over the roles ends here
 };
 

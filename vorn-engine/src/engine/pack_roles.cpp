@@ -18,7 +18,9 @@ constexpr std::pair<QuantityRole, std::string_view> kRoleNames[] = {
     {QuantityRole::imaginary_part, "imaginary_part"}, {QuantityRole::first_setting, "first_setting"},
     {QuantityRole::second_setting, "second_setting"}, {QuantityRole::parent, "parent"},
     {QuantityRole::product, "product"},               {QuantityRole::heavy_product, "heavy_product"},
-    {QuantityRole::light_product, "light_product"},   {QuantityRole::restates, "restates"},
+    {QuantityRole::light_product, "light_product"},   {QuantityRole::particle_mass, "particle_mass"},
+    {QuantityRole::projectile_mass, "projectile_mass"}, {QuantityRole::target_mass, "target_mass"},
+    {QuantityRole::restates, "restates"},
 };
 
 }  // namespace

@@ -1,0 +1,254 @@
+// Particles a question names instead of writing their mass, asked of the model's own package: every
+// particle the package knows over every capability with a mass input, as one particle, as the two sides
+// of a collision, beside a written mass and beside another particle; the reply and its message saying
+// what was taken; and the masses held against the runner's own constants.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ask/ask_entry.h"
+#include "ask/ask_index.h"
+#include "ask/ask_reading.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "model_procedure.h"
+#include "procedures/nuclear.h"
+
+namespace ask_particles_package_test {
+
+using namespace vorn;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+const std::vector<NamedParticle>& particles() { return search_index_for_model(registry())->particles; }
+
+AskCandidate read_in_model(const ProcedureSpec& p, const std::string& question) {
+    return read_procedure_candidate(*search_index_for_model(registry()), registry(), p, normalize_and_tokenize(question));
+}
+
+const InputValue* placed(const AskCandidate& c, std::string_view symbol) {
+    const auto it = std::ranges::find(c.inputs, symbol, &ComputeInput::name);
+    return it == c.inputs.end() ? nullptr : &it->value;
+}
+
+std::string placed_text(const AskCandidate& c, std::string_view symbol) {
+    const InputValue* v = placed(c, symbol);
+    return v == nullptr ? "(open)" : value_as_text(*v);
+}
+
+std::optional<double> placed_number(const AskCandidate& c, std::string_view symbol) {
+    const InputValue* v = placed(c, symbol);
+    if (v == nullptr) return std::nullopt;
+    if (const auto* x = std::get_if<InputValue::Float>(&v->v)) return *x;
+    return std::nullopt;
+}
+
+const InputSpec* input_with_role(const ProcedureSpec& p, QuantityRole role) {
+    const auto it = std::ranges::find(p.inputs, role, &InputSpec::role);
+    return it == p.inputs.end() ? nullptr : &*it;
+}
+
+std::string with_article(std::string_view name) {
+    const bool vowel = std::string_view("aeiou").find(name.front()) != std::string_view::npos;
+    return std::string(vowel ? "an " : "a ") + std::string(name);
+}
+
+std::string name_of(const NamedParticle& p) {
+    std::string name;
+    for (const std::string& w : p.names.front()) name += (name.empty() ? "" : " ") + w;
+    return name;
+}
+
+double decimal(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+bool has_doubt_with(const AskCandidate& c, std::string_view words) {
+    return std::ranges::any_of(c.doubts, [&](const std::string& d) { return d.find(words) != std::string::npos; });
+}
+
+}  // namespace
+
+// The masses the package names particles with are the ones the runner computes with where it holds them,
+// and each particle's kg and MeV/c^2 are one mass (c and e exact).
+TEST(NamedParticles, MassesAreTheRunnersConstantsAndAgreeInBothUnits) {
+    ASSERT_GE(particles().size(), 7u);
+    const auto find = [&](std::string_view name) -> const NamedParticle* {
+        for (const NamedParticle& p : particles())
+            if (name_of(p) == name) return &p;
+        return nullptr;
+    };
+    for (std::string_view name : {"electron", "positron", "proton", "neutron", "muon", "alpha particle", "deuteron"})
+        ASSERT_NE(find(name), nullptr) << name;
+    EXPECT_EQ(decimal(find("electron")->kg), quantum_physics::const_m_e()->as_float());
+    EXPECT_EQ(decimal(find("positron")->kg), quantum_physics::const_m_e()->as_float());
+    EXPECT_EQ(decimal(find("proton")->kg), quantum_physics::const_m_p()->as_float());
+    constexpr double kAtomicMassUnitKg = 1.66053906892e-27;
+    EXPECT_NEAR(decimal(find("neutron")->kg) / (quantum_physics::const_m_n_u()->as_float() * kAtomicMassUnitKg), 1.0, 1e-10);
+    const auto table_mev = [](const char* key) {
+        const PyValue record = *get_item(*quantum_physics::get_particle_table(), quantum_physics::str(key));
+        return record.payload<TupleCell>().items[quantum_physics::kParticleMassMeV].as_float();
+    };
+    EXPECT_EQ(decimal(find("muon")->mev), table_mev("mu-"));
+    EXPECT_NEAR(decimal(find("neutron")->mev) / table_mev("n"), 1.0, 1e-9);
+    constexpr double kC = 299792458.0, kMeV = 1.602176634e-13;
+    for (const NamedParticle& p : particles())
+        EXPECT_NEAR(decimal(p.kg) * kC * kC / kMeV / decimal(p.mev), 1.0, 1e-9) << p.mass_name;
+}
+
+// Every particle, by each of its names, in the singular and the plural, gives its mass to the one
+// particle's mass of every capability that has one; the reading says what it took.
+TEST(NamedParticles, EachParticleGivesItsMassToEveryCapabilityOfOneParticle) {
+    std::size_t capabilities = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const InputSpec* mass = input_with_role(p, QuantityRole::particle_mass);
+        if (mass == nullptr) continue;
+        ++capabilities;
+        for (const NamedParticle& particle : particles()) {
+            const std::string want = particle.kg + " kg";
+            for (const std::string& question : {"For " + with_article(name_of(particle)) + ": " + p.name,
+                                                p.name + " of " + name_of(particle) + "s"}) {
+                const AskCandidate c = read_in_model(p, question);
+                EXPECT_EQ(placed_text(c, mass->symbol), want) << question;
+                EXPECT_EQ(c.implied, std::vector<std::string>{mass->symbol + ": " + particle.mass_name + ", " + want})
+                    << question;
+            }
+        }
+    }
+    EXPECT_GE(capabilities, 12u);
+}
+
+// Two particles of different masses for one particle's mass, or a mass written for it, place nothing
+// implied; a written mass a hundredfold off the particle's is in doubt, one near it is not.
+TEST(NamedParticles, TwoParticlesOrAWrittenMassPlaceNothingImplied) {
+    for (const ProcedureSpec& p : registry().procedures) {
+        const InputSpec* mass = input_with_role(p, QuantityRole::particle_mass);
+        if (mass == nullptr || mass->kind != "mass") continue;
+        for (const NamedParticle& a : particles())
+            for (const NamedParticle& b : particles()) {
+                const std::string two = "For " + with_article(name_of(a)) + " and " + with_article(name_of(b)) + ": " + p.name;
+                const AskCandidate c = read_in_model(p, two);
+                if (a.kg == b.kg) {
+                    EXPECT_EQ(placed_text(c, mass->symbol), a.kg + " kg") << two;
+                } else {
+                    EXPECT_EQ(placed_text(c, mass->symbol), "(open)") << two;
+                    EXPECT_TRUE(c.implied.empty()) << two;
+                }
+            }
+        for (const NamedParticle& a : particles()) {
+            const double own = decimal(a.kg);
+            for (const auto& [factor, doubt] : {std::pair{1.001, false}, {50.0, false}, {0.02, false}, {150.0, true},
+                                                {1e30, true}, {0.005, true}}) {
+                char written[40];
+                std::snprintf(written, sizeof written, "%.6g", own * factor);
+                const std::string question = "For " + with_article(name_of(a)) + " of mass " + written + " kg: " + p.name;
+                const AskCandidate c = read_in_model(p, question);
+                EXPECT_EQ(placed_text(c, mass->symbol), std::string(written) + " kg") << question;
+                EXPECT_TRUE(c.implied.empty()) << question;
+                EXPECT_EQ(has_doubt_with(c, a.mass_name), doubt) << question;
+            }
+        }
+    }
+}
+
+// Words that name no particle in play: a unit, a star, a property counted by a number of them.
+TEST(NamedParticles, NamesInsideOtherNamesGiveNothing) {
+    const ProcedureSpec& box = model_procedure("infinite_well_levels");
+    for (const std::string question : {
+             "A particle with 5 electron volts of energy sits in a 1 nm box. Energy of level 2?",
+             "A neutron star is modelled as a 10 km box. Ground level energy?",
+             "Ground-state energy of a particle in a 1 nm box",
+         }) {
+        const AskCandidate c = read_in_model(box, question);
+        EXPECT_EQ(placed_text(c, "m"), "(open)") << question;
+        EXPECT_TRUE(c.implied.empty()) << question;
+    }
+}
+
+// The particle a mass belongs to decides its input in a collision: the beam's to the projectile, what it
+// strikes to the target, written or named, whichever is written first.
+TEST(NamedParticles, TheSideOfACollisionDecidesWhichMassAParticleGives) {
+    const ProcedureSpec& collision = model_procedure("fixed_target_cm_energy");
+    const auto gev = [](const NamedParticle& p) { return decimal(p.mev) / 1000.0; };
+    const auto expect_masses = [&](const std::string& question, std::optional<double> m1, std::optional<double> m2) {
+        const AskCandidate c = read_in_model(collision, question);
+        for (const auto& [symbol, want] : {std::pair{"m1", m1}, {"m2", m2}}) {
+            const std::optional<double> got = placed_number(c, symbol);
+            ASSERT_EQ(got.has_value(), want.has_value()) << question << " [" << symbol << "]";
+            if (want) {
+                EXPECT_NEAR(*got / *want, 1.0, 1e-12) << question << " [" << symbol << "]";
+            }
+        }
+    };
+    expect_masses("An electron beam (m = 0.511 MeV/c^2) of 10 GeV strikes protons at rest (938.272 MeV/c^2). What is "
+                  "the centre-of-mass energy?",
+                  0.000511, 0.938272);
+    expect_masses("Protons at rest (938.272 MeV/c^2) are struck by an electron beam (m = 0.511 MeV/c^2) of 10 GeV. "
+                  "Centre-of-mass energy?",
+                  0.000511, 0.938272);
+    for (const NamedParticle& a : particles())
+        for (const NamedParticle& b : particles()) {
+            expect_masses("A beam of " + name_of(a) + "s with E1 = 20 GeV strikes " + name_of(b) +
+                              "s at rest. What is the centre-of-mass energy?",
+                          gev(a), gev(b));
+            expect_masses(with_article(name_of(b)) + " target at rest is hit by " + name_of(a) +
+                              "s of 20 GeV. Centre-of-mass energy?",
+                          gev(a), gev(b));
+            // Two particles and no word of which strikes which: neither side is said.
+            expect_masses("Centre-of-mass energy of " + with_article(name_of(a)) + " and " + with_article(name_of(b)) +
+                              " with E1 = 20 GeV",
+                          std::nullopt, std::nullopt);
+        }
+}
+
+// A mass in u is an atom's, as a reaction's masses are written: a bare particle named gives none.
+TEST(NamedParticles, MassesInAtomicUnitsTakeNoParticlesMass) {
+    for (const ProcedureSpec& p : registry().procedures) {
+        if (input_with_role(p, QuantityRole::particle_mass) != nullptr ||
+            std::ranges::none_of(p.inputs, [](const InputSpec& in) { return in.kind == "mass" || in.unit == "u"; }))
+            continue;
+        for (const NamedParticle& a : particles()) {
+            const std::string question = "A beam of " + name_of(a) + "s strikes protons at rest: " + p.name;
+            EXPECT_TRUE(read_in_model(p, question).implied.empty()) << question;
+        }
+    }
+}
+
+// The reply says what was taken, in its "implied" member and in the message of the answer.
+TEST(NamedParticles, TheReplySaysWhatWasTaken) {
+    const struct {
+        std::string_view question, key, implied;
+    } rows[] = {
+        {"An electron is confined in a 1 nm box. What is its ground-state energy?", "infinite_well_levels",
+         R"(["m: the electron mass, 9.1093837139e-31 kg"])"},
+        {"What is the de Broglie wavelength of a neutron moving at 2000 m/s?", "de_broglie_wavelength_mv",
+         R"(["m: the neutron mass, 1.67492750056e-27 kg"])"},
+        {"An electron with kinetic energy 5 eV hits a barrier 10 eV high and 0.5 nm wide. What is the transmission "
+         "probability?",
+         "barrier_transmission", R"(["m: the electron mass, 9.1093837139e-31 kg"])"},
+    };
+    for (const auto& row : rows) {
+        const Json reply = ask_in_words(registry(), row.question);
+        ASSERT_NE(reply.find("capability"), nullptr) << row.question;
+        EXPECT_EQ(reply.find("capability")->text(), row.key) << row.question;
+        EXPECT_EQ(reply.find("outcome")->text(), "SOLVED") << row.question << ": " << reply.find("message")->text();
+        ASSERT_NE(reply.find("implied"), nullptr) << row.question;
+        EXPECT_EQ(write_json(*reply.find("implied")), row.implied) << row.question;
+        const Json items = *parse_json(std::string(row.implied));
+        EXPECT_NE(reply.find("message")->text().find("Taken from what the question names: " + items.items()[0].text() + "."),
+                  std::string::npos)
+            << row.question;
+    }
+    // A question that names no particle has no such member.
+    EXPECT_EQ(ask_in_words(registry(), "Ground-state energy of a 1e-30 kg particle in a 1 nm box").find("implied"), nullptr);
+}
+
+}  // namespace ask_particles_package_test
