@@ -390,6 +390,20 @@ std::string fraction_doubt(std::string_view symbol);
 std::string unread_unit_doubt(std::string_view word);
 void doubt_unread_unit(ProcedureReading& reading, std::string_view word);
 
+// The value a list written in the question gives a list input, the list read as the form reads the same
+// text: the list as written where no unit follows it; where a unit follows ("(1000, 2000, 3000) MeV/c",
+// "[0.03, 0, 0.04] TeV/c"), its numbers in the unit the input's meaning names, each shifted exactly as the
+// form shifts them. None, with a doubt, the list's tokens and its unit's taken and the list counted unread,
+// where the form would refuse it: a unit it does not read or of another kind, a unit on a list of pure
+// numbers, two units. `last` is the list's last token (its group, or its last number).
+std::optional<InputValue> list_input_value(ProcedureReading& reading, const InputSpec& input, Json list,
+                                           std::size_t first, std::size_t last);
+
+// The list written after a list input's symbol as a run of numbers ("p1 = 30, 0, 40 GeV/c", "p1 = (1, 2,
+// 3"), whose first number is at `first`: list_input_value of the run; none, with a doubt, the run taken
+// and counted unread, where the run is no list (a bracket before it that is not closed after it).
+std::optional<InputValue> written_list_run(ProcedureReading& reading, const InputSpec& input, std::size_t first);
+
 // A value given for a constant of nature ("c = 3e8 m/s") is placed on no input, and the answer is
 // computed with the program's own exact value: where the value given differs from it, a doubt says so,
 // once for each value.

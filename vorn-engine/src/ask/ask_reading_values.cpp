@@ -172,16 +172,22 @@ std::optional<InputValue> written_value(ProcedureReading& r, const InputSpec& in
         r.candidate.doubts.push_back(expression_doubt(input.symbol));
         return std::nullopt;
     case TokenKind::Number:
+        if (is_list_input_type(input.type)) return written_list_run(r, input, value);
         if (!is_number_input_type(input.type)) return std::nullopt;
         return written_number(r, input, value);
     case TokenKind::Group: {
         if (is_number_input_type(input.type)) return std::nullopt;
-        auto list = read_list_value(t.raw);
+        const std::optional<Json>& list = r.question().group_list(value);
         if (!list) return std::nullopt;
-        return InputValue::json(std::move(*list));
+        return list_input_value(r, input, *list, value, value);
     }
     case TokenKind::Symbol:
         if (is_number_input_type(input.type)) return written_function(r, input, value);
+        // A list opened by a bracket that no group closes ("p = (1 GeV/c, 2 GeV/c, 3 GeV/c)", "p = (1, 2,
+        // 3"): read from its first number, and held to its bracket.
+        if (is_list_input_type(input.type) && (t.raw == "(" || t.raw == "[") && value + 1 < r.tokens.size() &&
+            r.tokens[value + 1].kind == TokenKind::Number)
+            return written_list_run(r, input, value + 1);
         return std::nullopt;
     }
     return std::nullopt;

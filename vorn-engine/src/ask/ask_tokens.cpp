@@ -118,6 +118,9 @@ private:
     // Fills t from position i and returns where the scan goes on.
     std::size_t make_token(std::size_t i, QuestionToken& t) const {
         const char32_t c = cp_[i];
+        if (c == '(' || c == '[') {
+            if (auto after = bracketed_number_at(i, t)) return *after;
+        }
         if (c == '(' && i + 1 < cp_.size()) {
             if (auto after = tuple_at(i, t)) return *after;
         }
@@ -189,6 +192,34 @@ private:
         if (mark > 1 && (cp_[mark - 1] == 'e' || cp_[mark - 1] == 'E') && is_ascii_digit(cp_[mark - 2]))
             start = digits_start(mark - 1);
         return start == 0 || !(is_letter(cp_[start - 1]) || cp_[start - 1] == '_');
+    }
+
+    // A number alone in one pair of brackets ("(7000)", "[7000] GeV", "( -5 )") is the number, as the form
+    // reads it; a bracket against a letter, a digit or another bracket holds an argument ("sqrt(2)",
+    // "N(0)"), not a value of its own. Where the scan goes on, or none.
+    std::optional<std::size_t> bracketed_number_at(std::size_t open, QuestionToken& t) const {
+        if (open > 0) {
+            const char32_t before = cp_[open - 1];
+            if (is_letter(before) || is_ascii_digit(before) || before == '_' || before == ')' || before == ']') return std::nullopt;
+        }
+        const char32_t close = cp_[open] == '(' ? U')' : U']';
+        std::size_t k = open + 1;
+        while (k < cp_.size() && is_space(cp_[k])) ++k;
+        if (k >= cp_.size() || !(is_ascii_digit(cp_[k]) || is_one_of(cp_[k], U"+-.\u2212"))) return std::nullopt;
+        const auto number = number_extent(k);
+        if (!number) return std::nullopt;
+        std::size_t end = number->end;
+        while (end < cp_.size() && is_space(cp_[end])) ++end;
+        if (end >= cp_.size() || cp_[end] != close) return std::nullopt;
+        finish(t, TokenKind::Number, k, number->end);
+        if (!number->decimal.empty()) {
+            t.raw = number->decimal;
+            t.text = case_map(t.raw, CaseOp::Lower);
+        }
+        const auto value = read_decimal_text(t.raw);
+        if (!value) return std::nullopt;
+        t.value = *value;
+        return end + 1;
     }
 
     std::size_t finish(QuestionToken& t, TokenKind kind, std::size_t from, std::size_t to) const {
