@@ -275,6 +275,10 @@ std::optional<DocumentedQuestion> build_documented_questions(const Json& entry, 
                     for (std::size_t k = slot->position + 1; k <= last; ++k) dq.unit_marks[k] = true;
                 }
             }
+            if (auto* plain = std::get_if<ValueForm::Plain>(&slot->form.form); plain != nullptr && procedure != nullptr) {
+                const auto input = std::ranges::find(procedure->inputs, m.key, &InputSpec::symbol);
+                plain->any_number = input != procedure->inputs.end() && input->type == "number";
+            }
             auto units = std::holds_alternative<ValueForm::Plain>(slot->form.form)
                              ? slot_units(package, procedure, choice, m.key, dq.tokens, slot->position)
                              : std::nullopt;

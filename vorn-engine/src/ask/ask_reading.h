@@ -356,6 +356,10 @@ struct ProcedureReading {
     // values are written in more than one, which mixed_unit_choices then says (read_values_unit_choice).
     std::optional<std::size_t> values_unit_choice;
     bool mixed_unit_choices = false;
+    // The inputs of the unit choice (bits by position, as zero_origins) placed from a number written in a
+    // unit of the choice, and from a number written bare that is not 0 (place_input_value).
+    std::uint64_t choice_unit_values = 0;
+    std::uint64_t choice_bare_values = 0;
 
     // The package's kind of one of the capability's inputs (InputWords::kind).
     const KindSpec* input_kind(const InputSpec& input) const;

@@ -655,6 +655,15 @@ void place_input_value(ProcedureReading& r, const InputSpec& input, InputValue v
         // Only a zero fits an input of a dimension without a unit (is_zero_in_every_unit).
         const bool origin = written != nullptr && !written->unit && r.words().inputs[position].dim.has_value();
         r.zero_origins = origin ? r.zero_origins | bit : r.zero_origins & ~bit;
+        r.choice_unit_values &= ~bit;
+        r.choice_bare_values &= ~bit;
+        if (written != nullptr && takes_unit_choice(r, input)) {
+            if (written_in_unit_choice(r, *written)) {
+                r.choice_unit_values |= bit;
+            } else if (!written->unit && written->unread_unit.empty() && written->number_value(r.tokens) != 0.0) {
+                r.choice_bare_values |= bit;
+            }
+        }
     }
     r.inputs_read.insert_or_assign(input.symbol, std::move(value));
 }
@@ -712,12 +721,54 @@ void read_written_assignments(ProcedureReading& r) {
     r.candidate.doubts.push_back("which value belongs to " + joined_names(names, "and which to") + " is not clear");
 }
 
+namespace {
+
+// The unit choice's first unit reads the numbers written bare; numbers written in another of its units
+// beside one written bare (and not 0) would set it to that unit and so read the bare one in it too. Which
+// is meant no reader can tell, and the form refuses it: the numbers written in the unit are left open, with
+// the texts to write. Whether they were.
+bool leave_open_beside_bare_values(ProcedureReading& r, const InputSpec& choice_input, std::size_t chosen) {
+    if (chosen == 0 || r.choice_bare_values == 0 || r.choice_unit_values == 0) return false;
+    const UnitChoice& unit_choice = *r.words().unit_choice;
+    std::vector<std::string> typed, bare, to_write;
+    for (std::size_t k = 0; k < r.capability.inputs.size() && k < 64; ++k) {
+        const std::string& symbol = r.capability.inputs[k].symbol;
+        const auto read = r.inputs_read.find(symbol);
+        if (read == r.inputs_read.end()) continue;
+        if ((r.choice_unit_values >> k) & 1u) {
+            typed.push_back(symbol);
+            r.inputs_read.erase(read);
+            ++r.candidate.unread;
+        } else if ((r.choice_bare_values >> k) & 1u) {
+            bare.push_back(symbol);
+            to_write.push_back(symbol + " in " + unit_choice.units[chosen]);
+        }
+    }
+    const std::string typed_names = joined_names(typed, "and");
+    r.candidate.doubts.push_back(inputs_of_unit_choice(r) + " are numbers in one unit, " + named_units(r, choice_input) +
+                                 ": " + typed_names + (typed.size() == 1 ? " is" : " are") + " written in " +
+                                 unit_choice.units[chosen] + ", and " + joined_names(bare, "and") + " without a unit in " +
+                                 unit_choice.units.front() + "; write " + joined_names(to_write, "and") + ", or " +
+                                 typed_names + " in " + unit_choice.units.front());
+    return true;
+}
+
+}  // namespace
+
 void read_choice_inputs(ProcedureReading& r) {
     // The unit choice takes the unit its numbers are written in; one written otherwise is in doubt.
     if (const auto& unit_choice = r.words().unit_choice; unit_choice && r.values_unit_choice) {
         const InputSpec& input = r.capability.inputs[unit_choice->input];
         const std::string& chosen = input.choices[*r.values_unit_choice];
         const auto written = r.inputs_read.find(input.symbol);
+        if (written == r.inputs_read.end() && leave_open_beside_bare_values(r, input, *r.values_unit_choice)) {
+            read_written_choices(r);
+            // The unit's word after the numbers left open names no choice of its own.
+            if (const auto named = r.inputs_read.find(input.symbol);
+                named != r.inputs_read.end() && named->second == InputValue::text(chosen))
+                r.inputs_read.erase(named);
+            return;
+        }
         if (written == r.inputs_read.end()) {
             r.inputs_read.insert_or_assign(input.symbol, InputValue::text(chosen));
         } else if (written->second != InputValue::text(chosen)) {
