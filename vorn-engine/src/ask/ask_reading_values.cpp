@@ -579,7 +579,7 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
     const auto read = reading_in_named_unit(r, w, input);
     // A percentage is no number in a unit ("4.0026 %" for a mass in u).
-    if ((read && read->fit == NamedUnitFit::other_unit) || (!input.unit.empty() && w.percent > 0))
+    if ((read && read->fit == NamedUnitFit::other_unit) || (w.percent > 0 && (!input.unit.empty() || takes_unit_choice(r, input))))
         return ValueMisfit::unit_not_named;
     const std::optional<double> in_named_unit = number_of_reading(r, w, read);
     // The unit choice holds one unit for all its numbers.

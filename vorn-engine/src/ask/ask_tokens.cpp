@@ -125,7 +125,9 @@ private:
             if (auto after = tuple_at(i, t)) return *after;
         }
         if (c == '[') {
-            if (auto close = matching_bracket(i)) return finish(t, TokenKind::Group, i, *close + 1);
+            // A fraction alone in square brackets ("[1/2]") is the fraction, as in round ones: no list.
+            if (auto close = matching_bracket(i); close && !holds_fraction_alone(i + 1, *close))
+                return finish(t, TokenKind::Group, i, *close + 1);
             return finish(t, TokenKind::Symbol, i, i + 1);
         }
         if (auto number = number_extent(i)) {
@@ -220,6 +222,23 @@ private:
         if (!value) return std::nullopt;
         t.value = *value;
         return end + 1;
+    }
+
+    // Whether the text from `from` to `to` is one fraction and blanks ("1/2", " -3 / 2 ").
+    bool holds_fraction_alone(std::size_t from, std::size_t to) const {
+        const auto number_from = [&](std::size_t k) -> std::optional<std::size_t> {
+            while (k < to && is_space(cp_[k])) ++k;
+            if (k >= to || !(is_ascii_digit(cp_[k]) || is_one_of(cp_[k], U"+-.\u2212"))) return std::nullopt;
+            const auto number = number_extent(k);
+            if (!number || number->end > to) return std::nullopt;
+            k = number->end;
+            while (k < to && is_space(cp_[k])) ++k;
+            return k;
+        };
+        const auto slash = number_from(from);
+        if (!slash || *slash >= to || cp_[*slash] != '/') return false;
+        const auto end = number_from(*slash + 1);
+        return end && *end == to;
     }
 
     std::size_t finish(QuestionToken& t, TokenKind kind, std::size_t from, std::size_t to) const {
