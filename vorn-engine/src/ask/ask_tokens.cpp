@@ -198,11 +198,15 @@ private:
 
     // A number alone in one pair of brackets ("(7000)", "[7000] GeV", "( -5 )") is the number, as the form
     // reads it; a bracket against a letter, a digit or another bracket holds an argument ("sqrt(2)",
-    // "N(0)"), not a value of its own. Where the scan goes on, or none.
+    // "N(0)"), and one after an operator an operand, not a value of its own. Where the scan goes on, or none.
     std::optional<std::size_t> bracketed_number_at(std::size_t open, QuestionToken& t) const {
         if (open > 0) {
             const char32_t before = cp_[open - 1];
             if (is_letter(before) || is_ascii_digit(before) || before == '_' || before == ')' || before == ']') return std::nullopt;
+            // After an operator it is the operator's operand ("1/(2)", "2*(3)").
+            std::size_t k = open;
+            while (k > 0 && is_space(cp_[k - 1])) --k;
+            if (k > 0 && is_one_of(cp_[k - 1], U"/*^+-\u00D7\u00B7\u2212")) return std::nullopt;
         }
         const char32_t close = cp_[open] == '(' ? U')' : U']';
         std::size_t k = open + 1;
