@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ask/ask_entry.h"
+#include "ask_replies.h"
 #include "engine/coerce.h"
 #include "engine/json.h"
 #include "engine/lib.h"
@@ -24,21 +25,6 @@ using namespace vorn;
 namespace {
 
 const ModelRegistry& registry() { return quantum_physics::model_registry(); }
-
-// The inputs of the capability's first answered documented question, each value as its text; none where
-// it has none.
-std::optional<std::vector<std::pair<std::string, std::string>>> worked_values(std::string_view key) {
-    for (const Json& form : registry().forms) {
-        const Json* k = form.find("key");
-        const Json* inputs = form.find("inputs");
-        if (k == nullptr || !k->is_string() || k->text() != key || inputs == nullptr || !inputs->is_object()) continue;
-        std::vector<std::pair<std::string, std::string>> values;
-        for (const JsonMember& m : inputs->members())
-            values.emplace_back(m.key, m.value.is_string() ? m.value.text() : write_json(m.value));
-        return values;
-    }
-    return std::nullopt;
-}
 
 // The unit texts a power of ten from the unit an input's meaning names, and some that are not: each
 // written with a number of its own, so that the value stays near the worked one where it is read.
@@ -110,7 +96,7 @@ std::string value_text(const Json& v) { return v.is_string() ? v.text() : write_
 TEST(TypedTextsInQuestions, TheReaderPlacesWhatTheFormReadsOrLeavesTheInputOpen) {
     std::size_t inputs_tried = 0, placed = 0, left_open = 0, solved = 0;
     for (const ProcedureSpec& p : registry().procedures) {
-        const auto worked = worked_values(p.key);
+        const auto worked = ask_replies::worked_values(registry().forms, p.key);
         if (!worked) continue;
         const auto choice = unit_choice_of(p);
         for (std::size_t i = 0; i < p.inputs.size(); ++i) {
