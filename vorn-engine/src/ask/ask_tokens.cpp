@@ -308,7 +308,9 @@ private:
 
     // The number that starts at i, if one does, with the power of ten written after it. A sign belongs
     // to it only where a number may start a value: "x=-5" is x, =, -5 but "x-5" is x, -, 5.
-    std::optional<NumberExtent> number_extent(std::size_t i) const {
+    // Inlined where it is called, as in the scan of every token (a bracket that may hold a number alone is
+    // its only other caller).
+    [[gnu::always_inline]] std::optional<NumberExtent> number_extent(std::size_t i) const {
         const char32_t c = cp_[i];
         std::size_t k = i;
         if (c == '+' || c == '-') {
