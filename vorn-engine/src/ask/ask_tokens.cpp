@@ -212,6 +212,12 @@ private:
         std::size_t k = open + 1;
         while (k < cp_.size() && is_space(cp_[k])) ++k;
         if (k >= cp_.size() || !(is_ascii_digit(cp_[k]) || is_one_of(cp_[k], U"+-.\u2212"))) return std::nullopt;
+        // Most brackets hold more than a number ("(0.6, 0.8)", "(2 x 3)"): a look at their characters
+        // first, the number read only where it may be all they hold.
+        std::size_t scan = k;
+        while (scan < cp_.size() && (is_ascii_digit(cp_[scan]) || is_one_of(cp_[scan], U"+-.eE_,\u2212"))) ++scan;
+        while (scan < cp_.size() && is_space(cp_[scan])) ++scan;
+        if (scan >= cp_.size() || cp_[scan] != close) return std::nullopt;
         const auto number = number_extent(k);
         if (!number) return std::nullopt;
         std::size_t end = number->end;
@@ -230,6 +236,16 @@ private:
 
     // Whether the text from `from` to `to` is one fraction and blanks ("1/2", " -3 / 2 ").
     bool holds_fraction_alone(std::size_t from, std::size_t to) const {
+        // Digits, blanks, signs, points, exponents and one slash, looked at before any number is read.
+        std::size_t slashes = 0;
+        for (std::size_t k = from; k < to; ++k) {
+            if (cp_[k] == '/') {
+                ++slashes;
+            } else if (!is_ascii_digit(cp_[k]) && !is_space(cp_[k]) && !is_one_of(cp_[k], U"+-.eE\u2212")) {
+                return false;
+            }
+        }
+        if (slashes != 1) return false;
         const auto number_from = [&](std::size_t k) -> std::optional<std::size_t> {
             while (k < to && is_space(cp_[k])) ++k;
             if (k >= to || !(is_ascii_digit(cp_[k]) || is_one_of(cp_[k], U"+-.\u2212"))) return std::nullopt;
