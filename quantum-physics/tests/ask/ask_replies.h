@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ask/ask_forms.h"
@@ -52,6 +53,25 @@ inline std::optional<std::string> worked_question(std::span<const vorn::Json> fo
         std::string text = q->text();
         while (!text.empty() && (text.back() == '.' || text.back() == '?')) text.pop_back();
         return text;
+    }
+    return std::nullopt;
+}
+
+// The inputs of a capability's first answered worked question among the model's forms, each value as its
+// text (a list as its JSON); none where it has none, or where `lists` is false and it takes a list.
+inline std::optional<std::vector<std::pair<std::string, std::string>>> worked_values(std::span<const vorn::Json> forms,
+                                                                                     std::string_view key,
+                                                                                     bool lists = true) {
+    for (const vorn::Json& form : forms) {
+        const vorn::Json* k = form.find("key");
+        const vorn::Json* inputs = form.find("inputs");
+        if (k == nullptr || !k->is_string() || k->text() != key || inputs == nullptr || !inputs->is_object()) continue;
+        std::vector<std::pair<std::string, std::string>> values;
+        for (const vorn::JsonMember& m : inputs->members()) {
+            if (m.value.is_array() && !lists) return std::nullopt;
+            values.emplace_back(m.key, m.value.is_string() ? m.value.text() : vorn::write_json(m.value));
+        }
+        return values;
     }
     return std::nullopt;
 }

@@ -149,7 +149,8 @@ std::string other_unit_of_its_kind(const std::string& unit) {
 }
 
 // The property: every plain-number input that takes a unit, written in its worked question with that
-// unit, takes the number written (and sets the unit choice where the unit is one of its choices); written
+// unit, takes the number written (and sets the unit choice where the unit is one of its choices, unless
+// another of its numbers is written bare, which the choice would then read in that unit too); written
 // in a unit a power of ten away, the number shifted exactly; written in another unit of the same kind or a
 // unit of another kind, nothing, with a doubt that names the unit it takes or says it is a pure number.
 TEST(PlainNumbersInUnits, EveryInputThatTakesAUnit) {
@@ -190,7 +191,19 @@ TEST(PlainNumbersInUnits, EveryInputThatTakesAUnit) {
                 EXPECT_EQ(input_named(c, input.symbol), nullptr);
                 EXPECT_TRUE(holds_doubt(c, doubt)) << doubt << " in " << testing::PrintToString(c.doubts);
             };
+            // Another mass of the unit choice written bare and not 0: written in another unit of the choice
+            // than its first, this one would set the choice for that mass too, which the form refuses.
+            const auto choice = unit_choice_of(p);
+            const bool bare_beside = choice && std::ranges::any_of(p.inputs, [&](const InputSpec& other) {
+                const Json* v = worked->inputs.find(other.symbol);
+                return &other != &input && other.unit.empty() && other.type == "number" && v != nullptr &&
+                       v->is_number() && v->number_as_double() != 0.0;
+            });
             for (const TakenUnit& taken : units) {
+                if (bare_beside && taken.choice && *taken.choice != p.inputs[choice->input].choices.front()) {
+                    expect_refused(number + " " + taken.unit, " are numbers in one unit, ");
+                    continue;
+                }
                 expect_placed(number + " " + taken.unit, taken.choice);
                 for (const Shifted& shifted : units_a_power_of_ten_away(taken.unit))
                     expect_placed(number + shifted.exponent + " " + shifted.unit, taken.choice);

@@ -24,9 +24,12 @@ namespace vorn {
 
 // How the value at a slot is written and becomes the input's value.
 struct ValueForm {
-    // A number equal to the token's value; `whole` when the documented number is an integer literal.
+    // A number equal to the token's value; `whole` when the documented number is an integer literal, which
+    // reads whole numbers only, but for an input of any number (`any_number`), where a number with a
+    // fraction is read as itself ("E1 = 1429.06" where the template writes "E1 = 7000").
     struct Plain {
         bool whole = false;
+        bool any_number = false;
     };
     // The token's value divided by 100, a "%" following it.
     struct Percent {};

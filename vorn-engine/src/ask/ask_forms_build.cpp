@@ -275,6 +275,12 @@ std::optional<DocumentedQuestion> build_documented_questions(const Json& entry, 
                     for (std::size_t k = slot->position + 1; k <= last; ++k) dq.unit_marks[k] = true;
                 }
             }
+            if (auto* plain = std::get_if<ValueForm::Plain>(&slot->form.form); plain != nullptr && procedure != nullptr) {
+                const auto input = std::ranges::find(procedure->inputs, m.key, &InputSpec::symbol);
+                // Not for the masses of a unit choice, whose templates of whole numbers and of decimals read
+                // the units written after them alike and would both match.
+                plain->any_number = input != procedure->inputs.end() && input->type == "number" && !choice;
+            }
             auto units = std::holds_alternative<ValueForm::Plain>(slot->form.form)
                              ? slot_units(package, procedure, choice, m.key, dq.tokens, slot->position)
                              : std::nullopt;

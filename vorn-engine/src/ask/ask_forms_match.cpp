@@ -23,9 +23,10 @@ namespace {
 // undefined for a double beyond the 64-bit range.
 constexpr double kLargestWhole = 9e15;
 
-std::optional<InputValue> read_number(double v, bool whole) {
+std::optional<InputValue> read_number(double v, bool whole, bool any_number = false) {
     if (!std::isfinite(v)) return std::nullopt;
     if (!whole) return InputValue::floating(v);
+    if (any_number && std::trunc(v) != v) return InputValue::floating(v);
     if (!(std::fabs(v) <= kLargestWhole) || std::trunc(v) != v) return std::nullopt;
     return InputValue::integer(static_cast<std::int64_t>(v));
 }
@@ -135,7 +136,7 @@ std::optional<InputValue> read_slot(const ValueForm& form, const QuestionToken& 
 
         std::optional<InputValue> operator()(const ValueForm::Plain& f) const {
             if (double_loses_value(q.value, q.raw)) return std::nullopt;
-            return read_number(q.value, f.whole);
+            return read_number(q.value, f.whole, f.any_number);
         }
         std::optional<InputValue> operator()(const ValueForm::Percent&) const {
             if (double_loses_value(q.value / 100.0, q.raw)) return std::nullopt;
@@ -302,7 +303,8 @@ std::optional<std::vector<ComputeInput>> match_documented_question(const Documen
             continue;
         }
         const auto& slot = std::get<DocumentedInput::FromQuestion>(input.source);
-        auto value = slots.in_unit[i] ? read_number(*slots.in_unit[i], std::get<ValueForm::Plain>(slot.form.form).whole)
+        const auto* plain = std::get_if<ValueForm::Plain>(&slot.form.form);
+        auto value = slots.in_unit[i] ? read_number(*slots.in_unit[i], plain->whole, plain->any_number)
                                       : read_slot(slot.form, dq.tokens[slot.position], core[slots.at[i]]);
         if (!value) return std::nullopt;
         read.push_back({input.name, std::move(*value)});
@@ -310,6 +312,19 @@ std::optional<std::vector<ComputeInput>> match_documented_question(const Documen
     if (slots.choice != nullptr) {
         // The unit written sets the capability's unit choice, unless the question sets it otherwise.
         const auto given = std::ranges::find(read, slots.choosing->choice_input, &ComputeInput::name);
+        // Set to another unit than its first, it would read a number written bare beside (and not 0) in that
+        // unit too, where the form reads it in the first: which is meant no reader can tell, and the form
+        // refuses it. The question is no such template; the reader leaves it open.
+        if (given == read.end() && !slots.choosing->choices.empty() && *slots.choice != slots.choosing->choices.front()) {
+            for (std::size_t i = 0; i < dq.inputs.size(); ++i) {
+                const auto* slot = slot_of(dq.inputs[i]);
+                if (slot == nullptr || !slot->units || slot->units->choice_input != slots.choosing->choice_input ||
+                    slots.in_unit[i])
+                    continue;
+                const Json value = input_value_to_json(read[i].value);
+                if (const auto x = value.number_as_double(); x && *x != 0.0) return std::nullopt;
+            }
+        }
         if (given == read.end()) {
             read.push_back({slots.choosing->choice_input, InputValue::text(*slots.choice)});
         } else if (given->value != InputValue::text(*slots.choice)) {

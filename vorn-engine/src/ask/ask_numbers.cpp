@@ -206,6 +206,19 @@ bool is_mixed_case_unit(std::string_view raw) {
            });
 }
 
+// The atomic mass unit's symbol after prefix symbols ("ku", "mu", "µu", "µµu"): no unit the engine reads,
+// as it reads the dalton's prefixes only ("kDa"), and never a mass in u with its prefix dropped.
+bool is_prefixed_mass_unit(std::string_view raw) {
+    static constexpr std::string_view kMassPrefixes[] = {"k", "m", "\u00B5", "\u03BC"};
+    if (raw.size() < 2 || raw.back() != 'u') return false;
+    for (std::string_view rest = raw.substr(0, raw.size() - 1); !rest.empty();) {
+        const auto prefix = std::ranges::find_if(kMassPrefixes, [&](std::string_view p) { return rest.starts_with(p); });
+        if (prefix == std::end(kMassPrefixes)) return false;
+        rest.remove_prefix(prefix->size());
+    }
+    return true;
+}
+
 // The letter of a one-letter unit symbol run on ("uu", "VV", "ss"): a unit's symbol typed twice, never a
 // word.
 bool is_repeated_unit_letter(std::string_view raw) {
@@ -559,7 +572,7 @@ bool is_unread_unit_word(const QuestionToken& token) {
     // The shapes first, as most words after a number have none of them; then what a unit reader reads.
     const bool shaped = is_prefixed_table_unit(token.raw) || is_prefixed_unit_name(token.text) ||
                         is_mixed_case_unit(token.raw) || is_unit_in_other_case(token.raw) ||
-                        is_repeated_unit_letter(token.raw);
+                        is_repeated_unit_letter(token.raw) || is_prefixed_mass_unit(token.raw);
     return shaped && !is_element_symbol(token.raw) && !parse_unit(token.raw) && !word_unit_symbol(token.text);
 }
 

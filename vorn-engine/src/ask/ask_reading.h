@@ -371,6 +371,10 @@ struct ProcedureReading {
     // values are written in more than one, which mixed_unit_choices then says (read_values_unit_choice).
     std::optional<std::size_t> values_unit_choice;
     bool mixed_unit_choices = false;
+    // The inputs of the unit choice (bits by position, as zero_origins) placed from a number written in a
+    // unit of the choice, and from a number written bare that is not 0 (place_input_value).
+    std::uint64_t choice_unit_values = 0;
+    std::uint64_t choice_bare_values = 0;
 
     // The package's kind of one of the capability's inputs (InputWords::kind).
     const KindSpec* input_kind(const InputSpec& input) const;
@@ -404,6 +408,20 @@ std::string fraction_doubt(std::string_view symbol);
 // program reads"); and the step that adds it, once for each word however often the question writes it.
 std::string unread_unit_doubt(std::string_view word);
 void doubt_unread_unit(ProcedureReading& reading, std::string_view word);
+
+// The value a list written in the question gives a list input, the list read as the form reads the same
+// text: the list as written where no unit follows it; where a unit follows ("(1000, 2000, 3000) MeV/c",
+// "[0.03, 0, 0.04] TeV/c"), its numbers in the unit the input's meaning names, each shifted exactly as the
+// form shifts them. None, with a doubt, the list's tokens and its unit's taken and the list counted unread,
+// where the form would refuse it: a unit it does not read or of another kind, a unit on a list of pure
+// numbers, two units. `last` is the list's last token (its group, or its last number).
+std::optional<InputValue> list_input_value(ProcedureReading& reading, const InputSpec& input, Json list,
+                                           std::size_t first, std::size_t last);
+
+// The list written after a list input's symbol as a run of numbers ("p1 = 30, 0, 40 GeV/c", "p1 = (1, 2,
+// 3"), whose first number is at `first`: list_input_value of the run; none, with a doubt, the run taken
+// and counted unread, where the run is no list (a bracket before it that is not closed after it).
+std::optional<InputValue> written_list_run(ProcedureReading& reading, const InputSpec& input, std::size_t first);
 
 // A value given for a constant of nature ("c = 3e8 m/s") is placed on no input, and the answer is
 // computed with the program's own exact value: where the value given differs from it, a doubt says so,

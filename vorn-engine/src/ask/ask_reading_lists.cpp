@@ -6,6 +6,9 @@
 #include "ask/ask_assign.h"
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
+#include "engine/coerce.h"
+#include "engine/json.h"
+#include "engine/units.h"
 #include "runtime/num.h"
 #include "runtime/py.h"
 
@@ -23,6 +26,7 @@ constexpr float kNumberMargin = 1.5f;
 // group_lists) and copied only where placed, or a run of numbers, made here.
 struct ListCandidate {
     std::size_t token = 0;
+    std::size_t last = 0;  // the group, or the run's last number
     const Json* group = nullptr;
     Json run;
 
@@ -47,6 +51,31 @@ bool is_free_number(const ProcedureReading& r, std::size_t p) {
 // A free number that stands alone: no part of a fraction or an expression ("1/2, 1, 3" starts no run).
 bool is_lone_number(const ProcedureReading& r, std::size_t p) {
     return is_free_number(r, p) && !follows_operator(r.tokens, p) && !continues_expression(r.tokens, p + 1);
+}
+
+// The unit written after a list that ends at token `last` ("MeV/c", "TeV/c", "kg*m/s"): the longest run of
+// at most seven tokens after it, a blank only before the first, whose text the form reads as the unit of a
+// list (the unit parser's, a prefix it lacks, the atomic mass unit); its text and the tokens it takes.
+struct ListUnit {
+    std::string text;
+    std::size_t tokens = 0;
+};
+std::optional<ListUnit> unit_after_list(std::span<const QuestionToken> tokens, std::size_t last) {
+    constexpr std::size_t kMostUnitTokens = 7;
+    std::optional<ListUnit> best;
+    std::string text;
+    for (std::size_t i = 1; i <= kMostUnitTokens && last + i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[last + i];
+        const bool joins = t.kind == TokenKind::Word ||
+                           (i > 1 && (t.kind == TokenKind::Number ||
+                                      (t.kind == TokenKind::Symbol && t.raw.size() == 1 &&
+                                       std::string_view("/^*()-").find(t.raw[0]) != std::string_view::npos)));
+        if (!joins || (i > 1 && t.after_space)) break;
+        text += t.raw;
+        if (std::string_view("(*-/^").find(text.back()) != std::string_view::npos) continue;
+        if (parse_unit(text) || unit_read_as_typed(text) || is_atomic_mass_unit(text)) best = ListUnit{text, i};
+    }
+    return best;
 }
 
 // The numbers of a run that starts at `first` ("1, 2, 3", "1, 2 and 3"): commas go on, and "and"
@@ -89,7 +118,7 @@ std::vector<ListCandidate> list_candidates(ProcedureReading& r) {
             if (t.raw.starts_with('(') && tuples >= 2)
                 r.candidate.doubts.emplace_back("points written as pairs are read only by a documented form");
             if (const std::optional<Json>& value = r.question().group_list(p)) {
-                lists.push_back({p, &*value, Json()});
+                lists.push_back({p, p, &*value, Json()});
             } else {
                 r.candidate.doubts.emplace_back("a list that is not a list of numbers");
             }
@@ -103,7 +132,7 @@ std::vector<ListCandidate> list_candidates(ProcedureReading& r) {
                 items.push_back(Json::number(tokens[q].value));  // not finite: null
                 r.used_tokens[q] = true;
             }
-            lists.push_back({p, nullptr, Json::array(std::move(items))});
+            lists.push_back({p, run.back(), nullptr, Json::array(std::move(items))});
             p = run.back();
         }
     }
@@ -541,6 +570,81 @@ void doubt_misfits(ProcedureReading& r, std::span<const StatedNumber> numbers,
 
 }  // namespace
 
+std::optional<InputValue> list_input_value(ProcedureReading& r, const InputSpec& input, Json list, std::size_t first,
+                                           std::size_t last) {
+    const auto unit = unit_after_list(r.tokens, last);
+    const auto refuse = [&](std::string doubt, std::size_t end) -> std::optional<InputValue> {
+        if (!doubt.empty()) add_doubt_once(r, std::move(doubt));
+        for (std::size_t k = first; k <= end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+        ++r.candidate.unread;
+        return std::nullopt;
+    };
+    if (!unit) {
+        // A word shaped like a unit that no reader reads ("MeVV/c"): the list is in no unit it can be read in.
+        if (const std::size_t words = unread_unit_words(r.tokens, last + 1); words > 0) {
+            doubt_unread_unit(r, r.tokens[last + 1].raw);
+            return refuse({}, last + words);
+        }
+        return InputValue::json(std::move(list));
+    }
+    const std::size_t end = last + unit->tokens;
+    // A second unit of the same kind right after the first ("(1, 2, 3) MeV/c GeV/c"): neither is surely
+    // the list's.
+    if (const auto second = unit_after_list(r.tokens, end);
+        second && number_in_named_unit("1", second->text, unit->text).fit != NamedUnitFit::other_kind)
+        return refuse(input.symbol + " is written with two units, " + unit->text + " and " + second->text,
+                      end + second->tokens);
+    if (unread_unit_words(r.tokens, end + 1) > 0) {
+        doubt_unread_unit(r, r.tokens[end + 1].raw);
+        return refuse({}, end + 1);
+    }
+    if (input.unit.empty()) return refuse(input.symbol + " is a list of pure numbers, but a unit is written after it", end);
+    // The form's own reading of the same text: its refusal is the doubt, its numbers the value.
+    auto typed = coerce_input(input, InputValue::text(write_json(list) + " " + unit->text));
+    if (!typed) {
+        const CoerceRefusal& refusal = typed.error();
+        return refuse(refusal.kind == CoerceRefusal::Kind::Message ? refusal.message
+                                                                   : input.symbol + " is not a list in " + input.unit,
+                      end);
+    }
+    const auto* numbers = std::get_if<TypedInput::Vector>(&typed->v);
+    if (numbers == nullptr) return refuse(input.symbol + " is not a list in " + input.unit, end);
+    for (std::size_t k = first; k <= end; ++k) r.used_tokens[k] = true;
+    // In the named unit itself the list stays as written.
+    if (number_in_named_unit("1", unit->text, input.unit).fit == NamedUnitFit::same) return InputValue::json(std::move(list));
+    std::vector<Json> items;
+    items.reserve(numbers->size());
+    for (double x : *numbers) items.push_back(Json::number(x));
+    return InputValue::json(Json::array(std::move(items)));
+}
+
+std::optional<InputValue> written_list_run(ProcedureReading& r, const InputSpec& input, std::size_t first) {
+    if (!is_lone_number(r, first)) return std::nullopt;
+    const std::vector<std::size_t> run = number_run(r, first);
+    const bool opened = first > 0 && (r.tokens[first - 1].raw == "(" || r.tokens[first - 1].raw == "[");
+    if (run.size() < 2 && !opened) return std::nullopt;  // one number is no list; the number steps read it
+    const std::size_t last = run.back();
+    if (opened) {
+        // The bracket must close after the run, its unit within it or not: else the list is cut.
+        const std::string_view close = r.tokens[first - 1].raw == "(" ? ")" : "]";
+        std::size_t after = last + 1;
+        if (const auto unit = unit_after_list(r.tokens, last)) after += unit->tokens;
+        if (after >= r.tokens.size() || r.tokens[after].raw != close) {
+            add_doubt_once(r, "a list that is not a list of numbers");
+            for (std::size_t k = first - 1; k <= last; ++k) r.used_tokens[k] = true;
+            ++r.candidate.unread;
+            return std::nullopt;
+        }
+    }
+    std::vector<Json> items;
+    items.reserve(run.size());
+    for (std::size_t q : run) {
+        items.push_back(Json::number(r.tokens[q].value));  // not finite: null
+        r.used_tokens[q] = true;
+    }
+    return list_input_value(r, input, Json::array(std::move(items)), opened ? first - 1 : first, last);
+}
+
 void read_list_values(ProcedureReading& r) {
     std::vector<ListCandidate> lists = list_candidates(r);
     const std::vector<const InputSpec*> inputs = free_inputs(untaken_list_inputs(r.capability.inputs, r.inputs_read));
@@ -560,8 +664,11 @@ void read_list_values(ProcedureReading& r) {
         }
         const SlotAssignment placed = assign_values_to_slots(scores, kListMargin);
         if (placed.open_values.empty()) {
-            for (const ValueSlot& pair : placed.pairs)
-                r.inputs_read.insert_or_assign(inputs[pair.slot]->symbol, InputValue::json(lists[pair.value].take()));
+            for (const ValueSlot& pair : placed.pairs) {
+                ListCandidate& list = lists[pair.value];
+                if (auto value = list_input_value(r, *inputs[pair.slot], list.take(), list.token, list.last))
+                    r.inputs_read.insert_or_assign(inputs[pair.slot]->symbol, std::move(*value));
+            }
             return;
         }
         if (any_score) r.candidate.doubts.emplace_back("which list is which is not clear from the words before them");
@@ -574,7 +681,8 @@ void read_list_values(ProcedureReading& r) {
         while (position < inputs.size() && !list_fits(list.value(), *inputs[position]) && !inputs[position]->required)
             ++position;
         if (position < inputs.size() && list_fits(list.value(), *inputs[position])) {
-            r.inputs_read.insert_or_assign(inputs[position]->symbol, InputValue::json(list.take()));
+            if (auto value = list_input_value(r, *inputs[position], list.take(), list.token, list.last))
+                r.inputs_read.insert_or_assign(inputs[position]->symbol, std::move(*value));
             ++position;
         } else {
             ++r.candidate.unread;

@@ -172,16 +172,22 @@ std::optional<InputValue> written_value(ProcedureReading& r, const InputSpec& in
         r.candidate.doubts.push_back(expression_doubt(input.symbol));
         return std::nullopt;
     case TokenKind::Number:
+        if (is_list_input_type(input.type)) return written_list_run(r, input, value);
         if (!is_number_input_type(input.type)) return std::nullopt;
         return written_number(r, input, value);
     case TokenKind::Group: {
         if (is_number_input_type(input.type)) return std::nullopt;
-        auto list = read_list_value(t.raw);
+        const std::optional<Json>& list = r.question().group_list(value);
         if (!list) return std::nullopt;
-        return InputValue::json(std::move(*list));
+        return list_input_value(r, input, *list, value, value);
     }
     case TokenKind::Symbol:
         if (is_number_input_type(input.type)) return written_function(r, input, value);
+        // A list opened by a bracket that no group closes ("p = (1 GeV/c, 2 GeV/c, 3 GeV/c)", "p = (1, 2,
+        // 3"): read from its first number, and held to its bracket.
+        if (is_list_input_type(input.type) && (t.raw == "(" || t.raw == "[") && value + 1 < r.tokens.size() &&
+            r.tokens[value + 1].kind == TokenKind::Number)
+            return written_list_run(r, input, value + 1);
         return std::nullopt;
     }
     return std::nullopt;
@@ -573,7 +579,7 @@ ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const
     // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
     const auto read = reading_in_named_unit(r, w, input);
     // A percentage is no number in a unit ("4.0026 %" for a mass in u).
-    if ((read && read->fit == NamedUnitFit::other_unit) || (!input.unit.empty() && w.percent > 0))
+    if ((read && read->fit == NamedUnitFit::other_unit) || (w.percent > 0 && (!input.unit.empty() || takes_unit_choice(r, input))))
         return ValueMisfit::unit_not_named;
     const std::optional<double> in_named_unit = number_of_reading(r, w, read);
     // The unit choice holds one unit for all its numbers.
@@ -649,6 +655,15 @@ void place_input_value(ProcedureReading& r, const InputSpec& input, InputValue v
         // Only a zero fits an input of a dimension without a unit (is_zero_in_every_unit).
         const bool origin = written != nullptr && !written->unit && r.words().inputs[position].dim.has_value();
         r.zero_origins = origin ? r.zero_origins | bit : r.zero_origins & ~bit;
+        r.choice_unit_values &= ~bit;
+        r.choice_bare_values &= ~bit;
+        if (written != nullptr && takes_unit_choice(r, input)) {
+            if (written_in_unit_choice(r, *written)) {
+                r.choice_unit_values |= bit;
+            } else if (!written->unit && written->unread_unit.empty() && written->number_value(r.tokens) != 0.0) {
+                r.choice_bare_values |= bit;
+            }
+        }
     }
     r.inputs_read.insert_or_assign(input.symbol, std::move(value));
 }
@@ -706,12 +721,54 @@ void read_written_assignments(ProcedureReading& r) {
     r.candidate.doubts.push_back("which value belongs to " + joined_names(names, "and which to") + " is not clear");
 }
 
+namespace {
+
+// The unit choice's first unit reads the numbers written bare; numbers written in another of its units
+// beside one written bare (and not 0) would set it to that unit and so read the bare one in it too. Which
+// is meant no reader can tell, and the form refuses it: the numbers written in the unit are left open, with
+// the texts to write. Whether they were.
+bool leave_open_beside_bare_values(ProcedureReading& r, const InputSpec& choice_input, std::size_t chosen) {
+    if (chosen == 0 || r.choice_bare_values == 0 || r.choice_unit_values == 0) return false;
+    const UnitChoice& unit_choice = *r.words().unit_choice;
+    std::vector<std::string> typed, bare, to_write;
+    for (std::size_t k = 0; k < r.capability.inputs.size() && k < 64; ++k) {
+        const std::string& symbol = r.capability.inputs[k].symbol;
+        const auto read = r.inputs_read.find(symbol);
+        if (read == r.inputs_read.end()) continue;
+        if ((r.choice_unit_values >> k) & 1u) {
+            typed.push_back(symbol);
+            r.inputs_read.erase(read);
+            ++r.candidate.unread;
+        } else if ((r.choice_bare_values >> k) & 1u) {
+            bare.push_back(symbol);
+            to_write.push_back(symbol + " in " + unit_choice.units[chosen]);
+        }
+    }
+    const std::string typed_names = joined_names(typed, "and");
+    r.candidate.doubts.push_back(inputs_of_unit_choice(r) + " are numbers in one unit, " + named_units(r, choice_input) +
+                                 ": " + typed_names + (typed.size() == 1 ? " is" : " are") + " written in " +
+                                 unit_choice.units[chosen] + ", and " + joined_names(bare, "and") + " without a unit in " +
+                                 unit_choice.units.front() + "; write " + joined_names(to_write, "and") + ", or " +
+                                 typed_names + " in " + unit_choice.units.front());
+    return true;
+}
+
+}  // namespace
+
 void read_choice_inputs(ProcedureReading& r) {
     // The unit choice takes the unit its numbers are written in; one written otherwise is in doubt.
     if (const auto& unit_choice = r.words().unit_choice; unit_choice && r.values_unit_choice) {
         const InputSpec& input = r.capability.inputs[unit_choice->input];
         const std::string& chosen = input.choices[*r.values_unit_choice];
         const auto written = r.inputs_read.find(input.symbol);
+        if (written == r.inputs_read.end() && leave_open_beside_bare_values(r, input, *r.values_unit_choice)) {
+            read_written_choices(r);
+            // The unit's word after the numbers left open names no choice of its own.
+            if (const auto named = r.inputs_read.find(input.symbol);
+                named != r.inputs_read.end() && named->second == InputValue::text(chosen))
+                r.inputs_read.erase(named);
+            return;
+        }
         if (written == r.inputs_read.end()) {
             r.inputs_read.insert_or_assign(input.symbol, InputValue::text(chosen));
         } else if (written->second != InputValue::text(chosen)) {

@@ -119,11 +119,16 @@ private:
     // Fills t from position i and returns where the scan goes on.
     std::size_t make_token(std::size_t i, QuestionToken& t) const {
         const char32_t c = cp_[i];
+        if (c == '(' || c == '[') {
+            if (auto after = bracketed_number_at(i, t)) return *after;
+        }
         if (c == '(' && i + 1 < cp_.size()) {
             if (auto after = tuple_at(i, t)) return *after;
         }
         if (c == '[') {
-            if (auto close = matching_bracket(i)) return finish(t, TokenKind::Group, i, *close + 1);
+            // A fraction alone in square brackets ("[1/2]") is the fraction, as in round ones: no list.
+            if (auto close = matching_bracket(i); close && !holds_fraction_alone(i + 1, *close))
+                return finish(t, TokenKind::Group, i, *close + 1);
             return finish(t, TokenKind::Symbol, i, i + 1);
         }
         if (auto number = number_extent(i)) {
@@ -170,6 +175,71 @@ private:
         if (mark > 1 && (cp_[mark - 1] == 'e' || cp_[mark - 1] == 'E') && is_ascii_digit(cp_[mark - 2]))
             start = digits_start(mark - 1);
         return start == 0 || !(is_letter(cp_[start - 1]) || cp_[start - 1] == '_');
+    }
+
+    // A number alone in one pair of brackets ("(7000)", "[7000] GeV", "( -5 )") is the number, as the form
+    // reads it; a bracket against a letter, a digit or another bracket holds an argument ("sqrt(2)",
+    // "N(0)"), and one after an operator an operand, not a value of its own. Where the scan goes on, or none.
+    std::optional<std::size_t> bracketed_number_at(std::size_t open, QuestionToken& t) const {
+        if (open > 0) {
+            const char32_t before = cp_[open - 1];
+            if (is_letter(before) || is_ascii_digit(before) || before == '_' || before == ')' || before == ']') return std::nullopt;
+            // After an operator it is the operator's operand ("1/(2)", "2*(3)").
+            std::size_t k = open;
+            while (k > 0 && is_space(cp_[k - 1])) --k;
+            if (k > 0 && is_one_of(cp_[k - 1], U"/*^+-\u00D7\u00B7\u2212")) return std::nullopt;
+        }
+        const char32_t close = cp_[open] == '(' ? U')' : U']';
+        std::size_t k = open + 1;
+        while (k < cp_.size() && is_space(cp_[k])) ++k;
+        if (k >= cp_.size() || !(is_ascii_digit(cp_[k]) || is_one_of(cp_[k], U"+-.\u2212"))) return std::nullopt;
+        // Most brackets hold more than a number ("(0.6, 0.8)", "(2 x 3)"): a look at their characters
+        // first, the number read only where it may be all they hold.
+        std::size_t scan = k;
+        while (scan < cp_.size() && (is_ascii_digit(cp_[scan]) || is_one_of(cp_[scan], U"+-.eE_,\u2212"))) ++scan;
+        while (scan < cp_.size() && is_space(cp_[scan])) ++scan;
+        if (scan >= cp_.size() || cp_[scan] != close) return std::nullopt;
+        const auto number = number_extent(k);
+        if (!number) return std::nullopt;
+        std::size_t end = number->end;
+        while (end < cp_.size() && is_space(cp_[end])) ++end;
+        if (end >= cp_.size() || cp_[end] != close) return std::nullopt;
+        finish(t, TokenKind::Number, k, number->end);
+        if (!number->decimal.empty()) {
+            t.raw = number->decimal;
+            t.text = case_map(t.raw, CaseOp::Lower);
+        }
+        const auto value = read_decimal_text(t.raw);
+        if (!value) return std::nullopt;
+        t.value = *value;
+        return end + 1;
+    }
+
+    // Whether the text from `from` to `to` is one fraction and blanks ("1/2", " -3 / 2 ").
+    bool holds_fraction_alone(std::size_t from, std::size_t to) const {
+        // Digits, blanks, signs, points, exponents and one slash, looked at before any number is read.
+        std::size_t slashes = 0;
+        for (std::size_t k = from; k < to; ++k) {
+            if (cp_[k] == '/') {
+                ++slashes;
+            } else if (!is_ascii_digit(cp_[k]) && !is_space(cp_[k]) && !is_one_of(cp_[k], U"+-.eE\u2212")) {
+                return false;
+            }
+        }
+        if (slashes != 1) return false;
+        const auto number_from = [&](std::size_t k) -> std::optional<std::size_t> {
+            while (k < to && is_space(cp_[k])) ++k;
+            if (k >= to || !(is_ascii_digit(cp_[k]) || is_one_of(cp_[k], U"+-.\u2212"))) return std::nullopt;
+            const auto number = number_extent(k);
+            if (!number || number->end > to) return std::nullopt;
+            k = number->end;
+            while (k < to && is_space(cp_[k])) ++k;
+            return k;
+        };
+        const auto slash = number_from(from);
+        if (!slash || *slash >= to || cp_[*slash] != '/') return false;
+        const auto end = number_from(*slash + 1);
+        return end && *end == to;
     }
 
     std::size_t finish(QuestionToken& t, TokenKind kind, std::size_t from, std::size_t to) const {
@@ -235,7 +305,9 @@ private:
 
     // The number that starts at i, if one does, with the power of ten written after it. A sign belongs
     // to it only where a number may start a value: "x=-5" is x, =, -5 but "x-5" is x, -, 5.
-    std::optional<NumberExtent> number_extent(std::size_t i) const {
+    // Inlined where it is called, as in the scan of every token (a bracket that may hold a number alone is
+    // its only other caller).
+    [[gnu::always_inline]] std::optional<NumberExtent> number_extent(std::size_t i) const {
         const char32_t c = cp_[i];
         std::size_t k = i;
         if (c == '+' || c == '-') {

@@ -64,8 +64,9 @@ std::pair<std::size_t, std::size_t> sign_apart_at(std::string_view text, std::si
     return {sign, k - at - sign};
 }
 
-// The text inside one pair of brackets that opens at `at` ("(7000)", "[ -5 ]"), where it holds a number
-// alone, digits and the characters of its sign, point, exponent and groups; and where the pair closes.
+// The text inside one pair of brackets that opens at `at` ("(7000)", "[ -5 ]", "(1/2)"), where it holds a
+// number alone, digits and the characters of its sign, point, exponent, groups and fraction; and where the
+// pair closes.
 std::optional<std::pair<std::string_view, std::size_t>> bracketed_number_at(std::string_view text, std::size_t at) {
     if (at >= text.size() || (text[at] != '(' && text[at] != '[')) return std::nullopt;
     const char close = text[at] == '(' ? ')' : ']';
@@ -81,7 +82,7 @@ std::optional<std::pair<std::string_view, std::size_t>> bracketed_number_at(std:
             continue;
         }
         digit = digit || is_ascii_digit(c);
-        if (!is_ascii_digit(c) && std::string_view(".eE+-,_ ").find(c) == std::string_view::npos) return std::nullopt;
+        if (!is_ascii_digit(c) && std::string_view(".eE+-,_ /").find(c) == std::string_view::npos) return std::nullopt;
     }
     return std::nullopt;
 }

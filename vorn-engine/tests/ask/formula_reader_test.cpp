@@ -148,7 +148,7 @@ TEST(FormulaReader, ReadsEachFormulaAmongTheHits) {
          {{"uniform_motion", "v", {{"d", "100 m"}, {"t", "20 s"}}, {}, {"the wording 'orbital' is not read by this reader"}}},
          {"the wording 'orbital' is not read by this reader"},
          "an unsupported phrase as a whole word"},
-        {"A car travels 100 m in 20 s, then [1, 2] and [3]. How fast does it go?",
+        {"A car travels 100 m in 20 s, then [1, 2] and [3, 4]. How fast does it go?",
          {{"uniform_motion", "v", {{"d", "100 m"}, {"t", "20 s"}}, {}, {"a list of values", "a list of values"}}},
          {"a list of values", "a list of values"},
          "one note per written list, carried by every reading"},
