@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -202,16 +203,29 @@ TEST(AskedOutputOfTheModel, AQuantityAskedInAUnitIsAnsweredInThatUnitOrInSI) {
     EXPECT_GE(read_whole, unit_twins().size() - 2);
 }
 
+// A question, the capability it reads as, the output it asks for ("" for none) and the outcome.
+struct Reading {
+    const char* question;
+    const char* capability;
+    const char* target;
+    const char* outcome;
+};
+
+void expect_readings(std::span<const Reading> rows) {
+    for (const Reading& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
+    }
+}
+
 // The quantities of the model asked in words that name one output of several with the same head
 // ("binding energy" and "binding energy per nucleon"), a unit ("per nm"), or a side the question names
 // only in a condition on the asked one.
 TEST(AskedOutputOfTheModel, WordsBesideTheHeadTellOutputsApart) {
-    struct Row {
-        const char* question;
-        const char* capability;
-        const char* target;  // "" for none
-        const char* outcome;
-    } rows[] = {
+    const Reading rows[] = {
         {"Semi-empirical mass formula: Z = 26, A = 56. What is the binding energy per nucleon?",
          "semi_empirical_mass_formula", "B_per_A_MeV", "SOLVED"},
         {"Semi-empirical mass formula: Z = 26, A = 56. What is the binding energy?", "semi_empirical_mass_formula", "B_MeV",
@@ -231,13 +245,7 @@ TEST(AskedOutputOfTheModel, WordsBesideTheHeadTellOutputsApart) {
          "started along -x?",
          "larmor_precession", "P_plus_x", "SOLVED"},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.question);
-        const AskReply reply = ask_in_words(registry(), r.question);
-        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
-        EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);
-        EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
-    }
+    expect_readings(rows);
 }
 
 // A question whose asked quantity no output of the capability is is not answered, and the doubt says
@@ -453,12 +461,7 @@ TEST(AskedOutputOfTheModel, AWordOnlyOneOutputHasTellsItFromTheOther) {
 
 // The questions that asked for one output and were answered with its neighbour.
 TEST(AskedOutputOfTheModel, TheOutputWhoseWordsAreAsked) {
-    struct Row {
-        const char* question;
-        const char* capability;
-        const char* target;  // "" for none
-        const char* outcome;
-    } rows[] = {
+    const Reading rows[] = {
         {"For the third level of a 0.4 nm box, what is the momentum spread?", "infinite_well_uncertainty", "dp", "SOLVED"},
         {"For the third level of a 0.4 nm box, what is the spread in momentum?", "infinite_well_uncertainty", "dp",
          "SOLVED"},
@@ -472,13 +475,7 @@ TEST(AskedOutputOfTheModel, TheOutputWhoseWordsAreAsked) {
         {"Relativistic Doppler shift: f = 5e14 Hz, v = 0.6 c, motion = receding. What is f_obs?", "relativistic_doppler",
          "f_obs", "SOLVED"},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.question);
-        const AskReply reply = ask_in_words(registry(), r.question);
-        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
-        EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);
-        EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
-    }
+    expect_readings(rows);
 }
 
 }  // namespace
