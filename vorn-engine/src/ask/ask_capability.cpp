@@ -356,6 +356,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         ow.quantity_heads = quantity_heads_of(out.meaning);
         add_all(ow.quantity_words, meaning_quantity_terms[k]);
         add_forms(ow.quantity_words, meaning_quantity_terms[k]);
+        cw.quantity_words.insert(ow.quantity_words.begin(), ow.quantity_words.end());
         ow.whole_meaning = std::move(meaning_whole[k]);
         cw.outputs.push_back(std::move(ow));
     }

@@ -142,6 +142,7 @@ struct CapabilityWords {
     WordSet base_words;    // name, topic and keywords: the capability's words with no output asked
     std::vector<std::string> output_kind_words;  // the words of its outputs' kinds' names, once each ("voltage", "ev")
     WordSet result_words;  // name, every output, every input's meaning, keywords
+    WordSet quantity_words;  // every output's quantity_words, so that most asked words are looked up once
     std::optional<UnitChoice> unit_choice;  // unit_choice_of
     SymbolTable symbols;               // procedure_symbol_table: its symbols as written
     // The notation its main result is written in, read from the record's text; none when it has none

@@ -166,11 +166,14 @@ std::uint64_t outputs_told_apart(const CapabilityWords& words, const AskedTerms&
     if (outputs.size() > 64) return told;
     for (const std::string& term : asked.terms) {
         if (term == key.text) continue;
+        // Looked up in every output's words: hashed once.
+        const HashedText hashed{term, TextHash{}(term)};
+        if (!words.quantity_words.contains(hashed)) continue;
         for (std::size_t j = 0; j < outputs.size(); ++j) {
             const WordSet& quantity = outputs[j].quantity_words;
-            if (!quantity.contains(term) || !quantity.contains(key)) continue;
+            if (!quantity.contains(hashed) || !quantity.contains(key)) continue;
             for (std::size_t k = 0; k < outputs.size(); ++k)
-                if (!outputs[k].words.contains(term) && !is_twin_output(outputs[k], k, j)) told |= std::uint64_t{1} << k;
+                if (!outputs[k].words.contains(hashed) && !is_twin_output(outputs[k], k, j)) told |= std::uint64_t{1} << k;
         }
     }
     return told;
