@@ -287,7 +287,8 @@ TEST(AskedOutputOfTheModel, TheCapabilityThatReadsWhatIsAsked) {
         {"An electron has momentum 1 MeV/c. What is its total energy?", "relativistic_energy_from_momentum", "E_MeV",
          "NEEDS_INPUT", "the momentum placed; the electron's mass is open"},
         {"Einstein solid: T_Einstein = 300 K. What is the molar heat capacity at 100 K?", "einstein_oscillator", "C_molar",
-         "NEEDS_INPUT", "the Einstein model, not the Debye heat capacity, which never mentions Einstein"},
+         "SOLVED", "the Einstein model, not the Debye heat capacity, which never mentions Einstein; T_Einstein is its "
+         "Einstein temperature"},
         {"An Einstein solid has theta_E = 240 K. Find its molar heat capacity at T = 300 K.", "einstein_oscillator",
          "C_molar", "SOLVED", "the same read whole"},
         {"A Debye solid has theta_D = 428 K. Find its molar heat capacity at T = 300 K.", "debye_heat_capacity", "C_molar",

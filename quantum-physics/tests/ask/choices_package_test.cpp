@@ -194,6 +194,14 @@ TEST(ChoicesOfTheModel, WhatIsNoRunOfATextsWords) {
         {"two_qubit_circuit", "Put H on qubit 1, then a CNOT controlled by 1 (H1 CNOT10).", "H1 CNOT10",
          "the bracket's whole run, which the first begins"},
         {"two_qubit_circuit", "Put H on qubit 1, then a CNOT controlled by 1.", std::nullopt, "only a broken run"},
+        // A two-qubit gate with its qubits in words is read whole, with what comes before it, or not at all.
+        {"two_qubit_circuit", "Send H to qubit 1 and then a CNOT from qubit 1 to qubit 0.", "H1 CNOT10",
+         "the qubits from and to"},
+        {"two_qubit_circuit", "X on qubit 0, then CNOT with control 0 and target 1, then H on qubit 1.",
+         "X0 CNOT01 H1", "control and target, and a word after"},
+        {"two_qubit_circuit", "H to qubit 0 and then a CNOT from qubit 0 to qubit 0.", std::nullopt,
+         "one qubit twice: the gate cannot be read, so neither can the run"},
+        {"two_qubit_circuit", "H to qubit 0 and then a CNOT from qubit 0.", std::nullopt, "no target"},
         {"gate_rotation_axis", "Rotation at T = 300 K by H", "H", "a symbol with its value is no word of the run"},
         {"gate_rotation_axis", "Rotation of Rz(pi/2 H", std::nullopt, "a bracket left open"},
     };

@@ -187,6 +187,20 @@ TEST(CountsInDigits, ACountBeforeWhatItCountsGoesToThatCount) {
          {{"n_qubits", "6"}, {"M", "1"}, {"k", "2"}}},
         {key, "Grover search through 1024 items, 10 qubits, with two marked items and 5 iterations",
          {{"n_qubits", "10"}, {"M", "2"}, {"k", "5"}}},
+        // The size of the list is no count of marked items: "single", "a" and "one" count one of them.
+        {key, "On 8 qubits, Grover looks through 256 entries for a single marked item; probability after 12 iterations?",
+         {{"n_qubits", "8"}, {"M", "1"}, {"k", "12"}}},
+        {key, "Grover on 7 qubits finds a marked item in 128 entries: success probability after 8 iterations?",
+         {{"n_qubits", "7"}, {"M", "1"}, {"k", "8"}}},
+        // A count with its scale or multiplier is read whole, or not at all.
+        {key, "Grover, 22 qubits, 5 thousand marked items, 3 iterations: success probability?",
+         {{"n_qubits", "22"}, {"M", "5000"}, {"k", "3"}}},
+        {key, "Grover with two dozen qubits and four marked items after 9 iterations: success probability?",
+         {{"n_qubits", "24"}, {"M", "4"}, {"k", "9"}}},
+        {key, "Grover with 4 thousand qubits and four marked items after 9 iterations: success probability?",
+         {{"n_qubits", "(open)"}, {"M", "4"}, {"k", "9"}}},
+        {key, "Grover on 9 qubits with a single single marked item after 3 iterations: success probability?",
+         {{"M", "(open)"}}},
     });
     // Counts in digits placed after the number step are values read, not values left: the reading is
     // whole where every input is placed.

@@ -379,6 +379,23 @@ TEST(SymbolsOfTheModel, EachValueGoesToTheSymbolItIsWrittenWith) {
          R"({"T":"12 K","theta_D":"390 K"})", "run together"},
         {"einstein_oscillator", "Einstein model at 25 K with \u03b8_E = 180 K", R"({"theta_E":"180 K","T":"25 K"})",
          "the Einstein temperature"},
+        // A subscript spelled out as the word of the input's meaning it abbreviates, on the input's letter or
+        // on the letter of the other input of its kind.
+        {"einstein_oscillator", "Einstein crystal held at 90 K, T_Einstein = 240 K", R"({"theta_E":"240 K","T":"90 K"})",
+         "the temperature's letter, the Einstein temperature's subscript spelled out"},
+        {"einstein_oscillator", "T_{Einstein} = 240 K; the crystal is at 90 K", R"({"theta_E":"240 K","T":"90 K"})",
+         "in braces, before the other temperature"},
+        {"einstein_oscillator", "Einstein crystal held at 90 K, theta_Einstein = 240 K", R"({"theta_E":"240 K","T":"90 K"})",
+         "the input's own letter"},
+        {"debye_heat_capacity", "Debye solid held at 20 K with T_Debye = 315 K", R"({"T":"20 K","theta_D":"315 K"})",
+         "the Debye temperature"},
+        // A quantity written as the expression its meaning defines it by.
+        {"einstein_oscillator", "Einstein crystal held at 90 K with hbar*omega/k_B = 240 K",
+         R"({"theta_E":"240 K","T":"90 K"})", "in names, with a product sign"},
+        {"einstein_oscillator", "Einstein crystal with \u0127\u03c9/k = 240 K, held at 90 K",
+         R"({"theta_E":"240 K","T":"90 K"})", "in letters run together"},
+        {"einstein_oscillator", "Einstein crystal with $\\hbar\\omega/k$ = 240 K, held at 90 K",
+         R"({"theta_E":"240 K","T":"90 K"})", "in TeX"},
         {"step_potential", "Step potential for a 5 eV electron, V\u2080 = 3 eV", R"({"E":"5 eV","V0":"3 eV"})",
          "a subscript character; the electron's energy by its words"},
         {"barrier_transmission", "Barrier for a 5 eV electron, V_0 = 2 eV, a = 0.5 nm",

@@ -34,11 +34,14 @@ struct UnitReading {
 void read_numbers_in_words(std::vector<QuestionToken>& tokens);
 
 // The whole numbers in words left as words before the names of things they count ("three photons",
-// "one conduction electron", "zero photons"; not "one of", "which one is", nor "two H atoms" of an
-// element): each the value of an input that counts those things, where the words around it place it.
+// "one conduction electron", "zero photons", "a single photon", "a marked item"; not "one of", "which one
+// is", nor "two H atoms" of an element): each the value of an input that counts those things, where the
+// words around it place it.
 struct CountInWords {
     std::size_t first = 0, last = 0;  // its words
     double value = 0.0;
+    // "a marked item": one by its article alone, counted only where both words after it are an input's.
+    bool article = false;
 };
 std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens);
 
@@ -47,6 +50,14 @@ std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> to
 // ("the fourth level"), the settings of a party ("Alice's second setting") and the denominators of
 // fractions ("three fifths") are read with.
 std::optional<std::int64_t> ordinal_number(std::string_view word);
+
+// An ordinal written at k, read whole: "third" 3, "twenty-third" and "twenty third" 23, with the tokens it
+// takes; none where none starts there, nor at the units of one whose tens stand before them.
+struct OrdinalInWords {
+    std::int64_t number = 0;
+    std::size_t tokens = 0;
+};
+std::optional<OrdinalInWords> ordinal_in_words_at(std::span<const QuestionToken> tokens, std::size_t k);
 
 // The longest run of at most 7 tokens after the Number at `number` that parse_unit accepts, written
 // without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg), with the further factors

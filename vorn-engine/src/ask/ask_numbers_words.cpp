@@ -59,6 +59,8 @@ constexpr NumberWord kNumberWords[] = {
     {"fifty", Role::tens, 50},         {"sixty", Role::tens, 60},          {"seventy", Role::tens, 70},
     {"eighty", Role::tens, 80},        {"ninety", Role::tens, 90},         {"hundred", Role::hundred, 100},
     {"thousand", Role::scale, 1000},   {"million", Role::scale, 1000000},  {"billion", Role::scale, 1000000000},
+    // A multiplier read as a scale is: "two dozen" 24, "a dozen" 12.
+    {"dozen", Role::scale, 12},
     // The fractions that are no ordinal (kOrdinalWords holds the others).
     {"half", Role::fraction, 2},       {"halves", Role::fraction, 2, true},
     {"quarter", Role::fraction, 4},    {"quarters", Role::fraction, 4, true},
@@ -631,7 +633,10 @@ std::optional<WordsValue> digits_and_scale(std::span<const QuestionToken> tokens
         }
     }
     if (!read) return std::nullopt;
-    const auto end = value_end(tokens, number, last, *read);
+    // Digits and a scale before what they count are one count as well ("3 thousand marked items"): no
+    // reader may take the digits alone.
+    auto end = value_end(tokens, number, last, *read);
+    if (!end && counts_things(tokens, last, *read)) end = last;
     if (!end) return std::nullopt;
     return WordsValue{number, *end, std::move(read->text), read->value};
 }
@@ -734,11 +739,56 @@ std::optional<std::int64_t> ordinal_number(std::string_view word) {
     return n == 0 ? std::nullopt : std::optional(static_cast<std::int64_t>(n));
 }
 
+std::optional<OrdinalInWords> ordinal_in_words_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
+    const auto tens_of = [](std::string_view w) -> std::uint64_t {
+        const auto n = number_word(w);
+        return n && n->role == Role::tens ? n->value : 0;
+    };
+    const auto unit_of = [](std::string_view w) -> std::uint64_t {
+        const std::uint64_t n = ordinal_value(w);
+        return n <= 9 ? n : 0;
+    };
+    const std::string_view w = tokens[k].text;
+    // The units of "twenty third" count nothing by themselves.
+    if (k > 0 && tokens[k - 1].kind == TokenKind::Word && tens_of(tokens[k - 1].text) != 0 && unit_of(w) != 0)
+        return std::nullopt;
+    if (const std::size_t dash = w.find('-'); dash != std::string_view::npos) {
+        const std::uint64_t tens = tens_of(w.substr(0, dash)), unit = unit_of(w.substr(dash + 1));
+        if (tens == 0 || unit == 0) return std::nullopt;
+        return OrdinalInWords{static_cast<std::int64_t>(tens + unit), 1};
+    }
+    if (const std::uint64_t n = ordinal_value(w); n != 0) return OrdinalInWords{static_cast<std::int64_t>(n), 1};
+    const std::uint64_t tens = tens_of(w);
+    if (tens == 0 || k + 1 >= tokens.size() || tokens[k + 1].kind != TokenKind::Word) return std::nullopt;
+    const std::uint64_t unit = unit_of(tokens[k + 1].text);
+    if (unit == 0) return std::nullopt;
+    return OrdinalInWords{static_cast<std::int64_t>(tens + unit), 2};
+}
+
 std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens) {
     std::vector<CountInWords> counts;
     std::vector<NumberWord> pieces;
+    const auto thing_at = [&](std::size_t j) {
+        return j < tokens.size() && tokens[j].kind == TokenKind::Word && tokens[j].after_space &&
+               !is_stop_word(tokens[j].text) && !may_be_number_word(tokens[j].text) && tokens[j].text != "single";
+    };
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
+        // "single" before what it counts is one of it, "a single" too; "single single" is no count.
+        if (t.kind == TokenKind::Word && t.text == "single") {
+            const bool repeated = k > 0 && is_word(tokens, k - 1, "single");
+            const bool after_article = k > 0 && is_article(tokens, k - 1);
+            if (!repeated && thing_at(k + 1)) counts.push_back({after_article ? k - 1 : k, k, 1.0});
+            continue;
+        }
+        // An article before two words that name a thing ("a marked item") may count one of it: a count the
+        // readers take only where both words are an input's.
+        if (t.kind == TokenKind::Word && is_article_text(t.text) && thing_at(k + 1) && thing_at(k + 2) &&
+            !is_word(tokens, k + 1, "single")) {
+            counts.push_back({k, k, 1.0, true});
+            continue;
+        }
         if (t.kind != TokenKind::Word || !may_be_number_word(t.text)) continue;
         const auto last = run_at(tokens, k, pieces);
         if (!last) continue;
@@ -779,6 +829,12 @@ void read_numbers_in_words(std::vector<QuestionToken>& tokens) {
                 }
             }
             k = *last;
+            continue;
+        }
+        // "the twenty second level" is an ordinal, not twenty seconds; "a twenty second pulse" is a time.
+        if (k > 0 && is_word(tokens, k - 1, "the") && pieces.back().role == Role::tens &&
+            is_word(tokens, *last + 1, "second")) {
+            k = *last + 1;
             continue;
         }
         // A run that writes no number is passed over whole: no part of "half half" or "one one" is a value.

@@ -116,6 +116,33 @@ bool written_as_symbol(const ChoiceWriting& w, const InputWords& input, std::siz
 constexpr std::string_view kRunJoiners[] = {"then", "and", "followed", "by", "gate", "gates", "a", "an", "the",
                                             "after", "next", "finally"};
 
+// A qubit's digit at k, "qubit" before it or not ("qubit 0", "1"); where it ends, or none.
+std::optional<std::size_t> qubit_digit_at(std::span<const QuestionToken> tokens, std::size_t k, char& digit) {
+    if (is_word(tokens, k, "qubit")) ++k;
+    if (k >= tokens.size() || (tokens[k].raw != "0" && tokens[k].raw != "1")) return std::nullopt;
+    digit = tokens[k].raw[0];
+    return k + 1;
+}
+
+// The two qubits written after a two-qubit gate's name: "from qubit 0 to qubit 1", "with control 0 and
+// target 1"; the two digits, control first, and where they end.
+std::optional<std::size_t> qubit_pair_at(std::span<const QuestionToken> tokens, std::size_t k, std::string& pair) {
+    char control = 0, target = 0;
+    std::optional<std::size_t> end;
+    if (is_word(tokens, k, "from")) {
+        end = qubit_digit_at(tokens, k + 1, control);
+        if (!end || !is_word(tokens, *end, "to")) return std::nullopt;
+        end = qubit_digit_at(tokens, *end + 1, target);
+    } else if (is_word(tokens, k, "with") && is_word(tokens, k + 1, "control")) {
+        end = qubit_digit_at(tokens, k + 2, control);
+        if (!end || !is_word(tokens, *end, "and") || !is_word(tokens, *end + 1, "target")) return std::nullopt;
+        end = qubit_digit_at(tokens, *end + 2, target);
+    }
+    if (!end || control == target) return std::nullopt;
+    pair = {control, target};
+    return end;
+}
+
 // The word of the text at k, as the input's text writes it, and the token after it; none.
 std::optional<std::pair<std::string, std::size_t>> text_word_at(std::span<const QuestionToken> tokens, std::size_t k,
                                                                 std::span<const TextWord> words) {
@@ -130,16 +157,26 @@ std::optional<std::pair<std::string, std::size_t>> text_word_at(std::span<const 
                                 (t.raw.back() == '0' || t.raw.back() == '1');
             if (joined) {
                 text = w.text + t.raw.back();
-            } else if (t.raw == w.name && k + 3 < tokens.size() && tokens[k + 1].text == "on" && tokens[k + 2].text == "qubit" &&
-                       (tokens[k + 3].raw == "0" || tokens[k + 3].raw == "1")) {
-                text = w.text + tokens[k + 3].raw;  // "H on qubit 0"
+            } else if (t.raw == w.name && k + 3 < tokens.size() && (tokens[k + 1].text == "on" || tokens[k + 1].text == "to") &&
+                       tokens[k + 2].text == "qubit" && (tokens[k + 3].raw == "0" || tokens[k + 3].raw == "1")) {
+                text = w.text + tokens[k + 3].raw;  // "H on qubit 0", "H to qubit 0"
                 end = k + 4;
             } else {
                 continue;
             }
-        } else {
-            if (t.raw != w.name) continue;
+        } else if (t.raw == w.name) {
             text = w.text;
+        } else {
+            // A two-qubit word written with its qubits in words: "CNOT from qubit 0 to qubit 1" is CNOT01.
+            const std::string_view name = w.name;
+            std::string pair;
+            if (name.size() < 3 || t.raw.size() + 2 != name.size() || !name.starts_with(t.raw) ||
+                !std::ranges::all_of(name.substr(t.raw.size()), [](char c) { return c == '0' || c == '1'; }))
+                continue;
+            const auto after = qubit_pair_at(tokens, k + 1, pair);
+            if (!after || !name.ends_with(pair)) continue;
+            text = w.text;
+            end = *after;
         }
         if (w.argument) {
             if (end >= tokens.size() || tokens[end].raw != "(" || tokens[end].after_space) continue;

@@ -25,14 +25,16 @@ bool counts_what_input_counts(const ProcedureReading& r, const CountInWords& c, 
     if (c.first >= 2 && r.tokens[c.first - 1].raw == ":" && r.tokens[c.first - 2].kind == TokenKind::Word)
         for (const std::string& w : r.question().context_words.at(c.first - 2))
             if (slot_words.contains(w)) return true;
-    std::size_t words = 0;
+    std::size_t words = 0, named = 0;
     for (std::size_t k = c.last + 1; k < r.tokens.size() && words < kCountedWords; ++k, ++words) {
         const QuestionToken& t = r.tokens[k];
-        if (t.kind != TokenKind::Word || is_stop_word(t.text)) return false;
-        for (const std::string& w : r.question().context_words.at(k))
-            if (slot_words.contains(w)) return true;
+        if (t.kind != TokenKind::Word || is_stop_word(t.text)) break;
+        const auto& context = r.question().context_words.at(k);
+        if (std::ranges::any_of(context, [&](const std::string& w) { return slot_words.contains(w); })) ++named;
+        if (named > 0 && !c.article) return true;
     }
-    return false;
+    // An article counts only what both its words name.
+    return c.article && named == kCountedWords;
 }
 
 // The counts written in digits that no step before has placed: a whole number with no unit, sign or
@@ -96,7 +98,12 @@ void place_counts(ProcedureReading& r, const std::vector<CountInWords>& counts) 
 
 }  // namespace
 
-void read_word_counts(ProcedureReading& r) { place_counts(r, r.question().counts); }
+void read_word_counts(ProcedureReading& r) {
+    std::vector<CountInWords> counts;
+    for (const CountInWords& c : r.question().counts)
+        if (!c.article) counts.push_back(c);
+    place_counts(r, counts);
+}
 
 void read_count_values(ProcedureReading& r) {
     // The counts in digits, on the inputs the counts in words and the number step left open: a number in
@@ -105,7 +112,12 @@ void read_count_values(ProcedureReading& r) {
     const bool open_count = std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) {
         return (in.type == "integer" || in.role == QuantityRole::count) && !r.inputs_read.contains(in.symbol);
     });
-    if (open_count) place_counts(r, counts_in_digits(r));
+    if (!open_count) return;
+    // An article that counts one of a thing ("a marked item") is the weakest count: after the digits.
+    std::vector<CountInWords> counts = counts_in_digits(r);
+    for (const CountInWords& c : r.question().counts)
+        if (c.article) counts.push_back(c);
+    place_counts(r, counts);
 }
 
 }  // namespace vorn

@@ -19,7 +19,7 @@ bool is_level_noun(std::string_view w) {
     return w == "level" || w == "state" || w == "orbit" || w == "shell" || w == "eigenstate";
 }
 
-// An ordinal at k: a word ("fourth") or digits with the letters of an ordinal written against them
+// An ordinal at k: words ("fourth", "twenty third") or digits with the letters of an ordinal written against them
 // ("4th", "2nd"); its number and how many tokens it takes.
 struct Ordinal {
     std::int64_t number = 0;
@@ -28,7 +28,8 @@ struct Ordinal {
 std::optional<Ordinal> ordinal_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size()) return std::nullopt;
     const QuestionToken& t = tokens[k];
-    if (t.kind == TokenKind::Word) return ordinal_number(t.text).transform([](std::int64_t n) { return Ordinal{n, 1}; });
+    if (t.kind == TokenKind::Word)
+        return ordinal_in_words_at(tokens, k).transform([](OrdinalInWords o) { return Ordinal{o.number, o.tokens}; });
     if (t.kind != TokenKind::Number || k + 1 >= tokens.size() || tokens[k + 1].after_space) return std::nullopt;
     const std::string_view suffix = tokens[k + 1].text;
     if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th") return std::nullopt;

@@ -295,6 +295,29 @@ struct NumberFits {
 // the nearest word before a value.
 constexpr float kRemainingWeight = 1.0f;
 
+// A whole number written before the names of the things it counts ("256 entries", "6 qubits") counts
+// those things: never an input declared a count of others, whatever words stand before it ("a marked item in
+// 256 entries"). Not a value written with its symbol ("n = 2 state").
+bool counts_other_things(const ProcedureReading& r, const StatedNumber& n, const InputSpec& input,
+                         const WordSet& slot_words) {
+    if (input.role != QuantityRole::count) return false;
+    const WrittenValue& w = n.value();
+    if (w.unit || !w.unread_unit.empty() || w.percent > 0 || w.fraction || w.expression) return false;
+    if (w.number > 0 && (r.tokens[w.number - 1].raw == "=" || r.tokens[w.number - 1].raw == ":")) return false;
+    std::size_t counted = 0;
+    for (std::size_t k = w.end + 1; k < r.tokens.size() && counted < 2; ++k, ++counted) {
+        const QuestionToken& t = r.tokens[k];
+        // A name ("Mo-99") or the label of the next value ("1e12 time 5 h") is no thing counted.
+        if (t.kind != TokenKind::Word || is_stop_word(t.text) || (counted == 0 && !t.after_space) ||
+            (t.raw[0] >= 'A' && t.raw[0] <= 'Z') ||
+            (k + 1 < r.tokens.size() && (r.tokens[k + 1].kind == TokenKind::Number || r.tokens[k + 1].raw == "-")))
+            break;
+        for (const std::string& word : r.question().context_words.at(k))
+            if (slot_words.contains(word)) return false;
+    }
+    return counted > 0;
+}
+
 NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> numbers,
                        std::span<const InputSpec* const> inputs) {
     NumberFits fits{std::vector<std::vector<float>>(numbers.size(), std::vector<float>(inputs.size(), 0.0f)),
@@ -305,8 +328,9 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
             // Asked once for each pair: the misfit decides both whether the number fits and why not.
             const ValueMisfit why = value_misfit(r, numbers[v].value(), *inputs[s]);
             if (number_fits(r, numbers[v], *inputs[s], why)) {
-                fits.scores[v][s] =
-                    word_overlap_score(numbers[v].context(), number_slot_words(r, *inputs[s], numbers[v]), r.index.idf);
+                const WordSet& slot_words = number_slot_words(r, *inputs[s], numbers[v]);
+                if (counts_other_things(r, numbers[v], *inputs[s], slot_words)) continue;
+                fits.scores[v][s] = word_overlap_score(numbers[v].context(), slot_words, r.index.idf);
                 // A value its clause says remains ("30 % of the sample remains") is what remains, however
                 // far from it the words of that input's meaning stand.
                 if (remains(*inputs[s]) &&

@@ -335,6 +335,120 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
     return {};
 }
 
+// A factor of a quantity written as its defining expression: a letter, with a subscript or not ("k",
+// "k_B"), a Greek letter or its name, "hbar", or Greek letters run together ("ħω"); its letters in the
+// folded form of keys, the subscript set aside ("k" of "k_B"). None for any other word.
+std::optional<std::string> expression_factor(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || is_stop_word(t.text)) return std::nullopt;
+    if (t.text == "hbar") return folded_text("\u0127");
+    if (const char32_t g = greek_letter_named(t.raw)) {
+        std::string letter;
+        append_utf8(letter, g);
+        return folded_text(letter);
+    }
+    if (!is_ascii_text(t.raw)) {
+        std::string letters;
+        for (std::size_t i = 0; i < t.raw.size();) {
+            const char32_t c = utf8_next_char(t.raw, i);
+            if (!in_greek_block(c) && c != U'\u0127' && c != U'\u210F') return std::nullopt;
+            append_utf8(letters, c);
+        }
+        return folded_text(letters);
+    }
+    const ParsedSymbol p = parse_symbol(t.raw);
+    std::size_t one = 0;
+    if (p.key.base.empty() || (utf8_next_char(p.key.base, one), one != p.key.base.size())) return std::nullopt;
+    if (t.raw.size() != 1 && !p.marked) return std::nullopt;
+    return folded_text(p.key.base);
+}
+
+bool is_expression_operator(const QuestionToken& t) { return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "*"); }
+
+// The key of the expression the tokens [first, end) write, factors and operators only, or none: two
+// factors at least, joined by "/" or "*" at least once, and no operator at either end. A product written
+// with a sign or without one is the same ("hbar*omega/k", "ħω/k_B", "hbar omega/k").
+std::optional<std::string> expression_key(std::span<const QuestionToken> tokens, std::size_t first, std::size_t end) {
+    std::string key;
+    std::size_t factors = 0, operators = 0;
+    bool after_operator = true;
+    for (std::size_t k = first; k < end; ++k) {
+        if (is_expression_operator(tokens[k])) {
+            if (after_operator) return std::nullopt;
+            if (tokens[k].raw == "/") key += '/';
+            ++operators;
+            after_operator = true;
+            continue;
+        }
+        const auto factor = expression_factor(tokens[k]);
+        if (!factor) return std::nullopt;
+        key += *factor;
+        ++factors;
+        after_operator = false;
+    }
+    if (after_operator || factors < 2 || operators == 0) return std::nullopt;
+    return key;
+}
+
+// Where the expression that ends before `end` starts, walking back over its factors and operators.
+std::size_t expression_start(std::span<const QuestionToken> tokens, std::size_t end) {
+    std::size_t first = end;
+    while (first > 0 && (is_expression_operator(tokens[first - 1]) || expression_factor(tokens[first - 1]))) --first;
+    while (first < end && is_expression_operator(tokens[first])) ++first;
+    return first;
+}
+
+// An input whose meaning ends in its defining expression ("Einstein temperature hbar omega/k") is written
+// with that expression too.
+void add_expression_entries(SymbolTable& table, std::string_view meaning, std::size_t index) {
+    const std::vector<QuestionToken> tokens = normalize_and_tokenize(meaning);
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        if (!is_expression_operator(tokens[k])) continue;
+        std::size_t end = k + 1;
+        while (end < tokens.size() && (is_expression_operator(tokens[end]) || expression_factor(tokens[end]))) ++end;
+        const std::size_t first = expression_start(tokens, k);
+        if (auto key = expression_key(tokens, first, end)) {
+            SymbolKey folded{*key, "", 0};
+            const std::uint64_t fingerprint = symbol_key_fingerprint(folded);
+            table.entries.push_back({folded, folded, fingerprint, SymbolStands::input, index, false, {}});
+        }
+        k = end;
+    }
+}
+
+// Whether a text in small letters holds the word as a whole word.
+bool holds_whole_word(std::string_view text, std::string_view word) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !is_ascii_letter(text[at - 1])) && (end == text.size() || !is_ascii_letter(text[end]))) return true;
+    }
+    return false;
+}
+
+// A subscript spelled out ("T_Einstein", "theta_Debye"): the one input written with the word's initial for
+// subscript whose meaning holds the word, written with the symbol's base or beside an input of its kind
+// written with that base alone (the T of the temperature beside θ_E).
+SymbolMatch by_spelled_subscript(const SymbolTable& table, const WrittenSymbol& symbol) {
+    const std::string& word = symbol.folded.subscript;
+    if (!symbol.subscripted || word.size() < 3 || !std::ranges::all_of(word, is_ascii_letter)) return {};
+    const auto kind_written_with_base = [&](std::size_t input) {
+        return std::ranges::any_of(table.entries, [&](const SymbolEntry& b) {
+            return b.stands == SymbolStands::input && b.folded.subscript.empty() && b.folded.base == symbol.folded.base &&
+                   table.input_kinds[b.index] == table.input_kinds[input];
+        });
+    };
+    std::optional<std::size_t> found;
+    for (const SymbolEntry& e : table.entries) {
+        if (e.stands != SymbolStands::input || e.folded.subscript.size() != 1 || e.folded.subscript[0] != word[0] ||
+            e.index >= table.input_meanings.size() || !holds_whole_word(table.input_meanings[e.index], word))
+            continue;
+        if (e.folded.base != symbol.folded.base && !kind_written_with_base(e.index)) continue;
+        if (found && *found != e.index) return {};
+        found = e.index;
+    }
+    if (!found) return {};
+    return {SymbolMatch::Kind::input, false, *found, {}, nullptr};
+}
+
 constexpr std::string_view kSuperscriptTwo = "\u00B2";
 
 bool is_joined_symbol(std::span<const QuestionToken> tokens, std::size_t k, std::initializer_list<std::string_view> raws) {
@@ -461,8 +575,12 @@ SymbolTable procedure_symbol_table(const ProcedureSpec& capability) {
         }
     }
     mark_generic_entries(table, capability.inputs.size());
-    for (const InputSpec& in : capability.inputs)
+    for (const InputSpec& in : capability.inputs) {
         table.kind_shared.push_back(!in.kind.empty() && std::ranges::count(capability.inputs, in.kind, &InputSpec::kind) > 1);
+        table.input_kinds.push_back(in.kind);
+        table.input_meanings.push_back(folded_text(in.meaning));
+        add_expression_entries(table, in.meaning, table.input_kinds.size() - 1);
+    }
     return table;
 }
 
@@ -527,6 +645,7 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
         }
         return match;
     }
+    if (SymbolMatch spelled = by_spelled_subscript(table, symbol); spelled.kind != SymbolMatch::Kind::none) return spelled;
     return by_base(table, symbol);
 }
 
@@ -579,6 +698,20 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
         }
         for (std::size_t j = k + 1; j < ends[k]; ++j) inside[j] = true;
     }
+    // A quantity written as its defining expression before its value ("hbar*omega/k = 300 K"): one symbol.
+    std::vector<std::pair<std::size_t, std::string>> expressions;
+    for (std::size_t k = 1; k < n; ++k) {
+        if (!is_link_sign(tokens[k]) || !expression_factor(tokens[k - 1])) continue;
+        const std::size_t first = expression_start(tokens, k);
+        auto key = expression_key(tokens, first, k);
+        if (!key) continue;
+        ends[first] = k;
+        for (std::size_t j = first + 1; j < k; ++j) {
+            inside[j] = true;
+            ends[j] = 0;
+        }
+        expressions.emplace_back(first, std::move(*key));
+    }
     // Where a value may start and end: the numbers but the digits of symbols and of names, and powers.
     std::vector<bool> value_at(n, false);
     std::vector<bool> value_end(n, false);
@@ -630,6 +763,18 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
                             (e < n && ends[e] != 0 && before_value(e) && !stop_word(e));
         if (!placed || (stop_word(k) && !(e < n && is_link_sign(tokens[e])))) continue;
         WrittenSymbol s;
+        if (const auto expression = std::ranges::find(expressions, k, &std::pair<std::size_t, std::string>::first);
+            expression != expressions.end()) {
+            s.first = k;
+            s.end = e;
+            for (std::size_t j = k; j < e; ++j) s.text += tokens[j].raw;
+            s.key = SymbolKey{expression->second, "", 0};
+            s.folded = s.key;
+            s.fingerprint = symbol_key_fingerprint(s.folded);
+            s.shaped = true;
+            q.symbols.push_back(std::move(s));
+            continue;
+        }
         s.first = marked[k].first;
         s.end = e;
         s.mark = marked[k].mark;

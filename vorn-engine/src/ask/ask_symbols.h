@@ -69,6 +69,9 @@ struct SymbolTable {
     std::vector<SymbolEntry> entries;
     // Per input, in input order: another input has its kind (the Debye model's two temperatures).
     std::vector<bool> kind_shared;
+    // Per input, in input order: its kind, and its meaning in small letters.
+    std::vector<std::string> input_kinds;
+    std::vector<std::string> input_meanings;
 };
 
 // A procedure's symbols: its inputs' and outputs' own symbols and the symbols its formula is written
@@ -106,7 +109,9 @@ struct WrittenSymbol {
 // subscript the table never writes stands for the one input written with its base and no subscript,
 // where the table writes that base with no subscript at all and no other input has that input's kind
 // ("B₀" B beside "ω_L"; never "T_D" T beside "Θ_D", nor "V₀₀₀" beside "V_0", nor "T_E" the temperature
-// of the Debye model, where a subscripted T may be its other temperature).
+// of the Debye model, where a subscripted T may be its other temperature). A subscript spelled out as a
+// word of an input's meaning names that input where the input is written with the word's initial ("T_Debye"
+// of Θ_D, "theta_Einstein" of θ_E).
 struct SymbolMatch {
     enum class Kind : std::uint8_t { none, input, output, defined, fixed, ambiguous };
     Kind kind = Kind::none;

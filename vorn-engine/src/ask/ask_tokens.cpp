@@ -67,6 +67,7 @@ CodePoints normalized_code_points(std::string_view text) {
             append_normalized(out, utf8_next_char_mended(text, i));
         }
     }
+    read_tex_as_plain_text(out);
     return out;
 }
 
@@ -134,12 +135,6 @@ private:
             t.value = *read_decimal_text(t.raw);  // the extent always has the decimal form
             return number->end;
         }
-        if (const std::size_t tex = tex_times_at(i); tex > 0) {
-            t.kind = TokenKind::Symbol;
-            t.raw.assign(1, '*');
-            t.text = t.raw;
-            return i + tex;
-        }
         if (is_times_letter(i)) {
             t.kind = TokenKind::Symbol;
             t.raw.assign(1, '*');
@@ -148,20 +143,6 @@ private:
         }
         if (is_letter(c) || c == '_') return finish(t, TokenKind::Word, i, word_end(i));
         return finish(t, TokenKind::Symbol, i, i + 1);
-    }
-
-    // TeX's product signs, "\\times" and "\\cdot", not run on into a longer command: their length, or 0.
-    std::size_t tex_times_at(std::size_t k) const {
-        if (at(k) != '\\') return 0;
-        for (std::u32string_view command : {std::u32string_view(U"times"), std::u32string_view(U"cdot")}) {
-            const std::size_t end = k + 1 + command.size();
-            if (end > cp_.size() ||
-                !std::equal(command.begin(), command.end(), cp_.begin() + static_cast<std::ptrdiff_t>(k + 1)))
-                continue;
-            if (end < cp_.size() && is_letter(cp_[end])) return 0;
-            return command.size() + 1;
-        }
-        return 0;
     }
 
     // "2 x 3", "2x3": a letter x between two numbers is the times sign people type for "×", as it is
@@ -385,15 +366,11 @@ private:
         }
         std::size_t k = end;
         while (k < cp_.size() && is_space(cp_[k])) ++k;
-        if (const std::size_t tex = tex_times_at(k); tex > 0) {
-            k += tex;
-        } else {
-            const char32_t mark = at(k);
-            if (mark != '*' && mark != 'x' && mark != 'X') return;
-            // A letter x stands alone: "4.2 xenon" is no product.
-            if (mark != '*' && !(k + 1 >= cp_.size() || is_space(cp_[k + 1]) || cp_[k + 1] == '1')) return;
-            ++k;
-        }
+        const char32_t mark = at(k);
+        if (mark != '*' && mark != 'x' && mark != 'X') return;
+        // A letter x stands alone: "4.2 xenon" is no product.
+        if (mark != '*' && !(k + 1 >= cp_.size() || is_space(cp_[k + 1]) || cp_[k + 1] == '1')) return;
+        ++k;
         while (k < cp_.size() && is_space(cp_[k])) ++k;
         if (at(k) != '1' || at(k + 1) != '0') return;
         auto exponent = exponent_at(k + 2);

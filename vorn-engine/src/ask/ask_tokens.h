@@ -37,6 +37,11 @@ inline constexpr std::size_t kMaxQuestionTokens = 400;
 // U+FFFD per bad sequence.
 std::vector<QuestionToken> normalize_and_tokenize(std::string_view text);
 
+// TeX written into a text read as the plain text it typesets, in place: "$\lambda = 500\,\mathrm{nm}$"
+// is "λ = 500 nm", "2.5 \times 10^{-7}" is "2.5 * 10^-7", "\frac{1}{2}" is "1/2". The plain text is
+// never longer than the TeX, so the caps on the characters read and the tokens made hold as written.
+void read_tex_as_plain_text(std::vector<char32_t>& text);
+
 // The first n characters of text (all of it when shorter), never splitting one; a bad UTF-8
 // sequence counts as one character and is written as U+FFFD.
 std::string truncate_to_chars(std::string_view text, std::size_t n);

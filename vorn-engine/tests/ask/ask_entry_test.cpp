@@ -393,6 +393,10 @@ TEST(AskEntry, WhatIsTooLongOrEmptyIsRefused) {
          "INVALID_INPUT", "The question is too long to read."},
         {" \t\n ", "UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples."},
         {"", "UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples."},
+        // TeX that typesets nothing is no question; the length is counted on the TeX as written.
+        {"$$$", "UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples."},
+        {"$\\,\\quad\\;$", "UNRECOGNIZED_FORMAT", "Type a question, e.g. one of the documented examples."},
+        {"$" + std::string(1999, ' ') + "$", "INVALID_INPUT", "The question is longer than 2000 characters."},
         {"What is the of it?", "UNRECOGNIZED_FORMAT",
          "No capability of this model matches these words. Search the capabilities or use one of the documented examples."},
     };
@@ -406,6 +410,17 @@ TEST(AskEntry, WhatIsTooLongOrEmptyIsRefused) {
     std::string longest = "How fast does a car go that travels 100 m in 20 s?";
     longest += std::string(2000 - longest.size(), ' ');
     EXPECT_EQ(text_of(ask_in_words(formula_package(), longest), "outcome"), "SOLVED");
+    // So is a question of 2000 characters in TeX, read as its plain text.
+    std::string tex = "How fast does a car go that travels $100\\,\\mathrm{m}$ in $20\\,\\text{s}$?";
+    tex += std::string(2000 - tex.size(), ' ');
+    EXPECT_EQ(text_of(ask_in_words(formula_package(), tex), "outcome"), "SOLVED");
+    // Fractions nested as deep as 2000 characters go are read in one pass: more tokens than a question
+    // holds, refused as such.
+    std::string nested;
+    while (nested.size() + 10 <= 2000) nested = "\\frac{" + nested + "}{2}";
+    const AskReply deep = ask_in_words(formula_package(), nested);
+    EXPECT_EQ(text_of(deep, "outcome"), "INVALID_INPUT");
+    EXPECT_EQ(text_of(deep, "message"), "The question is too long to read.");
     std::string greek;
     for (int i = 0; i < 2000; ++i) greek += "\u03B1";
     EXPECT_NE(text_of(ask_in_words(formula_package(), greek), "message"), "The question is longer than 2000 characters.");

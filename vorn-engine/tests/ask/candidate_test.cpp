@@ -217,7 +217,7 @@ TEST(WrittenAssignments, ValuesAndDoubtsOfInputsWrittenOut) {
         {"efficiency", "eta = \\sqrt{0.5}", {}, {"eta is written as an expression this reader does not read"}, 1,
          "a TeX root", Texts{"\\", "sqrt", "{", "0.5", "}"}},
         {"efficiency", "eta = \\pi", {}, {"eta is written as an expression this reader does not read"}, 0,
-         "a TeX constant", Texts{"\\", "pi"}},
+         "a TeX constant", Texts{"pi"}},
         {"efficiency", "eta = 2^(1/2)", {}, {"eta is written as an expression this reader does not read"}, 1,
          "a fractional power", Texts{"2", "^", "(", "1", "/", "2", ")"}},
         {"barrier", "cos E = 0.5 eV", {}, {"E is written as an expression this reader does not read"}, 1,

@@ -785,7 +785,7 @@ TEST(Expressions, TheArgumentOfAFunction) {
         {"alpha = e to the power 2", "2", true, "a power in words"},
         {"alpha = e to the power of 2", "2", true, "with 'of'"},
         {"alpha = \\sqrt{2}", "2", true, "a TeX root"},
-        {"alpha = \\frac{1}{2}", "1", true, "a TeX fraction"},
+        {"alpha = \\frac{1}{2}", "1", false, "a TeX fraction reads as the fraction it writes"},
         {"a laser power of 5 mW", "5", false, "a power that is a quantity"},
         {"the root mean square speed is 500 m/s", "500", false, "a root with words after it"},
         {"the square of 3", "3", false, "a square is no root"},
@@ -819,7 +819,7 @@ TEST(Expressions, WhereAFunctionStarts) {
         {"the mass", nullptr, "an article before a word"},
         {"square of 2", nullptr, "a square is no root"},
         {"\\alpha", nullptr, "a TeX letter"},
-        {"\\ sqrt 2", nullptr, "a backslash apart from the word"},
+        {"\\ sqrt 2", "sqrt", "TeX's blank before the word"},
         {"e to the max", nullptr, "no power"},
     };
     for (const auto& r : rows) {
@@ -905,7 +905,7 @@ TEST(WrittenValues, WhatANumberWritesOfItself) {
         {"a star 5 light years away", "5", "years", false, "light years", "", "the light year in two words"},
         {"a galaxy 3 kiloparsecs away", "3", "kiloparsecs", false, "kiloparsecs", "", "a prefix name on a foreign unit"},
         {"a wavelength 22 \\AA (given", "22", "AA", false, "\\AA", "", "TeX's \u00E5ngstr\u00F6m"},
-        {"a wavelength 22 \\ AA", "22", "22", false, "", "", "a backslash apart from the letters is no unit"},
+        {"a wavelength 22 \\ AA", "22", "AA", false, "AA", "", "TeX's blank before the letters, which stay as written"},
         {"E1 = 3 megaelectron volts, m2", "3", "volts", false, "", "", "a prefixed electron volt the words read"},
         {"3 times the speed", "3", "3", false, "", "", "an ordinary word after the number"},
         {"fraction = 75% decayed", "75", "%", false, "", "decayed", "what has decayed"},

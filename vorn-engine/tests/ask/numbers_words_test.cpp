@@ -241,6 +241,13 @@ TEST(NumbersInWords, CountsOfThings) {
         {"2 and three photons", {}, "after digits and \"and\" a part of a number written in digits"},
         {"two point five photons", {}, "no whole number"},
         {"ten kelvin", {}, "a value, made a number"},
+        {"a single photon", {1.0}, "single, with its article"},
+        {"single photons", {1.0}, "single alone"},
+        {"a single single photon", {}, "single twice is no count"},
+        {"a tagged decay product", {1.0}, "an article before two words that may name a thing"},
+        {"a photon of light", {}, "an article before one word"},
+        {"two dozen photons", {24.0}, "a dozen multiplies"},
+        {"four thousand photons", {4000.0}, "a scale"},
     };
     for (const Case& c : cases) {
         const auto tokens = normalize_and_tokenize(c.text);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../runtime/oracle_codec.h"
@@ -273,6 +274,101 @@ TEST(QuestionTokens, ReadsAtMost2000CharactersAndMakesAtMost400Tokens) {
     const auto g = normalize_and_tokenize(greek);
     ASSERT_EQ(g.size(), 1u);
     EXPECT_EQ(g[0].raw.size(), 4000u);
+}
+
+// Tokens alike in what the readers read: kinds, texts and values (the blanks TeX leaves may differ).
+void expect_same_reading(std::string_view tex, std::string_view plain) {
+    const auto got = normalize_and_tokenize(tex);
+    const auto want = normalize_and_tokenize(plain);
+    ASSERT_EQ(got.size(), want.size()) << tex << "\n  " << describe(got) << "\n  " << describe(want);
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(std::string(tex) + ", token " + std::to_string(k));
+        EXPECT_EQ(got[k].kind, want[k].kind);
+        EXPECT_EQ(got[k].text, want[k].text);
+        if (!std::isnan(want[k].value)) {
+            EXPECT_EQ(got[k].value, want[k].value);
+        }
+    }
+}
+
+TEST(QuestionTokens, TexReadsAsThePlainTextItTypesets) {
+    const std::pair<const char*, const char*> cases[] = {
+        // Math delimiters are blanks; spacing commands too, "\!" nothing.
+        {"$\\lambda = 500\\,\\mathrm{nm}$", "lambda = 500 nm"},
+        {"\\(T = 310\\;\\text{K}\\)", "T = 310 K"},
+        {"\\[E=3\\ \\mathrm{eV}\\]", "E=3 eV"},
+        {"$$B = 2\\!\\:\\mathrm{T}$$", "B = 2 T"},
+        {"a\\quad b\\qquad c \\\\ d", "a b c d"},
+        // Products before a power of ten are one number; scripts keep their braces, which the readers read.
+        {"$2.5 \\times 10^{-7}$ m", "2.5e-7 m"},
+        {"v = 3\\cdot10^{6} m/s", "v = 3e6 m/s"},
+        {"n = 8 \\times 10^{28}\\,\\mathrm{m^{-3}}", "n = 8e28 m^{-3}"},
+        {"$T_{\\text{Einstein}} = 300$ K", "T_{Einstein} = 300 K"},
+        {"$d^1_{1,0}$", "d^1_{1,0}"},
+        // Greek letters by their names, apart from the letters before them; "\\mu" before a unit its sign.
+        {"\\alpha \\beta \\Gamma \\varepsilon \\vartheta \\varphi \\Omega", "alpha beta Gamma epsilon theta phi Omega"},
+        {"$\\hbar\\omega / k_B$", "hbar omega/k_B"},
+        {"$\\Delta E = 2$ eV", "Delta E = 2 eV"},
+        {"an \\alpha particle, 2\\pi", "an alpha particle, 2 pi"},
+        {"0.4 \\mu m to 0.5\\,\\mu s", "0.4 \u03BCm to 0.5 \u03BCs"},
+        {"\\mu = 3, \\mu_B", "mu = 3, mu_B"},
+        // Fractions, nested and bare; degrees and percent.
+        {"\\frac{1}{2}", "1/2"},
+        {"\\dfrac{\\pi}{3} and \\tfrac12", "pi/3 and 1/2"},
+        {"\\frac{a+b}{2 c}", "(a+b)/(2 c)"},
+        {"\\frac{\\frac{1}{2}}{3}", "(1/2)/3"},
+        {"\\frac{-1}{4}", "-1/4"},
+        {"90^\\circ and 45^{\\circ}", "90\u00B0 and 45\u00B0"},
+        {"50\\% of c", "50% of c"},
+        // Commands it does not know stay as written, their groups with them.
+        {"\\sqrt{2} \\langle 0|", "\\sqrt{2} \\langle 0|"},
+        {"5 \\AA", "5 \\AA"},
+    };
+    for (const auto& [tex, plain] : cases) expect_same_reading(tex, plain);
+}
+
+TEST(QuestionTokens, TexThatWritesNothingReadsAsNothingAndDeepTexStaysBounded) {
+    EXPECT_TRUE(normalize_and_tokenize("$$$").empty());
+    EXPECT_TRUE(normalize_and_tokenize("$ \\, \\; $").empty());
+    // A lone command, an open group and a stray brace are read, never guessed at.
+    expect_same_reading("\\lambda", "lambda");
+    expect_same_reading("\\frac{1", "(1");
+    expect_same_reading("}\\", "}\\");
+
+    // A thousand fractions nested in their numerators: one pass, every bracket in its place.
+    std::string nested, plain;
+    for (int k = 0; k < 1000; ++k) nested += "\\frac{";
+    nested += "1";
+    for (int k = 0; k < 1000; ++k) nested += "}{2}";
+    plain = std::string(999, '(') + "1/2";
+    for (int k = 0; k < 999; ++k) plain += ")/2";
+    std::vector<char32_t> text(nested.begin(), nested.end());
+    read_tex_as_plain_text(text);
+    EXPECT_EQ(std::string(text.begin(), text.end()), plain);
+
+    // A TeX question of 2000 characters reads as its plain text, within the token cap.
+    std::string question, expected;
+    while (question.size() + 26 <= kMaxQuestionChars) {
+        question += "$\\lambda = 5\\,\\mathrm{nm}$ ";
+        expected += "lambda = 5 nm ";
+    }
+    question.resize(kMaxQuestionChars, ' ');
+    expect_same_reading(question, expected);
+}
+
+TEST(QuestionTokens, TexPlainTextIsNeverLongerThanItsTex) {
+    // Every piece joined to every other, so that each follows each: the caps on characters and tokens
+    // are counted on the TeX and hold for its plain text.
+    const char* pieces[] = {"$", "$$", "\\(", "\\)", "\\,", "\\ ", "\\!", "\\\\", "\\frac", "\\frac12", "{", "}",
+                            "^", "_", "\\circ", "\\mu", " ", "m", "1", "-", "\\lambda", "\\times", "\\sqrt", "\\%"};
+    for (const char* a : pieces)
+        for (const char* b : pieces)
+            for (const char* c : pieces) {
+                const std::string tex = std::string(a) + b + c + "}{" + a + "}";
+                std::vector<char32_t> text(tex.begin(), tex.end());
+                read_tex_as_plain_text(text);
+                EXPECT_LE(text.size(), tex.size()) << tex;
+            }
 }
 
 struct MendRow {
