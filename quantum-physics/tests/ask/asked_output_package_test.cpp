@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ask/ask_capability.h"
 #include "ask/ask_entry.h"
+#include "ask/ask_targets.h"
 #include "ask/ask_terms.h"
 #include "ask/ask_tokens.h"
 #include "engine/json.h"
@@ -200,16 +203,29 @@ TEST(AskedOutputOfTheModel, AQuantityAskedInAUnitIsAnsweredInThatUnitOrInSI) {
     EXPECT_GE(read_whole, unit_twins().size() - 2);
 }
 
+// A question, the capability it reads as, the output it asks for ("" for none) and the outcome.
+struct Reading {
+    const char* question;
+    const char* capability;
+    const char* target;
+    const char* outcome;
+};
+
+void expect_readings(std::span<const Reading> rows) {
+    for (const Reading& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);
+        EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
+    }
+}
+
 // The quantities of the model asked in words that name one output of several with the same head
 // ("binding energy" and "binding energy per nucleon"), a unit ("per nm"), or a side the question names
 // only in a condition on the asked one.
 TEST(AskedOutputOfTheModel, WordsBesideTheHeadTellOutputsApart) {
-    struct Row {
-        const char* question;
-        const char* capability;
-        const char* target;  // "" for none
-        const char* outcome;
-    } rows[] = {
+    const Reading rows[] = {
         {"Semi-empirical mass formula: Z = 26, A = 56. What is the binding energy per nucleon?",
          "semi_empirical_mass_formula", "B_per_A_MeV", "SOLVED"},
         {"Semi-empirical mass formula: Z = 26, A = 56. What is the binding energy?", "semi_empirical_mass_formula", "B_MeV",
@@ -234,13 +250,7 @@ TEST(AskedOutputOfTheModel, WordsBesideTheHeadTellOutputsApart) {
         {"An electron is held in a finite square well 3 eV deep and 1 nm wide. How many bound states are there?",
          "finite_square_well", "n_bound", "SOLVED"},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.question);
-        const AskReply reply = ask_in_words(registry(), r.question);
-        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
-        EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);
-        EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
-    }
+    expect_readings(rows);
 }
 
 // A question whose asked quantity no output of the capability is is not answered, and the doubt says
@@ -301,6 +311,177 @@ TEST(AskedOutputOfTheModel, TheCapabilityThatReadsWhatIsAsked) {
         EXPECT_EQ(text_member(reply, "target"), r.target) << write_json(reply);
         EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
     }
+}
+
+
+// The words of a meaning up to a formula or a bracket written after them, as a question asks for it
+// ("momentum spread" of "momentum spread n pi hbar/L", "parent activity" of "parent activity (Bq)"): two
+// words or more that say something, the small words at their end left out; empty where that is the
+// whole meaning. A number is a word of the name ("kinetic energy of product 2"). leading_words gives the
+// words before a formula as they stand, and whether they are the whole meaning.
+std::vector<std::string> leading_words(std::string_view meaning, bool* whole = nullptr) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < meaning.size()) {
+        const std::size_t end = std::min(meaning.find(' ', at), meaning.size());
+        const std::string_view word = meaning.substr(at, end - at);
+        const bool digits = std::ranges::all_of(word, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        const bool letters = std::ranges::all_of(word, [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '-'; });
+        if (word.empty() || (!digits && !letters) || (letters && !words.empty() && word.size() < 2)) break;
+        words.emplace_back(word);
+        at = end + 1;
+    }
+    if (whole != nullptr) *whole = at >= meaning.size();
+    return words;
+}
+
+std::vector<std::string> words_before_formula(std::string_view meaning) {
+    bool whole = false;
+    std::vector<std::string> words = leading_words(meaning, &whole);
+    if (whole) return {};
+    while (!words.empty() && is_stop_word(words.back())) words.pop_back();
+    const auto says = [](const std::string& w) { return w.size() >= 2 && is_specific_word(w); };
+    if (std::ranges::count_if(words, says) < 2) return {};
+    return words;
+}
+
+std::string joined(std::span<const std::string> words) {
+    std::string text;
+    for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
+// The outputs that give the same quantity as the one asked in another unit, as the reader's words of the
+// capability pair them, and the output itself.
+std::vector<std::string> same_quantity(const ProcedureSpec& p, std::string_view symbol) {
+    const CapabilityWords* words = indexed_capability_words(*search_index_for_model(registry()), p);
+    std::vector<std::string> symbols{std::string(symbol)};
+    const auto at = std::ranges::find(p.outputs, symbol, &OutputSpec::symbol);
+    if (words == nullptr || at == p.outputs.end()) return symbols;
+    for (std::size_t k : words->outputs[static_cast<std::size_t>(at - p.outputs.begin())].twins) symbols.push_back(p.outputs[k].symbol);
+    return symbols;
+}
+
+// The normalised words of a text that say something, in order; a symbol gives its pieces.
+std::vector<std::string> content_words(std::string text) {
+    std::ranges::replace(text, '_', ' ');
+    std::vector<std::string> words;
+    for (const QuestionToken& t : normalize_and_tokenize(text))
+        if (t.kind == TokenKind::Word && is_specific_word(t.text) && t.text.size() >= 2) words.push_back(normalize_word(t.text));
+    return words;
+}
+
+// Whether another output's meaning and symbol hold every one of these words: they then tell nothing.
+bool another_holds_all(const ProcedureSpec& p, const OutputSpec& out, const std::vector<std::string>& words) {
+    const std::vector<std::string> asked = content_words(joined(words));
+    const std::vector<std::string> same = same_quantity(p, out.symbol);
+    return std::ranges::any_of(p.outputs, [&](const OutputSpec& other) {
+        if (std::ranges::find(same, other.symbol) != same.end()) return false;
+        const std::vector<std::string> held = content_words(other.meaning + " " + other.symbol);
+        return std::ranges::all_of(asked, [&](const std::string& w) { return std::ranges::find(held, w) != held.end(); });
+    });
+}
+
+// The ways a question asks for an output other than by its whole meaning: its words up to a formula,
+// those words in another order with "of" and "in" ("the spread in momentum"), and its symbol alone.
+// Words that name other outputs by their symbols ("dx dp / hbar"), or that another output holds as well,
+// ask for no one output.
+std::vector<std::string> other_askings(const ProcedureSpec& p, const std::string& worked, const OutputSpec& out) {
+    std::vector<std::string> questions{worked + ". What is " + out.symbol + "?"};
+    const std::vector<std::string> words = words_before_formula(out.meaning);
+    const bool names_symbols = std::ranges::any_of(words, [&](const std::string& w) {
+        return std::ranges::find(p.outputs, w, &OutputSpec::symbol) != p.outputs.end();
+    });
+    if (words.empty() || names_symbols || another_holds_all(p, out, words)) return questions;
+    const std::string part = joined(words);
+    for (const std::string& q : asking_for(worked, part)) questions.push_back(q);
+    const bool plain_words = words.size() >= 2 && std::ranges::none_of(words, [](const std::string& w) { return is_stop_word(w); });
+    if (plain_words) {
+        const std::string rest = joined(std::span(words).first(words.size() - 1));
+        for (const char* link : {" of ", " in "})
+            questions.push_back(worked + ". What is the " + words.back() + link + rest + "?");
+    }
+    return questions;
+}
+
+// Every output asked after the worked question by part of its meaning, by its words in another order, or
+// by its symbol, is never answered with another output (a twin in another unit aside).
+TEST(AskedOutputOfTheModel, AnOutputAskedByPartOfItsWordsOrItsSymbolIsNoOther) {
+    std::size_t asked = 0, solved = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto worked = worked_question(p.key);
+        ASSERT_TRUE(worked) << p.key;
+        for (const OutputSpec& out : p.outputs) {
+            const std::vector<std::string> twins = same_quantity(p, out.symbol);
+            for (const std::string& question : other_askings(p, *worked, out)) {
+                SCOPED_TRACE(question);
+                const AskReply reply = ask_in_words(registry(), question);
+                ++asked;
+                solved += text_member(reply, "target") == out.symbol && text_member(reply, "outcome") == "SOLVED";
+                EXPECT_FALSE(answers_another(reply, out.symbol, twins))
+                    << p.key << ": " << out.symbol << " (" << out.meaning << ") is asked, " << text_member(reply, "target")
+                    << " answers";
+            }
+        }
+    }
+    // What was checked: most of these questions are answered with the output asked.
+    EXPECT_GE(2 * solved, asked);
+}
+
+// For two outputs whose meanings share a word, a question asking with that word and a word only one of
+// them has is never answered with the other ("the momentum spread" is not the position spread).
+TEST(AskedOutputOfTheModel, AWordOnlyOneOutputHasTellsItFromTheOther) {
+    std::size_t pairs = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto worked = worked_question(p.key);
+        ASSERT_TRUE(worked) << p.key;
+        for (const OutputSpec& a : p.outputs) {
+            const std::vector<std::string> a_words = content_words(joined(leading_words(a.meaning)));
+            for (const OutputSpec& b : p.outputs) {
+                const std::vector<std::string> twins = same_quantity(p, b.symbol);
+                if (a.symbol == b.symbol || std::ranges::find(twins, a.symbol) != twins.end()) continue;
+                const std::vector<std::string> b_words = content_words(b.meaning + " " + b.symbol);
+                const auto in_b = [&](const std::string& w) { return std::ranges::find(b_words, w) != b_words.end(); };
+                for (const std::string& shared : a_words) {
+                    if (!in_b(shared)) continue;
+                    for (const std::string& own : a_words) {
+                        if (in_b(own)) continue;
+                        ++pairs;
+                        const std::string question = *worked + ". What is the " + own + " " + shared + "?";
+                        // Only where the reader reads the word as a head word of the asked phrase ("needed"
+                        // before a noun is read as a word about it, not of it).
+                        const AskedTerms terms = read_asked_terms(normalize_and_tokenize(question));
+                        if (std::ranges::find(terms.terms, own) == terms.terms.end()) continue;
+                        SCOPED_TRACE(question);
+                        const AskReply reply = ask_in_words(registry(), question);
+                        EXPECT_FALSE(text_member(reply, "outcome") == "SOLVED" && text_member(reply, "target") == b.symbol)
+                            << p.key << ": '" << own << "' is of " << a.symbol << " (" << a.meaning << "), not of " << b.symbol
+                            << " (" << b.meaning << ")";
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(pairs, 50u);
+}
+
+// The questions that asked for one output and were answered with its neighbour.
+TEST(AskedOutputOfTheModel, TheOutputWhoseWordsAreAsked) {
+    const Reading rows[] = {
+        {"For the third level of a 0.4 nm box, what is the momentum spread?", "infinite_well_uncertainty", "dp", "SOLVED"},
+        {"For the third level of a 0.4 nm box, what is the spread in momentum?", "infinite_well_uncertainty", "dp",
+         "SOLVED"},
+        {"A particle in the n = 2 state of a box of width 1 nm: what is the momentum uncertainty?",
+         "infinite_well_uncertainty", "dp", "SOLVED"},
+        {"Bohr model, Z = 3, n = 2. What is the ionisation energy?", "bohr_energy_level", "ionization_eV", "SOLVED"},
+        // Open for another word: the question says no "atom", which tells the Bohr level from the mass formula.
+        {"Be3+ in n = 2. What energy ionises it?", "bohr_energy_level", "ionization_eV", "NEEDS_INPUT"},
+        {"Decay chain: T_half_P = 10 h, T_half_D = 1 h, N0 = 1e12, t = 5 h. What is A_daughter?",
+         "decay_chain_parent_daughter", "A_daughter", "SOLVED"},
+        {"Relativistic Doppler shift: f = 5e14 Hz, v = 0.6 c, motion = receding. What is f_obs?", "relativistic_doppler",
+         "f_obs", "SOLVED"},
+    };
+    expect_readings(rows);
 }
 
 }  // namespace

@@ -23,7 +23,10 @@ std::vector<std::string> whole_meaning_words(std::span<const QuestionToken> mean
     std::vector<std::string> words;
     for (const QuestionToken& t : meaning) {
         if (t.kind != TokenKind::Word) return {};
-        words.push_back(normalize_word(without_apostrophes(t.text)));
+        std::string word = normalize_word(without_apostrophes(t.text));
+        // Asked words are compared in their family's form where they have one.
+        if (std::string form = word_form(word); !form.empty()) word = std::move(form);
+        words.push_back(std::move(word));
     }
     if (words.size() < 2) words.clear();
     return words;
@@ -31,8 +34,39 @@ std::vector<std::string> whole_meaning_words(std::span<const QuestionToken> mean
 
 void add_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
 
+// The forms the words' families share (word_form), beside the words: "ionize" is asked as "ionisation".
+void add_forms(WordSet& set, const std::vector<std::string>& words) {
+    for (const std::string& w : words)
+        if (std::string form = word_form(w); !form.empty()) set.insert(std::move(form));
+}
+
 std::vector<std::string> head_words_of(std::span<const QuestionToken> tokens) {
     return noun_phrase_words(tokens, 0, tokens.size()).head_words;
+}
+
+// The tokens of a meaning that name its quantity: those before a formula or a bracket written after its
+// words ("momentum spread n pi hbar/L": momentum spread; "parent activity (Bq)": parent activity). A
+// formula opens at a letter standing alone or at a sign after two words or more; a meaning that opens
+// with one, or that names its quantity in one word before it ("wavelength h/sqrt(2 m e V)"), is kept
+// whole.
+std::span<const QuestionToken> quantity_tokens(std::span<const QuestionToken> meaning) {
+    if (meaning.empty() || meaning.front().kind != TokenKind::Word) return meaning;
+    for (std::size_t k = 2; k < meaning.size(); ++k) {
+        const QuestionToken& t = meaning[k];
+        if (t.kind == TokenKind::Number) continue;
+        if (t.kind != TokenKind::Word || utf8_length(t.text) < 2) return meaning.first(k);
+    }
+    return meaning;
+}
+
+// The head words that say which kind of the quantity it is, without a last participle that goes on to
+// say what it is for ("energy needed to ionize from this level": energy).
+std::vector<std::string> kind_head_words(std::span<const QuestionToken> quantity) {
+    NounPhrase phrase = noun_phrase_words(quantity, 0, quantity.size());
+    std::vector<std::string>& heads = phrase.head_words;
+    const bool purpose = phrase.head_end < quantity.size() && quantity[phrase.head_end].text == "to";
+    if (purpose && heads.size() > 1 && utf8_length(heads.back()) > 4 && heads.back().ends_with("ed")) heads.pop_back();
+    return std::move(heads);
 }
 
 std::optional<std::string> last_normalized(const std::vector<std::string>& words) {
@@ -251,13 +285,20 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     const std::vector<std::string> name_terms = token_terms(name_tokens);
     std::vector<std::vector<std::string>> meaning_terms;
     std::vector<std::vector<std::string>> meaning_heads;
+    std::vector<std::vector<std::string>> meaning_quantity_terms;
+    std::vector<std::vector<std::string>> meaning_quantity_heads;
+    std::vector<std::vector<std::string>> meaning_kind_heads;
     std::vector<std::vector<std::string>> meaning_numbers;
     std::vector<std::vector<std::string>> meaning_whole;
     for (const OutputSpec& out : capability.outputs) {
         const std::vector<QuestionToken> tokens = normalize_and_tokenize(out.meaning);
         meaning_terms.push_back(token_terms(tokens));
         meaning_whole.push_back(whole_meaning_words(tokens));
+        const std::span<const QuestionToken> quantity = quantity_tokens(tokens);
         meaning_heads.push_back(head_words_of(tokens));
+        meaning_quantity_heads.push_back(head_words_of(quantity));
+        meaning_kind_heads.push_back(kind_head_words(quantity));
+        meaning_quantity_terms.push_back(token_terms(quantity));
         meaning_numbers.emplace_back();
         for (const QuestionToken& t : tokens)
             if (t.kind == TokenKind::Number) meaning_numbers.back().push_back(t.raw);
@@ -283,12 +324,13 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         add_all(ow.plain_words, meaning_terms[k]);
         ow.plain_words.insert(whole);
         ow.words = ow.plain_words;
+        add_forms(ow.words, meaning_terms[k]);
         add_all(ow.words, ow.symbol_pieces);
         // The numbers a meaning writes name its output too ("probability of measuring 0").
         add_all(ow.words, meaning_numbers[k]);
-        const std::vector<std::string>& heads = meaning_heads[k];
+        const std::vector<std::string>& heads = meaning_quantity_heads[k];
         ow.head_noun = last_normalized(heads);
-        ow.heads = normalized_all(heads);
+        ow.heads = normalized_all(meaning_heads[k]);
         ow.names_kind = head_names_kind(ow.heads, out.kind);
         for (std::size_t start = 0; start <= out.kind.size();) {
             const std::size_t end = std::min(out.kind.find('_', start), out.kind.size());
@@ -297,7 +339,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
                 cw.output_kind_words.push_back(word);
             start = end + 1;
         }
-        for (const std::string& h : heads) ow.head_pieces.push_back(normalized_hyphen_pieces(h));
+        for (const std::string& h : meaning_kind_heads[k]) ow.head_pieces.push_back(normalized_hyphen_pieces(h));
         std::size_t first = n;
         for (std::size_t j = 0; j < n; ++j) {
             if (capability.outputs[j].symbol != out.symbol) continue;
@@ -306,11 +348,15 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         }
         ow.target_words.insert(whole);
         add_all(ow.asked_words, meaning_terms[first]);
+        add_forms(ow.asked_words, meaning_terms[first]);
         add_all(ow.asked_words, ow.symbol_pieces);
         ow.asked_words.insert(whole);
         ow.sides = static_cast<OppositeSides>(opposite_sides_of(phrase_words(out.meaning)) |
                                               opposite_sides_of(phrase_words(out.symbol)));
         ow.quantity_heads = quantity_heads_of(out.meaning);
+        add_all(ow.quantity_words, meaning_quantity_terms[k]);
+        add_forms(ow.quantity_words, meaning_quantity_terms[k]);
+        cw.quantity_words.insert(ow.quantity_words.begin(), ow.quantity_words.end());
         ow.whole_meaning = std::move(meaning_whole[k]);
         cw.outputs.push_back(std::move(ow));
     }
@@ -318,6 +364,7 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     add_all(cw.result_words, name_terms);
     for (std::size_t k = 0; k < n; ++k) {
         add_all(cw.result_words, meaning_terms[k]);
+        add_forms(cw.result_words, meaning_terms[k]);
         cw.result_words.insert(normalize_word(text_lower(capability.outputs[k].symbol)));
     }
     for (const InputSpec& in : capability.inputs) {

@@ -31,13 +31,15 @@ struct OutputWords {
     // stated value point to this output.
     WordSet meaning_terms;
     WordSet value_words;
-    // The last head word of the meaning, normalised; and all its head words so.
+    // The last head word of the quantity the meaning names, a formula after it left out
+    // ("momentum spread n pi hbar/L": spread), normalised; and all the head words of the meaning so.
     std::optional<std::string> head_noun;
     std::vector<std::string> heads;
     // Its head noun is a word of its kind's name ("elapsed time" of a time): it is the plain quantity of
     // its kind, which a value of that kind left without words may well be.
     bool names_kind = false;
-    // The normalised hyphen pieces of each head word of the meaning.
+    // The normalised hyphen pieces of each head word of the quantity its meaning names (head_noun), a
+    // participle that says what it is for left out ("energy needed to ionize": energy).
     std::vector<std::vector<std::string>> head_pieces;
     // With this output asked: the meaning's terms of every output of its symbol and the whole symbol;
     // and what the output adds to the capability's words (the first output of the symbol's meaning
@@ -49,6 +51,10 @@ struct OutputWords {
     // The head words of the quantity its meaning names, bracketed text and the letters of a formula after
     // it left out ("barrier width W/(eF)": barrier, width), normalised.
     std::vector<std::string> quantity_heads;
+    // The terms of its meaning before a formula or bracket written after them, with their families' forms
+    // ("momentum spread" of "momentum spread n pi hbar/L"): the words that say which quantity it is, not
+    // what it is computed from.
+    WordSet quantity_words;
     // The meaning's words, small ones included, normalised, where it is two words or more and words alone
     // ("Larmor frequency"); else empty. A question whose asked words hold them all asks it whole.
     std::vector<std::string> whole_meaning;
@@ -136,6 +142,7 @@ struct CapabilityWords {
     WordSet base_words;    // name, topic and keywords: the capability's words with no output asked
     std::vector<std::string> output_kind_words;  // the words of its outputs' kinds' names, once each ("voltage", "ev")
     WordSet result_words;  // name, every output, every input's meaning, keywords
+    WordSet quantity_words;  // every output's quantity_words, so that most asked words are looked up once
     std::optional<UnitChoice> unit_choice;  // unit_choice_of
     SymbolTable symbols;               // procedure_symbol_table: its symbols as written
     // The notation its main result is written in, read from the record's text; none when it has none

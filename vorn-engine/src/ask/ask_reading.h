@@ -356,6 +356,10 @@ struct ProcedureReading {
     // a stopping potential).
     enum class AskedBy : std::uint8_t { words, name, share_of_side, kind };
     AskedBy asked_by = AskedBy::words;
+    // Asked by the name where the asked words fit several outputs alike, the main result not among them
+    // ("de Broglie wavelength" of a wavelength and a relativistic wavelength, the main result the latter
+    // in nm): the main result is taken, but not as named.
+    bool named_over_a_tie = false;
 
     const QuestionWords& question() const { return *question_; }
     // The capability's words: the index's own, or made for a record the index was not built from.

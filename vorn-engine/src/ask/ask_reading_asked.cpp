@@ -20,7 +20,11 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
                                               const std::vector<bool>& heads_specific, const WordSet& known,
                                               const WordSet& added, OppositeSides sides,
                                               std::span<const std::string> written, std::string_view target) {
-    auto holds = [&](const std::string& w) { return known.contains(w) || added.contains(w); };
+    auto holds = [&](const std::string& w) {
+        if (known.contains(w) || added.contains(w)) return true;
+        const std::string form = word_form(w);
+        return !form.empty() && (known.contains(form) || added.contains(form));
+    };
     for (std::size_t k = 0; k < head_words.size(); ++k) {
         const std::string& w = head_words[k];
         const std::string& p = heads[k];
@@ -121,6 +125,37 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
     });
 }
 
+// The output a question that names the capability asks for where its head words also name an output's
+// quantity ("the momentum uncertainty" of a box's spreads: "momentum" is of the momentum spread alone):
+// the one output, twins aside, whose words hold every asked word that some output's quantity words hold.
+// `fallback` (the main result) where it holds them too, or where no output holds them all: the name words
+// of the capability ("Einstein oscillator") are spread over its outputs and single none out. None where
+// several others hold them all and the main result does not: its words are not asked.
+const OutputWords* output_told_by_words(const CapabilityWords& words, const AskedTerms& asked, const OutputWords* fallback) {
+    const auto telling = [&](const std::string& t) {
+        return std::ranges::any_of(words.outputs, [&](const OutputWords& out) { return out.quantity_words.contains(t); });
+    };
+    // A question in the words of the capability's name alone asks for its main result ("Radial
+    // expectation values" names no radial spread).
+    if (std::ranges::none_of(asked.terms, telling) ||
+        std::ranges::all_of(asked.terms, [&](const std::string& t) { return words.name_terms.contains(t); }))
+        return fallback;
+    const auto holds_all = [&](const OutputWords& out) {
+        // A twin in another unit ("the same in nm") holds the words of the quantity it gives.
+        return std::ranges::all_of(asked.terms, [&](const std::string& t) {
+            return !telling(t) || out.words.contains(t) || out.asked_words.contains(t);
+        });
+    };
+    if (fallback != nullptr && holds_all(*fallback)) return fallback;
+    const OutputWords* told = nullptr;
+    for (std::size_t k = 0; k < words.outputs.size(); ++k) {
+        if (!holds_all(words.outputs[k])) continue;
+        if (told != nullptr && !is_twin_output(*told, static_cast<std::size_t>(told - words.outputs.data()), k)) return nullptr;
+        if (told == nullptr) told = &words.outputs[k];
+    }
+    return told != nullptr ? told : fallback;
+}
+
 // The doubt of a question that names no result of the capability, saying what it gives ("...: it gives
 // E, E_MeV and E_kWh"), so that a question asking for something else is told what this one computes.
 std::string no_result_doubt(const CapabilityWords& words) {
@@ -167,10 +202,13 @@ void read_asked_target(ProcedureReading& reading) {
             return is_twin_output(*primary, static_cast<std::size_t>(primary - words.outputs.data()), k);
         });
         if (!names_others && !reading.question().asked_name_words.empty() && asks_for_the_capability(reading, primary)) {
-            const auto position = static_cast<std::size_t>(primary - words.outputs.data());
-            c.target = words.outputs[output_in_asked_unit(words, asked, position, false)].symbol;
-            reading.asked_by = ProcedureReading::AskedBy::name;
-            return;
+            if (const OutputWords* told = output_told_by_words(words, asked, primary)) {
+                const auto position = static_cast<std::size_t>(told - words.outputs.data());
+                c.target = words.outputs[output_in_asked_unit(words, asked, position, false)].symbol;
+                reading.asked_by = ProcedureReading::AskedBy::name;
+                reading.named_over_a_tie = !read.tied.empty() && std::ranges::find(read.tied, position) == read.tied.end();
+                return;
+            }
         }
         c.doubts.push_back(no_result_doubt(reading.words()));
         return;
@@ -202,7 +240,7 @@ void read_asked_target(ProcedureReading& reading) {
         return;
     }
     // Words beside the head that tell the output from the others it names say which kind it is.
-    if (read.by_qualifier) return;
+    if (read.by_qualifier || read.by_symbol) return;
     // A word that makes the output a particular kind of its quantity ("kinetic" energy) and that the
     // question does not say.
     // A word of the side the question names in other words says it ("reflected" of "reflection").
@@ -246,7 +284,8 @@ void read_asked_words(ProcedureReading& reading) {
     }
     if (target != nullptr) {
         const std::size_t shared = common_word_count(target->target_words, asked);
-        c.reading_score = static_cast<float>(shared) + (*scored == reading.capability.primary ? 1.5f : 0.0f);
+        const bool main_named = *scored == reading.capability.primary && !reading.named_over_a_tie;
+        c.reading_score = static_cast<float>(shared) + (main_named ? 1.5f : 0.0f);
         // The capability's name may share a word with an input ("Fixed target" and the target mass); a
         // share names what it is a share of ("fraction of incident protons"), which is no input asked.
         const bool asks_no_input = reading.asked_by == ProcedureReading::AskedBy::name ||
@@ -277,6 +316,7 @@ void read_asked_words(ProcedureReading& reading) {
     // The complement's words ("the energy in keV" asks about no keV, "the energy of Be3+" about no Be3+).
     for (const std::string& piece : reading.question().asked_complement_pieces) {
         if (words.result_words.contains(piece)) continue;
+        if (const std::string form = word_form(piece); !form.empty() && words.result_words.contains(form)) continue;
         // A word of the result's own side names it in another form ("being reflected" of a reflection).
         if (target != nullptr && (opposite_sides_of(std::span(&piece, 1)) & target->sides) != 0) continue;
         // "the wavelength of a neutron (moving at ...)": the particle whose mass the capability takes is

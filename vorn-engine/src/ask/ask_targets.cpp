@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "ask/ask_capability.h"
 #include "ask/ask_clauses.h"
@@ -133,10 +134,57 @@ private:
     std::span<std::size_t> scores_;
 };
 
+// Whether a head written as it stands is that output's symbol and reads as a symbol rather than a
+// word: with an underscore, a digit or a capital, or of one or two letters ("A_daughter", "f_obs", "T").
+bool written_as_symbol(std::string_view head, std::string_view symbol) {
+    if (head != symbol) return false;
+    return utf8_length(head) <= 2 || std::ranges::any_of(head, [](char c) {
+               return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+// The output whose very symbol the asked phrase writes and no more: a symbol asked is that output, not
+// another whose meaning writes it in a formula ("A_daughter" beside "A_daughter/A_parent"). Its unit twin
+// answers where a unit is asked. None where the phrase writes no output's symbol, or words beside it
+// ("g_J as an exact fraction" is another output).
+std::optional<std::size_t> output_written(const CapabilityWords& words, const AskedTerms& asked) {
+    if (asked.written_heads.size() != 1 || !asked.qualifiers.empty()) return std::nullopt;
+    for (const std::string& head : asked.written_heads)
+        for (std::size_t k = 0; k < words.outputs.size(); ++k)
+            if (written_as_symbol(head, words.outputs[k].symbol)) return k;
+    return std::nullopt;
+}
+
+// The outputs, one bit each by position, that lack a head word of the asked phrase which another
+// output's quantity words hold beside the key term, its unit twins aside: "momentum" tells the momentum
+// spread from the position spread, so the position spread is never the answer to "the momentum spread",
+// nor the level energy to "the ionisation energy". Words of a formula a meaning writes ("exp(-exponent)")
+// tell nothing. None past the 64th output.
+std::uint64_t outputs_told_apart(const CapabilityWords& words, const AskedTerms& asked, const HashedText& key) {
+    const std::span<const OutputWords> outputs = words.outputs;
+    std::uint64_t told = 0;
+    if (outputs.size() > 64) return told;
+    for (const std::string& term : asked.terms) {
+        if (term == key.text) continue;
+        // Looked up in every output's words: hashed once.
+        const HashedText hashed{term, TextHash{}(term)};
+        if (!words.quantity_words.contains(hashed)) continue;
+        for (std::size_t j = 0; j < outputs.size(); ++j) {
+            const WordSet& quantity = outputs[j].quantity_words;
+            if (!quantity.contains(hashed) || !quantity.contains(key)) continue;
+            for (std::size_t k = 0; k < outputs.size(); ++k)
+                if (!outputs[k].words.contains(hashed) && !is_twin_output(outputs[k], k, j)) told |= std::uint64_t{1} << k;
+        }
+    }
+    return told;
+}
+
 // read_procedure_targets over the outputs the question may ask for with these sides named.
 template <bool Sided>
 AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, OppositeSides asked_sides) {
     const std::span<const OutputWords> outputs = words.outputs;
+    if (const auto written = output_written(words, asked); written && may_be_asked<Sided>(outputs[*written], asked_sides))
+        return {words.outputs[output_in_asked_unit(words, asked, *written, false)].symbol, {}, false, true};
     OutputScores store(outputs.size());
     const std::span<std::size_t> scores = store.get();
     if (!asked.key) {
@@ -152,14 +200,17 @@ AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, 
     const auto headed = [&](const OutputWords& out) {
         return out.head_noun == key || std::ranges::find(out.symbol_pieces, key) != out.symbol_pieces.end();
     };
+    const std::uint64_t told_apart = asked.terms.size() > 1 ? outputs_told_apart(words, asked, hashed_key) : 0;
+    const auto candidate = [&](std::size_t k) {
+        return may_be_asked<Sided>(outputs[k], asked_sides) && (told_apart >> (k & 63) & 1u) == 0;
+    };
     bool by_head = false;
-    for (std::size_t k = 0; k < outputs.size() && !by_head; ++k)
-        by_head = may_be_asked<Sided>(outputs[k], asked_sides) && headed(outputs[k]);
+    for (std::size_t k = 0; k < outputs.size() && !by_head; ++k) by_head = candidate(k) && headed(outputs[k]);
 
     // Each asked term counts once per occurrence; an output without the key term is no reading.
     bool scored = false;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
-        if (!may_be_asked<Sided>(outputs[k], asked_sides) || (by_head && !headed(outputs[k]))) continue;
+        if (!candidate(k) || (by_head && !headed(outputs[k]))) continue;
         const WordSet& set = outputs[k].words;
         if (!set.contains(hashed_key)) continue;
         scores[k] = static_cast<std::size_t>(std::ranges::count_if(asked.terms, [&](const std::string& t) { return set.contains(t); }));
@@ -220,8 +271,11 @@ std::optional<std::pair<AskedUnit, std::size_t>> asked_unit_at(std::span<const Q
 void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, const NounPhrase& phrase, std::size_t end,
                      AskedTerms& asked) {
     const auto add = [&](std::string_view word) {
-        for (std::string& piece : normalized_hyphen_pieces(without_apostrophes(word)))
-            if (is_specific_word(piece)) asked.qualifiers.push_back(std::move(piece));
+        for (std::string& piece : normalized_hyphen_pieces(without_apostrophes(word))) {
+            if (!is_specific_word(piece)) continue;
+            std::string form = word_form(piece);
+            asked.qualifiers.push_back(form.empty() ? std::move(piece) : std::move(form));
+        }
     };
     const std::size_t head_start = phrase.head_end - phrase.head_words.size();
     // "how many bound states" asks for their number, as a meaning writes it ("number of bound states").
@@ -273,8 +327,11 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens) {
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens, std::pair<std::size_t, std::size_t> clause,
                             std::optional<std::size_t> from, const NounPhrase& phrase) {
     AskedTerms asked;
+    // A word is kept in its family's form where it has one, as the outputs' words hold it.
     auto keep = [&](std::string term) {
-        if (is_specific_word(term)) asked.terms.push_back(std::move(term));
+        if (!is_specific_word(term)) return;
+        if (std::string form = word_form(term); !form.empty()) term = std::move(form);
+        asked.terms.push_back(std::move(term));
     };
     const auto [start, end] = clause;
     // "half-life" gives half-life, half, life.

@@ -77,6 +77,9 @@ struct AskedOutput {
     // The words beside the head told the output from the others its head names ("per nucleon"): they
     // say which variant of its quantity it is.
     bool by_qualifier = false;
+    // The asked phrase writes the output's very symbol ("What is f_obs?"): it names it whole.
+    bool by_symbol = false;
+
 };
 AskedOutput read_asked_output(const CapabilityWords& words, const AskedTerms& asked);
 

@@ -248,6 +248,17 @@ std::string word_stem(std::string_view word) {
     return w;
 }
 
+std::string word_form(std::string_view word) {
+    // British and American spellings, and the noun of the verb: the letters before the ending, then "iz".
+    // A participle says what a thing is ("doubly ionised lithium"), not the quantity asked: left alone.
+    static constexpr std::string_view kEndings[] = {"isation", "ization", "ise", "ize"};
+    for (std::string_view ending : kEndings) {
+        if (word.size() >= ending.size() + 3 && word.ends_with(ending))
+            return std::string(word.substr(0, word.size() - ending.size())) + "iz";
+    }
+    return {};
+}
+
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
     std::vector<std::string> pieces;
     const std::string lower = text_lower(symbol);

@@ -118,6 +118,12 @@ inline auto untaken_choice_inputs(std::span<const InputSpec> inputs, const Input
 // "receded" and "recede" all "reced"; "approaches" "approach"); a word of fewer than 4 letters as it is.
 std::string word_stem(std::string_view word);
 
+// The form its word family shares, for a normalised word that has one beyond itself: the forms of a
+// verb in -ise or -ize and its noun in -isation or -ization are one word ("ionises", "ionize",
+// "ionisation", "ionization": ioniz; plurals are one word already, normalize_word). Empty for any other
+// word, participles included ("ionised" describes a thing).
+std::string word_form(std::string_view word);
+
 // The normalised pieces of a symbol between its underscores, lower-cased, empty pieces left out and
 // stop words kept ("n_upper": n, upper; "E_k": e, k).
 std::vector<std::string> symbol_pieces(std::string_view symbol);

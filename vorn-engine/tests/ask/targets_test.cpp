@@ -46,13 +46,15 @@ TEST(AskedQuantity, KeyTermCandidatesAndScores) {
         std::optional<std::string> result;
         const char* why;
     } rows[] = {
-        {pair, "What is the photon photon electron energy?", "A", "a repeated asked term counts each time"},
+        {pair, "What is the photon photon electron energy?", std::nullopt,
+         "each output lacks an asked word the other holds beside the key term: neither is the answer"},
+        {pair, "What is the photon energy?", "A", "the word only one output holds tells it from the other"},
         {pair, "What is the energy?", std::nullopt, "a tie"},
         {motion, "What is v?", "v", "a single one-letter asked term is the key term"},
         {motion, "What is x v?", "v", "two one-letter terms: the clause words decide"},
         {motion, "What is x y?", std::nullopt, "two one-letter terms, and the clause names no output"},
-        {decay, "What is the half-life?", "tau",
-         "the last hyphen piece is the key term: 'mean life' is headed by it, 'half-life' is not"},
+        {decay, "What is the half-life?", "T_half",
+         "the last hyphen piece is the key term, and 'half' tells the half-life from the mean life headed by it"},
         {field, "What is the energy?", "P", "no output is headed by the key term: all are scored"},
         {field, "What is the momentum flux density?", "P",
          "only the output headed by the key term is scored, though Q shares more asked words"},
