@@ -42,13 +42,37 @@ std::string written_text(std::span<const QuestionToken> tokens, const WrittenVal
     return text;
 }
 
+// A word of prose: three letters or more, a term the index knows, and neither shaped as a symbol (a
+// Greek letter's name) nor the symbol of a quantity of the capability, which may be an operand
+// ("particle" of a choice input is a word).
+bool is_prose_word(const ProcedureReading& r, const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.text.size() < 3) return false;
+    if (!std::ranges::all_of(t.text, [](char c) { return c >= 'a' && c <= 'z'; }) || is_symbol_shaped(t.raw)) return false;
+    const auto names = [&](const std::string& symbol) {
+        return std::ranges::equal(symbol, t.text, [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        });
+    };
+    if (std::ranges::any_of(r.capability.inputs,
+                            [&](const InputSpec& in) { return is_number_input_type(in.type) && names(in.symbol); }) ||
+        std::ranges::any_of(r.capability.outputs, [&](const OutputSpec& out) { return names(out.symbol); }))
+        return false;
+    return r.index.idf.contains(normalize_word(t.text));
+}
+
 // A symbol with an operator or a function before it ends an expression ("E - mu = -0.1 eV", "v/c = 0.8",
 // "cos theta = 0.5"): the value written after it is the expression's, not the symbol's. The tokens
-// write U+2212 and the multiplication signs as "-" and "*".
-bool ends_expression(std::span<const QuestionToken> tokens, std::size_t symbol) {
+// write U+2212, the dashes and the multiplication signs as "-" and "*", so a dash set apart between a
+// word of prose and the symbol is punctuation, no minus sign ("Bohr level — Z: 2"): no operand stands
+// before it.
+bool ends_expression(const ProcedureReading& r, std::size_t symbol) {
+    const std::span<const QuestionToken> tokens = r.tokens;
     if (symbol == 0) return false;
-    return (tokens[symbol - 1].kind == TokenKind::Symbol && is_single(tokens[symbol - 1], "+-*/^")) ||
-           is_function_token(tokens, symbol - 1);
+    if (is_function_token(tokens, symbol - 1)) return true;
+    const QuestionToken& sign = tokens[symbol - 1];
+    if (sign.kind != TokenKind::Symbol || !is_single(sign, "+-*/^")) return false;
+    return !(sign.raw == "-" && symbol >= 2 && sign.after_space && tokens[symbol].after_space &&
+             is_prose_word(r, tokens[symbol - 2]));
 }
 
 // A word value ends the assignment when the question ends after it or goes on with a mark or "and";
@@ -349,7 +373,7 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     const TokenKind kind = r.tokens[value].kind;
     const InputSpec* input =
         pair.match.kind == SymbolMatch::Kind::input ? &r.capability.inputs[pair.match.index] : nullptr;
-    if (ends_expression(r.tokens, pair.symbol->first)) {
+    if (ends_expression(r, pair.symbol->first)) {
         // No value of the symbol is written: the stated value is left unplaced, and no later step
         // may take it for the symbol by the words before it.
         if (input != nullptr) r.candidate.doubts.push_back(expression_doubt(input->symbol));

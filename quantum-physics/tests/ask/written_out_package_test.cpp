@@ -1,0 +1,153 @@
+// Values written out in the ways a question runs them together, asked of the model's own package: a
+// title set off by a dash before the first symbol, symbols written equal in a chain, a symbol qualified
+// by the word before it that tells two inputs of one kind apart, and two values of one kind each after
+// the words of its input's meaning, one after the other. Each rule over the worked question of every
+// capability, with the neighbours that must not read as it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ask/ask_reading.h"
+#include "ask/ask_terms.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "ask_replies.h"
+#include "model_procedure.h"
+#include "ask_stated_values.h"
+
+namespace ask_written_out_package_test {
+
+using namespace vorn;
+using namespace ask_replies;
+using namespace ask_stated_values;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+// The inputs of the capability's first answered documented question, each value as its text; none
+// where one is a list.
+std::optional<Values> worked_values(std::string_view key) {
+    for (const Json& form : registry().forms) {
+        const Json* k = form.find("key");
+        const Json* outcome = form.find("outcome");
+        const Json* inputs = form.find("inputs");
+        if (k == nullptr || !k->is_string() || k->text() != key || outcome == nullptr || outcome->text() != "SOLVED" ||
+            inputs == nullptr || !inputs->is_object())
+            continue;
+        Values values;
+        for (const JsonMember& m : inputs->members()) {
+            if (m.value.is_array() || m.value.is_object()) return std::nullopt;
+            values.emplace_back(m.key, m.value.is_string() ? m.value.text() : write_json(m.value));
+        }
+        return values;
+    }
+    return std::nullopt;
+}
+
+const InputSpec& input_named(const ProcedureSpec& p, std::string_view symbol) {
+    return *std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
+}
+
+// Why the input does not hold the value; none when it does.
+std::optional<std::string> misplaced(const ProcedureSpec& p, const AskCandidate& c, std::string_view symbol,
+                                     const std::string& value) {
+    const auto placed = std::ranges::find(c.inputs, symbol, &ComputeInput::name);
+    if (placed == c.inputs.end()) return std::string(symbol) + " is left open; " + testing::PrintToString(c.doubts);
+    if (auto why = differs_from(input_named(p, symbol), placed->value, value)) return std::string(symbol) + ": " + *why;
+    return std::nullopt;
+}
+
+bool is_open(const AskCandidate& c, std::string_view symbol) {
+    return std::ranges::find(c.inputs, symbol, &ComputeInput::name) == c.inputs.end();
+}
+
+// The other inputs of the worked question, each with its own symbol and "=".
+std::string others_written(const Values& values, std::initializer_list<std::string_view> left_out) {
+    std::string q;
+    for (const auto& [symbol, value] : values)
+        if (std::ranges::find(left_out, symbol) == left_out.end()) q += " " + symbol + " = " + value + ";";
+    return q;
+}
+
+bool is_dimensioned(const InputSpec& in) {
+    const KindSpec* kind = kind_of(in);
+    return kind != nullptr && !kind->dim.is_dimensionless();
+}
+
+// The words of a meaning as the reader compares them, its terms normalised and stop words aside: those
+// before a bracket, and those inside one (which may hold a unit or the value of a case: "(0 for photons
+// and phonons)").
+struct MeaningWords {
+    std::set<std::string> plain, bracketed;
+    std::string name;  // the words before a bracket, in the meaning's order
+};
+MeaningWords meaning_words(const InputSpec& in) {
+    MeaningWords words;
+    const std::size_t bracket = in.meaning.find('(');
+    for (const std::string& t : text_terms(std::string_view(in.meaning).substr(0, bracket)))
+        if (words.plain.insert(t).second) words.name += (words.name.empty() ? "" : " ") + t;
+    if (bracket != std::string::npos)
+        for (const std::string& t : text_terms(std::string_view(in.meaning).substr(bracket))) words.bracketed.insert(t);
+    return words;
+}
+
+}  // namespace
+
+// A dash set off by blanks between the capability's name and its first symbol is punctuation: every
+// worked value reads as it does after a colon, written with ":" or "=".
+TEST(WrittenOutOfTheModel, ADashAfterATitleIsNoMinusSign) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        // A name that ends in a bracket or a sign may end an operand: only a word before the dash is prose.
+        if (!values || values->empty() || !std::isalpha(static_cast<unsigned char>(p.name.back()))) continue;
+        for (std::string_view dash : {" \u2014 ", " \u2013 ", " - "}) {
+            for (std::string_view link : {": ", " = "}) {
+                std::string q = p.name + std::string(dash);
+                for (std::size_t k = 0; k < values->size(); ++k)
+                    q += (k == 0 ? "" : ", ") + (*values)[k].first + std::string(link) + (*values)[k].second;
+                SCOPED_TRACE(p.key + ": " + q);
+                ++questions;
+                const AskCandidate c = read_in_model(p, q);
+                for (const auto& [symbol, value] : *values)
+                    if (const auto why = misplaced(p, c, symbol, value)) ADD_FAILURE() << *why;
+            }
+        }
+    }
+    EXPECT_GE(questions, 300u) << "too few worked questions were read";
+}
+
+// Its neighbours: a sign after a symbol of the capability or a unit makes what follows an expression,
+// whose value the symbol after the sign does not take; nor does a sign joined to the symbol.
+TEST(WrittenOutOfTheModel, AMinusSignAfterAnOperandStillEndsAnExpression) {
+    struct Case {
+        const char* key;
+        const char* question;
+        const char* input;  // the symbol after the sign
+        const char* value;  // the expression's value, which it does not take
+    };
+    const Case cases[] = {
+        {"fermi_dirac_occupation", "Occupation with mu = 5 eV, T = 300 K and E - mu = 0.1 eV", "mu", "0.1 eV"},
+        {"fermi_dirac_occupation", "Occupation with mu = 5 eV, T = 300 K and 5.2 eV - E = 0.1 eV", "E", "0.1 eV"},
+        {"bohr_energy_level", "Bohr energy for n = 2 with 4 - Z = 1", "Z", "1"},
+        {"bohr_energy_level", "Bohr energy level -Z = 3, n = 2", "Z", "3"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.question);
+        const ProcedureSpec& p = model_procedure(row.key);
+        const AskCandidate c = read_in_model(p, row.question);
+        EXPECT_TRUE(is_open(c, row.input) || misplaced(p, c, row.input, row.value).has_value()) << inputs_json(c.inputs);
+    }
+}
+
+}  // namespace ask_written_out_package_test
