@@ -150,4 +150,41 @@ TEST(WrittenOutOfTheModel, AMinusSignAfterAnOperandStillEndsAnExpression) {
     }
 }
 
+// Symbols written equal to one value ("a = b = v") read as the two written apart ("a = v; b = v"): over
+// every pair of number inputs of the worked question, each input the value placed apart takes it in the
+// chain too, and an input of another kind, which it does not fit, stays open; three in a chain alike.
+TEST(WrittenOutOfTheModel, SymbolsWrittenEqualInAChainEachTakeTheValue) {
+    std::size_t chains = 0, refused = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const auto& [a, value_a] : *values) {
+            for (const auto& [b, value_b] : *values) {
+                if (a == b || !is_number_input_type(input_named(p, a).type) || !is_number_input_type(input_named(p, b).type))
+                    continue;
+                const std::string prefix = p.name + ":" + others_written(*values, {a, b});
+                const AskCandidate apart = read_in_model(p, prefix + " " + a + " = " + value_b + "; " + b + " = " + value_b);
+                const std::string q = prefix + " " + a + " = " + b + " = " + value_b;
+                SCOPED_TRACE(p.key + ": " + q);
+                const AskCandidate c = read_in_model(p, q);
+                if (const auto why = misplaced(p, c, b, value_b)) ADD_FAILURE() << *why;
+                if (!misplaced(p, apart, a, value_b)) {
+                    ++chains;
+                    if (const auto why = misplaced(p, c, a, value_b)) ADD_FAILURE() << *why;
+                } else if (is_dimensioned(input_named(p, a)) != is_dimensioned(input_named(p, b))) {
+                    ++refused;
+                    EXPECT_TRUE(is_open(c, a)) << inputs_json(c.inputs);
+                }
+            }
+        }
+    }
+    EXPECT_GE(chains, 40u) << "too few capabilities with two inputs of one kind";
+    EXPECT_GE(refused, 40u);
+
+    const ProcedureSpec& cg = model_procedure("clebsch_gordan");
+    const AskCandidate three = read_in_model(cg, "Clebsch-Gordan: j1 = j2 = J = 1, m1 = 1, m2 = -1, M = 0");
+    for (const char* symbol : {"j1", "j2", "J"})
+        if (const auto why = misplaced(cg, three, symbol, "1")) ADD_FAILURE() << *why;
+}
+
 }  // namespace ask_written_out_package_test

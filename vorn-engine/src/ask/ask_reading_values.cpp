@@ -432,6 +432,39 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     take_pair(r, pair);
 }
 
+// Symbols written equal to one value in a chain ("g0 = g1 = 1", "j1 = j2 = J = 1"): each input of the
+// chain, once the next symbol's input took its value, takes the value written at the chain's end where
+// it fits, as it would written apart.
+void read_chained_values(ProcedureReading& r, std::span<const SymbolPair> pairs) {
+    const auto linked_input = [&](const SymbolPair& p) {
+        return p.link == SymbolLink::equals && p.match.kind == SymbolMatch::Kind::input;
+    };
+    const auto pair_at = [&](std::size_t first) {
+        return std::ranges::find_if(pairs, [&](const SymbolPair& p) { return p.symbol->first == first; });
+    };
+    for (std::size_t i = pairs.size(); i-- > 0;) {
+        const SymbolPair& pair = pairs[i];
+        if (!linked_input(pair)) continue;
+        const InputSpec& input = r.capability.inputs[pair.match.index];
+        const auto next = pair_at(pair.value);
+        if (r.inputs_read.contains(input.symbol) || next == pairs.end() || !linked_input(*next)) continue;
+        const InputSpec& chained = r.capability.inputs[next->match.index];
+        if (&chained == &input || !r.inputs_read.contains(chained.symbol)) continue;
+        // The value written at the chain's end.
+        auto end = next;
+        for (std::size_t steps = 0; steps < pairs.size() && r.tokens[end->value].kind != TokenKind::Number; ++steps) {
+            const auto further = pair_at(end->value);
+            if (further == pairs.end() || !linked_input(*further)) break;
+            end = further;
+        }
+        if (r.tokens[end->value].kind != TokenKind::Number) continue;
+        const WrittenValue& w = r.question().written_value(end->value);
+        if (value_misfit(r, w, input) != ValueMisfit::none) continue;
+        place_input_value(r, input, input_value_of(r, w, input, Placement::written_out), &w);
+        take_pair(r, pair);
+    }
+}
+
 }  // namespace
 
 std::string written_value_text(std::span<const QuestionToken> tokens, const WrittenValue& w) { return written_text(tokens, w); }
@@ -723,6 +756,7 @@ void read_written_assignments(ProcedureReading& r) {
             if (r.tokens[k].kind == TokenKind::Number) r.used_tokens[k] = true;
     const SymbolPairs found = pair_symbols_with_values(r.tokens, written, r.words().symbols);
     for (const SymbolPair& pair : found.pairs) read_symbol_value(r, pair);
+    read_chained_values(r, found.pairs);
     if (found.unclear_values.empty()) return;
     for (std::size_t value : found.unclear_values) leave_unplaced(r, value, written_value_end(r, value));
     std::vector<std::string> names;
