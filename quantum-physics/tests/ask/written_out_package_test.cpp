@@ -187,4 +187,49 @@ TEST(WrittenOutOfTheModel, SymbolsWrittenEqualInAChainEachTakeTheValue) {
         if (const auto why = misplaced(cg, three, symbol, "1")) ADD_FAILURE() << *why;
 }
 
+// Two open inputs of one kind: a value written with a symbol the capability lacks goes to the one the
+// word right before the symbol names alone among them, even a word of the capability's name; a word
+// both meanings hold places it on neither.
+TEST(WrittenOutOfTheModel, AWordBeforeAnUnknownSymbolTellsTwoInputsApart) {
+    std::size_t told = 0, shared = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const InputSpec& first : p.inputs) {
+            for (const InputSpec& second : p.inputs) {
+                if (&first == &second || first.kind != second.kind || !is_dimensioned(first) || !first.required ||
+                    !second.required)
+                    continue;
+                const auto value = std::ranges::find(*values, first.symbol, &std::pair<std::string, std::string>::first);
+                if (value == values->end()) continue;
+                const MeaningWords own = meaning_words(first), other = meaning_words(second);
+                const std::string prefix = p.name + ":" + others_written(*values, {first.symbol, second.symbol});
+                const auto ask = [&](const std::string& word) {
+                    const std::string q = prefix + " " + word + " \u0416_q = " + value->second;
+                    SCOPED_TRACE(p.key + ": " + q);
+                    return read_in_model(p, q);
+                };
+                for (const std::string& word : own.plain) {
+                    // A word in a bracket of either meaning may or may not count: neither kind of row.
+                    if (word.size() < 4 || is_stop_word(word) || own.bracketed.contains(word) || other.bracketed.contains(word))
+                        continue;
+                    if (!other.plain.contains(word)) {
+                        ++told;
+                        const AskCandidate c = ask(word);
+                        if (const auto why = misplaced(p, c, first.symbol, value->second)) ADD_FAILURE() << word << ": " << *why;
+                        EXPECT_TRUE(is_open(c, second.symbol)) << word << ": " << inputs_json(c.inputs);
+                    } else {
+                        ++shared;
+                        const AskCandidate c = ask(word);
+                        EXPECT_TRUE(is_open(c, first.symbol) && is_open(c, second.symbol))
+                            << word << ": " << inputs_json(c.inputs);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(told, 20u) << "too few words tell two inputs of one kind apart";
+    EXPECT_GE(shared, 5u);
+}
+
 }  // namespace ask_written_out_package_test
