@@ -185,6 +185,11 @@ TEST(WrittenOutOfTheModel, SymbolsWrittenEqualInAChainEachTakeTheValue) {
     const AskCandidate three = read_in_model(cg, "Clebsch-Gordan: j1 = j2 = J = 1, m1 = 1, m2 = -1, M = 0");
     for (const char* symbol : {"j1", "j2", "J"})
         if (const auto why = misplaced(cg, three, symbol, "1")) ADD_FAILURE() << *why;
+    // A colon names what follows: the particle's momentum is no particle.
+    const ProcedureSpec& decay = model_procedure("particle_decay_length");
+    const AskCandidate named = read_in_model(decay, "Decay length of a particle: p = 20");
+    EXPECT_TRUE(is_open(named, "particle")) << inputs_json(named.inputs);
+    if (const auto why = misplaced(decay, named, "p", "20")) ADD_FAILURE() << *why;
 }
 
 // Two open inputs of one kind: a value written with a symbol the capability lacks goes to the one the

@@ -436,8 +436,10 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
 // chain, once the next symbol's input took its value, takes the value written at the chain's end where
 // it fits, as it would written apart.
 void read_chained_values(ProcedureReading& r, std::span<const SymbolPair> pairs) {
+    // Linked by "=" itself: "particle: p = 10" names the particle's momentum, no particle.
     const auto linked_input = [&](const SymbolPair& p) {
-        return p.link == SymbolLink::equals && p.match.kind == SymbolMatch::Kind::input;
+        return p.link == SymbolLink::equals && p.match.kind == SymbolMatch::Kind::input && p.symbol->end < p.value &&
+               r.tokens[p.symbol->end].raw == "=" && is_number_input_type(r.capability.inputs[p.match.index].type);
     };
     const auto pair_at = [&](std::size_t first) {
         return std::ranges::find_if(pairs, [&](const SymbolPair& p) { return p.symbol->first == first; });
