@@ -237,4 +237,72 @@ TEST(WrittenOutOfTheModel, AWordBeforeAnUnknownSymbolTellsTwoInputsApart) {
     EXPECT_GE(shared, 5u);
 }
 
+// Two values of one kind, each written after the words of its input's meaning ("lower level energy 1 eV,
+// upper level energy 3 eV"), with a comma between or none ("... 10 h daughter half-life 1 h"): each
+// goes to its own input, in either order, where the words of the two meanings differ; the words both
+// meanings share tell neither from the other.
+TEST(WrittenOutOfTheModel, TwoValuesOfAKindEachAfterItsMeaningsWords) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const InputSpec& first : p.inputs) {
+            for (const InputSpec& second : p.inputs) {
+                if (&first == &second || first.kind != second.kind || !is_dimensioned(first)) continue;
+                const auto value_of = [&](const InputSpec& in) {
+                    return std::ranges::find(*values, in.symbol, &std::pair<std::string, std::string>::first);
+                };
+                const auto a = value_of(first), b = value_of(second);
+                const MeaningWords wa = meaning_words(first), wb = meaning_words(second);
+                // A name of a few words, each its meaning's own, and plain numbers that differ.
+                if (a == values->end() || b == values->end() || a->second == b->second || wa.plain.empty() ||
+                    wb.plain.empty() || wa.plain.size() > 3 || wb.plain.size() > 3 || wa.plain == wb.plain)
+                    continue;
+                for (std::string_view between : {", ", " "}) {
+                    const std::string q = p.name + ":" + others_written(*values, {first.symbol, second.symbol}) + " " +
+                                          wa.name + " " + a->second + std::string(between) + wb.name + " " + b->second;
+                    SCOPED_TRACE(p.key + ": " + q);
+                    ++questions;
+                    const AskCandidate c = read_in_model(p, q);
+                    if (const auto why = misplaced(p, c, first.symbol, a->second)) ADD_FAILURE() << *why;
+                    if (const auto why = misplaced(p, c, second.symbol, b->second)) ADD_FAILURE() << *why;
+                }
+            }
+        }
+    }
+    EXPECT_GE(questions, 20u) << "too few capabilities with two inputs of one kind named in a few words";
+}
+
+// Questions in wordings of our own that the rules above read whole; the values each states, placed.
+TEST(WrittenOutOfTheModel, QuestionsThatRunTheirValuesTogether) {
+    struct Case {
+        const char* key;
+        const char* question;
+        std::vector<std::pair<std::string, std::string>> placed;
+    };
+    const Case cases[] = {
+        {"two_level_thermodynamics", "Two levels 0.05 eV apart at 400 K, lower level degeneracy 2, upper level degeneracy 4. "
+                                     "What is the partition function?",
+         {{"T", "400 K"}, {"g0", "2"}, {"g1", "4"}}},
+        {"two_level_thermodynamics", "Two-level system: dE = 30 meV, T = 250 K, g0 = g1 = 2. Find the mean energy.",
+         {{"dE", "30 meV"}, {"T", "250 K"}, {"g0", "2"}, {"g1", "2"}}},
+        {"decay_chain_parent_daughter", "Decay chain: parent half-life 6 h daughter half-life 2 h initial nuclei 1e9 time 3 h",
+         {{"T_half_P", "6 h"}, {"T_half_D", "2 h"}, {"N0", "1e9"}, {"t", "3 h"}}},
+        {"decay_chain_parent_daughter", "Daughter T_1/2 = 15 min and parent T_1/2 = 45 min, 1e7 parent atoms at first: how "
+                                        "many daughter atoms after t = 30 min?",
+         {{"T_half_P", "45 min"}, {"T_half_D", "15 min"}, {"N0", "1e7"}, {"t", "30 min"}}},
+        {"einstein_oscillator", "Einstein solid — T: 200 K, theta_E: 300 K", {{"T", "200 K"}, {"theta_E", "300 K"}}},
+        {"bohr_energy_level", "Hydrogen-like levels – Z: 3, n: 2", {{"Z", "3"}, {"n", "2"}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.question);
+        const ProcedureSpec& p = model_procedure(row.key);
+        const AskCandidate c = read_in_model(p, row.question);
+        // Exactly the values stated as the words give them, and no other.
+        EXPECT_EQ(c.inputs.size(), row.placed.size()) << inputs_json(c.inputs);
+        for (const auto& [symbol, value] : row.placed)
+            if (const auto why = misplaced(p, c, symbol, value)) ADD_FAILURE() << *why;
+    }
+}
+
 }  // namespace ask_written_out_package_test

@@ -80,6 +80,25 @@ bool written_after_at(std::span<const QuestionToken> tokens, const WrittenValue&
     return start > 0 && tokens[start - 1].kind == TokenKind::Word && tokens[start - 1].text == "at";
 }
 
+// The tokens after a value's number that its words skip: its unit, and where the value is written
+// right after a word that names it and a few words after it run on to the next value with no mark
+// between ("parent half-life 10 h daughter half-life 1 h"), those words too, which name the next value,
+// not this one. `whole_words` as QuestionWords holds them.
+std::size_t labelled_run_span(std::span<const WrittenValue> values, std::size_t i, const std::vector<std::string>& whole_words) {
+    const WrittenValue& w = values[i];
+    const std::size_t span = w.end - w.number;
+    const std::size_t first = w.first();
+    if (i + 1 >= values.size() || first == 0 || whole_words[first - 1].empty()) return span;
+    // The next value's name: a few words, none of them a stop word ("daughter half-life", not "light
+    // onto a metal with a work function of").
+    constexpr std::size_t kMostNameWords = 3;
+    const std::size_t next = values[i + 1].first();
+    if (next <= w.after || next - w.after > kMostNameWords) return span;
+    for (std::size_t k = w.after; k < next; ++k)
+        if (whole_words[k].empty()) return span;
+    return next - 1 - w.number;
+}
+
 bool is_operator_sign(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|");
 }
@@ -350,9 +369,10 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         if (w.expression || !w.constant.empty() || power_numbers[w.number] || name_numbers[w.number] ||
             std::ranges::any_of(restatements, [&](const auto& r) { return w.number >= r.first && w.number <= r.second; }))
             continue;
+        const std::size_t span = labelled_run_span(written_values, i, whole_words);
         const auto context_from = [&](std::size_t first) {
             return std::make_shared<const std::vector<WeightedWord>>(
-                value_context_words(tokens, w.number, w.end - w.number, atomic_states, first, &context_words));
+                value_context_words(tokens, w.number, span, atomic_states, first, &context_words));
         };
         value_contexts[i].whole_context = context_from(0);
         value_contexts[i].context = words_from[i] == 0 ? value_contexts[i].whole_context : context_from(words_from[i]);

@@ -295,6 +295,34 @@ struct NumberFits {
 // the nearest word before a value.
 constexpr float kRemainingWeight = 1.0f;
 
+// Words beside a number that every input it fits holds tell none of them from another ("level
+// degeneracy" beside the lower and the upper level's degeneracy): where it fits two or more and the words
+// only one of them holds name that one alone, the others score nothing, so that the margin decides
+// between this number's inputs by those words, and between the numbers for that input as before.
+void keep_the_input_told_apart(const ProcedureReading& r, const StatedNumber& n, std::span<const InputSpec* const> inputs,
+                               std::span<float> row) {
+    std::size_t fitting = 0;
+    for (float score : row) fitting += score > 0.0f;
+    if (fitting < 2) return;
+    const auto holds = [&](std::size_t s, const WeightedWord& w) { return number_slot_words(r, *inputs[s], n).contains(w.word); };
+    std::optional<std::size_t> told;
+    for (std::size_t s = 0; s < row.size(); ++s) {
+        if (!(row[s] > 0.0f)) continue;
+        const bool own_word = std::ranges::any_of(n.context(), [&](const WeightedWord& w) {
+            if (!holds(s, w)) return false;
+            for (std::size_t o = 0; o < row.size(); ++o)
+                if (o != s && row[o] > 0.0f && !holds(o, w)) return true;
+            return false;
+        });
+        if (!own_word) continue;
+        if (told) return;
+        told = s;
+    }
+    if (!told) return;
+    for (std::size_t s = 0; s < row.size(); ++s)
+        if (s != *told) row[s] = 0.0f;
+}
+
 NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> numbers,
                        std::span<const InputSpec* const> inputs) {
     NumberFits fits{std::vector<std::vector<float>>(numbers.size(), std::vector<float>(inputs.size(), 0.0f)),
@@ -321,6 +349,7 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
                 }
             }
         }
+        keep_the_input_told_apart(r, numbers[v], inputs, fits.scores[v]);
     }
     return fits;
 }
