@@ -273,6 +273,41 @@ TEST(WrittenOutOfTheModel, TwoValuesOfAKindEachAfterItsMeaningsWords) {
     EXPECT_GE(questions, 20u) << "too few capabilities with two inputs of one kind named in a few words";
 }
 
+// Two values of one unit joined by "and" after the words of an input that no other input of its kind
+// shares ("... at 0.2c and 0.7c") are both named by those words: neither is placed on it, and both
+// count as unread. The words with one value alone place it (the control).
+TEST(WrittenOutOfTheModel, TwoValuesJoinedByAndForOneInputPlaceNeither) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const InputSpec& input : p.inputs) {
+            if (!input.required || !is_dimensioned(input) ||
+                std::ranges::count(p.inputs, input.kind, &InputSpec::kind) != 1)
+                continue;
+            const auto value = std::ranges::find(*values, input.symbol, &std::pair<std::string, std::string>::first);
+            const MeaningWords words = meaning_words(input);
+            // A name ending in a letter ("along x") writes the value with a symbol, which other rules read.
+            if (value == values->end() || words.name.empty() || words.name.size() < 2 ||
+                words.name[words.name.size() - 2] == ' ')
+                continue;
+            const auto space = value->second.find(' ');
+            if (space == std::string::npos || value->second.front() == '-') continue;
+            const std::string other = "7" + value->second.substr(0, space) + value->second.substr(space);
+            const std::string prefix = p.name + ":" + others_written(*values, {input.symbol}) + " " + words.name + " ";
+            const AskCandidate alone = read_in_model(p, prefix + value->second);
+            if (misplaced(p, alone, input.symbol, value->second)) continue;
+            const std::string q = prefix + value->second + " and " + other;
+            SCOPED_TRACE(p.key + ": " + q);
+            ++questions;
+            const AskCandidate c = read_in_model(p, q);
+            EXPECT_TRUE(is_open(c, input.symbol)) << inputs_json(c.inputs);
+            EXPECT_GE(c.unread, 2u) << "both values are counted as unread";
+        }
+    }
+    EXPECT_GE(questions, 15u) << "too few inputs whose kind is their own";
+}
+
 // Questions in wordings of our own that the rules above read whole; the values each states, placed.
 TEST(WrittenOutOfTheModel, QuestionsThatRunTheirValuesTogether) {
     struct Case {
@@ -293,6 +328,11 @@ TEST(WrittenOutOfTheModel, QuestionsThatRunTheirValuesTogether) {
          {{"T_half_P", "45 min"}, {"T_half_D", "15 min"}, {"N0", "1e7"}, {"t", "30 min"}}},
         {"einstein_oscillator", "Einstein solid — T: 200 K, theta_E: 300 K", {{"T", "200 K"}, {"theta_E", "300 K"}}},
         {"bohr_energy_level", "Hydrogen-like levels – Z: 3, n: 2", {{"Z", "3"}, {"n", "2"}}},
+        {"wigner_3j_symbol", "What is the 3j symbol with upper row 2, 1, 1 and lower row 0, 1, -1 (j1, j2, J over m1, m2, M)?",
+         {}},
+        {"relativistic_aberration", "Two rockets fly along x at 0.3c and 0.5c. For the slower one, light at 60\u00b0 in the "
+                                    "rest frame is seen at what angle?",
+         {{"theta", "60 deg"}}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.question);
