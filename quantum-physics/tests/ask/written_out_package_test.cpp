@@ -308,6 +308,24 @@ TEST(WrittenOutOfTheModel, TwoValuesJoinedByAndForOneInputPlaceNeither) {
     EXPECT_GE(questions, 15u) << "too few inputs whose kind is their own";
 }
 
+// A symbol written between the bars of its magnitude ("|α| = 2") takes the value after them, over every
+// number input of every worked question whose value is positive.
+TEST(WrittenOutOfTheModel, AMagnitudeWrittenWithBarsTakesItsValue) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const auto& [symbol, value] : *values) {
+            if (!is_number_input_type(input_named(p, symbol).type) || value.front() == '-' || value.front() == '0') continue;
+            const std::string q = p.name + ":" + others_written(*values, {symbol}) + " |" + symbol + "| = " + value;
+            SCOPED_TRACE(p.key + ": " + q);
+            ++questions;
+            if (const auto why = misplaced(p, read_in_model(p, q), symbol, value)) ADD_FAILURE() << *why;
+        }
+    }
+    EXPECT_GE(questions, 120u);
+}
+
 // Questions in wordings of our own that the rules above read whole; the values each states, placed.
 TEST(WrittenOutOfTheModel, QuestionsThatRunTheirValuesTogether) {
     struct Case {
@@ -328,6 +346,9 @@ TEST(WrittenOutOfTheModel, QuestionsThatRunTheirValuesTogether) {
          {{"T_half_P", "45 min"}, {"T_half_D", "15 min"}, {"N0", "1e7"}, {"t", "30 min"}}},
         {"einstein_oscillator", "Einstein solid — T: 200 K, theta_E: 300 K", {{"T", "200 K"}, {"theta_E", "300 K"}}},
         {"bohr_energy_level", "Hydrogen-like levels – Z: 3, n: 2", {{"Z", "3"}, {"n", "2"}}},
+        {"coherent_state_photon_statistics",
+         "A coherent state with mean photon number 9 (|\u03b1| = 3): what is the probability of exactly two photons?",
+         {{"alpha", "3"}, {"n", "2"}}},
         {"wigner_3j_symbol", "What is the 3j symbol with upper row 2, 1, 1 and lower row 0, 1, -1 (j1, j2, J over m1, m2, M)?",
          {}},
         {"relativistic_aberration", "Two rockets fly along x at 0.3c and 0.5c. For the slower one, light at 60\u00b0 in the "

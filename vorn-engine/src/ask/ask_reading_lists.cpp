@@ -510,16 +510,36 @@ bool words_outweigh(const ProcedureReading& r, std::span<const WeightedWord> wor
     });
 }
 
-// A number whose own words fit an output better than the input it went to is placed, but in doubt.
+// A number whose own words fit an output better than the input it went to is placed, but in doubt;
+// where they name that output by a word the input's meaning lacks ("mean photon number 4" beside the
+// photon number n), it is that result's value, not the input's, and is left open.
 void doubt_result_words(ProcedureReading& r, std::span<const StatedNumber> numbers,
-                        std::span<const InputSpec* const> inputs, const SlotAssignment& placed) {
-    for (const ValueSlot& pair : placed.pairs) {
+                        std::span<const InputSpec* const> inputs, SlotAssignment& placed) {
+    for (std::size_t k = 0; k < placed.pairs.size();) {
+        const ValueSlot& pair = placed.pairs[k];
         const StatedNumber& n = numbers[pair.value];
         const InputSpec& input = *inputs[pair.slot];
-        const float s = word_overlap_score(n.context(), number_slot_words(r, input, n), r.index.idf);
-        if (words_outweigh(r, n.result_context(), s))
-            r.candidate.doubts.push_back("the words before " + r.tokens[n.token()].raw + " describe a result, not " +
-                                         input.symbol);
+        const WordSet& slot = number_slot_words(r, input, n);
+        const float s = word_overlap_score(n.context(), slot, r.index.idf);
+        if (!words_outweigh(r, n.result_context(), s)) {
+            ++k;
+            continue;
+        }
+        r.candidate.doubts.push_back("the words before " + r.tokens[n.token()].raw + " describe a result, not " +
+                                     input.symbol);
+        const bool names_result = std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
+            return s < word_overlap_score(n.result_context(), out.value_words, r.index.idf) &&
+                   std::ranges::any_of(n.result_context(), [&](const WeightedWord& w) {
+                       return out.value_words.contains(w.word) && !slot.contains(w.word) && !r.words().base_words.contains(w.word);
+                   });
+        });
+        if (!names_result || !n.value().plain()) {
+            ++k;
+            continue;
+        }
+        placed.open_values.insert(std::ranges::upper_bound(placed.open_values, pair.value), pair.value);
+        placed.open_slots.insert(std::ranges::upper_bound(placed.open_slots, pair.slot), pair.slot);
+        placed.pairs.erase(placed.pairs.begin() + static_cast<std::ptrdiff_t>(k));
     }
 }
 

@@ -388,6 +388,8 @@ MarkedSpan marked_span(std::span<const QuestionToken> tokens, std::size_t k, std
         return {bars ? first : k, p, squares == 1 && powers == 0 ? SymbolMark::squared : SymbolMark::power, end};
     // A bar over it, as a combining mark.
     if (is_joined_symbol(tokens, end, {"\u0304", "\u0305"})) return {k, end + 1, SymbolMark::mean, end};
+    // The bars of a magnitude belong to the symbol, so that the value after them is its value.
+    if (bars) return {first, after, SymbolMark::plain, end};
     return {k, end, SymbolMark::plain, end};
 }
 
