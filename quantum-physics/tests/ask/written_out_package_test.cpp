@@ -326,6 +326,36 @@ TEST(WrittenOutOfTheModel, AMagnitudeWrittenWithBarsTakesItsValue) {
     EXPECT_GE(questions, 120u);
 }
 
+// A quantity over its value at the start, written as its letter over the letter with the subscript 0
+// ("N/N0 = 0.25", "A/A₀ is 0.6"), is the share that remains: over every input of that role of every
+// worked question, in several letters and both links, it takes the value; over two different letters
+// ("N/M0") it is some other ratio and takes nothing.
+TEST(WrittenOutOfTheModel, ARatioToTheStartIsTheShareThatRemains) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const InputSpec& input : p.inputs) {
+            if (input.role != QuantityRole::remaining) continue;
+            const auto value = std::ranges::find(*values, input.symbol, &std::pair<std::string, std::string>::first);
+            if (value == values->end()) continue;
+            const std::string prefix = p.name + ":" + others_written(*values, {input.symbol}) + " ";
+            for (const char* ratio : {"N/N0", "A/A0", "R/R\u2080", "N/N_0"}) {
+                for (const char* link : {" = ", " is "}) {
+                    const std::string q = prefix + ratio + link + value->second;
+                    SCOPED_TRACE(p.key + ": " + q);
+                    ++questions;
+                    if (const auto why = misplaced(p, read_in_model(p, q), input.symbol, value->second)) ADD_FAILURE() << *why;
+                }
+            }
+            const std::string other = prefix + "N/M0 = " + value->second;
+            SCOPED_TRACE(p.key + ": " + other);
+            EXPECT_TRUE(is_open(read_in_model(p, other), input.symbol));
+        }
+    }
+    EXPECT_GE(questions, 8u) << "no input is the share that remains";
+}
+
 // Questions in wordings of our own that the rules above read whole; the values each states, placed.
 TEST(WrittenOutOfTheModel, QuestionsThatRunTheirValuesTogether) {
     struct Case {

@@ -366,6 +366,30 @@ std::optional<std::pair<const InputSpec*, InputValue>> given_in_symbol_unit(Proc
     return std::pair{found, InputValue::text(number + " " + *unit)};
 }
 
+// A quantity over its value at the start, written as its letter over the letter with the subscript 0
+// ("N/N0 = 0.25", "A/A₀ is 0.6"): the share that remains, the value of the one input of that role still
+// open where it fits it. Whether it was placed.
+bool read_ratio_to_start(ProcedureReading& r, const SymbolPair& pair) {
+    const WrittenSymbol& s = *pair.symbol;
+    if (s.key.subscript != "0" || s.first < 2 || r.tokens[pair.value].kind != TokenKind::Number) return false;
+    const QuestionToken& slash = r.tokens[s.first - 1];
+    const QuestionToken& over = r.tokens[s.first - 2];
+    if (slash.raw != "/" || slash.after_space || r.tokens[s.first].after_space || over.kind != TokenKind::Word ||
+        over.raw != s.key.base)
+        return false;
+    const InputSpec* share = nullptr;
+    for (const InputSpec& in : r.capability.inputs) {
+        if (!remains(in) || !is_number_input_type(in.type) || r.inputs_read.contains(in.symbol)) continue;
+        if (share != nullptr) return false;
+        share = &in;
+    }
+    const WrittenValue& w = r.question().written_value(pair.value);
+    if (share == nullptr || value_misfit(r, w, *share) != ValueMisfit::none) return false;
+    place_input_value(r, *share, input_value_of(r, w, *share, Placement::written_out), &w);
+    for (std::size_t k = s.first - 2; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    return true;
+}
+
 // The value written with a symbol: its input's value, a doubt, or nothing.
 void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     const std::size_t value = pair.value;
@@ -373,6 +397,7 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     const TokenKind kind = r.tokens[value].kind;
     const InputSpec* input =
         pair.match.kind == SymbolMatch::Kind::input ? &r.capability.inputs[pair.match.index] : nullptr;
+    if (read_ratio_to_start(r, pair)) return;
     if (ends_expression(r, pair.symbol->first)) {
         // No value of the symbol is written: the stated value is left unplaced, and no later step
         // may take it for the symbol by the words before it.
