@@ -123,7 +123,12 @@ TEST_F(Context, Title) {
 
 TEST_F(Context, InputsAndTexts) {
     std::vector<ComputeInput> nine;
-    for (int i = 1; i <= 9; ++i) nine.push_back(given("a" + std::to_string(i), std::to_string(i)));
+    for (int i = 1; i <= 9; ++i) {
+        // Appended rather than "a" + to_string(i): g++ 12 at -O2 warns falsely on that inlined insert.
+        std::string name = "a";
+        name += std::to_string(i);
+        nine.push_back(given(name, std::to_string(i)));
+    }
     nine[1].value = InputValue::json(*parse_json("[1, 2]"));
     nine[2].value = InputValue::floating(1e-5);
     nine[3].value = InputValue::text(std::string(30, 'q'));
