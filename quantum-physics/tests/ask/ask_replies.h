@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ask/ask_forms.h"
@@ -52,6 +53,24 @@ inline std::optional<std::string> worked_question(std::span<const vorn::Json> fo
         std::string text = q->text();
         while (!text.empty() && (text.back() == '.' || text.back() == '?')) text.pop_back();
         return text;
+    }
+    return std::nullopt;
+}
+
+// The inputs of a capability's first documented question among the model's forms, each value as written
+// there (a text, or a number's JSON); none where one is a list or there is none.
+using WorkedValues = std::vector<std::pair<std::string, std::string>>;
+inline std::optional<WorkedValues> worked_values(std::string_view key) {
+    for (const vorn::Json& form : quantum_physics::model_registry().forms) {
+        const vorn::Json* k = form.find("key");
+        const vorn::Json* inputs = form.find("inputs");
+        if (k == nullptr || !k->is_string() || k->text() != key || inputs == nullptr || !inputs->is_object()) continue;
+        WorkedValues values;
+        for (const vorn::JsonMember& m : inputs->members()) {
+            if (m.value.is_array() || m.value.is_object()) return std::nullopt;
+            values.emplace_back(m.key, m.value.is_string() ? m.value.text() : vorn::write_json(m.value));
+        }
+        return values;
     }
     return std::nullopt;
 }

@@ -31,22 +31,6 @@ namespace {
 
 const ModelRegistry& registry() { return quantum_physics::model_registry(); }
 
-// The inputs of the capability's first answered documented question, each value as its text.
-std::optional<std::vector<std::pair<std::string, std::string>>> worked_values(std::string_view key) {
-    for (const Json& form : registry().forms) {
-        const Json* k = form.find("key");
-        const Json* inputs = form.find("inputs");
-        if (k == nullptr || !k->is_string() || k->text() != key || inputs == nullptr || !inputs->is_object()) continue;
-        std::vector<std::pair<std::string, std::string>> values;
-        for (const JsonMember& m : inputs->members()) {
-            if (m.value.is_array()) return std::nullopt;
-            values.emplace_back(m.key, m.value.is_string() ? m.value.text() : write_json(m.value));
-        }
-        return values;
-    }
-    return std::nullopt;
-}
-
 bool is_dimensioned(const InputSpec& in) {
     const KindSpec* kind = kind_of(in);
     return kind != nullptr && !kind->dim.is_dimensionless();

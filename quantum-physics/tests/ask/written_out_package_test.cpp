@@ -32,28 +32,6 @@ namespace {
 
 const ModelRegistry& registry() { return quantum_physics::model_registry(); }
 
-using Values = std::vector<std::pair<std::string, std::string>>;
-
-// The inputs of the capability's first answered documented question, each value as its text; none
-// where one is a list.
-std::optional<Values> worked_values(std::string_view key) {
-    for (const Json& form : registry().forms) {
-        const Json* k = form.find("key");
-        const Json* outcome = form.find("outcome");
-        const Json* inputs = form.find("inputs");
-        if (k == nullptr || !k->is_string() || k->text() != key || outcome == nullptr || outcome->text() != "SOLVED" ||
-            inputs == nullptr || !inputs->is_object())
-            continue;
-        Values values;
-        for (const JsonMember& m : inputs->members()) {
-            if (m.value.is_array() || m.value.is_object()) return std::nullopt;
-            values.emplace_back(m.key, m.value.is_string() ? m.value.text() : write_json(m.value));
-        }
-        return values;
-    }
-    return std::nullopt;
-}
-
 const InputSpec& input_named(const ProcedureSpec& p, std::string_view symbol) {
     return *std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
 }
@@ -72,7 +50,7 @@ bool is_open(const AskCandidate& c, std::string_view symbol) {
 }
 
 // The other inputs of the worked question, each with its own symbol and "=".
-std::string others_written(const Values& values, std::initializer_list<std::string_view> left_out) {
+std::string others_written(const WorkedValues& values, std::initializer_list<std::string_view> left_out) {
     std::string q;
     for (const auto& [symbol, value] : values)
         if (std::ranges::find(left_out, symbol) == left_out.end()) q += " " + symbol + " = " + value + ";";
