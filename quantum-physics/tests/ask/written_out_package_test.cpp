@@ -334,6 +334,33 @@ TEST(WrittenOutOfTheModel, ARatioToTheStartIsTheShareThatRemains) {
     EXPECT_GE(questions, 8u) << "no input is the share that remains";
 }
 
+// A value written with a letter the capability lacks right after an input's own symbol written as a
+// word ("emissivity e = 0.9") is that input's, over every number input of every worked question whose
+// symbol is a word; a plain number after a word that is no input's symbol is not placed on the input.
+TEST(WrittenOutOfTheModel, AnInputsSymbolAsAWordNamesTheLetterAfterIt) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const auto& [symbol, value] : *values) {
+            const InputSpec& input = input_named(p, symbol);
+            if (!is_number_input_type(input.type) || symbol.size() < 3 ||
+                !std::ranges::all_of(symbol, [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }))
+                continue;
+            const std::string prefix = p.name + ":" + others_written(*values, {symbol}) + " ";
+            const std::string q = prefix + symbol + " \u0416 = " + value;
+            SCOPED_TRACE(p.key + ": " + q);
+            ++questions;
+            if (const auto why = misplaced(p, read_in_model(p, q), symbol, value)) ADD_FAILURE() << *why;
+            // A value with a unit still goes to the one input of its kind left open, whatever its letter.
+            if (!is_dimensioned(input)) {
+                EXPECT_TRUE(is_open(read_in_model(p, prefix + "quantity \u0416 = " + value), symbol));
+            }
+        }
+    }
+    EXPECT_GE(questions, 5u) << "too few inputs whose symbol is a word";
+}
+
 // Questions in wordings of our own that the rules above read whole; the values each states, placed.
 TEST(WrittenOutOfTheModel, QuestionsThatRunTheirValuesTogether) {
     struct Case {

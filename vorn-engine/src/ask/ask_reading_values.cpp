@@ -42,17 +42,20 @@ std::string written_text(std::span<const QuestionToken> tokens, const WrittenVal
     return text;
 }
 
+// Whether a lower-cased word is the symbol written in letters of either case ("particle", "emissivity").
+bool writes_symbol(std::string_view word, std::string_view symbol) {
+    return std::ranges::equal(symbol, word, [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
 // A word of prose: three letters or more, a term the index knows, and neither shaped as a symbol (a
 // Greek letter's name) nor the symbol of a quantity of the capability, which may be an operand
 // ("particle" of a choice input is a word).
 bool is_prose_word(const ProcedureReading& r, const QuestionToken& t) {
     if (t.kind != TokenKind::Word || t.text.size() < 3) return false;
     if (!std::ranges::all_of(t.text, [](char c) { return c >= 'a' && c <= 'z'; }) || is_symbol_shaped(t.raw)) return false;
-    const auto names = [&](const std::string& symbol) {
-        return std::ranges::equal(symbol, t.text, [](char a, char b) {
-            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-        });
-    };
+    const auto names = [&](const std::string& symbol) { return writes_symbol(t.text, symbol); };
     if (std::ranges::any_of(r.capability.inputs,
                             [&](const InputSpec& in) { return is_number_input_type(in.type) && names(in.symbol); }) ||
         std::ranges::any_of(r.capability.outputs, [&](const OutputSpec& out) { return names(out.symbol); }))
@@ -293,6 +296,26 @@ bool waits_for_its_input(ProcedureReading& r, const SymbolPair& pair) {
     return true;
 }
 
+// A value written with a symbol the capability lacks right after the input's own symbol written as a
+// word ("emissivity e = 0.9"): the word names the input, and the letter is how the question writes it.
+// Whether it was placed.
+bool read_named_before_symbol(ProcedureReading& r, const SymbolPair& pair) {
+    const std::size_t first = pair.symbol->first;
+    if (first == 0 || r.tokens[first - 1].kind != TokenKind::Word || !r.tokens[pair.symbol->first].after_space) return false;
+    const std::string& word = r.tokens[first - 1].text;
+    const InputSpec* named = nullptr;
+    for (const InputSpec& in : r.capability.inputs) {
+        if (!is_number_input_type(in.type) || in.symbol.size() < 3 || !writes_symbol(word, in.symbol)) continue;
+        named = &in;
+    }
+    if (named == nullptr || r.inputs_read.contains(named->symbol)) return false;
+    const WrittenValue& w = r.question().written_value(pair.value);
+    if (value_misfit(r, w, *named) != ValueMisfit::none) return false;
+    place_input_value(r, *named, input_value_of(r, w, *named, Placement::written_out), &w);
+    for (std::size_t k = first - 1; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    return true;
+}
+
 // A value written with a symbol that names no input of this capability. One found by its letter alone
 // whose value is of another kind is some other quantity and waits for no input.
 void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair, bool may_wait = true) {
@@ -303,6 +326,7 @@ void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair, bool ma
     // The value of a constant of nature is the constant's, which the number step reads as such.
     if (kind == TokenKind::Number && !r.question().written_value(value).constant.empty()) return;
     if (kind == TokenKind::Number && may_wait && waits_for_its_input(r, pair)) return;
+    if (kind == TokenKind::Number && pair.match.kind == SymbolMatch::Kind::none && read_named_before_symbol(r, pair)) return;
     if (pair.match.kind == SymbolMatch::Kind::none && !symbol.shaped) {
         // A value for another capability's input is stated, but not for this one.
         if (pair.link == SymbolLink::equals && symbol.end == symbol.first + 1 &&
