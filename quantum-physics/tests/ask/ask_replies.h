@@ -58,22 +58,28 @@ inline std::optional<std::string> worked_question(std::span<const vorn::Json> fo
 }
 
 // The inputs of a capability's first answered worked question among the model's forms, each value as its
-// text (a list as its JSON); none where it has none, or where `lists` is false and it takes a list.
-inline std::optional<std::vector<std::pair<std::string, std::string>>> worked_values(std::span<const vorn::Json> forms,
-                                                                                     std::string_view key,
-                                                                                     bool lists = true) {
+// text (a list as its JSON); none where it has none, or where `lists` is false and it takes a list or an
+// object.
+using WorkedValues = std::vector<std::pair<std::string, std::string>>;
+inline std::optional<WorkedValues> worked_values(std::span<const vorn::Json> forms, std::string_view key,
+                                                bool lists = true) {
     for (const vorn::Json& form : forms) {
         const vorn::Json* k = form.find("key");
         const vorn::Json* inputs = form.find("inputs");
         if (k == nullptr || !k->is_string() || k->text() != key || inputs == nullptr || !inputs->is_object()) continue;
-        std::vector<std::pair<std::string, std::string>> values;
+        WorkedValues values;
         for (const vorn::JsonMember& m : inputs->members()) {
-            if (m.value.is_array() && !lists) return std::nullopt;
+            if ((m.value.is_array() || m.value.is_object()) && !lists) return std::nullopt;
             values.emplace_back(m.key, m.value.is_string() ? m.value.text() : vorn::write_json(m.value));
         }
         return values;
     }
     return std::nullopt;
+}
+
+// The same for the model's own forms, none for a capability that takes a list.
+inline std::optional<WorkedValues> worked_values(std::string_view key) {
+    return worked_values(quantum_physics::model_registry().forms, key, false);
 }
 
 // The reading of a question on one capability of the model, as the reader makes it for that candidate.

@@ -31,12 +31,6 @@ namespace {
 
 const ModelRegistry& registry() { return quantum_physics::model_registry(); }
 
-// The inputs of the capability's first answered documented question, each value as its text; none for
-// a capability of lists.
-std::optional<std::vector<std::pair<std::string, std::string>>> worked_values(std::string_view key) {
-    return ask_replies::worked_values(registry().forms, key, false);
-}
-
 bool is_dimensioned(const InputSpec& in) {
     const KindSpec* kind = kind_of(in);
     return kind != nullptr && !kind->dim.is_dimensionless();

@@ -32,24 +32,7 @@ namespace {
 
 const ModelRegistry& registry() { return quantum_physics::model_registry(); }
 
-using Values = std::vector<std::pair<std::string, std::string>>;
-
-// The inputs of the capability's first answered documented question, each value as written there; none
-// where one is a list.
-std::optional<Values> worked_values(std::string_view key) {
-    for (const Json& form : registry().forms) {
-        const Json* k = form.find("key");
-        const Json* inputs = form.find("inputs");
-        if (k == nullptr || !k->is_string() || k->text() != key || inputs == nullptr || !inputs->is_object()) continue;
-        Values values;
-        for (const JsonMember& m : inputs->members()) {
-            if (m.value.is_array()) return std::nullopt;
-            values.emplace_back(m.key, m.value.is_string() ? m.value.text() : write_json(m.value));
-        }
-        return values;
-    }
-    return std::nullopt;
-}
+using Values = WorkedValues;
 
 std::optional<Dimension> dimension_of(const InputSpec& in) {
     const KindSpec* kind = registry().find_kind(in.kind);

@@ -80,6 +80,43 @@ bool written_after_at(std::span<const QuestionToken> tokens, const WrittenValue&
     return start > 0 && tokens[start - 1].kind == TokenKind::Word && tokens[start - 1].text == "at";
 }
 
+// The tokens after a value's number that its words skip: its unit, and where the value is written
+// right after a word that names it and a few words after it run on to the next value with no mark
+// between ("parent half-life 10 h daughter half-life 1 h"), those words too, which name the next value,
+// not this one. `whole_words` as QuestionWords holds them.
+std::size_t labelled_run_span(std::span<const WrittenValue> values, std::size_t i, const std::vector<std::string>& whole_words) {
+    const WrittenValue& w = values[i];
+    const std::size_t span = w.end - w.number;
+    const std::size_t first = w.first();
+    if (i + 1 >= values.size() || first == 0 || whole_words[first - 1].empty()) return span;
+    // The next value's name: a few words, none of them a stop word ("daughter half-life", not "light
+    // onto a metal with a work function of").
+    constexpr std::size_t kMostNameWords = 3;
+    const std::size_t next = values[i + 1].first();
+    if (next <= w.after || next - w.after > kMostNameWords) return span;
+    for (std::size_t k = w.after; k < next; ++k)
+        if (whole_words[k].empty()) return span;
+    return next - 1 - w.number;
+}
+
+// Where a value is followed by a bracket that opens a list of names ("1, -1, 0 (j1, j2, j3 over m1, m2,
+// m3)"), the list names the values before it in order, not this one alone: its words are skipped up to
+// the list's first comma, where the walk ends. Otherwise the value's own span.
+std::size_t legend_span(std::span<const QuestionToken> tokens, const WrittenValue& w) {
+    const std::size_t open = w.after;
+    if (open + 2 >= tokens.size() || tokens[open].raw != "(" || tokens[open + 1].kind != TokenKind::Word ||
+        tokens[open + 2].raw != ",")
+        return w.end - w.number;
+    return open + 1 - w.number;
+}
+
+// Two values written one after the other with "and" between, each with a unit of one dimension.
+bool joined_by_and(std::span<const QuestionToken> tokens, const WrittenValue& first, const WrittenValue& second) {
+    const std::size_t start = second.first();
+    return first.unit && second.unit && !first.expression && !second.expression && start >= 1 &&
+           first.after + 1 == start && tokens[first.after].text == "and" && first.unit->unit.dim == second.unit->unit.dim;
+}
+
 bool is_operator_sign(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|");
 }
@@ -351,12 +388,22 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         if (w.expression || !w.constant.empty() || power_numbers[w.number] || name_numbers[w.number] ||
             std::ranges::any_of(restatements, [&](const auto& r) { return w.number >= r.first && w.number <= r.second; }))
             continue;
+        const std::size_t span = std::max(labelled_run_span(written_values, i, whole_words), legend_span(tokens, w));
         const auto context_from = [&](std::size_t first) {
             return std::make_shared<const std::vector<WeightedWord>>(
-                value_context_words(tokens, w.number, w.end - w.number, atomic_states, first, &context_words));
+                value_context_words(tokens, w.number, span, atomic_states, first, &context_words));
         };
         value_contexts[i].whole_context = context_from(0);
         value_contexts[i].context = words_from[i] == 0 ? value_contexts[i].whole_context : context_from(words_from[i]);
+        // The second of two values of one unit joined by "and" ("at 0.2c and 0.7c") is named by the words
+        // of the first as much: the words tell neither from the other.
+        // (The digits of a unit's power between them are no value: "1e20 m^-3 and 2e20 m^-3".)
+        for (std::size_t j = i; j-- > 0 && written_values[j].after + 1 >= w.first();) {
+            if (!joined_by_and(tokens, written_values[j], w) || !value_contexts[j].context) continue;
+            value_contexts[i].whole_context = value_contexts[j].whole_context;
+            value_contexts[i].context = value_contexts[j].context;
+            break;
+        }
     }
     std::vector<bool> units = unit_tokens_of(tokens, written_values);
     // The unit the result is asked in ("in eV/c") is a unit too.

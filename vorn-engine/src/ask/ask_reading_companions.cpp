@@ -246,7 +246,8 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
 
 // The one input among those open that the value goes to, if any: the only one; else, for a value
 // without a symbol, the only one that is no more than its kind ("temperature" beside "Debye
-// temperature"); else the only one the words beside it name, those of the capability's name aside.
+// temperature"); else the only one the words beside it name, those of the capability's name aside, or
+// the word that qualifies its symbol.
 std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const Companion& c) {
     if (c.open.size() == 1) return c.open.front();
     if (c.open.empty()) return std::nullopt;
@@ -255,10 +256,28 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
         if (plain == 1)
             return *std::ranges::find_if(c.open, [&](std::size_t i) { return r.words().inputs[i].plain; });
     }
-    // The words of the capability's name name no one input ("potential step" beside a height).
+    // Words every open input holds name no one of them ("half" of "T_half" beside both half-lives), nor
+    // do the words of the capability's name ("potential step" beside a height), but for the word that
+    // qualifies a symbol written right after it ("parent T_half = 10 h" of a chain named after its
+    // parent and daughter).
+    const auto tells_apart = [&](std::string_view word, std::size_t i) {
+        return r.words().inputs[i].words.contains(word) &&
+               !std::ranges::all_of(c.open, [&](std::size_t j) { return r.words().inputs[j].words.contains(word); });
+    };
     std::optional<std::size_t> named;
     for (std::size_t i : c.open) {
-        if (!beside_words_hold(r, c.context(), r.words().inputs[i].words)) continue;
+        if (!std::ranges::any_of(c.context(), [&](const WeightedWord& w) {
+                return !r.words().base_words.contains(w.word) && tells_apart(w.word, i);
+            }))
+            continue;
+        if (named) return std::nullopt;
+        named = i;
+    }
+    if (named || c.pair == nullptr || c.pair->symbol->first == 0) return named;
+    const std::string& qualifier = r.question().whole_words[c.pair->symbol->first - 1];
+    if (qualifier.empty()) return std::nullopt;
+    for (std::size_t i : c.open) {
+        if (!tells_apart(qualifier, i)) continue;
         if (named) return std::nullopt;
         named = i;
     }

@@ -347,6 +347,34 @@ bool counts_other_things(const ProcedureReading& r, const StatedNumber& n, const
     return counted > 0;
 }
 
+// Words beside a number that every input it fits holds tell none of them from another ("level
+// degeneracy" beside the lower and the upper level's degeneracy): where it fits two or more and the words
+// only one of them holds name that one alone, the others score nothing, so that the margin decides
+// between this number's inputs by those words, and between the numbers for that input as before.
+void keep_the_input_told_apart(const ProcedureReading& r, const StatedNumber& n, std::span<const InputSpec* const> inputs,
+                               std::span<float> row) {
+    std::size_t fitting = 0;
+    for (float score : row) fitting += score > 0.0f;
+    if (fitting < 2) return;
+    const auto holds = [&](std::size_t s, const WeightedWord& w) { return number_slot_words(r, *inputs[s], n).contains(w.word); };
+    std::optional<std::size_t> told;
+    for (std::size_t s = 0; s < row.size(); ++s) {
+        if (!(row[s] > 0.0f)) continue;
+        const bool own_word = std::ranges::any_of(n.context(), [&](const WeightedWord& w) {
+            if (!holds(s, w)) return false;
+            for (std::size_t o = 0; o < row.size(); ++o)
+                if (o != s && row[o] > 0.0f && !holds(o, w)) return true;
+            return false;
+        });
+        if (!own_word) continue;
+        if (told) return;
+        told = s;
+    }
+    if (!told) return;
+    for (std::size_t s = 0; s < row.size(); ++s)
+        if (s != *told) row[s] = 0.0f;
+}
+
 NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> numbers,
                        std::span<const InputSpec* const> inputs) {
     NumberFits fits{std::vector<std::vector<float>>(numbers.size(), std::vector<float>(inputs.size(), 0.0f)),
@@ -374,6 +402,7 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
                 }
             }
         }
+        keep_the_input_told_apart(r, numbers[v], inputs, fits.scores[v]);
     }
     return fits;
 }
@@ -534,16 +563,36 @@ bool words_outweigh(const ProcedureReading& r, std::span<const WeightedWord> wor
     });
 }
 
-// A number whose own words fit an output better than the input it went to is placed, but in doubt.
+// A number whose own words fit an output better than the input it went to is placed, but in doubt;
+// where they name that output by a word the input's meaning lacks ("mean photon number 4" beside the
+// photon number n), it is that result's value, not the input's, and is left open.
 void doubt_result_words(ProcedureReading& r, std::span<const StatedNumber> numbers,
-                        std::span<const InputSpec* const> inputs, const SlotAssignment& placed) {
-    for (const ValueSlot& pair : placed.pairs) {
+                        std::span<const InputSpec* const> inputs, SlotAssignment& placed) {
+    for (std::size_t k = 0; k < placed.pairs.size();) {
+        const ValueSlot& pair = placed.pairs[k];
         const StatedNumber& n = numbers[pair.value];
         const InputSpec& input = *inputs[pair.slot];
-        const float s = word_overlap_score(n.context(), number_slot_words(r, input, n), r.index.idf);
-        if (words_outweigh(r, n.result_context(), s))
-            r.candidate.doubts.push_back("the words before " + r.tokens[n.token()].raw + " describe a result, not " +
-                                         input.symbol);
+        const WordSet& slot = number_slot_words(r, input, n);
+        const float s = word_overlap_score(n.context(), slot, r.index.idf);
+        if (!words_outweigh(r, n.result_context(), s)) {
+            ++k;
+            continue;
+        }
+        r.candidate.doubts.push_back("the words before " + r.tokens[n.token()].raw + " describe a result, not " +
+                                     input.symbol);
+        const bool names_result = std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
+            return s < word_overlap_score(n.result_context(), out.value_words, r.index.idf) &&
+                   std::ranges::any_of(n.result_context(), [&](const WeightedWord& w) {
+                       return out.value_words.contains(w.word) && !slot.contains(w.word) && !r.words().base_words.contains(w.word);
+                   });
+        });
+        if (!names_result || !n.value().plain()) {
+            ++k;
+            continue;
+        }
+        placed.open_values.insert(std::ranges::upper_bound(placed.open_values, pair.value), pair.value);
+        placed.open_slots.insert(std::ranges::upper_bound(placed.open_slots, pair.slot), pair.slot);
+        placed.pairs.erase(placed.pairs.begin() + static_cast<std::ptrdiff_t>(k));
     }
 }
 

@@ -42,13 +42,40 @@ std::string written_text(std::span<const QuestionToken> tokens, const WrittenVal
     return text;
 }
 
+// Whether a lower-cased word is the symbol written in letters of either case ("particle", "emissivity").
+bool writes_symbol(std::string_view word, std::string_view symbol) {
+    return std::ranges::equal(symbol, word, [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+// A word of prose: three letters or more, a term the index knows, and neither shaped as a symbol (a
+// Greek letter's name) nor the symbol of a quantity of the capability, which may be an operand
+// ("particle" of a choice input is a word).
+bool is_prose_word(const ProcedureReading& r, const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || t.text.size() < 3) return false;
+    if (!std::ranges::all_of(t.text, [](char c) { return c >= 'a' && c <= 'z'; }) || is_symbol_shaped(t.raw)) return false;
+    const auto names = [&](const std::string& symbol) { return writes_symbol(t.text, symbol); };
+    if (std::ranges::any_of(r.capability.inputs,
+                            [&](const InputSpec& in) { return is_number_input_type(in.type) && names(in.symbol); }) ||
+        std::ranges::any_of(r.capability.outputs, [&](const OutputSpec& out) { return names(out.symbol); }))
+        return false;
+    return r.index.idf.contains(normalize_word(t.text));
+}
+
 // A symbol with an operator or a function before it ends an expression ("E - mu = -0.1 eV", "v/c = 0.8",
 // "cos theta = 0.5"): the value written after it is the expression's, not the symbol's. The tokens
-// write U+2212 and the multiplication signs as "-" and "*".
-bool ends_expression(std::span<const QuestionToken> tokens, std::size_t symbol) {
+// write U+2212, the dashes and the multiplication signs as "-" and "*", so a dash set apart between a
+// word of prose and the symbol is punctuation, no minus sign ("Bohr level — Z: 2"): no operand stands
+// before it.
+bool ends_expression(const ProcedureReading& r, std::size_t symbol) {
+    const std::span<const QuestionToken> tokens = r.tokens;
     if (symbol == 0) return false;
-    return (tokens[symbol - 1].kind == TokenKind::Symbol && is_single(tokens[symbol - 1], "+-*/^")) ||
-           is_function_token(tokens, symbol - 1);
+    if (is_function_token(tokens, symbol - 1)) return true;
+    const QuestionToken& sign = tokens[symbol - 1];
+    if (sign.kind != TokenKind::Symbol || !is_single(sign, "+-*/^")) return false;
+    return !(sign.raw == "-" && symbol >= 2 && sign.after_space && tokens[symbol].after_space &&
+             is_prose_word(r, tokens[symbol - 2]));
 }
 
 // A word value ends the assignment when the question ends after it or goes on with a mark or "and";
@@ -275,6 +302,26 @@ bool waits_for_its_input(ProcedureReading& r, const SymbolPair& pair) {
     return true;
 }
 
+// A value written with a symbol the capability lacks right after the input's own symbol written as a
+// word ("emissivity e = 0.9"): the word names the input, and the letter is how the question writes it.
+// Whether it was placed.
+bool read_named_before_symbol(ProcedureReading& r, const SymbolPair& pair) {
+    const std::size_t first = pair.symbol->first;
+    if (first == 0 || r.tokens[first - 1].kind != TokenKind::Word || !r.tokens[pair.symbol->first].after_space) return false;
+    const std::string& word = r.tokens[first - 1].text;
+    const InputSpec* named = nullptr;
+    for (const InputSpec& in : r.capability.inputs) {
+        if (!is_number_input_type(in.type) || in.symbol.size() < 3 || !writes_symbol(word, in.symbol)) continue;
+        named = &in;
+    }
+    if (named == nullptr || r.inputs_read.contains(named->symbol)) return false;
+    const WrittenValue& w = r.question().written_value(pair.value);
+    if (value_misfit(r, w, *named) != ValueMisfit::none) return false;
+    place_input_value(r, *named, input_value_of(r, w, *named, Placement::written_out), &w);
+    for (std::size_t k = first - 1; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    return true;
+}
+
 // A value written with a symbol that names no input of this capability. One found by its letter alone
 // whose value is of another kind is some other quantity and waits for no input.
 void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair, bool may_wait = true) {
@@ -285,6 +332,7 @@ void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair, bool ma
     // The value of a constant of nature is the constant's, which the number step reads as such.
     if (kind == TokenKind::Number && !r.question().written_value(value).constant.empty()) return;
     if (kind == TokenKind::Number && may_wait && waits_for_its_input(r, pair)) return;
+    if (kind == TokenKind::Number && pair.match.kind == SymbolMatch::Kind::none && read_named_before_symbol(r, pair)) return;
     if (pair.match.kind == SymbolMatch::Kind::none && !symbol.shaped) {
         // A value for another capability's input is stated, but not for this one.
         if (pair.link == SymbolLink::equals && symbol.end == symbol.first + 1 &&
@@ -348,6 +396,30 @@ std::optional<std::pair<const InputSpec*, InputValue>> given_in_symbol_unit(Proc
     return std::pair{found, InputValue::text(number + " " + *unit)};
 }
 
+// A quantity over its value at the start, written as its letter over the letter with the subscript 0
+// ("N/N0 = 0.25", "A/A₀ is 0.6"): the share that remains, the value of the one input of that role still
+// open where it fits it. Whether it was placed.
+bool read_ratio_to_start(ProcedureReading& r, const SymbolPair& pair) {
+    const WrittenSymbol& s = *pair.symbol;
+    if (s.key.subscript != "0" || s.first < 2 || r.tokens[pair.value].kind != TokenKind::Number) return false;
+    const QuestionToken& slash = r.tokens[s.first - 1];
+    const QuestionToken& over = r.tokens[s.first - 2];
+    if (slash.raw != "/" || slash.after_space || r.tokens[s.first].after_space || over.kind != TokenKind::Word ||
+        over.raw != s.key.base)
+        return false;
+    const InputSpec* share = nullptr;
+    for (const InputSpec& in : r.capability.inputs) {
+        if (!remains(in) || !is_number_input_type(in.type) || r.inputs_read.contains(in.symbol)) continue;
+        if (share != nullptr) return false;
+        share = &in;
+    }
+    const WrittenValue& w = r.question().written_value(pair.value);
+    if (share == nullptr || value_misfit(r, w, *share) != ValueMisfit::none) return false;
+    place_input_value(r, *share, input_value_of(r, w, *share, Placement::written_out), &w);
+    for (std::size_t k = s.first - 2; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    return true;
+}
+
 // The value written with a symbol: its input's value, a doubt, or nothing.
 void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     const std::size_t value = pair.value;
@@ -355,7 +427,8 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     const TokenKind kind = r.tokens[value].kind;
     const InputSpec* input =
         pair.match.kind == SymbolMatch::Kind::input ? &r.capability.inputs[pair.match.index] : nullptr;
-    if (ends_expression(r.tokens, pair.symbol->first)) {
+    if (read_ratio_to_start(r, pair)) return;
+    if (ends_expression(r, pair.symbol->first)) {
         // No value of the symbol is written: the stated value is left unplaced, and no later step
         // may take it for the symbol by the words before it.
         if (input != nullptr) r.candidate.doubts.push_back(expression_doubt(input->symbol));
@@ -412,6 +485,41 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     const bool number = kind == TokenKind::Number && !in_symbol_unit;
     place_input_value(r, *input, std::move(*v), number ? &r.question().written_value(value) : nullptr);
     take_pair(r, pair);
+}
+
+// Symbols written equal to one value in a chain ("g0 = g1 = 1", "j1 = j2 = J = 1"): each input of the
+// chain, once the next symbol's input took its value, takes the value written at the chain's end where
+// it fits, as it would written apart.
+void read_chained_values(ProcedureReading& r, std::span<const SymbolPair> pairs) {
+    // Linked by "=" itself: "particle: p = 10" names the particle's momentum, no particle.
+    const auto linked_input = [&](const SymbolPair& p) {
+        return p.link == SymbolLink::equals && p.match.kind == SymbolMatch::Kind::input && p.symbol->end < p.value &&
+               r.tokens[p.symbol->end].raw == "=" && is_number_input_type(r.capability.inputs[p.match.index].type);
+    };
+    const auto pair_at = [&](std::size_t first) {
+        return std::ranges::find_if(pairs, [&](const SymbolPair& p) { return p.symbol->first == first; });
+    };
+    for (std::size_t i = pairs.size(); i-- > 0;) {
+        const SymbolPair& pair = pairs[i];
+        if (!linked_input(pair)) continue;
+        const InputSpec& input = r.capability.inputs[pair.match.index];
+        const auto next = pair_at(pair.value);
+        if (r.inputs_read.contains(input.symbol) || next == pairs.end() || !linked_input(*next)) continue;
+        const InputSpec& chained = r.capability.inputs[next->match.index];
+        if (&chained == &input || !r.inputs_read.contains(chained.symbol)) continue;
+        // The value written at the chain's end.
+        auto end = next;
+        for (std::size_t steps = 0; steps < pairs.size() && r.tokens[end->value].kind != TokenKind::Number; ++steps) {
+            const auto further = pair_at(end->value);
+            if (further == pairs.end() || !linked_input(*further)) break;
+            end = further;
+        }
+        if (r.tokens[end->value].kind != TokenKind::Number) continue;
+        const WrittenValue& w = r.question().written_value(end->value);
+        if (value_misfit(r, w, input) != ValueMisfit::none) continue;
+        place_input_value(r, input, input_value_of(r, w, input, Placement::written_out), &w);
+        take_pair(r, pair);
+    }
 }
 
 }  // namespace
@@ -714,6 +822,7 @@ void read_written_assignments(ProcedureReading& r) {
             if (r.tokens[k].kind == TokenKind::Number) r.used_tokens[k] = true;
     const SymbolPairs found = pair_symbols_with_values(r.tokens, written, r.words().symbols);
     for (const SymbolPair& pair : found.pairs) read_symbol_value(r, pair);
+    read_chained_values(r, found.pairs);
     if (found.unclear_values.empty()) return;
     for (std::size_t value : found.unclear_values) leave_unplaced(r, value, written_value_end(r, value));
     std::vector<std::string> names;

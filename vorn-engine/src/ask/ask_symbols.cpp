@@ -364,6 +364,14 @@ std::optional<std::string> expression_factor(const QuestionToken& t) {
 
 bool is_expression_operator(const QuestionToken& t) { return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "*"); }
 
+// A letter over the same letter with the subscript 0 ("N/N_0"): a ratio to the start, which the
+// value readers take, not a quantity's defining expression.
+bool is_ratio_to_start(std::span<const QuestionToken> tokens, std::size_t first, std::size_t end) {
+    if (end != first + 3 || tokens[first + 1].raw != "/") return false;
+    const ParsedSymbol over = parse_symbol(tokens[first + 2].raw);
+    return over.key.subscript == "0" && over.key.base == tokens[first].raw;
+}
+
 // The key of the expression the tokens [first, end) write, factors and operators only, or none: two
 // factors at least, joined by "/" or "*" at least once, and no operator at either end. A product written
 // with a sign or without one is the same ("hbar*omega/k", "ħω/k_B", "hbar omega/k").
@@ -502,6 +510,8 @@ MarkedSpan marked_span(std::span<const QuestionToken> tokens, std::size_t k, std
         return {bars ? first : k, p, squares == 1 && powers == 0 ? SymbolMark::squared : SymbolMark::power, end};
     // A bar over it, as a combining mark.
     if (is_joined_symbol(tokens, end, {"\u0304", "\u0305"})) return {k, end + 1, SymbolMark::mean, end};
+    // The bars of a magnitude belong to the symbol, so that the value after them is its value.
+    if (bars) return {first, after, SymbolMark::plain, end};
     return {k, end, SymbolMark::plain, end};
 }
 
@@ -704,7 +714,7 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
         if (!is_link_sign(tokens[k]) || !expression_factor(tokens[k - 1])) continue;
         const std::size_t first = expression_start(tokens, k);
         auto key = expression_key(tokens, first, k);
-        if (!key) continue;
+        if (!key || is_ratio_to_start(tokens, first, k)) continue;
         ends[first] = k;
         for (std::size_t j = first + 1; j < k; ++j) {
             inside[j] = true;
