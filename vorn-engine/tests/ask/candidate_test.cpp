@@ -24,22 +24,13 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const ModelPackage& candidate_package() {
-    static const ModelPackage package =
-        search_fixture::value_or_failure(load_model_package(search_fixture::read_data_file("candidate_package.json")));
-    return package;
+const search_fixture::PackageFixture& fixture() {
+    static const search_fixture::PackageFixture f("candidate_package.json");
+    return f;
 }
-
-const SearchIndex& candidate_index() {
-    static const SearchIndex index = build_search_index(candidate_package());
-    return index;
-}
-
-const ProcedureSpec& procedure(std::string_view key) {
-    const ProcedureSpec* p = find_record_by_key(candidate_package().procedures, key);
-    if (p == nullptr) throw std::logic_error("no procedure " + std::string(key));
-    return *p;
-}
+const ModelPackage& candidate_package() { return fixture().package; }
+const SearchIndex& candidate_index() { return fixture().index; }
+const ProcedureSpec& procedure(std::string_view key) { return fixture().procedure(key); }
 
 struct Reading {
     Reading(std::string_view key, std::string_view question) : Reading(procedure(key), question) {}

@@ -25,22 +25,13 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const ModelPackage& levels_package() {
-    static const ModelPackage package =
-        search_fixture::value_or_failure(load_model_package(search_fixture::read_data_file("levels_package.json")));
-    return package;
+const search_fixture::PackageFixture& fixture() {
+    static const search_fixture::PackageFixture f("levels_package.json");
+    return f;
 }
-
-const SearchIndex& levels_index() {
-    static const SearchIndex index = build_search_index(levels_package());
-    return index;
-}
-
-const ProcedureSpec& procedure(std::string_view key) {
-    const ProcedureSpec* p = find_record_by_key(levels_package().procedures, key);
-    if (p == nullptr) throw std::logic_error("no procedure " + std::string(key));
-    return *p;
-}
+const ModelPackage& levels_package() { return fixture().package; }
+const SearchIndex& levels_index() { return fixture().index; }
+const ProcedureSpec& procedure(std::string_view key) { return fixture().procedure(key); }
 
 AskCandidate read_as(const ProcedureSpec& capability, const std::string& question) {
     return read_procedure_candidate(levels_index(), levels_package(), capability, normalize_and_tokenize(question));

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,21 @@ inline const vorn::SearchIndex& search_index() {
     static const vorn::SearchIndex index = vorn::build_search_index(search_package());
     return index;
 }
+
+// Another package of the test data with its index, each read and built once by the test that holds it;
+// a key it lacks is a fault of the test.
+struct PackageFixture {
+    explicit PackageFixture(const std::string& file)
+        : package(value_or_failure(vorn::load_model_package(read_data_file(file)))),
+          index(vorn::build_search_index(package)) {}
+    const vorn::ProcedureSpec& procedure(std::string_view key) const {
+        const vorn::ProcedureSpec* p = vorn::find_record_by_key(package.procedures, key);
+        if (p == nullptr) throw std::logic_error("no procedure " + std::string(key));
+        return *p;
+    }
+    vorn::ModelPackage package;
+    vorn::SearchIndex index;
+};
 
 inline const vorn::Json& oracle() {
     static const vorn::Json table = value_or_failure(vorn::parse_json(read_data_file("search_oracle.json")));
