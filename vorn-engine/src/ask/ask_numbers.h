@@ -45,12 +45,6 @@ struct CountInWords {
 };
 std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens);
 
-// The number an ordinal word in small letters counts: "first" 1 to "twentieth" 20, "hundredth" 100,
-// "thousandth" 1000, "millionth" 1000000; none for any other word. The one list of ordinals that levels
-// ("the fourth level"), the settings of a party ("Alice's second setting") and the denominators of
-// fractions ("three fifths") are read with.
-std::optional<std::int64_t> ordinal_number(std::string_view word);
-
 // An ordinal written at k, read whole: "third" 3, "twenty-third" and "twenty third" 23, with the tokens it
 // takes; none where none starts there, nor at the units of one whose tens stand before them.
 struct OrdinalInWords {

@@ -734,11 +734,6 @@ void replace_values(std::vector<QuestionToken>& tokens, std::vector<WordsValue>&
 
 }  // namespace
 
-std::optional<std::int64_t> ordinal_number(std::string_view word) {
-    const std::uint64_t n = ordinal_value(word);
-    return n == 0 ? std::nullopt : std::optional(static_cast<std::int64_t>(n));
-}
-
 std::optional<OrdinalInWords> ordinal_in_words_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
     const auto tens_of = [](std::string_view w) -> std::uint64_t {

@@ -167,7 +167,6 @@ struct ParticleMention {
     enum class Side : std::uint8_t { unsaid, projectile, target };
     Side side = Side::unsaid;
 };
-struct QuestionWords;
 std::vector<ParticleMention> read_particle_mentions(const QuestionWords& question, const SearchIndex& index);
 
 // What the steps read of a question whatever the capability, worked out once per question and index

@@ -132,9 +132,7 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
 // of the capability ("Einstein oscillator") are spread over its outputs and single none out. None where
 // several others hold them all and the main result does not: its words are not asked.
 const OutputWords* output_told_by_words(const CapabilityWords& words, const AskedTerms& asked, const OutputWords* fallback) {
-    const auto telling = [&](const std::string& t) {
-        return std::ranges::any_of(words.outputs, [&](const OutputWords& out) { return out.quantity_words.contains(t); });
-    };
+    const auto telling = [&](const std::string& t) { return words.quantity_words.contains(t); };
     // A question in the words of the capability's name alone asks for its main result ("Radial
     // expectation values" names no radial spread).
     if (std::ranges::none_of(asked.terms, telling) ||

@@ -356,7 +356,11 @@ void keep_the_input_told_apart(const ProcedureReading& r, const StatedNumber& n,
     std::size_t fitting = 0;
     for (float score : row) fitting += score > 0.0f;
     if (fitting < 2) return;
-    const auto holds = [&](std::size_t s, const WeightedWord& w) { return number_slot_words(r, *inputs[s], n).contains(w.word); };
+    // Each fitting input's words looked up once, not once per word and pair of inputs.
+    std::vector<const WordSet*> slot_words(row.size(), nullptr);
+    for (std::size_t s = 0; s < row.size(); ++s)
+        if (row[s] > 0.0f) slot_words[s] = &number_slot_words(r, *inputs[s], n);
+    const auto holds = [&](std::size_t s, const WeightedWord& w) { return slot_words[s]->contains(w.word); };
     std::optional<std::size_t> told;
     for (std::size_t s = 0; s < row.size(); ++s) {
         if (!(row[s] > 0.0f)) continue;

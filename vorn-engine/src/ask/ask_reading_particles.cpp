@@ -292,13 +292,13 @@ bool writes_a_mass(const ProcedureReading& r) {
 
 void read_named_particle_masses(ProcedureReading& r) {
     if (r.question().particles_named.empty()) return;
-    const bool written = writes_a_mass(r);
+    // Whether the question writes a mass is asked only of a capability that takes a particle's mass.
     if (const InputSpec* mass = input_of_role(r.capability, QuantityRole::particle_mass)) {
         const std::optional<std::size_t> one = one_mass_named(r);
         if (!one) return;
         const auto read = r.inputs_read.find(mass->symbol);
         if (read == r.inputs_read.end()) {
-            if (!written) give_mass(r, *mass, *one);
+            if (!writes_a_mass(r)) give_mass(r, *mass, *one);
             return;
         }
         // A mass written for the particle wins; one that no particle of that name has (within the factor
@@ -314,7 +314,7 @@ void read_named_particle_masses(ProcedureReading& r) {
     }
     const InputSpec* projectile = input_of_role(r.capability, QuantityRole::projectile_mass);
     const InputSpec* target = input_of_role(r.capability, QuantityRole::target_mass);
-    if (projectile == nullptr || target == nullptr || written) return;
+    if (projectile == nullptr || target == nullptr || writes_a_mass(r)) return;
     const Sides sides = collision_sides(r);
     if (sides.projectile && !r.inputs_read.contains(projectile->symbol)) give_mass(r, *projectile, *sides.projectile);
     if (sides.target && !r.inputs_read.contains(target->symbol)) give_mass(r, *target, *sides.target);

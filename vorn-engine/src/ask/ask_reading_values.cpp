@@ -11,6 +11,7 @@
 #include "engine/given.h"
 #include "runtime/num.h"
 #include "runtime/text_case.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -42,20 +43,13 @@ std::string written_text(std::span<const QuestionToken> tokens, const WrittenVal
     return text;
 }
 
-// Whether a lower-cased word is the symbol written in letters of either case ("particle", "emissivity").
-bool writes_symbol(std::string_view word, std::string_view symbol) {
-    return std::ranges::equal(symbol, word, [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    });
-}
-
 // A word of prose: three letters or more, a term the index knows, and neither shaped as a symbol (a
 // Greek letter's name) nor the symbol of a quantity of the capability, which may be an operand
 // ("particle" of a choice input is a word).
 bool is_prose_word(const ProcedureReading& r, const QuestionToken& t) {
     if (t.kind != TokenKind::Word || t.text.size() < 3) return false;
     if (!std::ranges::all_of(t.text, [](char c) { return c >= 'a' && c <= 'z'; }) || is_symbol_shaped(t.raw)) return false;
-    const auto names = [&](const std::string& symbol) { return writes_symbol(t.text, symbol); };
+    const auto names = [&](const std::string& symbol) { return equals_ignoring_ascii_case(symbol, t.text); };
     if (std::ranges::any_of(r.capability.inputs,
                             [&](const InputSpec& in) { return is_number_input_type(in.type) && names(in.symbol); }) ||
         std::ranges::any_of(r.capability.outputs, [&](const OutputSpec& out) { return names(out.symbol); }))
@@ -311,7 +305,7 @@ bool read_named_before_symbol(ProcedureReading& r, const SymbolPair& pair) {
     const std::string& word = r.tokens[first - 1].text;
     const InputSpec* named = nullptr;
     for (const InputSpec& in : r.capability.inputs) {
-        if (!is_number_input_type(in.type) || in.symbol.size() < 3 || !writes_symbol(word, in.symbol)) continue;
+        if (!is_number_input_type(in.type) || in.symbol.size() < 3 || !equals_ignoring_ascii_case(in.symbol, word)) continue;
         named = &in;
     }
     if (named == nullptr || r.inputs_read.contains(named->symbol)) return false;

@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 
 #include "ask/ask_terms.h"
+#include "ask/ask_words.h"
 #include "runtime/utf8.h"
 
 namespace vorn {
@@ -423,15 +424,6 @@ void add_expression_entries(SymbolTable& table, std::string_view meaning, std::s
     }
 }
 
-// Whether a text in small letters holds the word as a whole word.
-bool holds_whole_word(std::string_view text, std::string_view word) {
-    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-        const std::size_t end = at + word.size();
-        if ((at == 0 || !is_ascii_letter(text[at - 1])) && (end == text.size() || !is_ascii_letter(text[end]))) return true;
-    }
-    return false;
-}
-
 // A subscript spelled out ("T_Einstein", "theta_Debye"): the one input written with the word's initial for
 // subscript whose meaning holds the word, written with the symbol's base or beside an input of its kind
 // written with that base alone (the T of the temperature beside θ_E).
@@ -447,7 +439,7 @@ SymbolMatch by_spelled_subscript(const SymbolTable& table, const WrittenSymbol& 
     std::optional<std::size_t> found;
     for (const SymbolEntry& e : table.entries) {
         if (e.stands != SymbolStands::input || e.folded.subscript.size() != 1 || e.folded.subscript[0] != word[0] ||
-            e.index >= table.input_meanings.size() || !holds_whole_word(table.input_meanings[e.index], word))
+            e.index >= table.input_meanings.size() || !says_word(table.input_meanings[e.index], word, false))
             continue;
         if (e.folded.base != symbol.folded.base && !kind_written_with_base(e.index)) continue;
         if (found && *found != e.index) return {};

@@ -149,9 +149,9 @@ bool written_as_symbol(std::string_view head, std::string_view symbol) {
 // ("g_J as an exact fraction" is another output).
 std::optional<std::size_t> output_written(const CapabilityWords& words, const AskedTerms& asked) {
     if (asked.written_heads.size() != 1 || !asked.qualifiers.empty()) return std::nullopt;
-    for (const std::string& head : asked.written_heads)
-        for (std::size_t k = 0; k < words.outputs.size(); ++k)
-            if (written_as_symbol(head, words.outputs[k].symbol)) return k;
+    const std::string& head = asked.written_heads.front();
+    for (std::size_t k = 0; k < words.outputs.size(); ++k)
+        if (written_as_symbol(head, words.outputs[k].symbol)) return k;
     return std::nullopt;
 }
 

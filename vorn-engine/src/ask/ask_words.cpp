@@ -143,10 +143,11 @@ bool is_generic_word(std::string_view word) {
 
 bool is_specific_word(std::string_view word) { return !is_stop_word(word) && !is_generic_word(word); }
 
-bool says_word(std::string_view text, std::string_view word) {
+bool says_word(std::string_view text, std::string_view word, bool plural) {
     const auto letter_at = [&](std::size_t k) { return k < text.size() && is_ascii_letter(text[k]); };
     for (std::size_t at = text.find(word); !word.empty() && at != std::string_view::npos; at = text.find(word, at + 1)) {
-        const std::size_t end = at + word.size() + (at + word.size() < text.size() && text[at + word.size()] == 's');
+        const std::size_t end =
+            at + word.size() + (plural && at + word.size() < text.size() && text[at + word.size()] == 's');
         if ((at == 0 || !letter_at(at - 1)) && !letter_at(end)) return true;
     }
     return false;

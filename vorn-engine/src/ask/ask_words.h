@@ -44,9 +44,9 @@ struct WeightedWord {
 // The values a reading has placed, by input symbol.
 using InputsRead = TextMap<InputValue>;
 
-// Whether a package text (a meaning) says the word whole, alone or in the plural, letters as written:
-// "mass of product 1" and "masses of the products" say "product", "production rate" does not.
-bool says_word(std::string_view text, std::string_view word);
+// Whether a package text (a meaning) says the word whole, alone or (where `plural`) in the plural, letters
+// as written: "mass of product 1" and "masses of the products" say "product", "production rate" does not.
+bool says_word(std::string_view text, std::string_view word, bool plural = true);
 
 // The words of the Word tokens in order, split at hyphens, apostrophes removed; not normalised and
 // not stop-listed ("the X-ray's energy": the, x, rays, energy).

@@ -20,10 +20,6 @@ namespace {
 
 using Coerced = std::expected<TypedInput, CoerceRefusal>;
 
-// The largest magnitude up to which every whole double is an exact integer: a number read as a double
-// beyond it may not be the integer the user wrote.
-constexpr double kMaxExactWhole = kMaxExactWholeDouble;
-
 std::unexpected<CoerceRefusal> refuse(std::string message) {
     return std::unexpected(CoerceRefusal::text(std::move(message)));
 }
@@ -136,7 +132,7 @@ Coerced coerce_integer(const InputSpec& spec, const InputValue& value) {
     } else {
         auto x = read_input_number(value, spec.symbol);
         if (!x) return refuse(std::move(x).error());
-        if (*x != std::trunc(*x) || std::fabs(*x) > kMaxExactWhole) return not_exact();
+        if (*x != std::trunc(*x) || std::fabs(*x) > kMaxExactWholeDouble) return not_exact();
         n = static_cast<std::int64_t>(*x);
     }
     const double as_double = static_cast<double>(n);

@@ -502,12 +502,6 @@ double drawn_y(const AxisSpec& y, const std::optional<double>& v) { return follo
 // A document y held inside the plot's height: what lies beyond an edge is seen along that edge.
 double in_plot(double Y) { return std::clamp(Y, kPlotTop, kPlotBottom); }
 
-// Where a place lies between two others on the x axis as drawn, as a fraction of the way.
-double t_of(const PlotAxes& axes, double a, double b, double x) {
-    const double A = axis_map(axes.x, a), B = axis_map(axes.x, b), X = axis_map(axes.x, x);
-    return std::isfinite(A) && std::isfinite(B) && B != A ? (X - A) / (B - A) : 0.5;
-}
-
 // Whether a segment drawn along the foot of a linear axis may hide what its function does: its ends and
 // the function at a place inside it (a fraction t of the way) all positive and within kFootUnits of the
 // value 0, and its ends decades apart or the function there kFootFactor times off the geometric mean of
@@ -562,7 +556,9 @@ Sweep::Judged Sweep::judge(const PlotAxes& axes, std::size_t i, const SweepSampl
             continue;
         }
         const double ca = in_plot(ya), cb = in_plot(yb), cc = in_plot(yc);
-        hidden = hidden || (!narrow && !axes.y->log && hides_turns(*axes.y, *va, *vb, *vc, t_of(axes, a.x, b.x, at->x)));
+        // Where the check lies along the segment as drawn, as a fraction of the way.
+        const double t = std::isfinite(A) && std::isfinite(B) && B != A ? (C - A) / (B - A) : 0.5;
+        hidden = hidden || (!narrow && !axes.y->log && hides_turns(*axes.y, *va, *vb, *vc, t));
         if (narrow) {
             // Below the pixel the segment shows whatever the function does within its height: a steep
             // rise, or a vertical tangent. One place can lie within it by chance where the function swings,
