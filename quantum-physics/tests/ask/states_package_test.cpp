@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -155,10 +156,66 @@ TEST(SpinWrittenAgainstItsWord, GoesToTheOneAngularMomentumInput) {
         {"spin_rotation_wigner_d", "A spin-1 and a spin-2 state with m = 0 turned by 90 degrees", {{"j", "(open)"}}},
         // The spin quantum number beside the orbital and the total one, which take none.
         {"lande_g_zeeman", "Lande g factor of a spin-1/2 electron with L = 1 and J = 3/2", {{"S", "1/2"}, {"L", "1"}, {"J", "3/2"}}},
-        // Two inputs of an angular momentum (the two to couple): the spin is neither's for sure.
+        // A first and a second angular momentum (the two to couple): the spin of two particles counted goes
+        // to both; one particle's, or two different spins, to neither for sure.
         {"clebsch_gordan", "Two spin-1/2 particles in the J = 1, M = 1 state: coefficient for m1 = 1/2, m2 = 1/2",
+         {{"j1", "1/2"}, {"j2", "1/2"}, {"J", "1"}}},
+        {"clebsch_gordan", "A spin-1/2 particle in the J = 1, M = 1 state: coefficient for m1 = 1/2, m2 = 1/2",
+         {{"j1", "(open)"}, {"j2", "(open)"}}},
+        {"clebsch_gordan", "A spin-1/2 and a spin-1 particle couple to J = 3/2, M = 1/2: coefficient for m1 = 1/2, m2 = 0",
+         {{"j1", "(open)"}, {"j2", "(open)"}}},
+        {"clebsch_gordan", "Two spin-1/2 electrons and a spin-1 nucleus: coefficient for J = 1, M = 0, m1 = 1/2, m2 = -1/2",
          {{"j1", "(open)"}, {"j2", "(open)"}}},
     });
+}
+
+// Over every capability with a first and a second angular momentum, the spin of two particles counted in
+// each way a question counts them, whole and half-whole: both take it.
+TEST(SpinWrittenAgainstItsWord, TwoParticlesCountedGiveBothTheirSpin) {
+    std::vector<Row> rows;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto first = std::ranges::find_if(p.inputs, [](const InputSpec& in) { return in.meaning.starts_with("first "); });
+        const auto second = std::ranges::find_if(p.inputs, [](const InputSpec& in) { return in.meaning.starts_with("second "); });
+        if (first == p.inputs.end() || second == p.inputs.end() || first->role == QuantityRole::first_setting) continue;
+        for (const char* spin : {"1/2", "1", "3/2", "2"})
+            for (const std::string count : {"Two", "2", "A pair of", "Both"})
+                rows.push_back({p.key, count + " spin-" + spin + " particles are coupled. " + p.name + "?",
+                                {{first->symbol, spin}, {second->symbol, spin}}});
+    }
+    ASSERT_GE(rows.size(), 16U);
+    expect_rows(rows);
+}
+
+// A term symbol 2S+1 L J, over every multiplicity, letter and J the two couple to: the spin, the orbital
+// and the total angular momentum, each written as a physicist types it. A J they cannot couple to, or two
+// different terms, place none.
+TEST(TermSymbols, GiveTheSpinTheOrbitalAndTheTotalAngularMomentum) {
+    const auto written = [](int twice) { return twice % 2 == 0 ? std::to_string(twice / 2) : std::to_string(twice) + "/2"; };
+    std::vector<Row> rows;
+    std::vector<std::string> texts;  // the rows' values, kept while the rows view them
+    texts.reserve(200);
+    const std::string letters = "SPDF";
+    for (int twice_s = 0; twice_s <= 3; ++twice_s)
+        for (int l = 0; l < 4; ++l)
+            for (int twice_j = std::abs(2 * l - twice_s); twice_j <= 2 * l + twice_s; twice_j += 2) {
+                const std::string term = std::to_string(twice_s + 1) + letters[static_cast<std::size_t>(l)] + written(twice_j);
+                texts.push_back(written(twice_s));
+                const std::string_view S = texts.back();
+                texts.push_back(std::to_string(l));
+                const std::string_view L = texts.back();
+                texts.push_back(written(twice_j));
+                const std::string_view J = texts.back();
+                rows.push_back({"lande_g_zeeman", "Zeeman shift of the " + term + " state with mJ = 1/2 in a 0.5 T field?",
+                                {{"S", S}, {"L", L}, {"J", J}}});
+            }
+    ASSERT_LE(texts.size(), 200U);
+    rows.push_back({"lande_g_zeeman", "Zeeman shift of the 2P5/2 state with mJ = 1/2 in a 0.5 T field?",
+                    {{"S", "(open)"}, {"L", "(open)"}, {"J", "(open)"}}});
+    rows.push_back({"lande_g_zeeman", "Compare the 2P3/2 and 2P1/2 states: g_J with mJ = 1/2 in a 0.5 T field?",
+                    {{"S", "(open)"}, {"L", "(open)"}, {"J", "(open)"}}});
+    rows.push_back({"lande_g_zeeman", "The 2P3/2 state with L = 1, S = 1/2, J = 1/2, mJ = 1/2, B = 0.5 T: g_J?",
+                    {{"S", "1/2"}, {"L", "1"}, {"J", "1/2"}}});
+    expect_rows(rows);
 }
 
 TEST(SettingsOfParties, EachPartysListGoesToItsSettingsInOrder) {

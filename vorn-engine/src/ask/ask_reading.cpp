@@ -526,7 +526,7 @@ const KindSpec* ProcedureReading::input_kind(const InputSpec& input) const {
 // leave, and takes the tokens and inputs it places from the steps after it, so the order decides which
 // value a later step may still take and the order of the doubts. Of each: what it reads, what it may
 // place, and why it stands where it does.
-const std::array<ReadingStep, 29> reading_steps = {
+const std::array<ReadingStep, 30> reading_steps = {
     // The values written in the units of the capability's unit choice ("M = 209.98 u"): the choice they
     // are in, or that they are in two. First: every step that places a value asks it.
     read_values_unit_choice,
@@ -590,6 +590,9 @@ const std::array<ReadingStep, 29> reading_steps = {
     // The values left waiting (symbols that name no one input, values no words placed): the one open input
     // of their kind. After every other step that places a written value: it takes what they leave.
     read_companion_values,
+    // A part of the whole named in words ("the left third of a 3 nm box"): the ends of a range. After the
+    // values, which give the whole.
+    read_named_part_values,
     // A level in words only ("the ground state"): the level input. After every stated value is placed, as
     // it reads only where none is left unread.
     read_level_in_words,
