@@ -175,13 +175,13 @@ TEST(LevelsOfTheModel, AStateGivesItsShellAndSubshellWhereTheCapabilityTakesBoth
          "no state has l as large as n"},
         {"radioactive_decay_law", "A sample has a half-life of 3 s. What fraction remains after 5s?", R"({"T_half":"3 s","t":"5 s"})",
          "5s beside no atom is a time"},
-        // "hydrogen" states Z = 1; a hydrogen-like ion, another element or an isotope's name does not.
+        // "hydrogen" and the names of its isotopes state Z = 1; a hydrogen-like ion or another element does not.
         {"hydrogen_radial_expectations", "For the 2p state of a hydrogen-like ion, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
          "a hydrogen-like ion: its atomic number is not said"},
         {"hydrogen_radial_expectations", "For the 2p state of He+, what is \u27e8r\u27e9?", R"({"n":2,"l":1,"Z":2})",
          "a one-electron ion gives its atomic number"},
-        {"hydrogen_radial_expectations", "For the 2p state of deuterium, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
-         "an isotope's name states nothing"},
+        {"hydrogen_radial_expectations", "For the 2p state of deuterium, what is \u27e8r\u27e9?", R"({"n":2,"l":1,"Z":1})",
+         "an isotope of hydrogen holds one electron too"},
         {"hydrogen_transition", "What wavelength is emitted when a hydrogen like ion goes from n = 4 to n = 2?",
          R"({"n_upper":4,"n_lower":2})", "hydrogen like, written apart"},
         {"bohr_energy_level", "Energy of the n = 3 level of helium compared with hydrogen?", R"({"n":3.0})",
@@ -424,7 +424,7 @@ TEST(LevelsOfTheModel, TwoLevelsWrittenWithTheirLetterInAnyShapeGoToTheEnds) {
             }
         }
         // Neighbours that are no pair of levels: a length after the second end, a letter of no level.
-        for (const std::string& shape : {n + " = 3 to 2 nm", "x = 3 to 2"}) {
+        for (const std::string& shape : {n + " = 3 to 2 nm", std::string("x = 3 to 2")}) {
             const std::string question = pair.capability->name + ": " + shape + ".";
             SCOPED_TRACE(question);
             const AskCandidate c = read_in_model(pair.capability->key, question);
@@ -446,7 +446,7 @@ TEST(LevelsOfTheModel, ASeriesLineNamedGivesItsTwoLevels) {
     for (std::size_t s = 0; s < std::size(series); ++s) {
         for (std::size_t l = 0; l < letters.size(); ++l) {
             for (const std::string& letter : letters[l]) {
-                for (const std::string& joint : {" ", "-"}) {
+                for (const char* joint : {" ", "-"}) {
                     const std::string question = "Hydrogen: wavelength of the " + series[s] + joint + letter + " line?";
                     SCOPED_TRACE(question);
                     const AskCandidate c = read_in_model("hydrogen_transition", question);
@@ -520,8 +520,6 @@ TEST(LevelsOfTheModel, APartOfTheWholeNamedInWordsGivesTheEnds) {
 // word spelled like an element's symbol ("In", "As") names no element beside it.
 TEST(LevelsOfTheModel, HydrogenByAnyOfItsNamesGivesItsAtomicNumber) {
     const Row rows[] = {
-        {"For deuterium, what is the wavelength of the photon from n = 4 to n = 2?", "hydrogen_transition",
-         R"({"Z":1,"n_upper":4,"n_lower":2})", "an isotope's name"},
         {"Tritium: energy of its n = 2 level?", "bohr_energy_level", R"({"Z":1,"n":2.0})", "the other isotope"},
         {"What photon energy does hydrogen's n = 3 to n = 1 line carry?", "hydrogen_transition",
          R"({"Z":1,"n_upper":3,"n_lower":1})", "the possessive"},
@@ -531,6 +529,10 @@ TEST(LevelsOfTheModel, HydrogenByAnyOfItsNamesGivesItsAtomicNumber) {
          R"({"Z":1,"n_upper":3,"n_lower":2})", "a sentence opening with As"},
     };
     expect_replies(rows);
+    for (const char* key : {"hydrogen_transition", "hydrogen_transition_reduced_mass"}) {
+        const AskCandidate c = read_in_model(key, "Deuterium atoms, n = 4 to n = 2: what wavelength?");
+        EXPECT_EQ(number_in(c, "Z"), 1.0) << key << " " << inputs_json(c.inputs);
+    }
     // Hydrogen beside another element is no one atom: no atomic number.
     const AskCandidate two = read_in_model("bohr_energy_level", "Energy of the n = 2 level of hydrogen and of helium?");
     EXPECT_FALSE(number_in(two, "Z")) << inputs_json(two.inputs);
