@@ -258,6 +258,14 @@ TEST(CountsInDigits, ACountBeforeWhatItCountsGoesToThatCount) {
          {{"n_qubits", "(open)"}, {"M", "4"}, {"k", "9"}}},
         {key, "Grover on 9 qubits with a single single marked item after 3 iterations: success probability?",
          {{"M", "(open)"}}},
+        // A count joined to what it counts by a hyphen; a name's digits joined to the word before are none.
+        {key, "A 9-qubit Grover search with 3 marked items after 2 iterations: success probability?",
+         {{"n_qubits", "9"}, {"M", "3"}, {"k", "2"}}},
+        {key, "Grover with 4 marked items after 1 iteration on a 12-qubit register: success probability?",
+         {{"n_qubits", "12"}, {"M", "4"}, {"k", "1"}}},
+        {key, "Grover-5 search with 2 marked items after 3 iterations: success probability?", {{"n_qubits", "(open)"}}},
+        {key, "A 5-fold Grover search on 9 qubits with 2 marked items after 3 iterations: success probability?",
+         {{"n_qubits", "9"}, {"M", "2"}, {"k", "3"}}},
     });
     // Counts in digits placed after the number step are values read, not values left: the reading is
     // whole where every input is placed.

@@ -44,11 +44,13 @@ std::vector<CountInWords> counts_in_digits(const ProcedureReading& r) {
     std::vector<CountInWords> counts;
     for (const WrittenValue& w : r.question().written_values) {
         const std::size_t k = w.number;
-        // "a 10-qubit register": the count joined by a hyphen to the word of what it counts, no difference.
+        // "a 10-qubit register": the count joined by a hyphen to the word of what it counts (a name's digits
+        // to the number reader, and no difference); "carbon-12", joined to the word before, stays a name.
         const bool hyphened = k + 2 < r.tokens.size() && r.tokens[k + 1].raw == "-" && !r.tokens[k + 1].after_space &&
                               r.tokens[k + 2].kind == TokenKind::Word && !r.tokens[k + 2].after_space &&
-                              r.tokens[k].raw.find_first_not_of("0123456789") == std::string::npos;
-        if (r.used_tokens[k] || r.question().name_numbers[k] || w.fraction || w.unit || w.percent > 0 ||
+                              r.tokens[k].raw.find_first_not_of("0123456789") == std::string::npos &&
+                              !(k > 0 && !r.tokens[k].after_space && r.tokens[k - 1].raw == "-");
+        if (r.used_tokens[k] || (r.question().name_numbers[k] && !hyphened) || w.fraction || w.unit || w.percent > 0 ||
             (w.expression && !hyphened) || w.negative || !w.unread_unit.empty() || !w.constant.empty() ||
             follows_operator(r.tokens, k))
             continue;
