@@ -120,7 +120,7 @@ TEST(LevelsOfTheModel, ARangeWhateverItsWordsGoesToTheEndsAndToNoSingleInput) {
             for (const std::string& range :
                  {"between 2 and 5 " + unit, "between 5 and 2 " + unit, "from 2 to 5 " + unit, "between 2 " + unit + " and 5 " + unit,
                   "longer than 2 " + unit + " but shorter than 5 " + unit, "less than 5 but more than 2 " + unit,
-                  "below 5 " + unit + " and above 2 " + unit}) {
+                  "below 5 " + unit + " and above 2 " + unit, "in the region 5 " + unit + " to 2 " + unit}) {
                 const std::string question = p.name + ": " + range + ".";
                 SCOPED_TRACE(question);
                 ++ends;

@@ -218,6 +218,19 @@ TEST(TermSymbols, GiveTheSpinTheOrbitalAndTheTotalAngularMomentum) {
     expect_rows(rows);
 }
 
+// A spin and an angular momentum each written in words at the end of its clause: the number. A number
+// word that goes on into the name of a thing ("spin one half electrons") is no value.
+TEST(SpinWrittenAgainstItsWord, ASpinAndAnAngularMomentumInWords) {
+    expect_rows({
+        {"lande_g_zeeman", "Lande g factor: L = 1, spin one half, total angular momentum three halves, mJ = 1/2, B = 1 T",
+         {{"L", "1"}, {"S", "0.5"}, {"J", "1.5"}}},
+        {"lande_g_zeeman", "Lande g factor: L = 2, spin one and total angular momentum two, mJ = 1, B = 0.5 T",
+         {{"L", "2"}, {"S", "1"}, {"J", "2"}}},
+        {"lande_g_zeeman", "Lande g factor of spin one half electrons with L = 1, J = 3/2, mJ = 1/2, B = 1 T",
+         {{"S", "(open)"}, {"J", "3/2"}}},
+    });
+}
+
 TEST(SettingsOfParties, EachPartysListGoesToItsSettingsInOrder) {
     constexpr std::string_view key = "chsh_bell_test";
     expect_rows({

@@ -58,13 +58,13 @@ std::optional<LevelAt> ground_at(std::span<const QuestionToken> tokens, std::siz
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
     const std::string_view w = tokens[k].text;
     if (w == "ground-state" || w == "ground-level" || w == "lowest-energy") return LevelAt{{k, k, 0, true}, true};
-    if (w != "ground" && w != "lowest" && w != "zero-point") return std::nullopt;
+    if (w != "ground" && w != "lowest") return std::nullopt;
     if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word && is_level_noun(tokens[k + 1].text))
         return LevelAt{{k, k + 1, 0, true}, true};
     if (w == "lowest" && is_word(tokens, k + 1, "energy") && k + 2 < tokens.size() && is_level_noun(tokens[k + 2].text))
         return LevelAt{{k, k + 2, 0, true}, true};
-    // "its lowest energy", "the zero-point energy": the energy of the lowest level.
-    if ((w == "lowest" || w == "zero-point") && is_word(tokens, k + 1, "energy")) return LevelAt{{k, k + 1, 0, true}, true};
+    // "its lowest energy": the energy of the lowest level.
+    if (w == "lowest" && is_word(tokens, k + 1, "energy")) return LevelAt{{k, k + 1, 0, true}, true};
     // "from the second level to the ground": the ground alone, at the end of a range.
     return w == "ground" ? std::optional(LevelAt{{k, k, 0, true}, false}) : std::nullopt;
 }
@@ -192,7 +192,7 @@ LevelsWritten read_levels(const QuestionWords& q) {
     const bool may_name_level = std::ranges::any_of(tokens, [](const QuestionToken& t) {
         const std::string_view w = t.text;
         return is_level_noun(w) || w == "excited" || w == "ground-state" || w == "ground-level" || w == "lowest-energy" ||
-               w == "lowest" || w == "zero-point";
+               w == "lowest";
     });
     for (std::size_t k = 0; k < tokens.size() && may_name_level; ++k) {
         if (in_range(k)) continue;

@@ -193,6 +193,16 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex&
                         add(k, *a, *b, false);
                         continue;
                     }
+        // Two values with units of one dimension joined by "to", without "from": "the region 0.2 nm to 0.6
+        // nm". Not a span: a quantity may as well be changed from one to the other.
+        if (tokens[k].kind == TokenKind::Number && (k == 0 || !is_word(tokens[k - 1], "from")))
+            if (const auto a = end_at(q, k); a && a->symbol == std::string_view::npos && q.written_value(a->number).unit)
+                if (a->after < tokens.size() && is_word(tokens[a->after], "to"))
+                    if (const auto b = end_at(q, a->after + 1);
+                        b && b->symbol == std::string_view::npos && q.written_value(b->number).unit) {
+                        add(k, *a, *b, false);
+                        continue;
+                    }
         if (const std::size_t arrow = arrow_tokens(tokens, k); arrow > 0) {
             const auto a = end_before(q, k);
             if (!a) continue;
