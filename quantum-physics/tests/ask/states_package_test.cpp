@@ -231,6 +231,31 @@ TEST(SpinWrittenAgainstItsWord, ASpinAndAnAngularMomentumInWords) {
     });
 }
 
+// Over every capability with a first and a second angular momentum, each followed by its projection: two
+// angular momenta written with letters of their own and projections m with those letters go to them in
+// the order written, as typed. A letter without its projection, a projection past its angular momentum,
+// or the capability's own symbols written place none of them.
+TEST(SpinWrittenAgainstItsWord, LetteredAngularMomentaWithTheirProjections) {
+    std::vector<Row> rows;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto first = std::ranges::find_if(p.inputs, [](const InputSpec& in) { return in.meaning.starts_with("first angular"); });
+        const auto second = std::ranges::find_if(p.inputs, [](const InputSpec& in) { return in.meaning.starts_with("second angular"); });
+        if (first == p.inputs.end() || second == p.inputs.end() || first + 1 == p.inputs.end() || second + 1 == p.inputs.end())
+            continue;
+        const std::string_view j1 = first->symbol, m1 = (first + 1)->symbol, j2 = second->symbol, m2 = (second + 1)->symbol;
+        rows.push_back({p.key, p.name + " for l = 1 (m_l = -1) with s = 1/2 (m_s = 1/2)",
+                        {{j1, "1"}, {m1, "-1"}, {j2, "1/2"}, {m2, "1/2"}}});
+        rows.push_back({p.key, p.name + ": s = 1/2, m_s = -1/2, l = 2, m_l = 1",
+                        {{j1, "1/2"}, {m1, "-1/2"}, {j2, "2"}, {m2, "1"}}});
+        rows.push_back({p.key, p.name + " for a = 3/2, m_a = 3/2 and b = 1, m_b = 0", {{j1, "3/2"}, {m1, "3/2"}, {j2, "1"}, {m2, "0"}}});
+        rows.push_back({p.key, p.name + " for l = 1 with s = 1/2 (m_s = 1/2)", {{j1, "(open)"}, {j2, "(open)"}}});
+        rows.push_back({p.key, p.name + " for l = 1 (m_l = 2) with s = 1/2 (m_s = 1/2)", {{j1, "(open)"}, {j2, "(open)"}}});
+        rows.push_back({p.key, p.name + ": j1 = 1, l = 1, m_l = 0, s = 1/2, m_s = 1/2", {{j1, "1"}, {j2, "(open)"}}});
+    }
+    ASSERT_GE(rows.size(), 6U);
+    expect_rows(rows);
+}
+
 TEST(SettingsOfParties, EachPartysListGoesToItsSettingsInOrder) {
     constexpr std::string_view key = "chsh_bell_test";
     expect_rows({

@@ -538,6 +538,11 @@ void read_spin_pair_values(ProcedureReading& reading);
 // the orbital and the total angular momentum of a capability that takes the three; J must be one the two
 // couple to. Two different ones written place none.
 void read_term_symbol_values(ProcedureReading& reading);
+// Two angular momenta written with letters of their own, each with its projection written m with that
+// letter for subscript ("l = 1, m_l = 0 with s = 1/2, m_s = 1/2"), on a capability with a first and a
+// second angular momentum whose symbols the question does not write: the first written to the first,
+// the other to the second, each projection with its own.
+void read_lettered_angular_momenta(ProcedureReading& reading);
 // A qubit's amplitudes, on the inputs of the real and the imaginary part of each, the first amplitude
 // the one of |0> and each named by the word its parts' meanings end with ("real part of alpha"): from a
 // state written once as a sum of both kets with their coefficients ("0.6|0> + 0.8i|1>", "0.6|0⟩ −
@@ -748,7 +753,7 @@ std::string proper_name_doubt(std::string_view name, std::string_view rival);
 // One step of a reading, a function of its state; and the steps of a reading in their order, each run
 // once (the list says of each what it reads, what it may place and why it stands where it does).
 using ReadingStep = void (*)(ProcedureReading&);
-extern const std::array<ReadingStep, 30> reading_steps;
+extern const std::array<ReadingStep, 31> reading_steps;
 
 // The reading of a question against one procedure capability, every step in its order: the
 // inputs read, the required inputs missing, the values left unplaced, the asked output, the doubts in

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ask/ask_numbers.h"
 #include "ask/ask_index.h"
@@ -404,6 +406,79 @@ void read_term_symbol_values(ProcedureReading& r) {
     }
 }
 
+namespace {
+
+// The input right after `of` in the capability's order whose meaning is its projection ("its projection").
+const InputSpec* projection_of(const ProcedureSpec& capability, const InputSpec& of) {
+    const auto it = std::ranges::find(capability.inputs, &of, [](const InputSpec& in) { return &in; });
+    if (it == capability.inputs.end() || it + 1 == capability.inputs.end() || !(it + 1)->meaning.starts_with("its projection"))
+        return nullptr;
+    return &*(it + 1);
+}
+
+// Two angular momenta written each with a letter of its own and its projection as m with that letter
+// for subscript ("l = 2, m_l = 1 and s = 1/2, m_s = -1/2"), where the capability has no symbol of those
+// letters: the first written is the first angular momentum, the other the second, each projection with
+// its own. Placed before the symbols are read, so that no step takes them for another quantity.
+void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*, 2>& pair) {
+    std::array<const InputSpec*, 2> projections{projection_of(r.capability, *pair[0]), projection_of(r.capability, *pair[1])};
+    if (projections[0] == nullptr || projections[1] == nullptr) return;
+    const std::array<const InputSpec*, 4> inputs{pair[0], projections[0], pair[1], projections[1]};
+    struct Lettered {
+        std::string letter;
+        const WrittenSymbol* momentum = nullptr;
+        const WrittenSymbol* projection = nullptr;
+    };
+    std::vector<Lettered> letters;
+    const auto of = [&](std::string_view letter) -> Lettered& {
+        auto it = std::ranges::find(letters, letter, &Lettered::letter);
+        if (it == letters.end()) return letters.emplace_back(Lettered{std::string(letter)});
+        return *it;
+    };
+    for (const WrittenSymbol& s : r.question().symbols.symbols) {
+        const auto value = value_written_with(r.tokens, s);
+        if (!value) continue;
+        const SymbolMatch m = look_up_symbol(r.words().symbols, s);
+        // A symbol that names one of the four as written ("j1 = 1/2"): the values are written with them.
+        if (m.kind == SymbolMatch::Kind::input && !m.by_base && !m.folded &&
+            std::ranges::find(inputs, &r.capability.inputs[m.index]) != inputs.end())
+            return;
+        const SymbolKey& key = s.folded;
+        if (key.primes != 0) continue;
+        if (key.subscript.empty() ? key.base.size() != 1 || m.kind != SymbolMatch::Kind::none
+                                  : key.base != "m" || key.subscript.size() != 1)
+            continue;
+        const WrittenSymbol*& slot = key.subscript.empty() ? of(key.base).momentum : of(key.subscript).projection;
+        if (slot != nullptr) return;  // one letter written twice
+        slot = &s;
+    }
+    std::erase_if(letters, [](const Lettered& l) { return l.momentum == nullptr || l.projection == nullptr; });
+    if (letters.size() != 2) return;
+    if (letters[1].momentum->first < letters[0].momentum->first) std::swap(letters[0], letters[1]);
+    std::array<std::array<std::optional<ScriptValue>, 2>, 2> values;
+    for (std::size_t e = 0; e < 2; ++e) {
+        for (std::size_t v = 0; v < 2; ++v) {
+            const WrittenSymbol* s = v == 0 ? letters[e].momentum : letters[e].projection;
+            const auto at = value_written_with(r.tokens, *s);
+            if (at) values[e][v] = script_value_at(r.tokens, *at);
+        }
+        const auto& [j, m] = values[e];
+        if (!j || !m || j->value < 0 || std::fmod(2.0 * j->value, 1.0) != 0.0 || std::fabs(m->value) > j->value ||
+            std::fmod(j->value - m->value, 1.0) != 0.0 || !fits_input(*pair[e], j->value) || !fits_input(*projections[e], m->value))
+            return;
+    }
+    for (std::size_t e = 0; e < 2; ++e) {
+        place_input_value(r, *pair[e], script_input_value(r, *values[e][0], *pair[e]), nullptr);
+        place_input_value(r, *projections[e], script_input_value(r, *values[e][1], *projections[e]), nullptr);
+        for (std::size_t v = 0; v < 2; ++v) {
+            const WrittenSymbol* s = v == 0 ? letters[e].momentum : letters[e].projection;
+            for (std::size_t k = s->first; k < values[e][v]->after; ++k) r.used_tokens[k] = true;
+        }
+    }
+}
+
+}  // namespace
+
 void read_spin_pair_values(ProcedureReading& r) {
     const auto pair = first_and_second(r.capability);
     if (!pair || r.inputs_read.contains((*pair)[0]->symbol) || r.inputs_read.contains((*pair)[1]->symbol)) return;
@@ -426,6 +501,10 @@ void read_spin_pair_values(ProcedureReading& r) {
         if (!fits_input(*in, value->value)) return;
     for (const InputSpec* in : *pair) place_input_value(r, *in, script_input_value(r, *value, *in), nullptr);
     for (std::size_t j = first; j < value->after; ++j) r.used_tokens[j] = true;
+}
+
+void read_lettered_angular_momenta(ProcedureReading& r) {
+    if (const auto pair = first_and_second(r.capability)) place_lettered_pair(r, *pair);
 }
 
 }  // namespace vorn
