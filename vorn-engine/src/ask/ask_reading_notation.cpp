@@ -201,10 +201,16 @@ std::optional<WrittenScript> script_at(std::span<const QuestionToken> tokens, st
     return s;
 }
 
-// The value an input takes from a number of a notation: a fraction as typed where the input reads one.
+// The value an input takes from a number written as text: a fraction as typed where the input reads one,
+// else its decimal.
+InputValue quantum_number_value(const ProcedureReading& r, const InputSpec& input, double value, const std::string& text) {
+    if (text.find('/') != std::string::npos && reads_fraction_text(r.package, input)) return InputValue::text(text);
+    return InputValue::floating(value);
+}
+
+// The value an input takes from a number of a notation.
 InputValue script_input_value(const ProcedureReading& r, const ScriptValue& v, const InputSpec& input) {
-    if (v.text.find('/') != std::string::npos && reads_fraction_text(r.package, input)) return InputValue::text(v.text);
-    return InputValue::floating(v.value);
+    return quantum_number_value(r, input, v.value, v.text);
 }
 
 bool fits_input(const InputSpec& input, double value) {
@@ -365,12 +371,6 @@ std::optional<TermSymbol> term_symbol_at(std::span<const QuestionToken> tokens, 
 const InputSpec* input_meaning_opening(const ProcedureSpec& capability, std::string_view words) {
     const auto it = std::ranges::find_if(capability.inputs, [&](const InputSpec& in) { return in.meaning.starts_with(words); });
     return it == capability.inputs.end() ? nullptr : &*it;
-}
-
-// A fraction as typed where the input reads one, else its decimal.
-InputValue quantum_number_value(const ProcedureReading& r, const InputSpec& input, double value, const std::string& text) {
-    if (text.find('/') != std::string::npos && reads_fraction_text(r.package, input)) return InputValue::text(text);
-    return InputValue::floating(value);
 }
 
 }  // namespace
