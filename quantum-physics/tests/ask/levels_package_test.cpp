@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -497,6 +498,24 @@ TEST(LevelsOfTheModel, APartOfTheWholeNamedInWordsGivesTheEnds) {
             std::snprintf(t, sizeof t, "%g", 12.0 * fraction);
             return std::string(t) + " " + unit;
         };
+        // The same parts written as fractions of the whole by its symbol.
+        const std::string& W = whole->symbol;
+        for (const auto& [ends, low_fraction, high_fraction] :
+             {std::tuple{"between x = " + W + "/4 and x = 3" + W + "/4", 0.25, 0.75},
+              std::tuple{"from 0 to " + W + "/3", 0.0, 1.0 / 3}, std::tuple{"between " + W + "/2 and " + W, 0.5, 1.0},
+              std::tuple{"from 2" + W + "/3 to " + W + "/6", 1.0 / 6, 2.0 / 3}}) {
+            const std::string question = p.name + ": " + ends + ", " + W + " = 12 " + unit + ".";
+            SCOPED_TRACE(question);
+            const std::string inputs = inputs_json(read_in_model(p.key, question).inputs);
+            EXPECT_NE(inputs.find("\"" + low.symbol + "\":\"" + text(low_fraction) + "\""), std::string::npos) << inputs;
+            EXPECT_NE(inputs.find("\"" + high.symbol + "\":\"" + text(high_fraction) + "\""), std::string::npos) << inputs;
+        }
+        for (const std::string& ends : {"between " + W + "/2 and " + W + "/2", "between 5" + W + "/4 and " + W}) {
+            const std::string question = p.name + ": " + ends + ", " + W + " = 12 " + unit + ".";
+            SCOPED_TRACE(question);
+            const AskCandidate c = read_in_model(p.key, question);
+            EXPECT_EQ(std::ranges::find(c.inputs, low.symbol, &ComputeInput::name), c.inputs.end()) << inputs_json(c.inputs);
+        }
         for (const Part& part : parts) {
             const std::string question = p.name + ": the " + part.words + " of it, " + whole->symbol + " = 12 " + unit + ".";
             SCOPED_TRACE(question);

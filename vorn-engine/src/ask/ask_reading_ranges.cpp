@@ -333,6 +333,54 @@ std::optional<std::pair<double, std::string>> number_and_unit(const InputValue& 
     return std::pair{number, text->substr(space + 1)};
 }
 
+// One end written as a fraction of the whole by the whole's symbol from k ("L/4", "3L/4", "L", "0"), with
+// "x =" before it or not: the fraction and the position after it.
+struct FractionEnd {
+    double fraction = 0.0;
+    std::size_t after = 0;
+    bool by_symbol = false;
+};
+std::optional<FractionEnd> fraction_end_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view whole) {
+    if (k + 1 < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].raw.size() <= 2 && tokens[k + 1].raw == "=" &&
+        tokens[k].raw != whole)
+        k += 2;
+    if (k >= tokens.size()) return std::nullopt;
+    const auto whole_number = [&](std::size_t j) {
+        return j < tokens.size() && tokens[j].kind == TokenKind::Number &&
+               tokens[j].raw.find_first_not_of("0123456789") == std::string::npos && tokens[j].value < 100;
+    };
+    double numerator = 1.0;
+    if (whole_number(k) && tokens[k].raw == "0" && !(k + 1 < tokens.size() && !tokens[k + 1].after_space && tokens[k + 1].raw == whole))
+        return FractionEnd{0.0, k + 1, false};
+    if (whole_number(k) && k + 1 < tokens.size() && !tokens[k + 1].after_space && tokens[k + 1].raw == whole) {
+        numerator = tokens[k].value;
+        ++k;
+    }
+    if (tokens[k].kind != TokenKind::Word || tokens[k].raw != whole) return std::nullopt;
+    ++k;
+    double denominator = 1.0;
+    if (k + 1 < tokens.size() && tokens[k].raw == "/" && !tokens[k].after_space && whole_number(k + 1) &&
+        !tokens[k + 1].after_space && tokens[k + 1].value > 0) {
+        denominator = tokens[k + 1].value;
+        k += 2;
+    }
+    const double fraction = numerator / denominator;
+    if (!(fraction >= 0.0 && fraction <= 1.0)) return std::nullopt;
+    return FractionEnd{fraction, k, true};
+}
+
+// A range whose ends are written as fractions of the whole by its symbol: "between x = L/4 and x =
+// 3L/4", "from 0 to L/3"; at least one end by the symbol.
+std::optional<NamedPart> fraction_range_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view whole) {
+    const bool from = is_word(tokens[k], "from"), between = is_word(tokens[k], "between");
+    if (!from && !between) return std::nullopt;
+    const auto a = fraction_end_at(tokens, k + 1, whole);
+    if (!a || a->after >= tokens.size() || !is_word(tokens[a->after], from ? "to" : "and")) return std::nullopt;
+    const auto b = fraction_end_at(tokens, a->after + 1, whole);
+    if (!b || (!a->by_symbol && !b->by_symbol) || a->fraction == b->fraction) return std::nullopt;
+    return NamedPart{{std::min(a->fraction, b->fraction), std::max(a->fraction, b->fraction)}, k, b->after - 1};
+}
+
 }  // namespace
 
 void read_named_part_values(ProcedureReading& r) {
@@ -357,7 +405,8 @@ void read_named_part_values(ProcedureReading& r) {
     std::optional<NamedPart> found;
     for (std::size_t k = 0; k + 1 < r.tokens.size(); ++k) {
         if (r.used_tokens[k]) continue;
-        const auto part = named_part_at(r.tokens, k);
+        auto part = named_part_at(r.tokens, k);
+        if (!part) part = fraction_range_at(r.tokens, k, whole->symbol);
         if (!part) continue;
         if (found && found->ends != part->ends) return;
         found = part;
@@ -365,12 +414,19 @@ void read_named_part_values(ProcedureReading& r) {
     if (!found) return;
     const auto value = [&](double fraction) {
         char text[40];
-        std::snprintf(text, sizeof text, "%.12g", fraction * size->first);
+        std::snprintf(text, sizeof text, "%.15g", fraction * size->first);
         return InputValue::text(std::string(text) + " " + size->second);
     };
     place_input_value(r, low, value(found->ends[0]), nullptr);
     place_input_value(r, high, value(found->ends[1]), nullptr);
-    for (std::size_t k = found->first; k <= found->last; ++k) r.used_tokens[k] = true;
+    for (std::size_t k = found->first; k <= found->last; ++k) {
+        r.used_tokens[k] = true;
+        // The digits of a fraction the number step left unread are read now.
+        if (const auto it = std::ranges::find(r.unread_numbers, k); it != r.unread_numbers.end()) {
+            r.unread_numbers.erase(it);
+            --r.candidate.unread;
+        }
+    }
 }
 
 }  // namespace vorn
