@@ -67,7 +67,11 @@ ChoiceWriting read_choice_writing(const QuestionWords& q) {
                 content += tokens[j].raw;
             if (j < tokens.size() && !tokens[j].after_space && closes_ket(tokens[j]) && !content.empty() &&
                 !in_superposition(tokens, k, j))
-                if (!asks || k < clause_start || k >= clause_end) w.kets.push_back(std::move(content));
+                // A state something acts on or starts from ("applied on |00⟩", "from |01⟩") is given, even
+                // in the asked clause.
+                if (!asks || k < clause_start || k >= clause_end || is_word(tokens, k - 1, "on") ||
+                    is_word(tokens, k - 1, "from"))
+                    w.kets.push_back(std::move(content));
             continue;
         }
         // A small word of the sentence ("what", "of", "in") names no particle, and most words of a question
