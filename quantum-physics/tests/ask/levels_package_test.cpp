@@ -552,6 +552,16 @@ TEST(LevelsOfTheModel, HydrogenByAnyOfItsNamesGivesItsAtomicNumber) {
         const AskCandidate c = read_in_model(key, "Deuterium atoms, n = 4 to n = 2: what wavelength?");
         EXPECT_EQ(number_in(c, "Z"), 1.0) << key << " " << inputs_json(c.inputs);
     }
+    // A nuclear charge in words at the end of its clause is the atomic number; one that goes on into a
+    // multiple of another's is none.
+    for (const auto& [question, z] : {std::pair{"A hydrogen-like ion has nuclear charge three. Energy of its n = 2 level?", 3.0},
+                                      std::pair{"An ion of nuclear charge five, one electron, n = 1: its energy?", 5.0}}) {
+        const AskCandidate c = read_in_model("bohr_energy_level", question);
+        EXPECT_EQ(number_in(c, "Z"), z) << question << " " << inputs_json(c.inputs);
+    }
+    const AskCandidate multiple =
+        read_in_model("bohr_energy_level", "An ion with a nuclear charge three times hydrogen's, n = 1: energy?");
+    EXPECT_NE(number_in(multiple, "Z"), 3.0) << inputs_json(multiple.inputs);
     // Hydrogen beside another element is no one atom: no atomic number.
     const AskCandidate two = read_in_model("bohr_energy_level", "Energy of the n = 2 level of hydrogen and of helium?");
     EXPECT_FALSE(number_in(two, "Z")) << inputs_json(two.inputs);

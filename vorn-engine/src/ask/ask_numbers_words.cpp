@@ -539,8 +539,9 @@ bool clause_ends_after(std::span<const QuestionToken> tokens, std::size_t k) {
 
 // A number written as a quantity's value by the words before it: after the word "number" of a quantity
 // that is one ("atomic number twenty-nine", "mass number four"); at the end of its clause after "level"
-// ("the energy of level five?"), of a spin or of an angular momentum ("spin one half and total angular
-// momentum three halves") or after a word that links it to its quantity ("Z is twenty.").
+// ("the energy of level five?"), of a spin, an angular momentum or a charge ("spin one half and total
+// angular momentum three halves", "nuclear charge six") or after a word that links it to its quantity
+// ("Z is twenty.").
 bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t first, std::size_t last) {
     if (first == 0) return false;
     const QuestionToken& before = tokens[first - 1];
@@ -549,7 +550,7 @@ bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t fir
         !is_stop_word(tokens[first - 2].text))
         return true;
     if (!clause_ends_after(tokens, last)) return false;
-    return before.text == "level" || before.text == "spin" || before.text == "momentum" ||
+    return before.text == "level" || before.text == "spin" || before.text == "momentum" || before.text == "charge" ||
            std::ranges::find(kValueLinks, before.text) != std::end(kValueLinks);
 }
 
