@@ -19,7 +19,8 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
                                               const std::vector<std::string>& heads,
                                               const std::vector<bool>& heads_specific, const WordSet& known,
                                               const WordSet& added, OppositeSides sides,
-                                              std::span<const std::string> written, std::string_view target) {
+                                              std::span<const std::string> written, std::string_view written_symbol,
+                                              std::string_view target) {
     auto holds = [&](const std::string& w) {
         if (known.contains(w) || added.contains(w)) return true;
         const std::string form = word_form(w);
@@ -34,6 +35,8 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
         if (known.contains(p)) continue;
         // The asked output's own symbol, written in its case ("Transmission probability T?"), names it.
         if (k < written.size() && !target.empty() && written[k] == target) continue;
+        // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
+        if (!target.empty() && written_symbol == target) continue;
         if (utf8_length(p) < 3) return text_of({"the asked quantity is written as the symbol '", p, "'"});
         if (holds(p) || (opposite_sides_of(std::span(&p, 1)) & sides) != 0) continue;
         // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
@@ -307,7 +310,7 @@ void read_asked_words(ProcedureReading& reading) {
                                             target != nullptr ? target->asked_words : none,
                                             target != nullptr ? target->sides : OppositeSides{0},
                                             reading.question().asked_terms.written_heads,
-                                            c.target ? std::string_view(*c.target) : std::string_view()))
+                                            reading.question().asked_terms.written_symbol, c.target ? std::string_view(*c.target) : std::string_view()))
             c.doubts.push_back(std::move(*doubt));
     }
 

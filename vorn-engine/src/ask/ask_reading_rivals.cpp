@@ -1,5 +1,6 @@
 // The steps of a procedure reading that look for wording which fits another capability better.
 #include <algorithm>
+#include <array>
 
 #include "ask/ask_reading.h"
 #include "runtime/py.h"
@@ -9,6 +10,14 @@ namespace vorn {
 namespace {
 
 constexpr std::size_t kMaxRivals = 64;
+
+// A question that names a one-electron atom ("He+", "Be3+", "hydrogen") says it is of an atom or an
+// ion, as these words would.
+constexpr std::array<std::string_view, 2> kNamedAtomWords = {"atom", "ion"};
+
+bool question_says(const QuestionWords& question, const std::string& word) {
+    return question.set.contains(word) || (question.one_electron_atom && in_word_table(kNamedAtomWords, word));
+}
 
 std::string mention_doubt(std::string_view word) {
     return text_of({"the question asks about '", word, "', which this capability does not mention"});
@@ -37,8 +46,11 @@ void check_foreign_wording(ProcedureReading& reading) {
     const bool share = reading.asked_by == ProcedureReading::AskedBy::share_of_side;
     const bool kind = reading.asked_by == ProcedureReading::AskedBy::kind;
     const OutputWords* asked = reading.candidate.target ? output_words_of(reading.words(), *reading.candidate.target) : nullptr;
+    // The words of a phrase that writes the asked output's symbol ("delta p" of dp) are that symbol.
+    const bool symbol_asked = asked != nullptr && q.asked_terms.written_symbol == asked->symbol;
     for (const ClauseMention& m : q.clause_mentions) {
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
+        if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
         // A word of the asked result's side names that result ("inside" the band of one "between" two).
         if (!m.sign && asked != nullptr && (opposite_sides_of(std::span(&m.word, 1)) & asked->sides) != 0) continue;
         if (m.sign || lacks(m.word)) {
@@ -92,7 +104,7 @@ void check_same_input_rivals(ProcedureReading& reading) {
         for (const std::string& w : words.sorted_name_terms) {
             if (rival_words.contains(w)) continue;
             if (own_only == nullptr) own_only = &w;
-            if (reading.question().set.contains(w)) {
+            if (question_says(reading.question(), w)) {
                 told_apart = true;
                 break;
             }

@@ -44,10 +44,22 @@ struct AskedTerms {
     // asks for ("total" of "the total energy", "nucleon" of "binding energy per nucleon", "lab" of "the
     // mean lifetime in the lab"), normalised; stated values and the asked unit are none of them.
     std::vector<std::string> qualifiers;
+    // Of the qualifiers, those after the head up to an "and", "or" or comma that opens another asked
+    // phrase ("ionise" of "how much energy must be supplied to ionise it"): they tell the outputs apart
+    // as the head's own words do.
+    std::size_t telling_first = 0, telling_end = 0;
     std::optional<AskedUnit> unit;
     // The head words as written, case kept: a symbol asked is the output of that very symbol ("T" of
     // "Transmission probability T?", "E" beside "E_MeV").
     std::vector<std::string> written_heads;
+    // The symbol the phrase writes alone, as an output's symbol would write it ("dx" of "Δx"); empty
+    // where it writes none.
+    std::string written_symbol;
+    // The hashes of the key, of the terms and of the qualifiers, in their order: worked out once, as
+    // they are looked up in the words of every capability.
+    std::size_t key_hash = 0;
+    std::vector<std::size_t> term_hashes;
+    std::vector<std::size_t> qualifier_hashes;
 };
 
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens);
