@@ -4,6 +4,7 @@
 
 #include "ask/ask_reading.h"
 #include "runtime/py.h"
+#include "runtime/text_case.h"
 
 namespace vorn {
 
@@ -48,9 +49,15 @@ void check_foreign_wording(ProcedureReading& reading) {
     const OutputWords* asked = reading.candidate.target ? output_words_of(reading.words(), *reading.candidate.target) : nullptr;
     // The words of a phrase that writes the asked output's symbol ("delta p" of dp) are that symbol.
     const bool symbol_asked = asked != nullptr && q.asked_terms.written_symbol == asked->symbol;
+    // Nor is the slash of a ratio written as the asked output's whole meaning ("Δx/L" of "dx/L").
+    const auto spec = asked != nullptr ? std::ranges::find(reading.capability.outputs, asked->symbol, &OutputSpec::symbol)
+                                       : reading.capability.outputs.end();
+    const bool ratio_asked = spec != reading.capability.outputs.end() && !q.asked_ratio.empty() &&
+                             text_lower(spec->meaning) == q.asked_ratio;
     for (const ClauseMention& m : q.clause_mentions) {
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
         if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
+        if (m.sign && ratio_asked && m.word == "/") continue;
         // A word of the asked result's side names that result ("inside" the band of one "between" two).
         if (!m.sign && asked != nullptr && (opposite_sides_of(std::span(&m.word, 1)) & asked->sides) != 0) continue;
         if (m.sign || lacks(m.word)) {

@@ -176,6 +176,7 @@ std::optional<std::size_t> output_written(const CapabilityWords& words, const As
 // "δp", "delta x", "Delta E") is the symbol that writes it with a "d" ("dx", "dp", "dE").
 std::string written_symbol(const AskedTerms& asked) {
     const std::vector<std::string>& heads = asked.written_heads;
+    // Words beside it name another output ("g_J as an exact fraction").
     if (heads.empty() || heads.size() > 2 || !asked.qualifiers.empty()) return {};
     const auto letters = [](std::string_view text) {
         return !text.empty() && text.size() <= 2 && std::ranges::all_of(text, [](char c) { return is_ascii_letter(c); });
@@ -185,21 +186,19 @@ std::string written_symbol(const AskedTerms& asked) {
         return {};
     }
     const std::string& head = heads.front();
-    for (std::string_view sign : {std::string_view("\u0394"), std::string_view("\u03B4")})
-        if (head.starts_with(sign) && letters(std::string_view(head).substr(sign.size())))
-            return "d" + head.substr(sign.size());
+    if (std::string d = with_difference_as_d(head); d != head) return letters(std::string_view(d).substr(1)) ? d : std::string();
     if (utf8_length(head) <= 2 || std::ranges::any_of(head, [](char c) { return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }))
         return head;
     return {};
 }
 
-// The outputs, one bit each by position, that lack a word of the asked phrase or of the rest of its
-// sentence which another output's quantity words hold beside the key term, its unit twins aside:
-// "momentum" tells the momentum spread from the position spread, so the position spread is never the
-// answer to "the momentum spread", nor the level energy to "the ionisation energy" or to "how much
-// energy is needed to ionise it". Words of a formula a meaning writes ("exp(-exponent)") tell nothing.
-// None past the 64th output. Most asked words are of no output's quantity: the filter passes them by.
-// `by_words_after` keeps apart the outputs told only by the words after the phrase.
+// The outputs, one bit each by position, that lack a word of the asked phrase or of the words right
+// after it (AskedTerms::telling_first) which another output's quantity words hold beside the key term,
+// its unit twins aside: "momentum" tells the momentum spread from the position spread, so the position
+// spread is never the answer to "the momentum spread", nor the level energy to "the ionisation energy"
+// or to "how much energy is needed to ionise it". Words of a formula a meaning writes ("exp(-exponent)")
+// tell nothing. None past the 64th output. Most asked words are of no output's quantity: the filter
+// passes them by. `by_words_after` keeps apart the outputs told only by the words after the phrase.
 struct ToldApart {
     std::uint64_t told = 0;
     std::uint64_t by_words_after = 0;
@@ -350,7 +349,7 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
     bool telling = true;
     for (std::size_t p = phrase.head_end; p < end && p < tokens.size(); ++p) {
         const QuestionToken& t = tokens[p];
-        telling = telling && t.raw != "," && t.text != "and" && t.text != "or";
+        telling = telling && t.raw != "," && t.text != "and" && t.text != "or" && !in_word_table(complement_connectors, t.text);
         if (telling) asked.telling_end = asked.qualifiers.size();
         if (t.kind == TokenKind::Number) {
             // A number written with a unit is a value; one without names what the output is of, as its
@@ -376,6 +375,13 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
 }
 
 }  // namespace
+
+std::string with_difference_as_d(std::string_view written) {
+    for (std::string_view sign : {std::string_view("\u0394"), std::string_view("\u03B4")})
+        if (written.size() > sign.size() && written.starts_with(sign) && is_ascii_letter(written[sign.size()]))
+            return "d" + std::string(written.substr(sign.size()));
+    return std::string(written);
+}
 
 bool kind_has_word(std::string_view kind, std::string_view word) {
     for (std::size_t start = 0; start <= kind.size();) {
