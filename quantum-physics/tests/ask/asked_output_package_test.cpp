@@ -488,6 +488,38 @@ TEST(AskedOutputOfTheModel, AWordOnlyOneOutputHasTellsItFromTheOther) {
     EXPECT_GE(pairs, 50u);
 }
 
+// The value a reply's answer gives for an output, none where it gives none.
+std::optional<double> answered_value(const AskReply& reply, std::string_view symbol) {
+    const Json* answer = reply.find("answer");
+    const Json* values = answer != nullptr ? answer->find("values") : nullptr;
+    if (values == nullptr) return std::nullopt;
+    for (const Json& row : values->items())
+        if (row.items().size() >= 2 && row.items()[0].text() == symbol) return row.items()[1].number_as_double();
+    return std::nullopt;
+}
+
+// The energy asked by the verb that ionises is the energy needed to ionise, which is the level's energy
+// with its sign turned (13.6 Z^2/n^2 eV), not the negative level energy itself.
+TEST(AskedOutputOfTheModel, TheEnergyThatIonisesIsTheLevelEnergyTurned) {
+    for (const char* question : {"A He+ ion sits in its n = 3 level. How much energy must be supplied to ionise it?",
+                                 "Be3+ in n = 2. What energy ionises it?"}) {
+        SCOPED_TRACE(question);
+        const AskReply reply = ask_in_words(registry(), question);
+        ASSERT_EQ(text_member(reply, "target"), "ionization_eV") << write_json(reply);
+        const auto ionisation = answered_value(reply, "ionization_eV");
+        const auto level = answered_value(reply, "E_eV");
+        ASSERT_TRUE(ionisation && level) << write_json(reply);
+        EXPECT_GT(*ionisation, 0.0);
+        EXPECT_DOUBLE_EQ(*ionisation, -*level);
+    }
+    // He+ in n = 3 and Be3+ in n = 2 lie Z^2/n^2 apart: 4/9 against 16/4.
+    const auto he = answered_value(ask_in_words(registry(), "A He+ ion sits in its n = 3 level. How much energy must be supplied to ionise it?"),
+                                   "ionization_eV");
+    const auto be = answered_value(ask_in_words(registry(), "Be3+ in n = 2. What energy ionises it?"), "ionization_eV");
+    ASSERT_TRUE(he && be);
+    EXPECT_NEAR(*be / *he, 9.0, 1e-10);  // each answer holds 12 digits
+}
+
 // Every output whose symbol writes a spread or a change with a "d" ("dx", "dE"), asked after the worked
 // question by that symbol written with the sign, the small sign or the sign's name, is answered by that
 // output or its twin in another unit, and the reading is not left open for the sign.
