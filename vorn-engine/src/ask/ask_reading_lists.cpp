@@ -662,7 +662,7 @@ std::optional<EntryUnitRun> entry_unit_run(const ProcedureReading& r, std::size_
     std::size_t p = first;
     for (std::size_t n = 0; n < kMaxRunNumbers; ++n) {
         if (n > 0) run.text += ", ";
-        run.text += write_json(Json::number(r.tokens[p].value));  // not finite: null, which the form refuses
+        run.text += r.tokens[p].raw;  // the decimal as written, shifted exactly by the form
         const auto unit = unit_after_list(r.tokens, p);
         if (unit) {
             run.text += ' ';
