@@ -257,9 +257,7 @@ std::expected<std::vector<InputValue>, std::string> list_in_named_unit(const Inp
     return shifted_items;
 }
 
-// The entries of a list text written with a unit after an entry ("[30 GeV/c, 0, 40 GeV/c]", "1 GeV/c,
-// 500 MeV/c"): each entry's number and its unit, empty for an entry written without one; none where no
-// entry has a unit, or where the list ends in one unit for all its numbers ("[3, 0, 4] GeV/c").
+// An entry of a list and the unit written after it, empty for none.
 struct EntryInUnit {
     std::string_view number;
     std::string_view unit;
@@ -299,6 +297,9 @@ EntryInUnit entry_in_unit(std::string_view piece, std::vector<std::string_view>&
     return {trim_white_space(piece.substr(0, k)), unit};
 }
 
+// The entries of a list text written with a unit after an entry ("[30 GeV/c, 0, 40 GeV/c]", "1 GeV/c,
+// 500 MeV/c"), between commas or semicolons as the blanks are the unit's; none where no entry has a unit,
+// or where the list ends in one unit for all its numbers ("[3, 0, 4] GeV/c", `written`).
 std::optional<std::vector<EntryInUnit>> entries_in_units(std::string_view text,
                                                          const std::optional<ListInUnit>& written) {
     // A unit after the list whose numbers have none of their own is the list's, read as such.
@@ -318,8 +319,11 @@ std::optional<std::vector<EntryInUnit>> entries_in_units(std::string_view text,
     for (std::size_t start = 0; start <= t.size();) {
         std::size_t end = t.find_first_of(",;", start);
         if (end == std::string_view::npos) end = t.size();
-        entries.push_back(entry_in_unit(trim_white_space(t.substr(start, end - start)), read_units));
-        units += entries.back().unit.empty() ? 0 : 1;
+        // Empty pieces are dropped, as in a list without units ("30 GeV/c, 40 GeV/c,").
+        if (const std::string_view piece = trim_white_space(t.substr(start, end - start)); !piece.empty()) {
+            entries.push_back(entry_in_unit(piece, read_units));
+            units += entries.back().unit.empty() ? 0 : 1;
+        }
         start = end + 1;
     }
     if (units == 0) return std::nullopt;

@@ -383,6 +383,7 @@ TEST(CoerceInput, VectorWithAUnitAfterEachEntry) {
         {R"("[30 GeV/c, 0, 40 GeV/c]")", ok(vector({30, 0, 40})), "a bare 0 is 0 in every unit"},
         {R"("[30 GeV/c, 0.0, 40 MeV/c]")", ok(vector({30, 0, 0.04})), "however written, beside mixed units"},
         {R"("[30, 0, 40 GeV/c]")", ok(vector({30, 0, 40})), "a unit on the last entry alone is the list's"},
+        {R"("[30 GeV/c, 0 GeV/c, 40 GeV/c,]")", ok(vector({30, 0, 40})), "an empty piece dropped, as without units"},
         {R"("[30 GeV/c, 5, 40 GeV/c]")",
          refused("p1='[30 GeV/c, 5, 40 GeV/c]': 5 is written without a unit beside entries written with one; write "
                  "each entry with its unit ('5 GeV/c' where it is in GeV/c)"),
