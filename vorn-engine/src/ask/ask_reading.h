@@ -429,9 +429,16 @@ void doubt_unread_unit(ProcedureReading& reading, std::string_view word);
 std::optional<InputValue> list_input_value(ProcedureReading& reading, const InputSpec& input, Json list,
                                            std::size_t first, std::size_t last);
 
+// The value a bracket group gives a list input: list_input_value of its list of numbers; a list in square
+// brackets with a unit after its entries ("[30 GeV/c, 0, 40 GeV/c]") read by the form from its text, or
+// left open with the form's refusal as the doubt; none for any other group.
+std::optional<InputValue> group_list_value(ProcedureReading& reading, const InputSpec& input, std::size_t group);
+
 // The list written after a list input's symbol as a run of numbers ("p1 = 30, 0, 40 GeV/c", "p1 = (1, 2,
 // 3"), whose first number is at `first`: list_input_value of the run; none, with a doubt, the run taken
-// and counted unread, where the run is no list (a bracket before it that is not closed after it).
+// and counted unread, where the run is no list (a bracket before it that is not closed after it). A run
+// whose numbers carry units of their own ("p1 = (1 GeV/c, 500 MeV/c, 0)") is read by the form from the
+// text it writes, or left open with the form's refusal as the doubt.
 std::optional<InputValue> written_list_run(ProcedureReading& reading, const InputSpec& input, std::size_t first);
 
 // A value given for a constant of nature ("c = 3e8 m/s") is placed on no input, and the answer is

@@ -198,9 +198,7 @@ std::optional<InputValue> written_value(ProcedureReading& r, const InputSpec& in
         return written_number(r, input, value);
     case TokenKind::Group: {
         if (is_number_input_type(input.type)) return std::nullopt;
-        const std::optional<Json>& list = r.question().group_list(value);
-        if (!list) return std::nullopt;
-        return list_input_value(r, input, *list, value, value);
+        return group_list_value(r, input, value);
     }
     case TokenKind::Symbol:
         if (is_number_input_type(input.type)) return written_function(r, input, value);
