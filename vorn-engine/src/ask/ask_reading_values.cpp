@@ -862,13 +862,16 @@ bool leave_open_beside_bare_values(ProcedureReading& r, const InputSpec& choice_
 bool names_case(const ProcedureReading& r, const CaseValue& c) {
     static constexpr std::string_view kDenials[] = {"not", "no", "non", "off", "near", "nearly", "almost"};
     // What a count counts ("how many photons", "the number of photons") is what the question asks
-    // about, not a case it names.
+    // about, not a case it names; a word before another noun names a kind of that ("the occupation
+    // number of a phonon mode": the mode's).
     const auto denial_before = [&](std::size_t k) {
+        const bool modifies = k + 1 < r.tokens.size() && r.tokens[k + 1].kind == TokenKind::Word &&
+                              !is_stop_word(r.tokens[k + 1].text);
         while (k > 0 && (r.tokens[k - 1].text == "a" || r.tokens[k - 1].text == "an" || r.tokens[k - 1].text == "the")) --k;
         if (k == 0 || r.tokens[k - 1].kind != TokenKind::Word) return false;
         const std::string& before = r.tokens[k - 1].text;
         return std::ranges::find(kDenials, before) != std::end(kDenials) || before == "many" ||
-               (before == "of" && k >= 2 && r.tokens[k - 2].text == "number");
+               (before == "of" && !modifies && k >= 2 && r.tokens[k - 2].text == "number");
     };
     if (c.terms.empty()) return false;
     for (const std::string& t : c.terms) {
