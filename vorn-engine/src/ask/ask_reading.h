@@ -350,6 +350,9 @@ struct ProcedureReading {
     // position: the origin its quantity is counted from, which a value of its kind written with a unit
     // and fit for no other input then replaces (read_companion_values).
     std::uint64_t zero_origins = 0;
+    // The inputs (bits by position, as zero_origins) that took the value of a case the question names
+    // before its numbers were read (read_cases_named_apart): a stated value left unread takes it back.
+    std::uint64_t cases_named_apart = 0;
     // The output the question asks for the other side of ("what fraction has decayed" of the fraction
     // remaining), where it asks for no output but that: scored as the output asked.
     std::optional<std::string> opposite_of_asked;
@@ -654,10 +657,20 @@ void read_named_particle_masses(ProcedureReading& reading);
 bool names_particle_of_mass_input(const ProcedureReading& reading, std::string_view word);
 
 // The value an input's meaning gives for a case the question names ("emissivity (1 for a blackbody)" of
-// "a perfect blackbody"), for a number input the question gives none, where every value it states is
-// placed and it names no other case of that input: every word of the case stands in the question. An
+// "a perfect blackbody"; "0 for photons and phonons" of "photons", each thing joined by "and" or "or" a
+// case of its own), for a number input the question gives none, where no value it states is left unread
+// and it names no case of another value of that input: every word of the case stands in the question, a
+// hyphened one whole ("non-degenerate"), not only after a word that denies it ("not a blackbody", "off
+// resonance") or counts it ("how many photons"), and the last piece of a hyphened one not alone beside
+// it ("doubly degenerate"). An
 // atomic number is the named atom's (read_named_atom_values).
 void read_named_case_values(ProcedureReading& reading);
+// The same before the numbers are read, for the inputs of no declared role the question does not speak
+// of by words of their own nor by their symbol ("photons of 2 eV": the chemical potential is 0, so the
+// 2 eV is the state's energy, the one energy left). Where a stated value is still left unread once the
+// values are read, read_named_case_values takes the value back. A product's mass waits: the process
+// order places the products' written masses first.
+void read_cases_named_apart(ProcedureReading& reading);
 
 // A part of the whole named in words ("the left half", "the middle third") goes to the low and the high
 // end of a range whose capability takes the whole as the one other input of the ends' kind, placed with
@@ -760,7 +773,7 @@ std::string proper_name_doubt(std::string_view name, std::string_view rival);
 // One step of a reading, a function of its state; and the steps of a reading in their order, each run
 // once (the list says of each what it reads, what it may place and why it stands where it does).
 using ReadingStep = void (*)(ProcedureReading&);
-extern const std::array<ReadingStep, 31> reading_steps;
+extern const std::array<ReadingStep, 32> reading_steps;
 
 // The reading of a question against one procedure capability, every step in its order: the
 // inputs read, the required inputs missing, the values left unplaced, the asked output, the doubts in
