@@ -892,15 +892,18 @@ void read_named_case_values(ProcedureReading& r) {
         if (in.cases.empty() || input.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
             r.inputs_read.contains(input.symbol))
             continue;
+        // Cases of one value named together ("a photon and a neutrino") name that value once.
         const CaseValue* named = nullptr;
-        std::size_t count = 0;
+        bool several = false;
         for (const CaseValue& c : in.cases) {
-            if (c.terms.empty() || !std::ranges::all_of(c.terms, [&](const std::string& t) { return r.question().set.contains(t); }))
-                continue;
+            const auto written = [&](const std::vector<std::string>& terms) {
+                return std::ranges::all_of(terms, [&](const std::string& t) { return r.question().set.contains(t); });
+            };
+            if (!std::ranges::any_of(c.either, written)) continue;
+            several = several || (named != nullptr && named->value != c.value);
             named = &c;
-            ++count;
         }
-        if (count != 1) continue;
+        if (named == nullptr || several) continue;
         const KindSpec* kind = r.package.find_kind(input.kind);
         if (kind != nullptr && !is_dimensionless(kind->dim)) {
             r.inputs_read.insert_or_assign(input.symbol, InputValue::text(float_repr(named->value) + " " + kind->unit));

@@ -297,7 +297,15 @@ CaseClauses case_clauses(std::string_view meaning) {
         }
         const std::size_t words = j + kFor.size();
         i = std::min(meaning.find_first_of(",;)", words), meaning.size());
-        read.cases.push_back({*value, text_terms(meaning.substr(words, i - words))});
+        const std::string_view said = meaning.substr(words, i - words);
+        CaseValue c{*value, text_terms(said), {}};
+        for (std::string_view rest = said;;) {
+            const std::size_t cut = rest.find(" or ");
+            if (auto terms = text_terms(rest.substr(0, cut)); !terms.empty()) c.either.push_back(std::move(terms));
+            if (cut == std::string_view::npos) break;
+            rest.remove_prefix(rest.find(' ', cut + 1) + 1);
+        }
+        read.cases.push_back(std::move(c));
     }
     return read;
 }
