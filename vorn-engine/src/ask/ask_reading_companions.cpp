@@ -244,6 +244,23 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
     }
 }
 
+// Where every open input is a plain number in a unit its meaning names, the one whose unit writes a
+// power of c as the value's does: "7000 GeV" is the energy in GeV, not a mass in GeV/c^2, which the
+// unit readers take it for as well (c = 1), and "0.938 GeV/c^2" is no energy.
+std::optional<std::size_t> chosen_by_power_of_c(const ProcedureReading& r, const Companion& c) {
+    const std::string_view written = written_unit_text(*c.written);
+    if (written.empty()) return std::nullopt;
+    std::optional<std::size_t> chosen;
+    for (std::size_t i : c.open) {
+        const std::string& named = r.capability.inputs[i].unit;
+        if (named.empty()) return std::nullopt;
+        if (unit_writes_power_of_c(named) != unit_writes_power_of_c(written)) continue;
+        if (chosen) return std::nullopt;
+        chosen = i;
+    }
+    return chosen;
+}
+
 // The one input among those open that the value goes to, if any: the only one; else, for a value
 // without a symbol, the only one that is no more than its kind ("temperature" beside "Debye
 // temperature"); else the only one the words beside it name, those of the capability's name aside, or
@@ -251,6 +268,7 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
 std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const Companion& c) {
     if (c.open.size() == 1) return c.open.front();
     if (c.open.empty()) return std::nullopt;
+    if (const auto by_c = chosen_by_power_of_c(r, c)) return by_c;
     if (c.pair == nullptr) {
         const auto plain = std::ranges::count_if(c.open, [&](std::size_t i) { return r.words().inputs[i].plain; });
         if (plain == 1)
@@ -471,6 +489,15 @@ void read_companion_values(ProcedureReading& r) {
         ++r.candidate.unread;
         doubt_left_open(r, c, c.target && claims[*c.target] > 1);
     }
+}
+
+bool unit_writes_power_of_c(std::string_view unit) {
+    const std::size_t at = unit.find("/c");
+    return at != std::string_view::npos && (at + 2 == unit.size() || !is_ascii_letter(unit[at + 2]));
+}
+
+std::string_view written_unit_text(const WrittenValue& w) {
+    return w.unit ? std::string_view(w.unit->text) : std::string_view(w.unread_unit);
 }
 
 }  // namespace vorn

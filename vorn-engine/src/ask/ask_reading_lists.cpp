@@ -432,6 +432,25 @@ std::optional<std::size_t> input_without_words(const ProcedureReading& r, const 
     return std::nullopt;
 }
 
+// The one open input whose meaning names a unit the value is written in, its power of c as the value
+// writes it ("7 TeV" is the energy in GeV, not a mass in GeV/c^2): no other is in that unit.
+std::optional<std::size_t> only_input_in_its_unit(const ProcedureReading& r, const WrittenValue& w,
+                                                  std::span<const InputSpec* const> inputs,
+                                                  std::span<const std::size_t> open_slots) {
+    const std::string_view written = written_unit_text(w);
+    if (written.empty() || w.expression || w.percent > 0) return std::nullopt;
+    std::optional<std::size_t> only;
+    for (std::size_t s : open_slots) {
+        const InputSpec& input = *inputs[s];
+        if (input.unit.empty() || unit_writes_power_of_c(input.unit) != unit_writes_power_of_c(written) ||
+            !number_in_named_unit(r, w, input))
+            continue;
+        if (only) return std::nullopt;
+        only = s;
+    }
+    return only;
+}
+
 // One number left open that no words place, the only one that may be an input's value (operands,
 // differences and numbers before a unit no reader reads are no input's value at all), goes to the
 // input input_without_words names.
@@ -448,7 +467,9 @@ void place_lone_number(const ProcedureReading& r, std::span<const StatedNumber> 
         v = open;
     }
     if (candidates != 1 || !std::ranges::all_of(scores[v], [](float x) { return x == 0.0f; })) return;
-    if (const auto slot = input_without_words(r, numbers[v], inputs, placed.open_slots)) {
+    std::optional<std::size_t> slot = input_without_words(r, numbers[v], inputs, placed.open_slots);
+    if (!slot) slot = only_input_in_its_unit(r, numbers[v].value(), inputs, placed.open_slots);
+    if (slot) {
         placed.pairs.push_back({v, *slot});
         std::erase(placed.open_slots, *slot);
         std::erase(placed.open_values, v);
