@@ -212,8 +212,11 @@ TEST(ValuesSaidInWords, ThePowerOfCAValueIsWrittenWithTellsEnergyFromMass) {
                         continue;
                     }
                     if (const auto why = misplaced(p, c, energy.symbol, row.energy)) ADD_FAILURE() << *why;
-                    for (const InputSpec& in : p.inputs)
-                        if (in.unit == "GeV/c^2") EXPECT_TRUE(is_open(c, in.symbol)) << inputs_json(c.inputs);
+                    for (const InputSpec& in : p.inputs) {
+                        if (in.unit == "GeV/c^2") {
+                            EXPECT_TRUE(is_open(c, in.symbol)) << inputs_json(c.inputs);
+                        }
+                    }
                 }
             }
         }
@@ -231,6 +234,42 @@ TEST(ValuesSaidInWords, ABeamEnergyBeforeItsParticleIsTheBeamEnergy) {
     for (const char* q : questions) {
         SCOPED_TRACE(q);
         if (const auto why = misplaced(p, read_in_model(p, q), "E1", "450")) ADD_FAILURE() << *why;
+    }
+}
+
+// One mass written where both sides of a collision are particles of that one mass is both sides' mass;
+// where the sides' masses differ, or the value is written for one input by its symbol, it is not.
+TEST(ValuesSaidInWords, OneMassWrittenForParticlesOfOneMassIsBothSides) {
+    struct Row {
+        const char* question;
+        const char* m1;  // nullptr: left open by this rule (another may still place it)
+        const char* m2;
+    };
+    const Row rows[] = {
+        {"A 120 GeV proton beam hits a proton target at rest; take the proton mass as 0.938 GeV/c^2. Centre-of-mass "
+         "energy?",
+         "0.938", "0.938"},
+        {"Protons of 120 GeV strike protons at rest, with m_p = 938.3 MeV/c^2. Centre-of-mass energy?", "0.9383", "0.9383"},
+        {"A 30 GeV positron beam strikes an electron at rest, both of mass 0.511 MeV/c^2. What is the centre-of-mass "
+         "energy?",
+         "0.000511", "0.000511"},
+        {"A 120 GeV muon beam hits a proton target at rest; take the proton mass as 0.938 GeV/c^2. Centre-of-mass "
+         "energy?",
+         nullptr, nullptr},
+        {"A 120 GeV proton beam hits a proton target at rest, m1 = 0.938 GeV/c^2. Centre-of-mass energy?", "0.938",
+         nullptr},
+    };
+    const ProcedureSpec& p = model_procedure("fixed_target_cm_energy");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.question);
+        const AskCandidate c = read_in_model(p, row.question);
+        for (const auto& [symbol, value] : {std::pair{"m1", row.m1}, std::pair{"m2", row.m2}}) {
+            if (value == nullptr) {
+                EXPECT_TRUE(is_open(c, symbol)) << inputs_json(c.inputs);
+            } else if (const auto why = misplaced(p, c, symbol, value)) {
+                ADD_FAILURE() << *why;
+            }
+        }
     }
 }
 
