@@ -237,6 +237,41 @@ TEST(ValuesSaidInWords, ABeamEnergyBeforeItsParticleIsTheBeamEnergy) {
     }
 }
 
+// Every output named by a qualifier and a head noun ("observed frequency") beside an input of its kind
+// whose meaning opens with that noun and lacks the qualifier ("frequency in the source frame"): a value
+// of that kind without a symbol is the input where the output is asked, but not where the bare noun is
+// asked, which may be either.
+TEST(ValuesSaidInWords, AValueIsNotTheAskedOutputThatItsInputSharesANounWith) {
+    std::size_t pairs = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        if (!values) continue;
+        for (const OutputSpec& out : p.outputs) {
+            const std::string named = out.meaning.substr(0, out.meaning.find(" ("));
+            const std::size_t blank = named.find(' ');
+            if (blank == std::string::npos || named.find(' ', blank + 1) != std::string::npos) continue;
+            const std::string qualifier = named.substr(0, blank), noun = named.substr(blank + 1);
+            for (const InputSpec& in : p.inputs) {
+                const auto value = std::ranges::find(*values, in.symbol, &std::pair<std::string, std::string>::first);
+                if (in.kind != out.kind || value == values->end() || !in.meaning.starts_with(noun + " ") ||
+                    in.meaning.find(qualifier) != std::string::npos)
+                    continue;
+                const KindSpec* kind = kind_of(in);
+                if (kind == nullptr || kind->dim.is_dimensionless()) continue;
+                ++pairs;
+                const std::string prefix = p.name + ":" + others_written(*values, {in.symbol}) + " given " + value->second;
+                const std::string asked = prefix + ". What is the " + named + "?";
+                SCOPED_TRACE(p.key + ": " + asked);
+                if (const auto why = misplaced(p, read_in_model(p, asked), in.symbol, value->second)) ADD_FAILURE() << *why;
+                const std::string bare = prefix + ". What is the " + noun + "?";
+                SCOPED_TRACE(p.key + ": " + bare);
+                EXPECT_TRUE(is_open(read_in_model(p, bare), in.symbol));
+            }
+        }
+    }
+    EXPECT_GE(pairs, 2u) << "too few outputs share a noun with an input of their kind";
+}
+
 // One mass written where both sides of a collision are particles of that one mass is both sides' mass;
 // where the sides' masses differ, or the value is written for one input by its symbol, it is not.
 TEST(ValuesSaidInWords, OneMassWrittenForParticlesOfOneMassIsBothSides) {

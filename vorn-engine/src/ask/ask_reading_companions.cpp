@@ -209,6 +209,23 @@ bool after_broken_decimal(std::span<const QuestionToken> tokens, std::size_t num
            tokens[number - 2].kind == TokenKind::Number;
 }
 
+// Whether the asked quantity is an output of the value's kind that the input is not, though they share
+// a head noun: a word the asked heads qualify it with stands among the output's heads, not among the
+// input's ("the observed frequency" asked, beside the frequency in the source frame).
+bool asks_another_output_of_kind(const ProcedureReading& r, const Dimensions& dims, std::size_t input,
+                                 const Dimension& dim) {
+    const std::vector<std::string>& asked = r.question().asked_heads;
+    if (asked.size() < 2) return false;
+    const std::vector<std::string>& own = r.words().inputs[input].heads;
+    const auto within = [&](const std::vector<std::string>& heads) {
+        return std::ranges::all_of(asked, [&](const std::string& w) { return std::ranges::find(heads, w) != heads.end(); });
+    };
+    if (within(own)) return false;
+    for (std::size_t k = 0; k < r.capability.outputs.size(); ++k)
+        if (dims.output_of(k, dim) && within(r.words().outputs[k].heads)) return true;
+    return false;
+}
+
 // The inputs a value without a symbol may be: any of its kind, but none where its words name a result
 // of its kind, none it is named as another input or quantity than, and none that is a particular
 // quantity where a result of the capability is its kind's plain quantity (a time left over in a dating
@@ -222,7 +239,8 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
     std::vector<std::size_t> inputs;
     for (std::size_t i = 0; i < r.capability.inputs.size(); ++i)
         if (dims.input_takes(i, dim) && !(plain_result && !r.words().inputs[i].names_kind) &&
-            !same_quantity(r.question().asked_heads, r.words().inputs[i].heads))
+            (!same_quantity(r.question().asked_heads, r.words().inputs[i].heads) ||
+             asks_another_output_of_kind(r, dims, i, dim)))
             inputs.push_back(i);
     if (inputs.empty() || after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, dims, c, dim)) return;
     const ValueName value_name = naming_words(r.question(), *c.written);
