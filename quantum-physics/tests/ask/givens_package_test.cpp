@@ -161,9 +161,11 @@ TEST(GivensOfTheModel, TheValueOfACaseTheQuestionNames) {
                 const Json value = input_value_to_json(placed->value);
                 const double number = value.is_string() ? std::strtod(value.text().c_str(), nullptr) : number_or_nan(value);
                 EXPECT_EQ(number, c.value);
-                // Part of the case's words, a value left open, or every case at once: none.
+                // Part of the case's words (but one of its alternatives, which names it alone: "a photon" of
+                // "a photon or neutrino"), a value left open, or every case at once: none.
                 std::vector<std::string> none;
-                if (c.terms.size() > 1) none.push_back(p.name + " for a " + c.terms.front() + ", " + others + ".");
+                if (c.terms.size() > 1 && c.either.size() == 1)
+                    none.push_back(p.name + " for a " + c.terms.front() + ", " + others + ".");
                 none.push_back(p.name + " for a" + named + ", " + others + ", and 7 more.");
                 if (cases.size() > 1) {
                     std::string all;
