@@ -187,7 +187,7 @@ TEST(ValuesSaidInWords, ADirectionAfterAVerbOfMotionWritesTheWayItMoves) {
 
 // Every capability with an input named in an energy unit and one named in it with a power of c: a value
 // written in the energy unit, or a prefix of it the unit table lacks, goes to the energy alone, the
-// masses left open; one written with the power of c never goes to the energy.
+// masses left open; one written with the power of c never goes to the energy, nor do two energies.
 TEST(ValuesSaidInWords, ThePowerOfCAValueIsWrittenWithTellsEnergyFromMass) {
     std::size_t pairs = 0;
     for (const ProcedureSpec& p : registry().procedures) {
@@ -201,7 +201,8 @@ TEST(ValuesSaidInWords, ThePowerOfCAValueIsWrittenWithTellsEnergyFromMass) {
                 const char* energy;  // nullptr: the energy stays open
             };
             const Written rows[] = {
-                {"7000 GeV", "7000"}, {"7 TeV", "7000"}, {"250 MeV", "0.25"}, {"7000 GeV/c^2", nullptr}};
+                {"7000 GeV", "7000"}, {"7 TeV", "7000"}, {"250 MeV", "0.25"}, {"7000 GeV/c^2", nullptr},
+                {"7000 GeV or 8 TeV", nullptr}};
             for (const Written& row : rows) {
                 for (const std::string& q :
                      {p.name + ": a beam of " + row.value, p.name + " for a " + std::string(row.value) + " beam"}) {

@@ -267,7 +267,7 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
 // unit readers take it for as well (c = 1), and "0.938 GeV/c^2" is no energy.
 std::optional<std::size_t> chosen_by_power_of_c(const ProcedureReading& r, const Companion& c) {
     const std::string_view written = written_unit_text(*c.written);
-    if (written.empty()) return std::nullopt;
+    if (written.empty() || !alone_in_its_power_of_c(r, *c.written)) return std::nullopt;
     std::optional<std::size_t> chosen;
     for (std::size_t i : c.open) {
         const std::string& named = r.capability.inputs[i].unit;
@@ -516,6 +516,17 @@ bool unit_writes_power_of_c(std::string_view unit) {
 
 std::string_view written_unit_text(const WrittenValue& w) {
     return w.unit ? std::string_view(w.unit->text) : std::string_view(w.unread_unit);
+}
+
+bool alone_in_its_power_of_c(const ProcedureReading& r, const WrittenValue& w) {
+    const std::string_view unit = written_unit_text(w);
+    if (unit.empty()) return false;
+    const bool with_c = unit_writes_power_of_c(unit);
+    const auto count = std::ranges::count_if(r.question().written_values, [&](const WrittenValue& v) {
+        const std::string_view other = written_unit_text(v);
+        return !other.empty() && unit_writes_power_of_c(other) == with_c && names_an_inputs_unit(r, v);
+    });
+    return count == 1;
 }
 
 }  // namespace vorn

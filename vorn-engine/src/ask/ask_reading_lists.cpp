@@ -382,10 +382,10 @@ void keep_the_input_told_apart(const ProcedureReading& r, const StatedNumber& n,
 // The power of c a value's unit is written with tells the inputs named in that unit apart as words do:
 // where a number fits inputs named in GeV and in GeV/c^2 alike (c = 1 lets both read it), those of the
 // other power of c than its own score nothing ("a beam of 7000 GeV" is the beam's energy, not its mass).
-void keep_the_inputs_of_its_power_of_c(const WrittenValue& w, std::span<const InputSpec* const> inputs,
-                                       std::span<float> row) {
+void keep_the_inputs_of_its_power_of_c(const ProcedureReading& r, const WrittenValue& w,
+                                       std::span<const InputSpec* const> inputs, std::span<float> row) {
     const std::string_view written = written_unit_text(w);
-    if (written.empty()) return;
+    if (written.empty() || !alone_in_its_power_of_c(r, w)) return;
     const bool with_c = unit_writes_power_of_c(written);
     const auto other = [&](std::size_t s) {
         return row[s] > 0.0f && !inputs[s]->unit.empty() && unit_writes_power_of_c(inputs[s]->unit) != with_c;
@@ -427,7 +427,7 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
             }
         }
         keep_the_input_told_apart(r, numbers[v], inputs, fits.scores[v]);
-        keep_the_inputs_of_its_power_of_c(numbers[v].value(), inputs, fits.scores[v]);
+        keep_the_inputs_of_its_power_of_c(r, numbers[v].value(), inputs, fits.scores[v]);
     }
     return fits;
 }
