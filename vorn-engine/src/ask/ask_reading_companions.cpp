@@ -267,7 +267,7 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
 // unit readers take it for as well (c = 1), and "0.938 GeV/c^2" is no energy.
 std::optional<std::size_t> chosen_by_power_of_c(const ProcedureReading& r, const Companion& c) {
     const std::string_view written = written_unit_text(*c.written);
-    if (written.empty() || !alone_in_its_power_of_c(r, *c.written)) return std::nullopt;
+    if (written.empty()) return std::nullopt;
     std::optional<std::size_t> chosen;
     for (std::size_t i : c.open) {
         const std::string& named = r.capability.inputs[i].unit;
@@ -276,7 +276,7 @@ std::optional<std::size_t> chosen_by_power_of_c(const ProcedureReading& r, const
         if (chosen) return std::nullopt;
         chosen = i;
     }
-    return chosen;
+    return chosen && alone_in_its_power_of_c(r, *c.written) ? chosen : std::nullopt;
 }
 
 // The one input among those open that the value goes to, if any: the only one; else, for a value

@@ -385,7 +385,7 @@ void keep_the_input_told_apart(const ProcedureReading& r, const StatedNumber& n,
 void keep_the_inputs_of_its_power_of_c(const ProcedureReading& r, const WrittenValue& w,
                                        std::span<const InputSpec* const> inputs, std::span<float> row) {
     const std::string_view written = written_unit_text(w);
-    if (written.empty() || !alone_in_its_power_of_c(r, w)) return;
+    if (written.empty()) return;
     const bool with_c = unit_writes_power_of_c(written);
     const auto other = [&](std::size_t s) {
         return row[s] > 0.0f && !inputs[s]->unit.empty() && unit_writes_power_of_c(inputs[s]->unit) != with_c;
@@ -394,7 +394,8 @@ void keep_the_inputs_of_its_power_of_c(const ProcedureReading& r, const WrittenV
     for (std::size_t s = 0; s < row.size(); ++s) {
         if (row[s] > 0.0f && !inputs[s]->unit.empty()) (other(s) ? others : same) = true;
     }
-    if (!same || !others) return;
+    // Asked last: most numbers fit no inputs of both powers of c.
+    if (!same || !others || !alone_in_its_power_of_c(r, w)) return;
     for (std::size_t s = 0; s < row.size(); ++s)
         if (other(s)) row[s] = 0.0f;
 }
