@@ -50,13 +50,12 @@ constexpr std::string_view kMotionVerbForms[] = {
 // The stem of the verb a direction after a verb of motion says ("moving away": receding), as
 // word_stem gives it; empty for none.
 std::string stem_of_direction(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k == 0 || tokens[k].kind != TokenKind::Word || tokens[k - 1].kind != TokenKind::Word ||
-        std::ranges::find(kMotionVerbForms, tokens[k - 1].text) == std::end(kMotionVerbForms))
-        return {};
+    if (k == 0 || tokens[k].kind != TokenKind::Word || tokens[k - 1].kind != TokenKind::Word) return {};
     const std::string& word = tokens[k].text;
-    if (word == "away") return word_stem("recede");
-    if (word == "towards" || word == "toward" || word == "closer") return word_stem("approach");
-    return {};
+    const bool away = word == "away";
+    if (!away && word != "towards" && word != "toward" && word != "closer") return {};
+    if (std::ranges::find(kMotionVerbForms, tokens[k - 1].text) == std::end(kMotionVerbForms)) return {};
+    return word_stem(away ? "recede" : "approach");
 }
 
 bool is_charge_token(const QuestionToken& t) {
