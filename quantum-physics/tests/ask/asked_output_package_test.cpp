@@ -366,8 +366,12 @@ std::vector<std::string> same_quantity(const ProcedureSpec& p, std::string_view 
 std::vector<std::string> content_words(std::string text) {
     std::ranges::replace(text, '_', ' ');
     std::vector<std::string> words;
-    for (const QuestionToken& t : normalize_and_tokenize(text))
-        if (t.kind == TokenKind::Word && is_specific_word(t.text) && t.text.size() >= 2) words.push_back(normalize_word(t.text));
+    for (const QuestionToken& t : normalize_and_tokenize(text)) {
+        if (t.kind != TokenKind::Word) continue;
+        // Judged in its normalised form: "points" says no more than "point".
+        std::string word = normalize_word(t.text);
+        if (is_specific_word(word) && word.size() >= 2) words.push_back(std::move(word));
+    }
     return words;
 }
 
@@ -429,8 +433,21 @@ TEST(AskedOutputOfTheModel, AnOutputAskedByPartOfItsWordsOrItsSymbolIsNoOther) {
 }
 
 // For two outputs whose meanings share a word, a question asking with that word and a word only one of
-// them has is never answered with the other ("the momentum spread" is not the position spread).
+// them has is never answered with the other: beside it in the asked phrase ("the momentum spread" is not
+// the position spread) or after it in the asked sentence ("how much energy is needed to ionize", "what
+// energy ionizes it" is not the level's energy).
 TEST(AskedOutputOfTheModel, AWordOnlyOneOutputHasTellsItFromTheOther) {
+    struct Wording {
+        const char* before;  // worked question, ". ", then this, the shared word, between, the own word, after
+        const char* between;
+        const char* after;
+        bool own_word_in_phrase;  // asked only where the reader reads the own word as a head word
+    };
+    const Wording wordings[] = {
+        {"What is the ", "", "?", true},
+        {"How much ", " is needed to ", "?", false},
+        {"What ", " ", "s it?", false},
+    };
     std::size_t pairs = 0;
     for (const ProcedureSpec& p : registry().procedures) {
         const auto worked = worked_question(p.key);
@@ -447,22 +464,117 @@ TEST(AskedOutputOfTheModel, AWordOnlyOneOutputHasTellsItFromTheOther) {
                     for (const std::string& own : a_words) {
                         if (in_b(own)) continue;
                         ++pairs;
-                        const std::string question = *worked + ". What is the " + own + " " + shared + "?";
-                        // Only where the reader reads the word as a head word of the asked phrase ("needed"
-                        // before a noun is read as a word about it, not of it).
-                        const AskedTerms terms = read_asked_terms(normalize_and_tokenize(question));
-                        if (std::ranges::find(terms.terms, own) == terms.terms.end()) continue;
-                        SCOPED_TRACE(question);
-                        const AskReply reply = ask_in_words(registry(), question);
-                        EXPECT_FALSE(text_member(reply, "outcome") == "SOLVED" && text_member(reply, "target") == b.symbol)
-                            << p.key << ": '" << own << "' is of " << a.symbol << " (" << a.meaning << "), not of " << b.symbol
-                            << " (" << b.meaning << ")";
+                        for (const Wording& w : wordings) {
+                            // The phrase wording puts the own word first ("the momentum spread").
+                            const std::string question =
+                                w.own_word_in_phrase ? *worked + ". " + w.before + own + " " + shared + w.after
+                                                     : *worked + ". " + w.before + shared + w.between + own + w.after;
+                            if (w.own_word_in_phrase) {
+                                // "needed" before a noun is read as a word about it, not of it.
+                                const AskedTerms terms = read_asked_terms(normalize_and_tokenize(question));
+                                if (std::ranges::find(terms.terms, own) == terms.terms.end()) continue;
+                            }
+                            SCOPED_TRACE(question);
+                            const AskReply reply = ask_in_words(registry(), question);
+                            EXPECT_FALSE(text_member(reply, "outcome") == "SOLVED" && text_member(reply, "target") == b.symbol)
+                                << p.key << ": '" << own << "' is of " << a.symbol << " (" << a.meaning << "), not of "
+                                << b.symbol << " (" << b.meaning << ")";
+                        }
                     }
                 }
             }
         }
     }
     EXPECT_GE(pairs, 50u);
+}
+
+// The value a reply's answer gives for an output, none where it gives none.
+std::optional<double> answered_value(const AskReply& reply, std::string_view symbol) {
+    const Json* answer = reply.find("answer");
+    const Json* values = answer != nullptr ? answer->find("values") : nullptr;
+    if (values == nullptr) return std::nullopt;
+    for (const Json& row : values->items())
+        if (row.items().size() >= 2 && row.items()[0].text() == symbol) return row.items()[1].number_as_double();
+    return std::nullopt;
+}
+
+// The energy asked by the verb that ionises is the energy needed to ionise, which is the level's energy
+// with its sign turned (13.6 Z^2/n^2 eV), not the negative level energy itself.
+TEST(AskedOutputOfTheModel, TheEnergyThatIonisesIsTheLevelEnergyTurned) {
+    for (const char* question : {"A He+ ion sits in its n = 3 level. How much energy must be supplied to ionise it?",
+                                 "Be3+ in n = 2. What energy ionises it?"}) {
+        SCOPED_TRACE(question);
+        const AskReply reply = ask_in_words(registry(), question);
+        ASSERT_EQ(text_member(reply, "target"), "ionization_eV") << write_json(reply);
+        const auto ionisation = answered_value(reply, "ionization_eV");
+        const auto level = answered_value(reply, "E_eV");
+        ASSERT_TRUE(ionisation && level) << write_json(reply);
+        EXPECT_GT(*ionisation, 0.0);
+        EXPECT_DOUBLE_EQ(*ionisation, -*level);
+    }
+    // He+ in n = 3 and Be3+ in n = 2 lie Z^2/n^2 apart: 4/9 against 16/4.
+    const auto he = answered_value(ask_in_words(registry(), "A He+ ion sits in its n = 3 level. How much energy must be supplied to ionise it?"),
+                                   "ionization_eV");
+    const auto be = answered_value(ask_in_words(registry(), "Be3+ in n = 2. What energy ionises it?"), "ionization_eV");
+    ASSERT_TRUE(he && be);
+    EXPECT_NEAR(*be / *he, 9.0, 1e-10);  // each answer holds 12 digits
+}
+
+// Every output whose symbol writes a spread or a change with a "d" ("dx", "dE"), asked after the worked
+// question by that symbol written with the sign, the small sign or the sign's name, is answered by that
+// output or its twin in another unit, and the reading is not left open for the sign.
+TEST(AskedOutputOfTheModel, ASymbolWrittenWithItsDifferenceSignIsThatOutput) {
+    std::size_t asked = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto worked = worked_question(p.key);
+        ASSERT_TRUE(worked) << p.key;
+        for (const OutputSpec& out : p.outputs) {
+            const std::string& symbol = out.symbol;
+            if (symbol.size() < 2 || symbol.size() > 3 || symbol[0] != 'd' ||
+                !std::ranges::all_of(symbol.substr(1), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+                continue;
+            const std::string rest = symbol.substr(1);
+            const std::vector<std::string> twins = same_quantity(p, symbol);
+            for (const std::string& written : {"\u0394" + rest, "\u03B4" + rest, "delta " + rest, "Delta " + rest}) {
+                const std::string question = *worked + ". What is " + written + "?";
+                SCOPED_TRACE(question);
+                ++asked;
+                const AskReply reply = ask_in_words(registry(), question);
+                EXPECT_EQ(text_member(reply, "capability"), p.key) << write_json(reply);
+                EXPECT_TRUE(std::ranges::find(twins, text_member(reply, "target")) != twins.end()) << write_json(reply);
+                EXPECT_EQ(text_member(reply, "message").find("delta"), std::string::npos) << write_json(reply);
+            }
+        }
+    }
+    EXPECT_GE(asked, 20u);  // six such outputs in the model today, four wordings each
+}
+
+// Asked words that fit several outputs alike leave the question open, and the doubt names each of them
+// with its meaning, one quantity in several units once; a word that tells one from the others answers.
+TEST(AskedOutputOfTheModel, WordsThatFitSeveralOutputsAlikeNameThem) {
+    struct Row {
+        const char* question;
+        std::vector<const char*> named;  // the outputs the doubt names
+        std::vector<const char*> not_named;
+    } rows[] = {
+        {"Compton scattering: lambda = 71 pm, theta = 90 deg. What is the energy?",
+         {"E_in_keV (incident photon energy)", "E_out_keV (scattered photon energy)"}, {}},
+        {"Compton scattering: lambda = 71 pm, theta = 90 deg. What is the photon energy?",
+         {"E_in_keV (incident photon energy)", "E_out_keV (scattered photon energy)"}, {"K_electron_keV ("}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.question);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), "compton_scattering") << write_json(reply);
+        EXPECT_EQ(text_member(reply, "outcome"), "NEEDS_INPUT") << write_json(reply);
+        const std::string message = text_member(reply, "message");
+        EXPECT_NE(message.find("the asked words fit "), std::string::npos) << message;
+        for (const char* named : r.named) EXPECT_NE(message.find(named), std::string::npos) << named << ": " << message;
+        for (const char* other : r.not_named) EXPECT_EQ(message.find(other), std::string::npos) << other << ": " << message;
+    }
+    const AskReply told = ask_in_words(registry(), "Compton scattering: lambda = 71 pm, theta = 90 deg. What is the scattered photon energy?");
+    EXPECT_EQ(text_member(told, "target"), "E_out_keV") << write_json(told);
+    EXPECT_EQ(text_member(told, "outcome"), "SOLVED") << write_json(told);
 }
 
 // The questions that asked for one output and were answered with its neighbour.
@@ -474,8 +586,28 @@ TEST(AskedOutputOfTheModel, TheOutputWhoseWordsAreAsked) {
         {"A particle in the n = 2 state of a box of width 1 nm: what is the momentum uncertainty?",
          "infinite_well_uncertainty", "dp", "SOLVED"},
         {"Bohr model, Z = 3, n = 2. What is the ionisation energy?", "bohr_energy_level", "ionization_eV", "SOLVED"},
-        // Open for another word: the question says no "atom", which tells the Bohr level from the mass formula.
-        {"Be3+ in n = 2. What energy ionises it?", "bohr_energy_level", "ionization_eV", "NEEDS_INPUT"},
+        // The verb after the asked quantity says which energy; an ion written with its charge is the atom
+        // (Z = 4), which tells the Bohr level from the mass formula with the same inputs.
+        {"Be3+ in n = 2. What energy ionises it?", "bohr_energy_level", "ionization_eV", "SOLVED"},
+        {"A He+ ion sits in its n = 3 level. How much energy must be supplied to ionise it?", "bohr_energy_level",
+         "ionization_eV", "SOLVED"},
+        {"Bohr model, Z = 1, n = 2: how much energy is needed to ionize?", "bohr_energy_level", "ionization_eV", "SOLVED"},
+        {"Li2+ is in its n = 2 level. What energy ionizes it?", "bohr_energy_level", "ionization_eV", "SOLVED"},
+        // The level's own energy asked beside it stays the level's.
+        {"Bohr model, Z = 2, n = 3. What is the energy of the level?", "bohr_energy_level", "E_eV", "SOLVED"},
+        // A second quantity asked after "and" tells nothing of the first.
+        {"Photon gas at T = 300 K: what is the energy density and the photon number density?", "photon_gas", "u",
+         "SOLVED"},
+        // A spread written with its sign or the sign's name is the output written with a "d", and weighs for
+        // the capability that gives it over one that reads the box but no result.
+        {"A particle in a 1 nm box in its ground state: what is Δx?", "infinite_well_uncertainty", "dx", "SOLVED"},
+        {"A particle in a 1 nm box in its ground state: what is Δp?", "infinite_well_uncertainty", "dp", "SOLVED"},
+        {"An electron in the n = 2 level of a 0.3 nm box. Find delta x.", "infinite_well_uncertainty", "dx", "SOLVED"},
+        // A ratio written with the sign is the output of that ratio.
+        {"A particle sits in level n = 3 of a box 2 nm wide. What is Δx/L?", "infinite_well_uncertainty", "dx_over_L",
+         "SOLVED"},
+        {"Heisenberg: an electron is located within dx = 0.1 nm. What is Δp?", "heisenberg_minimum_uncertainty", "dp",
+         "SOLVED"},
         {"Decay chain: T_half_P = 10 h, T_half_D = 1 h, N0 = 1e12, t = 5 h. What is A_daughter?",
          "decay_chain_parent_daughter", "A_daughter", "SOLVED"},
         {"Relativistic Doppler shift: f = 5e14 Hz, v = 0.6 c, motion = receding. What is f_obs?", "relativistic_doppler",

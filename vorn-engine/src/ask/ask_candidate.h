@@ -19,6 +19,9 @@ struct AskCandidate {
     std::vector<std::string> needs;   // what the reading lacks
     std::vector<std::string> doubts;  // wordings the reader does not account for, in the order of its steps
     std::optional<std::string> target;
+    // The question writes the target's very symbol, or the ratio its meaning is, as what it asks ("What
+    // is Δx?", "What is Δx/L?"): the result asked is named as surely as by its whole meaning.
+    bool target_written = false;
     // The values a reading took from what the question names rather than writes, each said as the input's
     // symbol, what was taken and its value ("m: the electron mass, 9.1093837139e-31 kg"), in input order
     // of the steps that took them.

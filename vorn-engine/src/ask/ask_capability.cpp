@@ -356,9 +356,20 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         ow.quantity_heads = quantity_heads_of(out.meaning);
         add_all(ow.quantity_words, meaning_quantity_terms[k]);
         add_forms(ow.quantity_words, meaning_quantity_terms[k]);
-        cw.quantity_words.insert(ow.quantity_words.begin(), ow.quantity_words.end());
         ow.whole_meaning = std::move(meaning_whole[k]);
         cw.outputs.push_back(std::move(ow));
+    }
+
+    for (std::size_t k = 0; k < cw.outputs.size(); ++k)
+        for (const std::string& w : cw.outputs[k].quantity_words)
+            cw.quantity_words[w].quantity |= k < 64 ? std::uint64_t{1} << k : 0;
+    for (std::size_t k = 0; k < cw.outputs.size() && cw.outputs.size() <= 64; ++k)
+        for (const std::string& w : cw.outputs[k].words) cw.output_words[w] |= std::uint64_t{1} << k;
+    for (const auto& [w, held] : cw.output_words) cw.output_words_filter |= quantity_filter_bit(TextHash{}(w));
+    for (auto& [w, held] : cw.quantity_words) {
+        for (std::size_t k = 0; k < cw.outputs.size() && k < 64; ++k)
+            if (cw.outputs[k].words.contains(w)) held.holding |= std::uint64_t{1} << k;
+        cw.quantity_filter |= quantity_filter_bit(TextHash{}(w));
     }
 
     add_all(cw.result_words, name_terms);
@@ -524,9 +535,15 @@ void place_output_units(CapabilityWords& words, const ModelPackage& package) {
                 one_quantity(words.outputs[j].quantity_heads, out.quantity_heads, words.name_terms))
                 join(j, k);
     }
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t j = 0; j < n; ++j)
-            if (j != k && root(j) == root(k)) words.outputs[k].twins.push_back(j);
+    for (std::size_t k = 0; k < n; ++k) {
+        OutputWords& out = words.outputs[k];
+        out.twin_bits = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == k || root(j) != root(k)) continue;
+            out.twins.push_back(j);
+            if (j < 64) out.twin_bits |= std::uint64_t{1} << j;
+        }
+    }
     // An output asked is named by its twins' words as well ("Zeeman energy shift in eV" of "the shift in
     // eV"): the words of their meanings are its own.
     for (std::size_t k = 0; k < n; ++k) {

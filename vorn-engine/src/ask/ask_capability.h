@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ struct OutputWords {
     // in J" beside "rest energy in MeV" and "rest energy in kWh"; an output that restates the one before
     // it, "the same in nm", beside that one).
     std::vector<std::size_t> twins;
+    // The same, one bit each by position for the first 64 outputs, for the readings that test many at
+    // once.
+    std::uint64_t twin_bits = 0;
     // The dimension of its kind, none for a plain number; filled from the package's kinds by
     // place_dimensions.
     std::optional<Dimension> dim;
@@ -142,7 +146,20 @@ struct CapabilityWords {
     WordSet base_words;    // name, topic and keywords: the capability's words with no output asked
     std::vector<std::string> output_kind_words;  // the words of its outputs' kinds' names, once each ("voltage", "ev")
     WordSet result_words;  // name, every output, every input's meaning, keywords
-    WordSet quantity_words;  // every output's quantity_words, so that most asked words are looked up once
+    // Every word of an output's quantity_words, with the outputs (one bit each by position, the first 64)
+    // whose quantity words hold it and those whose words hold it: an asked word is looked up once per
+    // capability, not once per output. And a filter of their hashes (one bit of 64 each), which most
+    // asked words miss without a look-up.
+    struct QuantityWordOutputs {
+        std::uint64_t quantity = 0;
+        std::uint64_t holding = 0;
+    };
+    TextMap<QuantityWordOutputs> quantity_words;
+    std::uint64_t quantity_filter = 0;
+    // Every word of an output's words, with the outputs (one bit each by position) whose words hold it,
+    // and a filter of their hashes as above; empty for a capability of more than 64 outputs.
+    TextMap<std::uint64_t> output_words;
+    std::uint64_t output_words_filter = 0;
     std::optional<UnitChoice> unit_choice;  // unit_choice_of
     SymbolTable symbols;               // procedure_symbol_table: its symbols as written
     // The notation its main result is written in, read from the record's text; none when it has none
@@ -196,6 +213,9 @@ void place_dimensions(CapabilityWords& words, const ModelPackage& package);
 
 // Whether the output at `other` gives the same quantity as the one at `output` (itself included).
 bool is_twin_output(const OutputWords& output, std::size_t position, std::size_t other);
+
+// The bit of CapabilityWords::quantity_filter that a word of this hash sets.
+inline std::uint64_t quantity_filter_bit(std::size_t hash) { return std::uint64_t{1} << (hash & 63); }
 
 // Makes the words of every procedure of the package, with their documents and signature keys, once the
 // index holds its documents and signature groups; and the dimensions each symbol names across them.

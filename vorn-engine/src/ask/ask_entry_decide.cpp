@@ -94,8 +94,13 @@ bool needs_nothing_more(const AskCandidate& better, const AskCandidate& top) {
 // leaves fewer unplaced ("electrons of 2 eV meet a barrier 5 eV high and 0.3 nm wide: what fraction is
 // reflected?" is the barrier's reflection, not a field emission that names no result and places no
 // value).
+// The same where `better` reads the output whose symbol the question writes as asked ("A particle in a 1
+// nm box in its ground state: what is Δx?"), needs nothing and places as many values.
 bool reads_the_asked_result(const AskCandidate& better, const AskCandidate& top) {
-    return better.target && !top.target && better.unread < top.unread && written_count(better) > written_count(top);
+    if (!better.target || top.target) return false;
+    if (better.target_written && better.complete() && better.unread <= top.unread && written_count(better) >= written_count(top))
+        return true;
+    return better.unread < top.unread && written_count(better) > written_count(top);
 }
 
 // Whether the doubts of `top` say the question names `other` by its proper name, which `top` never

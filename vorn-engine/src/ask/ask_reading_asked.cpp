@@ -19,7 +19,8 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
                                               const std::vector<std::string>& heads,
                                               const std::vector<bool>& heads_specific, const WordSet& known,
                                               const WordSet& added, OppositeSides sides,
-                                              std::span<const std::string> written, std::string_view target) {
+                                              std::span<const std::string> written, std::string_view written_symbol,
+                                              std::string_view target) {
     auto holds = [&](const std::string& w) {
         if (known.contains(w) || added.contains(w)) return true;
         const std::string form = word_form(w);
@@ -34,6 +35,10 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
         if (known.contains(p)) continue;
         // The asked output's own symbol, written in its case ("Transmission probability T?"), names it.
         if (k < written.size() && !target.empty() && written[k] == target) continue;
+        // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
+        if (!target.empty() && written_symbol == target) continue;
+        // A spread written with its sign is the symbol written with a "d" ("Δx" of "dx/L").
+        if (const std::string d = with_difference_as_d(p); d != p && holds(d)) continue;
         if (utf8_length(p) < 3) return text_of({"the asked quantity is written as the symbol '", p, "'"});
         if (holds(p) || (opposite_sides_of(std::span(&p, 1)) & sides) != 0) continue;
         // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
@@ -160,6 +165,26 @@ std::string no_result_doubt(const CapabilityWords& words) {
     return text_of({"the question does not name a result this capability gives", words.results_given});
 }
 
+// What the no-result doubt adds where the asked words fit several outputs alike, naming each quantity
+// once (its first output among them): "...: the asked words fit E_eV (energy of the level) and
+// ionization_eV (...) alike: say which". None where they are one quantity in several units.
+std::optional<std::string> tie_doubt(const ProcedureReading& reading, std::span<const std::size_t> tied) {
+    const CapabilityWords& words = reading.words();
+    std::vector<std::size_t> named;
+    for (std::size_t k : tied) {
+        if (k >= reading.capability.outputs.size()) continue;
+        if (std::ranges::none_of(named, [&](std::size_t j) { return is_twin_output(words.outputs[j], j, k); })) named.push_back(k);
+    }
+    if (named.size() < 2) return std::nullopt;
+    std::string doubt = no_result_doubt(words) + ": the asked words fit ";
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (i > 0) doubt += i + 1 == named.size() ? " and " : ", ";
+        const OutputSpec& out = reading.capability.outputs[named[i]];
+        doubt += out.symbol + " (" + out.meaning + ")";
+    }
+    return doubt + " alike: say which";
+}
+
 }  // namespace
 
 void read_asked_target(ProcedureReading& reading) {
@@ -167,11 +192,15 @@ void read_asked_target(ProcedureReading& reading) {
     const AskedTerms& asked = reading.question().asked_terms;
     AskedOutput read = read_asked_output(reading.words(), asked);
     c.target = std::move(read.symbol);
+    c.target_written = read.by_symbol;
     // "Find the v/c": a ratio written as an output's whole meaning is that output, whichever of its
     // letters other outputs are named by.
     if (!c.target && !reading.question().asked_ratio.empty()) {
         for (const OutputSpec& out : reading.capability.outputs)
-            if (text_lower(out.meaning) == reading.question().asked_ratio) c.target = out.symbol;
+            if (text_lower(out.meaning) == reading.question().asked_ratio) {
+                c.target = out.symbol;
+                c.target_written = true;
+            }
     }
     // "Find ⟨j1 m1; j2 m2|J M⟩": the notation writes the main result, and names it whole.
     if (reading.named_by_notation && (!c.target || *c.target == reading.capability.primary)) {
@@ -208,7 +237,8 @@ void read_asked_target(ProcedureReading& reading) {
                 return;
             }
         }
-        c.doubts.push_back(no_result_doubt(reading.words()));
+        auto tie = tie_doubt(reading, read.tied);
+        c.doubts.push_back(tie ? std::move(*tie) : no_result_doubt(reading.words()));
         return;
     }
     const OutputWords* out = output_words_of(reading.words(), *c.target);
@@ -307,7 +337,7 @@ void read_asked_words(ProcedureReading& reading) {
                                             target != nullptr ? target->asked_words : none,
                                             target != nullptr ? target->sides : OppositeSides{0},
                                             reading.question().asked_terms.written_heads,
-                                            c.target ? std::string_view(*c.target) : std::string_view()))
+                                            reading.question().asked_terms.written_symbol, c.target ? std::string_view(*c.target) : std::string_view()))
             c.doubts.push_back(std::move(*doubt));
     }
 

@@ -1,14 +1,24 @@
 // The steps of a procedure reading that look for wording which fits another capability better.
 #include <algorithm>
+#include <array>
 
 #include "ask/ask_reading.h"
 #include "runtime/py.h"
+#include "runtime/text_case.h"
 
 namespace vorn {
 
 namespace {
 
 constexpr std::size_t kMaxRivals = 64;
+
+// A question that names a one-electron atom ("He+", "Be3+", "hydrogen") says it is of an atom or an
+// ion, as these words would.
+constexpr std::array<std::string_view, 2> kNamedAtomWords = {"atom", "ion"};
+
+bool question_says(const QuestionWords& question, const std::string& word) {
+    return question.set.contains(word) || (question.one_electron_atom && in_word_table(kNamedAtomWords, word));
+}
 
 std::string mention_doubt(std::string_view word) {
     return text_of({"the question asks about '", word, "', which this capability does not mention"});
@@ -37,8 +47,17 @@ void check_foreign_wording(ProcedureReading& reading) {
     const bool share = reading.asked_by == ProcedureReading::AskedBy::share_of_side;
     const bool kind = reading.asked_by == ProcedureReading::AskedBy::kind;
     const OutputWords* asked = reading.candidate.target ? output_words_of(reading.words(), *reading.candidate.target) : nullptr;
+    // The words of a phrase that writes the asked output's symbol ("delta p" of dp) are that symbol.
+    const bool symbol_asked = asked != nullptr && q.asked_terms.written_symbol == asked->symbol;
+    // Nor is the slash of a ratio written as the asked output's whole meaning ("Δx/L" of "dx/L").
+    const auto spec = asked != nullptr ? std::ranges::find(reading.capability.outputs, asked->symbol, &OutputSpec::symbol)
+                                       : reading.capability.outputs.end();
+    const bool ratio_asked = spec != reading.capability.outputs.end() && !q.asked_ratio.empty() &&
+                             text_lower(spec->meaning) == q.asked_ratio;
     for (const ClauseMention& m : q.clause_mentions) {
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
+        if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
+        if (m.sign && ratio_asked && m.word == "/") continue;
         // A word of the asked result's side names that result ("inside" the band of one "between" two).
         if (!m.sign && asked != nullptr && (opposite_sides_of(std::span(&m.word, 1)) & asked->sides) != 0) continue;
         if (m.sign || lacks(m.word)) {
@@ -92,7 +111,7 @@ void check_same_input_rivals(ProcedureReading& reading) {
         for (const std::string& w : words.sorted_name_terms) {
             if (rival_words.contains(w)) continue;
             if (own_only == nullptr) own_only = &w;
-            if (reading.question().set.contains(w)) {
+            if (question_says(reading.question(), w)) {
                 told_apart = true;
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -13,6 +14,7 @@
 #include "ask/ask_words.h"
 #include "runtime/py.h"
 #include "runtime/text_case.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -25,12 +27,32 @@ bool one_quantity_all(const CapabilityWords& words, std::span<const std::size_t>
     });
 }
 
+// How many of the asked terms (each occurrence once) a set of words holds.
+std::size_t asked_terms_held(const AskedTerms& asked, const WordSet& set) {
+    std::size_t held = 0;
+    for (std::size_t k = 0; k < asked.terms.size(); ++k) held += set.contains(HashedText{asked.terms[k], asked.term_hashes[k]});
+    return held;
+}
+
+// The most asked terms whose outputs are looked up by the bits of CapabilityWords::output_words.
+constexpr std::size_t kMostTermsByBits = 16;
+
+// The outputs whose words hold a word, one bit each by position, for a capability of no more than 64.
+std::uint64_t outputs_holding(const CapabilityWords& words, const HashedText& word) {
+    if ((words.output_words_filter & quantity_filter_bit(word.hash)) == 0) return 0;
+    const auto at = words.output_words.find(word);
+    return at != words.output_words.end() ? at->second : 0;
+}
+
 // The outputs at `best` whose words hold the most qualifiers, in place.
 void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
     if (asked.qualifiers.empty()) return;
     const auto count = [&](std::size_t k) {
         const WordSet& set = words.outputs[k].words;
-        return std::ranges::count_if(asked.qualifiers, [&](const std::string& q) { return set.contains(q); });
+        std::ptrdiff_t held = 0;
+        for (std::size_t q = 0; q < asked.qualifiers.size(); ++q)
+            held += set.contains(HashedText{asked.qualifiers[q], asked.qualifier_hashes[q]});
+        return held;
     };
     std::ptrdiff_t most = 0;
     for (std::size_t k : best) most = std::max(most, count(k));
@@ -58,14 +80,17 @@ void keep_asked_whole(const CapabilityWords& words, const AskedTerms& asked, std
 // where they remain one quantity in several units, by the unit asked. `by_head`: the scores are of
 // outputs whose head noun or symbol the key term is, which the asked words then name.
 AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, std::span<const std::size_t> scores,
-                        bool by_head) {
+                        bool by_head, bool told_by_words_after = false) {
     AskedOutput result;
     const auto top = std::ranges::max_element(scores);
     if (top == scores.end() || *top == 0) return result;
-    // Most questions name one output best: it is read without more ado.
+    // Most questions name one output best: it is read without more ado. Where the words after the asked
+    // phrase left out others that hold the key term, they said which output it is, as the words beside
+    // a head do, and no unit.
     if (std::ranges::count(scores, *top) == 1) {
         const auto position = static_cast<std::size_t>(top - scores.begin());
-        result.symbol = words.outputs[output_in_asked_unit(words, asked, position, false)].symbol;
+        result.symbol = words.outputs[output_in_asked_unit(words, asked, position, told_by_words_after)].symbol;
+        result.by_qualifier = told_by_words_after;
         return result;
     }
     std::vector<std::size_t> best;
@@ -80,7 +105,7 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
         if (written != best.end()) best = {*written};
     }
     if (best.size() > 1) keep_best_qualified(words, asked, best);
-    result.by_qualifier = best.size() < named && one_quantity_all(words, best);
+    result.by_qualifier = (best.size() < named || told_by_words_after) && one_quantity_all(words, best);
     if (best.size() > 1 && !one_quantity_all(words, best)) keep_asked_whole(words, asked, best);
     if (best.size() > 1 && !one_quantity_all(words, best)) {
         if (by_head) result.tied = std::move(best);
@@ -134,49 +159,72 @@ private:
     std::span<std::size_t> scores_;
 };
 
-// Whether a head written as it stands is that output's symbol and reads as a symbol rather than a
-// word: with an underscore, a digit or a capital, or of one or two letters ("A_daughter", "f_obs", "T").
-bool written_as_symbol(std::string_view head, std::string_view symbol) {
-    if (head != symbol) return false;
-    return utf8_length(head) <= 2 || std::ranges::any_of(head, [](char c) {
-               return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-           });
-}
-
 // The output whose very symbol the asked phrase writes and no more: a symbol asked is that output, not
 // another whose meaning writes it in a formula ("A_daughter" beside "A_daughter/A_parent"). Its unit twin
 // answers where a unit is asked. None where the phrase writes no output's symbol, or words beside it
 // ("g_J as an exact fraction" is another output).
 std::optional<std::size_t> output_written(const CapabilityWords& words, const AskedTerms& asked) {
-    if (asked.written_heads.size() != 1 || !asked.qualifiers.empty()) return std::nullopt;
-    const std::string& head = asked.written_heads.front();
+    if (asked.written_symbol.empty()) return std::nullopt;
     for (std::size_t k = 0; k < words.outputs.size(); ++k)
-        if (written_as_symbol(head, words.outputs[k].symbol)) return k;
+        if (words.outputs[k].symbol == asked.written_symbol) return k;
     return std::nullopt;
 }
 
-// The outputs, one bit each by position, that lack a head word of the asked phrase which another
-// output's quantity words hold beside the key term, its unit twins aside: "momentum" tells the momentum
-// spread from the position spread, so the position spread is never the answer to "the momentum spread",
-// nor the level energy to "the ionisation energy". Words of a formula a meaning writes ("exp(-exponent)")
-// tell nothing. None past the 64th output.
-std::uint64_t outputs_told_apart(const CapabilityWords& words, const AskedTerms& asked, const HashedText& key) {
-    const std::span<const OutputWords> outputs = words.outputs;
-    std::uint64_t told = 0;
-    if (outputs.size() > 64) return told;
-    for (const std::string& term : asked.terms) {
-        if (term == key.text) continue;
-        // Looked up in every output's words: hashed once.
-        const HashedText hashed{term, TextHash{}(term)};
-        if (!words.quantity_words.contains(hashed)) continue;
-        for (std::size_t j = 0; j < outputs.size(); ++j) {
-            const WordSet& quantity = outputs[j].quantity_words;
-            if (!quantity.contains(hashed) || !quantity.contains(key)) continue;
-            for (std::size_t k = 0; k < outputs.size(); ++k)
-                if (!outputs[k].words.contains(hashed) && !is_twin_output(outputs[k], k, j)) told |= std::uint64_t{1} << k;
-        }
+// The symbol the asked phrase writes alone, as the outputs' symbols write it; empty for none. A head
+// reads as a symbol rather than a word with an underscore, a digit or a capital, or of one or two
+// letters ("A_daughter", "f_obs", "T"). A spread or a change written with its sign or its name ("Δx",
+// "δp", "delta x", "Delta E") is the symbol that writes it with a "d" ("dx", "dp", "dE").
+std::string written_symbol(const AskedTerms& asked) {
+    const std::vector<std::string>& heads = asked.written_heads;
+    // Words beside it name another output ("g_J as an exact fraction").
+    if (heads.empty() || heads.size() > 2 || !asked.qualifiers.empty()) return {};
+    const auto letters = [](std::string_view text) {
+        return !text.empty() && text.size() <= 2 && std::ranges::all_of(text, [](char c) { return is_ascii_letter(c); });
+    };
+    if (heads.size() == 2) {
+        if ((heads[0] == "delta" || heads[0] == "Delta") && letters(heads[1])) return "d" + heads[1];
+        return {};
     }
-    return told;
+    const std::string& head = heads.front();
+    if (std::string d = with_difference_as_d(head); d != head) return letters(std::string_view(d).substr(1)) ? d : std::string();
+    if (utf8_length(head) <= 2 || std::ranges::any_of(head, [](char c) { return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }))
+        return head;
+    return {};
+}
+
+// The outputs, one bit each by position, that lack a word of the asked phrase or of the words right
+// after it (AskedTerms::telling_first) which another output's quantity words hold beside the key term,
+// its unit twins aside: "momentum" tells the momentum spread from the position spread, so the position
+// spread is never the answer to "the momentum spread", nor the level energy to "the ionisation energy"
+// or to "how much energy is needed to ionise it". Words of a formula a meaning writes ("exp(-exponent)")
+// tell nothing. None past the 64th output. Most asked words are of no output's quantity: the filter
+// passes them by. `by_words_after` keeps apart the outputs told only by the words after the phrase.
+struct ToldApart {
+    std::uint64_t told = 0;
+    std::uint64_t by_words_after = 0;
+};
+
+ToldApart outputs_told_apart(const CapabilityWords& words, const AskedTerms& asked, const HashedText& key) {
+    const std::span<const OutputWords> outputs = words.outputs;
+    if (outputs.size() > 64 || (words.quantity_filter & quantity_filter_bit(key.hash)) == 0) return {};
+    const auto with_key = words.quantity_words.find(key);
+    if (with_key == words.quantity_words.end()) return {};
+    const std::uint64_t all = outputs.size() == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << outputs.size()) - 1;
+    std::uint64_t told = 0;
+    const auto tell = [&](const std::string& word, std::size_t hash) {
+        if ((words.quantity_filter & quantity_filter_bit(hash)) == 0 || word == key.text) return;
+        const auto held = words.quantity_words.find(HashedText{word, hash});
+        if (held == words.quantity_words.end()) return;
+        const std::uint64_t lacking = all & ~held->second.holding;
+        for (std::uint64_t tellers = held->second.quantity & with_key->second.quantity; tellers != 0; tellers &= tellers - 1) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(tellers));
+            told |= lacking & ~(outputs[j].twin_bits | std::uint64_t{1} << j);
+        }
+    };
+    for (std::size_t k = 0; k < asked.terms.size(); ++k) tell(asked.terms[k], asked.term_hashes[k]);
+    const std::uint64_t by_terms = told;
+    for (std::size_t k = asked.telling_first; k < asked.telling_end; ++k) tell(asked.qualifiers[k], asked.qualifier_hashes[k]);
+    return {told, told & ~by_terms & with_key->second.holding};
 }
 
 // read_procedure_targets over the outputs the question may ask for with these sides named.
@@ -193,38 +241,52 @@ AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, 
         return best_output(words, asked, scores, false);
     }
     const std::string& key = *asked.key;
-    // The key is looked up in every output's words: hashed once.
-    const HashedText hashed_key{key, TextHash{}(key)};
+    const HashedText hashed_key{key, asked.key_hash};
 
     // Outputs whose meaning is headed by the key term or whose symbol has it as a piece; else all.
     const auto headed = [&](const OutputWords& out) {
         return out.head_noun == key || std::ranges::find(out.symbol_pieces, key) != out.symbol_pieces.end();
     };
-    const std::uint64_t told_apart = asked.terms.size() > 1 ? outputs_told_apart(words, asked, hashed_key) : 0;
+    const ToldApart told = asked.terms.size() > 1 || asked.telling_end > asked.telling_first
+                               ? outputs_told_apart(words, asked, hashed_key)
+                               : ToldApart{};
     const auto candidate = [&](std::size_t k) {
-        return may_be_asked<Sided>(outputs[k], asked_sides) && (told_apart >> (k & 63) & 1u) == 0;
+        return may_be_asked<Sided>(outputs[k], asked_sides) && (told.told >> (k & 63) & 1u) == 0;
     };
     bool by_head = false;
     for (std::size_t k = 0; k < outputs.size() && !by_head; ++k) by_head = candidate(k) && headed(outputs[k]);
 
-    // Each asked term counts once per occurrence; an output without the key term is no reading.
+    // Each asked term counts once per occurrence; an output without the key term is no reading. The
+    // outputs that hold each term are looked up once for the capability where it has no more than 64.
     bool scored = false;
-    for (std::size_t k = 0; k < outputs.size(); ++k) {
-        if (!candidate(k) || (by_head && !headed(outputs[k]))) continue;
-        const WordSet& set = outputs[k].words;
-        if (!set.contains(hashed_key)) continue;
-        scores[k] = static_cast<std::size_t>(std::ranges::count_if(asked.terms, [&](const std::string& t) { return set.contains(t); }));
-        scored = true;
+    if (!words.output_words.empty() && asked.terms.size() <= kMostTermsByBits) {
+        const std::uint64_t with_key = outputs_holding(words, hashed_key);
+        std::array<std::uint64_t, kMostTermsByBits> holding{};
+        for (std::size_t t = 0; t < asked.terms.size() && with_key != 0; ++t)
+            holding[t] = outputs_holding(words, HashedText{asked.terms[t], asked.term_hashes[t]});
+        for (std::uint64_t rest = with_key; rest != 0; rest &= rest - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(rest));
+            if (!candidate(k) || (by_head && !headed(outputs[k]))) continue;
+            scores[k] = 0;
+            for (std::size_t t = 0; t < asked.terms.size(); ++t) scores[k] += holding[t] >> k & 1u;
+            scored = true;
+        }
+    } else {
+        for (std::size_t k = 0; k < outputs.size(); ++k) {
+            if (!candidate(k) || (by_head && !headed(outputs[k]))) continue;
+            const WordSet& set = outputs[k].words;
+            if (!set.contains(hashed_key)) continue;
+            scores[k] = asked_terms_held(asked, set);
+            scored = true;
+        }
     }
-    if (scored) return best_output(words, asked, scores, by_head);
+    if (scored) return best_output(words, asked, scores, by_head, told.by_words_after != 0);
     // A key that names an output's kind ("stopping voltage" of a stopping potential): of the outputs of
     // that kind, the one the other asked terms name most.
     const bool names_a_kind = std::ranges::find(words.output_kind_words, key) != words.output_kind_words.end();
     for (std::size_t k = 0; k < outputs.size() && names_a_kind; ++k) {
         if (!may_be_asked<Sided>(outputs[k], asked_sides) || !kind_has_word(words.capability->outputs[k].kind, key)) continue;
-        scores[k] = 1 + static_cast<std::size_t>(std::ranges::count_if(asked.terms, [&](const std::string& t) {
-                        return outputs[k].words.contains(t);
-                    }));
+        scores[k] = 1 + asked_terms_held(asked, outputs[k].words);
         scored = true;
     }
     if (scored) return best_output(words, asked, scores, false);
@@ -283,8 +345,12 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
         asked.qualifiers.emplace_back("number");
     for (std::size_t p = from; p < head_start && p < tokens.size(); ++p)
         if (tokens[p].kind == TokenKind::Word) add(tokens[p].text);
+    asked.telling_first = asked.qualifiers.size();
+    bool telling = true;
     for (std::size_t p = phrase.head_end; p < end && p < tokens.size(); ++p) {
         const QuestionToken& t = tokens[p];
+        telling = telling && t.raw != "," && t.text != "and" && t.text != "or" && !in_word_table(complement_connectors, t.text);
+        if (telling) asked.telling_end = asked.qualifiers.size();
         if (t.kind == TokenKind::Number) {
             // A number written with a unit is a value; one without names what the output is of, as its
             // meaning writes it ("the probability of measuring 0").
@@ -305,9 +371,17 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
         if (t.kind != TokenKind::Word || is_stop_word(t.text) || value_written_with(tokens, p)) continue;
         add(t.text);
     }
+    if (telling) asked.telling_end = asked.qualifiers.size();
 }
 
 }  // namespace
+
+std::string with_difference_as_d(std::string_view written) {
+    for (std::string_view sign : {std::string_view("\u0394"), std::string_view("\u03B4")})
+        if (written.size() > sign.size() && written.starts_with(sign) && is_ascii_letter(written[sign.size()]))
+            return "d" + std::string(written.substr(sign.size()));
+    return std::string(written);
+}
 
 bool kind_has_word(std::string_view kind, std::string_view word) {
     for (std::size_t start = 0; start <= kind.size();) {
@@ -354,7 +428,13 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens, std::pair<std
     if (asked.terms.size() == 1) asked.key = asked.terms.front();
     for (auto it = asked.terms.rbegin(); !asked.key && it != asked.terms.rend(); ++it)
         if (utf8_length(*it) >= 2) asked.key = *it;
-    if (asked.key) return asked;
+    asked.written_symbol = written_symbol(asked);
+    for (const std::string& t : asked.terms) asked.term_hashes.push_back(TextHash{}(t));
+    for (const std::string& q : asked.qualifiers) asked.qualifier_hashes.push_back(TextHash{}(q));
+    if (asked.key) {
+        asked.key_hash = TextHash{}(*asked.key);
+        return asked;
+    }
 
     // Without one, the clause's words decide: the verb included, hyphenated words whole.
     for (std::size_t p = start; p < end; ++p) {

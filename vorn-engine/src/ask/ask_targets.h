@@ -44,10 +44,22 @@ struct AskedTerms {
     // asks for ("total" of "the total energy", "nucleon" of "binding energy per nucleon", "lab" of "the
     // mean lifetime in the lab"), normalised; stated values and the asked unit are none of them.
     std::vector<std::string> qualifiers;
+    // Of the qualifiers, those right after the head, before a complement ("of the emitted power") or an
+    // "and", "or" or comma that opens another asked phrase ("ionise" of "how much energy must be supplied
+    // to ionise it"): they tell the outputs apart as the head's own words do.
+    std::size_t telling_first = 0, telling_end = 0;
     std::optional<AskedUnit> unit;
     // The head words as written, case kept: a symbol asked is the output of that very symbol ("T" of
     // "Transmission probability T?", "E" beside "E_MeV").
     std::vector<std::string> written_heads;
+    // The symbol the phrase writes alone, as an output's symbol would write it ("dx" of "Δx"); empty
+    // where it writes none.
+    std::string written_symbol;
+    // The hashes of the key, of the terms and of the qualifiers, in their order: worked out once, as
+    // they are looked up in the words of every capability.
+    std::size_t key_hash = 0;
+    std::vector<std::size_t> term_hashes;
+    std::vector<std::size_t> qualifier_hashes;
 };
 
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens);
@@ -55,6 +67,10 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens);
 // (an empty phrase where it starts nowhere or has no head words).
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens, std::pair<std::size_t, std::size_t> clause,
                             std::optional<std::size_t> from, const NounPhrase& phrase);
+
+// A symbol written with a difference sign as the outputs' symbols write it, with a "d": "Δx" and "δx"
+// give "dx"; any other text as it is.
+std::string with_difference_as_d(std::string_view written);
 
 // Whether a word is one of the words of a kind's name ("voltage" of "voltage", "energy" of "energy_ev").
 bool kind_has_word(std::string_view kind, std::string_view word);
