@@ -135,10 +135,31 @@ TEST(GivensOfTheModel, AZeroGivesWayWhereTheOtherInputsOfItsKindAreGiven) {
     EXPECT_GE(questions, 6u) << "too few inputs beside another of their kind";
 }
 
+// A case's words as a question writes them: its terms in order, the pieces of a hyphened word left to it
+// ("non-degenerate").
+std::vector<std::string> written_case_words(const CaseValue& c) {
+    std::vector<std::string> words;
+    for (const std::string& t : c.terms) {
+        const bool piece = std::ranges::any_of(words, [&](const std::string& w) {
+            return w.find('-') != std::string::npos && (w.starts_with(t + "-") || w.ends_with("-" + t) ||
+                                                        w.find("-" + t + "-") != std::string::npos);
+        });
+        if (!piece) words.push_back(t);
+    }
+    return words;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
 // The value a meaning gives for a case the question names is the input's: over every case of every number
 // input of the model but an atomic number's (the named atom gives that), with the capability's other
-// values written out. Naming only part of the case's words, another case of the input beside it, or
-// leaving a stated value open gives none.
+// values written out, the case's words in the singular, the plural and in brackets. Naming only part of
+// the case's words, a case of another value beside it, the case denied ("not a", "off", "near"), or
+// leaving a stated value open gives none; cases of one value named together give it.
 TEST(GivensOfTheModel, TheValueOfACaseTheQuestionNames) {
     std::size_t questions = 0;
     for (const ProcedureSpec& p : registry().procedures) {
@@ -149,29 +170,40 @@ TEST(GivensOfTheModel, TheValueOfACaseTheQuestionNames) {
             const std::vector<CaseValue> cases = case_values(input.meaning);
             for (const CaseValue& c : cases) {
                 if (c.terms.empty()) continue;
-                std::string named;
-                for (const std::string& term : c.terms) named += " " + term;
+                const std::vector<std::string> words = written_case_words(c);
+                const std::string named = joined(words);
                 const std::string others = others_written(*values, input.symbol);
-                const std::string question = p.name + " for a" + named + (others.empty() ? "" : ", " + others) + ".";
-                SCOPED_TRACE(p.key + ": " + question);
-                ++questions;
-                const AskCandidate read = read_in_model(p, question);
-                const auto placed = std::ranges::find(read.inputs, input.symbol, &ComputeInput::name);
-                ASSERT_NE(placed, read.inputs.end()) << testing::PrintToString(read.doubts);
-                const Json value = input_value_to_json(placed->value);
-                const double number = value.is_string() ? std::strtod(value.text().c_str(), nullptr) : number_or_nan(value);
-                EXPECT_EQ(number, c.value);
-                // Part of the case's words (but one of its alternatives, which names it alone: "a photon" of
-                // "a photon or neutrino"), a value left open, or every case at once: none.
+                const std::string tail = others.empty() ? "" : ", " + others;
+                for (const std::string& question : {p.name + " for a " + named + tail + ".",
+                                                    p.name + " for " + named + "s" + tail + ".",
+                                                    p.name + " (" + named + ")" + tail + "."}) {
+                    SCOPED_TRACE(p.key + ": " + question);
+                    ++questions;
+                    const AskCandidate read = read_in_model(p, question);
+                    const auto placed = std::ranges::find(read.inputs, input.symbol, &ComputeInput::name);
+                    ASSERT_NE(placed, read.inputs.end()) << testing::PrintToString(read.doubts);
+                    const Json value = input_value_to_json(placed->value);
+                    const double number = value.is_string() ? std::strtod(value.text().c_str(), nullptr) : number_or_nan(value);
+                    EXPECT_EQ(number, c.value);
+                }
+                // Part of the case's words, a value left open, the case denied, or a case of another value
+                // beside it: none.
                 std::vector<std::string> none;
-                if (c.terms.size() > 1 && c.either.size() == 1)
-                    none.push_back(p.name + " for a " + c.terms.front() + ", " + others + ".");
-                none.push_back(p.name + " for a" + named + ", " + others + ", and 7 more.");
-                if (cases.size() > 1) {
-                    std::string all;
-                    for (const CaseValue& each : cases)
-                        for (const std::string& term : each.terms) all += " " + term;
-                    none.push_back(p.name + " for a" + all + ", " + others + ".");
+                if (words.size() > 1) none.push_back(p.name + " for a " + words.front() + ", " + others + ".");
+                none.push_back(p.name + " for a " + named + ", " + others + ", and 7 more.");
+                for (const char* denial : {"not a", "off", "near"})
+                    none.push_back(p.name + " " + denial + " " + named + ", " + others + ".");
+                for (const CaseValue& other : cases) {
+                    if (other.terms.empty() || &other == &c) continue;
+                    const std::string both = p.name + " for a " + named + " and a " + joined(written_case_words(other)) + ", " + others + ".";
+                    if (other.value != c.value) {
+                        none.push_back(both);
+                        continue;
+                    }
+                    SCOPED_TRACE(p.key + ": " + both);
+                    const AskCandidate read = read_in_model(p, both);
+                    const auto placed = std::ranges::find(read.inputs, input.symbol, &ComputeInput::name);
+                    EXPECT_NE(placed, read.inputs.end()) << "cases of one value named together";
                 }
                 for (const std::string& q : none) {
                     const AskCandidate open = read_in_model(p, q);
@@ -180,7 +212,7 @@ TEST(GivensOfTheModel, TheValueOfACaseTheQuestionNames) {
             }
         }
     }
-    EXPECT_GE(questions, 4u) << "too few cases in the model's meanings";
+    EXPECT_GE(questions, 24u) << "too few cases in the model's meanings";
 }
 
 struct Row {

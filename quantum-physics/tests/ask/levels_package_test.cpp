@@ -94,6 +94,10 @@ TEST(LevelsOfTheModel, TheEndsOfARangeGoToTheShorterAndTheLonger) {
     EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction above 400 nm and above 700 nm").inputs), "{}");
     EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction above 400 nm and below 7000 K").inputs),
               R"({"T":"7000 K"})");
+    // "to" joins only values with units; after a name between "between" and the ends, the second has one.
+    EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction, wavelengths 400 to 700").inputs), "{}");
+    EXPECT_EQ(inputs_json(read_in_model("blackbody_band_fraction", "Band fraction between wavelengths 400 and 700").inputs),
+              "{}");
 }
 
 // Over every capability whose inputs are the two ends of a range of a quantity with a unit: the range
@@ -115,12 +119,13 @@ TEST(LevelsOfTheModel, ARangeWhateverItsWordsGoesToTheEndsAndToNoSingleInput) {
             for (const std::string& range :
                  {"between 2 and 5 " + unit, "between 5 and 2 " + unit, "from 2 to 5 " + unit, "between 2 " + unit + " and 5 " + unit,
                   "longer than 2 " + unit + " but shorter than 5 " + unit, "less than 5 but more than 2 " + unit,
-                  "below 5 " + unit + " and above 2 " + unit}) {
+                  "below 5 " + unit + " and above 2 " + unit, "between " + low.kind + "s 2 " + unit + " and 5 " + unit,
+                  "the band 2 " + unit + " to 5 " + unit, "5 " + unit + " to 2 " + unit}) {
                 const std::string question = p.name + ": " + range + ".";
                 SCOPED_TRACE(question);
                 ++ends;
                 const AskCandidate c = read_in_model(p.key, question);
-                EXPECT_NE(inputs_json(c.inputs).find(want), std::string::npos) << inputs_json(c.inputs);
+                EXPECT_NE(inputs_json(c.inputs).find(want), std::string::npos) << inputs_json(c.inputs) << testing::PrintToString(c.doubts);
             }
             continue;
         }

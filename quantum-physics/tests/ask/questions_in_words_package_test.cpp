@@ -357,7 +357,8 @@ const Row kRows[] = {
      Reading{"radioactive_dating_age", R"({"T_half":"5.27 yr"})"}, nullptr, "it needs: t"},
     // The words of an input place its value; the words of a value for a case speak for that value alone.
     {"Bose-Einstein occupation of a phonon mode of energy 0.02 eV at 77 K", "bose_einstein_occupation",
-     R"({"E":"0.02 eV","T":"77 K"})", "NEEDS_INPUT", "the energy, never the chemical potential, and the temperature"},
+     R"({"E":"0.02 eV","mu":"0.0 J","T":"77 K"})", "NEEDS_INPUT",
+     "the energy, never the chemical potential, which a phonon's case gives, and the temperature"},
     // "5s" beside no atom is a time; a level a value stands above keeps it out.
     {"A sample of 1000 radioactive atoms has a half-life of 3 s. Find the number N of undecayed atoms after 5s.",
      "radioactive_decay_law", R"({"T_half":"3 s","t":"5 s"})", "NEEDS_INPUT",

@@ -6,6 +6,7 @@
 // answered with a value the user did not type, a unit dropped or a list read in the wrong unit.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,12 +50,30 @@ std::vector<UnitText> unit_texts(std::string_view named) {
 }
 
 // The list texts of a list input: its unit after the list, a power of ten away, or another kind, unread,
-// twice, or a bracket left open; a list of pure numbers with and without a unit.
+// twice, or a bracket left open; a unit after each entry in each unit of the kind, mixed, with a bare 0 or
+// another bare entry, one unit not read or of another kind, with or without brackets or one left open; a
+// list of pure numbers with and without a unit.
 std::vector<std::string> list_texts(std::string_view named) {
-    if (named.empty()) return {"[0, 0.6, 0.8]", "(0, 0.6, 0.8)", "0, 0.6, 0.8", "(0, 0.6, 0.8) m", "[0, 0.6, 0.8] TeVV"};
-    return {"(30, 0, 40) GeV/c",    "(30000, 0, 40000) MeV/c", "[0.03, 0, 0.04] TeV/c",  "30000, 0, 40000 MeV/c",
-            "[3e-18, 0, 4e-18] kg*m/s", "[30, 0, 40] MeVV/c",  "(30, 0, 40) MeV/c GeV/c", "(30, 0, 40 MeV/c",
-            "[30, 0, 40]"};
+    if (named.empty())
+        return {"[0, 0.6, 0.8]", "(0, 0.6, 0.8)", "0, 0.6, 0.8", "(0, 0.6, 0.8) m", "[0, 0.6, 0.8] TeVV", "[0 m, 0.6 m, 0.8 m]"};
+    std::vector<std::string> texts = {"(30, 0, 40) GeV/c",        "(30000, 0, 40000) MeV/c", "[0.03, 0, 0.04] TeV/c",
+                                      "30000, 0, 40000 MeV/c",    "[3e-18, 0, 4e-18] kg*m/s", "[30, 0, 40] MeVV/c",
+                                      "(30, 0, 40) MeV/c GeV/c",  "(30, 0, 40 MeV/c",         "[30, 0, 40]",
+                                      "[30, 0, 40 GeV/c]",        "(30, 0, 40 GeV/c)"};
+    // Each entry with its unit, in each unit a power of ten from the named one.
+    const struct {
+        std::string_view x, z, unit;
+    } each[] = {{"30", "40", "GeV/c"}, {"30000", "40000", "MeV/c"}, {"0.03", "0.04", "TeV/c"}, {"3e7", "4e7", "keV/c"}};
+    for (const auto& e : each) {
+        const std::string x = std::string(e.x) + " " + std::string(e.unit), z = std::string(e.z) + " " + std::string(e.unit);
+        const std::string zero = "0 " + std::string(e.unit);
+        texts.insert(texts.end(), {"[" + x + ", " + zero + ", " + z + "]", "(" + x + ", " + zero + ", " + z + ")",
+                                   x + ", " + zero + ", " + z, "(" + x + ", 0, " + z + ")", "(" + x + ", " + zero + ", " + z});
+    }
+    texts.insert(texts.end(), {"[30 GeV/c, 0, 40000 MeV/c]", "(0.03 TeV/c, 0 MeV/c, 40 GeV/c)", "30 GeV/c, 5, 40 GeV/c",
+                               "[5, 30 GeV/c, 40 GeV/c]", "[30 GeV/c, 0 GeVV/c, 40 GeV/c]", "(30 GeV/c, 0 m, 40 GeV/c)",
+                               "[3e-18 kg*m/s, 0 kg*m/s, 4e-18 kg*m/s]", "30 GeV/c, 0 GeV/c, 40 GeV/c, 50 GeV/c"});
+    return texts;
 }
 
 // The texts typed for a plain-number input whose worked value is `worked`.
@@ -159,6 +178,79 @@ TEST(TypedTextsInQuestions, TheReaderPlacesWhatTheFormReadsOrLeavesTheInputOpen)
     EXPECT_GT(placed, 0u);
     EXPECT_GT(left_open, 0u);
     EXPECT_GT(solved, 0u);
+}
+
+// A momentum written with a unit after each entry, in a question: placed in the unit its input names, each
+// entry converted from its own unit, or left open where the form refuses the text.
+TEST(TypedTextsInQuestions, AListWithAUnitAfterEachEntry) {
+    struct Row {
+        std::string_view p1;
+        std::optional<std::vector<double>> placed;  // GeV/c; none: left open
+    };
+    const Row rows[] = {
+        {"(1000 MeV/c, 2000 MeV/c, 3000 MeV/c)", std::vector<double>{1, 2, 3}},
+        {"[30 GeV/c, 0 GeV/c, 40 GeV/c]", std::vector<double>{30, 0, 40}},
+        {"1 GeV/c, 500 MeV/c, 0", std::vector<double>{1, 0.5, 0}},
+        {"[0.03 TeV/c, 0, 40000 MeV/c]", std::vector<double>{30, 0, 40}},
+        {"(2 GeV/c, -3e3 MeV/c, 0.25 GeV/c)", std::vector<double>{2, -3, 0.25}},
+        {"[30 GeV/c, 5, 40 GeV/c]", std::nullopt},
+        {"(30 GeV/c, 5, 40 GeV/c)", std::nullopt},
+        {"(30 GeV/c, 0 GeVV/c, 40 GeV/c)", std::nullopt},
+        {"30 GeV/c, 0 GeVV/c, 40 GeV/c", std::nullopt},
+        {"[30 GeV/c, 0 m, 40 GeV/c]", std::nullopt},
+        {"(30 GeV/c, 0 GeV/c, 40 GeV/c", std::nullopt},
+        {"30 GeV/c, 0 GeV/c, 40 GeV/c, 50 GeV/c", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const std::string question = "Two particles: E1 = 5000 GeV, p1 = " + std::string(row.p1) +
+                                     "; E2 = 5000 GeV, p2 = (0, 0, 0) GeV/c. Find the invariant mass.";
+        const Json reply = ask_in_words(registry(), question);
+        const Json* value = placed_value(reply, "p1");
+        if (!row.placed) {
+            EXPECT_EQ(value, nullptr) << question << "\n" << write_json(reply);
+            continue;
+        }
+        ASSERT_NE(value, nullptr) << question << "\n" << write_json(reply);
+        ASSERT_TRUE(value->is_array()) << question;
+        std::vector<double> got;
+        for (const Json& x : value->items()) got.push_back(x.number_as_double().value_or(-1));
+        EXPECT_EQ(got, *row.placed) << question;
+        const Json* outcome = reply.find("outcome");
+        ASSERT_NE(outcome, nullptr);
+        EXPECT_EQ(outcome->text(), "SOLVED") << question << "\n" << write_json(reply);
+    }
+}
+
+// A list of ten thousand entries, each with its unit, typed into the form and written into a question
+// (cut at the longest question read): the form refuses its count, and the question leaves the input open;
+// neither places a part of it.
+TEST(TypedTextsInQuestions, AListOfManyEntriesWithUnitsIsLeftOpen) {
+    const auto has_list_in_unit = [](const ProcedureSpec& p) {
+        return std::ranges::any_of(p.inputs, [](const InputSpec& in) { return in.type == "vector" && !in.unit.empty(); });
+    };
+    const auto found = std::ranges::find_if(registry().procedures, has_list_in_unit);
+    ASSERT_NE(found, registry().procedures.end()) << "the model has a list input in a unit";
+    const ProcedureSpec& p = *found;
+    const auto worked = ask_replies::worked_values(registry().forms, p.key);
+    ASSERT_TRUE(worked.has_value());
+    const auto list = std::ranges::find_if(*worked, [&](const auto& v) {
+        return std::ranges::any_of(p.inputs, [&](const InputSpec& in) { return in.symbol == v.first && in.type == "vector"; });
+    });
+    ASSERT_NE(list, worked->end());
+    std::string many;
+    for (int k = 0; k < 10000; ++k) many += k % 2 == 0 ? "30 GeV/c, " : "40000 MeV/c, ";
+    many += "0 GeV/c";
+    for (const std::string& text : {"[" + many + "]", many}) {
+        auto values = *worked;
+        values[static_cast<std::size_t>(list - worked->begin())].second = text;
+        EXPECT_NE(compute_json(registry(), request_text(p.key, values)).find(R"("outcome":"INVALID_INPUT")"),
+                  std::string::npos);
+        const Json reply = ask_in_words(registry(), question_text(p, values));
+        EXPECT_EQ(placed_value(reply, list->first), nullptr) << write_json(reply).substr(0, 2000);
+        const Json* outcome = reply.find("outcome");
+        ASSERT_NE(outcome, nullptr);
+        EXPECT_NE(outcome->text(), "SOLVED");
+    }
 }
 
 }  // namespace

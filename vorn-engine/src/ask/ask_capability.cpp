@@ -103,8 +103,10 @@ InputWords input_words(const InputSpec& in) {
     iw.words = input_slot_words(in);
     iw.cases = case_values(in.meaning);
     for (const CaseValue& c : iw.cases) {
-        iw.case_words.emplace_back(c.value, iw.words);
-        add_all(iw.case_words.back().second, c.terms);
+        // Cases of one value share their words: a number of that value fits by any of them.
+        auto same = std::ranges::find(iw.case_words, c.value, &std::pair<double, WordSet>::first);
+        if (same == iw.case_words.end()) same = iw.case_words.emplace(same, c.value, iw.words);
+        add_all(same->second, c.terms);
     }
     const std::vector<QuestionToken> tokens = normalize_and_tokenize(in.meaning);
     iw.meaning_terms = token_terms(tokens);

@@ -563,7 +563,7 @@ bool continues_digits(std::span<const QuestionToken> tokens, std::size_t first) 
 
 // The last token of the value a run of number words from `first` to `last` writes, where it states
 // one: with a unit after it, past "of" and an article after a fraction ("three quarters of c", "half an
-// hour"); after "=" ("n = three"); after the words of its quantity (follows_its_quantity); a zero said of
+// hour"); the share of a whole that remains ("a third remains"); after "=" ("n = three"); after the words of its quantity (follows_its_quantity); a zero said of
 // a quantity.
 std::optional<std::size_t> value_end(std::span<const QuestionToken> tokens, std::size_t first, std::size_t last,
                                      const RunNumber& number) {
@@ -572,6 +572,11 @@ std::optional<std::size_t> value_end(std::span<const QuestionToken> tokens, std:
         if (is_word(tokens, k + 1, "of")) ++k;
         if (is_article(tokens, k + 1)) ++k;
         if (k != last && unit_follows(tokens, k)) return k;
+        // The share of a whole that remains ("a third remains", "a quarter is left"). A share "of" a whole
+        // stays words: "half of the substance" says what a half-life is as often as a value.
+        if (is_word(tokens, last + 1, "remains") || is_word(tokens, last + 1, "remain") ||
+            ((is_word(tokens, last + 1, "is") || is_word(tokens, last + 1, "are")) && is_word(tokens, last + 2, "left")))
+            return last;
     }
     if (unit_follows(tokens, last)) return last;
     if (first > 0 && tokens[first - 1].kind == TokenKind::Symbol && tokens[first - 1].raw == "=") return last;

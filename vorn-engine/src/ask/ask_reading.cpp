@@ -526,7 +526,7 @@ const KindSpec* ProcedureReading::input_kind(const InputSpec& input) const {
 // leave, and takes the tokens and inputs it places from the steps after it, so the order decides which
 // value a later step may still take and the order of the doubts. Of each: what it reads, what it may
 // place, and why it stands where it does.
-const std::array<ReadingStep, 29> reading_steps = {
+const std::array<ReadingStep, 30> reading_steps = {
     // The values written in the units of the capability's unit choice ("M = 209.98 u"): the choice they
     // are in, or that they are in two. First: every step that places a value asks it.
     read_values_unit_choice,
@@ -577,6 +577,9 @@ const std::array<ReadingStep, 29> reading_steps = {
     // Counts in words ("three photons"): the inputs of plain counts their words point to. Before the
     // numbers: the words that name what they count name an input better than the words around a number.
     read_word_counts,
+    // A case named of an input the question speaks of by no words of its own ("photons": the chemical
+    // potential 0). Before the numbers, which then have one input fewer of that kind to choose from.
+    read_cases_named_apart,
     // The numbers left, with their units: the number inputs, by the words around them; the numbers left
     // open are counted unread or wait for the companions. After every step that reads a number as part of
     // something else.
@@ -603,7 +606,7 @@ const std::array<ReadingStep, 29> reading_steps = {
     // values: a mass written wins.
     read_named_particle_masses,
     // The value a meaning gives for a case the question names ("1 for a blackbody"): that input. Last of the
-    // values: only where every stated value is placed.
+    // values: only where every stated value is placed; else a case taken before the numbers is taken back.
     read_named_case_values,
     // The inputs in order, the required ones missing, and mentions of optional ones left open. After every
     // value step.

@@ -342,6 +342,9 @@ struct ProcedureReading {
     // position: the origin its quantity is counted from, which a value of its kind written with a unit
     // and fit for no other input then replaces (read_companion_values).
     std::uint64_t zero_origins = 0;
+    // The inputs (bits by position, as zero_origins) that took the value of a case the question names
+    // before its numbers were read (read_cases_named_apart): a stated value left unread takes it back.
+    std::uint64_t cases_named_apart = 0;
     // The output the question asks for the other side of ("what fraction has decayed" of the fraction
     // remaining), where it asks for no output but that: scored as the output asked.
     std::optional<std::string> opposite_of_asked;
@@ -421,9 +424,16 @@ void doubt_unread_unit(ProcedureReading& reading, std::string_view word);
 std::optional<InputValue> list_input_value(ProcedureReading& reading, const InputSpec& input, Json list,
                                            std::size_t first, std::size_t last);
 
+// The value a bracket group gives a list input: list_input_value of its list of numbers; a list in square
+// brackets with a unit after its entries ("[30 GeV/c, 0, 40 GeV/c]") read by the form from its text, or
+// left open with the form's refusal as the doubt; none for any other group.
+std::optional<InputValue> group_list_value(ProcedureReading& reading, const InputSpec& input, std::size_t group);
+
 // The list written after a list input's symbol as a run of numbers ("p1 = 30, 0, 40 GeV/c", "p1 = (1, 2,
 // 3"), whose first number is at `first`: list_input_value of the run; none, with a doubt, the run taken
-// and counted unread, where the run is no list (a bracket before it that is not closed after it).
+// and counted unread, where the run is no list (a bracket before it that is not closed after it). A run
+// whose numbers carry units of their own ("p1 = (1 GeV/c, 500 MeV/c, 0)") is read by the form from the
+// text it writes, or left open with the form's refusal as the doubt.
 std::optional<InputValue> written_list_run(ProcedureReading& reading, const InputSpec& input, std::size_t first);
 
 // A value given for a constant of nature ("c = 3e8 m/s") is placed on no input, and the answer is
@@ -626,10 +636,20 @@ void read_named_particle_masses(ProcedureReading& reading);
 bool names_particle_of_mass_input(const ProcedureReading& reading, std::string_view word);
 
 // The value an input's meaning gives for a case the question names ("emissivity (1 for a blackbody)" of
-// "a perfect blackbody"), for a number input the question gives none, where every value it states is
-// placed and it names no other case of that input: every word of the case stands in the question. An
+// "a perfect blackbody"; "0 for photons and phonons" of "photons", each thing joined by "and" or "or" a
+// case of its own), for a number input the question gives none, where no value it states is left unread
+// and it names no case of another value of that input: every word of the case stands in the question, a
+// hyphened one whole ("non-degenerate"), not only after a word that denies it ("not a blackbody", "off
+// resonance") or counts it ("how many photons"), and the last piece of a hyphened one not alone beside
+// it ("doubly degenerate"). An
 // atomic number is the named atom's (read_named_atom_values).
 void read_named_case_values(ProcedureReading& reading);
+// The same before the numbers are read, for the inputs of no declared role the question does not speak
+// of by words of their own nor by their symbol ("photons of 2 eV": the chemical potential is 0, so the
+// 2 eV is the state's energy, the one energy left). Where a stated value is still left unread once the
+// values are read, read_named_case_values takes the value back. A product's mass waits: the process
+// order places the products' written masses first.
+void read_cases_named_apart(ProcedureReading& reading);
 
 // Whether the question writes a pair of levels ("from n = 4 to n = 2"): it names a transition between
 // them.
@@ -737,7 +757,7 @@ std::string proper_name_doubt(std::string_view name, std::string_view rival);
 // One step of a reading, a function of its state; and the steps of a reading in their order, each run
 // once (the list says of each what it reads, what it may place and why it stands where it does).
 using ReadingStep = void (*)(ProcedureReading&);
-extern const std::array<ReadingStep, 29> reading_steps;
+extern const std::array<ReadingStep, 30> reading_steps;
 
 // The reading of a question against one procedure capability, every step in its order: the
 // inputs read, the required inputs missing, the values left unplaced, the asked output, the doubts in

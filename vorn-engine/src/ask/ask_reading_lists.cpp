@@ -664,17 +664,69 @@ void doubt_misfits(ProcedureReading& r, std::span<const StatedNumber> numbers,
 }
 
 
+// A list left open: the doubt said once, its tokens from `first` to `end` read.
+std::optional<InputValue> leave_list_open(ProcedureReading& r, std::string doubt, std::size_t first, std::size_t end) {
+    if (!doubt.empty()) add_doubt_once(r, std::move(doubt));
+    for (std::size_t k = first; k <= end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    ++r.candidate.unread;
+    return std::nullopt;
+}
+
+// The numbers the form reads from a list text typed on the input, or its refusal as a doubt.
+std::expected<std::vector<double>, std::string> list_numbers_by_form(const InputSpec& input, std::string text) {
+    auto typed = coerce_input(input, InputValue::text(std::move(text)));
+    if (!typed) {
+        const CoerceRefusal& refusal = typed.error();
+        return std::unexpected(refusal.kind == CoerceRefusal::Kind::Message ? refusal.message
+                                                                            : input.symbol + " is not a list in " + input.unit);
+    }
+    auto* numbers = std::get_if<TypedInput::Vector>(&typed->v);
+    if (numbers == nullptr) return std::unexpected(input.symbol + " is not a list in " + input.unit);
+    return std::move(*numbers);
+}
+
+InputValue numbers_value(std::span<const double> numbers) {
+    std::vector<Json> items;
+    items.reserve(numbers.size());
+    for (double x : numbers) items.push_back(Json::number(x));
+    return InputValue::json(Json::array(std::move(items)));
+}
+
+// The text of a run of numbers written each with its unit after it, or some of them ("30 GeV/c, 0, 40
+// GeV/c"), from the number at `first`, as it is typed into the form ("30 GeV/c, 0, 40 GeV/c"), and the run's
+// last token; none where no number but the last has a unit (a unit after the last is the whole list's).
+struct EntryUnitRun {
+    std::string text;
+    std::size_t last = 0;
+};
+std::optional<EntryUnitRun> entry_unit_run(const ProcedureReading& r, std::size_t first) {
+    EntryUnitRun run;
+    bool inner_unit = false;
+    std::size_t p = first;
+    for (std::size_t n = 0; n < kMaxRunNumbers; ++n) {
+        if (n > 0) run.text += ", ";
+        run.text += r.tokens[p].raw;  // the decimal as written, shifted exactly by the form
+        const auto unit = unit_after_list(r.tokens, p);
+        if (unit) {
+            run.text += ' ';
+            run.text += unit->text;
+        }
+        run.last = p + (unit ? unit->tokens : 0);
+        const std::size_t next = run.last + 2;
+        if (next >= r.tokens.size() || !is_raw(r.tokens[run.last + 1], ",") || !is_lone_number(r, next)) break;
+        inner_unit = inner_unit || unit.has_value();
+        p = next;
+    }
+    if (!inner_unit) return std::nullopt;
+    return run;
+}
+
 }  // namespace
 
 std::optional<InputValue> list_input_value(ProcedureReading& r, const InputSpec& input, Json list, std::size_t first,
                                            std::size_t last) {
     const auto unit = unit_after_list(r.tokens, last);
-    const auto refuse = [&](std::string doubt, std::size_t end) -> std::optional<InputValue> {
-        if (!doubt.empty()) add_doubt_once(r, std::move(doubt));
-        for (std::size_t k = first; k <= end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
-        ++r.candidate.unread;
-        return std::nullopt;
-    };
+    const auto refuse = [&](std::string doubt, std::size_t end) { return leave_list_open(r, std::move(doubt), first, end); };
     if (!unit) {
         // A word shaped like a unit that no reader reads ("MeVV/c"): the list is in no unit it can be read in.
         if (const std::size_t words = unread_unit_words(r.tokens, last + 1); words > 0) {
@@ -696,28 +748,51 @@ std::optional<InputValue> list_input_value(ProcedureReading& r, const InputSpec&
     }
     if (input.unit.empty()) return refuse(input.symbol + " is a list of pure numbers, but a unit is written after it", end);
     // The form's own reading of the same text: its refusal is the doubt, its numbers the value.
-    auto typed = coerce_input(input, InputValue::text(write_json(list) + " " + unit->text));
-    if (!typed) {
-        const CoerceRefusal& refusal = typed.error();
-        return refuse(refusal.kind == CoerceRefusal::Kind::Message ? refusal.message
-                                                                   : input.symbol + " is not a list in " + input.unit,
-                      end);
-    }
-    const auto* numbers = std::get_if<TypedInput::Vector>(&typed->v);
-    if (numbers == nullptr) return refuse(input.symbol + " is not a list in " + input.unit, end);
+    auto numbers = list_numbers_by_form(input, write_json(list) + " " + unit->text);
+    if (!numbers) return refuse(std::move(numbers).error(), end);
     for (std::size_t k = first; k <= end; ++k) r.used_tokens[k] = true;
     // In the named unit itself the list stays as written.
     if (number_in_named_unit("1", unit->text, input.unit).fit == NamedUnitFit::same) return InputValue::json(std::move(list));
-    std::vector<Json> items;
-    items.reserve(numbers->size());
-    for (double x : *numbers) items.push_back(Json::number(x));
-    return InputValue::json(Json::array(std::move(items)));
+    return numbers_value(*numbers);
+}
+
+std::optional<InputValue> group_list_value(ProcedureReading& r, const InputSpec& input, std::size_t group) {
+    if (const std::optional<Json>& list = r.question().group_list(group))
+        return list_input_value(r, input, *list, group, group);
+    // A list in square brackets with a unit after its entries ("[30 GeV/c, 0, 40 GeV/c]"), as typed.
+    const std::string& text = r.tokens[group].raw;
+    if (input.unit.empty() || !list_has_entry_units(text)) return std::nullopt;
+    auto numbers = list_numbers_by_form(input, text);
+    if (!numbers) return leave_list_open(r, std::move(numbers).error(), group, group);
+    r.used_tokens[group] = true;
+    return numbers_value(*numbers);
 }
 
 std::optional<InputValue> written_list_run(ProcedureReading& r, const InputSpec& input, std::size_t first) {
     if (!is_lone_number(r, first)) return std::nullopt;
-    const std::vector<std::size_t> run = number_run(r, first);
     const bool opened = first > 0 && (r.tokens[first - 1].raw == "(" || r.tokens[first - 1].raw == "[");
+    if (!input.unit.empty())
+        if (auto entries = entry_unit_run(r, first)) {
+            const std::size_t from = opened ? first - 1 : first;
+            std::size_t end = entries->last;
+            // An entry whose unit no reader reads ends the run: the list is in no unit it can be read in.
+            if (const std::size_t words = unread_unit_words(r.tokens, end + 1); words > 0) {
+                doubt_unread_unit(r, r.tokens[end + 1].raw);
+                return leave_list_open(r, {}, from, end + words);
+            }
+            if (opened) {
+                // Held to its bracket as any list.
+                const std::string_view close = r.tokens[first - 1].raw == "(" ? ")" : "]";
+                if (++end >= r.tokens.size() || r.tokens[end].raw != close)
+                    return leave_list_open(r, "a list that is not a list of numbers", from, entries->last);
+                entries->text = std::string(r.tokens[first - 1].raw) + entries->text + std::string(close);
+            }
+            auto numbers = list_numbers_by_form(input, std::move(entries->text));
+            if (!numbers) return leave_list_open(r, std::move(numbers).error(), from, end);
+            for (std::size_t k = from; k <= end; ++k) r.used_tokens[k] = true;
+            return numbers_value(*numbers);
+        }
+    const std::vector<std::size_t> run = number_run(r, first);
     if (run.size() < 2 && !opened) return std::nullopt;  // one number is no list; the number steps read it
     const std::size_t last = run.back();
     if (opened) {

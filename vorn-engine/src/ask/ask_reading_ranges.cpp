@@ -61,6 +61,11 @@ std::optional<RangeEnd> end_before(const QuestionWords& q, std::size_t k) {
     return std::nullopt;
 }
 
+// Whether an end is written with a unit ("14 um"), not as a bare number.
+bool has_unit(const QuestionWords& q, const RangeEnd& end) {
+    return !q.written_value(end.number).plain();
+}
+
 // How the two ends are of one kind: units of one dimension, or both plain, or the first without a unit
 // and the second with one it then shares; none where they are of two kinds.
 enum class RangeKind : std::uint8_t { one, shared_unit };
@@ -140,9 +145,29 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex&
     for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
         const bool from = is_word(tokens[k], "from"), between = is_word(tokens[k], "between");
         if (from || between) {
-            const auto a = end_at(q, k + 1);
+            auto a = end_at(q, k + 1);
+            // The name of what the ends are of may stand before them ("between wavelengths 8 um and 14 um"),
+            // where the second end is written with its unit.
+            const WrittenSymbol* name = q.symbols.at(k + 1);
+            const bool named = !a && k + 2 < tokens.size() && tokens[k + 1].kind == TokenKind::Word &&
+                               (name == nullptr || (!name->shaped && name->end == k + 2 && tokens[k + 1].raw.size() > 2));
+            if (named) a = end_at(q, k + 2);
             if (!a || a->after >= tokens.size() || !is_word(tokens[a->after], from ? "to" : "and")) continue;
-            if (const auto b = end_at(q, a->after + 1)) add(k, *a, *b, between);
+            if (const auto b = end_at(q, a->after + 1); b && (!named || has_unit(q, *b))) add(k, *a, *b, between);
+            continue;
+        }
+        // Two values with units joined by "to" are a range as after "from" ("the band 380 nm to 750 nm").
+        if (is_word(tokens[k], "to") && k > 0) {
+            const auto a = end_before(q, k);
+            const auto b = a ? end_at(q, k + 1) : std::nullopt;
+            // Neither end written with a symbol; a word before ":" is a title, no symbol ("Band: 5 um to 2 um").
+            const auto bare = [&](const RangeEnd& e) {
+                const WrittenSymbol* s = e.symbol == std::string_view::npos ? nullptr : q.symbols.at(e.symbol);
+                return e.symbol == std::string_view::npos || (s != nullptr && !s->shaped && tokens[s->end].raw == ":");
+            };
+            if (a && b && bare(*a) && bare(*b) && has_unit(q, *b) &&
+                !(a->number >= 1 && is_word(tokens[a->number - 1], "from")))
+                add(a->number, *a, *b, false);
             continue;
         }
         if (const std::size_t arrow = arrow_tokens(tokens, k); arrow > 0) {

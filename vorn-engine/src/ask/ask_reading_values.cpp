@@ -198,9 +198,7 @@ std::optional<InputValue> written_value(ProcedureReading& r, const InputSpec& in
         return written_number(r, input, value);
     case TokenKind::Group: {
         if (is_number_input_type(input.type)) return std::nullopt;
-        const std::optional<Json>& list = r.question().group_list(value);
-        if (!list) return std::nullopt;
-        return list_input_value(r, input, *list, value, value);
+        return group_list_value(r, input, value);
     }
     case TokenKind::Symbol:
         if (is_number_input_type(input.type)) return written_function(r, input, value);
@@ -856,6 +854,47 @@ bool leave_open_beside_bare_values(ProcedureReading& r, const InputSpec& choice_
     return true;
 }
 
+// Whether the question names the case: each of its words stands in it, and one of them not only right
+// after a word that denies it or counts it, an article aside ("not a blackbody", "off resonance", "near
+// resonance", "how many photons").
+bool names_case(const ProcedureReading& r, const CaseValue& c) {
+    static constexpr std::string_view kDenials[] = {"not", "no", "non", "off", "near", "nearly", "almost"};
+    // What a count counts ("how many photons", "the number of photons") is what the question asks
+    // about, not a case it names; a word before another noun names a kind of that ("the occupation
+    // number of a phonon mode": the mode's).
+    const auto denial_before = [&](std::size_t k) {
+        const bool modifies = k + 1 < r.tokens.size() && r.tokens[k + 1].kind == TokenKind::Word &&
+                              !is_stop_word(r.tokens[k + 1].text);
+        while (k > 0 && (r.tokens[k - 1].text == "a" || r.tokens[k - 1].text == "an" || r.tokens[k - 1].text == "the")) --k;
+        if (k == 0 || r.tokens[k - 1].kind != TokenKind::Word) return false;
+        const std::string& before = r.tokens[k - 1].text;
+        return std::ranges::find(kDenials, before) != std::end(kDenials) || before == "many" ||
+               (before == "of" && !modifies && k >= 2 && r.tokens[k - 2].text == "number");
+    };
+    if (c.terms.empty()) return false;
+    for (const std::string& t : c.terms) {
+        // A hyphened word is a word of its own ("non-degenerate"); the question's words hold its pieces.
+        const bool hyphened = t.find('-') != std::string::npos;
+        if (!hyphened && !r.question().set.contains(t)) return false;
+        // The last piece of a hyphened case standing alone is another case of the same thing ("doubly
+        // degenerate" beside "non-degenerate"), which the meaning gives no value for.
+        if (const std::size_t dash = t.rfind('-'); dash != std::string::npos) {
+            const std::string_view last = std::string_view(t).substr(dash + 1);
+            if (std::ranges::any_of(r.tokens, [&](const QuestionToken& w) { return w.kind == TokenKind::Word && w.text == last; }))
+                return false;
+        }
+        bool denied = false, said = false;
+        for (std::size_t k = 0; k < r.tokens.size() && !said; ++k) {
+            if (r.tokens[k].kind != TokenKind::Word || normalize_word(r.tokens[k].text) != t) continue;
+            const bool denial = denial_before(k);
+            denied = denied || denial;
+            said = !denial;
+        }
+        if ((denied && !said) || (hyphened && !said)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void read_choice_inputs(ProcedureReading& r) {
@@ -883,23 +922,37 @@ void read_choice_inputs(ProcedureReading& r) {
     read_written_choices(r);
 }
 
-void read_named_case_values(ProcedureReading& r) {
-    if (r.candidate.unread > 0) return;
+namespace {
+
+// Whether the question speaks of the input by words of its own, which no other input of the capability
+// has ("chemical potential", "emissivity", "detuning"), or by its symbol: its value may then be written
+// by those words, which the number step reads.
+bool speaks_of_input(const ProcedureReading& r, std::size_t k) {
+    const CapabilityWords& words = r.words();
+    for (const std::string& w : words.inputs[k].words) {
+        if (!r.question().set.contains(w)) continue;
+        bool shared = false;
+        for (std::size_t j = 0; j < words.inputs.size() && !shared; ++j) shared = j != k && words.inputs[j].words.contains(w);
+        if (!shared) return true;
+    }
+    return false;
+}
+
+// The open number inputs whose case the question names take its value; `apart` only those the question
+// does not speak of otherwise.
+void place_named_cases(ProcedureReading& r, bool apart) {
     const CapabilityWords& words = r.words();
     for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
         const InputSpec& input = r.capability.inputs[k];
         const InputWords& in = words.inputs[k];
         if (in.cases.empty() || input.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
-            r.inputs_read.contains(input.symbol))
+            r.inputs_read.contains(input.symbol) || (apart && (input.role != QuantityRole::none || speaks_of_input(r, k))))
             continue;
-        // Cases of one value named together ("a photon and a neutrino") name that value once.
+        // Cases of one value named together ("photons and phonons") name that value; cases of two do not.
         const CaseValue* named = nullptr;
         bool several = false;
         for (const CaseValue& c : in.cases) {
-            const auto written = [&](const std::vector<std::string>& terms) {
-                return std::ranges::all_of(terms, [&](const std::string& t) { return r.question().set.contains(t); });
-            };
-            if (!std::ranges::any_of(c.either, written)) continue;
+            if (!names_case(r, c)) continue;
             several = several || (named != nullptr && named->value != c.value);
             named = &c;
         }
@@ -912,7 +965,22 @@ void read_named_case_values(ProcedureReading& r) {
         } else {
             r.inputs_read.insert_or_assign(input.symbol, InputValue::floating(named->value));
         }
+        if (apart && k < 64) r.cases_named_apart |= std::uint64_t{1} << k;
     }
+}
+
+}  // namespace
+
+void read_cases_named_apart(ProcedureReading& r) { place_named_cases(r, true); }
+
+void read_named_case_values(ProcedureReading& r) {
+    if (r.candidate.unread == 0) {
+        place_named_cases(r, false);
+        return;
+    }
+    // A value left unread may be the one the case gave: the question does not say the case alone.
+    for (std::size_t k = 0; k < r.capability.inputs.size() && k < 64; ++k)
+        if ((r.cases_named_apart >> k) & 1u) r.inputs_read.erase(r.capability.inputs[k].symbol);
 }
 
 void assemble_inputs(ProcedureReading& r) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <initializer_list>
 
 #include <unicode/uchar.h>
@@ -203,6 +204,12 @@ std::size_t symbol_end(std::span<const QuestionToken> tokens, std::size_t k) {
     constexpr std::size_t kMaxBracedTokens = 8;
     std::size_t end = k + 1;
     const std::string& raw = tokens[k].raw;
+    // A delta set apart from its letter before the value's sign ("Δ E = 25 meV") is the one symbol ΔE.
+    if ((raw == "\u0394" || raw == "\u03B4") && end + 1 < tokens.size() && tokens[end].after_space &&
+        tokens[end].kind == TokenKind::Word && tokens[end].raw.size() == 1 &&
+        std::isalpha(static_cast<unsigned char>(tokens[end].raw[0])) != 0 && tokens[end + 1].kind == TokenKind::Symbol &&
+        (tokens[end + 1].raw == "=" || tokens[end + 1].raw == ":"))
+        return end + 1;
     if (raw.ends_with('_') && joined_raw(tokens, end, "{")) {
         for (std::size_t j = end + 1; j < tokens.size() && j <= end + kMaxBracedTokens && !tokens[j].after_space; ++j) {
             if (tokens[j].raw == "}") {

@@ -67,7 +67,8 @@ CodePoints normalized_code_points(std::string_view text) {
             append_normalized(out, utf8_next_char_mended(text, i));
         }
     }
-    read_tex_as_plain_text(out);
+    // TeX is read only where its marks are written, looked for in the bytes at once.
+    if (text.find('\\') != std::string_view::npos || text.find('$') != std::string_view::npos) read_tex_as_plain_text(out);
     return out;
 }
 
@@ -244,8 +245,19 @@ private:
 
     std::size_t finish(QuestionToken& t, TokenKind kind, std::size_t from, std::size_t to) const {
         t.kind = kind;
-        t.raw = encode(cp_, from, to);
-        t.text = case_map(t.raw, CaseOp::Lower);
+        // Most tokens are ASCII: their text and its lower case are written in one pass.
+        t.raw.resize(to - from);
+        t.text.resize(to - from);
+        for (std::size_t k = from; k < to; ++k) {
+            const char32_t c = cp_[k];
+            if (c >= 0x80) {
+                t.raw = encode(cp_, from, to);
+                t.text = case_map(t.raw, CaseOp::Lower);
+                return to;
+            }
+            t.raw[k - from] = static_cast<char>(c);
+            t.text[k - from] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        }
         return to;
     }
 

@@ -297,15 +297,19 @@ CaseClauses case_clauses(std::string_view meaning) {
         }
         const std::size_t words = j + kFor.size();
         i = std::min(meaning.find_first_of(",;)", words), meaning.size());
-        const std::string_view said = meaning.substr(words, i - words);
-        CaseValue c{*value, text_terms(said), {}};
-        for (std::string_view rest = said;;) {
-            const std::size_t cut = rest.find(" or ");
-            if (auto terms = text_terms(rest.substr(0, cut)); !terms.empty()) c.either.push_back(std::move(terms));
-            if (cut == std::string_view::npos) break;
-            rest.remove_prefix(rest.find(' ', cut + 1) + 1);
+        // Things joined by "and" or "or" each take the value alone ("0 for photons and phonons": a
+        // question of photons names the case).
+        std::string_view when = meaning.substr(words, i - words);
+        while (!when.empty()) {
+            std::size_t cut = when.size(), skip = 0;
+            for (const std::string_view joint : {std::string_view(" and "), std::string_view(" or ")})
+                if (const std::size_t at = when.find(joint); at < cut) {
+                    cut = at;
+                    skip = joint.size();
+                }
+            read.cases.push_back({*value, text_terms(when.substr(0, cut))});
+            when.remove_prefix(std::min(when.size(), cut + skip));
         }
-        read.cases.push_back(std::move(c));
     }
     return read;
 }

@@ -136,13 +136,9 @@ WordSet input_slot_words(const InputSpec& input);
 // hydrogen"): the value and the terms of the words that say when. They say when the input takes that
 // value, not what the input is, so they speak for that value alone: "a neutrino (rest energy 0)" is a
 // product's mass of 0, but "a phonon of energy 0.02 eV" is no chemical potential.
-// A case written as alternatives ("a photon or neutrino") holds for each of them alone: `either` holds
-// the terms of each. Cases joined by "and" ("photons and phonons") are read as one: a question naming
-// one of them may have set the other aside.
 struct CaseValue {
     double value = 0.0;
     std::vector<std::string> terms;
-    std::vector<std::vector<std::string>> either;
 };
 std::vector<CaseValue> case_values(std::string_view meaning);
 

@@ -214,25 +214,36 @@ std::optional<double> decimal_size_beyond_the_doubles(std::string_view decimal) 
     return rational_log10(*exact);
 }
 
+// The power of ten that 1 written in `unit` is in the named unit: 0 for the named unit however spelled,
+// none for a unit that is no power of ten from it or of another kind.
+std::optional<int> named_unit_shift(std::string_view unit, std::string_view named) {
+    const NumberInNamedUnit fit = number_in_named_unit("1", unit, named);
+    if (fit.fit == NamedUnitFit::same) return 0;
+    if (fit.fit != NamedUnitFit::scaled) return std::nullopt;
+    return static_cast<int>(std::lround(std::log10(decimal_text_to_double(fit.number))));
+}
+
 // The list in the unit its input's meaning names, each number shifted exactly where the unit typed is a
-// power of ten from it ("3000, 0, -4000 MeV/c" 3, 0, -4 in GeV/c); a refusal for a unit it does not read,
-// or for a number that no normal double holds in the named unit, named as typed.
+// power of ten from it ("3000, 0, -4000 MeV/c" 3, 0, -4 in GeV/c), `shift` being named_unit_shift of the
+// unit; a refusal for a unit it does not read, or for a number that no normal double holds in the named
+// unit, named as typed.
 std::expected<std::vector<InputValue>, std::string> list_in_named_unit(const InputSpec& spec, const InputValue& value,
                                                                        const ListInUnit& written,
-                                                                       std::span<const InputValue> items) {
-    const NumberInNamedUnit fit = number_in_named_unit("1", written.unit, spec.unit);
-    if (fit.fit == NamedUnitFit::same) return std::vector<InputValue>(items.begin(), items.end());
-    const std::string unread = spec.symbol + "=" + input_value_text(value) + " is not a list in " + spec.unit +
-                               ": write " + spec.symbol + " in " + spec.unit;
-    if (fit.fit != NamedUnitFit::scaled) return std::unexpected(unread);
-    // "1" in the named unit is 10^k: each number shifted by k, exactly.
-    const int shift = static_cast<int>(std::lround(std::log10(decimal_text_to_double(fit.number))));
+                                                                       std::span<const InputValue> items,
+                                                                       std::optional<int> shift) {
+    // Worded only when refused: the text may be long, and a list's units may be looked at entry by entry.
+    const auto unread = [&] {
+        return spec.symbol + "=" + input_value_text(value) + " is not a list in " + spec.unit + ": write " +
+               spec.symbol + " in " + spec.unit;
+    };
+    if (!shift) return std::unexpected(unread());
+    if (*shift == 0) return std::vector<InputValue>(items.begin(), items.end());
     std::vector<InputValue> shifted_items;
     shifted_items.reserve(items.size());
     for (const InputValue& item : items) {
         const auto& text = std::get<InputValue::Text>(item.v);
-        const auto shifted = shifted_decimal(mended_number_text(text), shift);
-        if (!shifted) return std::unexpected(unread);
+        const auto shifted = shifted_decimal(mended_number_text(text), *shift);
+        if (!shifted) return std::unexpected(unread());
         // A number that no normal double holds in the named unit is refused with its size there.
         if (const auto size = decimal_size_beyond_the_doubles(*shifted)) {
             const bool negative = shifted->starts_with('-');
@@ -246,17 +257,154 @@ std::expected<std::vector<InputValue>, std::string> list_in_named_unit(const Inp
     return shifted_items;
 }
 
+// An entry of a list and the unit written after it, empty for none.
+struct EntryInUnit {
+    std::string_view number;
+    std::string_view unit;
+};
+// The units of a list's entries remembered as read: a list names a few, each written after many entries.
+constexpr std::size_t kFewUnits = 4;
+
+// One entry of a list: the number at its start (a sign, digits, a point, underscores and an exponent)
+// and the unit after it, where what follows the number is a unit the form reads; else the whole piece,
+// which the number reader then reads or refuses.
+EntryInUnit entry_in_unit(std::string_view piece, std::vector<std::string_view>& read_units) {
+    std::size_t k = 0;
+    if (piece.starts_with(kMinusSign)) k = kMinusSign.size();
+    else if (piece.starts_with('+') || piece.starts_with('-')) k = 1;
+    const std::size_t digits = k;
+    while (k < piece.size() && (is_ascii_digit(piece[k]) || piece[k] == '.' || piece[k] == '_')) ++k;
+    if (k == digits) return {piece, {}};
+    if (k < piece.size() && (piece[k] == 'e' || piece[k] == 'E')) {
+        std::size_t e = k + 1;
+        if (e < piece.size() && (piece[e] == '+' || piece[e] == '-')) ++e;
+        if (e < piece.size() && is_ascii_digit(piece[e])) {
+            while (e < piece.size() && is_ascii_digit(piece[e])) ++e;
+            k = e;
+        }
+    }
+    const std::string_view unit = trim_white_space(piece.substr(k));
+    if (unit.empty()) return {piece, {}};
+    std::size_t first = 0;
+    const char32_t c = utf8_next_char(unit, first);
+    const bool unit_start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == U'\u00B0' || c == U'\u00B5' ||
+                            c == U'\u03A9' || c == U'\u03BC';
+    if (!unit_start || unit.size() > kMaxUnitTextBytes) return {piece, {}};
+    if (std::ranges::find(read_units, unit) == read_units.end()) {
+        if (!(is_atomic_mass_unit(unit) || parse_unit(unit) || unit_read_as_typed(unit))) return {piece, {}};
+        if (read_units.size() < kFewUnits) read_units.push_back(unit);
+    }
+    return {trim_white_space(piece.substr(0, k)), unit};
+}
+
+// The entries of a list text written with a unit after an entry ("[30 GeV/c, 0, 40 GeV/c]", "1 GeV/c,
+// 500 MeV/c"), between commas or semicolons as the blanks are the unit's; none where no entry has a unit,
+// or where the list ends in one unit for all its numbers ("[3, 0, 4] GeV/c", `written`).
+std::optional<std::vector<EntryInUnit>> entries_in_units(std::string_view text,
+                                                         const std::optional<ListInUnit>& written) {
+    // A unit after the list whose numbers have none of their own is the list's, read as such.
+    const auto has_letter = [](std::string_view piece) {
+        return std::ranges::any_of(piece, [](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c >= 0x80;
+        });
+    };
+    if (!has_letter(written ? written->list : text)) return std::nullopt;
+    std::string_view t = trim_white_space(text);
+    if (t.size() >= 2 && ((t.front() == '[' && t.back() == ']') || (t.front() == '(' && t.back() == ')')))
+        t = t.substr(1, t.size() - 2);
+    std::vector<EntryInUnit> entries;
+    std::vector<std::string_view> read_units;
+    std::size_t units = 0;
+    for (std::size_t start = 0; start <= t.size();) {
+        std::size_t end = t.find_first_of(",;", start);
+        if (end == std::string_view::npos) end = t.size();
+        // Empty pieces are dropped, as in a list without units ("30 GeV/c, 40 GeV/c,").
+        if (const std::string_view piece = trim_white_space(t.substr(start, end - start)); !piece.empty()) {
+            entries.push_back(entry_in_unit(piece, read_units));
+            units += entries.back().unit.empty() ? 0 : 1;
+        }
+        start = end + 1;
+    }
+    if (units == 0) return std::nullopt;
+    // A unit on the last entry alone, inside the brackets ("[30, 0, 40 GeV/c]"), is the list's, as
+    // without them.
+    if (units == 1 && !entries.back().unit.empty())
+        for (EntryInUnit& e : entries) e.unit = entries.back().unit;
+    return entries;
+}
+
+// A list with a unit after its entries, each converted exactly to the unit its input's meaning names (the
+// units may differ, "1 GeV/c, 500 MeV/c"). An entry without a unit is read only where it is 0, which is 0
+// in every unit of the kind; any other is refused with the text to type, as is a unit that is not read.
+Coerced coerce_entries_in_units(const InputSpec& spec, const InputValue& value, std::span<const EntryInUnit> entries) {
+    std::vector<InputValue> numbers;
+    numbers.reserve(entries.size());
+    for (const EntryInUnit& e : entries) numbers.push_back(InputValue::text(std::string(e.number)));
+    // A piece that is no number, then a count the form refuses, before any unit is looked at.
+    const auto read = read_number_row(numbers, spec.symbol);
+    if (!read) return refuse(read.error());
+    if (auto m = length_refusal(spec, entries.size())) return refuse(std::move(*m));
+    std::string_view last_unit;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const EntryInUnit& e = entries[k];
+        if (!e.unit.empty()) {
+            last_unit = e.unit;
+            continue;
+        }
+        if ((*read)[k] == 0.0) continue;
+        // The unit it is in is not known: never guessed from its neighbours.
+        std::string_view near = last_unit;
+        for (const EntryInUnit& other : entries)
+            if (near.empty() && !other.unit.empty()) near = other.unit;
+        return refuse(spec.symbol + "=" + input_value_text(value) + ": " + std::string(e.number) +
+                      " is written without a unit beside entries written with one; write each entry with its unit ('" +
+                      std::string(e.number) + " " + std::string(near) + "' where it is in " + std::string(near) + ")");
+    }
+    std::vector<InputValue> in_unit;
+    in_unit.reserve(entries.size());
+    // Each unit is read once however many entries it is written after: a list names a few.
+    std::vector<std::pair<std::string_view, std::optional<int>>> shifts;
+    const auto shift_of = [&](std::string_view unit) {
+        for (const auto& [text, shift] : shifts)
+            if (text == unit) return shift;
+        const std::optional<int> shift = named_unit_shift(unit, spec.unit);
+        if (shifts.size() < kFewUnits) shifts.emplace_back(unit, shift);
+        return shift;
+    };
+    // Each run of entries written in one unit is converted at once.
+    for (std::size_t k = 0; k < entries.size();) {
+        if (entries[k].unit.empty()) {
+            in_unit.push_back(InputValue::text("0"));
+            ++k;
+            continue;
+        }
+        std::size_t end = k + 1;
+        while (end < entries.size() && entries[end].unit == entries[k].unit) ++end;
+        auto run = list_in_named_unit(spec, value, ListInUnit{entries[k].number, entries[k].unit},
+                                      std::span<const InputValue>(numbers).subspan(k, end - k), shift_of(entries[k].unit));
+        if (!run) return refuse(std::move(run).error());
+        for (InputValue& v : *run) in_unit.push_back(std::move(v));
+        k = end;
+    }
+    auto shifted = read_number_row(in_unit, spec.symbol);
+    if (!shifted) return refuse(std::move(shifted).error());
+    return TypedInput{std::move(*shifted)};
+}
+
 Coerced coerce_vector(const InputSpec& spec, const InputValue& value) {
     std::vector<InputValue> items;
     if (const auto* t = std::get_if<InputValue::Text>(&value.v)) {
         const auto written = spec.unit.empty() ? std::nullopt : list_in_unit(*t);
+        if (!spec.unit.empty())
+            if (const auto entries = entries_in_units(*t, written)) return coerce_entries_in_units(spec, value, *entries);
         if (written) {
             items = texts_as_values(split_list_text(written->list));
             // A piece that is no number, then a count the form refuses, before the unit is looked at.
             auto numbers = read_number_row(items, spec.symbol);
             if (!numbers) return refuse(std::move(numbers).error());
             if (auto m = length_refusal(spec, numbers->size())) return refuse(std::move(*m));
-            auto in_unit = list_in_named_unit(spec, value, *written, items);
+            auto in_unit = list_in_named_unit(spec, value, *written, items, named_unit_shift(written->unit, spec.unit));
             if (!in_unit) return refuse(std::move(in_unit).error());
             auto shifted = read_number_row(*in_unit, spec.symbol);
             if (!shifted) return refuse(std::move(shifted).error());
@@ -348,6 +496,8 @@ Coerced coerce_edges(const InputSpec& spec, const InputValue& value) {
 }
 
 }  // namespace
+
+bool list_has_entry_units(std::string_view text) { return entries_in_units(text, list_in_unit(text)).has_value(); }
 
 std::expected<TypedInput, CoerceRefusal> coerce_input(const InputSpec& spec, const InputValue& value) {
     const std::string_view type = spec.type;

@@ -157,6 +157,11 @@ std::string strip_digit_separators(std::string_view text);
 // give 1, 2, 3.
 std::vector<std::string> split_list_text(std::string_view text);
 
+// Whether a list text writes a unit after one of its entries ("[30 GeV/c, 0, 40 GeV/c]", "[30, 0, 40
+// GeV/c]"), which a list input whose meaning names a unit reads entry by entry; not for a unit after the
+// whole list ("[30, 0, 40] GeV/c").
+bool list_has_entry_units(std::string_view text);
+
 // A JSON list's items as given values (numbers as Int or Float, strings as Text), a JSON object's
 // member names as Text; none for any other value.
 std::optional<std::vector<InputValue>> input_value_items(const InputValue& value);

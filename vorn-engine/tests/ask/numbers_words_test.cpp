@@ -104,6 +104,11 @@ TEST(NumbersInWords, FractionsAndTheSpeedOfLight) {
         {"one tenth of the speed of light", "#0.1 the speed of light", 0.1, "tenths"},
         {"nine-tenths of c", "#0.9 c", 0.9, "hyphenated tenths"},
         {"one-eighth of a nanometre", "#0.125 nanometre", 0.125, "eighths"},
+        // The share of a whole that remains.
+        {"only a third remains", "only #0.3333333333333333 remains", 1.0 / 3.0, "what remains"},
+        {"three fifths remain", "#0.6 remain", 0.6, "a plural fraction"},
+        {"a half is left", "#0.5 is left", 0.5, "what is left"},
+        {"one-eighth are left", "#0.125 are left", 0.125, "hyphenated"},
     };
     expect_rows(rows);
 }
@@ -136,6 +141,8 @@ TEST(NumbersInWords, NoValueStaysWords) {
         {"two and three kelvin", "two and three kelvin", std::nullopt, "two numbers joined by and"},
         {"thousand kelvin", "thousand kelvin", std::nullopt, "a scale without its multiplier"},
         {"quarter of c", "quarter of c", std::nullopt, "a quarter without its article"},
+        {"a quarter of the nuclei", "a quarter of the nuclei", std::nullopt, "a share of a thing"},
+        {"a third is", "a third is", std::nullopt, "is without left"},
         {"two-body decay", "two-body decay", std::nullopt, "a name with a number word"},
         {"its half-life", "its half-life", std::nullopt, "half-life is one word"},
         {"the zero point energy", "the zero point energy", std::nullopt, "the zero-point energy unhyphenated"},

@@ -269,7 +269,12 @@ TEST(InputSlotWords, ValuesTheMeaningGivesForCases) {
         std::vector<std::pair<double, Words>> cases;
         const char* why;
     } rows[] = {
-        {"chemical potential (0 for photons and phonons)", {{0.0, {"photon", "phonon"}}}, "one case, to the bracket"},
+        {"chemical potential (0 for photons and phonons)", {{0.0, {"photon"}}, {0.0, {"phonon"}}},
+         "things joined by 'and' each a case of the value, to the bracket"},
+        {"mass of product 2 (0 for a photon or neutrino)", {{0.0, {"photon"}}, {0.0, {"neutrino"}}}, "and by 'or'"},
+        {"degeneracy (1 for non-degenerate, 2 for doubly degenerate)",
+         {{1.0, {"non-degenerate", "non", "degenerate"}}, {2.0, {"doubly", "degenerate"}}},
+         "a hyphened word whole and in pieces"},
         {"atomic number (nuclear charge; 1 for hydrogen, 2 for He+ ...)", {{1.0, {"hydrogen"}}, {2.0, {}}},
          "two cases, each to its comma or bracket; 'he' is a stop word"},
         {"mass in u (1.007276 for the proton, 2.013553 for the deuteron)",

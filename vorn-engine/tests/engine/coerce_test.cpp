@@ -337,7 +337,8 @@ TEST(CoerceInput, VectorInTheUnitItsMeaningNames) {
          "and a negative one with its sign"},
         {R"("3, 2.3e-305, 4 MeV/c")", ok(vector({0.003, 2.3e-308, 0.004})),
          "just above the smallest normal double the numbers are read"},
-        {R"("3, 0, 4 GeV/c, 5")", refused("p1: 'GeV/c' is not a number"), "a unit inside the list is no number"},
+        {R"("3, 0, 4 GeV/c, 5")", refused("p1: allows at most 3 entries, got 4"),
+         "a unit inside the list is its entry's, and the entries are counted"},
         {R"("30, 0, 40, 5 MeV/c")", refused("p1: allows at most 3 entries, got 4"),
          "a count the form refuses before the unit: no list of four to write"},
         {R"("30, 0 MeV/c")", refused("p1: needs at least 3 entries, got 2"), "nor of two"},
@@ -362,6 +363,54 @@ TEST(CoerceInput, VectorInTheUnitItsMeaningNames) {
     run_cases(spec_of("p1", "vector"), no_unit);
 }
 
+// A list with a unit after each entry, or some of them: each entry converted exactly to the named unit from
+// its own, whatever the units of the others; a bare 0 is 0 in any of them, and any other bare entry is
+// refused with the text to type, never read in a unit guessed from its neighbours. A unit on the last entry
+// alone is the whole list's, inside the brackets as without them.
+TEST(CoerceInput, VectorWithAUnitAfterEachEntry) {
+    InputSpec spec = spec_of("p1", "vector");
+    spec.min_length = 3;
+    spec.max_length = 3;
+    spec.unit = "GeV/c";
+    const Case cases[] = {
+        {R"("[30 GeV/c, 0 GeV/c, 40 GeV/c]")", ok(vector({30, 0, 40})), "each in the named unit"},
+        {R"j("(1000 MeV/c, 2000 MeV/c, 3000 MeV/c)")j", ok(vector({1, 2, 3})), "each a power of ten away, shifted"},
+        {R"("1 GeV/c, 500 MeV/c, 0.25 TeV/c")", ok(vector({1, 0.5, 250})), "mixed units of the kind, no brackets"},
+        {R"("[0.1 GeV/c; 1e2 MeV/c; −3e5 keV/c]")", ok(vector({0.1, 0.1, -0.3})),
+         "semicolons, exponents and the minus sign"},
+        {R"("[30GeV/c, 0 GeV, 40 GeV / c]")", ok(vector({30, 0, 40})),
+         "written against the number, without its power of c, with blanks inside"},
+        {R"("[30 GeV/c, 0, 40 GeV/c]")", ok(vector({30, 0, 40})), "a bare 0 is 0 in every unit"},
+        {R"("[30 GeV/c, 0.0, 40 MeV/c]")", ok(vector({30, 0, 0.04})), "however written, beside mixed units"},
+        {R"("[30, 0, 40 GeV/c]")", ok(vector({30, 0, 40})), "a unit on the last entry alone is the list's"},
+        {R"("[30 GeV/c, 0 GeV/c, 40 GeV/c,]")", ok(vector({30, 0, 40})), "an empty piece dropped, as without units"},
+        {R"("[30 GeV/c, 5, 40 GeV/c]")",
+         refused("p1='[30 GeV/c, 5, 40 GeV/c]': 5 is written without a unit beside entries written with one; write "
+                 "each entry with its unit ('5 GeV/c' where it is in GeV/c)"),
+         "another bare entry: refused with the text to type"},
+        {R"("[5, 0, 40 MeV/c, 1 GeV/c]")", refused("p1: allows at most 3 entries, got 4"), "the count first"},
+        {R"("[5, 30 MeV/c, 40 GeV/c]")",
+         refused("p1='[5, 30 MeV/c, 40 GeV/c]': 5 is written without a unit beside entries written with one; write "
+                 "each entry with its unit ('5 MeV/c' where it is in MeV/c)"),
+         "a bare first entry names the first unit written"},
+        {R"("[30 GeV/c, 0 kg*m/s, 40 GeV/c]")",
+         refused("p1='[30 GeV/c, 0 kg*m/s, 40 GeV/c]' is not a list in GeV/c: write p1 in GeV/c"),
+         "a unit of the kind another factor away, even on a 0"},
+        {R"("[30 GeV/c, 0 m, 40 GeV/c]")",
+         refused("p1='[30 GeV/c, 0 m, 40 GeV/c]' is not a list in GeV/c: write p1 in GeV/c"), "a unit of another kind"},
+        {R"("[30 GeV/c, 0 GeVV/c, 40 GeV/c]")", refused("p1: '0 GeVV/c' is not a number"), "a unit no reader reads"},
+        {R"("(30 GeV/c, 0 GeV/c, 40 GeV/c")", refused("p1: '(30 GeV/c' is not a number"), "a bracket left open"},
+        {R"("[30 GeV/c, 1e-306 MeV/c, 40 GeV/c]")",
+         refused("p1: '1e-306 MeV/c' is about 1e-309 GeV/c, below 2.2e-308 GeV/c, too small for these numbers: give a "
+                 "larger component, or 0"),
+         "a number no normal double holds in the named unit, with its size there"},
+    };
+    run_cases(spec, cases);
+    // A list whose meaning names no unit reads no unit inside it either.
+    const Case no_unit[] = {{R"("[3 m, 0 m, 4 m]")", refused("p1: 'm' is not a number"), "no unit named"}};
+    run_cases(spec_of("p1", "vector"), no_unit);
+}
+
 // A list with a unit and a long tail after it, or many numbers before its unit: the unit is looked for
 // once along the text, so texts of a hundred thousand groups are read at once (a reading once per letter
 // would take minutes here).
@@ -378,6 +427,10 @@ TEST(CoerceInput, LongListTextsAreReadInOnePass) {
     std::string groups;
     for (int k = 0; k < 100000; ++k) groups += "1,000 ";
     groups += "GeV/c";
+    // Ten thousand entries, each with its unit.
+    std::string entries = "[";
+    for (int k = 0; k < 5000; ++k) entries += "3 GeV/c, 4000 MeV/c, ";
+    entries += "0 GeV/c]";
     const struct {
         const std::string& text;
         Outcome expected;
@@ -386,9 +439,18 @@ TEST(CoerceInput, LongListTextsAreReadInOnePass) {
         {tail, refused("p1: 'MeV' is not a number"), "junk after the unit"},
         {many, refused("p1: allows at most 3 entries, got 100000"), "many numbers before the unit"},
         {groups, refused("p1: allows at most 3 entries, got 200000"), "digit groups split at their commas in a list"},
+        {entries, refused("p1: allows at most 3 entries, got 10001"), "entries each with a unit"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(describe(coerce_input(spec, InputValue::text(c.text))), describe(c.expected)) << c.why;
+    // Without a bound on the count, every entry is read in the named unit.
+    spec.max_length.reset();
+    const auto read = coerce_input(spec, InputValue::text(entries));
+    ASSERT_TRUE(read.has_value()) << describe(read);
+    const auto& numbers = std::get<TypedInput::Vector>(read->v);
+    ASSERT_EQ(numbers.size(), 10001u);
+    for (std::size_t k = 0; k + 1 < numbers.size(); ++k) ASSERT_EQ(numbers[k], k % 2 == 0 ? 3.0 : 4.0) << k;
+    EXPECT_EQ(numbers.back(), 0.0);
 }
 
 TEST(CoerceInput, Matrix) {
