@@ -21,41 +21,18 @@
 #include "ask_replies.h"
 #include "model_procedure.h"
 #include "ask_stated_values.h"
+#include "reading_checks.h"
 
 namespace ask_written_out_package_test {
 
 using namespace vorn;
 using namespace ask_replies;
 using namespace ask_stated_values;
+using namespace ask_reading_checks;
 
 namespace {
 
 const ModelRegistry& registry() { return quantum_physics::model_registry(); }
-
-const InputSpec& input_named(const ProcedureSpec& p, std::string_view symbol) {
-    return *std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
-}
-
-// Why the input does not hold the value; none when it does.
-std::optional<std::string> misplaced(const ProcedureSpec& p, const AskCandidate& c, std::string_view symbol,
-                                     const std::string& value) {
-    const auto placed = std::ranges::find(c.inputs, symbol, &ComputeInput::name);
-    if (placed == c.inputs.end()) return std::string(symbol) + " is left open; " + testing::PrintToString(c.doubts);
-    if (auto why = differs_from(input_named(p, symbol), placed->value, value)) return std::string(symbol) + ": " + *why;
-    return std::nullopt;
-}
-
-bool is_open(const AskCandidate& c, std::string_view symbol) {
-    return std::ranges::find(c.inputs, symbol, &ComputeInput::name) == c.inputs.end();
-}
-
-// The other inputs of the worked question, each with its own symbol and "=".
-std::string others_written(const WorkedValues& values, std::initializer_list<std::string_view> left_out) {
-    std::string q;
-    for (const auto& [symbol, value] : values)
-        if (std::ranges::find(left_out, symbol) == left_out.end()) q += " " + symbol + " = " + value + ";";
-    return q;
-}
 
 bool is_dimensioned(const InputSpec& in) {
     const KindSpec* kind = kind_of(in);

@@ -707,6 +707,16 @@ void read_written_assignments(ProcedureReading& reading);
 // for one input are both left open. What is placed frees no input, and what is left open is counted.
 void read_companion_values(ProcedureReading& reading);
 
+// Whether a unit writes a power of c ("GeV/c^2", "MeV/c", "GeV/c²"; not "g/cm^3"): a number in it is a
+// mass or a momentum where the same unit without it is an energy.
+bool unit_writes_power_of_c(std::string_view unit);
+// The unit a value is written in, read or not ("GeV/c²", "TeV"); empty for none.
+std::string_view written_unit_text(const WrittenValue& value);
+// Whether the value is the one the question writes in a unit of an input's, with its power of c or
+// without as this one is: only then does that power of c tell its input (several such values are
+// several values for one input, which none takes).
+bool alone_in_its_power_of_c(const ProcedureReading& reading, const WrittenValue& value);
+
 // The value as the question writes it, its number to its unit or per cent sign ("75%", "3 eV").
 std::string written_value_text(std::span<const QuestionToken> tokens, const WrittenValue& value);
 // Why a value written with a symbol that names no one input of the capability is placed nowhere

@@ -38,6 +38,26 @@ bool in_superposition(std::span<const QuestionToken> tokens, std::size_t k, std:
     return j + 1 < tokens.size() && is_mark(tokens[j + 1]);
 }
 
+// The forms of the verbs of motion after which "away" says a thing recedes and "towards" that it
+// approaches ("moves away from us", "heading towards Earth"); "100 light-years away" says neither.
+constexpr std::string_view kMotionVerbForms[] = {
+    "move",    "moves",  "moving", "moved",  "travel", "travels", "travelling", "traveling", "travelled",
+    "traveled", "fly",   "flies",  "flying", "flew",   "head",    "heads",      "heading",   "headed",
+    "rush",    "rushes", "rushing", "rushed", "race",  "races",   "racing",     "raced",     "speed",
+    "speeds",  "speeding", "sped",  "go",     "goes",  "going",   "went",       "drift",     "drifts",
+    "drifting", "drifted"};
+
+// The stem of the verb a direction after a verb of motion says ("moving away": receding), as
+// word_stem gives it; empty for none.
+std::string stem_of_direction(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k == 0 || tokens[k].kind != TokenKind::Word || tokens[k - 1].kind != TokenKind::Word) return {};
+    const std::string& word = tokens[k].text;
+    const bool away = word == "away";
+    if (!away && word != "towards" && word != "toward" && word != "closer") return {};
+    if (std::ranges::find(kMotionVerbForms, tokens[k - 1].text) == std::end(kMotionVerbForms)) return {};
+    return word_stem(away ? "recede" : "approach");
+}
+
 bool is_charge_token(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol &&
            (t.raw == "+" || t.raw == "-" || t.raw == "\u207A" || t.raw == "\u207B" || t.raw == "\u2212");
@@ -60,6 +80,7 @@ ChoiceWriting read_choice_writing(const QuestionWords& q) {
                        (clause_end < tokens.size() && tokens[clause_end].raw == "?"));
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
+        if (std::string stem = stem_of_direction(tokens, k); !stem.empty()) w.stems.insert(std::move(stem));
         if (t.raw == "|") {
             std::string content;
             std::size_t j = k + 1;

@@ -209,6 +209,23 @@ bool after_broken_decimal(std::span<const QuestionToken> tokens, std::size_t num
            tokens[number - 2].kind == TokenKind::Number;
 }
 
+// Whether the asked quantity is an output of the value's kind that the input is not, though they share
+// a head noun: a word the asked heads qualify it with stands among the output's heads, not among the
+// input's ("the observed frequency" asked, beside the frequency in the source frame).
+bool asks_another_output_of_kind(const ProcedureReading& r, const Dimensions& dims, std::size_t input,
+                                 const Dimension& dim) {
+    const std::vector<std::string>& asked = r.question().asked_heads;
+    if (asked.size() < 2) return false;
+    const std::vector<std::string>& own = r.words().inputs[input].heads;
+    const auto within = [&](const std::vector<std::string>& heads) {
+        return std::ranges::all_of(asked, [&](const std::string& w) { return std::ranges::find(heads, w) != heads.end(); });
+    };
+    if (within(own)) return false;
+    for (std::size_t k = 0; k < r.capability.outputs.size(); ++k)
+        if (dims.output_of(k, dim) && within(r.words().outputs[k].heads)) return true;
+    return false;
+}
+
 // The inputs a value without a symbol may be: any of its kind, but none where its words name a result
 // of its kind, none it is named as another input or quantity than, and none that is a particular
 // quantity where a result of the capability is its kind's plain quantity (a time left over in a dating
@@ -222,7 +239,8 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
     std::vector<std::size_t> inputs;
     for (std::size_t i = 0; i < r.capability.inputs.size(); ++i)
         if (dims.input_takes(i, dim) && !(plain_result && !r.words().inputs[i].names_kind) &&
-            !same_quantity(r.question().asked_heads, r.words().inputs[i].heads))
+            (!same_quantity(r.question().asked_heads, r.words().inputs[i].heads) ||
+             asks_another_output_of_kind(r, dims, i, dim)))
             inputs.push_back(i);
     if (inputs.empty() || after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, dims, c, dim)) return;
     const ValueName value_name = naming_words(r.question(), *c.written);
@@ -244,6 +262,23 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
     }
 }
 
+// Where every open input is a plain number in a unit its meaning names, the one whose unit writes a
+// power of c as the value's does: "7000 GeV" is the energy in GeV, not a mass in GeV/c^2, which the
+// unit readers take it for as well (c = 1), and "0.938 GeV/c^2" is no energy.
+std::optional<std::size_t> chosen_by_power_of_c(const ProcedureReading& r, const Companion& c) {
+    const std::string_view written = written_unit_text(*c.written);
+    if (written.empty()) return std::nullopt;
+    std::optional<std::size_t> chosen;
+    for (std::size_t i : c.open) {
+        const std::string& named = r.capability.inputs[i].unit;
+        if (named.empty()) return std::nullopt;
+        if (unit_writes_power_of_c(named) != unit_writes_power_of_c(written)) continue;
+        if (chosen) return std::nullopt;
+        chosen = i;
+    }
+    return chosen && alone_in_its_power_of_c(r, *c.written) ? chosen : std::nullopt;
+}
+
 // The one input among those open that the value goes to, if any: the only one; else, for a value
 // without a symbol, the only one that is no more than its kind ("temperature" beside "Debye
 // temperature"); else the only one the words beside it name, those of the capability's name aside, or
@@ -251,6 +286,7 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
 std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const Companion& c) {
     if (c.open.size() == 1) return c.open.front();
     if (c.open.empty()) return std::nullopt;
+    if (const auto by_c = chosen_by_power_of_c(r, c)) return by_c;
     if (c.pair == nullptr) {
         const auto plain = std::ranges::count_if(c.open, [&](std::size_t i) { return r.words().inputs[i].plain; });
         if (plain == 1)
@@ -471,6 +507,26 @@ void read_companion_values(ProcedureReading& r) {
         ++r.candidate.unread;
         doubt_left_open(r, c, c.target && claims[*c.target] > 1);
     }
+}
+
+bool unit_writes_power_of_c(std::string_view unit) {
+    const std::size_t at = unit.find("/c");
+    return at != std::string_view::npos && (at + 2 == unit.size() || !is_ascii_letter(unit[at + 2]));
+}
+
+std::string_view written_unit_text(const WrittenValue& w) {
+    return w.unit ? std::string_view(w.unit->text) : std::string_view(w.unread_unit);
+}
+
+bool alone_in_its_power_of_c(const ProcedureReading& r, const WrittenValue& w) {
+    const std::string_view unit = written_unit_text(w);
+    if (unit.empty()) return false;
+    const bool with_c = unit_writes_power_of_c(unit);
+    const auto count = std::ranges::count_if(r.question().written_values, [&](const WrittenValue& v) {
+        const std::string_view other = written_unit_text(v);
+        return !other.empty() && unit_writes_power_of_c(other) == with_c && names_an_inputs_unit(r, v);
+    });
+    return count == 1;
 }
 
 }  // namespace vorn

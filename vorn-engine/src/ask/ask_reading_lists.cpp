@@ -379,6 +379,27 @@ void keep_the_input_told_apart(const ProcedureReading& r, const StatedNumber& n,
         if (s != *told) row[s] = 0.0f;
 }
 
+// The power of c a value's unit is written with tells the inputs named in that unit apart as words do:
+// where a number fits inputs named in GeV and in GeV/c^2 alike (c = 1 lets both read it), those of the
+// other power of c than its own score nothing ("a beam of 7000 GeV" is the beam's energy, not its mass).
+void keep_the_inputs_of_its_power_of_c(const ProcedureReading& r, const WrittenValue& w,
+                                       std::span<const InputSpec* const> inputs, std::span<float> row) {
+    const std::string_view written = written_unit_text(w);
+    if (written.empty()) return;
+    const bool with_c = unit_writes_power_of_c(written);
+    const auto other = [&](std::size_t s) {
+        return row[s] > 0.0f && !inputs[s]->unit.empty() && unit_writes_power_of_c(inputs[s]->unit) != with_c;
+    };
+    bool same = false, others = false;
+    for (std::size_t s = 0; s < row.size(); ++s) {
+        if (row[s] > 0.0f && !inputs[s]->unit.empty()) (other(s) ? others : same) = true;
+    }
+    // Asked last: most numbers fit no inputs of both powers of c.
+    if (!same || !others || !alone_in_its_power_of_c(r, w)) return;
+    for (std::size_t s = 0; s < row.size(); ++s)
+        if (other(s)) row[s] = 0.0f;
+}
+
 NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> numbers,
                        std::span<const InputSpec* const> inputs) {
     NumberFits fits{std::vector<std::vector<float>>(numbers.size(), std::vector<float>(inputs.size(), 0.0f)),
@@ -407,6 +428,7 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
             }
         }
         keep_the_input_told_apart(r, numbers[v], inputs, fits.scores[v]);
+        keep_the_inputs_of_its_power_of_c(r, numbers[v].value(), inputs, fits.scores[v]);
     }
     return fits;
 }
@@ -432,6 +454,25 @@ std::optional<std::size_t> input_without_words(const ProcedureReading& r, const 
     return std::nullopt;
 }
 
+// The one open input whose meaning names a unit the value is written in, its power of c as the value
+// writes it ("7 TeV" is the energy in GeV, not a mass in GeV/c^2): no other is in that unit.
+std::optional<std::size_t> only_input_in_its_unit(const ProcedureReading& r, const WrittenValue& w,
+                                                  std::span<const InputSpec* const> inputs,
+                                                  std::span<const std::size_t> open_slots) {
+    const std::string_view written = written_unit_text(w);
+    if (written.empty() || w.expression || w.percent > 0) return std::nullopt;
+    std::optional<std::size_t> only;
+    for (std::size_t s : open_slots) {
+        const InputSpec& input = *inputs[s];
+        if (input.unit.empty() || unit_writes_power_of_c(input.unit) != unit_writes_power_of_c(written) ||
+            !number_in_named_unit(r, w, input))
+            continue;
+        if (only) return std::nullopt;
+        only = s;
+    }
+    return only;
+}
+
 // One number left open that no words place, the only one that may be an input's value (operands,
 // differences and numbers before a unit no reader reads are no input's value at all), goes to the
 // input input_without_words names.
@@ -448,7 +489,9 @@ void place_lone_number(const ProcedureReading& r, std::span<const StatedNumber> 
         v = open;
     }
     if (candidates != 1 || !std::ranges::all_of(scores[v], [](float x) { return x == 0.0f; })) return;
-    if (const auto slot = input_without_words(r, numbers[v], inputs, placed.open_slots)) {
+    std::optional<std::size_t> slot = input_without_words(r, numbers[v], inputs, placed.open_slots);
+    if (!slot) slot = only_input_in_its_unit(r, numbers[v].value(), inputs, placed.open_slots);
+    if (slot) {
         placed.pairs.push_back({v, *slot});
         std::erase(placed.open_slots, *slot);
         std::erase(placed.open_values, v);

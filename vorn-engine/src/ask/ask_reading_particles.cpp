@@ -244,6 +244,39 @@ const WrittenValue* mass_written_after(const ProcedureReading& r, const Particle
     return nullptr;
 }
 
+// Whether the value is written after a symbol of one of the capability's inputs ("m1 = 0.938 GeV/c^2"):
+// that input's value alone.
+bool written_for_an_input(const ProcedureReading& r, const WrittenValue& w) {
+    std::size_t k = w.number;
+    if (k > 0 && (r.tokens[k - 1].raw == "=" || r.tokens[k - 1].raw == ":")) --k;
+    if (k == 0) return false;
+    const std::string& before = r.tokens[k - 1].raw;
+    return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) { return in.symbol == before; });
+}
+
+// Particles of one mass on both sides ("a proton beam on a proton target", "a positron on an electron")
+// and one mass written in the question, for neither input by its symbol ("take the proton mass as 0.938
+// GeV/c^2", "m_p = 0.938 GeV/c^2", "both of mass 0.511 MeV/c^2"): that mass is both sides'.
+void give_one_mass_to_both_sides(ProcedureReading& r, const InputSpec& projectile, const InputSpec& target,
+                                 const Sides& sides) {
+    if (!sides.projectile || !sides.target || !same_mass(r.index, *sides.projectile, *sides.target) ||
+        r.inputs_read.contains(projectile.symbol) || r.inputs_read.contains(target.symbol))
+        return;
+    const WrittenValue* only = nullptr;
+    for (const WrittenValue& w : r.question().written_values) {
+        if (!w.unit || !(w.unit->unit.dim == mass_dimension())) continue;
+        if (only != nullptr) return;
+        only = &w;
+    }
+    if (only == nullptr || r.used_tokens[only->number] || only->expression || only->negative ||
+        written_for_an_input(r, *only) || value_misfit(r, *only, projectile) != ValueMisfit::none ||
+        value_misfit(r, *only, target) != ValueMisfit::none)
+        return;
+    for (const InputSpec* input : {&projectile, &target})
+        place_input_value(r, *input, input_value_of(r, *only, *input, Placement::written_out), only);
+    for (std::size_t k = only->number; k <= only->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+}
+
 }  // namespace
 
 void read_collision_masses(ProcedureReading& r) {
@@ -267,6 +300,7 @@ void read_collision_masses(ProcedureReading& r) {
         if (placed)
             for (std::size_t k = m.last + 1; k <= w->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
     }
+    give_one_mass_to_both_sides(r, *projectile, *target, sides);
 }
 
 namespace {
