@@ -98,6 +98,56 @@ TEST(ChoicesOfTheModel, AChoiceWrittenAnotherWayIsThatChoice) {
     EXPECT_GE(questions, 35u) << "too few choices of the model written another way";
 }
 
+// Over every choice of a state: its ket in the asked clause, after what acts on it or where it starts
+// from, is the state given; the ket of the state asked for is none.
+TEST(ChoicesOfTheModel, AStateActedOnInTheAskedClauseIsGiven) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        for (const InputSpec& in : p.inputs) {
+            if (in.type != "choice" || in.meaning.find("state") == std::string::npos) continue;
+            for (const std::string& choice : in.choices) {
+                const std::string ket = "|" + choice + "\u27e9";
+                for (const std::string& question : {"What does " + p.name + " give acting on " + ket + "?",
+                                                    "What does " + p.name + " give starting from " + ket + "?"}) {
+                    SCOPED_TRACE(p.key + ": " + question);
+                    ++questions;
+                    EXPECT_EQ(placed(read_in_model(p, question), in.symbol), choice);
+                }
+                const std::string asked = p.name + ". What is the probability of measuring " + ket + "?";
+                SCOPED_TRACE(p.key + ": " + asked);
+                EXPECT_EQ(placed(read_in_model(p, asked), in.symbol), std::nullopt);
+            }
+        }
+    }
+    EXPECT_GE(questions, 8u);
+}
+
+// Over every choice written in digits: the number right after a word of its input's meaning is that
+// choice; after another word, or digits of no choice, none.
+TEST(ChoicesOfTheModel, AChoiceOfDigitsAfterItsInputsWordIsThatChoice) {
+    std::size_t questions = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        for (const InputSpec& in : p.inputs) {
+            if (in.type != "choice" || in.meaning.find("state") == std::string::npos ||
+                std::ranges::any_of(in.choices, [](const std::string& c) { return c.find_first_not_of("0123456789") != std::string::npos; }))
+                continue;
+            for (const std::string& choice : in.choices) {
+                const std::string question = p.name + ", from the basis state " + choice + ": what comes out?";
+                SCOPED_TRACE(p.key + ": " + question);
+                ++questions;
+                EXPECT_EQ(placed(read_in_model(p, question), in.symbol), choice);
+                const std::string other = p.name + ", run " + choice + " times: what comes out?";
+                SCOPED_TRACE(p.key + ": " + other);
+                EXPECT_EQ(placed(read_in_model(p, other), in.symbol), std::nullopt);
+            }
+            const std::string none = p.name + ", from the basis state 12: what comes out?";
+            SCOPED_TRACE(p.key + ": " + none);
+            EXPECT_EQ(placed(read_in_model(p, none), in.symbol), std::nullopt);
+        }
+    }
+    EXPECT_GE(questions, 4u);
+}
+
 TEST(ChoicesOfTheModel, WhatNamesNoChoiceOrSeveral) {
     struct Row {
         const char* key;

@@ -6,8 +6,14 @@
 // places nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "ask/ask_capability.h"
@@ -120,7 +126,7 @@ TEST(LevelsOfTheModel, ARangeWhateverItsWordsGoesToTheEndsAndToNoSingleInput) {
                  {"between 2 and 5 " + unit, "between 5 and 2 " + unit, "from 2 to 5 " + unit, "between 2 " + unit + " and 5 " + unit,
                   "longer than 2 " + unit + " but shorter than 5 " + unit, "less than 5 but more than 2 " + unit,
                   "below 5 " + unit + " and above 2 " + unit, "between " + low.kind + "s 2 " + unit + " and 5 " + unit,
-                  "the band 2 " + unit + " to 5 " + unit, "5 " + unit + " to 2 " + unit}) {
+                  "the band 2 " + unit + " to 5 " + unit, "5 " + unit + " to 2 " + unit, "in the region 5 " + unit + " to 2 " + unit}) {
                 const std::string question = p.name + ": " + range + ".";
                 SCOPED_TRACE(question);
                 ++ends;
@@ -175,13 +181,13 @@ TEST(LevelsOfTheModel, AStateGivesItsShellAndSubshellWhereTheCapabilityTakesBoth
          "no state has l as large as n"},
         {"radioactive_decay_law", "A sample has a half-life of 3 s. What fraction remains after 5s?", R"({"T_half":"3 s","t":"5 s"})",
          "5s beside no atom is a time"},
-        // "hydrogen" states Z = 1; a hydrogen-like ion, another element or an isotope's name does not.
+        // "hydrogen" and the names of its isotopes state Z = 1; a hydrogen-like ion or another element does not.
         {"hydrogen_radial_expectations", "For the 2p state of a hydrogen-like ion, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
          "a hydrogen-like ion: its atomic number is not said"},
         {"hydrogen_radial_expectations", "For the 2p state of He+, what is \u27e8r\u27e9?", R"({"n":2,"l":1,"Z":2})",
          "a one-electron ion gives its atomic number"},
-        {"hydrogen_radial_expectations", "For the 2p state of deuterium, what is \u27e8r\u27e9?", R"({"n":2,"l":1})",
-         "an isotope's name states nothing"},
+        {"hydrogen_radial_expectations", "For the 2p state of deuterium, what is \u27e8r\u27e9?", R"({"n":2,"l":1,"Z":1})",
+         "an isotope of hydrogen holds one electron too"},
         {"hydrogen_transition", "What wavelength is emitted when a hydrogen like ion goes from n = 4 to n = 2?",
          R"({"n_upper":4,"n_lower":2})", "hydrogen like, written apart"},
         {"bohr_energy_level", "Energy of the n = 3 level of helium compared with hydrogen?", R"({"n":3.0})",
@@ -372,6 +378,198 @@ TEST(LevelsOfTheModel, FiveThousandOrdinalsReadInOnePass) {
     const QuestionWords named(tokens, *search_index_for_model(registry()));
     ASSERT_EQ(named.levels.levels.size(), 1u);
     EXPECT_EQ(named.levels.levels.front().number, 2);
+}
+
+// The number an input holds in a reading (an integer or a whole float), or none where it holds none.
+std::optional<double> number_in(const AskCandidate& c, std::string_view symbol) {
+    const auto it = std::ranges::find(c.inputs, symbol, &ComputeInput::name);
+    if (it == c.inputs.end()) return std::nullopt;
+    if (const auto* i = std::get_if<InputValue::Int>(&it->value.v)) return static_cast<double>(*i);
+    if (const auto* x = std::get_if<InputValue::Float>(&it->value.v)) return *x;
+    return std::nullopt;
+}
+
+// Every capability whose two inputs are a lower and an upper level (whole numbers), with the letter the
+// capability writes its levels with.
+struct LevelPair {
+    const ProcedureSpec* capability;
+    const InputSpec* low;
+    const InputSpec* high;
+    std::string letter;
+};
+std::vector<LevelPair> level_pairs() {
+    std::vector<LevelPair> pairs;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto ends = range_inputs(p);
+        if (!ends || (*ends)[0]->type != "integer" || (*ends)[1]->type != "integer") continue;
+        pairs.push_back({&p, (*ends)[0], (*ends)[1], symbol_key((*ends)[0]->symbol).base});
+    }
+    return pairs;
+}
+
+// Two levels written with their letter in the shapes a textbook writes a transition in: with a level's
+// noun after each end, "up" or "down" before "to", or without "from". Each places the smaller on the lower
+// level whichever is written first; a unit after the second end, or another letter, is no pair of levels.
+TEST(LevelsOfTheModel, TwoLevelsWrittenWithTheirLetterInAnyShapeGoToTheEnds) {
+    const auto pairs = level_pairs();
+    ASSERT_FALSE(pairs.empty());
+    for (const LevelPair& pair : pairs) {
+        const std::string& n = pair.letter;
+        for (const auto& [a, b] : {std::pair{5, 2}, std::pair{2, 6}, std::pair{4, 3}}) {
+            const std::string A = std::to_string(a), B = std::to_string(b);
+            for (const std::string& shape :
+                 {"from the " + n + " = " + A + " level to the " + n + " = " + B + " level",
+                  "from the " + n + " = " + A + " state to " + n + " = " + B,
+                  "from " + n + " = " + A + (a < b ? " up" : " down") + " to " + n + " = " + B,
+                  "(" + n + " = " + A + " to " + B + ")", "the " + n + " = " + A + " to " + n + " = " + B + " line"}) {
+                const std::string question = pair.capability->name + ": " + shape + ".";
+                SCOPED_TRACE(question);
+                const AskCandidate c = read_in_model(pair.capability->key, question);
+                EXPECT_EQ(number_in(c, pair.low->symbol), std::min(a, b)) << inputs_json(c.inputs);
+                EXPECT_EQ(number_in(c, pair.high->symbol), std::max(a, b)) << inputs_json(c.inputs);
+            }
+        }
+        // Neighbours that are no pair of levels: a length after the second end, a letter of no level.
+        for (const std::string& shape : {n + " = 3 to 2 nm", std::string("x = 3 to 2")}) {
+            const std::string question = pair.capability->name + ": " + shape + ".";
+            SCOPED_TRACE(question);
+            const AskCandidate c = read_in_model(pair.capability->key, question);
+            EXPECT_FALSE(number_in(c, pair.low->symbol) && number_in(c, pair.high->symbol)) << inputs_json(c.inputs);
+        }
+    }
+}
+
+// A line of a hydrogen series named by its series and Greek letter: the series' lower level and the one
+// the letter counts above it, spelled or as the letter, joined by a hyphen or not. A series named
+// without a line, two different lines, or a line beside levels written out place no line.
+TEST(LevelsOfTheModel, ASeriesLineNamedGivesItsTwoLevels) {
+    const std::string series[] = {"Lyman", "Balmer", "Paschen", "Brackett", "Pfund"};
+    const std::array<std::array<std::string, 2>, 4> letters = {
+        {{"alpha", "\u03b1"}, {"beta", "\u03b2"}, {"gamma", "\u03b3"}, {"delta", "\u03b4"}}};
+    const auto pairs = level_pairs();
+    const auto transition = std::ranges::find(pairs, "hydrogen_transition", [](const LevelPair& p) { return p.capability->key; });
+    ASSERT_NE(transition, pairs.end());
+    for (std::size_t s = 0; s < std::size(series); ++s) {
+        for (std::size_t l = 0; l < letters.size(); ++l) {
+            for (const std::string& letter : letters[l]) {
+                for (const char* joint : {" ", "-"}) {
+                    const std::string question = "Hydrogen: wavelength of the " + series[s] + joint + letter + " line?";
+                    SCOPED_TRACE(question);
+                    const AskCandidate c = read_in_model("hydrogen_transition", question);
+                    EXPECT_EQ(number_in(c, transition->low->symbol), static_cast<double>(s + 1)) << inputs_json(c.inputs);
+                    EXPECT_EQ(number_in(c, transition->high->symbol), static_cast<double>(s + 2 + l)) << inputs_json(c.inputs);
+                }
+            }
+        }
+    }
+    // A series without a line, two lines, a line with the levels written: the written levels or none.
+    for (const char* question : {"Hydrogen: wavelength of a Balmer series line?",
+                                 "Hydrogen: the Lyman alpha and the Balmer beta lines. Wavelength?"}) {
+        SCOPED_TRACE(question);
+        const AskCandidate c = read_in_model("hydrogen_transition", question);
+        EXPECT_FALSE(number_in(c, "n_upper") || number_in(c, "n_lower")) << inputs_json(c.inputs);
+    }
+    const AskCandidate written = read_in_model("hydrogen_transition", "Hydrogen: the Balmer alpha line, n_upper = 5, n_lower = 2.");
+    EXPECT_EQ(number_in(written, "n_upper"), 5.0) << inputs_json(written.inputs);
+    EXPECT_EQ(number_in(written, "n_lower"), 2.0) << inputs_json(written.inputs);
+}
+
+// A part of the whole named in words, over every capability whose range ends have one other input of
+// their kind (the whole): each end at its fraction of the whole as written, in the whole's unit. A part
+// with no one middle, two parts, or no whole written place no ends.
+TEST(LevelsOfTheModel, APartOfTheWholeNamedInWordsGivesTheEnds) {
+    struct Part {
+        const char* words;
+        double low, high;  // fractions of the whole
+    };
+    const Part parts[] = {{"left half", 0.0, 0.5},        {"right half", 0.5, 1.0},  {"left third", 0.0, 1.0 / 3},
+                          {"middle third", 1.0 / 3, 2.0 / 3}, {"last third", 2.0 / 3, 1.0}, {"first quarter", 0.0, 0.25},
+                          {"right quarter", 0.75, 1.0}};
+    std::size_t capabilities = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto ends = range_inputs(p);
+        if (!ends) continue;
+        const InputSpec& low = *(*ends)[0];
+        const InputSpec& high = *(*ends)[1];
+        const auto whole = std::ranges::find_if(p.inputs, [&](const InputSpec& in) {
+            return &in != &low && &in != &high && in.kind == low.kind;
+        });
+        const KindSpec* kind = registry().find_kind(low.kind);
+        if (whole == p.inputs.end() || kind == nullptr || kind->dim.is_dimensionless()) continue;
+        ++capabilities;
+        const std::string& unit = kind->unit;
+        const auto text = [&](double fraction) {
+            char t[40];
+            std::snprintf(t, sizeof t, "%g", 12.0 * fraction);
+            return std::string(t) + " " + unit;
+        };
+        // The same parts written as fractions of the whole by its symbol.
+        const std::string& W = whole->symbol;
+        for (const auto& [ends, low_fraction, high_fraction] :
+             {std::tuple{"between x = " + W + "/4 and x = 3" + W + "/4", 0.25, 0.75},
+              std::tuple{"from 0 to " + W + "/3", 0.0, 1.0 / 3}, std::tuple{"between " + W + "/2 and " + W, 0.5, 1.0},
+              std::tuple{"from 2" + W + "/3 to " + W + "/6", 1.0 / 6, 2.0 / 3}}) {
+            const std::string question = p.name + ": " + ends + ", " + W + " = 12 " + unit + ".";
+            SCOPED_TRACE(question);
+            const std::string inputs = inputs_json(read_in_model(p.key, question).inputs);
+            EXPECT_NE(inputs.find("\"" + low.symbol + "\":\"" + text(low_fraction) + "\""), std::string::npos) << inputs;
+            EXPECT_NE(inputs.find("\"" + high.symbol + "\":\"" + text(high_fraction) + "\""), std::string::npos) << inputs;
+        }
+        for (const std::string& ends : {"between " + W + "/2 and " + W + "/2", "between 5" + W + "/4 and " + W}) {
+            const std::string question = p.name + ": " + ends + ", " + W + " = 12 " + unit + ".";
+            SCOPED_TRACE(question);
+            const AskCandidate c = read_in_model(p.key, question);
+            EXPECT_EQ(std::ranges::find(c.inputs, low.symbol, &ComputeInput::name), c.inputs.end()) << inputs_json(c.inputs);
+        }
+        for (const Part& part : parts) {
+            const std::string question = p.name + ": the " + part.words + " of it, " + whole->symbol + " = 12 " + unit + ".";
+            SCOPED_TRACE(question);
+            const std::string inputs = inputs_json(read_in_model(p.key, question).inputs);
+            EXPECT_NE(inputs.find("\"" + low.symbol + "\":\"" + text(part.low) + "\""), std::string::npos) << inputs;
+            EXPECT_NE(inputs.find("\"" + high.symbol + "\":\"" + text(part.high) + "\""), std::string::npos) << inputs;
+        }
+        for (const std::string& question :
+             {p.name + ": the middle half of it, " + whole->symbol + " = 12 " + unit + ".",
+              p.name + ": the left half and the right third of it, " + whole->symbol + " = 12 " + unit + ".",
+              p.name + ": the left half of it."}) {
+            SCOPED_TRACE(question);
+            const AskCandidate c = read_in_model(p.key, question);
+            EXPECT_EQ(std::ranges::find(c.inputs, low.symbol, &ComputeInput::name), c.inputs.end()) << inputs_json(c.inputs);
+        }
+    }
+    EXPECT_GE(capabilities, 1U);
+}
+
+// Hydrogen named by its isotopes or in the possessive is the atom of Z = 1; a sentence that opens with a
+// word spelled like an element's symbol ("In", "As") names no element beside it.
+TEST(LevelsOfTheModel, HydrogenByAnyOfItsNamesGivesItsAtomicNumber) {
+    const Row rows[] = {
+        {"Tritium: energy of its n = 2 level?", "bohr_energy_level", R"({"Z":1,"n":2.0})", "the other isotope"},
+        {"What photon energy does hydrogen's n = 3 to n = 1 line carry?", "hydrogen_transition",
+         R"({"Z":1,"n_upper":3,"n_lower":1})", "the possessive"},
+        {"In the Bohr model, what is the energy of the n = 3 level of hydrogen?", "bohr_energy_level", R"({"Z":1,"n":3.0})",
+         "a sentence opening with In"},
+        {"As hydrogen falls from n = 3 to n = 2, what wavelength is emitted?", "hydrogen_transition",
+         R"({"Z":1,"n_upper":3,"n_lower":2})", "a sentence opening with As"},
+    };
+    expect_replies(rows);
+    for (const char* key : {"hydrogen_transition", "hydrogen_transition_reduced_mass"}) {
+        const AskCandidate c = read_in_model(key, "Deuterium atoms, n = 4 to n = 2: what wavelength?");
+        EXPECT_EQ(number_in(c, "Z"), 1.0) << key << " " << inputs_json(c.inputs);
+    }
+    // A nuclear charge in words at the end of its clause is the atomic number; one that goes on into a
+    // multiple of another's is none.
+    for (const auto& [question, z] : {std::pair{"A hydrogen-like ion has nuclear charge three. Energy of its n = 2 level?", 3.0},
+                                      std::pair{"An ion of nuclear charge five, one electron, n = 1: its energy?", 5.0}}) {
+        const AskCandidate c = read_in_model("bohr_energy_level", question);
+        EXPECT_EQ(number_in(c, "Z"), z) << question << " " << inputs_json(c.inputs);
+    }
+    const AskCandidate multiple =
+        read_in_model("bohr_energy_level", "An ion with a nuclear charge three times hydrogen's, n = 1: energy?");
+    EXPECT_NE(number_in(multiple, "Z"), 3.0) << inputs_json(multiple.inputs);
+    // Hydrogen beside another element is no one atom: no atomic number.
+    const AskCandidate two = read_in_model("bohr_energy_level", "Energy of the n = 2 level of hydrogen and of helium?");
+    EXPECT_FALSE(number_in(two, "Z")) << inputs_json(two.inputs);
 }
 
 }  // namespace

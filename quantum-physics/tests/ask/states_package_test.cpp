@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -155,10 +156,104 @@ TEST(SpinWrittenAgainstItsWord, GoesToTheOneAngularMomentumInput) {
         {"spin_rotation_wigner_d", "A spin-1 and a spin-2 state with m = 0 turned by 90 degrees", {{"j", "(open)"}}},
         // The spin quantum number beside the orbital and the total one, which take none.
         {"lande_g_zeeman", "Lande g factor of a spin-1/2 electron with L = 1 and J = 3/2", {{"S", "1/2"}, {"L", "1"}, {"J", "3/2"}}},
-        // Two inputs of an angular momentum (the two to couple): the spin is neither's for sure.
+        // A first and a second angular momentum (the two to couple): the spin of two particles counted goes
+        // to both; one particle's, or two different spins, to neither for sure.
         {"clebsch_gordan", "Two spin-1/2 particles in the J = 1, M = 1 state: coefficient for m1 = 1/2, m2 = 1/2",
+         {{"j1", "1/2"}, {"j2", "1/2"}, {"J", "1"}}},
+        {"clebsch_gordan", "A spin-1/2 particle in the J = 1, M = 1 state: coefficient for m1 = 1/2, m2 = 1/2",
+         {{"j1", "(open)"}, {"j2", "(open)"}}},
+        {"clebsch_gordan", "A spin-1/2 and a spin-1 particle couple to J = 3/2, M = 1/2: coefficient for m1 = 1/2, m2 = 0",
+         {{"j1", "(open)"}, {"j2", "(open)"}}},
+        {"clebsch_gordan", "Two spin-1/2 electrons and a spin-1 nucleus: coefficient for J = 1, M = 0, m1 = 1/2, m2 = -1/2",
          {{"j1", "(open)"}, {"j2", "(open)"}}},
     });
+}
+
+// Over every capability with a first and a second angular momentum, the spin of two particles counted in
+// each way a question counts them, whole and half-whole: both take it.
+TEST(SpinWrittenAgainstItsWord, TwoParticlesCountedGiveBothTheirSpin) {
+    std::vector<Row> rows;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto first = std::ranges::find_if(p.inputs, [](const InputSpec& in) { return in.meaning.starts_with("first "); });
+        const auto second = std::ranges::find_if(p.inputs, [](const InputSpec& in) { return in.meaning.starts_with("second "); });
+        if (first == p.inputs.end() || second == p.inputs.end() || first->role == QuantityRole::first_setting) continue;
+        for (const char* spin : {"1/2", "1", "3/2", "2"})
+            for (const std::string count : {"Two", "2", "A pair of", "Both"})
+                rows.push_back({p.key, count + " spin-" + spin + " particles are coupled. " + p.name + "?",
+                                {{first->symbol, spin}, {second->symbol, spin}}});
+    }
+    ASSERT_GE(rows.size(), 16U);
+    expect_rows(rows);
+}
+
+// A term symbol 2S+1 L J, over every multiplicity, letter and J the two couple to: the spin, the orbital
+// and the total angular momentum, each written as a physicist types it. A J they cannot couple to, or two
+// different terms, place none.
+TEST(TermSymbols, GiveTheSpinTheOrbitalAndTheTotalAngularMomentum) {
+    const auto written = [](int twice) { return twice % 2 == 0 ? std::to_string(twice / 2) : std::to_string(twice) + "/2"; };
+    std::vector<Row> rows;
+    std::vector<std::string> texts;  // the rows' values, kept while the rows view them
+    texts.reserve(200);
+    const std::string letters = "SPDF";
+    for (int twice_s = 0; twice_s <= 3; ++twice_s)
+        for (int l = 0; l < 4; ++l)
+            for (int twice_j = std::abs(2 * l - twice_s); twice_j <= 2 * l + twice_s; twice_j += 2) {
+                const std::string term = std::to_string(twice_s + 1) + letters[static_cast<std::size_t>(l)] + written(twice_j);
+                texts.push_back(written(twice_s));
+                const std::string_view S = texts.back();
+                texts.push_back(std::to_string(l));
+                const std::string_view L = texts.back();
+                texts.push_back(written(twice_j));
+                const std::string_view J = texts.back();
+                rows.push_back({"lande_g_zeeman", "Zeeman shift of the " + term + " state with mJ = 1/2 in a 0.5 T field?",
+                                {{"S", S}, {"L", L}, {"J", J}}});
+            }
+    ASSERT_LE(texts.size(), 200U);
+    rows.push_back({"lande_g_zeeman", "Zeeman shift of the 2P5/2 state with mJ = 1/2 in a 0.5 T field?",
+                    {{"S", "(open)"}, {"L", "(open)"}, {"J", "(open)"}}});
+    rows.push_back({"lande_g_zeeman", "Compare the 2P3/2 and 2P1/2 states: g_J with mJ = 1/2 in a 0.5 T field?",
+                    {{"S", "(open)"}, {"L", "(open)"}, {"J", "(open)"}}});
+    rows.push_back({"lande_g_zeeman", "The 2P3/2 state with L = 1, S = 1/2, J = 1/2, mJ = 1/2, B = 0.5 T: g_J?",
+                    {{"S", "1/2"}, {"L", "1"}, {"J", "1/2"}}});
+    expect_rows(rows);
+}
+
+// A spin and an angular momentum each written in words at the end of its clause: the number. A number
+// word that goes on into the name of a thing ("spin one half electrons") is no value.
+TEST(SpinWrittenAgainstItsWord, ASpinAndAnAngularMomentumInWords) {
+    expect_rows({
+        {"lande_g_zeeman", "Lande g factor: L = 1, spin one half, total angular momentum three halves, mJ = 1/2, B = 1 T",
+         {{"L", "1"}, {"S", "0.5"}, {"J", "1.5"}}},
+        {"lande_g_zeeman", "Lande g factor: L = 2, spin one and total angular momentum two, mJ = 1, B = 0.5 T",
+         {{"L", "2"}, {"S", "1"}, {"J", "2"}}},
+        {"lande_g_zeeman", "Lande g factor of spin one half electrons with L = 1, J = 3/2, mJ = 1/2, B = 1 T",
+         {{"S", "(open)"}, {"J", "3/2"}}},
+    });
+}
+
+// Over every capability with a first and a second angular momentum, each followed by its projection: two
+// angular momenta written with letters of their own and projections m with those letters go to them in
+// the order written, as typed. A letter without its projection, a projection past its angular momentum,
+// or the capability's own symbols written place none of them.
+TEST(SpinWrittenAgainstItsWord, LetteredAngularMomentaWithTheirProjections) {
+    std::vector<Row> rows;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto first = std::ranges::find_if(p.inputs, [](const InputSpec& in) { return in.meaning.starts_with("first angular"); });
+        const auto second = std::ranges::find_if(p.inputs, [](const InputSpec& in) { return in.meaning.starts_with("second angular"); });
+        if (first == p.inputs.end() || second == p.inputs.end() || first + 1 == p.inputs.end() || second + 1 == p.inputs.end())
+            continue;
+        const std::string_view j1 = first->symbol, m1 = (first + 1)->symbol, j2 = second->symbol, m2 = (second + 1)->symbol;
+        rows.push_back({p.key, p.name + " for l = 1 (m_l = -1) with s = 1/2 (m_s = 1/2)",
+                        {{j1, "1"}, {m1, "-1"}, {j2, "1/2"}, {m2, "1/2"}}});
+        rows.push_back({p.key, p.name + ": s = 1/2, m_s = -1/2, l = 2, m_l = 1",
+                        {{j1, "1/2"}, {m1, "-1/2"}, {j2, "2"}, {m2, "1"}}});
+        rows.push_back({p.key, p.name + " for a = 3/2, m_a = 3/2 and b = 1, m_b = 0", {{j1, "3/2"}, {m1, "3/2"}, {j2, "1"}, {m2, "0"}}});
+        rows.push_back({p.key, p.name + " for l = 1 with s = 1/2 (m_s = 1/2)", {{j1, "(open)"}, {j2, "(open)"}}});
+        rows.push_back({p.key, p.name + " for l = 1 (m_l = 2) with s = 1/2 (m_s = 1/2)", {{j1, "(open)"}, {j2, "(open)"}}});
+        rows.push_back({p.key, p.name + ": j1 = 1, l = 1, m_l = 0, s = 1/2, m_s = 1/2", {{j1, "1"}, {j2, "(open)"}}});
+    }
+    ASSERT_GE(rows.size(), 6U);
+    expect_rows(rows);
 }
 
 TEST(SettingsOfParties, EachPartysListGoesToItsSettingsInOrder) {
@@ -201,6 +296,14 @@ TEST(CountsInDigits, ACountBeforeWhatItCountsGoesToThatCount) {
          {{"n_qubits", "(open)"}, {"M", "4"}, {"k", "9"}}},
         {key, "Grover on 9 qubits with a single single marked item after 3 iterations: success probability?",
          {{"M", "(open)"}}},
+        // A count joined to what it counts by a hyphen; a name's digits joined to the word before are none.
+        {key, "A 9-qubit Grover search with 3 marked items after 2 iterations: success probability?",
+         {{"n_qubits", "9"}, {"M", "3"}, {"k", "2"}}},
+        {key, "Grover with 4 marked items after 1 iteration on a 12-qubit register: success probability?",
+         {{"n_qubits", "12"}, {"M", "4"}, {"k", "1"}}},
+        {key, "Grover-5 search with 2 marked items after 3 iterations: success probability?", {{"n_qubits", "(open)"}}},
+        {key, "A 5-fold Grover search on 9 qubits with 2 marked items after 3 iterations: success probability?",
+         {{"n_qubits", "9"}, {"M", "2"}, {"k", "3"}}},
     });
     // Counts in digits placed after the number step are values read, not values left: the reading is
     // whole where every input is placed.

@@ -539,7 +539,9 @@ bool clause_ends_after(std::span<const QuestionToken> tokens, std::size_t k) {
 
 // A number written as a quantity's value by the words before it: after the word "number" of a quantity
 // that is one ("atomic number twenty-nine", "mass number four"); at the end of its clause after "level"
-// ("the energy of level five?") or after a word that links it to its quantity ("Z is twenty.").
+// ("the energy of level five?"), of a spin, an angular momentum or a charge ("spin one half and total
+// angular momentum three halves", "nuclear charge six") or after a word that links it to its quantity
+// ("Z is twenty.").
 bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t first, std::size_t last) {
     if (first == 0) return false;
     const QuestionToken& before = tokens[first - 1];
@@ -548,7 +550,8 @@ bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t fir
         !is_stop_word(tokens[first - 2].text))
         return true;
     if (!clause_ends_after(tokens, last)) return false;
-    return before.text == "level" || std::ranges::find(kValueLinks, before.text) != std::end(kValueLinks);
+    return before.text == "level" || before.text == "spin" || before.text == "momentum" || before.text == "charge" ||
+           std::ranges::find(kValueLinks, before.text) != std::end(kValueLinks);
 }
 
 // Whether the token before `first` writes a part of the number the run at `first` would go on:

@@ -526,7 +526,7 @@ const KindSpec* ProcedureReading::input_kind(const InputSpec& input) const {
 // leave, and takes the tokens and inputs it places from the steps after it, so the order decides which
 // value a later step may still take and the order of the doubts. Of each: what it reads, what it may
 // place, and why it stands where it does.
-const std::array<ReadingStep, 30> reading_steps = {
+const std::array<ReadingStep, 32> reading_steps = {
     // The values written in the units of the capability's unit choice ("M = 209.98 u"): the choice they
     // are in, or that they are in two. First: every step that places a value asks it.
     read_values_unit_choice,
@@ -558,6 +558,10 @@ const std::array<ReadingStep, 30> reading_steps = {
     // projectile's or the target's mass, as the particle's side says. Before the written assignments, which
     // would place "m" by its letter alone: the particle names the input, the symbol does not.
     read_collision_masses,
+    // Angular momenta written with letters the capability lacks, each with its projection ("l = 1, m_l =
+    // 0 and s = 1/2, m_s = 1/2"): its first and second. Before the symbols are read, which would take
+    // those letters for other quantities.
+    read_lettered_angular_momenta,
     // Values written after their symbols ("E = 2 eV", "n: 3"): the inputs the symbols name; the values of
     // symbols that name no one input wait for the companions. Before every step that places by words: a
     // symbol names its input more surely than any word.
@@ -593,6 +597,9 @@ const std::array<ReadingStep, 30> reading_steps = {
     // The values left waiting (symbols that name no one input, values no words placed): the one open input
     // of their kind. After every other step that places a written value: it takes what they leave.
     read_companion_values,
+    // A part of the whole named in words ("the left third of a 3 nm box"): the ends of a range. After the
+    // values, which give the whole.
+    read_named_part_values,
     // A level in words only ("the ground state"): the level input. After every stated value is placed, as
     // it reads only where none is left unread.
     read_level_in_words,

@@ -115,10 +115,18 @@ struct TransitionLevels {
     std::array<std::size_t, 2> values{};   // each value's Number token
 };
 
+// A line of a hydrogen series named with its letter ("Balmer alpha", "Lyman-β"): the series gives the
+// lower level, the letter how many levels above it the upper one is.
+struct SeriesLine {
+    std::size_t first = 0, last = 0;  // its tokens
+    std::int64_t lower = 0, upper = 0;
+};
+
 struct LevelsWritten {
     std::vector<LevelRange> ranges;
     std::vector<WrittenLevel> levels;  // the levels written outside the ranges, each with its noun
     std::optional<TransitionLevels> transition;
+    std::optional<SeriesLine> series_line;  // none where no line, or lines of two transitions, are named
 };
 
 // A nucleus the tokens name: by its element and mass number ("iron-56", "U-238", "²³⁸U", "14C"), or as
@@ -532,7 +540,19 @@ void read_notation_values(ProcedureReading& reading);
 void read_script_values(ProcedureReading& reading);
 // A spin written against its word ("spin-1/2", "spin-3/2 state", the same value however often) goes to
 // the capability's spin or angular-momentum quantum number.
+// A capability without one spin but with a first and a second angular momentum takes the spin of two
+// particles written once ("two spin-1/2 particles") on both.
 void read_spin_values(ProcedureReading& reading);
+void read_spin_pair_values(ProcedureReading& reading);
+// A term symbol written as physicists write a state ("2P3/2": 2S + 1 = 2, L = 1, J = 3/2) gives the spin,
+// the orbital and the total angular momentum of a capability that takes the three; J must be one the two
+// couple to. Two different ones written place none.
+void read_term_symbol_values(ProcedureReading& reading);
+// Two angular momenta written with letters of their own, each with its projection written m with that
+// letter for subscript ("l = 1, m_l = 0 with s = 1/2, m_s = 1/2"), on a capability with a first and a
+// second angular momentum whose symbols the question does not write: the first written to the first,
+// the other to the second, each projection with its own.
+void read_lettered_angular_momenta(ProcedureReading& reading);
 // A qubit's amplitudes, on the inputs of the real and the imaginary part of each, the first amplitude
 // the one of |0> and each named by the word its parts' meanings end with ("real part of alpha"): from a
 // state written once as a sum of both kets with their coefficients ("0.6|0> + 0.8i|1>", "0.6|0⟩ −
@@ -565,7 +585,8 @@ LevelsWritten read_levels(const QuestionWords& question);
 
 // Levels written in words go to the capability's lower and upper level, the smaller value to the lower
 // whichever is written first ("from the fourth to the second level": the upper level 4), and so do the
-// ends of a transition written with subscripts ("n_i = 7 and n_f = 2").
+// ends of a transition written with subscripts ("n_i = 7 and n_f = 2") and of a series line named
+// ("the Lyman beta line": 3 to 1).
 void read_level_values(ProcedureReading& reading);
 
 // A level alone goes to the one input that takes a level (its principal quantum number or its level
@@ -650,6 +671,11 @@ void read_named_case_values(ProcedureReading& reading);
 // values are read, read_named_case_values takes the value back. A product's mass waits: the process
 // order places the products' written masses first.
 void read_cases_named_apart(ProcedureReading& reading);
+
+// A part of the whole named in words ("the left half", "the middle third") goes to the low and the high
+// end of a range whose capability takes the whole as the one other input of the ends' kind, placed with
+// its unit ("the left third of a 3 nm box": 0 nm to 1 nm). Two different parts named place none.
+void read_named_part_values(ProcedureReading& reading);
 
 // Whether the question writes a pair of levels ("from n = 4 to n = 2"): it names a transition between
 // them.
@@ -757,7 +783,7 @@ std::string proper_name_doubt(std::string_view name, std::string_view rival);
 // One step of a reading, a function of its state; and the steps of a reading in their order, each run
 // once (the list says of each what it reads, what it may place and why it stands where it does).
 using ReadingStep = void (*)(ProcedureReading&);
-extern const std::array<ReadingStep, 30> reading_steps;
+extern const std::array<ReadingStep, 32> reading_steps;
 
 // The reading of a question against one procedure capability, every step in its order: the
 // inputs read, the required inputs missing, the values left unplaced, the asked output, the doubts in

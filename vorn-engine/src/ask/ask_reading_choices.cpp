@@ -88,7 +88,11 @@ ChoiceWriting read_choice_writing(const QuestionWords& q) {
                 content += tokens[j].raw;
             if (j < tokens.size() && !tokens[j].after_space && closes_ket(tokens[j]) && !content.empty() &&
                 !in_superposition(tokens, k, j))
-                if (!asks || k < clause_start || k >= clause_end) w.kets.push_back(std::move(content));
+                // A state something acts on or starts from ("applied on |00⟩", "from |01⟩") is given, even
+                // in the asked clause.
+                if (!asks || k < clause_start || k >= clause_end || is_word(tokens, k - 1, "on") ||
+                    is_word(tokens, k - 1, "from"))
+                    w.kets.push_back(std::move(content));
             continue;
         }
         // A small word of the sentence ("what", "of", "in") names no particle, and most words of a question
@@ -315,6 +319,21 @@ void read_written_choices(ProcedureReading& r) {
         const std::vector<std::string>& words = writing->words;
         const std::string* chosen = nullptr;
         std::size_t written = 0;
+        // A choice of digits written as a number right after a word of the input's meaning ("initial state
+        // 01"): the number of no other input, which the number step left unread.
+        std::optional<std::size_t> digits_at;
+        const auto written_after_meaning = [&](const std::string& text) {
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+            for (const std::size_t k : r.unread_numbers) {
+                if (k == 0 || k >= r.tokens.size() || r.tokens[k].raw != text) continue;
+                const auto& before = r.question().context_words.at(k - 1);
+                if (std::ranges::any_of(before, [&](const std::string& w) { return in.words.contains(w); })) {
+                    digits_at = k;
+                    return true;
+                }
+            }
+            return false;
+        };
         for (std::size_t c = 0; c < input.choices.size(); ++c) {
             // A choice of signs and digits alone ("+", "00"), or one that opens with a sign its words lose
             // ("-i" the word i), is no word: it is written as a state's ket.
@@ -326,12 +345,18 @@ void read_written_choices(ProcedureReading& r) {
             const bool named = (lettered && written_in(words, in.choice_words[c])) ||
                                (!in.choice_stems[c].empty() && writing->stems.contains(in.choice_stems[c])) ||
                                std::ranges::find(writing->kets, input.choices[c]) != writing->kets.end() ||
-                               written_as_symbol(*writing, in, c);
+                               written_as_symbol(*writing, in, c) || written_after_meaning(text);
             if (!named) continue;
             if (written++ == 0) chosen = &input.choices[c];
         }
         if (written == 1) {
             r.inputs_read.insert_or_assign(input.symbol, InputValue::text(*chosen));
+            // Its number, counted unread, is read now.
+            if (digits_at && *chosen == r.tokens[*digits_at].raw)
+                if (const auto it = std::ranges::find(r.unread_numbers, *digits_at); it != r.unread_numbers.end()) {
+                    r.unread_numbers.erase(it);
+                    --r.candidate.unread;
+                }
         } else if (written > 1) {
             r.candidate.doubts.push_back("several values of " + input.symbol + " are written");
         }

@@ -4,6 +4,7 @@
 // take stays the words it is ("one electron").
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "ask/ask_assign.h"
 #include "ask/ask_reading.h"
@@ -43,12 +44,19 @@ std::vector<CountInWords> counts_in_digits(const ProcedureReading& r) {
     std::vector<CountInWords> counts;
     for (const WrittenValue& w : r.question().written_values) {
         const std::size_t k = w.number;
-        if (r.used_tokens[k] || r.question().name_numbers[k] || w.fraction || w.unit || w.percent > 0 || w.expression ||
-            w.negative || !w.unread_unit.empty() || !w.constant.empty() || follows_operator(r.tokens, k))
+        // "a 10-qubit register": the count joined by a hyphen to the word of what it counts (a name's digits
+        // to the number reader, and no difference); "carbon-12", joined to the word before, stays a name.
+        const bool hyphened = k + 2 < r.tokens.size() && r.tokens[k + 1].raw == "-" && !r.tokens[k + 1].after_space &&
+                              r.tokens[k + 2].kind == TokenKind::Word && !r.tokens[k + 2].after_space &&
+                              r.tokens[k].raw.find_first_not_of("0123456789") == std::string::npos &&
+                              !(k > 0 && !r.tokens[k].after_space && r.tokens[k - 1].raw == "-");
+        if (r.used_tokens[k] || (r.question().name_numbers[k] && !hyphened) || w.fraction || w.unit || w.percent > 0 ||
+            (w.expression && !hyphened) || w.negative || !w.unread_unit.empty() || !w.constant.empty() ||
+            follows_operator(r.tokens, k))
             continue;
         const double x = r.tokens[k].value;
         if (!(x >= 0.0) || std::trunc(x) != x) continue;
-        counts.push_back({k, k, x});
+        counts.push_back({k, hyphened ? k + 1 : k, x});
     }
     return counts;
 }

@@ -63,6 +63,8 @@ std::optional<LevelAt> ground_at(std::span<const QuestionToken> tokens, std::siz
         return LevelAt{{k, k + 1, 0, true}, true};
     if (w == "lowest" && is_word(tokens, k + 1, "energy") && k + 2 < tokens.size() && is_level_noun(tokens[k + 2].text))
         return LevelAt{{k, k + 2, 0, true}, true};
+    // "its lowest energy": the energy of the lowest level.
+    if (w == "lowest" && is_word(tokens, k + 1, "energy")) return LevelAt{{k, k + 1, 0, true}, true};
     // "from the second level to the ground": the ground alone, at the end of a range.
     return w == "ground" ? std::optional(LevelAt{{k, k, 0, true}, false}) : std::nullopt;
 }
@@ -124,6 +126,44 @@ std::optional<LevelAt> range_end_at(const QuestionWords& q, std::size_t k) {
 constexpr std::array<std::array<std::string_view, 2>, 3> kTransitionSubscripts = {
     {{"i", "f"}, {"initial", "final"}, {"1", "2"}}};
 
+// The series of hydrogen's lines by their lower level, and the Greek letters of a series' lines by how
+// far above it their upper level is.
+constexpr std::array<std::string_view, 6> kSeriesNames = {"lyman", "balmer", "paschen", "brackett", "pfund", "humphreys"};
+constexpr std::array<std::array<std::string_view, 2>, 4> kLineLetters = {
+    {{"alpha", "\u03B1"}, {"beta", "\u03B2"}, {"gamma", "\u03B3"}, {"delta", "\u03B4"}}};
+
+std::optional<std::int64_t> series_lower(std::string_view w) {
+    for (std::size_t i = 0; i < kSeriesNames.size(); ++i)
+        if (w == kSeriesNames[i]) return static_cast<std::int64_t>(i + 1);
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> line_step(std::string_view w) {
+    for (std::size_t i = 0; i < kLineLetters.size(); ++i)
+        if (w == kLineLetters[i][0] || w == kLineLetters[i][1]) return static_cast<std::int64_t>(i + 1);
+    return std::nullopt;
+}
+
+// A series line at k, written as two words or joined by a hyphen ("Balmer alpha", "Balmer-alpha").
+std::optional<SeriesLine> series_line_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (tokens[k].kind != TokenKind::Word) return std::nullopt;
+    const std::string_view w = tokens[k].text;
+    if (const std::size_t dash = w.find('-'); dash != std::string_view::npos) {
+        const auto lower = series_lower(w.substr(0, dash));
+        const auto step = line_step(w.substr(dash + 1));
+        if (lower && step) return SeriesLine{k, k, *lower, *lower + *step};
+        return std::nullopt;
+    }
+    const auto lower = series_lower(w);
+    if (!lower || k + 1 >= tokens.size()) return std::nullopt;
+    std::size_t next = k + 1;
+    // "Lyman - alpha": a hyphen written apart.
+    if (tokens[next].raw == "-" && next + 1 < tokens.size()) ++next;
+    const auto step = line_step(tokens[next].text);
+    if (!step) return std::nullopt;
+    return SeriesLine{k, next, *lower, *lower + *step};
+}
+
 }  // namespace
 
 LevelsWritten read_levels(const QuestionWords& q) {
@@ -151,7 +191,8 @@ LevelsWritten read_levels(const QuestionWords& q) {
     // questions write none, and no token of theirs is read as a level.
     const bool may_name_level = std::ranges::any_of(tokens, [](const QuestionToken& t) {
         const std::string_view w = t.text;
-        return is_level_noun(w) || w == "excited" || w == "ground-state" || w == "ground-level" || w == "lowest-energy";
+        return is_level_noun(w) || w == "excited" || w == "ground-state" || w == "ground-level" || w == "lowest-energy" ||
+               w == "lowest";
     });
     for (std::size_t k = 0; k < tokens.size() && may_name_level; ++k) {
         if (in_range(k)) continue;
@@ -180,6 +221,16 @@ LevelsWritten read_levels(const QuestionWords& q) {
         out.transition = TransitionLevels{base, {ends[0]->first, ends[1]->first}, {ends[0]->second, ends[1]->second}};
         break;
     }
+    // A series line named; two different lines name no one transition.
+    bool one_line = true;
+    for (std::size_t k = 0; k < tokens.size() && one_line; ++k) {
+        const auto line = series_line_at(tokens, k);
+        if (!line) continue;
+        if (out.series_line && (out.series_line->lower != line->lower || out.series_line->upper != line->upper)) one_line = false;
+        if (!out.series_line) out.series_line = line;
+        k = line->last;
+    }
+    if (!one_line) out.series_line.reset();
     return out;
 }
 
@@ -270,7 +321,7 @@ bool place_ends(ProcedureReading& r, const InputSpec& low, const InputSpec& high
 
 void read_level_values(ProcedureReading& r) {
     const LevelsWritten& written = r.question().levels;
-    if (written.ranges.empty() && !written.transition) return;
+    if (written.ranges.empty() && !written.transition && !written.series_line) return;
     const auto ends = range_inputs(r.capability);
     if (!ends) return;
     const InputSpec& low = *(*ends)[0];
@@ -294,10 +345,17 @@ void read_level_values(ProcedureReading& r) {
             const QuestionToken& b = r.tokens[t->values[1]];
             const bool whole = std::trunc(a.value) == a.value && std::trunc(b.value) == b.value &&
                                std::fabs(a.value) <= 1e6 && std::fabs(b.value) <= 1e6;
-            if (whole && place_ends(r, low, high, static_cast<std::int64_t>(a.value), static_cast<std::int64_t>(b.value)))
+            if (whole && place_ends(r, low, high, static_cast<std::int64_t>(a.value), static_cast<std::int64_t>(b.value))) {
                 for (std::size_t e = 0; e < 2; ++e) take_tokens(r, t->symbols[e], t->values[e]);
+                return;
+            }
         }
     }
+    // A line named, where no value is written for either level: a value written wins.
+    if (const auto& line = written.series_line;
+        line && !written_by_symbol(r, low, line->first, line->last) && !written_by_symbol(r, high, line->first, line->last) &&
+        place_ends(r, low, high, line->lower, line->upper))
+        take_tokens(r, line->first, line->last);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ask/ask_numbers.h"
 #include "ask/ask_index.h"
@@ -199,10 +201,16 @@ std::optional<WrittenScript> script_at(std::span<const QuestionToken> tokens, st
     return s;
 }
 
-// The value an input takes from a number of a notation: a fraction as typed where the input reads one.
+// The value an input takes from a number written as text: a fraction as typed where the input reads one,
+// else its decimal.
+InputValue quantum_number_value(const ProcedureReading& r, const InputSpec& input, double value, const std::string& text) {
+    if (text.find('/') != std::string::npos && reads_fraction_text(r.package, input)) return InputValue::text(text);
+    return InputValue::floating(value);
+}
+
+// The value an input takes from a number of a notation.
 InputValue script_input_value(const ProcedureReading& r, const ScriptValue& v, const InputSpec& input) {
-    if (v.text.find('/') != std::string::npos && reads_fraction_text(r.package, input)) return InputValue::text(v.text);
-    return InputValue::floating(v.value);
+    return quantum_number_value(r, input, v.value, v.text);
 }
 
 bool fits_input(const InputSpec& input, double value) {
@@ -239,9 +247,53 @@ void read_script_values(ProcedureReading& r) {
     for (std::size_t k = found->first; k <= found->last; ++k) r.used_tokens[k] = true;
 }
 
+namespace {
+
+// The two inputs whose meanings are one quantity's first and second ("first angular momentum", "second
+// angular momentum"), up to a bracket after it; none where the capability has no such pair.
+std::optional<std::array<const InputSpec*, 2>> first_and_second(const ProcedureSpec& capability) {
+    const auto quantity = [](std::string_view meaning, std::string_view order) -> std::optional<std::string_view> {
+        if (!meaning.starts_with(order) || meaning.size() <= order.size() || meaning[order.size()] != ' ')
+            return std::nullopt;
+        meaning.remove_prefix(order.size() + 1);
+        if (const std::size_t bracket = meaning.find(" ("); bracket != std::string_view::npos) meaning = meaning.substr(0, bracket);
+        return meaning;
+    };
+    std::array<const InputSpec*, 2> pair{};
+    std::array<std::string_view, 2> of{};
+    for (const InputSpec& in : capability.inputs) {
+        for (std::size_t e = 0; e < 2; ++e) {
+            const auto q = quantity(in.meaning, e == 0 ? "first" : "second");
+            if (!q) continue;
+            if (pair[e] != nullptr) return std::nullopt;
+            pair[e] = &in;
+            of[e] = *q;
+        }
+    }
+    if (pair[0] == nullptr || pair[1] == nullptr || of[0] != of[1]) return std::nullopt;
+    return pair;
+}
+
+// Whether the words before the spin at k count two of what it is the spin of ("two spin-1/2 particles",
+// "2 spin-1 bosons"; "a pair of spin-1/2 particles").
+bool counts_two_before(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k == 0) return false;
+    const QuestionToken& t = tokens[k - 1];
+    if (t.kind == TokenKind::Word && (t.text == "two" || t.text == "both")) return true;
+    if (t.kind == TokenKind::Number && t.raw == "2") return true;
+    return k >= 2 && t.kind == TokenKind::Word && t.text == "of" && is_word(tokens, k - 2, "pair");
+}
+
+}  // namespace
+
 void read_spin_values(ProcedureReading& r) {
     const InputSpec* target = input_of_role(r.capability, QuantityRole::spin_number);
-    if (target == nullptr || r.inputs_read.contains(target->symbol)) return;
+    if (target == nullptr) {
+        read_spin_pair_values(r);
+        return;
+    }
+    read_term_symbol_values(r);
+    if (r.inputs_read.contains(target->symbol)) return;
     // "spin-1/2", "spin-1": the value written against the word, once, or several times alike.
     std::optional<ScriptValue> value;
     std::vector<std::size_t> at;
@@ -263,6 +315,196 @@ void read_spin_values(ProcedureReading& r) {
     const std::size_t length = value->after - at.back();
     for (std::size_t k : at)
         for (std::size_t j = k; j < k + length; ++j) r.used_tokens[j] = true;
+}
+
+namespace {
+
+// A term symbol written as one run of characters ("2P3/2", "3D2", "2S1/2"): the multiplicity 2S + 1, the
+// letter of L, and J, whole or a fraction; its tokens. None where J is not one of the values S and L
+// couple to.
+struct TermSymbol {
+    double S = 0.0, L = 0.0, J = 0.0;
+    std::string J_text;
+    std::size_t first = 0, last = 0;
+};
+std::optional<TermSymbol> term_symbol_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (tokens[k].kind != TokenKind::Number || tokens[k].raw.empty() || tokens[k].raw[0] < '1' || tokens[k].raw[0] > '9')
+        return std::nullopt;
+    // The run of tokens written against each other, at most a term symbol's length.
+    std::string run;
+    std::vector<std::size_t> ends;  // the run's length after each token
+    for (std::size_t j = k; j < tokens.size() && (j == k || !tokens[j].after_space) && run.size() < 8; ++j) {
+        run += tokens[j].raw;
+        ends.push_back(run.size());
+    }
+    static constexpr std::string_view kLetters = "SPDFGH";
+    if (run.size() < 3 || kLetters.find(run[1]) == std::string_view::npos) return std::nullopt;
+    TermSymbol t;
+    t.S = (run[0] - '1') / 2.0;
+    t.L = static_cast<double>(kLetters.find(run[1]));
+    std::size_t p = 2;
+    const auto digits = [&] {
+        const std::size_t from = p;
+        while (p < run.size() && run[p] >= '0' && run[p] <= '9') ++p;
+        return run.substr(from, p - from);
+    };
+    const std::string numerator = digits();
+    if (numerator.empty() || numerator.size() > 2) return std::nullopt;
+    t.J = std::stod(numerator);
+    if (p < run.size() && run[p] == '/') {
+        ++p;
+        const std::string denominator = digits();
+        if (denominator != "2") return std::nullopt;
+        t.J /= 2.0;
+    }
+    t.J_text = run.substr(2, p - 2);
+    // The symbol ends at a token's end.
+    const auto end = std::ranges::find(ends, p);
+    if (end == ends.end()) return std::nullopt;
+    t.first = k;
+    t.last = k + static_cast<std::size_t>(end - ends.begin());
+    if (t.J < std::fabs(t.L - t.S) || t.J > t.L + t.S || std::fmod(t.J - t.L - t.S, 1.0) != 0.0) return std::nullopt;
+    return t;
+}
+
+// The input whose meaning opens with the words.
+const InputSpec* input_meaning_opening(const ProcedureSpec& capability, std::string_view words) {
+    const auto it = std::ranges::find_if(capability.inputs, [&](const InputSpec& in) { return in.meaning.starts_with(words); });
+    return it == capability.inputs.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+void read_term_symbol_values(ProcedureReading& r) {
+    const InputSpec* spin = input_of_role(r.capability, QuantityRole::spin_number);
+    const InputSpec* orbital = input_meaning_opening(r.capability, "orbital angular momentum");
+    const InputSpec* total = input_meaning_opening(r.capability, "total angular momentum");
+    if (spin == nullptr || orbital == nullptr || total == nullptr) return;
+    for (const InputSpec* in : {spin, orbital, total})
+        if (r.inputs_read.contains(in->symbol)) return;
+    // One term symbol written, however often; two different ones place none.
+    std::optional<TermSymbol> found;
+    for (std::size_t k = 0; k < r.tokens.size(); ++k) {
+        if (r.used_tokens[k]) continue;
+        const auto t = term_symbol_at(r.tokens, k);
+        if (!t) continue;
+        if (found && (found->S != t->S || found->L != t->L || found->J != t->J)) return;
+        found = t;
+        k = t->last;
+    }
+    if (!found || !fits_input(*spin, found->S) || !fits_input(*orbital, found->L) || !fits_input(*total, found->J)) return;
+    const double S2 = 2.0 * found->S;
+    const std::string S_text = std::fmod(S2, 2.0) == 0.0 ? std::to_string(static_cast<int>(found->S))
+                                                         : std::to_string(static_cast<int>(S2)) + "/2";
+    place_input_value(r, *orbital, InputValue::floating(found->L), nullptr);
+    place_input_value(r, *spin, quantum_number_value(r, *spin, found->S, S_text), nullptr);
+    place_input_value(r, *total, quantum_number_value(r, *total, found->J, found->J_text), nullptr);
+    for (std::size_t k = 0; k < r.tokens.size(); ++k) {
+        if (r.used_tokens[k]) continue;
+        if (const auto t = term_symbol_at(r.tokens, k))
+            for (std::size_t j = t->first; j <= t->last; ++j) r.used_tokens[j] = true;
+    }
+}
+
+namespace {
+
+// The input right after `of` in the capability's order whose meaning is its projection ("its projection").
+const InputSpec* projection_of(const ProcedureSpec& capability, const InputSpec& of) {
+    const auto it = std::ranges::find(capability.inputs, &of, [](const InputSpec& in) { return &in; });
+    if (it == capability.inputs.end() || it + 1 == capability.inputs.end() || !(it + 1)->meaning.starts_with("its projection"))
+        return nullptr;
+    return &*(it + 1);
+}
+
+// Two angular momenta written each with a letter of its own and its projection as m with that letter
+// for subscript ("l = 2, m_l = 1 and s = 1/2, m_s = -1/2"), where the capability has no symbol of those
+// letters: the first written is the first angular momentum, the other the second, each projection with
+// its own. Placed before the symbols are read, so that no step takes them for another quantity.
+void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*, 2>& pair) {
+    std::array<const InputSpec*, 2> projections{projection_of(r.capability, *pair[0]), projection_of(r.capability, *pair[1])};
+    if (projections[0] == nullptr || projections[1] == nullptr) return;
+    const std::array<const InputSpec*, 4> inputs{pair[0], projections[0], pair[1], projections[1]};
+    struct Lettered {
+        std::string letter;
+        const WrittenSymbol* momentum = nullptr;
+        const WrittenSymbol* projection = nullptr;
+    };
+    std::vector<Lettered> letters;
+    const auto of = [&](std::string_view letter) -> Lettered& {
+        auto it = std::ranges::find(letters, letter, &Lettered::letter);
+        if (it == letters.end()) return letters.emplace_back(Lettered{std::string(letter)});
+        return *it;
+    };
+    for (const WrittenSymbol& s : r.question().symbols.symbols) {
+        const auto value = value_written_with(r.tokens, s);
+        if (!value) continue;
+        const SymbolMatch m = look_up_symbol(r.words().symbols, s);
+        // A symbol that names one of the four as written ("j1 = 1/2"): the values are written with them.
+        if (m.kind == SymbolMatch::Kind::input && !m.by_base && !m.folded &&
+            std::ranges::find(inputs, &r.capability.inputs[m.index]) != inputs.end())
+            return;
+        const SymbolKey& key = s.folded;
+        if (key.primes != 0) continue;
+        if (key.subscript.empty() ? key.base.size() != 1 || m.kind != SymbolMatch::Kind::none
+                                  : key.base != "m" || key.subscript.size() != 1)
+            continue;
+        const WrittenSymbol*& slot = key.subscript.empty() ? of(key.base).momentum : of(key.subscript).projection;
+        if (slot != nullptr) return;  // one letter written twice
+        slot = &s;
+    }
+    std::erase_if(letters, [](const Lettered& l) { return l.momentum == nullptr || l.projection == nullptr; });
+    if (letters.size() != 2) return;
+    if (letters[1].momentum->first < letters[0].momentum->first) std::swap(letters[0], letters[1]);
+    std::array<std::array<std::optional<ScriptValue>, 2>, 2> values;
+    for (std::size_t e = 0; e < 2; ++e) {
+        for (std::size_t v = 0; v < 2; ++v) {
+            const WrittenSymbol* s = v == 0 ? letters[e].momentum : letters[e].projection;
+            const auto at = value_written_with(r.tokens, *s);
+            if (at) values[e][v] = script_value_at(r.tokens, *at);
+        }
+        const auto& [j, m] = values[e];
+        if (!j || !m || j->value < 0 || std::fmod(2.0 * j->value, 1.0) != 0.0 || std::fabs(m->value) > j->value ||
+            std::fmod(j->value - m->value, 1.0) != 0.0 || !fits_input(*pair[e], j->value) || !fits_input(*projections[e], m->value))
+            return;
+    }
+    for (std::size_t e = 0; e < 2; ++e) {
+        place_input_value(r, *pair[e], script_input_value(r, *values[e][0], *pair[e]), nullptr);
+        place_input_value(r, *projections[e], script_input_value(r, *values[e][1], *projections[e]), nullptr);
+        for (std::size_t v = 0; v < 2; ++v) {
+            const WrittenSymbol* s = v == 0 ? letters[e].momentum : letters[e].projection;
+            for (std::size_t k = s->first; k < values[e][v]->after; ++k) r.used_tokens[k] = true;
+        }
+    }
+}
+
+}  // namespace
+
+void read_spin_pair_values(ProcedureReading& r) {
+    const auto pair = first_and_second(r.capability);
+    if (!pair || r.inputs_read.contains((*pair)[0]->symbol) || r.inputs_read.contains((*pair)[1]->symbol)) return;
+    // "two spin-1/2 particles": one spin written once, counted two; any other spin written places none.
+    const auto tokens = r.tokens;
+    std::optional<ScriptValue> value;
+    std::size_t first = 0;
+    for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
+        if (tokens[k].kind != TokenKind::Word || tokens[k].text != "spin" || tokens[k + 1].raw != "-" ||
+            tokens[k + 1].after_space || tokens[k + 2].after_space)
+            continue;
+        const auto v = script_value_at(tokens, k + 2);
+        if (!v || v->value < 0 || value || !counts_two_before(tokens, k) || r.used_tokens[k + 2]) return;
+        if (v->after < tokens.size() && (tokens[v->after].raw == "/" || tokens[v->after].raw == "^")) return;
+        value = v;
+        first = k + 2;
+    }
+    if (!value || std::fmod(2.0 * value->value, 1.0) != 0.0) return;
+    for (const InputSpec* in : *pair)
+        if (!fits_input(*in, value->value)) return;
+    for (const InputSpec* in : *pair) place_input_value(r, *in, script_input_value(r, *value, *in), nullptr);
+    for (std::size_t j = first; j < value->after; ++j) r.used_tokens[j] = true;
+}
+
+void read_lettered_angular_momenta(ProcedureReading& r) {
+    if (const auto pair = first_and_second(r.capability)) place_lettered_pair(r, *pair);
 }
 
 }  // namespace vorn

@@ -135,10 +135,29 @@ std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k) 
     return ion ? ion->end - k : 0;
 }
 
+namespace {
+
+// Hydrogen by its name, its possessive ("hydrogen's line") or the name of one of its isotopes, whose
+// atoms hold one electron too.
+bool names_hydrogen(std::string_view w) {
+    return w == "hydrogen" || w == "hydrogen's" || w == "deuterium" || w == "deuterium's" || w == "tritium" ||
+           w == "tritium's";
+}
+
+// Whether token k is the first of a sentence: the first token, or one after a full stop, a question
+// mark, an exclamation mark or a colon.
+bool opens_sentence(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k == 0) return true;
+    const std::string_view before = tokens[k - 1].raw;
+    return tokens[k - 1].kind == TokenKind::Symbol && (before == "." || before == "?" || before == "!" || before == ":");
+}
+
+}  // namespace
+
 std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tokens) {
     // Most questions name no atom at all: hydrogen and the signs of an ion are looked for first.
     if (std::ranges::none_of(tokens, [](const QuestionToken& t) {
-            return (t.kind == TokenKind::Word && t.text == "hydrogen") || is_plus_sign(t);
+            return (t.kind == TokenKind::Word && names_hydrogen(t.text)) || is_plus_sign(t);
         }))
         return std::nullopt;
     std::optional<std::int64_t> named;
@@ -163,7 +182,7 @@ std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tok
             k = ion->end - 1;
             continue;
         }
-        if (t.text == "hydrogen") {
+        if (names_hydrogen(t.text)) {
             // "hydrogen like" is no hydrogen.
             if (k + 1 < tokens.size() && tokens[k + 1].text == "like") continue;
             if (!name(1)) return std::nullopt;
@@ -176,7 +195,8 @@ std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tok
         std::optional<std::int64_t> z;
         if (const auto symbol = element_symbol_of(t.text)) {
             z = atomic_number_of_symbol(*symbol);
-        } else if (t.raw.size() == 2) {
+        } else if (t.raw.size() == 2 && !(opens_sentence(tokens, k) && is_stop_word(t.text))) {
+            // "In the Bohr model", "As the electron falls": a sentence's first word, not indium or arsenic.
             z = atomic_number_of_symbol(t.raw);
         }
         if (z && !name(*z)) return std::nullopt;

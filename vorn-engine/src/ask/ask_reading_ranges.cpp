@@ -4,7 +4,12 @@
 // longer wavelength, the left and the right end of an interval).
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include "ask/ask_reading.h"
 
@@ -115,6 +120,14 @@ std::optional<Bound> bound_at(std::span<const QuestionToken> tokens, std::size_t
     return std::nullopt;
 }
 
+// The noun a level written with its letter may stand before ("the n = 2 level", "n = 3 states").
+bool is_level_name_word(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return false;
+    std::string_view w = tokens[k].text;
+    if (w.ends_with('s')) w.remove_suffix(1);
+    return w == "level" || w == "state" || w == "orbit" || w == "shell";
+}
+
 bool ends_sentence(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
 }
@@ -142,18 +155,44 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex&
         if (!ranges.empty() && ranges.back().last >= r.first) return;
         ranges.push_back(r);
     };
+    // An end written with a letter of levels ("n = 4"), read as a level: "the" before it and a level's noun
+    // after it are part of it ("from the n = 2 level to the n = 6 level").
+    const auto is_level_end = [&](const RangeEnd& e) {
+        if (e.symbol == std::string_view::npos) return false;
+        const WrittenSymbol* w = q.symbols.at(e.symbol);
+        return w != nullptr && index.level_letters.contains(w->folded.base);
+    };
+    const auto level_end_at = [&](std::size_t k) -> std::optional<RangeEnd> {
+        if (is_word(tokens, k, "the"))
+            if (auto e = end_at(q, k + 1); e && is_level_end(*e)) {
+                if (is_level_name_word(tokens, e->after)) ++e->after;
+                return e;
+            }
+        auto e = end_at(q, k);
+        if (e && is_level_end(*e) && is_level_name_word(tokens, e->after)) ++e->after;
+        return e;
+    };
+    // The word that joins two ends, with "up" or "down" before it ("from n = 2 up to n = 7"): the position
+    // after it, or none.
+    const auto joined_at = [&](std::size_t k, std::string_view joint) -> std::optional<std::size_t> {
+        if (k < tokens.size() && (is_word(tokens[k], "up") || is_word(tokens[k], "down"))) ++k;
+        if (k >= tokens.size() || !is_word(tokens[k], joint)) return std::nullopt;
+        return k + 1;
+    };
     for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
         const bool from = is_word(tokens[k], "from"), between = is_word(tokens[k], "between");
         if (from || between) {
-            auto a = end_at(q, k + 1);
+            auto a = level_end_at(k + 1);
             // The name of what the ends are of may stand before them ("between wavelengths 8 um and 14 um"),
             // where the second end is written with its unit.
             const WrittenSymbol* name = q.symbols.at(k + 1);
             const bool named = !a && k + 2 < tokens.size() && tokens[k + 1].kind == TokenKind::Word &&
                                (name == nullptr || (!name->shaped && name->end == k + 2 && tokens[k + 1].raw.size() > 2));
             if (named) a = end_at(q, k + 2);
-            if (!a || a->after >= tokens.size() || !is_word(tokens[a->after], from ? "to" : "and")) continue;
-            if (const auto b = end_at(q, a->after + 1); b && (!named || has_unit(q, *b))) add(k, *a, *b, between);
+            if (!a) continue;
+            const auto next = joined_at(a->after, from ? "to" : "and");
+            if (!next) continue;
+            if (const auto b = level_end_at(*next); b && (!named || has_unit(q, *b))) add(k, *a, *b, between);
             continue;
         }
         // Two values with units joined by "to" are a range as after "from" ("the band 380 nm to 750 nm").
@@ -170,6 +209,15 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex&
                 add(a->number, *a, *b, false);
             continue;
         }
+        // Two levels without "from", the first written with its letter: "n = 3 to 2", "the n = 5 to n = 2
+        // line". Other quantities written so are more often a span than a change.
+        if (tokens[k].kind == TokenKind::Word && q.symbols.at(k) != nullptr)
+            if (const auto a = end_at(q, k); a && is_level_end(*a))
+                if (const auto next = joined_at(a->after, "to"))
+                    if (const auto b = level_end_at(*next); b && (b->symbol == std::string_view::npos || is_level_end(*b))) {
+                        add(k, *a, *b, false);
+                        continue;
+                    }
         if (const std::size_t arrow = arrow_tokens(tokens, k); arrow > 0) {
             const auto a = end_before(q, k);
             if (!a) continue;
@@ -262,6 +310,138 @@ void read_range_values(ProcedureReading& r) {
 
 bool writes_level_pair(const QuestionWords& question) {
     return std::ranges::any_of(question.ranges, &WrittenRange::levels);
+}
+
+namespace {
+
+// A part of a whole named in words, as the fractions of the whole its ends are at: "the left half" (0 to
+// 1/2), "the middle third" (1/3 to 2/3), "the right quarter" (3/4 to 1); its tokens.
+struct NamedPart {
+    std::array<double, 2> ends{};
+    std::size_t first = 0, last = 0;
+};
+std::optional<NamedPart> named_part_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word || tokens[k + 1].kind != TokenKind::Word) return std::nullopt;
+    const std::string_view side = tokens[k].text;
+    std::string_view part = tokens[k + 1].text;
+    double parts = 0.0;
+    if (part == "half") parts = 2.0;
+    else if (part == "third") parts = 3.0;
+    else if (part == "quarter") parts = 4.0;
+    else return std::nullopt;
+    if (side == "left" || side == "first") return NamedPart{{0.0, 1.0 / parts}, k, k + 1};
+    if (side == "right" || side == "last") return NamedPart{{1.0 - 1.0 / parts, 1.0}, k, k + 1};
+    // The middle of an odd count of parts is one of them; of an even count, none.
+    if ((side == "middle" || side == "central") && parts == 3.0) return NamedPart{{1.0 / 3.0, 2.0 / 3.0}, k, k + 1};
+    return std::nullopt;
+}
+
+// A quantity placed as its number and unit ("3 nm"): the two, or none for any other value.
+std::optional<std::pair<double, std::string>> number_and_unit(const InputValue& value) {
+    const auto* text = std::get_if<InputValue::Text>(&value.v);
+    if (text == nullptr) return std::nullopt;
+    const std::size_t space = text->find(' ');
+    if (space == std::string::npos || space == 0) return std::nullopt;
+    double number = 0.0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + space, number);
+    if (error != std::errc() || end != text->data() + space || !std::isfinite(number)) return std::nullopt;
+    return std::pair{number, text->substr(space + 1)};
+}
+
+// One end written as a fraction of the whole by the whole's symbol from k ("L/4", "3L/4", "L", "0"), with
+// "x =" before it or not: the fraction and the position after it.
+struct FractionEnd {
+    double fraction = 0.0;
+    std::size_t after = 0;
+    bool by_symbol = false;
+};
+std::optional<FractionEnd> fraction_end_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view whole) {
+    if (k + 1 < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].raw.size() <= 2 && tokens[k + 1].raw == "=" &&
+        tokens[k].raw != whole)
+        k += 2;
+    if (k >= tokens.size()) return std::nullopt;
+    const auto whole_number = [&](std::size_t j) {
+        return j < tokens.size() && tokens[j].kind == TokenKind::Number &&
+               tokens[j].raw.find_first_not_of("0123456789") == std::string::npos && tokens[j].value < 100;
+    };
+    double numerator = 1.0;
+    if (whole_number(k) && tokens[k].raw == "0" && !(k + 1 < tokens.size() && !tokens[k + 1].after_space && tokens[k + 1].raw == whole))
+        return FractionEnd{0.0, k + 1, false};
+    if (whole_number(k) && k + 1 < tokens.size() && !tokens[k + 1].after_space && tokens[k + 1].raw == whole) {
+        numerator = tokens[k].value;
+        ++k;
+    }
+    if (tokens[k].kind != TokenKind::Word || tokens[k].raw != whole) return std::nullopt;
+    ++k;
+    double denominator = 1.0;
+    if (k + 1 < tokens.size() && tokens[k].raw == "/" && !tokens[k].after_space && whole_number(k + 1) &&
+        !tokens[k + 1].after_space && tokens[k + 1].value > 0) {
+        denominator = tokens[k + 1].value;
+        k += 2;
+    }
+    const double fraction = numerator / denominator;
+    if (!(fraction >= 0.0 && fraction <= 1.0)) return std::nullopt;
+    return FractionEnd{fraction, k, true};
+}
+
+// A range whose ends are written as fractions of the whole by its symbol: "between x = L/4 and x =
+// 3L/4", "from 0 to L/3"; at least one end by the symbol.
+std::optional<NamedPart> fraction_range_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view whole) {
+    const bool from = is_word(tokens[k], "from"), between = is_word(tokens[k], "between");
+    if (!from && !between) return std::nullopt;
+    const auto a = fraction_end_at(tokens, k + 1, whole);
+    if (!a || a->after >= tokens.size() || !is_word(tokens[a->after], from ? "to" : "and")) return std::nullopt;
+    const auto b = fraction_end_at(tokens, a->after + 1, whole);
+    if (!b || (!a->by_symbol && !b->by_symbol) || a->fraction == b->fraction) return std::nullopt;
+    return NamedPart{{std::min(a->fraction, b->fraction), std::max(a->fraction, b->fraction)}, k, b->after - 1};
+}
+
+}  // namespace
+
+void read_named_part_values(ProcedureReading& r) {
+    const auto ends = range_inputs(r.capability);
+    if (!ends) return;
+    const InputSpec& low = *(*ends)[0];
+    const InputSpec& high = *(*ends)[1];
+    if (r.inputs_read.contains(low.symbol) || r.inputs_read.contains(high.symbol) || !is_number_input_type(low.type)) return;
+    // The whole: the one other input of the ends' kind, placed with a unit.
+    const InputSpec* whole = nullptr;
+    for (const InputSpec& in : r.capability.inputs) {
+        if (&in == &low || &in == &high || in.kind != low.kind) continue;
+        if (whole != nullptr) return;
+        whole = &in;
+    }
+    if (whole == nullptr || !is_dimensioned_kind(r.package, low.kind)) return;
+    const auto placed = r.inputs_read.find(whole->symbol);
+    if (placed == r.inputs_read.end()) return;
+    const auto size = number_and_unit(placed->second);
+    if (!size) return;
+    // One part named; two different ones name no one range.
+    std::optional<NamedPart> found;
+    for (std::size_t k = 0; k + 1 < r.tokens.size(); ++k) {
+        if (r.used_tokens[k]) continue;
+        auto part = named_part_at(r.tokens, k);
+        if (!part) part = fraction_range_at(r.tokens, k, whole->symbol);
+        if (!part) continue;
+        if (found && found->ends != part->ends) return;
+        found = part;
+    }
+    if (!found) return;
+    const auto value = [&](double fraction) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.15g", fraction * size->first);
+        return InputValue::text(std::string(text) + " " + size->second);
+    };
+    place_input_value(r, low, value(found->ends[0]), nullptr);
+    place_input_value(r, high, value(found->ends[1]), nullptr);
+    for (std::size_t k = found->first; k <= found->last; ++k) {
+        r.used_tokens[k] = true;
+        // The digits of a fraction the number step left unread are read now.
+        if (const auto it = std::ranges::find(r.unread_numbers, k); it != r.unread_numbers.end()) {
+            r.unread_numbers.erase(it);
+            --r.candidate.unread;
+        }
+    }
 }
 
 }  // namespace vorn
