@@ -616,6 +616,58 @@ TEST(AskedOutputOfTheModel, TheOutputWhoseWordsAreAsked) {
     expect_readings(rows);
 }
 
+// Questions that place every value and ask for one output in words that name it: a formula written in
+// its meaning ("sqrt(s)"), another form of its verb ("observe" of "observed"), the units of a list's
+// entries: none of them is a doubt.
+TEST(AskedOutputOfTheModel, WordsThatNameTheOutputRaiseNoDoubt) {
+    const Reading rows[] = {
+        {"A 7 TeV proton beam hits a fixed proton target. What is the centre-of-mass energy?", "fixed_target_cm_energy",
+         "sqrt_s", "SOLVED"},
+        {"A star recedes from us at 0.2c and emits light of frequency 6e14 Hz. What frequency do we observe?",
+         "relativistic_doppler", "f_obs", "SOLVED"},
+        {"A source approaching at 0.5c emits light of frequency 4e14 Hz. Which frequency is observed?", "relativistic_doppler", "f_obs",
+         "SOLVED"},
+        {"Invariant mass of two particles with E1 = 10 GeV, p1 = [3 GeV/c, 0 GeV/c, 4 GeV/c] and E2 = 5 GeV, p2 = [0, 0, "
+         "0] GeV/c?",
+         "invariant_mass", "M", "SOLVED"},
+    };
+    expect_readings(rows);
+}
+
+// The doubt that the question does not say a word of the asked output's name.
+std::optional<std::string> unsaid_word(const AskReply& reply) {
+    static constexpr std::string_view kOpen = "the result is the '";
+    const std::string message = text_member(reply, "message");
+    const std::size_t at = message.find(kOpen);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t from = at + kOpen.size();
+    return message.substr(from, message.find('\'', from) - from);
+}
+
+// Every output whose meaning writes a formula or a bracket after its words, asked by those words after
+// the capability's worked question, is never doubted for a word of the formula: the question says all
+// of its name.
+TEST(AskedOutputOfTheModel, AFormulaInAMeaningIsNoWordToSay) {
+    std::size_t asked = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto worked = worked_question(p.key);
+        ASSERT_TRUE(worked) << p.key;
+        for (const OutputSpec& out : p.outputs) {
+            const std::vector<std::string> words = words_before_formula(out.meaning);
+            if (words.empty()) continue;
+            const std::vector<std::string> said = content_words(joined(words));
+            for (const std::string& question : asking_for(*worked, joined(words))) {
+                SCOPED_TRACE(question);
+                ++asked;
+                const auto unsaid = unsaid_word(ask_in_words(registry(), question));
+                EXPECT_TRUE(!unsaid || std::ranges::find(said, *unsaid) != said.end())
+                    << p.key << ": " << out.symbol << " (" << out.meaning << ") is doubted for '" << *unsaid << "'";
+            }
+        }
+    }
+    EXPECT_GE(asked, 30u);
+}
+
 }  // namespace
 
 }  // namespace ask_asked_output_package_test

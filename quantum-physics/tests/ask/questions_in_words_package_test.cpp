@@ -285,13 +285,13 @@ const Row kRows[] = {
     // A prefix the unit table lacks, before a unit of the kind a plain number's meaning names, is a power
     // of ten away from it: shifted exactly.
     {"Centre-of-mass energy: m1 = 0.938 GeV, E1 = 7 TeV, m2 = 0.938 GeV", "fixed_target_cm_energy",
-     R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "NEEDS_INPUT", "E1 = 7000 in a field of GeV; the masses in GeV, c being 1",
+     R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "SOLVED", "E1 = 7000 in a field of GeV; the masses in GeV, c being 1",
      std::nullopt, "TeV is not a unit this program reads"},
     {"Centre-of-mass energy: m1 = 0.938, E1 = 7 TeV, m2 = 0.938", "fixed_target_cm_energy",
-     R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "NEEDS_INPUT", "the masses stay, and so does the beam energy",
+     R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "SOLVED", "the masses stay, and so does the beam energy",
      std::nullopt, "TeV is not a unit this program reads"},
     {"Centre-of-mass energy: m1 = 0.938, E1 = 7e3 GeV, m2 = 0.938", "fixed_target_cm_energy",
-     R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "NEEDS_INPUT", "the unit the plain number's meaning names"},
+     R"({"m1":0.938,"E1":7000.0,"m2":0.938})", "SOLVED", "the unit the plain number's meaning names"},
     // A plain number written with the unit its meaning names, or one a power of ten away.
     {"Reaction threshold: m_a = 4.002603 u, m_X = 14.003074 u, m_Y = 16.999131 u, m_b = 1.007825 u. Find the Q value.",
      "nuclear_reaction_threshold", R"({"m_a":4.002603,"m_X":14.003074,"m_Y":16.999131,"m_b":1.007825})", "SOLVED",
@@ -300,7 +300,7 @@ const Row kRows[] = {
      R"({"m1":0.938,"E1":100.0,"m2":0.938})", "SOLVED", "masses in GeV for GeV/c^2, c being 1", std::nullopt,
      "a unit is written after it"},
     {"Centre-of-mass energy: E1 = 100 GeV, m1 = 938 MeV/c^2, m2 = 938 MeV", "fixed_target_cm_energy",
-     R"({"m1":0.938,"E1":100.0,"m2":0.938})", "NEEDS_INPUT", "MeV a thousandth of GeV, shifted exactly"},
+     R"({"m1":0.938,"E1":100.0,"m2":0.938})", "SOLVED", "MeV a thousandth of GeV, shifted exactly"},
     {"Hydrogen transition with reduced mass: Z = 1, n_upper = 3, n_lower = 2, M_u = 1.00727646688 u",
      "hydrogen_transition_reduced_mass", R"({"Z":1,"n_upper":3,"n_lower":2,"M_u":1.00727646688})", "SOLVED",
      "the worked question with the nucleus's mass in the u its meaning names", std::nullopt, "u is not a unit"},

@@ -395,7 +395,8 @@ TEST(NumbersInWordsOfTheModel, QuestionsReadAsTheirNumbers) {
         {"Two-body decay: M = 493.68 MeV/c^2, m1 = 105.66 u, m2 = 0", "two_body_decay", R"({"m2":0.0})",
          "NEEDS_INPUT", nullptr, 0.0, "M, m1 and m2 are numbers in one unit, MeV/c^2 or u"},
         {"Fixed target: E\u2081 = 7 TeV, m\u2081 = 0.938272 GeV/c\u00b2, m\u2082 = 0.938272 GeV/c\u00b2. Centre-of-mass energy?",
-         "fixed_target_cm_energy", R"({"m1":0.938272,"E1":7000.0,"m2":0.938272})", "NEEDS_INPUT"},
+         "fixed_target_cm_energy", R"({"m1":0.938272,"E1":7000.0,"m2":0.938272})", "SOLVED", "sqrt_s",
+         std::sqrt(2 * 0.938272 * 0.938272 + 2 * 7000 * 0.938272)},
         // The worked questions with the units their inputs' meanings name.
         {"Reaction threshold: m_a = 4.002603 u, m_X = 14.003074 u, m_Y = 16.999131 u, m_b = 1.007825 u",
          "nuclear_reaction_threshold", R"({"m_a":4.002603,"m_X":14.003074,"m_Y":16.999131,"m_b":1.007825})", "SOLVED",

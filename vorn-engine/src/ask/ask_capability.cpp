@@ -46,15 +46,16 @@ std::vector<std::string> head_words_of(std::span<const QuestionToken> tokens) {
 
 // The tokens of a meaning that name its quantity: those before a formula or a bracket written after its
 // words ("momentum spread n pi hbar/L": momentum spread; "parent activity (Bq)": parent activity). A
-// formula opens at a letter standing alone or at a sign after two words or more; a meaning that opens
-// with one, or that names its quantity in one word before it ("wavelength h/sqrt(2 m e V)"), is kept
-// whole.
+// formula opens at a letter standing alone, at a function written against its bracket ("sqrt(s)") or
+// at a sign after two words or more; a meaning that opens with one, or that names its quantity in one
+// word before it ("wavelength h/sqrt(2 m e V)"), is kept whole.
 std::span<const QuestionToken> quantity_tokens(std::span<const QuestionToken> meaning) {
     if (meaning.empty() || meaning.front().kind != TokenKind::Word) return meaning;
     for (std::size_t k = 2; k < meaning.size(); ++k) {
         const QuestionToken& t = meaning[k];
         if (t.kind == TokenKind::Number) continue;
         if (t.kind != TokenKind::Word || utf8_length(t.text) < 2) return meaning.first(k);
+        if (k + 1 < meaning.size() && meaning[k + 1].raw == "(" && !meaning[k + 1].after_space) return meaning.first(k);
     }
     return meaning;
 }

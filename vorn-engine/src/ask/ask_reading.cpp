@@ -137,8 +137,13 @@ std::vector<bool> unit_tokens_of(std::span<const QuestionToken> tokens, std::spa
         if (*reading)
             for (std::size_t k = 1; k <= (*reading)->token_count && w.number + k < tokens.size(); ++k) unit[w.number + k] = true;
     }
-    for (std::size_t p = 0; p < tokens.size(); ++p)
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (tokens[p].kind == TokenKind::Word && parse_unit(tokens[p].raw)) unit[p] = true;
+        // A list's unit after its bracket ("[0, 0, 0] GeV/c") is a unit as a number's is, signs and all.
+        if (tokens[p].kind != TokenKind::Group) continue;
+        if (const auto after = unit_after_list(tokens, p))
+            for (std::size_t k = 1; k <= after->tokens && p + k < tokens.size(); ++k) unit[p + k] = true;
+    }
     return unit;
 }
 

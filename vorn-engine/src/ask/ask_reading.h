@@ -423,6 +423,15 @@ std::string fraction_doubt(std::string_view symbol);
 std::string unread_unit_doubt(std::string_view word);
 void doubt_unread_unit(ProcedureReading& reading, std::string_view word);
 
+// The unit written after a list that ends at token `last` ("MeV/c", "TeV/c", "kg*m/s"): the longest run of
+// at most seven tokens after it, a blank only before the first, whose text the form reads as the unit of a
+// list (the unit parser's, a prefix it lacks, the atomic mass unit); its text and the tokens it takes.
+struct ListUnit {
+    std::string text;
+    std::size_t tokens = 0;
+};
+std::optional<ListUnit> unit_after_list(std::span<const QuestionToken> tokens, std::size_t last);
+
 // The value a list written in the question gives a list input, the list read as the form reads the same
 // text: the list as written where no unit follows it; where a unit follows ("(1000, 2000, 3000) MeV/c",
 // "[0.03, 0, 0.04] TeV/c"), its numbers in the unit the input's meaning names, each shifted exactly as the

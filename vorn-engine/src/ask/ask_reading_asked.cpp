@@ -4,12 +4,24 @@
 #include "ask/ask_clauses.h"
 #include "ask/ask_reading.h"
 #include "ask/ask_targets.h"
+#include "ask/ask_words.h"
 #include "runtime/py.h"
 #include "runtime/text_case.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
 namespace {
+
+// Whether the question says a form of the verb a word is a form of ("observe" of "observed"), by
+// word_stem; words of fewer than 4 letters are only themselves. Looked at only before a doubt is made.
+bool says_a_form_of(const WordSet& said, const std::string& word) {
+    if (utf8_length(word) < 4) return false;
+    const std::string stem = word_stem(word);
+    return std::ranges::any_of(said, [&](const std::string& w) {
+        return utf8_length(w) >= 4 && w.front() == word.front() && word_stem(w) == stem;
+    });
+}
 
 // The first asked head word that is a symbol or that the capability does not know, as a doubt.
 // `known` holds the capability's words; `added`, those the asked output adds.
@@ -275,6 +287,8 @@ void read_asked_target(ProcedureReading& reading) {
     for (const std::vector<std::string>& pieces : out->head_pieces) {
         for (const std::string& kept : distinctive_words(pieces, reading.question().set)) {
             if (asked.sides != 0 && (opposite_sides_of(std::span(&kept, 1)) & asked.sides) != 0) continue;
+            // The forms of one verb are one word: "what do we observe" says the observed one.
+            if (says_a_form_of(reading.question().set, kept)) continue;
             // A word a twin in another unit lacks names no kind of the quantity ("same" of "the same in
             // nm"); a twin that restates it says no word of its own.
             if (std::ranges::any_of(out->twins, [&](std::size_t j) {

@@ -53,31 +53,6 @@ bool is_lone_number(const ProcedureReading& r, std::size_t p) {
     return is_free_number(r, p) && !follows_operator(r.tokens, p) && !continues_expression(r.tokens, p + 1);
 }
 
-// The unit written after a list that ends at token `last` ("MeV/c", "TeV/c", "kg*m/s"): the longest run of
-// at most seven tokens after it, a blank only before the first, whose text the form reads as the unit of a
-// list (the unit parser's, a prefix it lacks, the atomic mass unit); its text and the tokens it takes.
-struct ListUnit {
-    std::string text;
-    std::size_t tokens = 0;
-};
-std::optional<ListUnit> unit_after_list(std::span<const QuestionToken> tokens, std::size_t last) {
-    constexpr std::size_t kMostUnitTokens = 7;
-    std::optional<ListUnit> best;
-    std::string text;
-    for (std::size_t i = 1; i <= kMostUnitTokens && last + i < tokens.size(); ++i) {
-        const QuestionToken& t = tokens[last + i];
-        const bool joins = t.kind == TokenKind::Word ||
-                           (i > 1 && (t.kind == TokenKind::Number ||
-                                      (t.kind == TokenKind::Symbol && t.raw.size() == 1 &&
-                                       std::string_view("/^*()-").find(t.raw[0]) != std::string_view::npos)));
-        if (!joins || (i > 1 && t.after_space)) break;
-        text += t.raw;
-        if (std::string_view("(*-/^").find(text.back()) != std::string_view::npos) continue;
-        if (parse_unit(text) || unit_read_as_typed(text) || is_atomic_mass_unit(text)) best = ListUnit{text, i};
-    }
-    return best;
-}
-
 // The numbers of a run that starts at `first` ("1, 2, 3", "1, 2 and 3"): commas go on, and "and"
 // takes one last number unless a comma follows that number.
 std::vector<std::size_t> number_run(const ProcedureReading& r, std::size_t first) {
@@ -722,6 +697,24 @@ std::optional<EntryUnitRun> entry_unit_run(const ProcedureReading& r, std::size_
 }
 
 }  // namespace
+
+std::optional<ListUnit> unit_after_list(std::span<const QuestionToken> tokens, std::size_t last) {
+    constexpr std::size_t kMostUnitTokens = 7;
+    std::optional<ListUnit> best;
+    std::string text;
+    for (std::size_t i = 1; i <= kMostUnitTokens && last + i < tokens.size(); ++i) {
+        const QuestionToken& t = tokens[last + i];
+        const bool joins = t.kind == TokenKind::Word ||
+                           (i > 1 && (t.kind == TokenKind::Number ||
+                                      (t.kind == TokenKind::Symbol && t.raw.size() == 1 &&
+                                       std::string_view("/^*()-").find(t.raw[0]) != std::string_view::npos)));
+        if (!joins || (i > 1 && t.after_space)) break;
+        text += t.raw;
+        if (std::string_view("(*-/^").find(text.back()) != std::string_view::npos) continue;
+        if (parse_unit(text) || unit_read_as_typed(text) || is_atomic_mass_unit(text)) best = ListUnit{text, i};
+    }
+    return best;
+}
 
 std::optional<InputValue> list_input_value(ProcedureReading& r, const InputSpec& input, Json list, std::size_t first,
                                            std::size_t last) {

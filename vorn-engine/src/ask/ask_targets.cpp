@@ -349,8 +349,9 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
     bool telling = true;
     for (std::size_t p = phrase.head_end; p < end && p < tokens.size(); ++p) {
         const QuestionToken& t = tokens[p];
-        telling = telling && t.raw != "," && t.text != "and" && t.text != "or" && !in_word_table(complement_connectors, t.text);
+        // The words read before this token tell, up to the first mark or connector.
         if (telling) asked.telling_end = asked.qualifiers.size();
+        telling = telling && t.raw != "," && t.text != "and" && t.text != "or" && !in_word_table(complement_connectors, t.text);
         if (t.kind == TokenKind::Number) {
             // A number written with a unit is a value; one without names what the output is of, as its
             // meaning writes it ("the probability of measuring 0").

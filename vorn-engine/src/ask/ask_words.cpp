@@ -240,11 +240,16 @@ bool is_choice_input_type(std::string_view type) { return type == "choice"; }
 std::string word_stem(std::string_view word) {
     std::string w = normalize_word(without_apostrophes(word));
     if (utf8_length(w) < 4) return w;
+    const std::size_t before = w.size();
     if (w.size() > 5 && w.ends_with("ing")) {
         w.resize(w.size() - 3);
     } else if (w.size() > 4 && w.ends_with("ed")) {
         w.resize(w.size() - 2);
     }
+    // The consonant an ending doubles is one ("emitted", "emitting": emit); "ss", "ll", "ff" and "zz" are
+    // the word's own ("passed": pass).
+    if (w.size() < before && w.size() > 2 && w.back() == w[w.size() - 2] && std::string_view("aeiouslfz").find(w.back()) == std::string_view::npos)
+        w.pop_back();
     if (w.size() > 4 && w.ends_with('e')) w.pop_back();
     return w;
 }

@@ -115,7 +115,8 @@ inline auto untaken_choice_inputs(std::span<const InputSpec> inputs, const Input
 }
 
 // A word as its forms share it: normalised, without the ending of a verb's forms ("recedes", "receding",
-// "receded" and "recede" all "reced"; "approaches" "approach"); a word of fewer than 4 letters as it is.
+// "receded" and "recede" all "reced"; "approaches" "approach"; "emitted" and "emit" "emit"); a word of
+// fewer than 4 letters as it is.
 std::string word_stem(std::string_view word);
 
 // The form its word family shares, for a normalised word that has one beyond itself: the forms of a

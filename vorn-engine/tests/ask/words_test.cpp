@@ -389,6 +389,29 @@ TEST(DocumentHasTerm, AnyFieldOfTheDocumentAtThePosition) {
     EXPECT_FALSE(document_has_term(docs, 1, "energy"));
 }
 
+// The forms of one verb share a stem, the consonant an ending doubles read once; the stems of other
+// words differ.
+TEST(WordStem, TheFormsOfOneVerbShareAStem) {
+    const std::vector<Words> families = {
+        {"observe", "observed", "observes", "observing"},
+        {"emit", "emitted", "emits", "emitting"},
+        {"scatter", "scattered", "scatters", "scattering"},
+        {"measure", "measured", "measures", "measuring"},
+        {"recede", "receded", "recedes", "receding"},
+        {"pass", "passed", "passes", "passing"},
+        {"transmit", "transmitted", "transmitting"},
+        {"stop", "stopped", "stopping"},
+        {"fill", "filled", "fills", "filling"},
+    };
+    for (const Words& family : families)
+        for (const std::string& form : family)
+            EXPECT_EQ(word_stem(form), word_stem(family.front())) << form << " of " << family.front();
+    for (std::size_t a = 0; a < families.size(); ++a)
+        for (std::size_t b = a + 1; b < families.size(); ++b)
+            EXPECT_NE(word_stem(families[a].front()), word_stem(families[b].front()));
+    EXPECT_NE(word_stem("observation"), word_stem("observed")) << "a noun is another word";
+}
+
 TEST(HyphenPieces, NormalisedPiecesInOrder) {
     EXPECT_EQ(normalized_hyphen_pieces("half-lives"), (Words{"half", "live"}));
     EXPECT_EQ(normalized_hyphen_pieces("x-rays"), (Words{"x", "ray"}));
