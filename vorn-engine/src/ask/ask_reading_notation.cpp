@@ -299,7 +299,7 @@ void read_spin_values(ProcedureReading& r) {
     std::vector<std::size_t> at;
     const auto tokens = r.tokens;
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-        if (tokens[k].kind != TokenKind::Word || tokens[k].text != "spin" || tokens[k + 1].raw != "-" ||
+        if (tokens[k].kind != TokenKind::Word || std::string_view(tokens[k].text) != "spin" || tokens[k + 1].raw != "-" ||
             tokens[k + 1].after_space || tokens[k + 2].after_space || r.used_tokens[k + 2])
             continue;
         const auto v = script_value_at(tokens, k + 2);
@@ -480,14 +480,13 @@ void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*,
 }  // namespace
 
 void read_spin_pair_values(ProcedureReading& r) {
-    const auto pair = first_and_second(r.capability);
-    if (!pair || r.inputs_read.contains((*pair)[0]->symbol) || r.inputs_read.contains((*pair)[1]->symbol)) return;
     // "two spin-1/2 particles": one spin written once, counted two; any other spin written places none.
+    // The question is read first: most write no spin, and the capability's pair need not be looked for.
     const auto tokens = r.tokens;
     std::optional<ScriptValue> value;
     std::size_t first = 0;
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-        if (tokens[k].kind != TokenKind::Word || tokens[k].text != "spin" || tokens[k + 1].raw != "-" ||
+        if (tokens[k].kind != TokenKind::Word || std::string_view(tokens[k].text) != "spin" || tokens[k + 1].raw != "-" ||
             tokens[k + 1].after_space || tokens[k + 2].after_space)
             continue;
         const auto v = script_value_at(tokens, k + 2);
@@ -497,6 +496,8 @@ void read_spin_pair_values(ProcedureReading& r) {
         first = k + 2;
     }
     if (!value || std::fmod(2.0 * value->value, 1.0) != 0.0) return;
+    const auto pair = first_and_second(r.capability);
+    if (!pair || r.inputs_read.contains((*pair)[0]->symbol) || r.inputs_read.contains((*pair)[1]->symbol)) return;
     for (const InputSpec* in : *pair)
         if (!fits_input(*in, value->value)) return;
     for (const InputSpec* in : *pair) place_input_value(r, *in, script_input_value(r, *value, *in), nullptr);
@@ -504,6 +505,9 @@ void read_spin_pair_values(ProcedureReading& r) {
 }
 
 void read_lettered_angular_momenta(ProcedureReading& r) {
+    // Two letters, each written with its projection: four symbols at least.
+    constexpr std::size_t kLetteredSymbols = 4;
+    if (r.question().symbols.symbols.size() < kLetteredSymbols) return;
     if (const auto pair = first_and_second(r.capability)) place_lettered_pair(r, *pair);
 }
 
