@@ -818,6 +818,7 @@ std::optional<InputValue> written_list_run(ProcedureReading& r, const InputSpec&
 
 void read_list_values(ProcedureReading& r) {
     std::vector<ListCandidate> lists = list_candidates(r);
+    if (lists.empty()) return;  // as in most questions: no input need be looked at
     const std::vector<const InputSpec*> inputs = free_inputs(untaken_list_inputs(r.capability.inputs, r.inputs_read));
 
     if (lists.size() >= 2 && inputs.size() >= 2) {
