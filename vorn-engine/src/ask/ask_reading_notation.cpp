@@ -480,8 +480,10 @@ void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*,
 }  // namespace
 
 void read_spin_pair_values(ProcedureReading& r) {
+    if (!r.question().spin_written) return;
+    const auto pair = first_and_second(r.capability);
+    if (!pair || r.inputs_read.contains((*pair)[0]->symbol) || r.inputs_read.contains((*pair)[1]->symbol)) return;
     // "two spin-1/2 particles": one spin written once, counted two; any other spin written places none.
-    // The question is read first: most write no spin, and the capability's pair need not be looked for.
     const auto tokens = r.tokens;
     std::optional<ScriptValue> value;
     std::size_t first = 0;
@@ -496,8 +498,6 @@ void read_spin_pair_values(ProcedureReading& r) {
         first = k + 2;
     }
     if (!value || std::fmod(2.0 * value->value, 1.0) != 0.0) return;
-    const auto pair = first_and_second(r.capability);
-    if (!pair || r.inputs_read.contains((*pair)[0]->symbol) || r.inputs_read.contains((*pair)[1]->symbol)) return;
     for (const InputSpec* in : *pair)
         if (!fits_input(*in, value->value)) return;
     for (const InputSpec* in : *pair) place_input_value(r, *in, script_input_value(r, *value, *in), nullptr);
