@@ -505,9 +505,14 @@ void read_spin_pair_values(ProcedureReading& r) {
 }
 
 void read_lettered_angular_momenta(ProcedureReading& r) {
-    // Two letters, each written with its projection: four symbols at least.
+    // Two letters, each written with its projection: four symbols at least, and an m with a letter for
+    // subscript among them.
     constexpr std::size_t kLetteredSymbols = 4;
-    if (r.question().symbols.symbols.size() < kLetteredSymbols) return;
+    const std::vector<WrittenSymbol>& symbols = r.question().symbols.symbols;
+    if (symbols.size() < kLetteredSymbols || std::ranges::none_of(symbols, [](const WrittenSymbol& s) {
+            return s.folded.primes == 0 && s.folded.subscript.size() == 1 && std::string_view(s.folded.base) == "m";
+        }))
+        return;
     if (const auto pair = first_and_second(r.capability)) place_lettered_pair(r, *pair);
 }
 
