@@ -117,6 +117,14 @@ bool joined_by_and(std::span<const QuestionToken> tokens, const WrittenValue& fi
            first.after + 1 == start && tokens[first.after].text == "and" && first.unit->unit.dim == second.unit->unit.dim;
 }
 
+bool writes_spin_against_word(std::span<const QuestionToken> tokens) {
+    for (std::size_t k = 0; k + 2 < tokens.size(); ++k)
+        if (tokens[k].kind == TokenKind::Word && std::string_view(tokens[k].text) == "spin" && tokens[k + 1].raw == "-" &&
+            !tokens[k + 1].after_space && !tokens[k + 2].after_space)
+            return true;
+    return false;
+}
+
 bool is_operator_sign(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|");
 }
@@ -307,6 +315,7 @@ QuestionParts question_parts_read_by(const ProcedureSpec& capability) {
 QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index, QuestionParts parts)
     : tokens(tokens),
       atomic_states(speaks_of_atomic_states(tokens)),
+      spin_written(writes_spin_against_word(tokens)),
       one_electron_atom(vorn::one_electron_atom(tokens)) {
     {
         // The asked noun phrase: after the asked clause's verb, or the phrase a question without a verb

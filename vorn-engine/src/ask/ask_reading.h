@@ -184,6 +184,9 @@ struct QuestionWords {
 
     std::span<const QuestionToken> tokens;
     bool atomic_states;              // speaks_of_atomic_states: "1s" to "7s" name orbitals
+    // Whether a value is written against the word "spin" ("spin-1/2"): the steps that read such a spin
+    // look no further in a question without one, as most are.
+    bool spin_written = false;
     std::vector<std::string> words;  // question_words of the tokens, in order
     WordSet set;                     // the same words normalised
     AskedTerms asked_terms;

@@ -51,7 +51,8 @@ constexpr std::string_view kMotionVerbForms[] = {
 // word_stem gives it; empty for none.
 std::string stem_of_direction(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k == 0 || tokens[k].kind != TokenKind::Word || tokens[k - 1].kind != TokenKind::Word) return {};
-    const std::string& word = tokens[k].text;
+    // Compared as a view: the words are short, and most are none of the four.
+    const std::string_view word = tokens[k].text;
     const bool away = word == "away";
     if (!away && word != "towards" && word != "toward" && word != "closer") return {};
     if (std::ranges::find(kMotionVerbForms, tokens[k - 1].text) == std::end(kMotionVerbForms)) return {};

@@ -359,6 +359,9 @@ void keep_the_input_told_apart(const ProcedureReading& r, const StatedNumber& n,
 // other power of c than its own score nothing ("a beam of 7000 GeV" is the beam's energy, not its mass).
 void keep_the_inputs_of_its_power_of_c(const ProcedureReading& r, const WrittenValue& w,
                                        std::span<const InputSpec* const> inputs, std::span<float> row) {
+    // Two inputs with units at least that the number fits, as few numbers have, before any unit is read.
+    const auto scored_with_unit = [&](std::size_t s) { return row[s] > 0.0f && !inputs[s]->unit.empty(); };
+    if (std::ranges::count_if(std::views::iota(std::size_t{0}, row.size()), scored_with_unit) < 2) return;
     const std::string_view written = written_unit_text(w);
     if (written.empty()) return;
     const bool with_c = unit_writes_power_of_c(written);
@@ -811,6 +814,7 @@ std::optional<InputValue> written_list_run(ProcedureReading& r, const InputSpec&
 
 void read_list_values(ProcedureReading& r) {
     std::vector<ListCandidate> lists = list_candidates(r);
+    if (lists.empty()) return;  // as in most questions: no input need be looked at
     const std::vector<const InputSpec*> inputs = free_inputs(untaken_list_inputs(r.capability.inputs, r.inputs_read));
 
     if (lists.size() >= 2 && inputs.size() >= 2) {

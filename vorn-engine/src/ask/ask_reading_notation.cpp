@@ -299,7 +299,7 @@ void read_spin_values(ProcedureReading& r) {
     std::vector<std::size_t> at;
     const auto tokens = r.tokens;
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-        if (tokens[k].kind != TokenKind::Word || tokens[k].text != "spin" || tokens[k + 1].raw != "-" ||
+        if (tokens[k].kind != TokenKind::Word || std::string_view(tokens[k].text) != "spin" || tokens[k + 1].raw != "-" ||
             tokens[k + 1].after_space || tokens[k + 2].after_space || r.used_tokens[k + 2])
             continue;
         const auto v = script_value_at(tokens, k + 2);
@@ -480,6 +480,7 @@ void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*,
 }  // namespace
 
 void read_spin_pair_values(ProcedureReading& r) {
+    if (!r.question().spin_written) return;
     const auto pair = first_and_second(r.capability);
     if (!pair || r.inputs_read.contains((*pair)[0]->symbol) || r.inputs_read.contains((*pair)[1]->symbol)) return;
     // "two spin-1/2 particles": one spin written once, counted two; any other spin written places none.
@@ -487,7 +488,7 @@ void read_spin_pair_values(ProcedureReading& r) {
     std::optional<ScriptValue> value;
     std::size_t first = 0;
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-        if (tokens[k].kind != TokenKind::Word || tokens[k].text != "spin" || tokens[k + 1].raw != "-" ||
+        if (tokens[k].kind != TokenKind::Word || std::string_view(tokens[k].text) != "spin" || tokens[k + 1].raw != "-" ||
             tokens[k + 1].after_space || tokens[k + 2].after_space)
             continue;
         const auto v = script_value_at(tokens, k + 2);
@@ -504,6 +505,14 @@ void read_spin_pair_values(ProcedureReading& r) {
 }
 
 void read_lettered_angular_momenta(ProcedureReading& r) {
+    // Two letters, each written with its projection: four symbols at least, and an m with a letter for
+    // subscript among them.
+    constexpr std::size_t kLetteredSymbols = 4;
+    const std::vector<WrittenSymbol>& symbols = r.question().symbols.symbols;
+    if (symbols.size() < kLetteredSymbols || std::ranges::none_of(symbols, [](const WrittenSymbol& s) {
+            return s.folded.primes == 0 && s.folded.subscript.size() == 1 && std::string_view(s.folded.base) == "m";
+        }))
+        return;
     if (const auto pair = first_and_second(r.capability)) place_lettered_pair(r, *pair);
 }
 

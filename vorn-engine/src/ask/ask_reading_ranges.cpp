@@ -399,6 +399,8 @@ std::optional<NamedPart> fraction_range_at(std::span<const QuestionToken> tokens
 }  // namespace
 
 void read_named_part_values(ProcedureReading& r) {
+    // The part is of a whole already placed: with nothing placed, there is none.
+    if (r.inputs_read.empty()) return;
     const auto ends = range_inputs(r.capability);
     if (!ends) return;
     const InputSpec& low = *(*ends)[0];

@@ -42,6 +42,7 @@ void check_foreign_wording(ProcedureReading& reading) {
         reading.candidate.doubts.push_back(mention_doubt(*capitalised));
         return;
     }
+    if (q.clause_mentions.empty()) return;
     // The share a side's output is asked as ("fraction", "beam") and the kind an output is asked by
     // ("voltage") are no words of another capability.
     const bool share = reading.asked_by == ProcedureReading::AskedBy::share_of_side;
@@ -50,8 +51,10 @@ void check_foreign_wording(ProcedureReading& reading) {
     // The words of a phrase that writes the asked output's symbol ("delta p" of dp) are that symbol.
     const bool symbol_asked = asked != nullptr && q.asked_terms.written_symbol == asked->symbol;
     // Nor is the slash of a ratio written as the asked output's whole meaning ("Δx/L" of "dx/L").
-    const auto spec = asked != nullptr ? std::ranges::find(reading.capability.outputs, asked->symbol, &OutputSpec::symbol)
-                                       : reading.capability.outputs.end();
+    // Looked for only where a ratio is asked, as few questions do.
+    const auto spec = asked != nullptr && !q.asked_ratio.empty()
+                          ? std::ranges::find(reading.capability.outputs, asked->symbol, &OutputSpec::symbol)
+                          : reading.capability.outputs.end();
     const bool ratio_asked = spec != reading.capability.outputs.end() && !q.asked_ratio.empty() &&
                              text_lower(spec->meaning) == q.asked_ratio;
     for (const ClauseMention& m : q.clause_mentions) {

@@ -205,7 +205,8 @@ std::size_t symbol_end(std::span<const QuestionToken> tokens, std::size_t k) {
     std::size_t end = k + 1;
     const std::string& raw = tokens[k].raw;
     // A delta set apart from its letter before the value's sign ("Δ E = 25 meV") is the one symbol ΔE.
-    if ((raw == "\u0394" || raw == "\u03B4") && end + 1 < tokens.size() && tokens[end].after_space &&
+    // Compared as a view, as every word of a question is asked this.
+    if (const std::string_view letter = raw; (letter == "\u0394" || letter == "\u03B4") && end + 1 < tokens.size() && tokens[end].after_space &&
         tokens[end].kind == TokenKind::Word && tokens[end].raw.size() == 1 &&
         std::isalpha(static_cast<unsigned char>(tokens[end].raw[0])) != 0 && tokens[end + 1].kind == TokenKind::Symbol &&
         (tokens[end + 1].raw == "=" || tokens[end + 1].raw == ":"))
