@@ -611,7 +611,7 @@ const std::array<ReadingStep, 32> reading_steps = {
     // The values left waiting (symbols that name no one input, values no words placed): the one open input
     // of their kind. After every other step that places a written value: it takes what they leave.
     read_companion_values,
-    // A part of the whole named in words ("the left third of a 3 nm box"): the ends of a range. After the
+    // A part of the whole named in words ("the left third of a 6 nm well"): the ends of a range. After the
     // values, which give the whole.
     read_named_part_values,
     // A level in words only ("the ground state"): the level input. After every stated value is placed, as

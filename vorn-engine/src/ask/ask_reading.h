@@ -686,7 +686,7 @@ void read_cases_named_apart(ProcedureReading& reading);
 
 // A part of the whole named in words ("the left half", "the middle third") goes to the low and the high
 // end of a range whose capability takes the whole as the one other input of the ends' kind, placed with
-// its unit ("the left third of a 3 nm box": 0 nm to 1 nm). Two different parts named place none.
+// its unit ("the left third of a 6 nm well": 0 nm to 2 nm). Two different parts named place none.
 void read_named_part_values(ProcedureReading& reading);
 
 // Whether the question writes a pair of levels ("from n = 4 to n = 2"): it names a transition between

@@ -156,7 +156,7 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex&
         ranges.push_back(r);
     };
     // An end written with a letter of levels ("n = 4"), read as a level: "the" before it and a level's noun
-    // after it are part of it ("from the n = 2 level to the n = 6 level").
+    // after it are part of it ("from the n = 3 level to the n = 5 level").
     const auto is_level_end = [&](const RangeEnd& e) {
         if (e.symbol == std::string_view::npos) return false;
         const WrittenSymbol* w = q.symbols.at(e.symbol);
@@ -172,7 +172,7 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex&
         if (e && is_level_end(*e) && is_level_name_word(tokens, e->after)) ++e->after;
         return e;
     };
-    // The word that joins two ends, with "up" or "down" before it ("from n = 2 up to n = 7"): the position
+    // The word that joins two ends, with "up" or "down" before it ("from n = 3 up to n = 8"): the position
     // after it, or none.
     const auto joined_at = [&](std::size_t k, std::string_view joint) -> std::optional<std::size_t> {
         if (k < tokens.size() && (is_word(tokens[k], "up") || is_word(tokens[k], "down"))) ++k;
@@ -209,7 +209,7 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex&
                 add(a->number, *a, *b, false);
             continue;
         }
-        // Two levels without "from", the first written with its letter: "n = 3 to 2", "the n = 5 to n = 2
+        // Two levels without "from", the first written with its letter: "n = 3 to 2", "the n = 6 to n = 3
         // line". Other quantities written so are more often a span than a change.
         if (tokens[k].kind == TokenKind::Word && q.symbols.at(k) != nullptr)
             if (const auto a = end_at(q, k); a && is_level_end(*a))
