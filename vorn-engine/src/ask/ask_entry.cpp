@@ -253,10 +253,7 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     // A multiple of pi or c written as a value is read as the number it is ("π/3" 60 deg) by the readers
     // of values only; the search above took its words as written.
     const auto with_multiples = with_constant_multiples(tokens);
-    // The up to twelve capabilities read take a choice or a nucleus in most questions: those parts are
-    // made once for all of them.
-    const QuestionWords words(with_multiples ? std::span<const QuestionToken>(*with_multiples) : tokens, *index,
-                              {.choices = true, .nuclei = true});
+    const QuestionWords words(with_multiples ? std::span<const QuestionToken>(*with_multiples) : tokens, *index);
     for (const auto& [procedure, hit_score] : procedures_to_read(registry, *index, hits, words)) {
         AskCandidate c = read_procedure_candidate(*index, registry, *procedure, words);
         c.score = hit_score + c.reading_score;

@@ -691,10 +691,6 @@ bool is_range_dash(std::span<const QuestionToken> tokens, std::size_t k) {
            read_unit_after_number(tokens, k + 1).has_value();
 }
 
-bool is_digits(std::string_view s) {
-    return !s.empty() && std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // Every whole number below 2^53 is a double as written, and a longer one reads as 2^53 or more, so a
 // fraction of two such reads exactly as typed.
 constexpr double kMaxFractionPart = 9007199254740992.0;
@@ -851,6 +847,10 @@ bool follows_element_name(std::span<const QuestionToken> tokens, std::size_t p) 
 }
 
 }  // namespace
+
+bool is_digits(std::string_view s) {
+    return !s.empty() && std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
+}
 
 bool speaks_of_atomic_states(std::span<const QuestionToken> tokens) {
     bool state = false, atom = false, electron = false, spin = false;

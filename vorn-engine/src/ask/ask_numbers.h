@@ -83,6 +83,9 @@ inline constexpr std::size_t kFractionTokens = 2;
 std::optional<WrittenFraction> read_fraction(std::span<const QuestionToken> tokens, std::size_t number,
                                              std::optional<bool> atomic_states = std::nullopt);
 
+// Whether the text is one or more digits, 0 to 9, and nothing else.
+bool is_digits(std::string_view s);
+
 // Words and signs of mathematics that make a value beside them an expression. A function is written
 // before its argument: "sqrt", "exp", "ln", "log", "sin", "cos", "tan" and their kin, and the root signs
 // "√" and "∛". A constant is an operand of its own: "pi" and "π" (not the pion "pi+" or

@@ -12,6 +12,11 @@
 
 namespace vorn {
 
+bool spin_dash_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    return k + 2 < tokens.size() && tokens[k].kind == TokenKind::Word && std::string_view(tokens[k].text) == "spin" &&
+           tokens[k + 1].raw == "-" && !tokens[k + 1].after_space && !tokens[k + 2].after_space;
+}
+
 namespace {
 
 constexpr std::size_t kDoubtsReserved = 4;
@@ -119,9 +124,7 @@ bool joined_by_and(std::span<const QuestionToken> tokens, const WrittenValue& fi
 
 bool writes_spin_against_word(std::span<const QuestionToken> tokens) {
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k)
-        if (tokens[k].kind == TokenKind::Word && std::string_view(tokens[k].text) == "spin" && tokens[k + 1].raw == "-" &&
-            !tokens[k + 1].after_space && !tokens[k + 2].after_space)
-            return true;
+        if (spin_dash_at(tokens, k)) return true;
     return false;
 }
 
@@ -303,16 +306,7 @@ bool is_capitalised_token(const QuestionToken& token) {
     return chars >= 2 && letter;
 }
 
-QuestionParts question_parts_read_by(const ProcedureSpec& capability) {
-    QuestionParts parts;
-    for (const InputSpec& in : capability.inputs) {
-        parts.choices = parts.choices || is_choice_input_type(in.type);
-        parts.nuclei = parts.nuclei || in.role == QuantityRole::atomic_number;
-    }
-    return parts;
-}
-
-QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index, QuestionParts parts)
+QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index)
     : tokens(tokens),
       atomic_states(speaks_of_atomic_states(tokens)),
       spin_written(writes_spin_against_word(tokens)),
@@ -376,8 +370,8 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         const bool after_at = written_after_at(tokens, w);
         value_conditions.push_back({after_at, after_at ? std::nullopt : words_before_bracket(tokens, w)});
     }
-    if (parts.choices) choice_writing = read_choice_writing(*this);
-    if (parts.nuclei) nuclei_named = named_nuclei(tokens, &name_numbers);
+    choice_writing = read_choice_writing(*this);
+    nuclei_named = named_nuclei(tokens, &name_numbers);
     symbols = read_question_symbols(tokens, written_values, name_numbers);
     notations = read_notations(tokens, atomic_states);
     ranges = read_ranges(*this, index);
@@ -499,7 +493,7 @@ ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage&
       tokens(tokens),
       threshold(mention_threshold(index.documents.size())),
       used_tokens(tokens.size(), false),
-      own_question_(std::in_place, tokens, index, question_parts_read_by(capability)),
+      own_question_(std::in_place, tokens, index),
       question_(&*own_question_) {
     start();
 }
@@ -655,10 +649,16 @@ void read_values_unit_choice(ProcedureReading& r) {
     if (r.mixed_unit_choices) r.values_unit_choice.reset();
 }
 
+void read_unread_number(ProcedureReading& r, std::size_t k) {
+    if (const auto it = std::ranges::find(r.unread_numbers, k); it != r.unread_numbers.end()) {
+        r.unread_numbers.erase(it);
+        --r.candidate.unread;
+    }
+}
+
 AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
                                       const ProcedureSpec& capability, std::span<const QuestionToken> tokens) {
-    return read_procedure_candidate(index, package, capability,
-                                    QuestionWords(tokens, index, question_parts_read_by(capability)));
+    return read_procedure_candidate(index, package, capability, QuestionWords(tokens, index));
 }
 
 AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,

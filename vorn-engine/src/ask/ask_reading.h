@@ -153,17 +153,12 @@ struct ChoiceWriting {
     std::vector<std::string> kets;
     std::vector<ChoiceSymbol> symbols;
 };
+// Whether the tokens write "spin-" at k, the word and a hyphen with no blank either side, and a token
+// right after it: the value written against the word ("spin-1/2").
+bool spin_dash_at(std::span<const QuestionToken> tokens, std::size_t k);
+
 struct QuestionWords;
 ChoiceWriting read_choice_writing(const QuestionWords& question);
-
-// The parts of a question that only the capabilities of some inputs read: what it writes that a choice
-// may be written as (a choice input), and the nuclei it names (an atomic number). Made with its other
-// words where the question is read against such capabilities; a reading that needs a part its
-// question's words lack makes its own.
-struct QuestionParts {
-    bool choices = false, nuclei = false;
-};
-QuestionParts question_parts_read_by(const ProcedureSpec& capability);
 
 // A particle of the package's (SearchIndex::particles) that the question names ("an electron", "alpha
 // particles", "the proton's"), and the side of a collision its words put it on: the projectile ("an
@@ -180,7 +175,7 @@ std::vector<ParticleMention> read_particle_mentions(const QuestionWords& questio
 // What the steps read of a question whatever the capability, worked out once per question and index
 // when it is made; a question read against many capabilities shares it.
 struct QuestionWords {
-    QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index, QuestionParts parts = {});
+    QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index);
 
     std::span<const QuestionToken> tokens;
     bool atomic_states;              // speaks_of_atomic_states: "1s" to "7s" name orbitals
@@ -270,10 +265,10 @@ struct QuestionWords {
     TokenContextWords context_words;
     // one_electron_atom: every reading on a capability that takes an atomic number asks it.
     std::optional<std::int64_t> one_electron_atom;
-    // The parts (QuestionParts) made with it: every reading of a capability with a choice input, or with
-    // an atomic number, asks the same.
-    std::optional<ChoiceWriting> choice_writing;
-    std::optional<std::vector<NamedNucleus>> nuclei_named;
+    // What it writes that a choice may be written as, and the nuclei it names: every reading of a
+    // capability with a choice input, or with an atomic number, asks the same.
+    ChoiceWriting choice_writing;
+    std::vector<NamedNucleus> nuclei_named;
     // The particles it names, in token order: every reading of a capability with a particle's mass asks.
     std::vector<ParticleMention> particles_named;
     // The normalised word of each Word token that is no stop word, whole (not split at its hyphens), as
@@ -536,6 +531,10 @@ void place_input_value(ProcedureReading& reading, const InputSpec& input, InputV
 InputValue input_value_of(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input,
                           Placement placement);
 
+// The number at token k, where the number step left it unread (unread_numbers), is read now: no longer
+// counted unread.
+void read_unread_number(ProcedureReading& reading, std::size_t k);
+
 // ---- The reading, step by step, in the reader's order ----------------------------------------------
 
 // The choice of the capability's unit choice the values are written in (values_unit_choice).
@@ -553,13 +552,11 @@ void read_script_values(ProcedureReading& reading);
 // A spin written against its word ("spin-1/2", "spin-3/2 state", the same value however often) goes to
 // the capability's spin or angular-momentum quantum number.
 // A capability without one spin but with a first and a second angular momentum takes the spin of two
-// particles written once ("two spin-1/2 particles") on both.
+// particles written once ("two spin-1/2 particles") on both. A term symbol written as physicists write a
+// state ("2P3/2": 2S + 1 = 2, L = 1, J = 3/2) gives the spin, the orbital and the total angular momentum
+// of a capability that takes the three; J must be one the two couple to. Two different ones written
+// place none.
 void read_spin_values(ProcedureReading& reading);
-void read_spin_pair_values(ProcedureReading& reading);
-// A term symbol written as physicists write a state ("2P3/2": 2S + 1 = 2, L = 1, J = 3/2) gives the spin,
-// the orbital and the total angular momentum of a capability that takes the three; J must be one the two
-// couple to. Two different ones written place none.
-void read_term_symbol_values(ProcedureReading& reading);
 // Two angular momenta written with letters of their own, each with its projection written m with that
 // letter for subscript ("l = 1, m_l = 0 with s = 1/2, m_s = 1/2"), on a capability with a first and a
 // second angular momentum whose symbols the question does not write: the first written to the first,

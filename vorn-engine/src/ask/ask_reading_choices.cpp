@@ -309,22 +309,19 @@ void read_text_words(ProcedureReading& r) {
 }
 
 void read_written_choices(ProcedureReading& r) {
-    // The question's, or made here where its words were made without it.
-    const ChoiceWriting* writing = r.question().choice_writing ? &*r.question().choice_writing : nullptr;
-    std::optional<ChoiceWriting> own;
+    const ChoiceWriting& writing = r.question().choice_writing;
     for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
         const InputSpec& input = r.capability.inputs[k];
         if (!is_choice_input_type(input.type) || r.inputs_read.contains(input.symbol)) continue;
         const InputWords& in = r.words().inputs[k];
-        if (writing == nullptr) writing = &own.emplace(read_choice_writing(r.question()));
-        const std::vector<std::string>& words = writing->words;
+        const std::vector<std::string>& words = writing.words;
         const std::string* chosen = nullptr;
         std::size_t written = 0;
         // A choice of digits written as a number right after a word of the input's meaning ("initial state
         // 01"): the number of no other input, which the number step left unread.
         std::optional<std::size_t> digits_at;
         const auto written_after_meaning = [&](const std::string& text) {
-            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+            if (!is_digits(text)) return false;
             for (const std::size_t k : r.unread_numbers) {
                 if (k == 0 || k >= r.tokens.size() || r.tokens[k].raw != text) continue;
                 const auto& before = r.question().context_words.at(k - 1);
@@ -344,20 +341,16 @@ void read_written_choices(ProcedureReading& r) {
                                       return std::ranges::any_of(word, [](char ch) { return is_ascii_letter(ch); });
                                   });
             const bool named = (lettered && written_in(words, in.choice_words[c])) ||
-                               (!in.choice_stems[c].empty() && writing->stems.contains(in.choice_stems[c])) ||
-                               std::ranges::find(writing->kets, input.choices[c]) != writing->kets.end() ||
-                               written_as_symbol(*writing, in, c) || written_after_meaning(text);
+                               (!in.choice_stems[c].empty() && writing.stems.contains(in.choice_stems[c])) ||
+                               std::ranges::find(writing.kets, input.choices[c]) != writing.kets.end() ||
+                               written_as_symbol(writing, in, c) || written_after_meaning(text);
             if (!named) continue;
             if (written++ == 0) chosen = &input.choices[c];
         }
         if (written == 1) {
             r.inputs_read.insert_or_assign(input.symbol, InputValue::text(*chosen));
             // Its number, counted unread, is read now.
-            if (digits_at && *chosen == r.tokens[*digits_at].raw)
-                if (const auto it = std::ranges::find(r.unread_numbers, *digits_at); it != r.unread_numbers.end()) {
-                    r.unread_numbers.erase(it);
-                    --r.candidate.unread;
-                }
+            if (digits_at && *chosen == r.tokens[*digits_at].raw) read_unread_number(r, *digits_at);
         } else if (written > 1) {
             r.candidate.doubts.push_back("several values of " + input.symbol + " are written");
         }

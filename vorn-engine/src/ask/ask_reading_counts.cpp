@@ -47,8 +47,7 @@ std::vector<CountInWords> counts_in_digits(const ProcedureReading& r) {
         // "a 10-qubit register": the count joined by a hyphen to the word of what it counts (a name's digits
         // to the number reader, and no difference); "carbon-12", joined to the word before, stays a name.
         const bool hyphened = k + 2 < r.tokens.size() && r.tokens[k + 1].raw == "-" && !r.tokens[k + 1].after_space &&
-                              r.tokens[k + 2].kind == TokenKind::Word && !r.tokens[k + 2].after_space &&
-                              r.tokens[k].raw.find_first_not_of("0123456789") == std::string::npos &&
+                              r.tokens[k + 2].kind == TokenKind::Word && !r.tokens[k + 2].after_space && is_digits(r.tokens[k].raw) &&
                               !(k > 0 && !r.tokens[k].after_space && r.tokens[k - 1].raw == "-");
         if (r.used_tokens[k] || (r.question().name_numbers[k] && !hyphened) || w.fraction || w.unit || w.percent > 0 ||
             (w.expression && !hyphened) || w.negative || !w.unread_unit.empty() || !w.constant.empty() ||
@@ -97,10 +96,7 @@ void place_counts(ProcedureReading& r, const std::vector<CountInWords>& counts) 
                           nullptr);
         for (std::size_t k = c.first; k <= c.last; ++k) r.used_tokens[k] = true;
         // A number in digits the number step could not place is placed now: no longer unread.
-        if (const auto it = std::ranges::find(r.unread_numbers, c.first); it != r.unread_numbers.end()) {
-            r.unread_numbers.erase(it);
-            --r.candidate.unread;
-        }
+        read_unread_number(r, c.first);
     }
 }
 

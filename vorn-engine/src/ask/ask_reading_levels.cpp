@@ -33,7 +33,7 @@ std::optional<Ordinal> ordinal_at(std::span<const QuestionToken> tokens, std::si
     if (t.kind != TokenKind::Number || k + 1 >= tokens.size() || tokens[k + 1].after_space) return std::nullopt;
     const std::string_view suffix = tokens[k + 1].text;
     if (suffix != "st" && suffix != "nd" && suffix != "rd" && suffix != "th") return std::nullopt;
-    if (!(t.value >= 1.0 && t.value <= 1000.0) || std::trunc(t.value) != t.value || t.raw.find_first_not_of("0123456789") != std::string::npos)
+    if (!(t.value >= 1.0 && t.value <= 1000.0) || std::trunc(t.value) != t.value || !is_digits(t.raw))
         return std::nullopt;
     return Ordinal{static_cast<std::int64_t>(t.value), 2};
 }

@@ -284,6 +284,11 @@ bool counts_two_before(std::span<const QuestionToken> tokens, std::size_t k) {
     return k >= 2 && t.kind == TokenKind::Word && t.text == "of" && is_word(tokens, k - 2, "pair");
 }
 
+// The spin of two particles written once on a capability's first and second angular momenta.
+void read_spin_pair_values(ProcedureReading& r);
+// A term symbol's S, L and J on a capability's spin, orbital and total angular momenta.
+void read_term_symbol_values(ProcedureReading& r);
+
 }  // namespace
 
 void read_spin_values(ProcedureReading& r) {
@@ -293,15 +298,13 @@ void read_spin_values(ProcedureReading& r) {
         return;
     }
     read_term_symbol_values(r);
-    if (r.inputs_read.contains(target->symbol)) return;
+    if (r.inputs_read.contains(target->symbol) || !r.question().spin_written) return;
     // "spin-1/2", "spin-1": the value written against the word, once, or several times alike.
     std::optional<ScriptValue> value;
     std::vector<std::size_t> at;
     const auto tokens = r.tokens;
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-        if (tokens[k].kind != TokenKind::Word || std::string_view(tokens[k].text) != "spin" || tokens[k + 1].raw != "-" ||
-            tokens[k + 1].after_space || tokens[k + 2].after_space || r.used_tokens[k + 2])
-            continue;
+        if (!spin_dash_at(tokens, k) || r.used_tokens[k + 2]) continue;
         const auto v = script_value_at(tokens, k + 2);
         if (!v || v->value < 0) continue;
         // A number that goes on into an expression is no spin written against the word.
@@ -373,8 +376,6 @@ const InputSpec* input_meaning_opening(const ProcedureSpec& capability, std::str
     return it == capability.inputs.end() ? nullptr : &*it;
 }
 
-}  // namespace
-
 void read_term_symbol_values(ProcedureReading& r) {
     const InputSpec* spin = input_of_role(r.capability, QuantityRole::spin_number);
     const InputSpec* orbital = input_meaning_opening(r.capability, "orbital angular momentum");
@@ -384,12 +385,14 @@ void read_term_symbol_values(ProcedureReading& r) {
         if (r.inputs_read.contains(in->symbol)) return;
     // One term symbol written, however often; two different ones place none.
     std::optional<TermSymbol> found;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;  // the tokens of each, first and last
     for (std::size_t k = 0; k < r.tokens.size(); ++k) {
         if (r.used_tokens[k]) continue;
         const auto t = term_symbol_at(r.tokens, k);
         if (!t) continue;
         if (found && (found->S != t->S || found->L != t->L || found->J != t->J)) return;
         found = t;
+        spans.emplace_back(t->first, t->last);
         k = t->last;
     }
     if (!found || !fits_input(*spin, found->S) || !fits_input(*orbital, found->L) || !fits_input(*total, found->J)) return;
@@ -399,14 +402,9 @@ void read_term_symbol_values(ProcedureReading& r) {
     place_input_value(r, *orbital, InputValue::floating(found->L), nullptr);
     place_input_value(r, *spin, quantum_number_value(r, *spin, found->S, S_text), nullptr);
     place_input_value(r, *total, quantum_number_value(r, *total, found->J, found->J_text), nullptr);
-    for (std::size_t k = 0; k < r.tokens.size(); ++k) {
-        if (r.used_tokens[k]) continue;
-        if (const auto t = term_symbol_at(r.tokens, k))
-            for (std::size_t j = t->first; j <= t->last; ++j) r.used_tokens[j] = true;
-    }
+    for (const auto& [first, last] : spans)
+        for (std::size_t j = first; j <= last; ++j) r.used_tokens[j] = true;
 }
-
-namespace {
 
 // The input right after `of` in the capability's order whose meaning is its projection ("its projection").
 const InputSpec* projection_of(const ProcedureSpec& capability, const InputSpec& of) {
@@ -477,8 +475,6 @@ void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*,
     }
 }
 
-}  // namespace
-
 void read_spin_pair_values(ProcedureReading& r) {
     if (!r.question().spin_written) return;
     const auto pair = first_and_second(r.capability);
@@ -488,9 +484,7 @@ void read_spin_pair_values(ProcedureReading& r) {
     std::optional<ScriptValue> value;
     std::size_t first = 0;
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-        if (tokens[k].kind != TokenKind::Word || std::string_view(tokens[k].text) != "spin" || tokens[k + 1].raw != "-" ||
-            tokens[k + 1].after_space || tokens[k + 2].after_space)
-            continue;
+        if (!spin_dash_at(tokens, k)) continue;
         const auto v = script_value_at(tokens, k + 2);
         if (!v || v->value < 0 || value || !counts_two_before(tokens, k) || r.used_tokens[k + 2]) return;
         if (v->after < tokens.size() && (tokens[v->after].raw == "/" || tokens[v->after].raw == "^")) return;
@@ -503,6 +497,8 @@ void read_spin_pair_values(ProcedureReading& r) {
     for (const InputSpec* in : *pair) place_input_value(r, *in, script_input_value(r, *value, *in), nullptr);
     for (std::size_t j = first; j < value->after; ++j) r.used_tokens[j] = true;
 }
+
+}  // namespace
 
 void read_lettered_angular_momenta(ProcedureReading& r) {
     // Two letters, each written with its projection: four symbols at least, and an m with a letter for

@@ -354,9 +354,7 @@ void read_named_nuclei(ProcedureReading& r) {
         if (r.capability.inputs[i].role == QuantityRole::mass_number) mass.push_back(i);
     }
     if (atomic.empty() || atomic.size() > 2 || (!mass.empty() && mass.size() != atomic.size())) return;
-    // The question's, or made here where its words were made without them.
-    std::vector<NamedNucleus> named = r.question().nuclei_named ? *r.question().nuclei_named
-                                                                : named_nuclei(r.tokens, &r.question().name_numbers);
+    std::vector<NamedNucleus> named = r.question().nuclei_named;
     // An atomic number without a mass number is an atom's, named as one: a bare particle ("alpha particles"
     // fired at a target) is none, and a nuclide with its mass number ("strontium-90") speaks of a nucleus.
     // A bare particle is one of two nuclei that meet; a capability of one nucleus is of an isotope ("the

@@ -361,8 +361,7 @@ std::optional<FractionEnd> fraction_end_at(std::span<const QuestionToken> tokens
         k += 2;
     if (k >= tokens.size()) return std::nullopt;
     const auto whole_number = [&](std::size_t j) {
-        return j < tokens.size() && tokens[j].kind == TokenKind::Number &&
-               tokens[j].raw.find_first_not_of("0123456789") == std::string::npos && tokens[j].value < 100;
+        return j < tokens.size() && tokens[j].kind == TokenKind::Number && is_digits(tokens[j].raw) && tokens[j].value < 100;
     };
     double numerator = 1.0;
     if (whole_number(k) && tokens[k].raw == "0" && !(k + 1 < tokens.size() && !tokens[k + 1].after_space && tokens[k + 1].raw == whole))
@@ -439,10 +438,7 @@ void read_named_part_values(ProcedureReading& r) {
     for (std::size_t k = found->first; k <= found->last; ++k) {
         r.used_tokens[k] = true;
         // The digits of a fraction the number step left unread are read now.
-        if (const auto it = std::ranges::find(r.unread_numbers, k); it != r.unread_numbers.end()) {
-            r.unread_numbers.erase(it);
-            --r.candidate.unread;
-        }
+        read_unread_number(r, k);
     }
 }
 

@@ -55,8 +55,7 @@ void check_foreign_wording(ProcedureReading& reading) {
     const auto spec = asked != nullptr && !q.asked_ratio.empty()
                           ? std::ranges::find(reading.capability.outputs, asked->symbol, &OutputSpec::symbol)
                           : reading.capability.outputs.end();
-    const bool ratio_asked = spec != reading.capability.outputs.end() && !q.asked_ratio.empty() &&
-                             text_lower(spec->meaning) == q.asked_ratio;
+    const bool ratio_asked = spec != reading.capability.outputs.end() && text_lower(spec->meaning) == q.asked_ratio;
     for (const ClauseMention& m : q.clause_mentions) {
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
         if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;

@@ -833,9 +833,8 @@ TEST(ProcedureCandidate, EachStepIsListedOnce) {
     }
 }
 
-// A question read alone or with its words shared by every capability gives equal candidates, whether
-// the shared words hold the parts some capabilities read (a choice, a nucleus) or each reading makes
-// them; and reading it twice gives the same.
+// A question read alone or with its words shared by every capability gives equal candidates; and
+// reading it twice gives the same.
 TEST(ProcedureCandidate, SharedWordsAndRepeatedReadingsAgree) {
     const char* questions[] = {
         "What is the transmission probability for E = 2 eV, V0 = 3 eV, a = 0.5 nm?",
@@ -847,14 +846,12 @@ TEST(ProcedureCandidate, SharedWordsAndRepeatedReadingsAgree) {
     };
     for (const char* q : questions) {
         const auto tokens = normalize_and_tokenize(q);
-        for (const QuestionParts parts : {QuestionParts{}, QuestionParts{.choices = true, .nuclei = true}}) {
-            const QuestionWords shared(tokens, candidate_index(), parts);
-            for (const ProcedureSpec& p : candidate_package().procedures) {
-                const AskCandidate alone = read_procedure_candidate(candidate_index(), candidate_package(), p, tokens);
-                SCOPED_TRACE(p.key + ": " + q + (parts.choices ? ", with the parts" : ""));
-                EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, shared), alone);
-                EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, tokens), alone);
-            }
+        const QuestionWords shared(tokens, candidate_index());
+        for (const ProcedureSpec& p : candidate_package().procedures) {
+            const AskCandidate alone = read_procedure_candidate(candidate_index(), candidate_package(), p, tokens);
+            SCOPED_TRACE(p.key + ": " + q);
+            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, shared), alone);
+            EXPECT_EQ(read_procedure_candidate(candidate_index(), candidate_package(), p, tokens), alone);
         }
     }
 }
