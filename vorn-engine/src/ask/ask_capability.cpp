@@ -34,10 +34,13 @@ std::vector<std::string> whole_meaning_words(std::span<const QuestionToken> mean
 
 void add_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
 
-// The forms the words' families share (word_form), beside the words: "ionize" is asked as "ionisation".
-void add_forms(WordSet& set, const std::vector<std::string>& words) {
+// The forms the words' families share (word_form), in the words' order, to add beside the words:
+// "ionize" is asked as "ionisation". Read once for the words of a meaning that go into several sets.
+std::vector<std::string> word_forms(const std::vector<std::string>& words) {
+    std::vector<std::string> forms;
     for (const std::string& w : words)
-        if (std::string form = word_form(w); !form.empty()) set.insert(std::move(form));
+        if (std::string form = word_form(w); !form.empty()) forms.push_back(std::move(form));
+    return forms;
 }
 
 std::vector<std::string> head_words_of(std::span<const QuestionToken> tokens) {
@@ -62,8 +65,8 @@ std::span<const QuestionToken> quantity_tokens(std::span<const QuestionToken> me
 
 // The head words that say which kind of the quantity it is, without a last participle that goes on to
 // say what it is for ("energy needed to ionize from this level": energy).
-std::vector<std::string> kind_head_words(std::span<const QuestionToken> quantity) {
-    NounPhrase phrase = noun_phrase_words(quantity, 0, quantity.size());
+// `phrase` is the noun phrase of the whole of `quantity` (noun_phrase_words).
+std::vector<std::string> kind_head_words(std::span<const QuestionToken> quantity, NounPhrase phrase) {
     std::vector<std::string>& heads = phrase.head_words;
     const bool purpose = phrase.head_end < quantity.size() && quantity[phrase.head_end].text == "to";
     if (purpose && heads.size() > 1 && utf8_length(heads.back()) > 4 && heads.back().ends_with("ed")) heads.pop_back();
@@ -287,21 +290,28 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     const std::vector<QuestionToken> name_tokens = normalize_and_tokenize(capability.name);
     const std::vector<std::string> name_terms = token_terms(name_tokens);
     std::vector<std::vector<std::string>> meaning_terms;
+    std::vector<std::vector<std::string>> meaning_forms;
     std::vector<std::vector<std::string>> meaning_heads;
     std::vector<std::vector<std::string>> meaning_quantity_terms;
-    std::vector<std::vector<std::string>> meaning_quantity_heads;
+    std::vector<std::vector<std::string>> meaning_quantity_forms;
+    std::vector<std::optional<std::string>> meaning_quantity_head;
     std::vector<std::vector<std::string>> meaning_kind_heads;
     std::vector<std::vector<std::string>> meaning_numbers;
     std::vector<std::vector<std::string>> meaning_whole;
     for (const OutputSpec& out : capability.outputs) {
         const std::vector<QuestionToken> tokens = normalize_and_tokenize(out.meaning);
         meaning_terms.push_back(token_terms(tokens));
+        meaning_forms.push_back(word_forms(meaning_terms.back()));
         meaning_whole.push_back(whole_meaning_words(tokens));
+        // The quantity is the whole meaning or a part it opens with: the whole one's words are read once.
         const std::span<const QuestionToken> quantity = quantity_tokens(tokens);
-        meaning_heads.push_back(head_words_of(tokens));
-        meaning_quantity_heads.push_back(head_words_of(quantity));
-        meaning_kind_heads.push_back(kind_head_words(quantity));
-        meaning_quantity_terms.push_back(token_terms(quantity));
+        const bool whole_quantity = quantity.size() == tokens.size();
+        NounPhrase quantity_phrase = noun_phrase_words(quantity, 0, quantity.size());
+        meaning_heads.push_back(whole_quantity ? quantity_phrase.head_words : head_words_of(tokens));
+        meaning_quantity_head.push_back(last_normalized(quantity_phrase.head_words));
+        meaning_kind_heads.push_back(kind_head_words(quantity, std::move(quantity_phrase)));
+        meaning_quantity_terms.push_back(whole_quantity ? meaning_terms.back() : token_terms(quantity));
+        meaning_quantity_forms.push_back(whole_quantity ? meaning_forms.back() : word_forms(meaning_quantity_terms.back()));
         meaning_numbers.emplace_back();
         for (const QuestionToken& t : tokens)
             if (t.kind == TokenKind::Number) meaning_numbers.back().push_back(t.raw);
@@ -327,12 +337,11 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         add_all(ow.plain_words, meaning_terms[k]);
         ow.plain_words.insert(whole);
         ow.words = ow.plain_words;
-        add_forms(ow.words, meaning_terms[k]);
+        add_all(ow.words, meaning_forms[k]);
         add_all(ow.words, ow.symbol_pieces);
         // The numbers a meaning writes name its output too ("probability of measuring 0").
         add_all(ow.words, meaning_numbers[k]);
-        const std::vector<std::string>& heads = meaning_quantity_heads[k];
-        ow.head_noun = last_normalized(heads);
+        ow.head_noun = meaning_quantity_head[k];
         ow.heads = normalized_all(meaning_heads[k]);
         ow.names_kind = head_names_kind(ow.heads, out.kind);
         for (std::size_t start = 0; start <= out.kind.size();) {
@@ -351,14 +360,14 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         }
         ow.target_words.insert(whole);
         add_all(ow.asked_words, meaning_terms[first]);
-        add_forms(ow.asked_words, meaning_terms[first]);
+        add_all(ow.asked_words, meaning_forms[first]);
         add_all(ow.asked_words, ow.symbol_pieces);
         ow.asked_words.insert(whole);
         ow.sides = static_cast<OppositeSides>(opposite_sides_of(phrase_words(out.meaning)) |
                                               opposite_sides_of(phrase_words(out.symbol)));
         ow.quantity_heads = quantity_heads_of(out.meaning);
         add_all(ow.quantity_words, meaning_quantity_terms[k]);
-        add_forms(ow.quantity_words, meaning_quantity_terms[k]);
+        add_all(ow.quantity_words, meaning_quantity_forms[k]);
         ow.whole_meaning = std::move(meaning_whole[k]);
         cw.outputs.push_back(std::move(ow));
     }
@@ -369,16 +378,17 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     for (std::size_t k = 0; k < cw.outputs.size() && cw.outputs.size() <= 64; ++k)
         for (const std::string& w : cw.outputs[k].words) cw.output_words[w] |= std::uint64_t{1} << k;
     for (const auto& [w, held] : cw.output_words) cw.output_words_filter |= quantity_filter_bit(TextHash{}(w));
+    // The outputs holding each quantity word, from the outputs' words just gathered: read only where
+    // there are 64 outputs or fewer (outputs_told_apart).
     for (auto& [w, held] : cw.quantity_words) {
-        for (std::size_t k = 0; k < cw.outputs.size() && k < 64; ++k)
-            if (cw.outputs[k].words.contains(w)) held.holding |= std::uint64_t{1} << k;
+        if (const auto holding = cw.output_words.find(w); holding != cw.output_words.end()) held.holding = holding->second;
         cw.quantity_filter |= quantity_filter_bit(TextHash{}(w));
     }
 
     add_all(cw.result_words, name_terms);
     for (std::size_t k = 0; k < n; ++k) {
         add_all(cw.result_words, meaning_terms[k]);
-        add_forms(cw.result_words, meaning_terms[k]);
+        add_all(cw.result_words, meaning_forms[k]);
         cw.result_words.insert(normalize_word(text_lower(capability.outputs[k].symbol)));
     }
     for (const InputSpec& in : capability.inputs) {

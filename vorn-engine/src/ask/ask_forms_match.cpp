@@ -303,8 +303,8 @@ std::optional<std::vector<ComputeInput>> match_documented_question(const Documen
             continue;
         }
         const auto& slot = std::get<DocumentedInput::FromQuestion>(input.source);
-        const auto* plain = std::get_if<ValueForm::Plain>(&slot.form.form);
-        auto value = slots.in_unit[i] ? read_number(*slots.in_unit[i], plain->whole, plain->any_number)
+        auto value = slots.in_unit[i] ? read_number(*slots.in_unit[i], std::get<ValueForm::Plain>(slot.form.form).whole,
+                                                    std::get<ValueForm::Plain>(slot.form.form).any_number)
                                       : read_slot(slot.form, dq.tokens[slot.position], core[slots.at[i]]);
         if (!value) return std::nullopt;
         read.push_back({input.name, std::move(*value)});

@@ -38,6 +38,8 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
         const std::string form = word_form(w);
         return !form.empty() && (known.contains(form) || added.contains(form));
     };
+    // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
+    const bool written_as_target = !target.empty() && written_symbol == target;
     for (std::size_t k = 0; k < head_words.size(); ++k) {
         const std::string& w = head_words[k];
         const std::string& p = heads[k];
@@ -47,10 +49,9 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
         if (known.contains(p)) continue;
         // The asked output's own symbol, written in its case ("Transmission probability T?"), names it.
         if (k < written.size() && !target.empty() && written[k] == target) continue;
-        // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
-        if (!target.empty() && written_symbol == target) continue;
+        if (written_as_target) continue;
         // A spread written with its sign is the symbol written with a "d" ("Δx" of "dx/L").
-        if (const std::string d = with_difference_as_d(p); d != p && holds(d)) continue;
+        if (const std::optional<std::string> d = difference_as_d(p); d && holds(*d)) continue;
         if (utf8_length(p) < 3) return text_of({"the asked quantity is written as the symbol '", p, "'"});
         if (holds(p) || (opposite_sides_of(std::span(&p, 1)) & sides) != 0) continue;
         // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
@@ -149,16 +150,21 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
 // of the capability ("Einstein oscillator") are spread over its outputs and single none out. None where
 // several others hold them all and the main result does not: its words are not asked.
 const OutputWords* output_told_by_words(const CapabilityWords& words, const AskedTerms& asked, const OutputWords* fallback) {
-    const auto telling = [&](const std::string& t) { return words.quantity_words.contains(t); };
+    // The asked terms some output's quantity words hold, gathered once: the filter passes most others by.
+    std::vector<const std::string*> telling;
+    for (std::size_t k = 0; k < asked.terms.size(); ++k)
+        if ((words.quantity_filter & quantity_filter_bit(asked.term_hashes[k])) != 0 &&
+            words.quantity_words.contains(HashedText{asked.terms[k], asked.term_hashes[k]}))
+            telling.push_back(&asked.terms[k]);
     // A question in the words of the capability's name alone asks for its main result ("Radial
     // expectation values" names no radial spread).
-    if (std::ranges::none_of(asked.terms, telling) ||
+    if (telling.empty() ||
         std::ranges::all_of(asked.terms, [&](const std::string& t) { return words.name_terms.contains(t); }))
         return fallback;
     const auto holds_all = [&](const OutputWords& out) {
         // A twin in another unit ("the same in nm") holds the words of the quantity it gives.
-        return std::ranges::all_of(asked.terms, [&](const std::string& t) {
-            return !telling(t) || out.words.contains(t) || out.asked_words.contains(t);
+        return std::ranges::all_of(telling, [&](const std::string* t) {
+            return out.words.contains(*t) || out.asked_words.contains(*t);
         });
     };
     if (fallback != nullptr && holds_all(*fallback)) return fallback;

@@ -78,6 +78,17 @@ std::vector<std::size_t> number_run(const ProcedureReading& r, std::size_t first
     return run;
 }
 
+// The numbers of a run as a list, each of its tokens read (a number not finite: null).
+Json run_as_list(ProcedureReading& r, std::span<const std::size_t> run) {
+    std::vector<Json> items;
+    items.reserve(run.size());
+    for (std::size_t q : run) {
+        items.push_back(Json::number(r.tokens[q].value));
+        r.used_tokens[q] = true;
+    }
+    return Json::array(std::move(items));
+}
+
 std::vector<ListCandidate> list_candidates(ProcedureReading& r) {
     const auto& tokens = r.tokens;
     bool has_list_input = false;
@@ -101,13 +112,7 @@ std::vector<ListCandidate> list_candidates(ProcedureReading& r) {
         } else if (has_list_input && is_lone_number(r, p)) {
             const std::vector<std::size_t> run = number_run(r, p);
             if (run.size() < 3) continue;
-            std::vector<Json> items;
-            items.reserve(run.size());
-            for (std::size_t q : run) {
-                items.push_back(Json::number(tokens[q].value));  // not finite: null
-                r.used_tokens[q] = true;
-            }
-            lists.push_back({p, run.back(), nullptr, Json::array(std::move(items))});
+            lists.push_back({p, run.back(), nullptr, run_as_list(r, run)});
             p = run.back();
         }
     }
@@ -359,23 +364,23 @@ void keep_the_input_told_apart(const ProcedureReading& r, const StatedNumber& n,
 // other power of c than its own score nothing ("a beam of 7000 GeV" is the beam's energy, not its mass).
 void keep_the_inputs_of_its_power_of_c(const ProcedureReading& r, const WrittenValue& w,
                                        std::span<const InputSpec* const> inputs, std::span<float> row) {
-    // Two inputs with units at least that the number fits, as few numbers have, before any unit is read.
-    const auto scored_with_unit = [&](std::size_t s) { return row[s] > 0.0f && !inputs[s]->unit.empty(); };
-    if (std::ranges::count_if(std::views::iota(std::size_t{0}, row.size()), scored_with_unit) < 2) return;
+    // Two inputs with units at least that the number fits, as few numbers have: one of each power of c.
     const std::string_view written = written_unit_text(w);
     if (written.empty()) return;
     const bool with_c = unit_writes_power_of_c(written);
-    const auto other = [&](std::size_t s) {
-        return row[s] > 0.0f && !inputs[s]->unit.empty() && unit_writes_power_of_c(inputs[s]->unit) != with_c;
-    };
-    bool same = false, others = false;
+    bool same = false;
+    std::vector<std::size_t> others;
     for (std::size_t s = 0; s < row.size(); ++s) {
-        if (row[s] > 0.0f && !inputs[s]->unit.empty()) (other(s) ? others : same) = true;
+        if (row[s] <= 0.0f || inputs[s]->unit.empty()) continue;
+        if (unit_writes_power_of_c(inputs[s]->unit) != with_c) {
+            others.push_back(s);
+        } else {
+            same = true;
+        }
     }
     // Asked last: most numbers fit no inputs of both powers of c.
-    if (!same || !others || !alone_in_its_power_of_c(r, w)) return;
-    for (std::size_t s = 0; s < row.size(); ++s)
-        if (other(s)) row[s] = 0.0f;
+    if (!same || others.empty() || !alone_in_its_power_of_c(r, w)) return;
+    for (std::size_t s : others) row[s] = 0.0f;
 }
 
 NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> numbers,
@@ -719,9 +724,11 @@ std::optional<ListUnit> unit_after_list(std::span<const QuestionToken> tokens, s
     return best;
 }
 
-std::optional<InputValue> list_input_value(ProcedureReading& r, const InputSpec& input, Json list, std::size_t first,
-                                           std::size_t last) {
-    const auto unit = unit_after_list(r.tokens, last);
+namespace {
+
+// list_input_value with the unit after the list read already (unit_after_list at `last`).
+std::optional<InputValue> list_value_in_unit(ProcedureReading& r, const InputSpec& input, Json list, std::size_t first,
+                                             std::size_t last, const std::optional<ListUnit>& unit) {
     const auto refuse = [&](std::string doubt, std::size_t end) { return leave_list_open(r, std::move(doubt), first, end); };
     if (!unit) {
         // A word shaped like a unit that no reader reads ("MeVV/c"): the list is in no unit it can be read in.
@@ -750,6 +757,13 @@ std::optional<InputValue> list_input_value(ProcedureReading& r, const InputSpec&
     // In the named unit itself the list stays as written.
     if (number_in_named_unit("1", unit->text, input.unit).fit == NamedUnitFit::same) return InputValue::json(std::move(list));
     return numbers_value(*numbers);
+}
+
+}  // namespace
+
+std::optional<InputValue> list_input_value(ProcedureReading& r, const InputSpec& input, Json list, std::size_t first,
+                                           std::size_t last) {
+    return list_value_in_unit(r, input, std::move(list), first, last, unit_after_list(r.tokens, last));
 }
 
 std::optional<InputValue> group_list_value(ProcedureReading& r, const InputSpec& input, std::size_t group) {
@@ -791,25 +805,16 @@ std::optional<InputValue> written_list_run(ProcedureReading& r, const InputSpec&
     const std::vector<std::size_t> run = number_run(r, first);
     if (run.size() < 2 && !opened) return std::nullopt;  // one number is no list; the number steps read it
     const std::size_t last = run.back();
+    const std::optional<ListUnit> unit = unit_after_list(r.tokens, last);
     if (opened) {
         // The bracket must close after the run, its unit within it or not: else the list is cut.
         const std::string_view close = r.tokens[first - 1].raw == "(" ? ")" : "]";
-        std::size_t after = last + 1;
-        if (const auto unit = unit_after_list(r.tokens, last)) after += unit->tokens;
-        if (after >= r.tokens.size() || r.tokens[after].raw != close) {
-            add_doubt_once(r, "a list that is not a list of numbers");
-            for (std::size_t k = first - 1; k <= last; ++k) r.used_tokens[k] = true;
-            ++r.candidate.unread;
-            return std::nullopt;
-        }
+        const std::size_t after = last + 1 + (unit ? unit->tokens : 0);
+        if (after >= r.tokens.size() || r.tokens[after].raw != close)
+            return leave_list_open(r, "a list that is not a list of numbers", first - 1, last);
     }
-    std::vector<Json> items;
-    items.reserve(run.size());
-    for (std::size_t q : run) {
-        items.push_back(Json::number(r.tokens[q].value));  // not finite: null
-        r.used_tokens[q] = true;
-    }
-    return list_input_value(r, input, Json::array(std::move(items)), opened ? first - 1 : first, last);
+    Json list = run_as_list(r, run);
+    return list_value_in_unit(r, input, std::move(list), opened ? first - 1 : first, last, unit);
 }
 
 void read_list_values(ProcedureReading& r) {

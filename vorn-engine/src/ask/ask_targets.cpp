@@ -186,7 +186,7 @@ std::string written_symbol(const AskedTerms& asked) {
         return {};
     }
     const std::string& head = heads.front();
-    if (std::string d = with_difference_as_d(head); d != head) return letters(std::string_view(d).substr(1)) ? d : std::string();
+    if (std::optional<std::string> d = difference_as_d(head)) return letters(std::string_view(*d).substr(1)) ? *d : std::string();
     if (utf8_length(head) <= 2 || std::ranges::any_of(head, [](char c) { return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }))
         return head;
     return {};
@@ -377,11 +377,15 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
 
 }  // namespace
 
-std::string with_difference_as_d(std::string_view written) {
+std::optional<std::string> difference_as_d(std::string_view written) {
     for (std::string_view sign : {std::string_view("\u0394"), std::string_view("\u03B4")})
         if (written.size() > sign.size() && written.starts_with(sign) && is_ascii_letter(written[sign.size()]))
             return "d" + std::string(written.substr(sign.size()));
-    return std::string(written);
+    return std::nullopt;
+}
+
+std::string with_difference_as_d(std::string_view written) {
+    return difference_as_d(written).value_or(std::string(written));
 }
 
 bool kind_has_word(std::string_view kind, std::string_view word) {

@@ -69,7 +69,10 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens, std::pair<std
                             std::optional<std::size_t> from, const NounPhrase& phrase);
 
 // A symbol written with a difference sign as the outputs' symbols write it, with a "d": "Δx" and "δx"
-// give "dx"; any other text as it is.
+// give "dx"; none for any other text.
+std::optional<std::string> difference_as_d(std::string_view written);
+
+// The same, any other text as it is.
 std::string with_difference_as_d(std::string_view written);
 
 // Whether a word is one of the words of a kind's name ("voltage" of "voltage", "energy" of "energy_ev").
