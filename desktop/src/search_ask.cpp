@@ -3,7 +3,9 @@
 // is optional; a missing or mistyped one reads as empty.
 #include <cstddef>
 
+#include "ask/ask_reply.h"
 #include "data.h"
+#include "runtime/text_pieces.h"
 #include "runtime/utf8.h"
 #include "search.h"
 
@@ -155,9 +157,7 @@ ReadInput split_value_unit(std::string name, std::string_view text) {
 
 std::string implied_text(const std::vector<std::string>& implied) {
     if (implied.empty()) return {};
-    std::string text = "Taken from what the question names: ";
-    for (std::size_t k = 0; k < implied.size(); ++k) text += (k > 0 ? "; " : "") + implied[k];
-    return text + ".";
+    return std::string(vorn::kImpliedValuesLead) + vorn::join_texts(implied, "; ") + ".";
 }
 
 AskResult ask_question(const AskEngine& engine, std::string_view question) {

@@ -101,7 +101,7 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     reply.push_member("outcome", Json::string(answer.outcome));
     std::string message = answer.outcome == kSolved ? title.name + "." : answer.message;
     if (answer.outcome == kSolved && !candidate.implied.empty())
-        message += " Taken from what the question names: " + join_texts(candidate.implied, "; ") + ".";
+        message += " " + std::string(kImpliedValuesLead) + join_texts(candidate.implied, "; ") + ".";
     reply.push_member("message", Json::string(std::move(message)));
     reply.push_member("answer", compute_reply_json(answer));
     return reply;

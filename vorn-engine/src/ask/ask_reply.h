@@ -13,6 +13,10 @@
 
 namespace vorn {
 
+// What leads the sentence that lists the values taken from what the question names, before them joined
+// by "; " and a full stop.
+inline constexpr std::string_view kImpliedValuesLead = "Taken from what the question names: ";
+
 // A JSON object whose members keep the order in which they were added.
 using AskReply = Json;
 

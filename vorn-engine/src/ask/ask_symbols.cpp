@@ -35,8 +35,8 @@ constexpr std::array<GreekLetter, 25> kGreekLetters = {{
 
 constexpr char32_t kOneHalf = U'\u00BD';
 
-// The letter a Greek name spells, or 0: small in small letters ("theta" θ), capital with a capital
-// first letter ("Theta", "THETA" Θ).
+}  // namespace
+
 char32_t greek_letter_named(std::string_view text) {
     if (text.size() < 2 || text.size() > 7) return 0;
     std::array<char, 7> lower{};
@@ -50,6 +50,8 @@ char32_t greek_letter_named(std::string_view text) {
             return text[0] >= 'A' && text[0] <= 'Z' ? g.capital : g.small;
     return 0;
 }
+
+namespace {
 
 // One letter in the form the keys keep: the variant glyphs of Greek letters as the common ones (ϕ φ,
 // ϑ θ, final ς σ), the micro sign as μ, ħ as ℏ.
@@ -414,9 +416,17 @@ std::size_t expression_start(std::span<const QuestionToken> tokens, std::size_t 
     return first;
 }
 
+// Whether a text holds a character its tokens may read as "/" or "*": the signs themselves, TeX ("\frac",
+// "\times"), the letter x written for the times sign, and the product signs the scanner spells "*".
+bool may_write_expression_operator(std::string_view text) {
+    return text.find_first_of("/*\\xX") != std::string_view::npos || text.find("\u00D7") != std::string_view::npos ||
+           text.find("\u00B7") != std::string_view::npos || text.find("\u22C5") != std::string_view::npos;
+}
+
 // An input whose meaning ends in its defining expression ("Einstein temperature hbar omega/k") is written
 // with that expression too.
 void add_expression_entries(SymbolTable& table, std::string_view meaning, std::size_t index) {
+    if (!may_write_expression_operator(meaning)) return;
     const std::vector<QuestionToken> tokens = normalize_and_tokenize(meaning);
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         if (!is_expression_operator(tokens[k])) continue;
@@ -709,8 +719,10 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
         for (std::size_t j = k + 1; j < ends[k]; ++j) inside[j] = true;
     }
     // A quantity written as its defining expression before its value ("hbar*omega/k = 300 K"): one symbol.
+    // Every expression has an operator: a question without one writes none.
     std::vector<std::pair<std::size_t, std::string>> expressions;
-    for (std::size_t k = 1; k < n; ++k) {
+    const bool has_operator = std::ranges::any_of(tokens, [](const QuestionToken& t) { return is_expression_operator(t); });
+    for (std::size_t k = 1; has_operator && k < n; ++k) {
         if (!is_link_sign(tokens[k]) || !expression_factor(tokens[k - 1])) continue;
         const std::size_t first = expression_start(tokens, k);
         auto key = expression_key(tokens, first, k);

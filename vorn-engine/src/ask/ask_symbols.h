@@ -31,6 +31,10 @@ struct SymbolKey {
     friend bool operator==(const SymbolKey&, const SymbolKey&) = default;
 };
 
+// The letter a Greek name spells, or 0: small in small letters ("theta" θ), capital with a capital
+// first letter ("Theta", "THETA" Θ); "lamda", the name Unicode gives λ, is λ too.
+char32_t greek_letter_named(std::string_view text);
+
 SymbolKey symbol_key(std::string_view written);
 // The same with its letter case set aside ("Λ" and "lambda" one key).
 SymbolKey folded_symbol_key(std::string_view written);

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include <unicode/uchar.h>
-
+#include "ask/ask_chars.h"
 #include "ask/ask_numbers.h"
 #include "engine/json.h"
 #include "runtime/num.h"
@@ -20,20 +19,8 @@ using CodePoints = std::vector<char32_t>;
 // One character is at most 4 bytes, so the characters that are read lie within this many bytes.
 constexpr std::size_t kMaxQuestionBytes = 4 * kMaxQuestionChars;
 
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
-bool is_space(char32_t c) {
-    if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
-    return is_white_space(c);
-}
-
-bool is_letter(char32_t c) {
-    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-    return u_isUAlphabetic(static_cast<UChar32>(c));
-}
-
 bool is_alphanumeric(char32_t c) {
-    if (c < 0x80) return is_letter(c) || is_ascii_digit(c);
+    if (c < 0x80) return is_letter_cp(c) || is_ascii_digit_cp(c);
     return vorn::is_alphanumeric(c);
 }
 
@@ -101,10 +88,10 @@ public:
         tokens.reserve(std::min(kMaxQuestionTokens, cp_.size() / 2 + 1));
         std::size_t i = 0;
         while (tokens.size() < kMaxQuestionTokens) {
-            while (i < cp_.size() && is_space(cp_[i])) ++i;
+            while (i < cp_.size() && is_blank_cp(cp_[i])) ++i;
             if (i >= cp_.size()) break;
             QuestionToken& t = tokens.emplace_back();
-            t.after_space = i == 0 || is_space(cp_[i - 1]);
+            t.after_space = i == 0 || is_blank_cp(cp_[i - 1]);
             i = make_token(i, t);
         }
         return tokens;
@@ -115,7 +102,7 @@ private:
 
     std::u32string_view text() const { return {cp_.data(), cp_.size()}; }
     char32_t at(std::size_t k) const { return k < cp_.size() ? cp_[k] : 0; }
-    bool digit_at(std::size_t k) const { return k < cp_.size() && is_ascii_digit(cp_[k]); }
+    bool digit_at(std::size_t k) const { return k < cp_.size() && is_ascii_digit_cp(cp_[k]); }
 
     // Fills t from position i and returns where the scan goes on.
     std::size_t make_token(std::size_t i, QuestionToken& t) const {
@@ -133,12 +120,7 @@ private:
             return finish(t, TokenKind::Symbol, i, i + 1);
         }
         if (auto number = number_extent(i)) {
-            finish(t, TokenKind::Number, i, number->end);
-            if (!number->decimal.empty()) {
-                t.raw = std::move(number->decimal);
-                t.text = case_map(t.raw, CaseOp::Lower);
-            }
-            t.value = *read_decimal_text(t.raw);  // the extent always has the decimal form
+            fill_number(t, i, *number);  // the extent always has the decimal form
             return number->end;
         }
         if (is_times_letter(i)) {
@@ -147,7 +129,7 @@ private:
             t.text = t.raw;
             return i + 1;
         }
-        if (is_letter(c) || c == '_') return finish(t, TokenKind::Word, i, word_end(i));
+        if (is_letter_cp(c) || c == '_') return finish(t, TokenKind::Word, i, word_end(i));
         return finish(t, TokenKind::Symbol, i, i + 1);
     }
 
@@ -156,26 +138,26 @@ private:
     bool is_times_letter(std::size_t i) const {
         if (cp_[i] != 'x' && cp_[i] != 'X') return false;
         std::size_t before = i;
-        while (before > 0 && is_space(cp_[before - 1])) --before;
+        while (before > 0 && is_blank_cp(cp_[before - 1])) --before;
         std::size_t after = i + 1;
-        while (after < cp_.size() && is_space(cp_[after])) ++after;
+        while (after < cp_.size() && is_blank_cp(cp_[after])) ++after;
         // A blank on one side only ("2 x3") writes no sign either.
         if ((before != i) != (after != i + 1)) return false;
-        const bool number_before = before > 0 && (is_ascii_digit(cp_[before - 1]) || cp_[before - 1] == '.');
+        const bool number_before = before > 0 && (is_ascii_digit_cp(cp_[before - 1]) || cp_[before - 1] == '.');
         const bool number_after = digit_at(after) || (at(after) == '.' && digit_at(after + 1));
         if (!number_before || !number_after) return false;
         // The digits before must be a number's, its exponent's too ("1e3 x 2"), not the end of a word
         // ("H2 x 3").
         const auto digits_start = [this](std::size_t k) {
-            while (k > 0 && (is_ascii_digit(cp_[k - 1]) || cp_[k - 1] == '.' || digits_joined_at(text(), k - 1))) --k;
+            while (k > 0 && (is_ascii_digit_cp(cp_[k - 1]) || cp_[k - 1] == '.' || digits_joined_at(text(), k - 1))) --k;
             return k;
         };
         std::size_t start = digits_start(before);
         std::size_t mark = start;
         if (mark > 0 && (cp_[mark - 1] == '+' || cp_[mark - 1] == '-')) --mark;
-        if (mark > 1 && (cp_[mark - 1] == 'e' || cp_[mark - 1] == 'E') && is_ascii_digit(cp_[mark - 2]))
+        if (mark > 1 && (cp_[mark - 1] == 'e' || cp_[mark - 1] == 'E') && is_ascii_digit_cp(cp_[mark - 2]))
             start = digits_start(mark - 1);
-        return start == 0 || !(is_letter(cp_[start - 1]) || cp_[start - 1] == '_');
+        return start == 0 || !(is_letter_cp(cp_[start - 1]) || cp_[start - 1] == '_');
     }
 
     // A number alone in one pair of brackets ("(7000)", "[7000] GeV", "( -5 )") is the number, as the form
@@ -184,36 +166,43 @@ private:
     std::optional<std::size_t> bracketed_number_at(std::size_t open, QuestionToken& t) const {
         if (open > 0) {
             const char32_t before = cp_[open - 1];
-            if (is_letter(before) || is_ascii_digit(before) || before == '_' || before == ')' || before == ']') return std::nullopt;
+            if (is_letter_cp(before) || is_ascii_digit_cp(before) || before == '_' || before == ')' || before == ']') return std::nullopt;
             // After an operator it is the operator's operand ("1/(2)", "2*(3)").
             std::size_t k = open;
-            while (k > 0 && is_space(cp_[k - 1])) --k;
-            if (k > 0 && is_one_of(cp_[k - 1], U"/*^+-\u00D7\u00B7\u2212")) return std::nullopt;
+            while (k > 0 && is_blank_cp(cp_[k - 1])) --k;
+            if (k > 0 && is_one_of(cp_[k - 1], U"/*^+-")) return std::nullopt;
         }
         const char32_t close = cp_[open] == '(' ? U')' : U']';
         std::size_t k = open + 1;
-        while (k < cp_.size() && is_space(cp_[k])) ++k;
-        if (k >= cp_.size() || !(is_ascii_digit(cp_[k]) || is_one_of(cp_[k], U"+-.\u2212"))) return std::nullopt;
+        while (k < cp_.size() && is_blank_cp(cp_[k])) ++k;
+        if (k >= cp_.size() || !(is_ascii_digit_cp(cp_[k]) || is_one_of(cp_[k], U"+-."))) return std::nullopt;
         // Most brackets hold more than a number ("(0.6, 0.8)", "(2 x 3)"): a look at their characters
         // first, the number read only where it may be all they hold.
         std::size_t scan = k;
-        while (scan < cp_.size() && (is_ascii_digit(cp_[scan]) || is_one_of(cp_[scan], U"+-.eE_,\u2212"))) ++scan;
-        while (scan < cp_.size() && is_space(cp_[scan])) ++scan;
+        while (scan < cp_.size() && (is_ascii_digit_cp(cp_[scan]) || is_one_of(cp_[scan], U"+-.eE_,"))) ++scan;
+        while (scan < cp_.size() && is_blank_cp(cp_[scan])) ++scan;
         if (scan >= cp_.size() || cp_[scan] != close) return std::nullopt;
-        const auto number = number_extent(k);
+        auto number = number_extent(k);
         if (!number) return std::nullopt;
         std::size_t end = number->end;
-        while (end < cp_.size() && is_space(cp_[end])) ++end;
+        while (end < cp_.size() && is_blank_cp(cp_[end])) ++end;
         if (end >= cp_.size() || cp_[end] != close) return std::nullopt;
-        finish(t, TokenKind::Number, k, number->end);
-        if (!number->decimal.empty()) {
-            t.raw = number->decimal;
+        if (!fill_number(t, k, *number)) return std::nullopt;
+        return end + 1;
+    }
+
+    // Fills t with the number from `from` to the extent's end: its decimal text where that differs from
+    // the characters as written, and its value. False where that text has none (t's value then left as it was).
+    bool fill_number(QuestionToken& t, std::size_t from, NumberExtent& number) const {
+        finish(t, TokenKind::Number, from, number.end);
+        if (!number.decimal.empty()) {
+            t.raw = std::move(number.decimal);
             t.text = case_map(t.raw, CaseOp::Lower);
         }
         const auto value = read_decimal_text(t.raw);
-        if (!value) return std::nullopt;
+        if (!value) return false;
         t.value = *value;
-        return end + 1;
+        return true;
     }
 
     // Whether the text from `from` to `to` is one fraction and blanks ("1/2", " -3 / 2 ").
@@ -223,18 +212,18 @@ private:
         for (std::size_t k = from; k < to; ++k) {
             if (cp_[k] == '/') {
                 ++slashes;
-            } else if (!is_ascii_digit(cp_[k]) && !is_space(cp_[k]) && !is_one_of(cp_[k], U"+-.eE\u2212")) {
+            } else if (!is_ascii_digit_cp(cp_[k]) && !is_blank_cp(cp_[k]) && !is_one_of(cp_[k], U"+-.eE")) {
                 return false;
             }
         }
         if (slashes != 1) return false;
         const auto number_from = [&](std::size_t k) -> std::optional<std::size_t> {
-            while (k < to && is_space(cp_[k])) ++k;
-            if (k >= to || !(is_ascii_digit(cp_[k]) || is_one_of(cp_[k], U"+-.\u2212"))) return std::nullopt;
+            while (k < to && is_blank_cp(cp_[k])) ++k;
+            if (k >= to || !(is_ascii_digit_cp(cp_[k]) || is_one_of(cp_[k], U"+-."))) return std::nullopt;
             const auto number = number_extent(k);
             if (!number || number->end > to) return std::nullopt;
             k = number->end;
-            while (k < to && is_space(cp_[k])) ++k;
+            while (k < to && is_blank_cp(cp_[k])) ++k;
             return k;
         };
         const auto slash = number_from(from);
@@ -285,8 +274,8 @@ private:
             std::size_t to = from;
             while (to < close && cp_[to] != ',') ++to;
             std::size_t a = from, b = to;
-            while (a < b && is_space(cp_[a])) ++a;
-            while (b > a && is_space(cp_[b - 1])) --b;
+            while (a < b && is_blank_cp(cp_[a])) ++a;
+            while (b > a && is_blank_cp(cp_[b - 1])) --b;
             if (++parts > kMaxQuestionChars || !is_tuple_part(a, b)) return std::nullopt;
             if (parts > 1) joined += ", ";
             for (std::size_t k = a; k < b; ++k) joined += static_cast<char>(cp_[k]);
@@ -305,7 +294,7 @@ private:
         std::string part;
         for (std::size_t k = a; k < b; ++k) {
             const char32_t c = cp_[k];
-            if (is_ascii_digit(c)) {
+            if (is_ascii_digit_cp(c)) {
                 has_digit = true;
             } else if (!is_one_of(c, U"+-.eE")) {
                 return false;
@@ -324,7 +313,7 @@ private:
         std::size_t k = i;
         if (c == '+' || c == '-') {
             if (!digit_at(i + 1) && !(at(i + 1) == '.' && digit_at(i + 2))) return std::nullopt;
-            if (i > 0 && !is_space(cp_[i - 1]) && !is_one_of(cp_[i - 1], U"(,:;<=>[{")) return std::nullopt;
+            if (i > 0 && !is_blank_cp(cp_[i - 1]) && !is_one_of(cp_[i - 1], U"(,:;<=>[{")) return std::nullopt;
             k = i + 1;
         } else if (!digit_at(i) && !(c == '.' && digit_at(i + 1))) {
             return std::nullopt;
@@ -343,7 +332,7 @@ private:
         if (groups != k) {
             number.decimal = encode(cp_, i, digits);
             for (std::size_t g = digits; g < groups; ++g)
-                if (is_ascii_digit(cp_[g])) number.decimal += static_cast<char>(cp_[g]);
+                if (is_ascii_digit_cp(cp_[g])) number.decimal += static_cast<char>(cp_[g]);
             k = groups;
         } else {
             k = digit_run_end(k, joined);
@@ -361,7 +350,7 @@ private:
             if (digit_at(e)) {
                 bool exponent_joined = false;
                 e = digit_run_end(e, exponent_joined);
-                exponent = !((at(e) == 'e' || at(e) == 'E') && !is_letter(at(e + 1)));
+                exponent = !((at(e) == 'e' || at(e) == 'E') && !is_letter_cp(at(e + 1)));
                 if (exponent) {
                     k = e;
                     joined = joined || exponent_joined;
@@ -409,7 +398,7 @@ private:
             // TeX writes the power in braces, blanks allowed inside: "10^{-9}", "10^{-9 }".
             const bool braced = at(e) == '{';
             const auto skip_blanks = [&] {
-                while (braced && e < cp_.size() && is_space(cp_[e])) ++e;
+                while (braced && e < cp_.size() && is_blank_cp(cp_[e])) ++e;
             };
             if (braced) ++e;
             skip_blanks();
@@ -449,13 +438,13 @@ private:
             }
         }
         std::size_t k = end;
-        while (k < cp_.size() && is_space(cp_[k])) ++k;
+        while (k < cp_.size() && is_blank_cp(cp_[k])) ++k;
         const char32_t mark = at(k);
         if (mark != '*' && mark != 'x' && mark != 'X') return;
         // A letter x stands alone: "4.2 xenon" is no product.
-        if (mark != '*' && !(k + 1 >= cp_.size() || is_space(cp_[k + 1]) || cp_[k + 1] == '1')) return;
+        if (mark != '*' && !(k + 1 >= cp_.size() || is_blank_cp(cp_[k + 1]) || cp_[k + 1] == '1')) return;
         ++k;
-        while (k < cp_.size() && is_space(cp_[k])) ++k;
+        while (k < cp_.size() && is_blank_cp(cp_[k])) ++k;
         if (at(k) != '1' || at(k + 1) != '0') return;
         auto exponent = exponent_at(k + 2);
         if (!exponent) return;
@@ -471,7 +460,7 @@ private:
             const char32_t c = cp_[k];
             if (is_alphanumeric(c) || c == '_') {
                 ++k;
-            } else if ((c == '-' || c == '\'') && k + 1 < cp_.size() && is_letter(cp_[k + 1])) {
+            } else if ((c == '-' || c == '\'') && k + 1 < cp_.size() && is_letter_cp(cp_[k + 1])) {
                 k += 2;
             } else {
                 break;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include <unicode/uchar.h>
-
+#include "ask/ask_chars.h"
+#include "ask/ask_symbols.h"
 #include "ask/ask_tokens.h"
 #include "engine/units.h"
 #include "runtime/utf8.h"
@@ -48,33 +48,23 @@ constexpr TexCommand kTexCommands[] = {
     {"circ", TexCommandKind::degree, U'\u00B0'},
 };
 
-// The Greek letters TeX names; "\var..." writes a variant of the letter, a capital first letter the
-// capital.
-constexpr std::string_view kTexGreekNames[] = {"alpha", "beta",  "gamma", "delta",   "epsilon", "zeta",
-                                               "eta",   "theta", "iota",  "kappa",   "lambda",  "mu",
-                                               "nu",    "xi",    "omicron", "pi",    "rho",     "sigma",
-                                               "tau",   "upsilon", "phi", "chi",     "psi",     "omega"};
-
-// The name a Greek letter command writes ("lambda", "Delta", "phi" for "\varphi", "hbar"), or empty.
+// The name a Greek letter command writes ("lambda", "Delta", "phi" for "\varphi", "hbar"), or empty:
+// "\var..." writes a variant of the letter, a capital first letter the capital; TeX knows neither
+// "lamda" nor a capital after the first letter.
 std::string tex_greek_name(std::u32string_view command) {
     std::string name;
     for (const char32_t c : command) name += static_cast<char>(c);
     if (name == "hbar" || name == "hslash") return "hbar";
     if (name.starts_with("var")) name.erase(0, 3);
-    if (name.empty()) return {};
-    std::string small = name;
-    small[0] = static_cast<char>(small[0] | 0x20);
-    if (std::ranges::find(kTexGreekNames, small) == std::end(kTexGreekNames)) return {};
+    if (name.size() < 2) return {};
+    if (std::ranges::any_of(name.begin() + 1, name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return {};
+    if (static_cast<char>(name[0] | 0x20) == 'l' && name.substr(1) == "amda") return {};
+    if (greek_letter_named(name) == 0) return {};
     return name;
 }
 
 // A character marked for removal once the pass is over: outside Unicode, so no input is ever one.
 constexpr char32_t kTexHole = 0x110000;
-
-bool tex_is_blank(char32_t c) { return c < 0x80 ? c == ' ' || (c >= 0x09 && c <= 0x0D) : is_white_space(c); }
-bool tex_is_ascii_letter(char32_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool tex_is_letter(char32_t c) { return c < 0x80 ? tex_is_ascii_letter(c) : u_isUAlphabetic(static_cast<UChar32>(c)); }
-bool tex_is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // What a brace group is: braces that only group ("{\rm nm}", "\mathrm{K}") vanish; a fraction's
 // ("\frac{1}{2}") vanish around one plain item and become parentheses around anything more; a script's
@@ -113,7 +103,7 @@ private:
         if (!frames_.empty()) {
             TexFrame& f = frames_.back();
             const bool sign = (c == '-' || c == '+') && f.written == 0;
-            if (!(tex_is_letter(c) || tex_is_digit(c) || c == '.' || c == '_' || sign)) f.plain = false;
+            if (!(is_letter_cp(c) || is_ascii_digit_cp(c) || c == '.' || c == '_' || sign)) f.plain = false;
             ++f.written;
         }
         out_.push_back(c);
@@ -202,7 +192,7 @@ private:
                 emit('/');
             }
             std::size_t k = i + 1;
-            while (k < in_.size() && tex_is_blank(in_[k])) ++k;
+            while (k < in_.size() && is_blank_cp(in_[k])) ++k;
             if (at(k) == '{') {
                 emit('(');
                 frames_.push_back({TexGroup::denominator, out_.size() - 1});
@@ -224,7 +214,7 @@ private:
 
     std::size_t command(std::size_t i) {
         std::size_t end = i + 1;
-        while (end < in_.size() && tex_is_ascii_letter(in_[end])) ++end;
+        while (end < in_.size() && is_ascii_letter_cp(in_[end])) ++end;
         if (end == i + 1) return control_symbol(i);
         const std::u32string_view name(in_.data() + i + 1, end - i - 1);
         if (const std::string greek = tex_greek_name(name); !greek.empty()) return greek_letter(greek, end);
@@ -259,10 +249,10 @@ private:
     std::size_t greek_letter(const std::string& name, std::size_t end) {
         if (name == "mu") {
             std::size_t k = end;
-            while (k < in_.size() && tex_is_blank(in_[k])) ++k;
+            while (k < in_.size() && is_blank_cp(in_[k])) ++k;
             std::size_t word = k;
-            while (word < in_.size() && word - k < 4 && tex_is_ascii_letter(in_[word])) ++word;
-            if (word > k && !(word < in_.size() && tex_is_letter(in_[word]))) {
+            while (word < in_.size() && word - k < 4 && is_ascii_letter_cp(in_[word])) ++word;
+            if (word > k && !(word < in_.size() && is_letter_cp(in_[word]))) {
                 std::string unit = "\u03BC";
                 for (std::size_t j = k; j < word; ++j) unit += static_cast<char>(in_[j]);
                 if (parse_unit(unit).has_value()) {
@@ -271,7 +261,7 @@ private:
                 }
             }
         }
-        if (!out_.empty() && (tex_is_letter(out_.back()) || tex_is_digit(out_.back()))) emit(' ');
+        if (!out_.empty() && (is_letter_cp(out_.back()) || is_ascii_digit_cp(out_.back()))) emit(' ');
         for (const char c : name) emit(static_cast<char32_t>(c));
         return end;
     }
@@ -279,13 +269,13 @@ private:
     // "\frac{1}{2}" 1/2, "\frac{a+b}{2}" (a+b)/2, "\frac12" 1/2; any other form is left as written.
     std::size_t fraction(std::size_t i, std::size_t end) {
         std::size_t k = end;
-        while (k < in_.size() && tex_is_blank(in_[k])) ++k;
+        while (k < in_.size() && is_blank_cp(in_[k])) ++k;
         if (at(k) == '{') {
             emit('(');
             frames_.push_back({TexGroup::numerator, out_.size() - 1});
             return k + 1;
         }
-        const auto single = [](char32_t c) { return tex_is_digit(c) || tex_is_letter(c); };
+        const auto single = [](char32_t c) { return is_ascii_digit_cp(c) || is_letter_cp(c); };
         if (single(at(k)) && single(at(k + 1))) {
             emit(in_[k]);
             emit('/');
