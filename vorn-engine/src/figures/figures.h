@@ -618,7 +618,9 @@ struct LegendEntry {
     std::string_view swatch_class;  // a palette class
 };
 // One row of at most four swatches and labels, packed leftwards from the right end of the plot, each
-// label given at least its measured width; labels are cut shorter until the row fits above the plot.
+// label given at least its measured width. Where the row lacks room, labels that share their leading
+// words write them once before their swatches, right of the labels that share none; a label still too
+// long is cut at its end until the row fits above the plot, never in its middle.
 void draw_legend(std::string& body, std::span<const LegendEntry> entries);
 
 // A point of a curve; an absent point is a gap.
