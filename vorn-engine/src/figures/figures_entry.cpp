@@ -284,7 +284,10 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
     for (std::size_t k = s; k < axes.size() && tries < kFurtherTries && parts.size() < 3; ++k) {
         if (unresolved(axes[k])) continue;
         const std::uint64_t points = further_points();
-        if (points <= 4) break;
+        if (points <= 4) {
+            spent.push_back(sweep_axis_name(axes[k]));  // the budget is gone before its try
+            break;
+        }
         ++tries;
         auto part = sweep_plot_figure(budget, context, axes[k], std::min<std::uint64_t>(points, 29));
         const bool drew = part.has_value();
