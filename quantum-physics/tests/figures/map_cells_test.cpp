@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <random>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -248,15 +250,6 @@ TEST(MapCells, AWholeNumberCellCoversOnlyTheLevelItWasComputedAt) {
     EXPECT_GE(highest, 40) << "the levels reach 40";
 }
 
-// Whether a legend's label names a text: the text itself, or the text cut about "..." to its start and
-// end.
-bool label_names(std::string_view label, std::string_view text) {
-    if (label == text) return true;
-    const std::size_t cut = label.find("...");
-    if (cut == std::string_view::npos) return false;
-    const std::string_view head = label.substr(0, cut), tail = label.substr(cut + 3);
-    return text.size() > head.size() + tail.size() && text.starts_with(head) && text.ends_with(tail);
-}
 
 // Every map over two inputs of whole numbers, of the same requests: every pair of levels inside the plot
 // is painted the text the capability answers there, or left blank where it answers nothing, so that
@@ -314,7 +307,7 @@ TEST(MapCells, EveryBlankLevelShownAdmitsNoAnswerAndTheLegendNamesWhatIsPainted)
             std::size_t named = 0;
             std::string text;
             for (const auto& [t, c] : map.classes)
-                if (label_names(entry->second, t)) {
+                if (reads_start_of(entry->second, t)) {
                     ++named;
                     if (c == cls) text = t;
                 }
@@ -376,6 +369,54 @@ TEST(MapCells, ReportedMapsPaintOnlyWhereTheCapabilityAnswers) {
             if (cls == c) painted = text;
         EXPECT_EQ(painted, row.painted) << "at E = " << row.e << " eV, V0 = " << row.v0 << " eV";
     }
+}
+
+// The legends of maps of hydrogen lines over levels from 1 to 500: past the sixth level a series is named
+// by the level it ends at, and four such names lack room in the row. Every entry reads the text its colour
+// paints whole, or its start cut at its end, never cut in its middle. The lower levels reach from 1 to
+// 499, round ones and some from the seed, each with upper levels just above it and at 500.
+TEST(MapCells, ALegendEntryKeepsItsLeadingWordsOverOneTo500Levels) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const std::uint64_t seed = property_seed(61);
+    std::vector<int> lowers{1, 2, 5, 6, 7, 9, 12, 30, 99, 250, 497, 499};
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<int> level(1, 498);
+    for (int i = 0; i < 4; ++i) lowers.push_back(level(rng));
+    std::size_t maps = 0, entries = 0, whole = 0;
+    double highest = 0;
+    char request[200];
+    for (const int lower : lowers)
+        for (const int upper : std::set<int>{lower + 1, std::min(lower + 4, 500), 500}) {
+            if (upper <= lower) continue;
+            std::snprintf(request, sizeof request,
+                          R"({"key":"hydrogen_transition","inputs":{"Z":1,"n_upper":%d,"n_lower":%d},"target":null})", upper, lower);
+            SCOPED_TRACE(std::string(request) + " (seed " + std::to_string(seed) + ")");
+            const RequestMaps drawn = request_maps(registry, request);
+            for (const DrawnMap& map : drawn.maps) {
+                const Figure* figure = figure_of(drawn, map);
+                if (!figure) continue;
+                ++maps;
+                highest = std::max({highest, map.xs.back(), map.ys.back()});
+                for (const PlacedText& t : placed_texts(figure->svg)) {
+                    if (t.cls != "vornp-lt") continue;
+                    const std::size_t cut = t.text.find("...");
+                    EXPECT_TRUE(cut == std::string::npos || cut + 3 == t.text.size()) << "\"" << t.text << "\" in " << map.title;
+                }
+                for (const LegendReading& r : legend_readings(figure->svg)) {
+                    const auto painted = std::ranges::find(map.classes, r.cls, &std::pair<std::string, std::string>::second);
+                    ASSERT_NE(painted, map.classes.end()) << r.cls;
+                    ++entries;
+                    whole += r.reading == painted->first;
+                    EXPECT_TRUE(reads_start_of(r.reading, painted->first))
+                        << "\"" << r.reading << "\" for \"" << painted->first << "\" in " << map.title;
+                }
+            }
+        }
+    std::cout << maps << " maps of hydrogen lines up to level " << highest << ", " << entries << " legend entries, "
+              << whole << " whole\n";
+    EXPECT_GT(maps, 20u);
+    EXPECT_GE(highest, 490) << "the levels reach 500";
+    EXPECT_EQ(whole, entries) << "the names of series are short enough to keep whole";
 }
 
 }  // namespace
