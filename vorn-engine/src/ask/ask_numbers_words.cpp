@@ -242,6 +242,26 @@ std::optional<ExactNumber> exact_plus(ExactNumber a, ExactNumber b) {
     return exact_of(num, den);
 }
 
+// A decimal written in digits with at most one point ("2.5"), exactly; none for an exponent or more digits
+// than a 64-bit whole number holds.
+std::optional<ExactNumber> exact_decimal(std::string_view raw) {
+    std::uint64_t num = 0, den = 1;
+    bool point = false, any = false;
+    for (const char c : raw) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        if (__builtin_mul_overflow(num, std::uint64_t{10}, &num) || __builtin_add_overflow(num, std::uint64_t(c - '0'), &num) ||
+            (point && __builtin_mul_overflow(den, std::uint64_t{10}, &den)))
+            return std::nullopt;
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return exact_of(num, den);
+}
+
 // The decimal text of an exact number: every digit where the decimal ends ("750000", "0.5625"); else
 // the shortest text of the nearest double, where numerator and denominator are exact doubles, so that
 // their quotient is that nearest double; none otherwise.
@@ -620,7 +640,7 @@ std::optional<std::uint64_t> small_whole(const QuestionToken& t) {
 std::optional<WordsValue> digits_and_scale(std::span<const QuestionToken> tokens, std::size_t number,
                                            std::size_t last, std::span<const NumberWord> pieces) {
     const QuestionToken& digits = tokens[number];
-    if (pieces.empty() || pieces.front().role != Role::scale) return std::nullopt;
+    if (pieces.empty() || !is_scale(pieces.front().role)) return std::nullopt;
     // A number that is itself an operand or a part of a name is no multiplier.
     if (number > 0 && (tokens[number - 1].raw == "^" || tokens[number - 1].raw == "/" || tokens[number - 1].raw == "-") &&
         !digits.after_space)
@@ -633,10 +653,18 @@ std::optional<WordsValue> digits_and_scale(std::span<const QuestionToken> tokens
         with_digits.insert(with_digits.end(), pieces.begin(), pieces.end());
         read = RunGrammar(with_digits).read();
     } else if (pieces.size() == 1) {
-        // "4.5 billion", "1e3 million": the decimal shifted, every digit kept.
+        // "4.5 billion", "1e3 million": the decimal shifted, every digit kept; "2.5 dozen" the decimal
+        // times twelve, exactly or not at all.
         int shift = 0;
-        for (std::uint64_t s = pieces.front().value; s > 1; s /= 10) ++shift;
-        if (auto text = shifted_decimal(digits.raw, shift)) {
+        std::uint64_t s = pieces.front().value;
+        for (; s > 1 && s % 10 == 0; s /= 10) ++shift;
+        std::optional<std::string> text;
+        if (s == 1) {
+            text = shifted_decimal(digits.raw, shift);
+        } else if (const auto exact = exact_decimal(digits.raw)) {
+            if (const auto times = exact_times(*exact, {pieces.front().value, 1})) text = decimal_text(*times);
+        }
+        if (text) {
             if (const auto v = read_decimal_text(*text)) read = RunNumber{*v, std::move(*text), false, false};
         }
     }
