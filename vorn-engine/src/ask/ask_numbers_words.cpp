@@ -871,7 +871,13 @@ void read_numbers_in_words(std::vector<QuestionToken>& tokens) {
         // A run that writes no number is passed over whole: no part of "half half" or "one one" is a value.
         if (auto number = RunGrammar(pieces).read()) {
             if (const auto end = value_end(tokens, k, *last, *number)) {
-                values.push_back({k, *end, std::move(number->text), number->value});
+                // A part of another value after an article in prose ("approaches a quarter of forty MeV
+                // barrier") is a value of the phrase the article opens, as "a 10 MeV barrier" is: the
+                // article stays for the words around it.
+                const bool part_of_value = pieces.size() >= 3 && pieces[0].role == Role::article &&
+                                           pieces[1].role == Role::fraction && pieces[2].role == Role::of;
+                const std::size_t first = part_of_value && k > 0 && tokens[k - 1].kind == TokenKind::Word ? k + 1 : k;
+                values.push_back({first, *end, std::move(number->text), number->value});
                 k = *end;
                 continue;
             }
