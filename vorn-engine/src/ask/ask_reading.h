@@ -122,6 +122,9 @@ struct SeriesLine {
     std::int64_t lower = 0, upper = 0;
 };
 
+// The first line of one of hydrogen's series the tokens name ("Brackett alpha", "Balmer-ε"), or none.
+std::optional<SeriesLine> first_series_line(std::span<const QuestionToken> tokens);
+
 struct LevelsWritten {
     std::vector<LevelRange> ranges;
     std::vector<WrittenLevel> levels;  // the levels written outside the ranges, each with its noun

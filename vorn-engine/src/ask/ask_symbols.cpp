@@ -51,6 +51,16 @@ char32_t greek_letter_named(std::string_view text) {
     return 0;
 }
 
+std::size_t greek_letter_place(char32_t letter) {
+    std::size_t place = 0;
+    for (const GreekLetter& g : kGreekLetters) {
+        if (g.name == "lamda") continue;
+        ++place;
+        if (g.small == letter || g.capital == letter) return place;
+    }
+    return 0;
+}
+
 namespace {
 
 // One letter in the form the keys keep: the variant glyphs of Greek letters as the common ones (ϕ φ,
