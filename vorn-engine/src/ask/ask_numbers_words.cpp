@@ -645,6 +645,10 @@ std::optional<WordsValue> digits_and_scale(std::span<const QuestionToken> tokens
     if (number > 0 && (tokens[number - 1].raw == "^" || tokens[number - 1].raw == "/" || tokens[number - 1].raw == "-") &&
         !digits.after_space)
         return std::nullopt;
+    // Digits after a number word write the rest of a number no reader reads ("5 thousand 3 hundred"): no
+    // part of it is a value.
+    if (number > 0 && tokens[number - 1].kind == TokenKind::Word && number_token(tokens, number - 1).has_value())
+        return std::nullopt;
     std::optional<RunNumber> read;
     if (const auto whole = small_whole(digits)) {
         std::vector<NumberWord> with_digits;
