@@ -97,6 +97,25 @@ std::optional<std::pair<double, std::string>> number_and_unit(const InputValue& 
     return std::pair{*x, blank == std::string::npos ? std::string() : text->substr(blank + 1)};
 }
 
+// Every plain-number input a worked question gives a value, with its capability, the worked inputs and
+// the kind of a quantity (none for a pure number); a quantity whose unit starts with a digit ("1/s"),
+// written after digits only, is left out.
+template <class Visit>
+void for_each_worked_number(Visit visit) {
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto worked = worked_of(p.key);
+        if (!worked) continue;
+        for (const InputSpec& input : p.inputs) {
+            const Json* documented = worked->inputs.find(input.symbol);
+            if (!is_number_input_type(input.type) || documented == nullptr || documented->is_array()) continue;
+            const KindSpec* kind = registry().find_kind(input.kind);
+            const bool quantity = kind != nullptr && !kind->dim.is_dimensionless();
+            if (quantity && (kind->unit.empty() || std::isdigit(static_cast<unsigned char>(kind->unit[0])))) continue;
+            visit(p, worked->inputs, input, quantity ? kind : nullptr);
+        }
+    }
+}
+
 // The number and unit a reading of the question places on the input; none, with a failure that says
 // why, where it places nothing or no number.
 std::optional<std::pair<double, std::string>> placed_number(const ProcedureSpec& p, const std::string& question,
@@ -315,28 +334,19 @@ constexpr Spelling kSpellings[] = {
 TEST(NumbersInWordsOfTheModel, EveryInputTakesANumberInWords) {
     std::size_t questions = 0;
     std::set<std::string> units;
-    for (const ProcedureSpec& p : registry().procedures) {
-        const auto worked = worked_of(p.key);
-        if (!worked) continue;
-        for (const InputSpec& input : p.inputs) {
-            const Json* documented = worked->inputs.find(input.symbol);
-            if (!is_number_input_type(input.type) || documented == nullptr || documented->is_array()) continue;
-            const KindSpec* kind = registry().find_kind(input.kind);
-            const bool quantity = kind != nullptr && !kind->dim.is_dimensionless();
-            // A unit that starts with a digit ("1/s") is written after digits only.
-            if (quantity && (kind->unit.empty() || std::isdigit(static_cast<unsigned char>(kind->unit[0])))) continue;
-            for (const Spelling& s : kSpellings) {
-                // A plain number is taken only within its range and, for a whole-number input, whole.
-                if (!quantity && (!declared_range(input).holds(s.value) || std::trunc(s.value) != s.value)) continue;
-                const std::string written = std::string(s.words) + (quantity ? " " + kind->unit : "");
-                const std::string question = worked_question(p, worked->inputs, input, written);
-                SCOPED_TRACE(p.key + ": " + question);
-                ++questions;
-                EXPECT_EQ(placed_number(p, question, input), (std::pair{s.value, quantity ? kind->unit : std::string()}));
-                if (quantity) units.insert(kind->unit);
-            }
+    for_each_worked_number([&](const ProcedureSpec& p, const Json& inputs, const InputSpec& input, const KindSpec* kind) {
+        const bool quantity = kind != nullptr;
+        for (const Spelling& s : kSpellings) {
+            // A plain number is taken only within its range and, for a whole-number input, whole.
+            if (!quantity && (!declared_range(input).holds(s.value) || std::trunc(s.value) != s.value)) continue;
+            const std::string written = std::string(s.words) + (quantity ? " " + kind->unit : "");
+            const std::string question = worked_question(p, inputs, input, written);
+            SCOPED_TRACE(p.key + ": " + question);
+            ++questions;
+            EXPECT_EQ(placed_number(p, question, input), (std::pair{s.value, quantity ? kind->unit : std::string()}));
+            if (quantity) units.insert(kind->unit);
         }
-    }
+    });
     std::printf("[ report   ] numbers in words: %zu questions, %zu units\n", questions, units.size());
     // The units of the kinds the worked questions give values of (eV, nm, K, m/s, rad/s, T, ...).
     EXPECT_GE(units.size(), 15u) << "too few kinds of unit were written";
@@ -347,31 +357,22 @@ TEST(NumbersInWordsOfTheModel, EveryInputTakesANumberInWords) {
 // "7~TeV"), or in brackets right after its symbol's sign ("= (7 TeV)"): the value as written, in its unit.
 TEST(NumbersInWordsOfTheModel, ATieOrABracketAfterTheSignKeepsAValueWithItsUnit) {
     std::size_t questions = 0;
-    for (const ProcedureSpec& p : registry().procedures) {
-        const auto worked = worked_of(p.key);
-        if (!worked) continue;
-        for (const InputSpec& input : p.inputs) {
-            const Json* documented = worked->inputs.find(input.symbol);
-            if (!is_number_input_type(input.type) || documented == nullptr || documented->is_array()) continue;
-            const KindSpec* kind = registry().find_kind(input.kind);
-            if (kind == nullptr || kind->dim.is_dimensionless() || kind->unit.empty() ||
-                std::isdigit(static_cast<unsigned char>(kind->unit[0])))
-                continue;
-            // A worked value written as a decimal with its unit, or without one in the kind's unit.
-            const std::string text = value_text(worked->inputs, input.symbol).value_or("");
-            const std::size_t blank = text.find(' ');
-            const std::string number = text.substr(0, blank);
-            const std::string unit = blank == std::string::npos ? kind->unit : text.substr(blank + 1);
-            const auto value = read_decimal_text(number);
-            if (!value || unit.empty() || !std::isalpha(static_cast<unsigned char>(unit[0]))) continue;
-            for (const std::string& written : {"$" + number + "$~" + unit, number + "~" + unit, "(" + number + " " + unit + ")"}) {
-                const std::string question = worked_question(p, worked->inputs, input, written);
-                SCOPED_TRACE(p.key + ": " + question);
-                ++questions;
-                EXPECT_EQ(placed_number(p, question, input), (std::pair{*value, unit}));
-            }
+    for_each_worked_number([&](const ProcedureSpec& p, const Json& inputs, const InputSpec& input, const KindSpec* kind) {
+        if (kind == nullptr) return;
+        // A worked value written as a decimal with its unit, or without one in the kind's unit.
+        const std::string text = value_text(inputs, input.symbol).value_or("");
+        const std::size_t blank = text.find(' ');
+        const std::string number = text.substr(0, blank);
+        const std::string unit = blank == std::string::npos ? kind->unit : text.substr(blank + 1);
+        const auto value = read_decimal_text(number);
+        if (!value || unit.empty() || !std::isalpha(static_cast<unsigned char>(unit[0]))) return;
+        for (const std::string& written : {"$" + number + "$~" + unit, number + "~" + unit, "(" + number + " " + unit + ")"}) {
+            const std::string question = worked_question(p, inputs, input, written);
+            SCOPED_TRACE(p.key + ": " + question);
+            ++questions;
+            EXPECT_EQ(placed_number(p, question, input), (std::pair{*value, unit}));
         }
-    }
+    });
     EXPECT_GE(questions, 150u);
 }
 
