@@ -353,8 +353,8 @@ TEST(NumbersInWordsOfTheModel, EveryInputTakesANumberInWords) {
     EXPECT_GE(questions, 1000u);
 }
 
-// Every quantity of a worked question written as TeX writes a value with its unit, tied ("$7$~TeV",
-// "7~TeV"), or in brackets right after its symbol's sign ("= (7 TeV)"): the value as written, in its unit.
+// Every quantity of a worked question written as TeX writes a value with its unit, tied ("$450$~GeV",
+// "450~GeV"), or in brackets right after its symbol's sign ("= (450 GeV)"): the value as written, in its unit.
 TEST(NumbersInWordsOfTheModel, ATieOrABracketAfterTheSignKeepsAValueWithItsUnit) {
     std::size_t questions = 0;
     for_each_worked_number([&](const ProcedureSpec& p, const Json& inputs, const InputSpec& input, const KindSpec* kind) {

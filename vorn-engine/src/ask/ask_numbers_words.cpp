@@ -875,8 +875,8 @@ void read_numbers_in_words(std::vector<QuestionToken>& tokens) {
         // A run that writes no number is passed over whole: no part of "half half" or "one one" is a value.
         if (auto number = RunGrammar(pieces).read()) {
             if (const auto end = value_end(tokens, k, *last, *number)) {
-                // A part of another value after an article in prose ("approaches a quarter of forty MeV
-                // barrier") is a value of the phrase the article opens, as "a 10 MeV barrier" is: the
+                // A part of another value after an article in prose ("meets a third of sixty MeV
+                // barrier") is a value of the phrase the article opens, as "a 20 MeV barrier" is: the
                 // article stays for the words around it.
                 const bool part_of_value = pieces.size() >= 3 && pieces[0].role == Role::article &&
                                            pieces[1].role == Role::fraction && pieces[2].role == Role::of;

@@ -681,7 +681,7 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
 
 namespace {
 
-// A value written in brackets after its sign ("hbar omega/k = (150 K)", "T: (300 K)") is the symbol's as
+// A value written in brackets after its sign ("hbar omega/k_B = (220 K)", "T: (77 K)") is the symbol's as
 // it would be without them: the first token of the one value the bracket holds, else k.
 std::size_t past_value_bracket(std::span<const QuestionToken> tokens, std::size_t k) {
     constexpr std::size_t kValueTokens = 8;  // a number and its unit, "J/(mol K)" aside

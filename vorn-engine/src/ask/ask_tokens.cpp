@@ -40,7 +40,7 @@ void append_normalized(CodePoints& out, char32_t c) {
     }
 }
 
-// TeX's tie "~" between a number and its unit ("7~TeV", "$7$~TeV" once its math is read) is a blank; a
+// TeX's tie "~" between a number and its unit ("450~GeV", "$450$~GeV" once its math is read) is a blank; a
 // "~" with a blank after it, or before a number ("~7 TeV"), stays the sign of an estimate.
 void read_ties_as_blanks(CodePoints& text) {
     char32_t before = 0;  // the last character that is no blank
