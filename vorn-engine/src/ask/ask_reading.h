@@ -628,6 +628,10 @@ std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens,
 // quantum number both ("2p": n = 2, l = 1); several different states written give none.
 void read_orbital_values(ProcedureReading& reading);
 
+// Hydrogen by its name, its possessive ("hydrogen's line") or the name of one of its isotopes, whose
+// atoms hold one electron too.
+bool names_hydrogen(std::string_view w);
+
 // The atomic number of the one atom with one electron the tokens name: hydrogen (not "hydrogen-like"),
 // or an ion written with the charge that leaves it one electron ("He+", "Li²⁺", "Li++", "U91+"); none
 // where they name no such atom, or another element beside it ("He+ and hydrogen").

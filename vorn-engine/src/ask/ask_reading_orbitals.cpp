@@ -171,13 +171,6 @@ std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k) 
 
 namespace {
 
-// Hydrogen by its name, its possessive ("hydrogen's line") or the name of one of its isotopes, whose
-// atoms hold one electron too.
-bool names_hydrogen(std::string_view w) {
-    return w == "hydrogen" || w == "hydrogen's" || w == "deuterium" || w == "deuterium's" || w == "tritium" ||
-           w == "tritium's";
-}
-
 // Whether token k is the first of a sentence: the first token, or one after a full stop, a question
 // mark, an exclamation mark or a colon.
 bool opens_sentence(std::span<const QuestionToken> tokens, std::size_t k) {
@@ -219,6 +212,11 @@ std::optional<WrittenIon> ion_in_words_at(std::span<const QuestionToken> tokens,
 }
 
 }  // namespace
+
+bool names_hydrogen(std::string_view w) {
+    return w == "hydrogen" || w == "hydrogen's" || w == "deuterium" || w == "deuterium's" || w == "tritium" ||
+           w == "tritium's";
+}
 
 std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tokens) {
     // Most questions name no atom at all: hydrogen, the signs of an ion and the word that says an atom is
