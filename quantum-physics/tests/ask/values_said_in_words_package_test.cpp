@@ -286,4 +286,34 @@ TEST(ValuesSaidInWords, OneMassWrittenForParticlesOfOneMassIsBothSides) {
     }
 }
 
+// A nucleus's mass written right after a hydrogen atom or particle named, in every wording that joins the
+// two ("of nuclear mass", in brackets, "whose nucleus has mass", "with a nucleus of mass"), and wherever
+// the phrase stands (in the asked phrase, before the levels, after them): the nucleus's mass as written.
+// A mass written apart from the name is placed by its own words.
+TEST(ValuesSaidInWords, AMassWrittenBesideANamedAtomIsItsNucleusMass) {
+    struct Named {
+        const char* name;
+        const char* mass;
+    };
+    const Named named[] = {{"deuterium", "2.013553"}, {"tritium", "3.01550"}, {"hydrogen", "1.007276"}, {"deuteron", "2.013553"}};
+    const char* joins[] = {" of nuclear mass {} u", " ({} u)", ", whose nucleus has mass {} u,", " with a nucleus of mass {} u"};
+    const char* shapes[] = {"What is the reduced-mass ratio for {}, n_upper = 4, n_lower = 2?",
+                            "For {} find mu/m_e of the transition from n = 4 to n = 2.",
+                            "From n = 4 to n = 2 in {}: what is the reduced mass over the electron mass?"};
+    const ProcedureSpec& p = model_procedure("hydrogen_transition_reduced_mass");
+    for (const Named& n : named) {
+        for (const char* join : joins) {
+            std::string phrase = std::string(n.name) + join;
+            phrase.replace(phrase.find("{}"), 2, n.mass);
+            for (const char* shape : shapes) {
+                std::string question = shape;
+                question.replace(question.find("{}"), 2, phrase);
+                SCOPED_TRACE(question);
+                const AskCandidate c = read_in_model(p, question);
+                if (const auto why = misplaced(p, c, "M_u", n.mass)) ADD_FAILURE() << *why;
+            }
+        }
+    }
+}
+
 }  // namespace ask_values_said_in_words_package_test

@@ -123,6 +123,9 @@ struct SeriesLine {
     std::int64_t lower = 0, upper = 0;
 };
 
+// The first line of one of hydrogen's series the tokens name ("Brackett alpha", "Balmer-ε"), or none.
+std::optional<SeriesLine> first_series_line(std::span<const QuestionToken> tokens);
+
 struct LevelsWritten {
     std::vector<LevelRange> ranges;
     std::vector<WrittenLevel> levels;  // the levels written outside the ranges, each with its noun
@@ -626,6 +629,10 @@ std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens,
 // A state named by shell and subshell gives a capability that takes both a principal and an orbital
 // quantum number both ("2p": n = 2, l = 1); several different states written give none.
 void read_orbital_values(ProcedureReading& reading);
+
+// Hydrogen by its name, its possessive ("hydrogen's line") or the name of one of its isotopes, whose
+// atoms hold one electron too.
+bool names_hydrogen(std::string_view w);
 
 // The atomic number of the one atom with one electron the tokens name: hydrogen (not "hydrogen-like"),
 // or an ion written with the charge that leaves it one electron ("He+", "Li²⁺", "Li++", "U91+"); none

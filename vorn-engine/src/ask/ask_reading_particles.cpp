@@ -230,9 +230,9 @@ std::optional<double> read_mass_kg(const InputValue& value) {
 // say where it is or what the value is may stand between, and the value is a mass, or an energy
 // written after the particle's "m" or "mass".
 const WrittenValue* mass_written_after(const ProcedureReading& r, const ParticleMention& m) {
-    static constexpr std::string_view kBetween[] = {"beam", "beams", "at",   "rest", "stationary", "target", "targets",
-                                                    "of",   "with",  "mass", "a",    "its",        "(",      "=",
-                                                    ":",    "is",    "fixed", "has"};
+    static constexpr std::string_view kBetween[] = {"beam", "beams", "at",   "rest",  "stationary", "target", "targets",
+                                                    "of",   "with",  "mass", "a",     "its",        "(",      "=",
+                                                    ":",    "is",    "fixed", "has",  "nuclear",    "nucleus", "whose"};
     constexpr std::size_t kMostBetween = 7;
     const auto tokens = r.tokens;
     bool said_mass = false;
@@ -240,7 +240,9 @@ const WrittenValue* mass_written_after(const ProcedureReading& r, const Particle
         const QuestionToken& t = tokens[k];
         if (t.kind == TokenKind::Number) {
             const WrittenValue& w = r.question().written_value(k);
-            if (!w.unit || w.expression || w.negative) return nullptr;
+            if (w.expression || w.negative) return nullptr;
+            // A number in the unit an input's meaning names ("2.013553 u" of a nucleus's mass in u).
+            if (!w.unit) return names_an_inputs_unit(r, w) ? &w : nullptr;
             const Dimension& dim = w.unit->unit.dim;
             return dim == mass_dimension() || (said_mass && dim == energy_dimension()) ? &w : nullptr;
         }
@@ -287,10 +289,44 @@ void give_one_mass_to_both_sides(ProcedureReading& r, const InputSpec& projectil
 
 }  // namespace
 
+namespace {
+
+// A mass written right after a particle or a hydrogen atom named ("deuterium of nuclear mass 2.013553 u",
+// "a muon (105.7 MeV/c^2)") is the mass of the one open input of the capability that it fits and whose
+// meaning is a mass, in whatever words stand around it: the name says whose mass it is.
+void read_mass_after_its_name(ProcedureReading& r) {
+    std::vector<ParticleMention> named = r.question().particles_named;
+    for (std::size_t k = 0; k < r.tokens.size(); ++k)
+        if (r.tokens[k].kind == TokenKind::Word && names_hydrogen(r.tokens[k].text)) named.push_back({0, k, k});
+    for (const ParticleMention& m : named) {
+        const WrittenValue* w = mass_written_after(r, m);
+        if (w == nullptr || r.used_tokens[w->number]) continue;
+        const InputSpec* only = nullptr;
+        std::size_t fits = 0;
+        for (const InputSpec& in : r.capability.inputs) {
+            if (!is_number_input_type(in.type) || r.inputs_read.contains(in.symbol) ||
+                !r.words().inputs[input_position(r.capability, in)].words.contains("mass") ||
+                value_misfit(r, *w, in) != ValueMisfit::none)
+                continue;
+            only = &in;
+            ++fits;
+        }
+        if (fits != 1) continue;
+        place_input_value(r, *only, input_value_of(r, *w, *only, Placement::written_out), w);
+        for (std::size_t k = m.last + 1; k <= w->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    }
+}
+
+}  // namespace
+
 void read_collision_masses(ProcedureReading& r) {
     const InputSpec* projectile = input_of_role(r.capability, QuantityRole::projectile_mass);
     const InputSpec* target = input_of_role(r.capability, QuantityRole::target_mass);
-    if (projectile == nullptr || target == nullptr || r.question().particles_named.empty()) return;
+    if (projectile == nullptr || target == nullptr) {
+        read_mass_after_its_name(r);
+        return;
+    }
+    if (r.question().particles_named.empty()) return;
     const Sides sides = collision_sides(r);
     for (const ParticleMention& m : r.question().particles_named) {
         const WrittenValue* w = mass_written_after(r, m);
