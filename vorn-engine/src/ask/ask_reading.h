@@ -681,6 +681,30 @@ void read_named_case_values(ProcedureReading& reading);
 // order places the products' written masses first.
 void read_cases_named_apart(ProcedureReading& reading);
 
+// Whether the words around a case or a particle at tokens [first, last] assert it: the case named in a
+// construction that says it is so, in a clause that denies nothing (and answered by no "no" after a
+// question mark). The constructions: a state after "on" or "at" ("on resonance"); one thing with its
+// article, in the singular, after no count ("a blackbody", "a perfect blackbody", "a massless
+// neutrino"); things with or without a determiner or a count ("photons", "the protons"); a quality with
+// any of these or after a word of what it is said of (`own_words`: "the lower level non-degenerate").
+// Between the determiner and the name only values with units and adjectives that keep the thing ("a 1
+// m² blackbody") stand; before them, the start of the clause or a word that makes it what the clause
+// speaks of ("is", "as", "for", "into", "of" after the capability's own quantity or a gathering such as
+// "a gas of", "and" after a thing so asserted), and no word of nearness, likeness or degree before that
+// ("almost as"). A particle is followed by no other noun ("an electron neutrino"). What a count counts
+// ("how many photons", "the number of photons") is asked, no case named. Any other construction is
+// unasserted, and `from`..`to` are the words that show it ("far from a blackbody").
+struct NameAssertion {
+    enum class Verdict : std::uint8_t { asserted, unasserted, asked };
+    Verdict verdict = Verdict::asserted;
+    std::size_t from = 0, to = 0;  // the tokens of the construction, for the reply's words
+};
+NameAssertion name_assertion(const ProcedureReading& reading, std::size_t first, std::size_t last, CaseForm form,
+                             const WordSet* own_words, bool particle);
+
+// The raw text of tokens [from, to], blanks where the question has them.
+std::string quoted_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);
+
 // A part of the whole named in words ("the left half", "the middle third") goes to the low and the high
 // end of a range whose capability takes the whole as the one other input of the ends' kind, placed with
 // its unit ("the left third of a 6 nm well": 0 nm to 2 nm). Two different parts named place none.
