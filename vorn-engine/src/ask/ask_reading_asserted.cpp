@@ -298,7 +298,12 @@ NameAssertion name_assertion(const ProcedureReading& r, std::size_t first, std::
     }
     // A word before the case that the construction does not know: it is no assertion.
     const std::size_t lead = w.determiner;
-    const auto quoted_from = [&] { return lead >= 2 + w.clause ? lead - 2 : w.clause; };
+    // The words that show the construction: the lead and the word before it, where those are words.
+    const auto quoted_from = [&] {
+        if (lead == w.clause || !word_token_at(tokens, lead - 1)) return lead;
+        return lead >= 2 + w.clause && word_token_at(tokens, lead - 2) && !value_holding(r.question(), lead - 2) ? lead - 2
+                                                                                                           : lead - 1;
+    };
     switch (form) {
         case CaseForm::state: {
             // "on resonance", "at resonance", "driven exactly on resonance"
