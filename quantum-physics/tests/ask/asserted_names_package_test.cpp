@@ -320,4 +320,37 @@ TEST(AssertedParticles, AParticleGivesItsMassOnlyWhereTheQuestionIsAboutIt) {
     EXPECT_GE(capabilities, 10u);
 }
 
+// Every particle over every capability of a collision: a beam of it on a target of it gives both masses
+// and says them; a body only compared with it gives the projectile none, with a doubt that quotes the
+// words, while the target it strikes keeps its own.
+TEST(AssertedParticles, ACollisionTakesTheMassesOfWhatItsWordsPutOnEachSide) {
+    std::size_t capabilities = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto projectile = std::ranges::find(p.inputs, QuantityRole::projectile_mass, &InputSpec::role);
+        const auto target = std::ranges::find(p.inputs, QuantityRole::target_mass, &InputSpec::role);
+        // A mass in u is an atom's: a bare particle gives none there.
+        if (projectile == p.inputs.end() || target == p.inputs.end() || projectile->unit == "u") continue;
+        ++capabilities;
+        for (const NamedParticle& particle : particles()) {
+            const std::string a = with_article(name_of(particle));
+            std::string both = p.name + ". " + a + " beam strikes " + a + " target at rest.";
+            both[p.name.size() + 2] = 'A';
+            const AskCandidate read = read_in_model(p, both);
+            for (const std::string& symbol : {projectile->symbol, target->symbol}) {
+                EXPECT_NE(placed(read, symbol), nullptr) << both << " [" << symbol << "]";
+                EXPECT_TRUE(std::ranges::any_of(read.implied, [&](const std::string& t) {
+                    return t.starts_with(symbol + ": " + particle.mass_name);
+                })) << both << " " << testing::PrintToString(read.implied);
+            }
+            const std::string compared = p.name + ". A body heavier than " + a + " strikes " + a + " target at rest.";
+            const AskCandidate open = read_in_model(p, compared);
+            EXPECT_EQ(placed(open, projectile->symbol), nullptr) << compared;
+            EXPECT_NE(placed(open, target->symbol), nullptr) << compared;
+            EXPECT_TRUE(doubt_naming(open, "'heavier than " + a + "'", "does not say " + projectile->symbol))
+                << compared << " " << testing::PrintToString(open.doubts);
+        }
+    }
+    EXPECT_GE(capabilities, 1u);
+}
+
 }  // namespace ask_asserted_names_package_test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 
 #include "ask/ask_formula.h"
 #include "ask/ask_reading.h"
@@ -387,11 +388,14 @@ void read_named_particle_masses(ProcedureReading& r) {
     if (projectile == nullptr || target == nullptr || writes_a_mass(r)) return;
     const AssertedParticles found = asserted_particles(r, true);
     const Sides sides = collision_sides(r, found.mentions);
-    for (const auto& [input, side] : {std::pair{projectile, sides.projectile}, {target, sides.target}}) {
+    // A side left open is said to be so where the question names particles only otherwise, or where it
+    // puts one on the other side: what it names beside that is no particle of the collision.
+    for (const auto& [input, side, other] : {std::tuple{projectile, sides.projectile, sides.target},
+                                              {target, sides.target, sides.projectile}}) {
         if (r.inputs_read.contains(input->symbol)) continue;
         if (side) {
             give_mass(r, *input, *side);
-        } else if (found.mentions.empty()) {
+        } else if (found.mentions.empty() || other) {
             doubt_unasserted_mass(r, *input, found);
         }
     }
