@@ -230,6 +230,13 @@ TEST(AssertedCases, BadInputLeavesTheValueOpen) {
     ASSERT_NE(reply.find("outcome"), nullptr);
     EXPECT_NE(reply.find("outcome")->text(), "SOLVED");
 
+    // The case asserted once, then named again and again with nothing that asserts it: open, in doubt.
+    std::string again = "A = 2 m^2, T = 700 K: a blackbody";
+    while (again.size() + 12 < kMaxQuestionChars) again += " a blackbody";
+    const AskCandidate named_again = read_in_model(hot, again);
+    EXPECT_EQ(placed(named_again, "emissivity"), nullptr);
+    EXPECT_TRUE(doubt_naming(named_again, "blackbody", "does not say the emissivity is 1"));
+
     std::string filler;
     while (filler.size() < 1900) filler += "The plate hangs in a quiet laboratory and nobody touches it for hours. ";
     const std::string asserted = filler + "It glows as a perfect blackbody, A = 2 m^2, T = 700 K.";
