@@ -294,7 +294,10 @@ NameAssertion name_assertion(const ProcedureReading& r, std::size_t first, std::
     }
     if (const auto denial = denial_in_clause(tokens, w.clause, first, last)) {
         if (*denial < first) return open(*denial, last);
-        return open(w.determiner, *denial);
+        // "on resonance? No": the state with the word it is named after.
+        const bool after_state_word = form == CaseForm::state && w.determiner > w.clause &&
+                                      (tokens[w.determiner - 1].text == "on" || tokens[w.determiner - 1].text == "at");
+        return open(after_state_word ? w.determiner - 1 : w.determiner, *denial);
     }
     // A word before the case that the construction does not know: it is no assertion.
     const std::size_t lead = w.determiner;
