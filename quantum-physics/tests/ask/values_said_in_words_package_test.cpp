@@ -65,8 +65,9 @@ std::string value_with_unit(const InputSpec& in, const std::string& number) {
 }  // namespace
 
 // Every case a meaning gives as alternatives: the worked question without that input, naming one
-// alternative alone, in the singular and the plural, places the case's value; naming none of them, or
-// one of them with a value written for the input, places it as written.
+// alternative alone with its article, places the case's value; two of it, which no one product is, or
+// none of them leave the input open, and one of them with a value written for the input places it as
+// written.
 TEST(ValuesSaidInWords, OneAlternativeOfACaseNamesItsValue) {
     std::size_t named = 0;
     for (const ProcedureSpec& p : registry().procedures) {
@@ -77,13 +78,16 @@ TEST(ValuesSaidInWords, OneAlternativeOfACaseNamesItsValue) {
                 const std::string prefix = p.name + ":" + others_written(*values, {in.symbol});
                 for (const std::string& each : a.each) {
                     const std::string bare = std::regex_replace(each, std::regex("^(a|an|the) "), "");
-                    for (const std::string& said : {"with " + each, "with two " + bare + "s"}) {
+                    const std::string article = std::string_view("aeiou").find(bare.front()) != std::string_view::npos ? "an " : "a ";
+                    for (const std::string& said : {"with " + article + bare, "into " + article + bare}) {
                         const std::string q = prefix + " " + said;
                         SCOPED_TRACE(p.key + ": " + q);
                         ++named;
                         if (const auto why = misplaced(p, read_in_model(p, q), in.symbol, value_with_unit(in, a.value)))
                             ADD_FAILURE() << *why;
                     }
+                    const std::string two = prefix + " with two " + bare + "s";
+                    EXPECT_TRUE(is_open(read_in_model(p, two), in.symbol)) << two;
                     const std::string written = prefix + " " + in.symbol + " = 7; with " + each;
                     SCOPED_TRACE(p.key + ": " + written);
                     if (const auto why = misplaced(p, read_in_model(p, written), in.symbol, value_with_unit(in, "7")))
@@ -99,7 +103,7 @@ TEST(ValuesSaidInWords, OneAlternativeOfACaseNamesItsValue) {
 }
 
 // Questions of our own: the product named in words takes the case's value whatever else it is said to
-// be; a product of no case leaves the input open.
+// be; a product of no case, or of the case in the plural, leaves the input open.
 TEST(ValuesSaidInWords, AProductNamedInWordsTakesItsCaseValue) {
     struct Row {
         const char* question;
@@ -108,7 +112,9 @@ TEST(ValuesSaidInWords, AProductNamedInWordsTakesItsCaseValue) {
     const Row rows[] = {
         {"A kaon at rest (493.7 MeV/c^2) decays into a pion (139.57 MeV/c^2) and a photon. Momentum of the pion?", "0"},
         {"A particle of 500 MeV/c^2 at rest decays into one of 200 MeV/c^2 and a massless neutrino. Its momentum?", "0"},
-        {"A particle of 500 MeV/c^2 at rest decays into one of 200 MeV/c^2 and neutrinos. Its momentum?", "0"},
+        {"A particle of 500 MeV/c^2 at rest decays into one of 200 MeV/c^2 and neutrino. Its momentum?", "0"},
+        // Neutrinos, more than one, are no one product.
+        {"A particle of 500 MeV/c^2 at rest decays into one of 200 MeV/c^2 and neutrinos. Its momentum?", nullptr},
         {"A kaon at rest (493.7 MeV/c^2) decays into a pion (139.57 MeV/c^2) and a muon. Momentum of the pion?", nullptr},
     };
     const ProcedureSpec& p = model_procedure("two_body_decay");
