@@ -194,8 +194,7 @@ TEST(FigureRules, WorkedExamplesAndScaledVariantsReadAsTheyShould) {
     RuleReport report;
     std::size_t figures = 0;
     for (const FigureCase& c : figure_cases(registry, {1e-7, 1e-2, 1e2, 1e7})) {
-        const auto list = c.worked ? figures_of_request(registry, c.request.c_str())
-                                   : figures_if_solved(registry, c.request.c_str());
+        const auto& list = figures_of_case(registry, c);
         if (!list) continue;
         const Names names = capability_names(registry, key_of(c.request));
         const std::size_t before = report.faults.size();
