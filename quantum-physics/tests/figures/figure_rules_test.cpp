@@ -385,9 +385,10 @@ TEST(FigureLists, TrueSweepsAreDrawn) {
 
 // No sweep lost: a request draws the sweep over an input it drew before, or its first figure says why it
 // is left out. The detuning of a Rabi oscillation far off resonance swings by a millionth about the user's
-// answer, far below the peak at resonance that the spread of its range is made of, and drew none; the
-// energy of a proton just under the top of a thick barrier drew none once the sweep over the height, with
-// its resonance, had taken the evaluations, and said nothing. Each with its neighbours, every input scaled
+// answer, far below the peak at resonance that the spread of its range is made of, and drew none, then
+// took the evaluations the time sweep after it needed; the energy of a proton just under the top of a thick
+// barrier drew none once the sweep over the height, with its resonance, and the map had taken them. Each
+// with its neighbours, every input scaled
 // by 0.9, 0.99, 1.01 and 1.1, where it answers: a sweep over the input, a word why, or sweeps over others
 // that took the places of the figures before it.
 TEST(FigureLists, NoSweepLost) {
@@ -399,8 +400,12 @@ TEST(FigureLists, NoSweepLost) {
     } rows[] = {
         {R"({"key":"rabi_oscillation","inputs":{"Omega":"52464.2 rad/s","Delta":"5.933e7 rad/s","t":"1.81116 us"}})", "Delta",
          true, "swings of a millionth about the user's answer"},
+        {R"({"key":"rabi_oscillation","inputs":{"Omega":"52464.2 rad/s","Delta":"5.933e7 rad/s","t":"1.81116 us"}})", "t",
+         true, "a time sweep after a detuning refined over its swings"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1.91997 eV","V0":"3.07614e-19 J","a":"12.31 nm","m":"1.6726e-27 kg"}})",
-         "E", false, "a sweep after a height that took the evaluations"},
+         "V0", true, "a height sweep over its resonance"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"1.91997 eV","V0":"3.07614e-19 J","a":"12.31 nm","m":"1.6726e-27 kg"}})",
+         "E", true, "an energy sweep after a height and a map, in the share held for it"},
     };
     const ModelRegistry& registry = quantum_physics::model_registry();
     std::size_t drawn = 0, said = 0, others = 0;

@@ -254,6 +254,9 @@ struct SweepBudget {
     // A sweep that could not follow its function has been tried again over a few of its swings: once a
     // call, so that the axes after it keep their evaluations.
     bool swept_again = false;
+    // The count a stage may compute up to, so that its refinement leaves the sweeps after it their share
+    // (what it does not spend passes on to them); no bound when absent.
+    std::optional<std::uint64_t> stage_end;
     SweepClock clock;
 };
 

@@ -97,7 +97,7 @@ std::uint64_t sweep_elapsed_micros(const SweepBudget& b) {
 }
 
 bool budget_can_compute(const SweepBudget& b) {
-    if (b.count >= sweep_count_limit(b)) return false;
+    if (b.count >= sweep_count_limit(b) || (b.stage_end && b.count >= *b.stage_end)) return false;
     if (const auto L = sweep_cost_limit(b); L && b.spent >= *L) return false;
     return sweep_elapsed_micros(b) < kSweepWindowMicros;
 }
@@ -135,6 +135,7 @@ std::optional<Answer> compute_within_budget(SweepBudget& b, std::span<const Comp
 std::uint64_t remaining_evaluations(const SweepBudget& b) {
     const std::uint64_t limit = sweep_count_limit(b);
     std::uint64_t r = b.count > limit ? 0 : limit - b.count;
+    if (b.stage_end) r = std::min(r, *b.stage_end > b.count ? *b.stage_end - b.count : 0);
     if (const auto L = sweep_cost_limit(b)) {
         const std::uint64_t average = b.runs > 0 ? std::max<std::uint64_t>(b.total / b.runs, 1) : *b.base;
         r = std::min(r, (*L > b.spent ? *L - b.spent : 0) / average);
@@ -207,6 +208,30 @@ std::vector<OutputItem> sample_outputs(const ModelRegistry& registry, std::strin
 
 namespace {
 
+// The evaluations held back, of a count limit of 400, for the sweeps after the first and after a map: a
+// sweep whose curve needs refining (a resonance, swings about the user's answer) may otherwise take them
+// all, and the axes after it draw nothing. A further sweep, refined where it needs it, fits in it.
+constexpr std::uint64_t kFurtherShare = 120;
+
+// Bounds a stage to the evaluations left but the share held for the sweeps after it, while it lives; a
+// stage keeps at least half of what is left (a map that is sized by it still has its checks to make).
+class StageShare {
+public:
+    StageShare(SweepBudget& budget, bool hold) : budget_(budget) {
+        if (!hold) return;
+        const std::uint64_t limit = sweep_count_limit(budget);
+        const std::uint64_t share = kFurtherShare * std::min<std::uint64_t>(limit, kSweepCap) / kSweepCap;
+        const std::uint64_t left = limit > budget.count ? limit - budget.count : 0;
+        budget.stage_end = std::max(limit > share ? limit - share : 0, budget.count + left / 2);
+    }
+    ~StageShare() { budget_.stage_end.reset(); }
+    StageShare(const StageShare&) = delete;
+    StageShare& operator=(const StageShare&) = delete;
+
+private:
+    SweepBudget& budget_;
+};
+
 // The figure stages in their fixed order. Each yields a part or nothing and none stops the sequence;
 // several look at how many figures exist, so that the generic ones appear only when the specific ones
 // did not.
@@ -233,6 +258,7 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
     } else if (!axes.empty()) {
         const std::uint64_t r = remaining_evaluations(budget);
         const std::uint64_t points = std::min<std::uint64_t>(41, std::max(std::min<std::uint64_t>(r, 9), r * 2 / 5));
+        const StageShare share(budget, axes.size() >= 2);
         auto part = sweep_plot_figure(budget, context, axes.front(), points);
         if (part) s = 1;
         tried(axes.front(), part.has_value());
@@ -267,10 +293,15 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
 
     // 6. A short text output over the first two axes, when both change a whole input value, unless a
     // sweep found one of them finer than it can follow (a map is no coarser than a curve).
+    // After a first sweep that took more than half the evaluations refining its curve, a map keeps the
+    // further sweep's share too, where there is one to try (else the map is sized by all that is left).
     if (axes.size() >= 2 && axes[0].text_output && axes[0].kind == SweepAxis::Kind::Whole &&
         axes[1].kind == SweepAxis::Kind::Whole && !axes[0].text && !axes[1].text && !unresolved(axes[0]) &&
-        !unresolved(axes[1]))
+        !unresolved(axes[1])) {
+        const StageShare share(budget, 2 * budget.count > sweep_count_limit(budget) && std::ranges::any_of(axes.begin() + static_cast<std::ptrdiff_t>(s), axes.end(),
+                                                           [&](const SweepAxis& a) { return !unresolved(a); }));
         push(grid_sweep_figure(budget, context, axes[0], axes[1]));
+    }
 
     // 7. Further sweeps: from the axis after a first sweep that drew, else again from the first, until one
     // draws, with two tries at most. An axis whose curve a sweep proved finer than it can follow is passed
