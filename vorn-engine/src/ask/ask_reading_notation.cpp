@@ -279,9 +279,7 @@ std::optional<std::array<const InputSpec*, 2>> first_and_second(const ProcedureS
 bool counts_two_before(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k == 0) return false;
     const QuestionToken& t = tokens[k - 1];
-    if (t.kind == TokenKind::Word && (t.text == "two" || t.text == "both")) return true;
-    if (t.kind == TokenKind::Number && t.raw == "2") return true;
-    return k >= 2 && t.kind == TokenKind::Word && t.text == "of" && is_word(tokens, k - 2, "pair");
+    return counts_two(t) || (k >= 2 && t.kind == TokenKind::Word && t.text == "of" && is_word(tokens, k - 2, "pair"));
 }
 
 // The spin of two particles written once on a capability's first and second angular momenta.

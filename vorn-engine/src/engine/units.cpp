@@ -594,14 +594,6 @@ std::string_view word_at(std::string_view text, std::size_t at) {
     return text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
 }
 
-// The unit text with a trailing power of c left out ("GeV/c^2" GeV, "GeV/c" GeV); the text itself
-// where it has none.
-std::string_view without_c(std::string_view unit) {
-    for (std::string_view c : {"/c^2", "/c\u00B2", "/c"})
-        if (unit.size() > c.size() && unit.ends_with(c)) return unit.substr(0, unit.size() - c.size());
-    return unit;
-}
-
 // The dimension of a unit text, the atomic mass unit's being a mass's.
 std::optional<Dimension> dimension_of_unit(std::string_view text) {
     if (is_atomic_mass_unit(text)) return dimension_of({1, 0, 0, 0, 0, 0, 0, 0});
@@ -737,8 +729,8 @@ NumberInNamedUnit number_in_named_unit(std::string_view number, std::string_view
         return read;
     }
     // Written without its power of c, as particle physics writes masses and momenta in GeV.
-    const std::string_view named_without_c = without_c(named);
-    const bool natural = without_c(written_unit) == written_unit && named_without_c != named;
+    const std::string_view named_without_c = unit_without_power_of_c(named);
+    const bool natural = unit_without_power_of_c(written_unit) == written_unit && named_without_c != named;
     if (natural && written_unit == named_without_c) return same();
     const auto written_dim = dimension_of_unit(written_unit);
     const auto named_dim = dimension_of_unit(named);
@@ -810,6 +802,12 @@ std::optional<std::string> shifted_decimal(std::string_view number, int shift) {
         out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
     }
     return out;
+}
+
+std::string_view unit_without_power_of_c(std::string_view unit) {
+    for (std::string_view c : {"/c^2", "/c\u00B2", "/c"})
+        if (unit.size() > c.size() && unit.ends_with(c)) return unit.substr(0, unit.size() - c.size());
+    return unit;
 }
 
 }  // namespace vorn
