@@ -563,17 +563,15 @@ void read_spin_values(ProcedureReading& reading);
 // the other to the second, each projection with its own.
 void read_lettered_angular_momenta(ProcedureReading& reading);
 // A qubit's amplitudes, on the inputs of the real and the imaginary part of each, the first amplitude
-// the one of |0> and each named by the word its parts' meanings end with ("real part of alpha"): from a
-// state written once as a sum of both kets with their coefficients ("0.6|0> + 0.8i|1>", "0.6|0⟩ −
-// i|1⟩"), else each from a value written once after the amplitude's name or letter ("α = 0.6", "beta:
-// 0.8i", "α = 0.6 + 0.8i"). A ket without a coefficient, a coefficient that is an expression, or two
-// states leave them open.
+// the one of |0> and each named by what its parts are of ("alpha"): from a state written once as a sum
+// of both kets with their coefficients ("0.6|0> + 0.8i|1>", "0.6|0⟩ − i|1⟩"), else each from a value
+// written once after the amplitude's name or letter ("α = 0.6", "beta: 0.8i", "α = 0.6 + 0.8i"). A ket
+// without a coefficient, a coefficient that is an expression, or two states leave them open.
 void read_amplitude_values(ProcedureReading& reading);
 // The settings of parties, on the inputs of each party's first and second setting, the party named by
-// the word its settings' meanings open with ("Alice's first setting"): the one list of as many values
-// written after the party's name ("Alice's settings at 0° and 90°", "Alice measures along 0 and 45
-// degrees"), in order; values before the last without a unit are in its unit. Values of no fit, or a
-// list of another length, leave them open.
+// what its settings are of ("Alice"): the one list of as many values written after the party's name
+// ("Alice's settings at 0° and 90°", "Alice measures along 0 and 45 degrees"), in order; values before
+// the last without a unit are in its unit. Values of no fit, or a list of another length, leave them open.
 void read_setting_lists(ProcedureReading& reading);
 
 // The ranges a question writes (WrittenRange), read from its values and symbols; the index gives the

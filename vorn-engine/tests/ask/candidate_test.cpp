@@ -727,6 +727,11 @@ TEST(RoledInputs, TheRolesPlaceWhatTheWordsDoNotSay) {
         in.unit = unit;
         return in;
     };
+    // What a part or a setting is of, as the record says it: the meanings below do not say it.
+    const auto of = [](InputSpec in, const char* owner) {
+        in.of = owner;
+        return in;
+    };
     const auto spec = [](const char* key, std::vector<InputSpec> inputs) {
         ProcedureSpec p;
         p.key = key;
@@ -744,14 +749,14 @@ TEST(RoledInputs, TheRolesPlaceWhatTheWordsDoNotSay) {
                          input("w", "number", "second whole number", "integer", R::mass_number)}),
         spec("box", {input("k", "number", "whole number", "integer", R::level_number)}),
         spec("spin", {input("j", "number", "half-whole number", "number", R::spin_number)}),
-        spec("state", {input("p", "number", "one of alpha", "number", R::real_part),
-                       input("q", "number", "other of alpha", "number", R::imaginary_part),
-                       input("r", "number", "one of beta", "number", R::real_part),
-                       input("s", "number", "other of beta", "number", R::imaginary_part)}),
-        spec("parties", {input("a", "length", "Alice's stop", "number", R::first_setting),
-                         input("b", "length", "Alice's start", "number", R::second_setting),
-                         input("c", "length", "Bob's stop", "number", R::first_setting),
-                         input("d", "length", "Bob's start", "number", R::second_setting)}),
+        spec("state", {of(input("p", "number", "one part", "number", R::real_part), "alpha"),
+                       of(input("q", "number", "other part", "number", R::imaginary_part), "alpha"),
+                       of(input("r", "number", "third part", "number", R::real_part), "beta"),
+                       of(input("s", "number", "last part", "number", R::imaginary_part), "beta")}),
+        spec("parties", {of(input("a", "length", "a stop", "number", R::first_setting), "Alice"),
+                         of(input("b", "length", "a start", "number", R::second_setting), "Alice"),
+                         of(input("c", "length", "the other stop", "number", R::first_setting), "Bob"),
+                         of(input("d", "length", "the other start", "number", R::second_setting), "Bob")}),
         spec("decay", {input("M", "number", "big one (u)", "number", R::parent, "u"),
                        input("m", "number", "small one (u)", "number", R::product, "u"),
                        input("n", "number", "small two (u)", "number", R::product, "u")}),
@@ -776,7 +781,7 @@ TEST(RoledInputs, TheRolesPlaceWhatTheWordsDoNotSay) {
         {"state", "the state 0.6|0> + 0.8i|1>", {"p=0.6", "q=0.0", "r=0.0", "s=0.8"}, {}, 0,
          "a sum of kets: the first amplitude is the one of |0>"},
         {"state", "alpha = 0.6 and beta = -0.8i", {"p=0.6", "q=0.0", "r=0.0", "s=-0.8"}, {}, 0,
-         "each amplitude after the name its parts' meanings end with"},
+         "each amplitude after the name its parts are of"},
         {"parties", "Alice's settings at 1 and 2 m, Bob's at 3 and 4 m", {"a='1 m'", "b='2 m'", "c='3 m'", "d='4 m'"}, {}, 0,
          "each party's list in order"},
         {"decay", "A 10 u nucleus decays into 6 u and 3 u.", {"M=10.0", "m=6.0", "n=3.0"}, {}, 0,
