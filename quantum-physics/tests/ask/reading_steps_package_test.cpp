@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,6 +152,7 @@ constexpr std::string_view kWordings[] = {
     "Momenta (3, 0, 4) GeV/c and [1, 1, 1] GeV/c: invariant mass?",
     "Three photons of 2 eV each: their total energy?",
     "Grover's search in a register (9 qubits) with 3 marked items: success after 2 rounds?",
+    "A register (10 qubits) with 3 marked items after 5 iterations of Grover's search",
     "M = 139.6 MeV/c^2 and m1 = 105.7 MeV/c^2, m2 = 0: the muon's momentum?",
     "The chance of finding it in the left fifth of a 10 nm well, ground state?",
     "The ionisation energy of He+ from its ground state.",
@@ -159,12 +161,17 @@ constexpr std::string_view kWordings[] = {
     "A perfect blackbody at 3000 K: power per area? And phonons at 10 K, t = 0?",
 };
 
-// Every documented question and every wording above against every capability: each step adds to no
-// part it does not say it changes and replaces none it does not say it replaces.
-TEST(ReadingStepsOfTheModel, EachStepChangesOnlyWhatItDeclares) {
+// What the steps change beside what they declare, one line each, reading every documented question
+// and every wording above against every capability step by step; and the parts each step was seen to
+// change.
+struct Undeclared {
+    std::vector<std::string> faults;
+    std::vector<ReadingParts> seen;
+};
+Undeclared undeclared_changes(std::span<const ReadingStepUse> steps) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     const auto index = search_index_for_model(registry);
-    std::vector<ReadingParts> seen(reading_steps.size(), 0);
+    Undeclared out{{}, std::vector<ReadingParts>(steps.size(), 0)};
     std::vector<std::string> questions(std::begin(kWordings), std::end(kWordings));
     for (const Json& form : registry.forms) questions.push_back(form.find("q")->text());
     for (const std::string& q : questions) {
@@ -173,25 +180,51 @@ TEST(ReadingStepsOfTheModel, EachStepChangesOnlyWhatItDeclares) {
         for (const ProcedureSpec& capability : registry.procedures) {
             ProcedureReading r(*index, registry, capability, words);
             Parts before = parts_of(r);
-            for (std::size_t s = 0; s < reading_steps.size(); ++s) {
-                const ReadingStepUse& use = reading_steps[s];
+            for (std::size_t s = 0; s < steps.size(); ++s) {
+                const ReadingStepUse& use = steps[s];
                 use.step(r);
                 Parts after = parts_of(r);
                 const Changed c = changed(capability, before, after, use.replaces);
-                const ReadingParts allowed_adds = use.adds | use.replaces;
-                ASSERT_EQ(c.added & ~allowed_adds, 0u) << use.name << " adds to parts it does not declare, reading '" << q
-                                                       << "' against " << capability.key;
-                ASSERT_EQ(c.replaced & ~use.replaces, 0u)
-                    << use.name << " replaces parts it does not declare, reading '" << q << "' against " << capability.key;
-                seen[s] |= c.added | c.replaced;
+                const auto fault = [&](const char* how, ReadingParts parts) {
+                    const std::string line = std::string(use.name) + " " + how + " " + std::to_string(parts);
+                    if (std::ranges::find(out.faults, line) == out.faults.end()) out.faults.push_back(line);
+                };
+                if (const ReadingParts extra = c.added & ~(use.adds | use.replaces)) fault("adds to", extra);
+                if (const ReadingParts extra = c.replaced & ~use.replaces) fault("replaces", extra);
+                out.seen[s] |= c.added | c.replaced;
                 before = std::move(after);
             }
         }
     }
-    // The questions reach far enough that each step's changes are seen: a declaration no question tests
-    // is no declaration checked.
+    return out;
+}
+
+// Each step adds to no part it does not say it changes and replaces none it does not say it replaces;
+// and the questions reach far enough that each step's changes are seen, so that no declaration goes
+// unchecked.
+TEST(ReadingStepsOfTheModel, EachStepChangesOnlyWhatItDeclares) {
+    const Undeclared found = undeclared_changes(reading_steps);
+    EXPECT_TRUE(found.faults.empty()) << found.faults.front();
     for (std::size_t s = 0; s < reading_steps.size(); ++s)
-        EXPECT_NE(seen[s], 0u) << reading_steps[s].name << " changed nothing in any question";
+        EXPECT_NE(found.seen[s], 0u) << reading_steps[s].name << " changed nothing in any question";
+}
+
+// A declaration that leaves out what its step changes is caught: the number step without its doubts
+// and waiting values, the assembly without the inputs it takes away.
+TEST(ReadingStepsOfTheModel, AStepThatChangesMoreThanItSaysIsNamed) {
+    auto steps = reading_steps;
+    const auto at = [&](std::string_view name) -> ReadingStepUse& {
+        return *std::ranges::find(steps, name, &ReadingStepUse::name);
+    };
+    at("read_stated_numbers").adds &= ~(part_doubts | part_waiting);
+    at("assemble_inputs").replaces = 0;
+    const std::vector<std::string> faults = undeclared_changes(steps).faults;
+    const auto named = [&](std::string_view step, const char* how) {
+        return std::ranges::any_of(faults, [&](const std::string& f) { return f.starts_with(std::string(step) + " " + how); });
+    };
+    EXPECT_TRUE(named("read_stated_numbers", "adds to")) << faults.size();
+    EXPECT_TRUE(named("assemble_inputs", "replaces")) << faults.size();
+    EXPECT_FALSE(named("read_written_assignments", "")) << "an unchanged declaration stays true";
 }
 
 }  // namespace
