@@ -548,9 +548,9 @@ constexpr ReadingParts kTakes = part_tokens | part_inputs;  // what a step that 
 
 }  // namespace
 
-// Each step takes what the steps before it leave: the order says which step a token or an input goes to
-// first, and the parts say what must come before what (reading_order_faults). Beside each, why it stands
-// where it does where the parts alone do not say it.
+// Each step takes what the steps before it leave, the order saying which step a token or an input goes
+// to first. A step added says what it reads and changes, and reading_order_faults names what it must
+// follow or precede; beside a step, why it stands where it does where the parts alone do not say it.
 const std::array<ReadingStepUse, 32> reading_steps = {
     StepUse(read_values_unit_choice, "read_values_unit_choice").add(part_unit_choice),
     // Kets and amplitudes, notations, levels, ranges, orbitals, scripts, a collision's masses and lettered
@@ -559,15 +559,15 @@ const std::array<ReadingStepUse, 32> reading_steps = {
     StepUse(read_amplitude_values, "read_amplitude_values").read(kTakes).add(kTakes).yield(part_inputs),
     StepUse(read_notation_values, "read_notation_values").read(part_tokens | part_unit_choice)
         .add(kTakes | part_doubts | part_unread | part_notation),
-    StepUse(read_numbered_level, "read_numbered_level").read(kTakes).add(kTakes).yield(part_inputs),
+    StepUse(read_numbered_level, "read_numbered_level").read(part_inputs).add(kTakes).yield(part_inputs),
     // Before the ranges of values, which would read "from the ground state to n = 3" by its one number.
     StepUse(read_level_values, "read_level_values").read(kTakes).add(kTakes | part_unread).yield(part_inputs),
-    StepUse(read_range_values, "read_range_values").read(kTakes | part_unit_choice)
+    StepUse(read_range_values, "read_range_values").read(part_inputs | part_unit_choice)
         .add(kTakes | part_unread | part_doubts).yield(part_inputs),
-    StepUse(read_orbital_values, "read_orbital_values").read(kTakes).add(kTakes).yield(part_inputs),
+    StepUse(read_orbital_values, "read_orbital_values").read(part_inputs).add(kTakes).yield(part_inputs),
     StepUse(read_script_values, "read_script_values").read(kTakes).add(kTakes).yield(part_inputs),
     StepUse(read_collision_masses, "read_collision_masses").read(kTakes | part_unit_choice).add(kTakes).yield(part_inputs),
-    StepUse(read_lettered_angular_momenta, "read_lettered_angular_momenta").read(kTakes).add(kTakes).yield(part_inputs),
+    StepUse(read_lettered_angular_momenta, "read_lettered_angular_momenta").add(kTakes),
     // Before every step that places by words: a symbol names its input more surely than any word.
     StepUse(read_written_assignments, "read_written_assignments").read(kTakes | part_unit_choice)
         .add(part_tokens | part_doubts | part_unread | part_waiting).replace(part_inputs),
@@ -586,16 +586,16 @@ const std::array<ReadingStepUse, 32> reading_steps = {
     // After the numbers, whose words place a number more surely.
     StepUse(read_count_values, "read_count_values").read(kTakes | part_unread).add(kTakes)
         .replace(part_unread).yield(part_unread),
-    StepUse(read_choice_inputs, "read_choice_inputs").read(kTakes | part_unit_choice | part_unit_values | part_unread)
-        .add(kTakes | part_doubts | part_unread).replace(part_unit_values | part_unread).yield(part_unread),
-    StepUse(read_companion_values, "read_companion_values").read(kTakes | part_unit_choice | part_origins)
+    StepUse(read_choice_inputs, "read_choice_inputs").read(part_inputs | part_unit_choice | part_unit_values | part_unread)
+        .add(part_inputs | part_doubts | part_unread).replace(part_unit_values | part_unread).yield(part_unread),
+    StepUse(read_companion_values, "read_companion_values").read(part_inputs | part_unit_choice | part_origins)
         .read_whole(part_waiting).add(kTakes | part_doubts | part_unread).replace(part_origins),
     StepUse(read_named_part_values, "read_named_part_values").read(kTakes | part_unread).add(kTakes).replace(part_unread),
     // The values the question names rather than writes: each only where no written value is left or gives it.
-    StepUse(read_level_in_words, "read_level_in_words").read(kTakes).read_whole(part_unread).add(kTakes),
+    StepUse(read_level_in_words, "read_level_in_words").read(part_inputs).read_whole(part_unread).add(kTakes),
     StepUse(read_named_atom_values, "read_named_atom_values").read(part_inputs).add(part_inputs),
     StepUse(read_named_nuclei, "read_named_nuclei").read(part_inputs).add(part_inputs | part_doubts),
-    StepUse(read_named_particle_masses, "read_named_particle_masses").read(kTakes | part_unit_choice)
+    StepUse(read_named_particle_masses, "read_named_particle_masses").read(part_inputs)
         .add(part_inputs | part_doubts | part_implied),
     StepUse(read_named_case_values, "read_named_case_values").read(part_inputs | part_cases_apart)
         .read_whole(part_unread).add(part_inputs).replace(part_cases_apart),
