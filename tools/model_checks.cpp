@@ -262,6 +262,14 @@ std::optional<std::string> read_roles(const Json& record, const char* side, std:
                 return what + ": " + role->text() + " is a role of an " + (inputs ? "output" : "input");
             d.role = *named;
         }
+        // An approximate output names the output that gives its quantity exactly: another of the record's.
+        if (const Json* exact = item.find("approximates")) {
+            if (inputs) return what + ": only an output approximates another";
+            if (!exact->is_string()) return what + ": what it approximates is no text";
+            const auto names = [&](const Json& other) { return text_member(other, "symbol") == exact->text(); };
+            if (exact->text() == d.symbol || std::ranges::none_of(items->items(), names))
+                return what + " approximates '" + exact->text() + "', which is no other output of the record";
+        }
         out.push_back(std::move(d));
     }
     return std::nullopt;

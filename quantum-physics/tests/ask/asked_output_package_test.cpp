@@ -107,6 +107,26 @@ std::vector<std::string> asking_for(const std::string& worked, const std::string
             worked + ". " + capitalised + "?"};
 }
 
+// The output that gives exactly what the capability's output `symbol` gives by an approximate formula
+// (OutputSpec::approximates): the reply answers with it where the two show other digits. Empty for none.
+std::string exact_of(std::string_view key, std::string_view symbol) {
+    const ProcedureSpec* p = find_record_by_key(registry().procedures, key);
+    if (p == nullptr) return {};
+    const auto out = std::ranges::find(p->outputs, symbol, &OutputSpec::symbol);
+    return out == p->outputs.end() ? std::string() : out->approximates;
+}
+
+// The outputs that answer where `symbol` is asked: `also`, and the exact output of an approximate one.
+std::vector<std::string> with_exact(std::string_view key, std::string_view symbol, std::vector<std::string> also) {
+    if (std::string exact = exact_of(key, symbol); !exact.empty()) also.push_back(std::move(exact));
+    return also;
+}
+
+bool answers_as(const Json& reply, std::string_view key, std::string_view symbol) {
+    const std::string target = text_member(reply, "target");
+    return target == symbol || (!target.empty() && target == exact_of(key, symbol));
+}
+
 // The reply answers with another output than the one asked (or one of `also`).
 bool answers_another(const Json& reply, std::string_view asked, const std::vector<std::string>& also) {
     if (text_member(reply, "outcome") != "SOLVED") return false;
@@ -123,7 +143,8 @@ TEST(AskedOutputOfTheModel, AnOutputAskedByItsMeaningIsAnsweredWithNoOther) {
             ++outputs;
             // A meaning that names its unit asks for that unit: no twin stands in for it.
             const bool names_unit = out.meaning.find(" in ") != std::string::npos || out.meaning.starts_with("the same");
-            const std::vector<std::string> twins = names_unit ? std::vector<std::string>{} : twins_of(p.key, out.symbol);
+            const std::vector<std::string> twins =
+                with_exact(p.key, out.symbol, names_unit ? std::vector<std::string>{} : twins_of(p.key, out.symbol));
             for (const std::string& question : asking_for(*worked, out.meaning)) {
                 SCOPED_TRACE(question);
                 const AskReply reply = ask_in_words(registry(), question);
@@ -181,7 +202,7 @@ TEST(AskedOutputOfTheModel, AQuantityAskedInAUnitIsAnsweredInThatUnitOrInSI) {
         for (const std::string& question : asking_for(*worked, t.quantity)) {
             SCOPED_TRACE(question);
             const AskReply reply = ask_in_words(registry(), question);
-            EXPECT_TRUE(std::ranges::any_of(t.units, [&](const Unit& u) { return text_member(reply, "target") == u.symbol; }))
+            EXPECT_TRUE(std::ranges::any_of(t.units, [&](const Unit& u) { return answers_as(reply, t.key, u.symbol); }))
                 << write_json(reply);
             whole = whole && text_member(reply, "outcome") == "SOLVED";
         }
@@ -193,7 +214,7 @@ TEST(AskedOutputOfTheModel, AQuantityAskedInAUnitIsAnsweredInThatUnitOrInSI) {
             for (const std::string& question : asking_for(*worked, std::string(t.quantity) + " in " + unit)) {
                 SCOPED_TRACE(question);
                 const AskReply reply = ask_in_words(registry(), question);
-                EXPECT_EQ(text_member(reply, "target"), symbol) << write_json(reply);
+                EXPECT_TRUE(answers_as(reply, t.key, symbol)) << symbol << ": " << write_json(reply);
                 if (whole) {
                     EXPECT_EQ(text_member(reply, "outcome"), "SOLVED") << write_json(reply);
                 }
@@ -416,12 +437,12 @@ TEST(AskedOutputOfTheModel, AnOutputAskedByPartOfItsWordsOrItsSymbolIsNoOther) {
         const auto worked = worked_question(p.key);
         ASSERT_TRUE(worked) << p.key;
         for (const OutputSpec& out : p.outputs) {
-            const std::vector<std::string> twins = same_quantity(p, out.symbol);
+            const std::vector<std::string> twins = with_exact(p.key, out.symbol, same_quantity(p, out.symbol));
             for (const std::string& question : other_askings(p, *worked, out)) {
                 SCOPED_TRACE(question);
                 const AskReply reply = ask_in_words(registry(), question);
                 ++asked;
-                solved += text_member(reply, "target") == out.symbol && text_member(reply, "outcome") == "SOLVED";
+                solved += answers_as(reply, p.key, out.symbol) && text_member(reply, "outcome") == "SOLVED";
                 EXPECT_FALSE(answers_another(reply, out.symbol, twins))
                     << p.key << ": " << out.symbol << " (" << out.meaning << ") is asked, " << text_member(reply, "target")
                     << " answers";
@@ -456,7 +477,8 @@ TEST(AskedOutputOfTheModel, AWordOnlyOneOutputHasTellsItFromTheOther) {
             const std::vector<std::string> a_words = content_words(joined(leading_words(a.meaning)));
             for (const OutputSpec& b : p.outputs) {
                 const std::vector<std::string> twins = same_quantity(p, b.symbol);
-                if (a.symbol == b.symbol || std::ranges::find(twins, a.symbol) != twins.end()) continue;
+                // An approximate output asked is answered with its exact one wherever the two show other digits.
+                if (a.symbol == b.symbol || std::ranges::find(twins, a.symbol) != twins.end() || a.approximates == b.symbol) continue;
                 const std::vector<std::string> b_words = content_words(b.meaning + " " + b.symbol);
                 const auto in_b = [&](const std::string& w) { return std::ranges::find(b_words, w) != b_words.end(); };
                 for (const std::string& shared : a_words) {

@@ -273,8 +273,8 @@ TEST(CompanionOfTheModel, QuestionsWhoseValuesWereLeftOpenOrPlacedAsSomethingEls
         const char* why;
         std::optional<Reading> reading = std::nullopt;  // of another capability the question may be read as
     } rows[] = {
-        {"Find the rest energy of a proton, m_p = 1.6726e-27 kg.", "rest_energy", R"({"m":"1.6726e-27 kg"})", "NEEDS_INPUT",
-         "the mass's letter with a particle's subscript is the mass (the question names no one of its three energies)"},
+        {"Find the rest energy of a proton, m_p = 1.6726e-27 kg.", "rest_energy", R"({"m":"1.6726e-27 kg"})", "SOLVED",
+         "the mass's letter with a particle's subscript is the mass, of the proton the question names"},
         {"Rest energy: m_x = 9.1e-31 kg", "rest_energy", R"({"m":"9.1e-31 kg"})", "SOLVED",
          "the letter with another subscript, beside the textbook m_0"},
         {"Speed from kinetic energy: m_e = 9.109e-31 kg, K = 1 MeV", "relativistic_speed_from_kinetic_energy",

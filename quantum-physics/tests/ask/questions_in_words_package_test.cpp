@@ -73,8 +73,9 @@ const Row kRows[] = {
     {"An electron moves at 0.85c. What is its Lorentz factor?", "lorentz_factor", R"({"v":"0.85 c"})", "SOLVED",
      "a speed as a fraction of c"},
     {"Find the de Broglie wavelength of an electron moving at 2e6 m/s.", "de_broglie_wavelength_mv",
-     R"({"m":"9.1093837139e-31 kg","v":"2e6 m/s"})", "NEEDS_INPUT",
-     "'de' is a word of the name; the speed goes by its unit, which fits no mass, beside the electron's mass",
+     R"({"m":"9.1093837139e-31 kg","v":"2e6 m/s"})", "SOLVED",
+     "'de' is a word of the name; the speed goes by its unit, which fits no mass, beside the electron's mass, and the "
+     "electron whose mass is taken is no word the capability fails to mention",
      std::nullopt, "symbol 'de'"},
     {"The activity drops to 25% in 3,000 years.", "semi_empirical_mass_formula", "{}", "NEEDS_INPUT",
      "3000 years fits neither Z nor A; in a dating reading it is no half-life, and 25 % is the fraction 0.25 the "
@@ -98,7 +99,7 @@ const Row kRows[] = {
      "relativistic_momentum_energy", R"({"m":"1.67e-27 kg","v":"0.6 c"})", "SOLVED",
      "the mass by its words, the speed by its unit"},
     {"Calculate the rest energy of a proton of mass 1.67 \u00D7 10^-27 kg.", "rest_energy", R"({"m":"1.67e-27 kg"})",
-     "NEEDS_INPUT", "a power of ten with the multiplication sign"},
+     "SOLVED", "a power of ten with the multiplication sign; the proton, whose mass it is, was read with it"},
     {"What is the Lorentz factor for a speed of 2.5 \u00D7 10\u2078 m/s?", "lorentz_factor", R"({"v":"2.5e8 m/s"})",
      "SOLVED", "a superscript power; the words before it name what is asked and what is given"},
     {"What is the energy of a photon with a wavelength of 650 nanometers?", "photon_energy", R"({"lam":"650 nm"})",

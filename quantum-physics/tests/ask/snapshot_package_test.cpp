@@ -178,23 +178,32 @@ std::vector<std::string> doubts_of(std::string_view message) {
 
 // How a reading is worse than the one recorded: its own capability lost, a solved question no longer
 // solved, the asked output lost or changed, a value placed right no longer so, a value placed wrong that
-// was not, a doubt that was not there. Where the row says which output the question asks, only that one
+// was not, a doubt that was not there. The exact output in place of the one that approximates it
+// (OutputSpec::approximates) is the same quantity answered. Where the row says which output the question asks, only that one
 // is held: another one taken back or given up is no loss, and any other newly named is worse; where it
 // says the question asks for none, every newly named output is worse; where it says nothing, an output
 // lost or changed is worse, and one named where there was none is not.
 std::vector<std::string> worse(const Row& row, const Reading& before, const Reading& now) {
     std::vector<std::string> out;
+    // The exact output in place of the one that approximates it answers the same quantity.
+    const auto exact_of = [&](const std::string& approximate) {
+        const ProcedureSpec* p = find_record_by_key(registry().procedures, now.key);
+        if (p == nullptr || now.key != before.key || now.target.empty()) return false;
+        const auto spec = std::ranges::find(p->outputs, approximate, &OutputSpec::symbol);
+        return spec != p->outputs.end() && spec->approximates == now.target;
+    };
     if (before.key == row.key && now.key != row.key) out.push_back("read as " + now.key + ", no longer as " + row.key);
     if (before.outcome == "SOLVED" && now.outcome != "SOLVED") out.push_back("no longer solved: " + now.outcome);
     const std::string now_asks = now.target.empty() ? std::string("nothing") : now.target;
     if (!row.asks.empty()) {
-        if (before.target == row.asks && now.target != row.asks) out.push_back("asks " + now_asks + ", no longer " + row.asks);
-        else if (!now.target.empty() && now.target != row.asks && now.target != before.target)
+        if (before.target == row.asks && now.target != row.asks && !exact_of(row.asks))
+            out.push_back("asks " + now_asks + ", no longer " + row.asks);
+        else if (!now.target.empty() && now.target != row.asks && now.target != before.target && !exact_of(row.asks))
             out.push_back("asks " + now.target + ", which the question does not ask");
     } else if (row.asks_nothing) {
-        if (!now.target.empty() && now.target != before.target)
+        if (!now.target.empty() && now.target != before.target && !exact_of(before.target))
             out.push_back("answers " + now.target + ", which the question does not ask");
-    } else if (!before.target.empty() && now.target != before.target && now.key == before.key) {
+    } else if (!before.target.empty() && now.target != before.target && now.key == before.key && !exact_of(before.target)) {
         // (An output of another capability is no output of this one to lose.)
         out.push_back("asks " + now_asks + ", no longer " + before.target);
     }
@@ -211,11 +220,19 @@ std::vector<std::string> worse(const Row& row, const Reading& before, const Read
     const bool target_mended = !row.asks.empty() && before.target != row.asks && (now.target == row.asks || now.target.empty());
     const bool capability_gained = before.key != row.key && now.key == row.key;
     if (target_gained || target_mended || capability_gained) return out;
-    // A doubt that says more of one before ("...: it gives E and E_MeV") is no new doubt.
+    // A doubt that says more of one before ("...: it gives E and E_MeV") is no new doubt; nor is the
+    // wording doubt, which names only the first word of its kind, naming another word in place of the one
+    // it named (which a step now reads).
     const std::vector<std::string> doubts_before = doubts_of(before.message);
-    for (const std::string& d : doubts_of(now.message))
-        if (std::ranges::none_of(doubts_before, [&](const std::string& b) { return d == b || d.starts_with(b + ": "); }))
-            out.push_back("a new doubt: " + d);
+    const auto is_wording_doubt = [](std::string_view d) {
+        return d.starts_with("the question asks about '") && d.ends_with("', which this capability does not mention");
+    };
+    for (const std::string& d : doubts_of(now.message)) {
+        if (std::ranges::any_of(doubts_before, [&](const std::string& b) { return d == b || d.starts_with(b + ": "); }))
+            continue;
+        if (is_wording_doubt(d) && std::ranges::any_of(doubts_before, is_wording_doubt)) continue;
+        out.push_back("a new doubt: " + d);
+    }
     return out;
 }
 
@@ -423,6 +440,19 @@ TEST(AskSnapshotFile, WorseReadingsAreNamed) {
     };
     for (const Doubt& d : doubt_cases) EXPECT_EQ(worse(row, doubted, d.now), d.worse) << d.why;
 
+    // The wording doubt names one word: naming the next one where a step now reads the first is no new
+    // doubt; naming one where there was none is.
+    const Reading worded = doubts("the question asks about 'beta', which this capability does not mention");
+    const Doubt wording_cases[] = {
+        {doubts("the question asks about 'bohr', which this capability does not mention"), {}, "the next word named"},
+        {doubts("the question asks about 'bohr', which this capability does not mention; the question does not say 'wall'"),
+         {"a new doubt: the question does not say 'wall'"}, "the next word named, and another doubt"},
+    };
+    for (const Doubt& d : wording_cases) EXPECT_EQ(worse(row, worded, d.now), d.worse) << d.why;
+    EXPECT_EQ(worse(row, doubted, doubts("the question asks about 'bohr', which this capability does not mention")),
+              std::vector<std::string>{"a new doubt: the question asks about 'bohr', which this capability does not mention"})
+        << "a wording doubt where there was none";
+
     // The asked output, by what the row says of it.
     const Row unsaid{Json::object(), "q", "step_potential", "", std::nullopt, false};
     const Row asks_none{Json::object(), "q", "step_potential", "", std::nullopt, true};
@@ -448,6 +478,23 @@ TEST(AskSnapshotFile, WorseReadingsAreNamed) {
         {asks_none, no_target, other, {"answers T, which the question does not ask"}, "none asked: an output where there was none"},
     };
     for (const Target& t : targets) EXPECT_EQ(worse(t.row, t.before, t.now), t.worse) << t.why;
+
+    // The exact output in place of the one that approximates it answers the quantity asked; another
+    // output, or the approximation in place of the exact one, does not.
+    const Row asks_lam{Json::object(), "q", "de_broglie_wavelength_mv", "lam", std::nullopt, false};
+    const Row unsaid_lam{Json::object(), "q", "de_broglie_wavelength_mv", "", std::nullopt, false};
+    const auto broglie = [](const char* target) {
+        return Reading{"de_broglie_wavelength_mv", "SOLVED", target, {"m", "v"}, {}, ""};
+    };
+    const Target exact_cases[] = {
+        {asks_lam, broglie("lam"), broglie("lambda_rel_nm"), {}, "asked: the exact output for the approximation"},
+        {unsaid_lam, broglie("lam"), broglie("lambda_rel_nm"), {}, "unsaid: the exact output for the approximation"},
+        {unsaid_lam, broglie("lambda_nm"), broglie("lambda_rel_nm"), {}, "unsaid: the exact output for the one in nm"},
+        {unsaid_lam, broglie("lam"), broglie("p"), {"asks p, no longer lam"}, "unsaid: another output"},
+        {unsaid_lam, broglie("lambda_rel_nm"), broglie("lam"), {"asks lam, no longer lambda_rel_nm"},
+         "unsaid: the approximation for the exact output"},
+    };
+    for (const Target& t : exact_cases) EXPECT_EQ(worse(t.row, t.before, t.now), t.worse) << t.why;
 }
 
 // Which worse readings may be recorded: only one that takes back a value the question does not state,

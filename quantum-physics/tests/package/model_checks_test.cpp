@@ -219,6 +219,16 @@ std::vector<RoleCase> role_cases() {
          "nothing before it"},
         {R"([{"symbol": "x", "role": "restates"}])", "[]", "input x: restates is a role of an output", "on an input"},
         {"[]", R"([{"symbol": "y", "role": "level_number"}])", "output y: level_number is a role of an input", "on an output"},
+        {"[]", R"([{"symbol": "lam", "approximates": "lam_exact"}, {"symbol": "lam_exact"}])", "",
+         "an approximation of another output"},
+        {"[]", R"([{"symbol": "p", "approximates": "p_rel"}, {"symbol": "lam"}])",
+         "output p approximates 'p_rel', which is no other output of the record", "an approximation of no output"},
+        {"[]", R"([{"symbol": "p", "approximates": "p"}])", "output p approximates 'p', which is no other output of the record",
+         "an approximation of itself"},
+        {R"([{"symbol": "v", "approximates": "w"}, {"symbol": "w"}])", "[]", "input v: only an output approximates another",
+         "an approximation on an input"},
+        {"[]", R"([{"symbol": "p", "approximates": 3}, {"symbol": "q"}])", "output p: what it approximates is no text",
+         "an approximation named by no text"},
     };
 }
 

@@ -22,6 +22,10 @@ struct AskCandidate {
     // The question writes the target's very symbol, or the ratio its meaning is, as what it asks ("What
     // is Δx?", "What is Δx/L?"): the result asked is named as surely as by its whole meaning.
     bool target_written = false;
+    // The question asks for the target by the words of an approximation ("non-relativistic", "classical",
+    // the approximate formula written out): an approximate output stays the target where the exact one
+    // differs (OutputSpec::approximates).
+    bool approximation_asked = false;
     // The values a reading took from what the question names rather than writes, each said as the input's
     // symbol, what was taken and its value ("m: the electron mass, 9.1093837139e-31 kg"), in input order
     // of the steps that took them.

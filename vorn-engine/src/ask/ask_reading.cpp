@@ -213,7 +213,7 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
         // The sign of an axis ("+x") names its side, no arithmetic.
         const bool axis_sign = p + 1 < tokens.size() && !tokens[p + 1].after_space && (t.raw == "+" || t.raw == "-") &&
                                (tokens[p + 1].text == "x" || tokens[p + 1].text == "y" || tokens[p + 1].text == "z");
-        if (is_operator_sign(t) && !fraction_slash && !value_sign && !axis_sign) mentions.push_back({t.raw, true});
+        if (is_operator_sign(t) && !fraction_slash && !value_sign && !axis_sign) mentions.push_back({t.raw, true, p});
         // "at minus 100 degrees": a sign, not arithmetic the question asks for.
         if (t.kind != TokenKind::Word || sign_word_at(tokens, p) != 0) continue;
         const bool capitalised = is_capitalised_token(t);
@@ -221,7 +221,7 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
             if (utf8_length(w) < 2 || names_the_asking(w)) continue;
             const auto idf = index.idf.find(w);
             if (capitalised || in_word_table(operation_words, w) || (idf != index.idf.end() && idf->second >= threshold))
-                mentions.push_back({w, false});
+                mentions.push_back({w, false, p});
         }
     }
     return mentions;
@@ -457,10 +457,12 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
             }
         }
     }
-    for (const QuestionToken& t : tokens) {
-        if (!is_capitalised_token(t)) continue;
-        std::string w = normalize_word(t.text);
-        if (index.idf.contains(w)) capitalised_terms.push_back(std::move(w));
+    for (std::size_t p = 0; p < tokens.size(); ++p) {
+        if (!is_capitalised_token(tokens[p])) continue;
+        std::string w = normalize_word(tokens[p].text);
+        if (!index.idf.contains(w)) continue;
+        capitalised_terms.push_back(std::move(w));
+        capitalised_tokens.push_back(p);
     }
 }
 

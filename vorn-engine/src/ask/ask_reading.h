@@ -64,6 +64,7 @@ bool is_capitalised_token(const QuestionToken& token);
 struct ClauseMention {
     std::string word;
     bool sign = false;
+    std::size_t token = 0;  // the token it is written in
 };
 
 // Two values written as the ends of a range: "from A to B", "between A and B", "A → B" (or "->"), each
@@ -218,6 +219,7 @@ struct QuestionWords {
     // The question's capitalised words that are index terms, normalised, in order; and the asked
     // clause's words that name something a document may lack, in order.
     std::vector<std::string> capitalised_terms;
+    std::vector<std::size_t> capitalised_tokens;  // the token of each capitalised term
     std::vector<ClauseMention> clause_mentions;
     // read_comparison at every token where one starts, in token order.
     std::vector<std::pair<std::size_t, Comparison>> comparisons;
@@ -764,7 +766,9 @@ void read_asked_target(ProcedureReading& reading);
 void read_asked_words(ProcedureReading& reading);
 
 // A capitalised word, an arithmetic word, a rare word or an operator sign of the asked clause that the
-// capability's search document lacks; at most one doubt.
+// capability's search document lacks; at most one doubt. A word in a token a step has read
+// (ProcedureReading::used_tokens: the particle whose mass was taken, a series line's letter, the ordinal
+// of a level) is what the capability was read by, never a word it fails to mention.
 void check_foreign_wording(ProcedureReading& reading);
 
 // A capability with the same inputs whose name lacks words of this one's, none of which the question

@@ -1,5 +1,6 @@
 // The steps of a procedure reading that read what the question asks for.
 #include <algorithm>
+#include <array>
 
 #include "ask/ask_clauses.h"
 #include "ask/ask_reading.h"
@@ -203,10 +204,77 @@ std::optional<std::string> tie_doubt(const ProcedureReading& reading, std::span<
     return doubt + " alike: say which";
 }
 
+// The words that ask for a result by an approximation of its exact formula, hyphens left out.
+constexpr std::array<std::string_view, 6> kApproximationWords = {
+    "nonrelativistic", "nonrelativistically", "classical", "classically", "newtonian", "newtonianly"};
+
+// The text of a formula with its blanks, brackets and multiplication signs left out, as it is compared:
+// "h/(m v)" and "h/mv" are one.
+std::string bare_formula(std::string_view text) {
+    std::string out;
+    for (const char ch : text)
+        if (ch != ' ' && ch != '(' && ch != ')' && ch != '*') out += ch;
+    return out;
+}
+
+// The formula an output's meaning ends with ("h/(m v)" of "de Broglie wavelength h/(m v)", "m v" of
+// "momentum m v"): from its first word that is a single letter or holds a sign or digit; empty for none.
+std::string meaning_formula(std::string_view meaning) {
+    std::size_t start = 0;
+    while (start < meaning.size()) {
+        const std::size_t end = std::min(meaning.find(' ', start), meaning.size());
+        const std::string_view word = meaning.substr(start, end - start);
+        const bool letters = std::ranges::all_of(word, [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); });
+        if (!word.empty() && (word.size() == 1 || !letters)) return bare_formula(meaning.substr(start));
+        start = end + 1;
+    }
+    return {};
+}
+
+// The tokens that ask for an approximate output by its words: a word of an approximation
+// ("non-relativistic", "classical") or the approximate formula written out ("h/(mv)"), not inside a
+// longer name; none where the question asks for none. Looked for only in a capability that declares an
+// approximate output.
+std::vector<std::size_t> approximation_tokens(const ProcedureReading& reading) {
+    const auto& outputs = reading.capability.outputs;
+    if (std::ranges::all_of(outputs, [](const OutputSpec& o) { return o.approximates.empty(); })) return {};
+    std::vector<std::size_t> asking;
+    std::string written;
+    std::vector<std::size_t> owner;  // the token of each character of `written`
+    for (std::size_t k = 0; k < reading.tokens.size(); ++k) {
+        const QuestionToken& t = reading.tokens[k];
+        if (t.kind == TokenKind::Word) {
+            std::string word;
+            for (const char ch : t.text)
+                if (ch != '-') word += ch;
+            if (in_word_table(kApproximationWords, word)) asking.push_back(k);
+        }
+        const std::string bare = bare_formula(t.raw);
+        written += bare;
+        owner.insert(owner.end(), bare.size(), k);
+    }
+    for (const OutputSpec& o : outputs) {
+        if (o.approximates.empty()) continue;
+        const std::string formula = meaning_formula(o.meaning);
+        if (formula.empty()) continue;
+        // The formula is written whole: it starts and ends where tokens do.
+        for (std::size_t at = written.find(formula); at != std::string::npos; at = written.find(formula, at + 1)) {
+            const std::size_t after = at + formula.size();
+            if ((at > 0 && owner[at - 1] == owner[at]) || (after < written.size() && owner[after] == owner[after - 1])) continue;
+            for (std::size_t k = owner[at]; k <= owner[after - 1]; ++k) asking.push_back(k);
+        }
+    }
+    return asking;
+}
+
 }  // namespace
 
 void read_asked_target(ProcedureReading& reading) {
     AskCandidate& c = reading.candidate;
+    // The words that ask for an approximation are read: the approximate output is what they ask.
+    const std::vector<std::size_t> asking = approximation_tokens(reading);
+    c.approximation_asked = !asking.empty();
+    for (const std::size_t k : asking) reading.used_tokens[k] = true;
     const AskedTerms& asked = reading.question().asked_terms;
     AskedOutput read = read_asked_output(reading.words(), asked);
     c.target = std::move(read.symbol);
@@ -351,10 +419,21 @@ void read_asked_words(ProcedureReading& reading) {
     using AskedBy = ProcedureReading::AskedBy;
     if (reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side) return;
     const WordSet none;
+    // An approximation asked by its words ("non-relativistic", "h/(m v)") asks for the approximate output
+    // with them: the words its step read are the output's too.
+    WordSet approximation;
+    if (c.approximation_asked && target != nullptr) {
+        approximation = target->asked_words;
+        for (std::size_t k = 0; k < reading.tokens.size(); ++k) {
+            if (!reading.used_tokens[k] || reading.tokens[k].kind != TokenKind::Word) continue;
+            approximation.insert(normalize_word(reading.tokens[k].text));
+            for (const std::string& piece : reading.question().context_words.at(k)) approximation.insert(piece);
+        }
+    }
     if (reading.asked_by != AskedBy::kind) {
         if (auto doubt = foreign_asked_word(phrase.head_words, reading.question().asked_heads,
                                             reading.question().asked_heads_specific, words.base_words,
-                                            target != nullptr ? target->asked_words : none,
+                                            !approximation.empty() ? approximation : target != nullptr ? target->asked_words : none,
                                             target != nullptr ? target->sides : OppositeSides{0},
                                             reading.question().asked_terms.written_heads,
                                             reading.question().asked_terms.written_symbol, c.target ? std::string_view(*c.target) : std::string_view()))

@@ -194,6 +194,13 @@ std::optional<std::pair<InputValue, std::string>> mass_on_input(const ProcedureR
     return std::nullopt;
 }
 
+// The tokens that name the particle are read: its name says whose mass the input holds.
+void take_particle_names(ProcedureReading& r, std::size_t particle) {
+    for (const ParticleMention& m : r.question().particles_named)
+        if (m.particle == particle)
+            for (std::size_t k = m.first; k <= m.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+}
+
 // The input takes the particle's mass, and the reply says what was taken.
 void give_mass(ProcedureReading& r, const InputSpec& input, std::size_t particle) {
     const NamedParticle& p = r.index.particles[particle];
@@ -201,6 +208,7 @@ void give_mass(ProcedureReading& r, const InputSpec& input, std::size_t particle
     if (!mass) return;
     place_input_value(r, input, std::move(mass->first), nullptr);
     r.candidate.implied.push_back(text_of({input.symbol, ": ", p.mass_name, ", ", mass->second}));
+    take_particle_names(r, particle);
 }
 
 // The mass in kg an input of a mass was read with ("1 kg"), or none.
@@ -344,6 +352,8 @@ void read_named_particle_masses(ProcedureReading& r) {
             written && (*written > own * kMostFactor || *written < own / kMostFactor))
             r.candidate.doubts.push_back(text_of({mass->symbol, " is written as ", value_as_text(read->second), ", but ",
                                                   p.mass_name, " is ", p.kg, " kg"}));
+        else
+            take_particle_names(r, *one);
         return;
     }
     const InputSpec* projectile = input_of_role(r.capability, QuantityRole::projectile_mass);

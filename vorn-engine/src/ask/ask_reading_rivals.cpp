@@ -34,12 +34,15 @@ void check_foreign_wording(ProcedureReading& reading) {
     if (!reading.words().document) return;
     const std::size_t document = *reading.words().document;
     auto lacks = [&](const std::string& w) { return !document_has_term(reading.index.documents, document, w); };
+    // A word a step has read (a particle whose mass was taken, "beta" of a series line, the ordinal of a
+    // level) is what the capability was read by.
+    const auto read = [&](std::size_t token) { return token < reading.used_tokens.size() && reading.used_tokens[token]; };
     // A name in capitals anywhere in the question ("CHSH", "BCS") that the index knows elsewhere; else
     // the first word of the asked clause that names something the document lacks, or an operator sign.
     const QuestionWords& q = reading.question();
-    auto capitalised = std::ranges::find_if(q.capitalised_terms, lacks);
-    if (capitalised != q.capitalised_terms.end()) {
-        reading.candidate.doubts.push_back(mention_doubt(*capitalised));
+    for (std::size_t k = 0; k < q.capitalised_terms.size(); ++k) {
+        if (read(q.capitalised_tokens[k]) || !lacks(q.capitalised_terms[k])) continue;
+        reading.candidate.doubts.push_back(mention_doubt(q.capitalised_terms[k]));
         return;
     }
     if (q.clause_mentions.empty()) return;
@@ -57,6 +60,7 @@ void check_foreign_wording(ProcedureReading& reading) {
                           : reading.capability.outputs.end();
     const bool ratio_asked = spec != reading.capability.outputs.end() && text_lower(spec->meaning) == q.asked_ratio;
     for (const ClauseMention& m : q.clause_mentions) {
+        if (read(m.token)) continue;
         if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
         if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
         if (m.sign && ratio_asked && m.word == "/") continue;

@@ -1,8 +1,11 @@
 #include "ask/ask_reply.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ask/ask_forms.h"
+#include "engine/explain.h"
+#include "engine/units.h"
 #include "runtime/text_pieces.h"
 
 namespace vorn {
@@ -27,7 +30,34 @@ std::string missing_parts(const AskCandidate& c) {
     return join_texts(parts, "; ");
 }
 
+// The SI scale of an output's unit as the reply writes it: 1 for a plain number.
+std::optional<double> reply_unit_scale(std::string_view unit) {
+    if (unit.empty() || unit == "1") return 1.0;
+    const auto scale = exact_unit_scale(unit);
+    if (!scale) return std::nullopt;
+    return scale->get_d();
+}
+
 }  // namespace
+
+std::optional<std::string> exact_output_shown(const ModelRegistry& registry, const AskCandidate& candidate,
+                                              const Answer& answer) {
+    if (!candidate.target || candidate.approximation_asked || answer.outcome != kSolved) return std::nullopt;
+    const ProcedureSpec* procedure = find_record_by_key(registry.procedures, candidate.key);
+    if (procedure == nullptr) return std::nullopt;
+    const auto spec = std::ranges::find(procedure->outputs, *candidate.target, &OutputSpec::symbol);
+    if (spec == procedure->outputs.end() || spec->approximates.empty()) return std::nullopt;
+    const auto approximate = std::ranges::find(answer.values, spec->symbol, &AnswerValue::name);
+    const auto exact = std::ranges::find(answer.values, spec->approximates, &AnswerValue::name);
+    if (approximate == answer.values.end() || exact == answer.values.end()) return std::nullopt;
+    const auto value = approximate->value.number_as_double();
+    const auto from = reply_unit_scale(approximate->unit), to = reply_unit_scale(exact->unit);
+    if (!value || !from || !to || !exact->value.is_number()) return std::nullopt;
+    // The approximate value in the exact one's unit, shown as the exact one is shown.
+    const auto shown = value_text(Json::number(*value * (*from / *to)));
+    if (shown && shown == value_text(exact->value)) return std::nullopt;
+    return spec->approximates;
+}
 
 CapabilityTitle capability_title_kind(const ModelRegistry& registry, std::string_view key) {
     if (const RelationSpec* r = find_record_by_key(registry.relations, key)) return {r->name, "formula"};
@@ -72,7 +102,17 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     reply.push_member("name", Json::string(title.name));
     reply.push_member("kind", Json::string(title.kind));
     reply.push_member("inputs", *request.find("inputs"));
-    reply.push_member("target", optional_text(candidate.target));
+    // A complete reading is computed first: where its target is an approximation whose value shows other
+    // digits than the exact one's, the exact one is the answer.
+    std::optional<Answer> answer;
+    std::optional<std::string> target = candidate.target;
+    if (candidate.complete()) {
+        std::optional<std::string_view> solved_for;
+        if (formula && candidate.target) solved_for = *candidate.target;
+        answer = compute_capability(registry, candidate.key, candidate.inputs, solved_for);
+        if (auto exact = exact_output_shown(registry, candidate, *answer)) target = std::move(exact);
+    }
+    reply.push_member("target", optional_text(target));
     reply.push_member("request", std::move(request));
     reply.push_member("reading", Json::string(std::string(reading)));
     // What the question names rather than writes, said so that the user sees which mass was taken.
@@ -95,15 +135,12 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
         return reply;
     }
 
-    std::optional<std::string_view> target;
-    if (formula && candidate.target) target = *candidate.target;
-    const Answer answer = compute_capability(registry, candidate.key, candidate.inputs, target);
-    reply.push_member("outcome", Json::string(answer.outcome));
-    std::string message = answer.outcome == kSolved ? title.name + "." : answer.message;
-    if (answer.outcome == kSolved && !candidate.implied.empty())
+    reply.push_member("outcome", Json::string(answer->outcome));
+    std::string message = answer->outcome == kSolved ? title.name + "." : answer->message;
+    if (answer->outcome == kSolved && !candidate.implied.empty())
         message += " " + std::string(kImpliedValuesLead) + join_texts(candidate.implied, "; ") + ".";
     reply.push_member("message", Json::string(std::move(message)));
-    reply.push_member("answer", compute_reply_json(answer));
+    reply.push_member("answer", compute_reply_json(*answer));
     return reply;
 }
 

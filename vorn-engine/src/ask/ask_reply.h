@@ -3,6 +3,7 @@
 // reading, the computed answer.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,12 @@ Json alternatives_list(const ModelRegistry& registry, std::span<const std::strin
 // and carries the engine's reply under "answer", its message saying what was taken.
 AskReply answered_response(const ModelRegistry& registry, const AskCandidate& candidate, std::string_view reading,
                            Json alternatives);
+
+// The output a computed reading answers with in place of its target: the exact output the target
+// approximates (OutputSpec::approximates), where the question does not ask for the approximation
+// (AskCandidate::approximation_asked) and the two values, in one unit, show other digits; else none.
+std::optional<std::string> exact_output_shown(const ModelRegistry& registry, const AskCandidate& candidate,
+                                              const Answer& answer);
 
 // The engine's reply to a computation as a JSON value, member for member and number texts as written.
 Json compute_reply_json(const Answer& answer);

@@ -101,6 +101,9 @@ struct OutputSpec {
     std::string meaning;
     std::optional<ExprNode> expr;
     QuantityRole role = QuantityRole::none;  // "role"; none where missing or unknown
+    // "approximates": the output that gives this one's quantity by the exact formula where this one gives
+    // it by an approximate one (h/(m v) of h/(gamma m v)); empty for none.
+    std::string approximates{};
 };
 
 // A symbol as the capability's formula or a textbook writes it ("Θ_D", "V_0", "λ'", "k_B", "φ") and what

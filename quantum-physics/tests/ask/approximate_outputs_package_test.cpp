@@ -1,0 +1,173 @@
+// Outputs that give a quantity by an approximate formula beside the exact one (OutputSpec::approximates),
+// asked of the model's own package: at speeds from a thousandth of c to 0.99 c the reply answers with the
+// exact output wherever the two show other digits, and with the approximate one where the question asks
+// for it by its words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_entry.h"
+#include "ask/ask_reply.h"
+#include "engine/explain.h"
+#include "engine/json.h"
+#include "engine/units.h"
+#include "lib.h"
+
+namespace ask_approximate_outputs_package_test {
+
+using namespace vorn;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+constexpr double kC = 299792458.0;
+constexpr double kElectronRestEnergyEv = 510998.95069;  // m_e c^2 / e
+constexpr double kProtonMassKg = 1.67262192595e-27;
+
+const std::vector<double>& speeds() {
+    static const std::vector<double> betas = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2,
+                                              0.3,   0.5,   0.7,   0.8,  0.9,  0.95, 0.99};
+    return betas;
+}
+
+std::string number_text(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", x);
+    return text;
+}
+
+// The inputs that move the capability's particle at beta, for each capability that declares an
+// approximate output: a mass and a speed, or an electron accelerated through the voltage that gives it
+// that speed, (gamma - 1) m c^2 / e.
+const std::map<std::string, std::function<std::vector<ComputeInput>(double)>>& movers() {
+    static const std::map<std::string, std::function<std::vector<ComputeInput>(double)>> table = {
+        {"de_broglie_wavelength_mv",
+         [](double beta) {
+             return std::vector<ComputeInput>{{"m", InputValue::text(number_text(kProtonMassKg) + " kg")},
+                                              {"v", InputValue::text(number_text(beta * kC) + " m/s")}};
+         }},
+        {"de_broglie_accelerated",
+         [](double beta) {
+             const double gamma = 1.0 / std::sqrt(1.0 - beta * beta);
+             return std::vector<ComputeInput>{{"V", InputValue::text(number_text((gamma - 1.0) * kElectronRestEnergyEv) + " V")},
+                                              {"particle", InputValue::text("electron")}};
+         }},
+    };
+    return table;
+}
+
+const Json* answer_value(const Answer& answer, std::string_view name, std::string* unit) {
+    const auto it = std::ranges::find(answer.values, name, &AnswerValue::name);
+    if (it == answer.values.end()) return nullptr;
+    *unit = it->unit;
+    return &it->value;
+}
+
+// Whether the two values, in one unit, show other digits as the program shows a value.
+bool shown_apart(const Answer& answer, std::string_view approximate, std::string_view exact) {
+    std::string approximate_unit, exact_unit;
+    const Json* a = answer_value(answer, approximate, &approximate_unit);
+    const Json* x = answer_value(answer, exact, &exact_unit);
+    EXPECT_TRUE(a != nullptr && x != nullptr);
+    if (a == nullptr || x == nullptr) return false;
+    const auto scale = [](const std::string& unit) { return unit.empty() ? 1.0 : parse_unit(unit).value().scale; };
+    const double in_exact_unit = *a->number_as_double() * scale(approximate_unit) / scale(exact_unit);
+    return value_text(Json::number(in_exact_unit)) != value_text(*x);
+}
+
+}  // namespace
+
+// Every declared approximate output, its capability computed at speeds from 0.001 c to 0.99 c: the exact
+// output answers wherever the shown digits differ, as they do from 0.01 c (gamma - 1 is then 5e-5), and
+// the approximate one wherever the question asks for the approximation.
+TEST(ApproximateOutputs, TheExactOneAnswersWhereItsDigitsDiffer) {
+    std::size_t declared = 0;
+    for (const ProcedureSpec& p : registry().procedures)
+        for (const OutputSpec& out : p.outputs) {
+            if (out.approximates.empty()) continue;
+            ++declared;
+            ASSERT_TRUE(movers().contains(p.key)) << p.key << " declares " << out.symbol << " approximate, and no speeds test it";
+            std::size_t same_digits = 0;
+            for (const double beta : speeds()) {
+                AskCandidate c;
+                c.key = p.key;
+                c.inputs = movers().at(p.key)(beta);
+                c.target = out.symbol;
+                const Answer answer = compute_capability(registry(), p.key, c.inputs, std::nullopt);
+                ASSERT_EQ(answer.outcome, kSolved) << p.key << " at " << beta << " c: " << answer.message;
+                const bool apart = shown_apart(answer, out.symbol, out.approximates);
+                if (beta >= 0.01) {
+                    EXPECT_TRUE(apart) << p.key << " " << out.symbol << " at " << beta << " c";
+                }
+                if (!apart) ++same_digits;
+                EXPECT_EQ(exact_output_shown(registry(), c, answer), apart ? std::optional(out.approximates) : std::nullopt)
+                    << p.key << " " << out.symbol << " at " << beta << " c";
+                c.approximation_asked = true;
+                EXPECT_EQ(exact_output_shown(registry(), c, answer), std::nullopt) << p.key << " " << out.symbol << " asked";
+            }
+            // At a thousandth of c the approximation is still shown as the exact value somewhere.
+            EXPECT_GE(same_digits, 1u) << p.key << " " << out.symbol;
+        }
+    EXPECT_GE(declared, 4u);
+}
+
+// A declaration names another output of its own capability, one a computation gives.
+TEST(ApproximateOutputs, EachNamesAnotherOutputOfItsCapability) {
+    for (const ProcedureSpec& p : registry().procedures)
+        for (const OutputSpec& out : p.outputs) {
+            if (out.approximates.empty()) continue;
+            EXPECT_NE(out.approximates, out.symbol) << p.key;
+            EXPECT_TRUE(std::ranges::any_of(p.outputs, [&](const OutputSpec& o) { return o.symbol == out.approximates; }))
+                << p.key << " " << out.symbol;
+        }
+}
+
+// Questions in words at each speed: one that asks for the wavelength without saying how is answered with
+// the exact wavelength wherever the approximate one shows other digits; one that asks for the
+// approximation by a word of it or by its formula is answered with the approximation.
+TEST(ApproximateOutputs, AQuestionGetsTheExactWavelengthUnlessItAsksForTheApproximation) {
+    const ProcedureSpec* p = find_record_by_key(registry().procedures, "de_broglie_wavelength_mv");
+    ASSERT_NE(p, nullptr);
+    const auto output = [&](std::string_view symbol) {
+        return *std::ranges::find(p->outputs, symbol, &OutputSpec::symbol);
+    };
+    std::size_t exact = 0;
+    for (const double beta : speeds()) {
+        const std::string moving = "A particle of mass 4.1e-27 kg moves at " + number_text(beta) + "c. ";
+        for (const std::string& ask : {std::string("What is its de Broglie wavelength?"),
+                                       std::string("What is its matter wavelength in nm?")}) {
+            const Json reply = ask_in_words(registry(), moving + ask);
+            const Json* target = reply.find("target");
+            ASSERT_TRUE(target != nullptr && target->is_string()) << moving + ask;
+            if (reply.find("outcome")->text() != kSolved) continue;
+            const OutputSpec& got = output(target->text());
+            if (got.approximates.empty()) {
+                ++exact;
+                continue;
+            }
+            // The approximation stays only where it shows the exact value's digits.
+            EXPECT_LT(beta, 0.01) << moving + ask << " answers " << got.symbol;
+        }
+        for (const std::string& ask : {std::string("Give its non-relativistic de Broglie wavelength."),
+                                       std::string("What is its classical de Broglie wavelength in nm?"),
+                                       std::string("Use λ = h/(mv) to find its de Broglie wavelength.")}) {
+            const Json reply = ask_in_words(registry(), moving + ask);
+            const Json* target = reply.find("target");
+            ASSERT_TRUE(target != nullptr && target->is_string()) << moving + ask;
+            EXPECT_EQ(reply.find("outcome")->text(), kSolved) << moving + ask;
+            EXPECT_FALSE(output(target->text()).approximates.empty()) << moving + ask << " answers " << target->text();
+        }
+    }
+    EXPECT_GE(exact, 10u);
+}
+
+}  // namespace ask_approximate_outputs_package_test
