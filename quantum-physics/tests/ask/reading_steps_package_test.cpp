@@ -33,7 +33,7 @@ struct Parts {
     std::vector<ComputeInput> assembled;
     std::vector<std::string> needs;
     std::optional<std::string> target, opposite;
-    bool target_written = false, tie = false;
+    bool target_written = false, approximation_asked = false, tie = false;
     ProcedureReading::AskedBy asked_by = ProcedureReading::AskedBy::words;
     float score = 0.0f;
 };
@@ -61,6 +61,7 @@ Parts parts_of(const ProcedureReading& r) {
     p.target = r.candidate.target;
     p.opposite = r.opposite_of_asked;
     p.target_written = r.candidate.target_written;
+    p.approximation_asked = r.candidate.approximation_asked;
     p.tie = r.named_over_a_tie;
     p.asked_by = r.asked_by;
     p.score = r.candidate.reading_score;
@@ -126,7 +127,7 @@ Changed changed(const ProcedureSpec& capability, const Parts& a, const Parts& b,
          extends(a.assembled, b.assembled) && extends(a.needs, b.needs));
     note(part_asked,
          a.target == b.target && a.opposite == b.opposite && a.target_written == b.target_written && a.tie == b.tie &&
-             a.asked_by == b.asked_by,
+             a.asked_by == b.asked_by && a.approximation_asked == b.approximation_asked,
          !a.target && !a.opposite);
     note(part_score, a.score == b.score, a.score == 0.0f);
     return c;
@@ -158,6 +159,7 @@ constexpr std::string_view kWordings[] = {
     "The ionisation energy of He+ from its ground state.",
     "Binding energy per nucleon of nickel-62 and of an alpha particle.",
     "What is the de Broglie wavelength of a neutron moving at 2000 m/s?",
+    "The non-relativistic de Broglie wavelength of an electron at 3e6 m/s?",
     "A perfect blackbody at 3000 K: power per area? And phonons at 10 K, t = 0?",
 };
 

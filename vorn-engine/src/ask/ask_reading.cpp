@@ -598,15 +598,16 @@ const std::array<ReadingStepUse, 32> reading_steps = {
     StepUse(read_named_atom_values, "read_named_atom_values").read(part_inputs).add(part_inputs),
     StepUse(read_named_nuclei, "read_named_nuclei").read(part_inputs).add(part_inputs | part_doubts),
     StepUse(read_named_particle_masses, "read_named_particle_masses").read(part_inputs)
-        .add(part_inputs | part_doubts | part_implied),
+        .add(kTakes | part_doubts | part_implied),
     StepUse(read_named_case_values, "read_named_case_values").read(part_inputs | part_cases_apart)
         .read_whole(part_unread).add(part_inputs).replace(part_cases_apart),
     StepUse(assemble_inputs, "assemble_inputs").read_whole(part_inputs).add(part_assembled | part_doubts).replace(part_inputs),
     // The asked output, then the wording, then the rivals: in that order their doubts follow each other.
-    StepUse(read_asked_target, "read_asked_target").read(part_notation).add(part_asked | part_doubts),
-    StepUse(check_foreign_wording, "check_foreign_wording").read(part_asked).add(part_doubts),
+    StepUse(read_asked_target, "read_asked_target").read(part_notation).add(part_asked | part_doubts | part_tokens),
+    StepUse(check_foreign_wording, "check_foreign_wording").read(part_asked).read_whole(part_tokens).add(part_doubts),
     StepUse(check_same_input_rivals, "check_same_input_rivals").read(part_asked | part_notation).add(part_doubts),
-    StepUse(read_asked_words, "read_asked_words").read_whole(part_asked).read(part_notation).add(part_score | part_doubts),
+    StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens).read(part_notation)
+        .add(part_score | part_doubts),
 };
 
 std::vector<std::string> reading_order_faults(std::span<const ReadingStepUse> steps) {

@@ -870,6 +870,8 @@ TEST(ReadingSteps, SwappingStepsThatDependOnEachOtherIsAFault) {
         {"read_named_case_values", "assemble_inputs", "read_named_case_values changes inputs, which assemble_inputs read whole before it"},
         {"read_companion_values", "read_level_in_words", "read_companion_values changes unread, which read_level_in_words read whole before it"},
         {"read_asked_target", "read_asked_words", "read_asked_words reads asked, which no step before it sets"},
+        // The wording check passes over the words a step read: the asked output's step reads some too.
+        {"read_asked_target", "check_foreign_wording", "read_asked_target changes tokens, which check_foreign_wording read whole before it"},
     };
     for (const auto& swap : swaps) {
         const std::vector<std::string> faults = reading_order_faults(with_swapped(swap.a, swap.b));
