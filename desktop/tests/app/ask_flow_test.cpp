@@ -2,6 +2,8 @@
 // was read, the alternatives, and the two blocks on the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <pthread.h>
 
 #include "app_support.h"
@@ -260,6 +262,38 @@ TEST(SubmitQuestion, TheReaderOpensWhatItRead) {
         EXPECT_TRUE(app.probe.contains(std::string("Your question: ") + c.question)) << c.question;
         // What was not read whole names other capabilities it may be.
         EXPECT_EQ(app.probe.contains("Or read as:"), !c.computes) << c.question;
+    }
+}
+
+// A value the question does not write but asserts is shown on the reading's card as taken, with the
+// words that gave it; a case the words only distance leaves its field empty and the card says nothing
+// was taken.
+TEST(ReadingBlock, ShowsTheCaseValueTakenFromTheQuestion) {
+    const struct {
+        const char* question;
+        const char* emissivity;  // the form's field
+        const char* taken;       // the card's line, or empty for none
+    } cases[] = {
+        {"What power does a perfect blackbody with A = 0.25 m^2 radiate at T = 1200 K?", "1.0",
+         "Taken from what the question names: emissivity: 1, a perfect blackbody."},
+        {"What power does a plate far from a blackbody with A = 0.25 m^2 radiate at T = 1200 K?", "", ""},
+    };
+    for (const auto& c : cases) {
+        Headless app;
+        app.state->ask_text = c.question;
+        zemrak::submit_question(*app.state, app.gui);
+        ASSERT_TRUE(app.state->ask_reading) << c.question;
+        ASSERT_EQ(page_key(*app.state), "stefan_boltzmann") << c.question;
+        EXPECT_EQ(field(*app.state, "emissivity").value, c.emissivity) << c.question;
+        app.settle();
+        const std::string taken = c.taken;
+        const bool any_taken = std::ranges::any_of(app.probe.items, [](const zemrak::ProbeItem& item) {
+            return item.text.starts_with("Taken from what the question names:");
+        });
+        EXPECT_EQ(any_taken, !taken.empty()) << c.question;
+        if (!taken.empty()) {
+            EXPECT_TRUE(app.probe.contains(taken)) << c.question;
+        }
     }
 }
 

@@ -157,7 +157,7 @@ std::string joined(const std::vector<std::string>& words) {
 
 // The value a meaning gives for a case the question names is the input's: over every case of every number
 // input of the model but an atomic number's (the named atom gives that), with the capability's other
-// values written out, the case's words in the singular, the plural and in brackets. Naming only part of
+// values written out, the case's words as its form asserts it, and in brackets. Naming only part of
 // the case's words, a case of another value beside it, the case denied ("not a", "off", "near"), or
 // leaving a stated value open gives none; cases of one value named together give it.
 TEST(GivensOfTheModel, TheValueOfACaseTheQuestionNames) {
@@ -174,9 +174,20 @@ TEST(GivensOfTheModel, TheValueOfACaseTheQuestionNames) {
                 const std::string named = joined(words);
                 const std::string others = others_written(*values, input.symbol);
                 const std::string tail = others.empty() ? "" : ", " + others;
-                for (const std::string& question : {p.name + " for a " + named + tail + ".",
-                                                    p.name + " for " + named + "s" + tail + ".",
-                                                    p.name + " (" + named + ")" + tail + "."}) {
+                // As its form is named: a state after "on" or "at", one thing with its article, things and a
+                // quality with or without one.
+                std::vector<std::string> asserting;
+                if (c.form == CaseForm::state) {
+                    asserting = {p.name + " on " + named + tail + ".", p.name + " at " + named + tail + ".",
+                                 p.name + " (on " + named + ")" + tail + "."};
+                } else if (c.form == CaseForm::one) {
+                    asserting = {p.name + " for a " + named + tail + ".", p.name + " for the " + named + tail + ".",
+                                 p.name + " (a " + named + ")" + tail + "."};
+                } else {
+                    asserting = {p.name + " for a " + named + tail + ".", p.name + " for " + named + "s" + tail + ".",
+                                 p.name + " (" + named + ")" + tail + "."};
+                }
+                for (const std::string& question : asserting) {
                     SCOPED_TRACE(p.key + ": " + question);
                     ++questions;
                     const AskCandidate read = read_in_model(p, question);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "ask/ask_capability.h"
 #include "ask/ask_entry.h"
 #include "ask/ask_reading.h"
+#include "ask/ask_symbols.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "runtime/utf8.h"
@@ -439,13 +441,31 @@ TEST(LevelsOfTheModel, TwoLevelsWrittenWithTheirLetterInAnyShapeGoToTheEnds) {
     }
 }
 
-// A line of a hydrogen series named by its series and Greek letter: the series' lower level and the one
-// the letter counts above it, spelled or as the letter, joined by a hyphen or not. A series named
-// without a line, two different lines, or a line beside levels written out place no line.
+// The Greek alphabet in its order, each letter by its name and its small glyph.
+std::vector<std::array<std::string, 2>> greek_alphabet() {
+    static constexpr const char* kNames[] = {"alpha", "beta",  "gamma",   "delta", "epsilon", "zeta", "eta",   "theta",
+                                             "iota",  "kappa", "lambda",  "mu",    "nu",      "xi",   "omicron", "pi",
+                                             "rho",   "sigma", "tau",     "upsilon", "phi",   "chi",  "psi",   "omega"};
+    std::vector<std::array<std::string, 2>> letters;
+    for (const char* name : kNames) {
+        const char32_t glyph = greek_letter_named(name);
+        EXPECT_NE(glyph, 0u) << name;
+        std::string text;
+        append_utf8(text, glyph);
+        letters.push_back({name, text});
+    }
+    return letters;
+}
+
+const char* const kSeriesNames[] = {"Lyman", "Balmer", "Paschen", "Brackett", "Pfund"};
+
+// A line of a hydrogen series named by its series and any Greek letter: the series' lower level and the
+// one the letter's place in the alphabet counts above it, spelled or as the letter, joined by a hyphen
+// or not. A series named without a line, two different lines, or a line beside levels written out place
+// no line.
 TEST(LevelsOfTheModel, ASeriesLineNamedGivesItsTwoLevels) {
-    const std::string series[] = {"Lyman", "Balmer", "Paschen", "Brackett", "Pfund"};
-    const std::array<std::array<std::string, 2>, 4> letters = {
-        {{"alpha", "\u03b1"}, {"beta", "\u03b2"}, {"gamma", "\u03b3"}, {"delta", "\u03b4"}}};
+    const std::span<const char* const> series = kSeriesNames;
+    const auto letters = greek_alphabet();
     const auto pairs = level_pairs();
     const auto transition = std::ranges::find(pairs, "hydrogen_transition", [](const LevelPair& p) { return p.capability->key; });
     ASSERT_NE(transition, pairs.end());
@@ -453,7 +473,7 @@ TEST(LevelsOfTheModel, ASeriesLineNamedGivesItsTwoLevels) {
         for (std::size_t l = 0; l < letters.size(); ++l) {
             for (const std::string& letter : letters[l]) {
                 for (const char* joint : {" ", "-"}) {
-                    const std::string question = "Hydrogen: wavelength of the " + series[s] + joint + letter + " line?";
+                    const std::string question = "Hydrogen: wavelength of the " + std::string(series[s]) + joint + letter + " line?";
                     SCOPED_TRACE(question);
                     const AskCandidate c = read_in_model("hydrogen_transition", question);
                     EXPECT_EQ(number_in(c, transition->low->symbol), static_cast<double>(s + 1)) << inputs_json(c.inputs);
@@ -472,6 +492,59 @@ TEST(LevelsOfTheModel, ASeriesLineNamedGivesItsTwoLevels) {
     const AskCandidate written = read_in_model("hydrogen_transition", "Hydrogen: the Balmer alpha line, n_upper = 5, n_lower = 2.");
     EXPECT_EQ(number_in(written, "n_upper"), 5.0) << inputs_json(written.inputs);
     EXPECT_EQ(number_in(written, "n_lower"), 2.0) << inputs_json(written.inputs);
+}
+
+// A series line named by any letter of its series, in wordings of our own, reads the transition of a
+// one-electron atom, whatever else its letter names (K-alpha, a well's depth): never Moseley's line or a
+// well. A Greek letter with no series before it is no line.
+TEST(LevelsOfTheModel, ASeriesLineReadsTheTransitionOfAOneElectronAtom) {
+    const auto letters = greek_alphabet();
+    for (const char* series : kSeriesNames) {
+        for (std::size_t l = 0; l < letters.size(); ++l) {
+            for (const std::string& wording : {"How long is the wavelength of the " + std::string(series) + " " + letters[l][0] +
+                                                   " line emitted by hydrogen?",
+                                               std::string(series) + "-" + letters[l][0] + " photons: find their wavelength."}) {
+                SCOPED_TRACE(wording);
+                const AskReply reply = ask_in_words(registry(), wording);
+                EXPECT_EQ(text_member(reply, "capability"), "hydrogen_transition") << write_json(reply);
+            }
+        }
+    }
+    const AskReply k_alpha = ask_in_words(registry(), "How long is the wavelength of the K alpha line of copper, Z = 29?");
+    EXPECT_EQ(text_member(k_alpha, "capability"), "moseley_k_alpha") << write_json(k_alpha);
+}
+
+// An ion left with one electron, its charge written against its symbol, as a TeX superscript or in
+// words: the level capability of one-electron atoms with its atomic number. An ion with another number
+// of electrons gives no atomic number.
+TEST(LevelsOfTheModel, AOneElectronIonNamedWithItsChargeReadsItsAtomicNumber) {
+    struct Ion {
+        std::int64_t z;
+        std::vector<std::string> wordings;
+    };
+    const Ion ions[] = {
+        {2, {"He+", "He\u207a", "He^+", "$\\mathrm{He}^{+}$", "singly ionized helium", "singly-ionised helium"}},
+        {3, {"Li2+", "Li++", "Li^{2+}", "Li^2+", "doubly ionized lithium"}},
+        {4, {"Be3+", "Be^{3+}", "triply ionised beryllium"}},
+    };
+    for (const Ion& ion : ions) {
+        for (const std::string& name : ion.wordings) {
+            for (const std::string& question : {"How much energy does the electron of " + name + " have in its n = 3 level?",
+                                                "Find the energy of the first excited state of " + name + "."}) {
+                SCOPED_TRACE(question);
+                const AskReply reply = ask_in_words(registry(), question);
+                EXPECT_EQ(text_member(reply, "capability"), "bohr_energy_level") << write_json(reply);
+                const AskCandidate c = read_in_model("bohr_energy_level", question);
+                EXPECT_EQ(number_in(c, "Z"), static_cast<double>(ion.z)) << inputs_json(c.inputs);
+            }
+        }
+    }
+    for (const char* other : {"He2+", "He^{2+}", "singly ionized lithium", "doubly ionized helium", "Li^+"}) {
+        const std::string question = "Find the energy of the n = 2 level of " + std::string(other) + ".";
+        SCOPED_TRACE(question);
+        const AskCandidate c = read_in_model("bohr_energy_level", question);
+        EXPECT_FALSE(number_in(c, "Z").has_value()) << inputs_json(c.inputs);
+    }
 }
 
 // A part of the whole named in words, over every capability whose range ends have one other input of

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "ask/ask_index.h"
-#include "runtime/utf8.h"
 #include "ask/ask_numbers.h"
 #include "ask/ask_reading.h"
 #include "ask/ask_terms.h"
 #include "ask/ask_tokens.h"
 #include "lib.h"
 #include "model_procedure.h"
+#include "runtime/utf8.h"
 
 namespace ask_read_words_package_test {
 

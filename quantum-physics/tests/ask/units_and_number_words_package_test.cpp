@@ -97,6 +97,40 @@ std::optional<std::pair<double, std::string>> number_and_unit(const InputValue& 
     return std::pair{*x, blank == std::string::npos ? std::string() : text->substr(blank + 1)};
 }
 
+// Every plain-number input a worked question gives a value, with its capability, the worked inputs and
+// the kind of a quantity (none for a pure number); a quantity whose unit starts with a digit ("1/s"),
+// written after digits only, is left out.
+template <class Visit>
+void for_each_worked_number(Visit visit) {
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto worked = worked_of(p.key);
+        if (!worked) continue;
+        for (const InputSpec& input : p.inputs) {
+            const Json* documented = worked->inputs.find(input.symbol);
+            if (!is_number_input_type(input.type) || documented == nullptr || documented->is_array()) continue;
+            const KindSpec* kind = registry().find_kind(input.kind);
+            const bool quantity = kind != nullptr && !kind->dim.is_dimensionless();
+            if (quantity && (kind->unit.empty() || std::isdigit(static_cast<unsigned char>(kind->unit[0])))) continue;
+            visit(p, worked->inputs, input, quantity ? kind : nullptr);
+        }
+    }
+}
+
+// The number and unit a reading of the question places on the input; none, with a failure that says
+// why, where it places nothing or no number.
+std::optional<std::pair<double, std::string>> placed_number(const ProcedureSpec& p, const std::string& question,
+                                                            const InputSpec& input) {
+    const AskCandidate c = read_in_model(p, question);
+    const ComputeInput* placed = input_named(c, input.symbol);
+    if (placed == nullptr) {
+        ADD_FAILURE() << "nothing placed; doubts " << testing::PrintToString(c.doubts);
+        return std::nullopt;
+    }
+    const auto read = number_and_unit(placed->value);
+    if (!read) ADD_FAILURE() << "no number: " << write_json(input_value_to_json(placed->value));
+    return read;
+}
+
 bool holds_doubt(const AskCandidate& c, std::string_view text) {
     return std::ranges::any_of(c.doubts, [&](const std::string& d) { return d.find(text) != std::string::npos; });
 }
@@ -300,38 +334,94 @@ constexpr Spelling kSpellings[] = {
 TEST(NumbersInWordsOfTheModel, EveryInputTakesANumberInWords) {
     std::size_t questions = 0;
     std::set<std::string> units;
-    for (const ProcedureSpec& p : registry().procedures) {
-        const auto worked = worked_of(p.key);
-        if (!worked) continue;
-        for (const InputSpec& input : p.inputs) {
-            const Json* documented = worked->inputs.find(input.symbol);
-            if (!is_number_input_type(input.type) || documented == nullptr || documented->is_array()) continue;
-            const KindSpec* kind = registry().find_kind(input.kind);
-            const bool quantity = kind != nullptr && !kind->dim.is_dimensionless();
-            // A unit that starts with a digit ("1/s") is written after digits only.
-            if (quantity && (kind->unit.empty() || std::isdigit(static_cast<unsigned char>(kind->unit[0])))) continue;
-            for (const Spelling& s : kSpellings) {
-                // A plain number is taken only within its range and, for a whole-number input, whole.
-                if (!quantity && (!declared_range(input).holds(s.value) || std::trunc(s.value) != s.value)) continue;
-                const std::string written = std::string(s.words) + (quantity ? " " + kind->unit : "");
-                const std::string question = worked_question(p, worked->inputs, input, written);
-                SCOPED_TRACE(p.key + ": " + question);
-                ++questions;
-                const AskCandidate c = read_in_model(p, question);
-                const ComputeInput* placed = input_named(c, input.symbol);
-                ASSERT_NE(placed, nullptr) << testing::PrintToString(c.doubts);
-                const auto read = number_and_unit(placed->value);
-                ASSERT_TRUE(read) << write_json(input_value_to_json(placed->value));
-                EXPECT_EQ(read->first, s.value);
-                EXPECT_EQ(read->second, quantity ? kind->unit : "");
-                if (quantity) units.insert(kind->unit);
-            }
+    for_each_worked_number([&](const ProcedureSpec& p, const Json& inputs, const InputSpec& input, const KindSpec* kind) {
+        const bool quantity = kind != nullptr;
+        for (const Spelling& s : kSpellings) {
+            // A plain number is taken only within its range and, for a whole-number input, whole.
+            if (!quantity && (!declared_range(input).holds(s.value) || std::trunc(s.value) != s.value)) continue;
+            const std::string written = std::string(s.words) + (quantity ? " " + kind->unit : "");
+            const std::string question = worked_question(p, inputs, input, written);
+            SCOPED_TRACE(p.key + ": " + question);
+            ++questions;
+            EXPECT_EQ(placed_number(p, question, input), (std::pair{s.value, quantity ? kind->unit : std::string()}));
+            if (quantity) units.insert(kind->unit);
         }
-    }
+    });
     std::printf("[ report   ] numbers in words: %zu questions, %zu units\n", questions, units.size());
     // The units of the kinds the worked questions give values of (eV, nm, K, m/s, rad/s, T, ...).
     EXPECT_GE(units.size(), 15u) << "too few kinds of unit were written";
     EXPECT_GE(questions, 1000u);
+}
+
+// Every quantity of a worked question written as TeX writes a value with its unit, tied ("$450$~GeV",
+// "450~GeV"), or in brackets right after its symbol's sign ("= (450 GeV)"): the value as written, in its unit.
+TEST(NumbersInWordsOfTheModel, ATieOrABracketAfterTheSignKeepsAValueWithItsUnit) {
+    std::size_t questions = 0;
+    for_each_worked_number([&](const ProcedureSpec& p, const Json& inputs, const InputSpec& input, const KindSpec* kind) {
+        if (kind == nullptr) return;
+        // A worked value written as a decimal with its unit, or without one in the kind's unit.
+        const std::string text = value_text(inputs, input.symbol).value_or("");
+        const std::size_t blank = text.find(' ');
+        const std::string number = text.substr(0, blank);
+        const std::string unit = blank == std::string::npos ? kind->unit : text.substr(blank + 1);
+        const auto value = read_decimal_text(number);
+        if (!value || unit.empty() || !std::isalpha(static_cast<unsigned char>(unit[0]))) return;
+        for (const std::string& written : {"$" + number + "$~" + unit, number + "~" + unit, "(" + number + " " + unit + ")"}) {
+            const std::string question = worked_question(p, inputs, input, written);
+            SCOPED_TRACE(p.key + ": " + question);
+            ++questions;
+            EXPECT_EQ(placed_number(p, question, input), (std::pair{*value, unit}));
+        }
+    });
+    EXPECT_GE(questions, 150u);
+}
+
+// A value written as a part of another ("a quarter of sixty MeV") after an article in prose is placed by
+// the words around the whole phrase, as the value it writes is written with its article ("a 15 MeV"),
+// for every fraction word and whole that divide exactly, in sentences of our own.
+TEST(NumbersInWordsOfTheModel, APartOfAValueIsPlacedByTheWordsAroundTheWholePhrase) {
+    struct Fraction {
+        const char* words;
+        int denominator;
+    };
+    const Fraction fractions[] = {{"a half of", 2}, {"a third of", 3}, {"a quarter of", 4}, {"a fifth of", 5}};
+    struct Whole {
+        const char* words;
+        int value;
+    };
+    const Whole wholes[] = {{"sixty", 60}, {"twenty", 20}, {"forty-five", 45}};
+    struct Shape {
+        const char* capability;
+        const char* before;
+        const char* after;
+    };
+    const Shape shapes[] = {
+        {"barrier_transmission", "A proton carrying 2 MeV of kinetic energy runs into ", " MeV barrier 3 fm across. Find T."},
+        {"barrier_transmission", "An alpha particle with 1 MeV of kinetic energy meets ", " MeV barrier, 2 fm thick. Tunnelling probability?"},
+    };
+    std::size_t compared = 0;
+    for (const Shape& shape : shapes) {
+        for (const Fraction& f : fractions) {
+            for (const Whole& w : wholes) {
+                if (w.value % f.denominator != 0) continue;
+                const std::string part = std::string(shape.before) + f.words + " " + w.words + shape.after;
+                const std::string digits = std::string(shape.before) + "a " + std::to_string(w.value / f.denominator) + shape.after;
+                SCOPED_TRACE(part);
+                const AskReply by_part = ask_in_words(registry(), part);
+                const AskReply by_digits = ask_in_words(registry(), digits);
+                EXPECT_EQ(text_member(by_part, "capability"), shape.capability);
+                EXPECT_EQ(member_text(by_part, "inputs"), member_text(by_digits, "inputs"));
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GE(compared, 12u);
+    // Written after its symbol's sign, the part is the symbol's value whatever words stand around it.
+    const AskCandidate c = read_in_model(model_procedure("barrier_transmission"),
+                                         "Barrier: E = 2 MeV of kinetic energy, V0 = a quarter of sixty MeV, a = 3 fm, m = 1.67e-27 kg");
+    const ComputeInput* v0 = input_named(c, "V0");
+    ASSERT_NE(v0, nullptr) << testing::PrintToString(c.doubts);
+    EXPECT_EQ(number_and_unit(v0->value), (std::pair<double, std::string>{15.0, "MeV"}));
 }
 
 double output(const AskReply& reply, std::string_view name) {

@@ -65,8 +65,9 @@ std::string value_with_unit(const InputSpec& in, const std::string& number) {
 }  // namespace
 
 // Every case a meaning gives as alternatives: the worked question without that input, naming one
-// alternative alone, in the singular and the plural, places the case's value; naming none of them, or
-// one of them with a value written for the input, places it as written.
+// alternative alone with its article, places the case's value; two of it, which no one product is, or
+// none of them leave the input open, and one of them with a value written for the input places it as
+// written.
 TEST(ValuesSaidInWords, OneAlternativeOfACaseNamesItsValue) {
     std::size_t named = 0;
     for (const ProcedureSpec& p : registry().procedures) {
@@ -77,13 +78,16 @@ TEST(ValuesSaidInWords, OneAlternativeOfACaseNamesItsValue) {
                 const std::string prefix = p.name + ":" + others_written(*values, {in.symbol});
                 for (const std::string& each : a.each) {
                     const std::string bare = std::regex_replace(each, std::regex("^(a|an|the) "), "");
-                    for (const std::string& said : {"with " + each, "with two " + bare + "s"}) {
+                    const std::string article = std::string_view("aeiou").find(bare.front()) != std::string_view::npos ? "an " : "a ";
+                    for (const std::string& said : {"with " + article + bare, "into " + article + bare}) {
                         const std::string q = prefix + " " + said;
                         SCOPED_TRACE(p.key + ": " + q);
                         ++named;
                         if (const auto why = misplaced(p, read_in_model(p, q), in.symbol, value_with_unit(in, a.value)))
                             ADD_FAILURE() << *why;
                     }
+                    const std::string two = prefix + " with two " + bare + "s";
+                    EXPECT_TRUE(is_open(read_in_model(p, two), in.symbol)) << two;
                     const std::string written = prefix + " " + in.symbol + " = 7; with " + each;
                     SCOPED_TRACE(p.key + ": " + written);
                     if (const auto why = misplaced(p, read_in_model(p, written), in.symbol, value_with_unit(in, "7")))
@@ -99,7 +103,7 @@ TEST(ValuesSaidInWords, OneAlternativeOfACaseNamesItsValue) {
 }
 
 // Questions of our own: the product named in words takes the case's value whatever else it is said to
-// be; a product of no case leaves the input open.
+// be; a product of no case, or of the case in the plural, leaves the input open.
 TEST(ValuesSaidInWords, AProductNamedInWordsTakesItsCaseValue) {
     struct Row {
         const char* question;
@@ -108,7 +112,9 @@ TEST(ValuesSaidInWords, AProductNamedInWordsTakesItsCaseValue) {
     const Row rows[] = {
         {"A kaon at rest (493.7 MeV/c^2) decays into a pion (139.57 MeV/c^2) and a photon. Momentum of the pion?", "0"},
         {"A particle of 500 MeV/c^2 at rest decays into one of 200 MeV/c^2 and a massless neutrino. Its momentum?", "0"},
-        {"A particle of 500 MeV/c^2 at rest decays into one of 200 MeV/c^2 and neutrinos. Its momentum?", "0"},
+        {"A particle of 500 MeV/c^2 at rest decays into one of 200 MeV/c^2 and neutrino. Its momentum?", "0"},
+        // Neutrinos, more than one, are no one product.
+        {"A particle of 500 MeV/c^2 at rest decays into one of 200 MeV/c^2 and neutrinos. Its momentum?", nullptr},
         {"A kaon at rest (493.7 MeV/c^2) decays into a pion (139.57 MeV/c^2) and a muon. Momentum of the pion?", nullptr},
     };
     const ProcedureSpec& p = model_procedure("two_body_decay");
@@ -281,6 +287,36 @@ TEST(ValuesSaidInWords, OneMassWrittenForParticlesOfOneMassIsBothSides) {
                 EXPECT_TRUE(is_open(c, symbol)) << inputs_json(c.inputs);
             } else if (const auto why = misplaced(p, c, symbol, value)) {
                 ADD_FAILURE() << *why;
+            }
+        }
+    }
+}
+
+// A nucleus's mass written right after a hydrogen atom or particle named, in every wording that joins the
+// two ("of nuclear mass", in brackets, "whose nucleus has mass", "with a nucleus of mass"), and wherever
+// the phrase stands (in the asked phrase, before the levels, after them): the nucleus's mass as written.
+// A mass written apart from the name is placed by its own words.
+TEST(ValuesSaidInWords, AMassWrittenBesideANamedAtomIsItsNucleusMass) {
+    struct Named {
+        const char* name;
+        const char* mass;
+    };
+    const Named named[] = {{"deuterium", "2.013553"}, {"tritium", "3.01550"}, {"hydrogen", "1.007276"}, {"deuteron", "2.013553"}};
+    const char* joins[] = {" of nuclear mass {} u", " ({} u)", ", whose nucleus has mass {} u,", " with a nucleus of mass {} u"};
+    const char* shapes[] = {"What is the reduced-mass ratio for {}, n_upper = 4, n_lower = 2?",
+                            "For {} find mu/m_e of the transition from n = 4 to n = 2.",
+                            "From n = 4 to n = 2 in {}: what is the reduced mass over the electron mass?"};
+    const ProcedureSpec& p = model_procedure("hydrogen_transition_reduced_mass");
+    for (const Named& n : named) {
+        for (const char* join : joins) {
+            std::string phrase = std::string(n.name) + join;
+            phrase.replace(phrase.find("{}"), 2, n.mass);
+            for (const char* shape : shapes) {
+                std::string question = shape;
+                question.replace(question.find("{}"), 2, phrase);
+                SCOPED_TRACE(question);
+                const AskCandidate c = read_in_model(p, question);
+                if (const auto why = misplaced(p, c, "M_u", n.mass)) ADD_FAILURE() << *why;
             }
         }
     }

@@ -126,28 +126,28 @@ void check_places(const ModelRegistry& registry, std::string_view key, std::span
 // The figures of one request with every sweep recorded; each figure with bands is checked against the
 // recorded sweep of its title. Whether a figure had bands.
 bool check_request(const ModelRegistry& registry, const std::string& request, std::mt19937_64& rng, BandReport& report) {
-    SweepRecorder recorder;
-    const auto figures = figures_if_solved(registry, request.c_str());
+    const DrawnRequest& drawn = drawn_request(registry, request);
+    const auto& figures = drawn.figures;
     if (!figures) return false;
     const auto parsed = parse_json(request);
     const std::string key = model_test::text_of(*parsed, "key");
     const std::vector<ComputeInput> given = request_inputs(parsed->find("inputs"));
     const std::size_t before = report.faults.size();
     bool shaded = false;
-    std::vector<bool> matched(recorder.drawn.size(), false);
+    std::vector<bool> matched(drawn.sweeps.size(), false);
     for (const Figure& figure : *figures) {
         if (drawn_bands(figure.svg).empty()) continue;
         shaded = true;
         std::size_t at = 0;
-        while (at < recorder.drawn.size() &&
-               (matched[at] || recorder.drawn[at].bands.empty() || recorder.drawn[at].title != figure.title))
+        while (at < drawn.sweeps.size() &&
+               (matched[at] || drawn.sweeps[at].bands.empty() || drawn.sweeps[at].title != figure.title))
             ++at;
-        if (at == recorder.drawn.size()) {
+        if (at == drawn.sweeps.size()) {
             report.faults.push_back("no recorded sweep shaded \"" + figure.title + "\"");
             continue;
         }
         matched[at] = true;
-        check_places(registry, key, given, recorder.drawn[at], figure, rng, report);
+        check_places(registry, key, given, drawn.sweeps[at], figure, rng, report);
     }
     for (std::size_t f = before; f < report.faults.size(); ++f) report.faults[f] += " of " + request;
     return shaded;

@@ -194,8 +194,7 @@ TEST(FigureRules, WorkedExamplesAndScaledVariantsReadAsTheyShould) {
     RuleReport report;
     std::size_t figures = 0;
     for (const FigureCase& c : figure_cases(registry, {1e-7, 1e-2, 1e2, 1e7})) {
-        const auto list = c.worked ? figures_of_request(registry, c.request.c_str())
-                                   : figures_if_solved(registry, c.request.c_str());
+        const auto& list = figures_of_case(registry, c);
         if (!list) continue;
         const Names names = capability_names(registry, key_of(c.request));
         const std::size_t before = report.faults.size();
@@ -382,6 +381,70 @@ TEST(FigureLists, TrueSweepsAreDrawn) {
         EXPECT_LE(lo, c.from);
         EXPECT_GT(hi, lo);
     }
+}
+
+// No sweep lost: a request draws the sweep over an input it drew before, or its first figure says why it
+// is left out. The detuning of a Rabi oscillation far off resonance swings by a millionth about the user's
+// answer, far below the peak at resonance that the spread of its range is made of, and drew none; the
+// energy of a proton just under the top of a thick barrier drew none once the sweep over the height, with
+// its resonance, had taken the evaluations, and said nothing. Each with its neighbours, every input scaled
+// by 0.9, 0.99, 1.01 and 1.1, where it answers: a sweep over the input, a word why, or sweeps over others
+// that took the places of the figures before it.
+TEST(FigureLists, NoSweepLost) {
+    const struct {
+        const char* request;
+        const char* input;
+        bool drawn;  // the request itself draws the sweep; else it says why not
+        const char* why;
+    } rows[] = {
+        {R"({"key":"rabi_oscillation","inputs":{"Omega":"52464.2 rad/s","Delta":"5.933e7 rad/s","t":"1.81116 us"}})", "Delta",
+         true, "swings of a millionth about the user's answer"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"1.91997 eV","V0":"3.07614e-19 J","a":"12.31 nm","m":"1.6726e-27 kg"}})",
+         "E", false, "a sweep after a height that took the evaluations"},
+    };
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    std::size_t drawn = 0, said = 0, others = 0;
+    for (const auto& row : rows) {
+        const auto parsed = parse_json(row.request);
+        const Json& key = *parsed->find("key");
+        const Json& inputs = *parsed->find("inputs");
+        std::vector<std::string> requests{request_text(key, inputs)};
+        for (std::size_t i = 0; i < inputs.members().size(); ++i)
+            if (const auto number = leading_number(inputs.members()[i].value))
+                for (const double factor : {0.9, 0.99, 1.01, 1.1}) {
+                    char scaled[64];
+                    std::snprintf(scaled, sizeof scaled, "%.15g", number->first * factor);
+                    requests.push_back(request_text(key, with_input(inputs, i, Json::string(scaled + number->second))));
+                }
+        for (const std::string& request : requests) {
+            SCOPED_TRACE(std::string(row.why) + " in " + request);
+            SweepRecorder recorder;
+            const auto list = figures_if_solved(registry, request.c_str());
+            if (!list) {
+                EXPECT_NE(request, requests.front()) << "the reported request answers";
+                continue;
+            }
+            ASSERT_FALSE(list->empty());
+            auto shown = [&](const DrawnSweep& d) { return std::ranges::find(*list, d.title, &Figure::title) != list->end(); };
+            const bool swept = std::ranges::any_of(recorder.drawn, [&](const DrawnSweep& d) { return d.axis.input_name == row.input && shown(d); });
+            const bool other = std::ranges::any_of(recorder.drawn, [&](const DrawnSweep& d) { return d.axis.input_name != row.input && shown(d); });
+            const std::string& first = list->front().caption;
+            const std::size_t left = first.find(" left out: ");
+            const std::size_t named = left == std::string::npos ? left : first.rfind(" The sweep", left);
+            const bool told = named != std::string::npos && first.find(std::string(" ") + row.input, named) < left;
+            EXPECT_TRUE(swept || told || other) << "no sweep over " << row.input << ", and no word why:\n" << first;
+            EXPECT_FALSE(swept && told) << "a sweep drawn is said to be left out";
+            EXPECT_GE(list->size(), 2u);
+            drawn += swept;
+            said += told;
+            others += !swept && !told;
+            if (request == requests.front()) {
+                EXPECT_TRUE(row.drawn ? swept : told) << row.input;
+            }
+        }
+    }
+    std::cout << drawn << " sweeps drawn, " << said << " said to be left out, " << others << " gave their places to others\n";
+    EXPECT_GT(drawn, said + others) << "the sweeps are drawn where they can be";
 }
 
 // Plain numbers side by side, the Lorentz factor beside beta and gamma - 1, at every speed: on a

@@ -115,8 +115,7 @@ TEST(FigureTexts, WorkedExamplesAndVariantsReadWell) {
     std::size_t figures[2] = {}, point_labels[2] = {}, halos[2] = {}, pages[2] = {};
     std::map<std::string, std::size_t> faulty_figures[2];
     for (const FigureCase& c : figure_cases(registry, {1e-9, 1e-3, 1e3, 1e9})) {
-        const auto list = c.worked ? figures_of_request(registry, c.request.c_str())
-                                   : figures_if_solved(registry, c.request.c_str());
+        const auto& list = figures_of_case(registry, c);
         if (!list) continue;
         const std::size_t w = c.worked ? 0 : 1;
         ++pages[w];
@@ -218,8 +217,7 @@ TEST(FigureTexts, TitlesNameTheirQuantityOnce) {
     std::size_t titles = 0, symbol_titles = 0;
     std::map<std::string, std::size_t> faulty;
     for (const FigureCase& c : figure_cases(registry, {1e-7, 1e-2, 1e2, 1e7})) {
-        const auto list = c.worked ? figures_of_request(registry, c.request.c_str())
-                                   : figures_if_solved(registry, c.request.c_str());
+        const auto& list = figures_of_case(registry, c);
         if (!list) continue;
         const auto request = parse_json(c.request);
         const std::string key = model_test::text_of(*request, "key");
@@ -415,8 +413,7 @@ TEST(FigureTexts, WorkedExamplesAndVariantsShowTheirUnitsAndTrueNumbers) {
     std::size_t figures = 0, point_labels_read = 0;
     std::map<std::string, std::size_t> faulty;
     for (const FigureCase& c : figure_cases(registry, {1e-9, 1e-3, 1e3, 1e9})) {
-        const auto list = c.worked ? figures_of_request(registry, c.request.c_str())
-                                   : figures_if_solved(registry, c.request.c_str());
+        const auto& list = figures_of_case(registry, c);
         if (!list) continue;
         figures += list->size();
         for (const Figure& figure : *list)

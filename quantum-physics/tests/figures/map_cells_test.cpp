@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <random>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -26,28 +28,15 @@ namespace {
 // The places across a cell at which the capability is computed again, beside the cell's point.
 constexpr std::initializer_list<double> kPlaces = {0.1, 0.5, 0.9};
 
-// The figures of a request and the maps built for them.
-struct RequestMaps {
-    std::optional<std::vector<Figure>> figures;
-    std::vector<DrawnMap> maps;
-};
-RequestMaps request_maps(const ModelRegistry& registry, const std::string& request) {
-    SweepRecorder recorder;
-    RequestMaps out;
-    out.figures = figures_if_solved(registry, request.c_str());
-    out.maps = std::move(recorder.maps);
-    return out;
-}
-
 // The figure that shows a map; nullptr for a map built after the fourth figure, which is not shown.
-const Figure* figure_of(const RequestMaps& drawn, const DrawnMap& map) {
+const Figure* figure_of(const DrawnRequest& drawn, const DrawnMap& map) {
     if (!drawn.figures) return nullptr;
     const auto figure = std::ranges::find(*drawn.figures, map.title, &Figure::title);
     return figure == drawn.figures->end() ? nullptr : &*figure;
 }
 
 // The maps a request shows, each held against the capability; how many there are.
-std::size_t check_request_maps(const ModelRegistry& registry, const std::string& request, const RequestMaps& drawn,
+std::size_t check_request_maps(const ModelRegistry& registry, const std::string& request, const DrawnRequest& drawn,
                                MapTruth& truth) {
     const auto parsed = parse_json(request);
     const std::string key = model_test::text_of(*parsed, "key");
@@ -91,7 +80,7 @@ TEST(MapCells, PaintedCellsAnswerWithTheirCategoryAndBlankCellsNowhere) {
         const std::string key = std::string("\"key\":\"") + row.key + "\"";
         for (const FigureCase& c : cases)
             if (c.request.find(key) != std::string::npos)
-                maps += check_request_maps(registry, c.request, request_maps(registry, c.request), truth);
+                maps += check_request_maps(registry, c.request, drawn_request(registry, c.request), truth);
         std::cout << row.key << ": " << maps << " maps, " << truth.cells << " cells, " << truth.painted
                   << " painted, " << truth.cut << " painted where their point has no answer\n";
         for (const std::string& fault : truth.faults) ADD_FAILURE() << fault;
@@ -151,6 +140,7 @@ std::vector<std::string> level_faults(const std::string& svg, const DrawnMap& ma
                              where(line.num("x2"), line.num("y2")) + " crosses a level it was not computed at");
     }
     const std::vector<CategoryPiece> pieces = category_pieces(svg);
+    const auto lines = elements_of(svg, "line");
     for (const double x : map.xs)
         for (const double y : map.ys) {
             const DocPoint at{axis_map(map.x, x), axis_map(map.y, y)};
@@ -158,7 +148,6 @@ std::vector<std::string> level_faults(const std::string& svg, const DrawnMap& ma
             std::optional<std::string> painted;
             for (const auto& [t, c] : map.classes)
                 if (cls == c) painted = t;
-            const auto lines = elements_of(svg, "line");
             const bool on_a_line = std::ranges::any_of(lines, [&](const Element& e) {
                 return e.attr("class").starts_with("vornp-c") &&
                        ((std::fabs(e.num("x1") - at.x) < 0.1 && std::fabs(e.num("y1") - at.y) < 0.1) ||
@@ -202,28 +191,37 @@ struct WholeNumberMap {
     const DrawnMap& map;
     const Figure& figure;
 };
-// Every map over two inputs of whole numbers (or steps) that the figures of whole_number_requests show;
-// the figures are drawn once for the tests that hold them.
+// Every map over two inputs of whole numbers (or steps) that the figures of whole_number_requests show,
+// their figures drawn once in the program (drawn_request).
 void for_each_whole_number_map(const ModelRegistry& registry, const std::function<void(const WholeNumberMap&)>& visit) {
     struct Drawn {
         std::string request, key;
         std::vector<ComputeInput> given;
-        RequestMaps maps;
     };
-    static const std::vector<Drawn> drawn = [&] {
+    static const std::vector<Drawn> requests = [&] {
         std::vector<Drawn> out;
         for (std::string& r : whole_number_requests(registry)) {
             const auto parsed = parse_json(r);
-            Drawn d{r, model_test::text_of(*parsed, "key"), request_inputs(parsed->find("inputs")), request_maps(registry, r)};
-            out.push_back(std::move(d));
+            out.push_back({r, model_test::text_of(*parsed, "key"), request_inputs(parsed->find("inputs"))});
         }
         return out;
     }();
-    for (const Drawn& d : drawn)
-        for (const DrawnMap& map : d.maps.maps) {
-            const Figure* figure = figure_of(d.maps, map);
+    for (const Drawn& d : requests) {
+        const DrawnRequest& drawn = drawn_request(registry, d.request);
+        for (const DrawnMap& map : drawn.maps) {
+            const Figure* figure = figure_of(drawn, map);
             if (figure && level_of(map.a) && level_of(map.b)) visit({d.request, d.key, d.given, map, *figure});
         }
+    }
+}
+
+// What the capability answers at a pair of levels of a map of for_each_whole_number_map, computed once
+// in the program: the tests of those maps ask at the same levels.
+const std::optional<std::string>& level_answer(const ModelRegistry& registry, const WholeNumberMap& m, double x, double y) {
+    static std::map<std::tuple<const DrawnMap*, double, double>, std::optional<std::string>> known;
+    auto [at, fresh] = known.try_emplace({&m.map, x, y});
+    if (fresh) at->second = text_output_at(registry, m.key, m.given, m.map.a, x, &m.map.b, y);
+    return at->second;
 }
 
 // Every map over two inputs of whole numbers, of the worked examples, their variants and a scan of levels
@@ -240,7 +238,7 @@ TEST(MapCells, AWholeNumberCellCoversOnlyTheLevelItWasComputedAt) {
         ++maps;
         cells += map.xs.size() * map.ys.size();
         highest = std::max({highest, map.xs.back(), map.ys.back()});
-        auto text = [&](double x, double y) { return text_output_at(registry, m.key, m.given, map.a, x, &map.b, y); };
+        auto text = [&](double x, double y) { return level_answer(registry, m, x, y); };
         for (const std::string& fault : level_faults(m.figure.svg, map, text)) ADD_FAILURE() << fault << "\n  of " << m.request;
     });
     std::cout << maps << " maps over two inputs of whole numbers, " << cells << " levels, the highest " << highest << "\n";
@@ -248,15 +246,6 @@ TEST(MapCells, AWholeNumberCellCoversOnlyTheLevelItWasComputedAt) {
     EXPECT_GE(highest, 40) << "the levels reach 40";
 }
 
-// Whether a legend's label names a text: the text itself, or the text cut about "..." to its start and
-// end.
-bool label_names(std::string_view label, std::string_view text) {
-    if (label == text) return true;
-    const std::size_t cut = label.find("...");
-    if (cut == std::string_view::npos) return false;
-    const std::string_view head = label.substr(0, cut), tail = label.substr(cut + 3);
-    return text.size() > head.size() + tail.size() && text.starts_with(head) && text.ends_with(tail);
-}
 
 // Every map over two inputs of whole numbers, of the same requests: every pair of levels inside the plot
 // is painted the text the capability answers there, or left blank where it answers nothing, so that
@@ -290,7 +279,7 @@ TEST(MapCells, EveryBlankLevelShownAdmitsNoAnswerAndTheLegendNamesWhatIsPainted)
                 if (const auto cls = category_class_at(pieces, at))
                     for (const auto& [t, c] : map.classes)
                         if (c == *cls) text_painted = t;
-                const auto truth = text_output_at(registry, m.key, m.given, map.a, x, &map.b, y);
+                const auto& truth = level_answer(registry, m, x, y);
                 if (!text_painted) {
                     ++blank;
                     EXPECT_FALSE(truth) << "the blank level pair " << map.a.input_name << " = " << x << ", "
@@ -314,7 +303,7 @@ TEST(MapCells, EveryBlankLevelShownAdmitsNoAnswerAndTheLegendNamesWhatIsPainted)
             std::size_t named = 0;
             std::string text;
             for (const auto& [t, c] : map.classes)
-                if (label_names(entry->second, t)) {
+                if (reads_start_of(entry->second, t)) {
                     ++named;
                     if (c == cls) text = t;
                 }
@@ -362,7 +351,7 @@ TEST(MapCells, ReportedMapsPaintOnlyWhereTheCapabilityAnswers) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
-        const RequestMaps drawn = request_maps(registry, row.request);
+        const DrawnRequest& drawn = drawn_request(registry, row.request);
         ASSERT_TRUE(drawn.figures) << row.request;
         MapTruth truth;
         ASSERT_EQ(check_request_maps(registry, row.request, drawn, truth), 1u) << row.request;
@@ -376,6 +365,54 @@ TEST(MapCells, ReportedMapsPaintOnlyWhereTheCapabilityAnswers) {
             if (cls == c) painted = text;
         EXPECT_EQ(painted, row.painted) << "at E = " << row.e << " eV, V0 = " << row.v0 << " eV";
     }
+}
+
+// The legends of maps of hydrogen lines over levels from 1 to 500: past the sixth level a series is named
+// by the level it ends at, and four such names lack room in the row. Every entry reads the text its colour
+// paints whole, or its start cut at its end, never cut in its middle. The lower levels reach from 1 to
+// 499, round ones and some from the seed, each with upper levels just above it and at 500.
+TEST(MapCells, ALegendEntryKeepsItsLeadingWordsOverOneTo500Levels) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const std::uint64_t seed = property_seed(61);
+    std::vector<int> lowers{1, 2, 5, 6, 7, 9, 12, 30, 99, 250, 497, 499};
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<int> level(1, 498);
+    for (int i = 0; i < 4; ++i) lowers.push_back(level(rng));
+    std::size_t maps = 0, entries = 0, whole = 0;
+    double highest = 0;
+    char request[200];
+    for (const int lower : lowers)
+        for (const int upper : std::set<int>{lower + 1, std::min(lower + 4, 500), 500}) {
+            if (upper <= lower) continue;
+            std::snprintf(request, sizeof request,
+                          R"({"key":"hydrogen_transition","inputs":{"Z":1,"n_upper":%d,"n_lower":%d},"target":null})", upper, lower);
+            SCOPED_TRACE(std::string(request) + " (seed " + std::to_string(seed) + ")");
+            const RequestMaps drawn = request_maps(registry, request);
+            for (const DrawnMap& map : drawn.maps) {
+                const Figure* figure = figure_of(drawn, map);
+                if (!figure) continue;
+                ++maps;
+                highest = std::max({highest, map.xs.back(), map.ys.back()});
+                for (const PlacedText& t : placed_texts(figure->svg)) {
+                    if (t.cls != "vornp-lt") continue;
+                    const std::size_t cut = t.text.find("...");
+                    EXPECT_TRUE(cut == std::string::npos || cut + 3 == t.text.size()) << "\"" << t.text << "\" in " << map.title;
+                }
+                for (const LegendReading& r : legend_readings(figure->svg)) {
+                    const auto painted = std::ranges::find(map.classes, r.cls, &std::pair<std::string, std::string>::second);
+                    ASSERT_NE(painted, map.classes.end()) << r.cls;
+                    ++entries;
+                    whole += r.reading == painted->first;
+                    EXPECT_TRUE(reads_start_of(r.reading, painted->first))
+                        << "\"" << r.reading << "\" for \"" << painted->first << "\" in " << map.title;
+                }
+            }
+        }
+    std::cout << maps << " maps of hydrogen lines up to level " << highest << ", " << entries << " legend entries, "
+              << whole << " whole\n";
+    EXPECT_GT(maps, 20u);
+    EXPECT_GE(highest, 490) << "the levels reach 500";
+    EXPECT_EQ(whole, entries) << "the names of series are short enough to keep whole";
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
+#include <string>
 
 #include "figure_engine_support.h"
 #include "figure_test_support.h"
@@ -29,24 +31,64 @@ inline ProcedureOutcome counting_runner(std::string_view key, const ProcedureInp
     return quantum_physics::run_procedure(key, inputs);
 }
 
-// Nothing when the request is not solved; a request that is not JSON, or a solved answer the JSON
-// entry did not keep, records a test failure.
-inline std::optional<std::vector<Figure>> figures_if_solved(const ModelRegistry& registry, const char* text) {
+// The figures of a request, drawn afresh; nothing when it is not solved. `fault` names a request that is
+// not JSON, or a solved answer the JSON entry did not keep.
+inline std::optional<std::vector<Figure>> draw_figures(const ModelRegistry& registry, const std::string& text,
+                                                       std::string& fault) {
     const auto reply = parse_json(compute_json(registry, text));
     const auto request = parse_json(text);
     if (!reply || !request) {
-        ADD_FAILURE() << text;
+        fault = text;
         return std::nullopt;
     }
     if (model_test::text_of(*reply, "outcome") != "SOLVED") return std::nullopt;
     auto known = last_solved_answer(figure_cache_key(*request));
     if (!known) {
-        ADD_FAILURE() << "the JSON entry kept no answer for " << text;
+        fault = "the JSON entry kept no answer for " + text;
         return std::nullopt;
     }
     const std::string key = model_test::text_of(*request, "key");
     return figures_for_answer(registry, key, request_inputs(request->find("inputs")), std::nullopt, std::nullopt, std::nullopt,
                               KnownAnswer{std::move(known->first), known->second}, frozen_clock());
+}
+
+// The same, a fault recorded as a test failure.
+inline std::optional<std::vector<Figure>> figures_if_solved(const ModelRegistry& registry, const char* text) {
+    std::string fault;
+    auto figures = draw_figures(registry, text, fault);
+    if (!fault.empty()) ADD_FAILURE() << fault;
+    return figures;
+}
+
+// A request's figures with the sweeps and maps built for them and the model runner's calls they took;
+// `fault` where the request is not JSON or its solved answer was not kept.
+struct DrawnRequest {
+    std::optional<std::vector<Figure>> figures;
+    std::vector<DrawnSweep> sweeps;
+    std::vector<DrawnMap> maps;
+    std::uint64_t calls = 0;
+    std::string fault;
+};
+
+// The drawing of a request, drawn once in a test program and kept while it runs: the figure tests go
+// through the same worked examples and variants, each holding the same figures to rules of its own, and a
+// drawing is the same every time (FigureLists.TheSameInRepeatedRuns holds that). A fault is recorded in
+// every test that asks.
+inline const DrawnRequest& drawn_request(const ModelRegistry& registry, const std::string& text) {
+    static std::map<std::string, DrawnRequest, std::less<>> drawn;
+    auto at = drawn.find(text);
+    if (at == drawn.end()) {
+        DrawnRequest d;
+        SweepRecorder recorder;
+        const std::uint64_t calls_before = runner_calls();
+        d.figures = draw_figures(registry, text, d.fault);
+        d.calls = runner_calls() - calls_before;
+        d.sweeps = std::move(recorder.drawn);
+        d.maps = std::move(recorder.maps);
+        at = drawn.emplace(text, std::move(d)).first;
+    }
+    if (!at->second.fault.empty()) ADD_FAILURE() << at->second.fault;
+    return at->second;
 }
 
 // One request of a table of figure cases, and whether it is a worked example (a SOLVED form of the
@@ -102,6 +144,15 @@ inline std::vector<FigureCase> figure_cases(const ModelRegistry& registry, std::
         }
     }
     return cases;
+}
+
+// The figures of a case of a table, drawn once (drawn_request): none where it is not solved, which a
+// worked example must be.
+inline const std::optional<std::vector<Figure>>& figures_of_case(const ModelRegistry& registry, const FigureCase& c) {
+    const DrawnRequest& drawn = drawn_request(registry, c.request);
+    if (c.worked && !drawn.figures && drawn.fault.empty())
+        ADD_FAILURE() << "not solved: " << c.request << " gives " << compute_json(registry, c.request);
+    return drawn.figures;
 }
 
 // The short text output of an axis, computed again with the axis's quantity at x (and a second axis's

@@ -218,17 +218,16 @@ CheckedRequest check_request(const ModelRegistry& registry, const std::string& r
                              std::span<const double> fractions, CurveReport& report, double cell_fraction = 0.3) {
     std::mt19937_64 rng(truth_seed(request, truth_run_seed()));
     CheckedRequest out;
-    SweepRecorder recorder;
-    const std::uint64_t calls_before = runner_calls();
-    out.figures = figures_if_solved(registry, request.c_str());
-    out.calls = runner_calls() - calls_before;
+    const DrawnRequest& drawn = drawn_request(registry, request);
+    out.figures = drawn.figures;
+    out.calls = drawn.calls;
     if (!out.figures) return out;
     const std::vector<Figure>& figures = *out.figures;
     const auto parsed = parse_json(request);
     const std::string key = model_test::text_of(*parsed, "key");
     const std::vector<ComputeInput> given = request_inputs(parsed->find("inputs"));
     std::vector<bool> matched(figures.size(), false);
-    for (DrawnSweep& sweep : recorder.drawn) {
+    for (const DrawnSweep& sweep : drawn.sweeps) {
         const std::string d = sweep.curves.empty() ? std::string()
                                                    : "d=\"" + curve_path(curve_points(sweep.curves.front().points, sweep.x, sweep.y, sweep.curves.front().followed)) + "\"";
         auto shows = [&](const Figure& f) {
@@ -252,13 +251,13 @@ CheckedRequest check_request(const ModelRegistry& registry, const std::string& r
         const std::string where = "\n  in \"" + figure->title + "\" of " + request + " (seed " + std::to_string(truth_run_seed()) + ")";
         for (std::size_t f = before; f < report.faults.size(); ++f) report.faults[f] += where;
         for (std::size_t f = truth_before; f < report.truth.faults.size(); ++f) report.truth.faults[f] += where;
-        out.sweeps.push_back(std::move(sweep));
+        out.sweeps.push_back(sweep);
     }
     for (std::size_t i = 0; i < figures.size(); ++i)
         if (sweep_plot_with_curve(figures[i]) && !matched[i])
             report.faults.push_back("no recorded sweep drew \"" + figures[i].title + "\" of " + request);
     std::vector<bool> mapped(figures.size(), false);
-    for (const DrawnMap& map : recorder.maps) {
+    for (const DrawnMap& map : drawn.maps) {
         std::size_t at = 0;
         while (at < figures.size() && (mapped[at] || figures[at].title != map.title)) ++at;
         if (at == figures.size()) continue;

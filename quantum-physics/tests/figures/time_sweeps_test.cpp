@@ -3,8 +3,9 @@
 // period of the motion, in a unit whose numbers read from 1 to 1000, and whose curve lies on the closed
 // form at random places: P(+x) = cos^2(gamma B t / 2) with the CODATA gyromagnetic ratios, and
 // P = (Omega^2 / W^2) sin^2(W t / 2) with W = sqrt(Omega^2 + Delta^2). Every capability with a time
-// input, that input typed as 0 in each unit a time is read in, draws its time axes in the unit typed
-// where their range reads in it, else in the nearest such unit, never in a multiple of the second.
+// input, that input typed as 0 in each unit the engine reads a time in, draws its time axes in the unit
+// typed where their range reads in it, else in the nearest such unit, never in a multiple of the second,
+// and over the same span in seconds whatever the unit typed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,9 +37,33 @@ constexpr double kGammaProton = 2.6752218744e8;
 const std::map<std::string, double, std::less<>>& seconds_per() {
     static const std::map<std::string, double, std::less<>> table{
         {"fs", 1e-15}, {"ps", 1e-12}, {"ns", 1e-9},   {"us", 1e-6},           {"ms", 1e-3}, {"s", 1},
-        {"min", 60},   {"h", 3600},   {"day", 86400}, {"yr", 31557600}, {"", 1}};
+        {"min", 60},   {"h", 3600},   {"day", 86400}, {"yr", 31557600}, {"", 1}, {"hr", 3600}, {"\u00B5s", 1e-6}, {"\u03BCs", 1e-6}};
     return table;
 }
+
+// The SI units in one of a unit the engine reads: seconds in one of a time (none: the SI unit itself).
+double scale_of(std::string_view unit) {
+    if (unit.empty()) return 1;
+    const auto u = parse_unit(unit);
+    return u ? u->scale : NAN;
+}
+
+// Every unit the engine reads a time in: the names of a time with each prefix the engine may put before
+// them, those it reads as a time; and none.
+std::vector<std::string> time_units_read() {
+    const Dimension time = dimension_of({0, 0, 1, 0, 0, 0, 0, 0});
+    std::vector<std::string> out{""};
+    for (const char* name : {"s", "min", "h", "hr", "day", "yr"})
+        for (const char* prefix : {"", "f", "p", "n", "u", "\u00B5", "\u03BC", "m", "c", "d", "k", "M", "G"}) {
+            const std::string unit = std::string(prefix) + name;
+            const auto u = parse_unit(unit);
+            if (u && u->dim == time && u->offset == 0) out.push_back(unit);
+        }
+    return out;
+}
+
+// The span of a drawn time axis in seconds.
+double span_seconds(const SweepAxis& axis, const AxisSpec& x) { return (x.hi - x.lo) * scale_of(axis.unit); }
 
 // The units a time is typed in by the scans: every unit a time is read in, and none.
 constexpr const char* kTypedTimeUnits[] = {"fs", "ps", "ns", "us", "ms", "s", "min", "h", "day", "yr", ""};
@@ -59,31 +84,44 @@ struct Motion {
     std::string request;
     double period;
     std::function<double(double)> p;
+    std::size_t motion;  // the same motion typed in another unit has the same number
 };
 
 std::vector<Motion> scan(std::uint64_t seed) {
     std::vector<Motion> out;
     char request[256];
     const std::vector<double> fields = scan_fields(seed);
+    std::size_t motions = 0;
     for (const auto& [particle, gamma] : {std::pair{"electron", kGammaElectron}, std::pair{"proton", kGammaProton}})
         for (const double b : fields)
-            for (const char* unit : kTypedTimeUnits) {
+            for (++motions; const char* unit : kTypedTimeUnits) {
                 std::snprintf(request, sizeof request,
                               R"({"key":"larmor_precession","inputs":{"particle":"%s","B":"%.17g T","t":"0%s%s"},"target":null})",
                               particle, b, *unit ? " " : "", unit);
                 const double w = gamma * b;
-                out.push_back({request, 2 * std::numbers::pi / w, [w](double t) { return std::pow(std::cos(w * t / 2), 2); }});
+                out.push_back({request, 2 * std::numbers::pi / w, [w](double t) { return std::pow(std::cos(w * t / 2), 2); },
+                               motions});
             }
+    // Round Rabi frequencies and detunings, and log-uniform ones from 1e2 to 1e11 rad/s from the seed,
+    // each detuning a share of its frequency from a hundredth to a hundred.
+    std::vector<std::pair<double, double>> drives;
     for (const double omega : {1e2, 1e5, 1e8, 1e11})
-        for (const double share : {0.0, 0.5, 3.0})
-            for (const char* unit : kTypedTimeUnits) {
-                const double delta = share * omega, w = std::hypot(omega, delta);
+        for (const double share : {0.0, 0.5, 3.0}) drives.emplace_back(omega, share * omega);
+    std::mt19937_64 rng(seed + 1);
+    std::uniform_real_distribution<double> decades(2, 11), shares(-2, 2);
+    for (int i = 0; i < 6; ++i) {
+        const double omega = std::pow(10.0, decades(rng));
+        drives.emplace_back(omega, omega * std::pow(10.0, shares(rng)));
+    }
+    for (const auto& [omega, delta] : drives)
+        for (std::size_t motion = ++motions; const char* unit : kTypedTimeUnits) {
+                const double w = std::hypot(omega, delta);
                 std::snprintf(request, sizeof request,
                               R"({"key":"rabi_oscillation","inputs":{"Omega":"%.17g rad/s","Delta":"%.17g rad/s","t":"0%s%s"},"target":null})",
                               omega, delta, *unit ? " " : "", unit);
-                out.push_back({request, 2 * std::numbers::pi / w, [omega, w](double t) {
-                                   return omega * omega / (w * w) * std::pow(std::sin(w * t / 2), 2);
-                               }});
+                out.push_back({request, 2 * std::numbers::pi / w,
+                               [omega, w](double t) { return omega * omega / (w * w) * std::pow(std::sin(w * t / 2), 2); },
+                               motion});
             }
     return out;
 }
@@ -93,6 +131,7 @@ TEST(TimeSweeps, FromZeroASweepSpansAPeriodInAUnitThatShowsIt) {
     const std::uint64_t seed = property_seed(98);
     std::size_t sweeps = 0;
     TruthReport truth;
+    std::map<std::size_t, std::pair<double, std::string>> spans;  // per motion: its span in seconds, and where
     for (const Motion& m : scan(seed)) {
         SCOPED_TRACE(m.request + " (seed " + std::to_string(seed) + ")");
         SweepRecorder recorder;
@@ -120,6 +159,13 @@ TEST(TimeSweeps, FromZeroASweepSpansAPeriodInAUnitThatShowsIt) {
             }
         EXPECT_EQ(lo, 0) << "the sweep starts at the user's t = 0";
         EXPECT_GE((hi - lo) * unit->second, m.period) << "drawn up to " << hi << " " << unit->first;
+        // The window is decided in seconds: the same for the motion in whatever unit its 0 was typed.
+        const double span = span_seconds(sweep->axis, sweep->x);
+        const auto [first, added] = spans.try_emplace(m.motion, span, m.request);
+        if (!added) {
+            EXPECT_NEAR(span, first->second.first, 1e-9 * first->second.first)
+                << "spans " << span << " s where " << first->second.second << " spans " << first->second.first << " s";
+        }
         EXPECT_GE(hi, 1) << unit->first;
         EXPECT_LT(hi, 1000) << unit->first;
         std::mt19937_64 rng(truth_seed(m.request, seed));
@@ -187,8 +233,10 @@ void expect_time_axis_unit(const SweepAxis& axis, std::string_view typed) {
     const auto unit = seconds_per().find(axis.unit);
     ASSERT_NE(unit, seconds_per().end()) << "the unit \"" << axis.unit << "\"";
     const double reach = std::max(std::fabs(lo), std::fabs(hi)) * unit->second;
-    const double in_typed = reach / seconds_per().find(typed)->second;
-    if (in_typed >= 1 && in_typed < 1000) {
+    const double in_typed = reach / scale_of(typed);
+    // A unit a time is read in, by any of its names ("hr", "\u00B5s"); a multiple of the second is none.
+    const bool typed_read = std::ranges::any_of(kReadTimeUnits, [&](const char* u) { return scale_of(u) == scale_of(typed); });
+    if (typed_read && in_typed >= 1 && in_typed < 1000) {
         EXPECT_EQ(axis.unit, typed.empty() ? "s" : typed) << "the unit typed reads " << in_typed;
         return;
     }
@@ -202,9 +250,27 @@ void expect_time_axis_unit(const SweepAxis& axis, std::string_view typed) {
     }
 }
 
+// The period in seconds of the motion a worked example of the precession or the oscillation describes,
+// from its closed form and its inputs as typed; nothing for another capability.
+std::optional<double> closed_form_period(std::string_view key, const Json& inputs) {
+    auto si = [&](const char* name) -> double {
+        const Json* v = inputs.find(name);
+        const auto number = v && v->is_string() ? parse_number_text(v->text()) : std::nullopt;
+        return number ? number->value * scale_of(number->unit) : NAN;
+    };
+    if (key == "larmor_precession") {
+        const Json* particle = inputs.find("particle");
+        const double gamma = particle && particle->text() == "electron" ? kGammaElectron : kGammaProton;
+        return 2 * std::numbers::pi / (gamma * si("B"));
+    }
+    if (key == "rabi_oscillation") return 2 * std::numbers::pi / std::hypot(si("Omega"), si("Delta"));
+    return std::nullopt;
+}
+
 TEST(TimeSweeps, ATimeFromZeroIsDrawnInAUnitATimeIsReadIn) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     const Dimension time = dimension_of({0, 0, 1, 0, 0, 0, 0, 0});
+    const std::vector<std::string> units = time_units_read();
     std::vector<std::string> seen;
     std::set<std::string> drawn_keys;
     std::size_t axes = 0;
@@ -221,19 +287,30 @@ TEST(TimeSweeps, ATimeFromZeroIsDrawnInAUnitATimeIsReadIn) {
             if (spec == procedure->inputs.end() || spec->type != "number") continue;
             const KindSpec* kind = registry.find_kind(spec->kind);
             if (!kind || !(kind->dim == time)) continue;
-            for (const char* unit : kTypedTimeUnits) {
-                const std::string typed = std::string("0") + (*unit ? " " : "") + unit;
+            // The span in seconds of the sweep over the time, per unit typed: the same for every unit.
+            std::vector<std::pair<std::string, double>> spans;
+            const std::optional<double> period = closed_form_period(key, inputs);
+            for (const std::string& unit : units) {
+                const std::string typed = "0" + std::string(unit.empty() ? "" : " ") + unit;
                 const std::string request = request_text(Json::string(key), with_input(inputs, i, Json::string(typed)));
                 SCOPED_TRACE(request);
                 SweepRecorder recorder;
                 const auto list = figures_if_solved(registry, request.c_str());
                 if (!list) continue;
-                if (const auto named = second_multiple_in(all_texts(*list))) ADD_FAILURE() << "a time in \"" << *named << "\"";
+                // What the figures write, but the user's own inputs their captions repeat.
+                std::string written = all_texts(*list);
+                for (std::size_t at = written.find(" Your inputs: "); at != std::string::npos; at = written.find(" Your inputs: ", at))
+                    written.erase(at, written.find('<', at) - at);
+                if (const auto named = second_multiple_in(written)) ADD_FAILURE() << "a time in \"" << *named << "\"";
                 for (const DrawnSweep& d : recorder.drawn)
                     if (d.axis.input_name == name && std::ranges::find(*list, d.title, &Figure::title) != list->end()) {
                         ++axes;
                         drawn_keys.insert(key);
                         expect_time_axis_unit(d.axis, unit);
+                        spans.emplace_back(unit, span_seconds(d.axis, d.x));
+                        if (period) {
+                            EXPECT_GE(spans.back().second, *period) << "at least one period from 0";
+                        }
                     }
                 for (const DrawnMap& m : recorder.maps)
                     for (const SweepAxis* a : {&m.a, &m.b})
@@ -242,6 +319,12 @@ TEST(TimeSweeps, ATimeFromZeroIsDrawnInAUnitATimeIsReadIn) {
                             expect_time_axis_unit(*a, unit);
                         }
             }
+            if (spans.empty()) continue;
+            EXPECT_EQ(spans.size(), units.size()) << key << ": a sweep over " << name << " from 0 in every unit typed";
+            for (const auto& [unit, span] : spans)
+                EXPECT_NEAR(span, spans.front().second, 1e-9 * spans.front().second)
+                    << key << " from 0 " << unit << " spans " << span << " s, from 0 " << spans.front().first << " "
+                    << spans.front().second << " s";
         }
     }
     std::cout << axes << " time axes from 0 of " << drawn_keys.size() << " capabilities held to their unit\n";

@@ -122,8 +122,10 @@ TEST(NamedUnitInputs, AnotherUnitIsRefusedWithTheUnitToWriteItIn) {
          "masses typed in both units of the choice"},
         {"two_body_decay", R"({"M":"8.0053051 u","m1":"4.00260325413","m2":"4.00260325413 u"})",
          "M, m1 and m2 are numbers in one unit, MeV/c^2 or u: M and m2 are written in u, and m1='4.00260325413' "
-         "without a unit reads as MeV/c^2; write m1 as '4.00260325413 u', or M and m2 in MeV/c^2.",
-         "masses in u never turn a plain one beside them into u: it may be meant in MeV/c^2, the default"},
+         "without a unit reads as MeV/c^2; write M as '7456.894499129644972 MeV/c^2' and m2 as "
+         "'3728.4013307525797383636 MeV/c^2', the same masses in MeV/c^2.",
+         "masses in u never turn a plain one beside them into u: it reads in MeV/c^2, the default, and the masses "
+         "in u are advised in it exactly"},
     };
     for (const auto& r : rows) {
         const std::string reply = compute(request(r.key, r.inputs));

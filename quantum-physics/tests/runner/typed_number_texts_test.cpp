@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/json.h"
 #include "engine/lib.h"
 #include "lib.h"
+#include "procedures/nuclear.h"
 
 namespace runner_typed_number_texts_test {
 
@@ -169,21 +171,72 @@ TEST(TypedNumberTexts, BadTextsAreRefusedClearly) {
         << "one mass in u and two in MeV/c^2";
 }
 
+// Two replies alike: the same outcome and message, and every number the same to `rel` of itself (a mass
+// advised as the exact decimal of a product may read one rounding away from the product of two doubles).
+void expect_same_answer(const std::string& got, const std::string& want, double rel, const std::string& what) {
+    const auto g = parse_json(got);
+    const auto w = parse_json(want);
+    ASSERT_TRUE(g && w) << what;
+    for (const char* text : {"outcome", "message", "unit"})
+        EXPECT_EQ(write_json(*g->find(text)), write_json(*w->find(text))) << what << ": " << text << "\n" << got;
+    const auto near = [&](const Json& a, const Json& b, const std::string& name) {
+        if (!b.is_number()) {
+            EXPECT_EQ(write_json(a), write_json(b)) << what << ": " << name;
+            return;
+        }
+        ASSERT_TRUE(a.is_number()) << what << ": " << name << " " << write_json(a);
+        const double x = *a.number_as_double(), y = *b.number_as_double();
+        EXPECT_NEAR(x, y, rel * std::abs(y)) << what << ": " << name;
+    };
+    near(*g->find("value"), *w->find("value"), "value");
+    const Json* gv = g->find("values");
+    const Json* wv = w->find("values");
+    ASSERT_EQ(gv == nullptr, wv == nullptr) << what;
+    if (wv == nullptr) return;
+    ASSERT_EQ(gv->items().size(), wv->items().size()) << what;
+    for (std::size_t k = 0; k < wv->items().size(); ++k) {
+        const Json& a = gv->items()[k];
+        const Json& b = wv->items()[k];
+        EXPECT_EQ(write_json(a.items()[0]), write_json(b.items()[0])) << what;
+        EXPECT_EQ(write_json(a.items()[2]), write_json(b.items()[2])) << what;
+        near(a.items()[1], b.items()[1], b.items()[0].text());
+    }
+}
+
+// The request with each advised text typed for the input it names ("m1 as '105.6 MeV/c^2'"); every text
+// the refusal quotes names one input the capability has.
+Json advice_followed(const ProcedureSpec& procedure, const Json& typed, const std::string& message, const std::string& what) {
+    Json followed = typed;
+    const std::vector<std::string> texts = advised_texts(message);
+    EXPECT_FALSE(texts.empty()) << what << ": " << message;
+    std::size_t from = 0;
+    for (const std::string& text : texts) {
+        const std::size_t at = message.find(" as '" + text + "'", from);
+        const std::size_t name_at = message.rfind(' ', at - 1) + 1;
+        const std::string name = message.substr(name_at, at - name_at);
+        EXPECT_NE(std::ranges::find(procedure.inputs, name, &InputSpec::symbol), procedure.inputs.end())
+            << what << ": " << message;
+        followed.set(name, Json::string(text));
+        from = at + 1;
+    }
+    return followed;
+}
+
 // The two-body decay of a pion into a muon and a neutrino, M typed without a unit and meant in MeV/c^2 (the
 // default), the muon's mass typed in u: read in u, M would be 139.57 u and the answer 64,899 MeV. Refused,
-// with both ways to type the masses in one unit; typed in MeV/c^2 the muon gives K1 = p^2/(E1 + m1), p =
-// (M^2 - m1^2)/2M.
+// with the muon's mass in MeV/c^2 exactly, the text that keeps every mass; typed so, K1 = p^2/(E1 + m1),
+// p = (M^2 - m1^2)/2M.
 TEST(UnitChoice, OneMassTypedInUTurnsNoPlainOneIntoU) {
     const auto typed = parse_json(R"({"M":"139.57039","m1":"0.113428925721 u","m2":"0"})");
     const std::string refusal = message_of(compute(request("two_body_decay", *typed)));
     EXPECT_EQ(refusal,
               "M, m1 and m2 are numbers in one unit, MeV/c^2 or u: m1 is written in u, and M='139.57039' without a unit "
-              "reads as MeV/c^2; write M as '139.57039 u', or m1 in MeV/c^2.");
+              "reads as MeV/c^2; write m1 as '105.65837550040534978212 MeV/c^2', the same mass in MeV/c^2.");
     Json in_mev = *typed;
-    in_mev.set("m1", Json::string("105.6583755 MeV/c^2"));
+    in_mev.set("m1", Json::string("105.65837550040534978212 MeV/c^2"));
     const auto reply = parse_json(compute(request("two_body_decay", in_mev)));
     ASSERT_TRUE(reply);
-    const double M = 139.57039, m1 = 105.6583755;
+    const double M = 139.57039, m1 = 105.65837550040534978212;
     const double p = (M * M - m1 * m1) / (2 * M);
     const double k1 = p * p / (std::sqrt(p * p + m1 * m1) + m1);
     const Json* value = reply->find("value");
@@ -193,10 +246,12 @@ TEST(UnitChoice, OneMassTypedInUTurnsNoPlainOneIntoU) {
 }
 
 // Over every capability with a unit choice, its worked example with each set of its masses typed in each
-// unit of the choice and the others as the example gives them: the masses compute as the example with that
-// unit chosen where the unit is the default one or every mass left plain is 0; otherwise the request is
-// refused naming each plain mass with the text to type for it, and those texts, typed, compute as the
-// example with that unit chosen.
+// unit of the choice and the others left plain, in turn: each mass is meant in the unit it is typed in,
+// a plain one in the unit a plain number reads in alone, the default. Where the masses read so they compute
+// as the example with that unit chosen; otherwise the request is refused, and every text the refusal
+// advises, typed, computes what the masses meant compute: the masses in u as the model turns them into
+// MeV/c^2, the plain ones as typed. The masses are the example's numbers, and those numbers as masses in u
+// to twelve digits (the example's masses then, and a decay the products are lighter in).
 TEST(UnitChoice, EveryMassTypedOrPlainInTurn) {
     const ModelRegistry& registry = quantum_physics::model_registry();
     std::size_t capabilities = 0, refused = 0, read = 0;
@@ -211,51 +266,53 @@ TEST(UnitChoice, EveryMassTypedOrPlainInTurn) {
             }
         ASSERT_NE(example, nullptr) << procedure.key;
         ++capabilities;
+        // The model's units: a plain mass reads in MeV/c^2, and u is what the model multiplies by its energy.
+        ASSERT_EQ(choice->units, (std::vector<std::string>{"MeV/c^2", "u"})) << procedure.key;
+        const double u_mev = quantum_physics::const_u_mev()->as_float();
         const InputSpec& choice_input = procedure.inputs[choice->input];
         std::vector<std::string> masses;
         for (const InputSpec& in : procedure.inputs)
             if (in.type == "number" && in.kind == "number" && in.unit.empty() && example->find(in.symbol) != nullptr)
                 masses.push_back(in.symbol);
         ASSERT_GE(masses.size(), 2u) << procedure.key;
-        for (std::size_t u = 0; u < choice->units.size(); ++u) {
-            Json chosen = *example;
-            chosen.set(choice_input.symbol, Json::string(choice_input.choices[u]));
-            const std::string want = compute(request(procedure.key, chosen));
-            ASSERT_NE(want.find(R"("outcome":"SOLVED")"), std::string::npos) << procedure.key << ": " << want;
-            for (unsigned set = 1; set < (1u << masses.size()); ++set) {
-                Json typed = *example;
-                std::vector<std::string> plain_nonzero;
-                for (std::size_t m = 0; m < masses.size(); ++m) {
-                    const Json& value = *example->find(masses[m]);
-                    if (set & (1u << m)) {
-                        typed.set(masses[m], Json::string(value.text() + " " + choice->units[u]));
-                    } else if (value.number_as_double().value_or(0.0) != 0.0) {
-                        plain_nonzero.push_back(masses[m]);
+        for (const bool in_u : {false, true}) {
+            // The numbers typed: the example's, or its masses in u.
+            Json numbers = *example;
+            for (const std::string& mass : masses) {
+                char text[40];
+                std::snprintf(text, sizeof text, "%.12g", *example->find(mass)->number_as_double() / u_mev);
+                if (in_u) numbers.set(mass, Json::number(std::stod(text)));
+            }
+            for (std::size_t u = 0; u < choice->units.size(); ++u) {
+                Json chosen = numbers;
+                chosen.set(choice_input.symbol, Json::string(choice_input.choices[u]));
+                const std::string all_in_unit = compute(request(procedure.key, chosen));
+                for (unsigned set = 1; set < (1u << masses.size()); ++set) {
+                    Json typed = numbers, meant = numbers;
+                    std::vector<std::string> plain_nonzero;
+                    for (std::size_t m = 0; m < masses.size(); ++m) {
+                        const Json& value = *numbers.find(masses[m]);
+                        if (set & (1u << m)) {
+                            typed.set(masses[m], Json::string(value.text() + " " + choice->units[u]));
+                            if (u == 1) meant.set(masses[m], Json::number(*value.number_as_double() * u_mev));
+                        } else if (value.number_as_double().value_or(0.0) != 0.0) {
+                            plain_nonzero.push_back(masses[m]);
+                        }
                     }
+                    const std::string got = compute(request(procedure.key, typed));
+                    const std::string what = procedure.key + " " + write_json(typed);
+                    if (u == 0 || plain_nonzero.empty()) {
+                        EXPECT_EQ(got, all_in_unit) << what;
+                        ++read;
+                        continue;
+                    }
+                    ++refused;
+                    EXPECT_NE(got.find(R"("outcome":"INVALID_INPUT")"), std::string::npos) << what << ": " << got;
+                    const std::string message = message_of(got);
+                    const std::string followed = compute(request(procedure.key, advice_followed(procedure, typed, message, what)));
+                    expect_same_answer(followed, compute(request(procedure.key, meant)), 1e-12,
+                                       what + ": the advice followed, " + message);
                 }
-                const std::string got = compute(request(procedure.key, typed));
-                const std::string what = procedure.key + " " + write_json(typed);
-                if (u == 0 || plain_nonzero.empty()) {
-                    EXPECT_EQ(got, want) << what;
-                    ++read;
-                    continue;
-                }
-                ++refused;
-                const std::string message = message_of(got);
-                EXPECT_NE(got.find(R"("outcome":"INVALID_INPUT")"), std::string::npos) << what << ": " << got;
-                // Each plain mass named with its text; typed so, every mass is in the one unit.
-                Json followed = typed;
-                std::size_t named = 0;
-                for (const std::string& mass : plain_nonzero) {
-                    const std::string as = mass + " as '";
-                    const std::size_t at = message.find(as);
-                    ASSERT_NE(at, std::string::npos) << what << ": " << message;
-                    const std::size_t end = message.find('\'', at + as.size());
-                    followed.set(mass, Json::string(message.substr(at + as.size(), end - at - as.size())));
-                    ++named;
-                }
-                EXPECT_EQ(named, advised_texts(message).size()) << what << ": only the plain masses are named";
-                EXPECT_EQ(compute(request(procedure.key, followed)), want) << what << ": the advice followed";
             }
         }
     }

@@ -188,6 +188,13 @@ bool writes_a_decay(std::span<const QuestionToken> tokens) {
     return false;
 }
 
+// Whether the tokens write an atomic number with its letter ("Z = 2", "Z: 3").
+bool writes_atomic_number(std::span<const QuestionToken> tokens) {
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
+        if (tokens[k].raw == "Z" && (tokens[k + 1].raw == "=" || tokens[k + 1].raw == ":")) return true;
+    return false;
+}
+
 bool debug_printing() {
     const char* value = std::getenv("VORN_ASK_DEBUG");
     return value != nullptr && std::string_view(value) == "1";
@@ -199,8 +206,12 @@ std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken
                                                    std::span<const std::string> peak_words) {
     std::vector<std::vector<TermMatch>> terms;
     WordSet taken;
-    for (const QuestionToken& t : core) {
-        if (t.kind != TokenKind::Word) continue;
+    // The Greek letter of a series line ("Brackett alpha") is part of the line's name, no term of its own:
+    // "alpha" would name Moseley's K-alpha line instead.
+    const std::optional<SeriesLine> line = first_series_line(core);
+    for (std::size_t k = 0; k < core.size(); ++k) {
+        const QuestionToken& t = core[k];
+        if (t.kind != TokenKind::Word || (line && k > line->first && k <= line->last)) continue;
         std::string term = normalize_word(without_apostrophes(t.text));
         if (is_stop_word(term) || !taken.insert(term).second) continue;
         std::vector<TermMatch> alternatives{TermMatch{term, kExactMatch}};
@@ -212,6 +223,15 @@ std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken
     }
     // "π⁺ → μ⁺ ν" writes a decay in the particles' symbols, as the word would.
     if (writes_a_decay(core) && !taken.contains("decay")) terms.push_back({TermMatch{"decay", kExactMatch}});
+    // A line of one of hydrogen's series ("Brackett alpha") and an ion left with one electron ("He+",
+    // "singly ionized helium") speak of a hydrogen-like atom as the word would.
+    // The ion speaks for its atom only where it is what gives the nuclear charge: a "Z = 2" written beside
+    // it says that already.
+    const bool ion = one_electron_atom(core).value_or(1) > 1 && !writes_atomic_number(core);
+    if (!taken.contains("hydrogen") && (line || ion)) terms.push_back({TermMatch{"hydrogen", kExactMatch}});
+    if (ion && !taken.contains("atom")) terms.push_back({TermMatch{"atom", kExactMatch}});
+    // A series line is a transition between the two levels it names, as the word would say.
+    if (line && !taken.contains("transition")) terms.push_back({TermMatch{"transition", kExactMatch}});
     return terms;
 }
 

@@ -259,6 +259,26 @@ std::optional<ExactNumber> exact_plus(ExactNumber a, ExactNumber b) {
     return exact_of(num, den);
 }
 
+// A decimal written in digits with at most one point ("2.5"), exactly; none for an exponent or more digits
+// than a 64-bit whole number holds.
+std::optional<ExactNumber> exact_decimal(std::string_view raw) {
+    std::uint64_t num = 0, den = 1;
+    bool point = false, any = false;
+    for (const char c : raw) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        if (__builtin_mul_overflow(num, std::uint64_t{10}, &num) || __builtin_add_overflow(num, std::uint64_t(c - '0'), &num) ||
+            (point && __builtin_mul_overflow(den, std::uint64_t{10}, &den)))
+            return std::nullopt;
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return exact_of(num, den);
+}
+
 // The decimal text of an exact number: every digit where the decimal ends ("750000", "0.5625"); else
 // the shortest text of the nearest double, where numerator and denominator are exact doubles, so that
 // their quotient is that nearest double; none otherwise.
@@ -637,10 +657,14 @@ std::optional<std::uint64_t> small_whole(const QuestionToken& t) {
 std::optional<WordsValue> digits_and_scale(std::span<const QuestionToken> tokens, std::size_t number,
                                            std::size_t last, std::span<const NumberWord> pieces) {
     const QuestionToken& digits = tokens[number];
-    if (pieces.empty() || pieces.front().role != Role::scale) return std::nullopt;
+    if (pieces.empty() || !is_scale(pieces.front().role)) return std::nullopt;
     // A number that is itself an operand or a part of a name is no multiplier.
     if (number > 0 && (tokens[number - 1].raw == "^" || tokens[number - 1].raw == "/" || tokens[number - 1].raw == "-") &&
         !digits.after_space)
+        return std::nullopt;
+    // Digits after a number word write the rest of a number no reader reads ("5 thousand 3 hundred"): no
+    // part of it is a value.
+    if (number > 0 && tokens[number - 1].kind == TokenKind::Word && number_token(tokens, number - 1).has_value())
         return std::nullopt;
     std::optional<RunNumber> read;
     if (const auto whole = small_whole(digits)) {
@@ -650,10 +674,18 @@ std::optional<WordsValue> digits_and_scale(std::span<const QuestionToken> tokens
         with_digits.insert(with_digits.end(), pieces.begin(), pieces.end());
         read = RunGrammar(with_digits).read();
     } else if (pieces.size() == 1) {
-        // "4.5 billion", "1e3 million": the decimal shifted, every digit kept.
+        // "4.5 billion", "1e3 million": the decimal shifted, every digit kept; "2.5 dozen" the decimal
+        // times twelve, exactly or not at all.
         int shift = 0;
-        for (std::uint64_t s = pieces.front().value; s > 1; s /= 10) ++shift;
-        if (auto text = shifted_decimal(digits.raw, shift)) {
+        std::uint64_t s = pieces.front().value;
+        for (; s > 1 && s % 10 == 0; s /= 10) ++shift;
+        std::optional<std::string> text;
+        if (s == 1) {
+            text = shifted_decimal(digits.raw, shift);
+        } else if (const auto exact = exact_decimal(digits.raw)) {
+            if (const auto times = exact_times(*exact, {pieces.front().value, 1})) text = decimal_text(*times);
+        }
+        if (text) {
             if (const auto v = read_decimal_text(*text)) read = RunNumber{*v, std::move(*text), false, false};
         }
     }
@@ -860,7 +892,13 @@ void read_numbers_in_words(std::vector<QuestionToken>& tokens) {
         // A run that writes no number is passed over whole: no part of "half half" or "one one" is a value.
         if (auto number = RunGrammar(pieces).read()) {
             if (const auto end = value_end(tokens, k, *last, *number)) {
-                values.push_back({k, *end, std::move(number->text), number->value});
+                // A part of another value after an article in prose ("meets a third of sixty MeV
+                // barrier") is a value of the phrase the article opens, as "a 20 MeV barrier" is: the
+                // article stays for the words around it.
+                const bool part_of_value = pieces.size() >= 3 && pieces[0].role == Role::article &&
+                                           pieces[1].role == Role::fraction && pieces[2].role == Role::of;
+                const std::size_t first = part_of_value && k > 0 && tokens[k - 1].kind == TokenKind::Word ? k + 1 : k;
+                values.push_back({first, *end, std::move(number->text), number->value});
                 k = *end;
                 continue;
             }

@@ -123,6 +123,9 @@ struct SeriesLine {
     std::int64_t lower = 0, upper = 0;
 };
 
+// The first line of one of hydrogen's series the tokens name ("Brackett alpha", "Balmer-ε"), or none.
+std::optional<SeriesLine> first_series_line(std::span<const QuestionToken> tokens);
+
 struct LevelsWritten {
     std::vector<LevelRange> ranges;
     std::vector<WrittenLevel> levels;  // the levels written outside the ranges, each with its noun
@@ -619,6 +622,10 @@ std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens,
 // quantum number both ("2p": n = 2, l = 1); several different states written give none.
 void read_orbital_values(ProcedureReading& reading);
 
+// Hydrogen by its name, its possessive ("hydrogen's line") or the name of one of its isotopes, whose
+// atoms hold one electron too.
+bool names_hydrogen(std::string_view w);
+
 // The atomic number of the one atom with one electron the tokens name: hydrogen (not "hydrogen-like"),
 // or an ion written with the charge that leaves it one electron ("He+", "Li²⁺", "Li++", "U91+"); none
 // where they name no such atom, or another element beside it ("He+ and hydrogen").
@@ -645,8 +652,9 @@ void read_named_nuclei(ProcedureReading& reading);
 // (the projectile's or the target's mass), whatever symbol they are written with.
 void read_collision_masses(ProcedureReading& reading);
 
-// The masses of the particles the question names (SearchIndex::particles), for the inputs it gives
-// none: the one particle's mass where every particle named has that one mass (an electron, or an
+// The masses of the particles the question names as what it is about (name_assertion; a particle
+// compared, denied, struck or a word of another noun gives none, and a doubt quotes its words), for the
+// inputs it gives none: the one particle's mass where every particle so named has that one mass (an electron, or an
 // electron and a positron; an electron and a proton give none), and the projectile's and the target's
 // where the words put a particle on each side. A mass written for the one particle wins, in doubt
 // where it is more than a hundredfold off the particle's. Each mass taken is said in
@@ -659,18 +667,44 @@ void read_named_particle_masses(ProcedureReading& reading);
 // results are of ("the wavelength of a neutron"), no result of its own.
 bool names_particle_of_mass_input(const ProcedureReading& reading, std::string_view word);
 
-// The value an input's meaning gives for a case the question names ("emissivity (1 for a blackbody)" of
+// The value an input's meaning gives for a case the question asserts ("emissivity (1 for a blackbody)" of
 // "a perfect blackbody"; "0 for photons and phonons" of "photons", each thing joined by "and" or "or" a
 // case of its own), for a number input the question gives none, where no value it states is left unread
-// and it names no case of another value of that input: every word of the case stands in the question, a
-// hyphened one whole ("non-degenerate"), not only after a word that denies it ("not a blackbody", "off
-// resonance") or counts it ("how many photons"), and the last piece of a hyphened one not alone beside
-// it ("doubly degenerate"). An atomic number is the named atom's (read_named_atom_values).
+// and it asserts no case of another value of that input: every naming of the case asserts it
+// (name_assertion, by the form its meaning writes it in), and the last piece of a hyphened one does not
+// stand alone beside it ("doubly degenerate"). A naming that does not assert it leaves the input open with
+// a doubt that quotes its words ("'far from a blackbody' does not say the emissivity is 1"); each value
+// taken is said in AskCandidate::implied ("Delta: 0 rad/s, on resonance"). An atomic number is the named
+// atom's (read_named_atom_values).
 void read_named_case_values(ProcedureReading& reading);
 // The same before the numbers are read, for the inputs of no declared role the question does not speak
 // of by words of their own nor by their symbol ("photons of 2 eV": the chemical potential is 0, so the
 // 2 eV is the state's energy); read_named_case_values takes it back where a stated value is left unread.
 void read_cases_named_apart(ProcedureReading& reading);
+
+// Whether the words around a case or a particle at tokens [first, last] assert it: the case named in a
+// construction that says it is so, in a clause that denies nothing (and answered by no "no" after a
+// question mark). The constructions: a state after "on" or "at" ("on resonance"); one thing with its
+// article, in the singular, after no count ("a blackbody", "a perfect blackbody", "a massless
+// neutrino"); things with or without a determiner or a count ("photons", "the protons"); a quality with
+// any of these or after a word of what it is said of (`own_words`: "the lower level non-degenerate").
+// Between the determiner and the name only values with units and adjectives that keep the thing ("a 1
+// m² blackbody") stand; before them, the start of the clause or a word that makes it what the clause
+// speaks of ("is", "as", "for", "into", "of" after the capability's own quantity or a gathering such as
+// "a gas of", "and" after a thing so asserted), and no word of nearness, likeness or degree before that
+// ("almost as"). A particle is followed by no other noun ("an electron neutrino"). What a count counts
+// ("how many photons", "the number of photons") is asked, no case named. Any other construction is
+// unasserted, and `from`..`to` are the words that show it ("far from a blackbody").
+struct NameAssertion {
+    enum class Verdict : std::uint8_t { asserted, unasserted, asked };
+    Verdict verdict = Verdict::asserted;
+    std::size_t from = 0, to = 0;  // the tokens of the construction, for the reply's words
+};
+NameAssertion name_assertion(const ProcedureReading& reading, std::size_t first, std::size_t last, CaseForm form,
+                             const WordSet* own_words, bool particle);
+
+// The raw text of tokens [from, to], blanks where the question has them.
+std::string quoted_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);
 
 // A part of the whole named in words ("the left half", "the middle third") goes to the low and the high
 // end of a range whose capability takes the whole as the one other input of the ends' kind, placed with

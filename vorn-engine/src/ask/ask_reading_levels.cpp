@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "ask/ask_reading.h"
+#include "ask/ask_symbols.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
@@ -126,11 +128,8 @@ std::optional<LevelAt> range_end_at(const QuestionWords& q, std::size_t k) {
 constexpr std::array<std::array<std::string_view, 2>, 3> kTransitionSubscripts = {
     {{"i", "f"}, {"initial", "final"}, {"1", "2"}}};
 
-// The series of hydrogen's lines by their lower level, and the Greek letters of a series' lines by how
-// far above it their upper level is.
+// The series of hydrogen's lines by their lower level.
 constexpr std::array<std::string_view, 6> kSeriesNames = {"lyman", "balmer", "paschen", "brackett", "pfund", "humphreys"};
-constexpr std::array<std::array<std::string_view, 2>, 4> kLineLetters = {
-    {{"alpha", "\u03B1"}, {"beta", "\u03B2"}, {"gamma", "\u03B3"}, {"delta", "\u03B4"}}};
 
 std::optional<std::int64_t> series_lower(std::string_view w) {
     for (std::size_t i = 0; i < kSeriesNames.size(); ++i)
@@ -138,10 +137,18 @@ std::optional<std::int64_t> series_lower(std::string_view w) {
     return std::nullopt;
 }
 
+// How far above its series' lower level a line's upper level is: the place of its Greek letter in the
+// alphabet, by name or glyph ("alpha" 1, "ε" 5).
 std::optional<std::int64_t> line_step(std::string_view w) {
-    for (std::size_t i = 0; i < kLineLetters.size(); ++i)
-        if (w == kLineLetters[i][0] || w == kLineLetters[i][1]) return static_cast<std::int64_t>(i + 1);
-    return std::nullopt;
+    char32_t letter = greek_letter_named(w);
+    if (letter == 0 && !w.empty()) {
+        std::size_t i = 0;
+        letter = utf8_next_char_mended(w, i);
+        if (i != w.size()) letter = 0;
+    }
+    const std::size_t place = greek_letter_place(letter);
+    if (place == 0) return std::nullopt;
+    return static_cast<std::int64_t>(place);
 }
 
 // A series line at k, written as two words or joined by a hyphen ("Balmer alpha", "Balmer-alpha").
@@ -165,6 +172,12 @@ std::optional<SeriesLine> series_line_at(std::span<const QuestionToken> tokens, 
 }
 
 }  // namespace
+
+std::optional<SeriesLine> first_series_line(std::span<const QuestionToken> tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k)
+        if (auto line = series_line_at(tokens, k)) return line;
+    return std::nullopt;
+}
 
 LevelsWritten read_levels(const QuestionWords& q) {
     LevelsWritten out;

@@ -100,8 +100,40 @@ struct WrittenIon {
     std::size_t end = 0;  // after its last token
 };
 
+// The charge of an ion written as a superscript in TeX's way after its symbol ("He^+", "Li^{2+}", "Li^2+"):
+// the charge and the token after it, or none.
+std::optional<std::pair<std::int64_t, std::size_t>> caret_charge(std::span<const QuestionToken> tokens, std::size_t k) {
+    const auto joined = [&](std::size_t p, std::string_view raw) {
+        return p < tokens.size() && !tokens[p].after_space && tokens[p].raw == raw;
+    };
+    if (!joined(k, "^")) return std::nullopt;
+    std::size_t p = k + 1;
+    const bool brace = joined(p, "{");
+    if (brace) ++p;
+    std::int64_t charge = 1;
+    if (p < tokens.size() && tokens[p].kind == TokenKind::Number && !tokens[p].after_space &&
+        tokens[p].raw.find_first_not_of("0123456789") == std::string::npos) {
+        charge = static_cast<std::int64_t>(tokens[p].value);
+        ++p;
+    }
+    if (p >= tokens.size() || !is_plus_sign(tokens[p]) || tokens[p].after_space) return std::nullopt;
+    ++p;
+    if (brace) {
+        if (!joined(p, "}")) return std::nullopt;
+        ++p;
+    }
+    return std::pair{charge, p};
+}
+
 std::optional<WrittenIon> ion_at(std::span<const QuestionToken> tokens, std::size_t k) {
     const QuestionToken& t = tokens[k];
+    if (t.kind == TokenKind::Word && t.raw.find_first_of("0123456789") == std::string::npos) {
+        if (const auto caret = caret_charge(tokens, k + 1)) {
+            const auto z = atomic_number_of_symbol(t.raw);
+            if (!z) return std::nullopt;
+            return WrittenIon{*z, caret->first, caret->second};
+        }
+    }
     if (t.kind != TokenKind::Word || k + 1 >= tokens.size() || !is_plus_sign(tokens[k + 1]) || tokens[k + 1].after_space)
         return std::nullopt;
     const auto [digits_start, digits] = trailing_digits(t.raw);
@@ -129,20 +161,15 @@ std::optional<WrittenIon> ion_at(std::span<const QuestionToken> tokens, std::siz
 }  // namespace
 
 std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    // An ion is a word with a plus sign against it: most tokens are passed over by the next one.
-    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word || !is_plus_sign(tokens[k + 1])) return 0;
+    // An ion is a word with a plus sign or a caret against it: most tokens are passed over by the next one.
+    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word ||
+        !(is_plus_sign(tokens[k + 1]) || tokens[k + 1].raw == "^"))
+        return 0;
     const auto ion = ion_at(tokens, k);
     return ion ? ion->end - k : 0;
 }
 
 namespace {
-
-// Hydrogen by its name, its possessive ("hydrogen's line") or the name of one of its isotopes, whose
-// atoms hold one electron too.
-bool names_hydrogen(std::string_view w) {
-    return w == "hydrogen" || w == "hydrogen's" || w == "deuterium" || w == "deuterium's" || w == "tritium" ||
-           w == "tritium's";
-}
 
 // Whether token k is the first of a sentence: the first token, or one after a full stop, a question
 // mark, an exclamation mark or a colon.
@@ -152,12 +179,52 @@ bool opens_sentence(std::span<const QuestionToken> tokens, std::size_t k) {
     return tokens[k - 1].kind == TokenKind::Symbol && (before == "." || before == "?" || before == "!" || before == ":");
 }
 
+// The charge an ion is said to have in words before its element's name ("singly ionized helium",
+// "doubly-ionised lithium"): 1 to 3, or 0.
+std::int64_t charge_in_words(std::string_view w) {
+    constexpr std::string_view kTimes[] = {"singly", "doubly", "triply"};
+    for (std::size_t i = 0; i < std::size(kTimes); ++i)
+        if (w == kTimes[i]) return static_cast<std::int64_t>(i + 1);
+    return 0;
+}
+
+bool is_ionized_word(std::string_view w) { return w == "ionized" || w == "ionised"; }
+
+// An ion named by its charge in words and its element's name: its atomic number and charge, and the
+// tokens it takes; none for any other words.
+std::optional<WrittenIon> ion_in_words_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    std::string_view w = tokens[k].text;
+    std::size_t element = k + 2;
+    std::int64_t charge = 0;
+    if (const std::size_t dash = w.find('-'); dash != std::string_view::npos) {
+        if (!is_ionized_word(w.substr(dash + 1))) return std::nullopt;
+        charge = charge_in_words(w.substr(0, dash));
+        element = k + 1;
+    } else if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word && is_ionized_word(tokens[k + 1].text)) {
+        charge = charge_in_words(w);
+    }
+    if (charge == 0 || element >= tokens.size() || tokens[element].kind != TokenKind::Word) return std::nullopt;
+    const auto symbol = element_symbol_of(tokens[element].text);
+    if (!symbol) return std::nullopt;
+    const auto z = atomic_number_of_symbol(*symbol);
+    if (!z) return std::nullopt;
+    return WrittenIon{*z, charge, element + 1};
+}
+
 }  // namespace
 
+bool names_hydrogen(std::string_view w) {
+    return w == "hydrogen" || w == "hydrogen's" || w == "deuterium" || w == "deuterium's" || w == "tritium" ||
+           w == "tritium's";
+}
+
 std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tokens) {
-    // Most questions name no atom at all: hydrogen and the signs of an ion are looked for first.
+    // Most questions name no atom at all: hydrogen, the signs of an ion and the word that says an atom is
+    // ionized are looked for first.
     if (std::ranges::none_of(tokens, [](const QuestionToken& t) {
-            return (t.kind == TokenKind::Word && names_hydrogen(t.text)) || is_plus_sign(t);
+            return (t.kind == TokenKind::Word && (names_hydrogen(t.text) || t.text.find("ionis") != std::string::npos ||
+                                                  t.text.find("ioniz") != std::string::npos)) ||
+                   is_plus_sign(t);
         }))
         return std::nullopt;
     std::optional<std::int64_t> named;
@@ -170,7 +237,9 @@ std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tok
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
         if (t.kind != TokenKind::Word) continue;
-        if (const auto ion = ion_at(tokens, k)) {
+        auto ion = ion_at(tokens, k);
+        if (!ion) ion = ion_in_words_at(tokens, k);
+        if (ion) {
             // An ion with more than one electron, or none, is no atom of this model; a particle written
             // so ("K+", "B+") is no ion of its letter's element either.
             if (ion->charge == ion->z - 1 && ion->z > 1) {

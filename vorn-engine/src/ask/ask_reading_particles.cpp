@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 
 #include "ask/ask_formula.h"
 #include "ask/ask_reading.h"
@@ -115,10 +116,44 @@ bool same_mass(const SearchIndex& index, std::size_t a, std::size_t b) {
     return index.particles[a].kg == index.particles[b].kg;
 }
 
-// The one mass the named particles have, all of them alike; none where none is named or two differ.
-std::optional<std::size_t> one_mass_named(const ProcedureReading& r) {
-    std::optional<std::size_t> one;
+// The particles the question names as what it is about (name_assertion), and the words of the first it
+// names otherwise ("heavier than an electron", "an electron neutrino"); with `sided`, a particle the
+// words put on a side of a collision is named so too.
+struct AssertedParticles {
+    std::vector<ParticleMention> mentions;
+    std::optional<NameAssertion> unasserted;
+    std::size_t unasserted_particle = 0;
+};
+AssertedParticles asserted_particles(const ProcedureReading& r, bool sided) {
+    AssertedParticles found;
     for (const ParticleMention& m : r.question().particles_named) {
+        if (sided && m.side != ParticleMention::Side::unsaid) {
+            found.mentions.push_back(m);
+            continue;
+        }
+        const NameAssertion a = name_assertion(r, m.first, m.last, CaseForm::any_number, nullptr, true);
+        if (a.verdict == NameAssertion::Verdict::asserted) {
+            found.mentions.push_back(m);
+        } else if (a.verdict == NameAssertion::Verdict::unasserted && !found.unasserted) {
+            found.unasserted = a;
+            found.unasserted_particle = m.particle;
+        }
+    }
+    return found;
+}
+
+// The doubt that the words naming a particle do not give the input its mass.
+void doubt_unasserted_mass(ProcedureReading& r, const InputSpec& input, const AssertedParticles& found) {
+    if (!found.unasserted) return;
+    r.candidate.doubts.push_back(text_of({"'", quoted_words(r.tokens, found.unasserted->from, found.unasserted->to),
+                                          "' does not say ", input.symbol, " is ",
+                                          r.index.particles[found.unasserted_particle].mass_name}));
+}
+
+// The one mass the named particles have, all of them alike; none where none is named or two differ.
+std::optional<std::size_t> one_mass_named(const ProcedureReading& r, std::span<const ParticleMention> named) {
+    std::optional<std::size_t> one;
+    for (const ParticleMention& m : named) {
         if (one && !same_mass(r.index, *one, m.particle)) return std::nullopt;
         if (!one) one = m.particle;
     }
@@ -132,9 +167,8 @@ std::optional<std::size_t> one_mass_named(const ProcedureReading& r) {
 struct Sides {
     std::optional<std::size_t> projectile, target;
 };
-Sides collision_sides(const ProcedureReading& r) {
+Sides collision_sides(const ProcedureReading& r, std::span<const ParticleMention> named) {
     using Side = ParticleMention::Side;
-    const std::vector<ParticleMention>& named = r.question().particles_named;
     Sides sides;
     bool mixed_projectile = false, mixed_target = false;
     const auto put = [&](std::optional<std::size_t>& side, bool& mixed, std::size_t particle) {
@@ -230,9 +264,9 @@ std::optional<double> read_mass_kg(const InputValue& value) {
 // say where it is or what the value is may stand between, and the value is a mass, or an energy
 // written after the particle's "m" or "mass".
 const WrittenValue* mass_written_after(const ProcedureReading& r, const ParticleMention& m) {
-    static constexpr std::string_view kBetween[] = {"beam", "beams", "at",   "rest", "stationary", "target", "targets",
-                                                    "of",   "with",  "mass", "a",    "its",        "(",      "=",
-                                                    ":",    "is",    "fixed", "has"};
+    static constexpr std::string_view kBetween[] = {"beam", "beams", "at",   "rest",  "stationary", "target", "targets",
+                                                    "of",   "with",  "mass", "a",     "its",        "(",      "=",
+                                                    ":",    "is",    "fixed", "has",  "nuclear",    "nucleus", "whose"};
     constexpr std::size_t kMostBetween = 7;
     const auto tokens = r.tokens;
     bool said_mass = false;
@@ -240,7 +274,9 @@ const WrittenValue* mass_written_after(const ProcedureReading& r, const Particle
         const QuestionToken& t = tokens[k];
         if (t.kind == TokenKind::Number) {
             const WrittenValue& w = r.question().written_value(k);
-            if (!w.unit || w.expression || w.negative) return nullptr;
+            if (w.expression || w.negative) return nullptr;
+            // A number in the unit an input's meaning names ("2.013553 u" of a nucleus's mass in u).
+            if (!w.unit) return names_an_inputs_unit(r, w) ? &w : nullptr;
             const Dimension& dim = w.unit->unit.dim;
             return dim == mass_dimension() || (said_mass && dim == energy_dimension()) ? &w : nullptr;
         }
@@ -287,11 +323,45 @@ void give_one_mass_to_both_sides(ProcedureReading& r, const InputSpec& projectil
 
 }  // namespace
 
+namespace {
+
+// A mass written right after a particle or a hydrogen atom named ("deuterium of nuclear mass 2.013553 u",
+// "a muon (105.7 MeV/c^2)") is the mass of the one open input of the capability that it fits and whose
+// meaning is a mass, in whatever words stand around it: the name says whose mass it is.
+void read_mass_after_its_name(ProcedureReading& r) {
+    std::vector<ParticleMention> named = r.question().particles_named;
+    for (std::size_t k = 0; k < r.tokens.size(); ++k)
+        if (r.tokens[k].kind == TokenKind::Word && names_hydrogen(r.tokens[k].text)) named.push_back({0, k, k});
+    for (const ParticleMention& m : named) {
+        const WrittenValue* w = mass_written_after(r, m);
+        if (w == nullptr || r.used_tokens[w->number]) continue;
+        const InputSpec* only = nullptr;
+        std::size_t fits = 0;
+        for (const InputSpec& in : r.capability.inputs) {
+            if (!is_number_input_type(in.type) || r.inputs_read.contains(in.symbol) ||
+                !r.words().inputs[input_position(r.capability, in)].words.contains("mass") ||
+                value_misfit(r, *w, in) != ValueMisfit::none)
+                continue;
+            only = &in;
+            ++fits;
+        }
+        if (fits != 1) continue;
+        place_input_value(r, *only, input_value_of(r, *w, *only, Placement::written_out), w);
+        for (std::size_t k = m.last + 1; k <= w->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    }
+}
+
+}  // namespace
+
 void read_collision_masses(ProcedureReading& r) {
     const InputSpec* projectile = input_of_role(r.capability, QuantityRole::projectile_mass);
     const InputSpec* target = input_of_role(r.capability, QuantityRole::target_mass);
-    if (projectile == nullptr || target == nullptr || r.question().particles_named.empty()) return;
-    const Sides sides = collision_sides(r);
+    if (projectile == nullptr || target == nullptr) {
+        read_mass_after_its_name(r);
+        return;
+    }
+    if (r.question().particles_named.empty()) return;
+    const Sides sides = collision_sides(r, r.question().particles_named);
     for (const ParticleMention& m : r.question().particles_named) {
         const WrittenValue* w = mass_written_after(r, m);
         if (w == nullptr || r.used_tokens[w->number]) continue;
@@ -336,13 +406,16 @@ void read_named_particle_masses(ProcedureReading& r) {
     if (r.question().particles_named.empty()) return;
     // Whether the question writes a mass is asked only of a capability that takes a particle's mass.
     if (const InputSpec* mass = input_of_role(r.capability, QuantityRole::particle_mass)) {
-        const std::optional<std::size_t> one = one_mass_named(r);
-        if (!one) return;
         const auto read = r.inputs_read.find(mass->symbol);
         if (read == r.inputs_read.end()) {
-            if (!writes_a_mass(r)) give_mass(r, *mass, *one);
+            if (writes_a_mass(r)) return;
+            const AssertedParticles found = asserted_particles(r, false);
+            if (found.mentions.empty()) doubt_unasserted_mass(r, *mass, found);
+            if (const std::optional<std::size_t> one = one_mass_named(r, found.mentions)) give_mass(r, *mass, *one);
             return;
         }
+        const std::optional<std::size_t> one = one_mass_named(r, r.question().particles_named);
+        if (!one) return;
         // A mass written for the particle wins; one that no particle of that name has (within the factor
         // a crystal's effective mass may differ by) is in doubt.
         constexpr double kMostFactor = 100.0;
@@ -359,9 +432,19 @@ void read_named_particle_masses(ProcedureReading& r) {
     const InputSpec* projectile = input_of_role(r.capability, QuantityRole::projectile_mass);
     const InputSpec* target = input_of_role(r.capability, QuantityRole::target_mass);
     if (projectile == nullptr || target == nullptr || writes_a_mass(r)) return;
-    const Sides sides = collision_sides(r);
-    if (sides.projectile && !r.inputs_read.contains(projectile->symbol)) give_mass(r, *projectile, *sides.projectile);
-    if (sides.target && !r.inputs_read.contains(target->symbol)) give_mass(r, *target, *sides.target);
+    const AssertedParticles found = asserted_particles(r, true);
+    const Sides sides = collision_sides(r, found.mentions);
+    // A side left open is said to be so where the question names particles only otherwise, or where it
+    // puts one on the other side: what it names beside that is no particle of the collision.
+    for (const auto& [input, side, other] : {std::tuple{projectile, sides.projectile, sides.target},
+                                              {target, sides.target, sides.projectile}}) {
+        if (r.inputs_read.contains(input->symbol)) continue;
+        if (side) {
+            give_mass(r, *input, *side);
+        } else if (found.mentions.empty() || other) {
+            doubt_unasserted_mass(r, *input, found);
+        }
+    }
 }
 
 bool names_particle_of_mass_input(const ProcedureReading& r, std::string_view word) {

@@ -854,45 +854,69 @@ bool leave_open_beside_bare_values(ProcedureReading& r, const InputSpec& choice_
     return true;
 }
 
-// Whether the question names the case: each of its words stands in it, and one of them not only right
-// after a word that denies it or counts it, an article aside ("not a blackbody", "off resonance", "near
-// resonance", "how many photons").
-bool names_case(const ProcedureReading& r, const CaseValue& c) {
-    static constexpr std::string_view kDenials[] = {"not", "no", "non", "off", "near", "nearly", "almost"};
-    // What a count counts ("how many photons", "the number of photons") is what the question asks
-    // about, not a case it names; a word before another noun names a kind of that ("the occupation
-    // number of a phonon mode": the mode's).
-    const auto denial_before = [&](std::size_t k) {
-        const bool modifies = k + 1 < r.tokens.size() && r.tokens[k + 1].kind == TokenKind::Word &&
-                              !is_stop_word(r.tokens[k + 1].text);
-        while (k > 0 && (r.tokens[k - 1].text == "a" || r.tokens[k - 1].text == "an" || r.tokens[k - 1].text == "the")) --k;
-        if (k == 0 || r.tokens[k - 1].kind != TokenKind::Word) return false;
-        const std::string& before = r.tokens[k - 1].text;
-        return std::ranges::find(kDenials, before) != std::end(kDenials) || before == "many" ||
-               (before == "of" && !modifies && k >= 2 && r.tokens[k - 2].text == "number");
-    };
-    if (c.terms.empty()) return false;
+// How the question names a case: where every naming asserts it (name_assertion), the words of the
+// first; where one does not, that one's words; none where it names it nowhere, or only in what it asks
+// or counts.
+struct CaseNaming {
+    NameAssertion::Verdict verdict = NameAssertion::Verdict::asked;
+    std::size_t from = 0, to = 0;
+};
+CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, const WordSet& own_words) {
+    using Verdict = NameAssertion::Verdict;
+    CaseNaming none;
+    // The case's words, a hyphened word whole: its pieces follow it among the terms.
+    std::vector<std::string_view> phrase;
     for (const std::string& t : c.terms) {
-        // A hyphened word is a word of its own ("non-degenerate"); the question's words hold its pieces.
-        const bool hyphened = t.find('-') != std::string::npos;
-        if (!hyphened && !r.question().set.contains(t)) return false;
-        // The last piece of a hyphened case standing alone is another case of the same thing ("doubly
-        // degenerate" beside "non-degenerate"), which the meaning gives no value for.
-        if (const std::size_t dash = t.rfind('-'); dash != std::string::npos) {
-            const std::string_view last = std::string_view(t).substr(dash + 1);
-            if (std::ranges::any_of(r.tokens, [&](const QuestionToken& w) { return w.kind == TokenKind::Word && w.text == last; }))
-                return false;
-        }
-        bool denied = false, said = false;
-        for (std::size_t k = 0; k < r.tokens.size() && !said; ++k) {
-            if (r.tokens[k].kind != TokenKind::Word || normalize_word(r.tokens[k].text) != t) continue;
-            const bool denial = denial_before(k);
-            denied = denied || denial;
-            said = !denial;
-        }
-        if ((denied && !said) || (hyphened && !said)) return false;
+        if (!phrase.empty() && phrase.back().find('-') != std::string_view::npos &&
+            std::ranges::any_of(hyphen_pieces(phrase.back()), [&](std::string_view piece) { return piece == t; }))
+            continue;
+        phrase.push_back(t);
     }
-    return true;
+    if (phrase.empty()) return none;
+    // The last piece of a hyphened case standing alone is another case of the same thing ("doubly
+    // degenerate" beside "non-degenerate"), which the meaning gives no value for.
+    for (std::string_view t : phrase) {
+        if (const std::size_t dash = t.rfind('-'); dash != std::string_view::npos) {
+            const std::string_view last = t.substr(dash + 1);
+            if (std::ranges::any_of(r.tokens, [&](const QuestionToken& w) { return w.kind == TokenKind::Word && w.text == last; }))
+                return none;
+        }
+    }
+    const auto word_at = [&](std::size_t k) {
+        return r.tokens[k].kind == TokenKind::Word ? normalize_word(without_apostrophes(r.tokens[k].text)) : std::string();
+    };
+    std::optional<CaseNaming> asserted, unasserted;
+    for (std::size_t k = 0; k < r.tokens.size() && !unasserted; ++k) {
+        if (r.tokens[k].kind != TokenKind::Word) continue;
+        const std::string w = word_at(k);
+        if (w != phrase.front()) {
+            // The case inside another word ("blackbody-like", "near-resonance") is no assertion of it;
+            // "on-resonance" is "on resonance".
+            if (phrase.size() != 1 || w.find('-') == std::string::npos) continue;
+            const std::vector<std::string> pieces = normalized_hyphen_pieces(w);
+            if (std::ranges::find(pieces, phrase.front()) == pieces.end()) continue;
+            if (c.form == CaseForm::state && pieces.size() == 2 && pieces[1] == phrase.front() &&
+                (pieces[0] == "on" || pieces[0] == "at")) {
+                if (!asserted) asserted = CaseNaming{Verdict::asserted, k, k};
+            } else {
+                unasserted = CaseNaming{Verdict::unasserted, k, k};
+            }
+            continue;
+        }
+        std::size_t last = k;
+        bool whole = true;
+        for (std::size_t j = 1; j < phrase.size() && whole; ++j) {
+            whole = k + j < r.tokens.size() && word_at(k + j) == phrase[j];
+            last = k + j;
+        }
+        if (!whole) continue;
+        const NameAssertion a = name_assertion(r, k, last, c.form, &own_words, false);
+        if (a.verdict == Verdict::unasserted) unasserted = CaseNaming{a.verdict, a.from, a.to};
+        if (a.verdict == Verdict::asserted && !asserted) asserted = CaseNaming{a.verdict, a.from, a.to};
+        k = last;
+    }
+    if (unasserted) return *unasserted;
+    return asserted ? *asserted : none;
 }
 
 }  // namespace
@@ -938,33 +962,70 @@ bool speaks_of_input(const ProcedureReading& r, std::size_t k) {
     return false;
 }
 
-// The open number inputs whose case the question names take its value; `apart` only those the question
-// does not speak of otherwise.
-void place_named_cases(ProcedureReading& r, bool apart) {
+// The value of a case as the input takes it and as the reply says it ("0 rad/s", "1").
+std::pair<InputValue, std::string> case_input_value(const ProcedureReading& r, const InputSpec& input, double value) {
+    const std::string number = complex_part_repr(value);
+    const KindSpec* kind = r.package.find_kind(input.kind);
+    if (kind != nullptr && !is_dimensionless(kind->dim))
+        return {InputValue::text(float_repr(value) + " " + kind->unit), number + " " + kind->unit};
+    if (input.type == "integer") return {InputValue::integer(int64_toward_zero(value)), number};
+    return {InputValue::floating(value), number};
+}
+
+// What the input is, as its meaning opens ("emissivity", "degeneracy of the lower level").
+std::string_view meaning_head(const InputSpec& input) {
+    std::string_view m = input.meaning;
+    return m.substr(0, std::min(m.find(" ("), m.find(", ")));
+}
+
+// The open number inputs whose case the question asserts take its value; `apart` only those the question
+// does not speak of otherwise. Only the last pass (not `apart`) says what it took, and where the question
+// names a case in words that do not assert it, says so and leaves the input open; it also says the values
+// the pass apart took and kept. Without `take` it only says the words that do not assert a case.
+void place_named_cases(ProcedureReading& r, bool apart, bool take = true) {
+    using Verdict = NameAssertion::Verdict;
     const CapabilityWords& words = r.words();
     for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
         const InputSpec& input = r.capability.inputs[k];
         const InputWords& in = words.inputs[k];
+        const bool taken_apart = k < 64 && ((r.cases_named_apart >> k) & 1u) != 0;
         if (in.cases.empty() || input.role == QuantityRole::atomic_number || !is_number_input_type(input.type) ||
-            r.inputs_read.contains(input.symbol) || (apart && (input.role != QuantityRole::none || speaks_of_input(r, k))))
+            (r.inputs_read.contains(input.symbol) && (apart || !taken_apart)) ||
+            (apart && (input.role != QuantityRole::none || speaks_of_input(r, k))))
             continue;
         // Cases of one value named together ("photons and phonons") name that value; cases of two do not.
+        // A case named in words that do not assert it leaves the input open.
         const CaseValue* named = nullptr;
+        const CaseValue* denied = nullptr;
+        CaseNaming said, unsaid;
         bool several = false;
         for (const CaseValue& c : in.cases) {
-            if (!names_case(r, c)) continue;
+            const CaseNaming naming = case_naming(r, c, in.words);
+            if (naming.verdict == Verdict::unasserted && denied == nullptr) {
+                denied = &c;
+                unsaid = naming;
+            }
+            if (naming.verdict != Verdict::asserted) continue;
             several = several || (named != nullptr && named->value != c.value);
             named = &c;
+            said = naming;
         }
-        if (named == nullptr || several) continue;
-        const KindSpec* kind = r.package.find_kind(input.kind);
-        if (kind != nullptr && !is_dimensionless(kind->dim)) {
-            r.inputs_read.insert_or_assign(input.symbol, InputValue::text(float_repr(named->value) + " " + kind->unit));
-        } else if (input.type == "integer") {
-            r.inputs_read.insert_or_assign(input.symbol, InputValue::integer(int64_toward_zero(named->value)));
-        } else {
-            r.inputs_read.insert_or_assign(input.symbol, InputValue::floating(named->value));
+        if (denied != nullptr) {
+            if (!apart && !taken_apart)
+                r.candidate.doubts.push_back(text_of({"'", quoted_words(r.tokens, unsaid.from, unsaid.to), "' does not say the ",
+                                                      meaning_head(input), " is ",
+                                                      case_input_value(r, input, denied->value).second}));
+            continue;
         }
+        if (named == nullptr || several || !take) continue;
+        auto [value, value_text] = case_input_value(r, input, named->value);
+        // A value the pass apart took and a later step replaced is not the case's.
+        if (taken_apart && r.inputs_read.at(input.symbol) != value) continue;
+        if (!apart)
+            r.candidate.implied.push_back(
+                text_of({input.symbol, ": ", value_text, ", ", quoted_words(r.tokens, said.from, said.to)}));
+        if (taken_apart) continue;
+        r.inputs_read.insert_or_assign(input.symbol, std::move(value));
         if (apart && k < 64) r.cases_named_apart |= std::uint64_t{1} << k;
     }
 }
@@ -981,6 +1042,9 @@ void read_named_case_values(ProcedureReading& r) {
     // A value left unread may be the one the case gave: the question does not say the case alone.
     for (std::size_t k = 0; k < r.capability.inputs.size() && k < 64; ++k)
         if ((r.cases_named_apart >> k) & 1u) r.inputs_read.erase(r.capability.inputs[k].symbol);
+    r.cases_named_apart = 0;
+    // Words that name a case without asserting it are still said.
+    place_named_cases(r, false, false);
 }
 
 void assemble_inputs(ProcedureReading& r) {

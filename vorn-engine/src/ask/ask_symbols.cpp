@@ -29,6 +29,16 @@ char32_t greek_letter_named(std::string_view text) {
     return 0;
 }
 
+std::size_t greek_letter_place(char32_t letter) {
+    std::size_t place = 0;
+    for (const GreekLetter& g : greek_letters) {
+        if (g.name == "lamda") continue;
+        ++place;
+        if (g.small == letter || g.capital == letter) return place;
+    }
+    return 0;
+}
+
 namespace {
 
 // One letter in the form the keys keep: the variant glyphs of Greek letters as the common ones (ϕ φ,
@@ -649,6 +659,21 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
 
 namespace {
 
+// A value written in brackets after its sign ("hbar omega/k_B = (220 K)", "T: (77 K)") is the symbol's as
+// it would be without them: the first token of the one value the bracket holds, else k.
+std::size_t past_value_bracket(std::span<const QuestionToken> tokens, std::size_t k) {
+    constexpr std::size_t kValueTokens = 8;  // a number and its unit, "J/(mol K)" aside
+    if (k + 2 >= tokens.size() || tokens[k].raw != "(" || tokens[k + 1].kind != TokenKind::Number) return k;
+    for (std::size_t j = k + 2; j < tokens.size() && j < k + kValueTokens; ++j) {
+        const QuestionToken& t = tokens[j];
+        if (t.raw == ")") return k + 1;
+        if (t.kind == TokenKind::Number || t.kind == TokenKind::Group || t.raw == "(" || is_list_separator(t) ||
+            is_link_sign(t))
+            return k;
+    }
+    return k;
+}
+
 // The first token of the value written after a symbol that ends at e, by "=" or ":", or by "is" after a
 // symbol shaped like one (`shaped()`, asked only then); or none.
 template <class Shaped>
@@ -656,7 +681,7 @@ std::optional<std::size_t> value_after_symbol(std::span<const QuestionToken> tok
     if (e + 1 >= tokens.size()) return std::nullopt;
     const bool sign = is_link_sign(tokens[e]);
     if (!sign && !(is_word(tokens[e], "is") && shaped())) return std::nullopt;
-    const std::size_t value = e + 1 + signed_value(tokens, e + 1);
+    const std::size_t value = past_value_bracket(tokens, e + 1 + signed_value(tokens, e + 1));
     if (value >= tokens.size()) return std::nullopt;
     const TokenKind kind = tokens[value].kind;
     if (kind == TokenKind::Number || (sign && kind == TokenKind::Group)) return value;
@@ -930,7 +955,8 @@ SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, cons
         const bool sign = is_link_sign(tokens[s.end]);
         if (!sign && !(is_word(tokens[s.end], "is") && names_symbol(k))) continue;
         // "m2 = minus 1/2": a sign written as a word is the number's.
-        const std::size_t value = s.end + 1 + signed_value(tokens, s.end + 1);
+        const std::size_t value = sign ? past_value_bracket(tokens, s.end + 1 + signed_value(tokens, s.end + 1))
+                                       : s.end + 1 + signed_value(tokens, s.end + 1);
         if (!sign && tokens[value].kind != TokenKind::Number) continue;
         out.pairs.push_back({&s, matches[k], sign ? SymbolLink::equals : SymbolLink::is, value});
         const TokenKind kind = tokens[value].kind;

@@ -35,6 +35,10 @@ struct SymbolKey {
 // first letter ("Theta", "THETA" Θ); "lamda", the name Unicode gives λ, is λ too.
 char32_t greek_letter_named(std::string_view text);
 
+// Where a Greek letter, small or capital, stands in the alphabet (α 1, β 2, ε 5, ω 24), or 0 for any
+// other character.
+std::size_t greek_letter_place(char32_t letter);
+
 SymbolKey symbol_key(std::string_view written);
 // The same with its letter case set aside ("Λ" and "lambda" one key).
 SymbolKey folded_symbol_key(std::string_view written);

@@ -379,8 +379,12 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
 
 std::optional<std::string> difference_as_d(std::string_view written) {
     for (std::string_view sign : {std::string_view("\u0394"), std::string_view("\u03B4")})
-        if (written.size() > sign.size() && written.starts_with(sign) && is_ascii_letter(written[sign.size()]))
-            return "d" + std::string(written.substr(sign.size()));
+        if (written.size() > sign.size() && written.starts_with(sign) && is_ascii_letter(written[sign.size()])) {
+            // Appended rather than prefixed: g++ 12 sees a false overlap in inserting before a moved string.
+            std::string d = "d";
+            d += written.substr(sign.size());
+            return d;
+        }
     return std::nullopt;
 }
 

@@ -40,6 +40,17 @@ void append_normalized(CodePoints& out, char32_t c) {
     }
 }
 
+// TeX's tie "~" between a number and its unit ("450~GeV", "$450$~GeV" once its math is read) is a blank; a
+// "~" with a blank after it, or before a number ("~7 TeV"), stays the sign of an estimate.
+void read_ties_as_blanks(CodePoints& text) {
+    char32_t before = 0;  // the last character that is no blank
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char32_t c = text[k];
+        if (c == '~' && is_ascii_digit_cp(before) && k + 1 < text.size() && is_letter_cp(text[k + 1])) text[k] = ' ';
+        if (!is_blank_cp(c)) before = c;
+    }
+}
+
 CodePoints normalized_code_points(std::string_view text) {
     text = text.substr(0, std::min(text.size(), kMaxQuestionBytes));
     CodePoints out;
@@ -56,6 +67,7 @@ CodePoints normalized_code_points(std::string_view text) {
     }
     // TeX is read only where its marks are written, looked for in the bytes at once.
     if (text.find('\\') != std::string_view::npos || text.find('$') != std::string_view::npos) read_tex_as_plain_text(out);
+    if (text.find('~') != std::string_view::npos) read_ties_as_blanks(out);
     return out;
 }
 

@@ -305,6 +305,8 @@ CaseClauses case_clauses(std::string_view meaning) {
         // Things joined by "and" or "or" each take the value alone ("0 for photons and phonons": a
         // question of photons names the case).
         std::string_view when = meaning.substr(words, i - words);
+        // An article before the first thing is every thing's ("a photon or neutrino").
+        const bool article = when.starts_with("a ") || when.starts_with("an ") || when.starts_with("the ");
         while (!when.empty()) {
             std::size_t cut = when.size(), skip = 0;
             for (const std::string_view joint : {std::string_view(" and "), std::string_view(" or ")})
@@ -312,7 +314,16 @@ CaseClauses case_clauses(std::string_view meaning) {
                     cut = at;
                     skip = joint.size();
                 }
-            read.cases.push_back({*value, text_terms(when.substr(0, cut))});
+            const std::string_view thing = when.substr(0, cut);
+            CaseForm form = CaseForm::state;
+            if (article) {
+                form = CaseForm::one;
+            } else if (thing.starts_with("non-")) {
+                form = CaseForm::quality;
+            } else if (thing.ends_with('s') && normalize_word(thing) != thing) {
+                form = CaseForm::any_number;
+            }
+            read.cases.push_back({*value, text_terms(thing), form});
             when.remove_prefix(std::min(when.size(), cut + skip));
         }
     }

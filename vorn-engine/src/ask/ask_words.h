@@ -137,9 +137,15 @@ WordSet input_slot_words(const InputSpec& input);
 // hydrogen"): the value and the terms of the words that say when. They say when the input takes that
 // value, not what the input is, so they speak for that value alone: "a neutrino (rest energy 0)" is a
 // product's mass of 0, but "a phonon of energy 0.02 eV" is no chemical potential.
+// How the meaning writes the case, and so how a question names it: a state, bare ("0 for resonance": "on
+// resonance"); one thing, with its article ("1 for a blackbody", "0 for a photon or neutrino"); things
+// of any number ("0 for photons and phonons"); or a quality of what the input is of ("1 for
+// non-degenerate").
+enum class CaseForm : std::uint8_t { state, one, any_number, quality };
 struct CaseValue {
     double value = 0.0;
     std::vector<std::string> terms;
+    CaseForm form = CaseForm::one;
 };
 std::vector<CaseValue> case_values(std::string_view meaning);
 

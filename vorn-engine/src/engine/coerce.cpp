@@ -622,12 +622,11 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
     std::optional<std::size_t> written;
     // The inputs typed in a unit of the choice, and those typed as a number other than 0 alone (a zero is
     // zero in every unit), with the number as typed.
-    struct Plain {
+    struct Mass {
         std::string shown;  // "M='139.57039'"
-        std::string name, number;
+        std::string name, number;  // the number as typed, or in the unit of the choice it is typed in
     };
-    std::vector<std::string> typed;
-    std::vector<Plain> plain;
+    std::vector<Mass> typed, plain;
     for (const ComputeInput& in : inputs) {
         const auto found = std::ranges::find(procedure.inputs, in.name, &InputSpec::symbol);
         const InputSpec* spec = found == procedure.inputs.end() ? nullptr : &*found;
@@ -640,7 +639,7 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
             value = InputValue::text(mended_number_text(*t));
         if (const auto plain_value = read_plain_number(value)) {
             if (std::isfinite(*plain_value) && *plain_value != 0.0) {
-                const auto* t = std::get_if<InputValue::Text>(&in.value.v);
+                const auto* t = std::get_if<InputValue::Text>(&value.v);
                 plain.push_back({in.name + "=" + input_value_text(in.value), in.name,
                                  t != nullptr ? std::string(trim_white_space(*t)) : input_value_text(in.value)});
             }
@@ -650,34 +649,55 @@ std::expected<ChosenUnit, Answer> read_chosen_unit(const ProcedureSpec& procedur
         const auto q = read_quantity(value, "");
         if (!q || q->unit.empty()) continue;
         for (std::size_t k = 0; k < out.choice.units.size(); ++k) {
-            if (!number_in_units(q->number_text, q->unit, std::span(&out.choice.units[k], 1))) continue;
+            auto number = number_in_units(q->number_text, q->unit, std::span(&out.choice.units[k], 1));
+            if (!number) continue;
             if (written && *written != k)
                 return std::unexpected(new_answer(kInvalidInput, unit_choice_inputs(procedure) + " are numbers in one unit, " +
                                                                      joined_names(out.choice.units, "or") +
                                                                      ", and they are written in more than one."));
             written = k;
-            typed.push_back(in.name);
+            typed.push_back({{}, in.name, std::move(*number)});
             break;
         }
     }
     if (!written) return out;
     // A choice inferred from the numbers typed in its unit would read every plain number beside them in
     // that unit too, where its default reads them: a number typed without a unit is meant in one of the
-    // two, and which one no reader can tell. The refusal names the texts to type for either.
+    // two, and which one no reader can tell. Each is taken to mean what it reads as alone, so the texts
+    // advised keep every mass: those typed in the other unit converted exactly into the default one, or
+    // where no decimal holds that (into u), the plain ones into the unit typed.
     if (*written != out.chosen && !plain.empty()) {
         const std::string& unit = out.choice.units[*written];
         const std::string& default_unit = out.choice.units[out.chosen];
-        std::vector<std::string> shown, to_type;
-        for (const Plain& p : plain) {
-            shown.push_back(p.shown);
-            to_type.push_back(p.name + " as " + string_repr(p.number + " " + unit));
+        const auto converted = [](const std::vector<Mass>& masses, const std::string& from, const std::string& to) {
+            std::vector<std::string> texts;
+            for (const Mass& m : masses) {
+                const auto number = mass_in_unit(m.number, from, to);
+                if (!number) return std::vector<std::string>{};
+                texts.push_back(m.name + " as " + string_repr(*number + " " + to));
+            }
+            return texts;
+        };
+        std::vector<std::string> to_type = converted(typed, unit, default_unit);
+        std::size_t advised = typed.size();
+        const std::string* advised_unit = &default_unit;
+        if (to_type.empty()) {
+            to_type = converted(plain, default_unit, unit);
+            advised = plain.size();
+            advised_unit = &unit;
         }
-        const std::string typed_names = joined_names(typed, "and");
+        std::vector<std::string> typed_names, shown;
+        for (const Mass& t : typed) typed_names.push_back(t.name);
+        for (const Mass& p : plain) shown.push_back(p.shown);
         std::string m = unit_choice_inputs(procedure) + " are numbers in one unit, " +
-                        joined_names(out.choice.units, "or") + ": " + typed_names;
+                        joined_names(out.choice.units, "or") + ": " + joined_names(typed_names, "and");
         m += (typed.size() == 1 ? " is written in " : " are written in ") + unit + ", and " + joined_names(shown, "and");
         m += (plain.size() == 1 ? " without a unit reads as " : " without a unit read as ") + default_unit;
-        m += "; write " + joined_names(to_type, "and") + ", or " + typed_names + " in " + default_unit + ".";
+        if (to_type.empty())
+            m += "; write every mass in one of them.";
+        else
+            m += "; write " + joined_names(to_type, "and") + (advised == 1 ? ", the same mass in " : ", the same masses in ") +
+                 *advised_unit + ".";
         return std::unexpected(new_answer(kInvalidInput, std::move(m)));
     }
     out.chosen = *written;

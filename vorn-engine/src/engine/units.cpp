@@ -753,42 +753,56 @@ NumberInNamedUnit number_in_named_unit(std::string_view number, std::string_view
     return out;
 }
 
-std::optional<std::string> shifted_decimal(std::string_view number, int shift) {
-    std::string_view s = number;
-    const bool negative = s.starts_with('-');
-    if (negative || s.starts_with('+')) s.remove_prefix(1);
-    // Digits with the point's place, and the exponent.
+namespace {
+
+// A decimal number text as its sign, its digits and the place of its point among them: "-1.5e3" is
+// negative, "15" and 4 (0.15 times 10^4).
+struct DecimalDigits {
+    bool negative = false;
     std::string digits;
+    long point = 0;
+};
+
+std::optional<DecimalDigits> decimal_digits(std::string_view number) {
+    DecimalDigits out;
+    std::string_view s = number;
+    out.negative = s.starts_with('-');
+    if (out.negative || s.starts_with('+')) s.remove_prefix(1);
     long point = -1;
     std::size_t k = 0;
     for (; k < s.size() && (is_ascii_digit(s[k]) || s[k] == '.'); ++k) {
         if (s[k] == '.') {
             if (point >= 0) return std::nullopt;
-            point = static_cast<long>(digits.size());
+            point = static_cast<long>(out.digits.size());
         } else {
-            digits += s[k];
+            out.digits += s[k];
         }
     }
-    if (digits.empty()) return std::nullopt;
-    if (point < 0) point = static_cast<long>(digits.size());
-    long exponent = 0;
+    if (out.digits.empty()) return std::nullopt;
+    out.point = point < 0 ? static_cast<long>(out.digits.size()) : point;
     if (k < s.size()) {
         if (s[k] != 'e' && s[k] != 'E') return std::nullopt;
         std::string_view e = s.substr(k + 1);
         const bool minus = e.starts_with('-');
         if (minus || e.starts_with('+')) e.remove_prefix(1);
         if (e.empty() || e.size() > 6 || !std::ranges::all_of(e, is_ascii_digit)) return std::nullopt;
-        exponent = std::stol(std::string(e)) * (minus ? -1 : 1);
+        out.point += std::stol(std::string(e)) * (minus ? -1 : 1);
     }
-    point += exponent + shift;
+    return out;
+}
+
+// The decimal as Python's repr writes a float's digits: no leading or trailing zero, scientific far from 1.
+std::string decimal_text(DecimalDigits d) {
+    std::string& digits = d.digits;
+    long point = d.point;
     // Leading zeros go, the point's place following them; trailing zeros after the point go too.
     const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
     digits.erase(0, first);
     point -= static_cast<long>(first);
-    if (digits.empty()) return std::string(negative ? "-0" : "0");
+    if (digits.empty()) return std::string(d.negative ? "-0" : "0");
     while (digits.size() > 1 && digits.back() == '0' && static_cast<long>(digits.size()) > point) digits.pop_back();
     const long n = static_cast<long>(digits.size());
-    std::string out = negative ? "-" : "";
+    std::string out = d.negative ? "-" : "";
     if (point > 16 || point < -3) {
         // Far from 1, where Python's repr writes one: scientific, one digit before the point.
         out += digits[0];
@@ -802,6 +816,44 @@ std::optional<std::string> shifted_decimal(std::string_view number, int shift) {
         out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
     }
     return out;
+}
+
+// The product of two decimal texts, every digit kept.
+std::optional<std::string> decimal_product(std::string_view a, std::string_view b) {
+    const auto x = decimal_digits(a);
+    const auto y = decimal_digits(b);
+    if (!x || !y) return std::nullopt;
+    const mpz_class product = mpz_class(x->digits, 10) * mpz_class(y->digits, 10);
+    DecimalDigits out{x->negative != y->negative, product.get_str(), 0};
+    // Each factor is its digits times 10^(point - digits); so is the product, with the sum of the two.
+    out.point = static_cast<long>(out.digits.size()) + (x->point - static_cast<long>(x->digits.size())) +
+                (y->point - static_cast<long>(y->digits.size()));
+    return decimal_text(std::move(out));
+}
+
+}  // namespace
+
+std::optional<std::string> shifted_decimal(std::string_view number, int shift) {
+    auto d = decimal_digits(number);
+    if (!d) return std::nullopt;
+    d->point += shift;
+    return decimal_text(std::move(*d));
+}
+
+std::optional<std::string> mass_in_unit(std::string_view number, std::string_view from, std::string_view to) {
+    const auto fitting = [](NumberInNamedUnit read) {
+        return read.fit == NamedUnitFit::same || read.fit == NamedUnitFit::scaled ? std::optional(std::move(read.number))
+                                                                                    : std::nullopt;
+    };
+    if (is_atomic_mass_unit(to)) {
+        if (is_atomic_mass_unit(from)) return std::string(number);
+        // From an energy's mass into u is a division by the atomic mass unit's energy: no decimal holds it.
+        return std::nullopt;
+    }
+    if (!is_atomic_mass_unit(from)) return fitting(number_in_named_unit(number, from, to));
+    const auto in_mev = decimal_product(number, kAtomicMassUnitMeV);
+    if (!in_mev) return std::nullopt;
+    return fitting(number_in_named_unit(*in_mev, "MeV/c^2", to));
 }
 
 std::string_view unit_without_power_of_c(std::string_view unit) {

@@ -132,6 +132,15 @@ NumberInNamedUnit number_in_named_unit(std::string_view number, std::string_view
 // lost ("0.938" for 938 and -3); none for a text that is no such decimal.
 std::optional<std::string> shifted_decimal(std::string_view number, int shift);
 
+// The atomic mass unit's energy, u c^2 in MeV, as the decimal the models compute with.
+inline constexpr std::string_view kAtomicMassUnitMeV = "931.49410372";
+
+// A number of one mass unit as the same mass in another, every digit kept: from u by the atomic mass
+// unit's energy, between units of a kind a power of ten apart by shifting ("0.5 u" is "465.74705186
+// MeV/c^2"). None into u from any other unit, a division no decimal holds exactly, nor for units of
+// another kind.
+std::optional<std::string> mass_in_unit(std::string_view number, std::string_view from, std::string_view to);
+
 // The longest unit text accepted, counted in characters after normalisation.
 inline constexpr std::size_t kMaxUnitChars = 60;
 // The most bytes a text the parser accepts can hold: two characters ("**") at most for each character

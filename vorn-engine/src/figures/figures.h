@@ -434,10 +434,12 @@ std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<c
 // The axes that move a series or a short text output when probed, best first; the first max(1, r / 10)
 // of the found axes are considered, r being the evaluations left.
 std::vector<SweepAxis> plan_sweep_axes(SweepBudget& budget, const FigureContext& context, std::vector<SweepAxis> axes);
-// A time typed as 0, with the range its answer moves over (16 times the time at which the main series
-// departs from the user's answer by a tenth of its spread, about a swing and a half of an oscillation or
-// a decay to a fifth, on each side that answers) in a unit that shows it; nothing where the answer has no
-// such time within 10^-30 to 10^24 seconds.
+// A time typed as 0, with the range its answer moves over, decided in seconds whatever the unit typed:
+// a period and a half where the answer gives the period of its motion (a period, an angular frequency or
+// a frequency), else 16 times the time at which the main series departs from the user's answer by a
+// tenth of its spread (a decay to a fifth), or of that answer where it grows without bound, on each side
+// that answers; in a unit that shows it; nothing where the answer has no such time within 10^-30 to
+// 10^24 seconds.
 std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis);
 
 // ---- Sweep ranges and sample points --------------------------------------------------------------------
@@ -478,9 +480,9 @@ struct ShowingUnit {
 };
 std::optional<ShowingUnit> unit_showing(std::string_view typed, double reach);
 // The unit a range reaching `reach` (in the typed unit) is drawn in. A time keeps the typed unit where the
-// reach reads from 1 to below 1000 in it, and else takes the largest of yr, day, h, min, s, ms, us, ns,
-// ps and fs it reaches once; another quantity takes a prefix of its base unit (unit_showing). Nothing
-// where the typed unit serves.
+// reach reads from 1 to below 1000 in it and it is one of yr, day, h, min, s, ms, us, ns, ps and fs (or
+// another name of one), and else takes the largest of them it reaches once; another quantity takes a
+// prefix of its base unit (unit_showing). Nothing where the typed unit serves.
 std::optional<ShowingUnit> unit_reading(std::string_view typed, double reach);
 
 // ---- Logic texts ---------------------------------------------------------------------------------------
@@ -616,7 +618,9 @@ struct LegendEntry {
     std::string_view swatch_class;  // a palette class
 };
 // One row of at most four swatches and labels, packed leftwards from the right end of the plot, each
-// label given at least its measured width; labels are cut shorter until the row fits above the plot.
+// label given at least its measured width. Where the row lacks room, labels that share their leading
+// words write them once before their swatches, right of the labels that share none; a label still too
+// long is cut at its end until the row fits above the plot, never in its middle.
 void draw_legend(std::string& body, std::span<const LegendEntry> entries);
 
 // A point of a curve; an absent point is a gap.

@@ -466,45 +466,121 @@ void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::o
     draw_headline(body, headline);
 }
 
+namespace {
+
+// The words the labels of a run share at their start, as the byte length of the shared start up to and
+// with its last blank; 0 where they share no whole word or one of them would be left with nothing.
+std::size_t shared_words(std::span<const std::string_view> labels) {
+    std::string_view first = labels.front();
+    std::size_t common = first.size();
+    for (const std::string_view l : labels.subspan(1)) {
+        std::size_t k = 0;
+        while (k < common && k < l.size() && l[k] == first[k]) ++k;
+        common = k;
+    }
+    const std::size_t blank = first.substr(0, common).rfind(' ');
+    if (blank == std::string_view::npos || trim_white_space_end(first.substr(0, blank)).empty()) return 0;
+    for (const std::string_view l : labels)
+        if (l.size() <= blank + 1) return 0;
+    return blank + 1;
+}
+
+}  // namespace
+
 void draw_legend(std::string& body, std::span<const LegendEntry> entries) {
     // The swatch and the gap before each label, and 6 after it; today's 7 units a character where a
-    // label is no wider than that.
+    // label is no wider than that. Words shared by several labels stand before their swatches, 6 apart,
+    // and 8 after the label before them, which sets the group apart.
     constexpr std::size_t kMaxEntries = 4, kLabelChars = 22, kShortestLabel = 4;
-    constexpr double kSwatchAndGaps = kSwatchToLabel + 6, kUnitsPerChar = 7;
+    constexpr double kSwatchAndGaps = kSwatchToLabel + 6, kUnitsPerChar = 7, kSharedGap = 6, kSharedLead = 8;
     std::array<const LegendEntry*, kMaxEntries> shown{};  // from the last entry leftwards
     std::size_t count = 0;
     for (auto it = entries.rbegin(); it != entries.rend() && count < kMaxEntries; ++it)
         if (!it->label.empty()) shown[count++] = &*it;
-    std::array<std::string, kMaxEntries> labels;
-    std::array<double, kMaxEntries> slots{};
-    for (std::size_t chars = kLabelChars;; --chars) {
+    auto width = [&](std::string_view text) {
+        return std::max(kUnitsPerChar * static_cast<double>(utf8_length(text)), text_advance(kLabelFont, text));
+    };
+    // What each drawn item says, right to left: an entry's swatch and label, or the shared words that
+    // stand left of the entries after them.
+    struct Item {
+        const LegendEntry* entry = nullptr;  // none for shared words
+        std::string_view whole;
+        std::string text;
+        double slot = 0;
+    };
+    std::array<Item, 2 * kMaxEntries> items;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count; ++i) items[n++] = {shown[i], shown[i]->label, {}, 0};
+    constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+    auto fits = [&](std::size_t chars, std::size_t shared_chars) {
         double row = 0;
-        for (std::size_t i = 0; i < count; ++i) labels[i] = truncate_label(shown[i]->label, chars);
-        // Labels a cut makes alike ("ending at n = 7" and "ending at n = 8") keep their ends, which name
-        // them apart.
-        std::array<bool, kMaxEntries> alike{};
-        for (std::size_t i = 0; i < count; ++i)
-            for (std::size_t j = 0; j < count; ++j)
-                alike[i] = alike[i] || (labels[i] == labels[j] && shown[i]->label != shown[j]->label);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (alike[i]) labels[i] = middle_truncate(shown[i]->label, chars);
-            const double n = static_cast<double>(utf8_length(labels[i]));
-            slots[i] = std::max(kUnitsPerChar * n, text_advance(kLabelFont, labels[i])) + kSwatchAndGaps;
-            row += slots[i];
+        for (std::size_t i = 0; i < n; ++i) {
+            items[i].text = truncate_label(items[i].whole, items[i].entry ? chars : shared_chars);
+            items[i].slot = width(items[i].text) + (items[i].entry ? kSwatchAndGaps : kSharedLead + kSharedGap);
+            row += items[i].slot;
         }
-        if (row <= kPlotRight - kPlotLeft || chars == kShortestLabel) break;
+        return row <= kPlotRight - kPlotLeft;
+    };
+    if (!fits(kLabelChars, kWhole)) {
+        // Labels that share their leading words write them once ("ending at n =" before 7, 8 and 9), so
+        // that each keeps its words whole; the labels that share them stand together, right of the labels
+        // that share none, which no shared words could be read into.
+        std::array<std::string_view, kMaxEntries> left_to_right;
+        for (std::size_t i = 0; i < count; ++i) left_to_right[i] = shown[count - 1 - i]->label;
+        std::array<std::size_t, kMaxEntries> group{}, head{};  // per label: the first of its group; per first: the words
+        for (std::size_t i = 0; i < count; ++i) group[i] = i;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (group[i] != i) continue;
+            std::array<std::string_view, kMaxEntries> members{left_to_right[i]};
+            std::size_t size = 1;
+            for (std::size_t j = i + 1; j < count; ++j)
+                if (group[j] == j && shared_words(std::array{left_to_right[i], left_to_right[j]}) > 0) {
+                    group[j] = i;
+                    members[size++] = left_to_right[j];
+                }
+            head[i] = size > 1 ? shared_words(std::span(members).first(size)) : 0;
+            if (!head[i])
+                for (std::size_t j = i + 1; j < count; ++j)
+                    if (group[j] == i) group[j] = j;
+        }
+        n = 0;
+        for (std::size_t i = count; i-- > 0;) {  // groups from the right, their labels right to left
+            if (!head[i]) continue;
+            for (std::size_t k = count; k-- > i;)
+                if (group[k] == i) {
+                    const LegendEntry* e = shown[count - 1 - k];
+                    items[n++] = {e, std::string_view(e->label).substr(head[i]), {}, 0};
+                }
+            items[n++] = {nullptr, trim_white_space_end(left_to_right[i].substr(0, head[i])), {}, 0};
+        }
+        for (std::size_t k = count; k-- > 0;)
+            if (!head[group[k]]) items[n++] = {shown[count - 1 - k], left_to_right[k], {}, 0};
+        // A text still too long is cut at its end, so that its leading words stay: the labels first, the
+        // words they share once the labels are as short as they go.
+        std::size_t chars = kLabelChars, shared_chars = kLabelChars;
+        while (!fits(chars, kWhole) && chars > kShortestLabel) --chars;
+        while (!fits(chars, shared_chars) && shared_chars > kShortestLabel) --shared_chars;
     }
     double x = kPlotRight;
-    for (std::size_t i = 0; i < count; ++i) {
-        x -= slots[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        const Item& item = items[i];
+        x -= item.slot;
+        if (!item.entry) {
+            body += R"(<text class="vornp-lt" x=")";
+            append_coord(body, x + kSharedLead);
+            body += axis_pieces().legend_label_rest;
+            body += xml_escape(item.text);
+            body += "</text>";
+            continue;
+        }
         body += R"(<rect class=")";
-        body += shown[i]->swatch_class;
+        body += item.entry->swatch_class;
         body += R"(" x=")";
         append_coord(body, x);
         body += axis_pieces().legend_swatch_rest;
         append_coord(body, x + kSwatchToLabel);
         body += axis_pieces().legend_label_rest;
-        body += xml_escape(labels[i]);
+        body += xml_escape(item.text);
         body += "</text>";
     }
 }

@@ -213,8 +213,17 @@ namespace {
 void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::vector<SweepAxis> axes,
                        std::vector<Figure>& figures) {
     const FigureContext& context = setting.context;
+    // The parts are kept until every stage has run, so that the first can say which sweeps are left out.
+    std::vector<FigurePart> parts;
     auto push = [&](std::optional<FigurePart> part) {
-        push_figure_svg(setting.caption_suffix, setting.slug_base, figures, std::move(part));
+        if (part && parts.size() < kMaxFigures) parts.push_back(std::move(*part));
+    };
+    std::vector<std::string> swept;  // the labels of the axes a sweep drew
+    std::vector<std::string> spent;  // the names of the axes whose sweep the budget ran out on
+    auto tried = [&](const SweepAxis& axis, bool drew) {
+        if (drew) swept.push_back(axis.label);
+        else if (!budget_can_compute(budget) && std::ranges::find(budget.unresolved, axis.label) == budget.unresolved.end())
+            spent.push_back(sweep_axis_name(axis));
     };
 
     // 1. The first sweep. A budget that cannot compute now ends every sweep of the call.
@@ -226,6 +235,7 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
         const std::uint64_t points = std::min<std::uint64_t>(41, std::max(std::min<std::uint64_t>(r, 9), r * 2 / 5));
         auto part = sweep_plot_figure(budget, context, axes.front(), points);
         if (part) s = 1;
+        tried(axes.front(), part.has_value());
         push(std::move(part));
     }
 
@@ -271,24 +281,46 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
     };
     constexpr int kFurtherTries = 2;
     int tries = 0;
-    for (std::size_t k = s; k < axes.size() && tries < kFurtherTries && figures.size() < 3; ++k) {
+    for (std::size_t k = s; k < axes.size() && tries < kFurtherTries && parts.size() < 3; ++k) {
         if (unresolved(axes[k])) continue;
         const std::uint64_t points = further_points();
-        if (points <= 4) break;
+        if (points <= 4) {
+            spent.push_back(sweep_axis_name(axes[k]));  // the budget is gone before its try
+            break;
+        }
         ++tries;
         auto part = sweep_plot_figure(budget, context, axes[k], std::min<std::uint64_t>(points, 29));
         const bool drew = part.has_value();
+        tried(axes[k], drew);
         push(std::move(part));
         if (drew) break;
     }
 
     // 8. Growing prefixes of word inputs.
-    if (figures.size() < 2) push(word_prefix_figure(budget, context));
+    if (parts.size() < 2) push(word_prefix_figure(budget, context));
 
     // 9. Fall-backs, stopping at the first that draws.
-    if (figures.size() < 2) push(values_side_by_side_figure(context, 2));
-    if (figures.empty()) push(bar_chart_figure(context, 1));
-    if (figures.empty()) push(values_side_by_side_figure(context, 1));
+    if (parts.size() < 2) push(values_side_by_side_figure(context, 2));
+    if (parts.empty()) push(bar_chart_figure(context, 1));
+    if (parts.empty()) push(values_side_by_side_figure(context, 1));
+
+    // A sweep tried and left out, for a curve the evaluations could not follow or for want of them, is
+    // named in the first figure's caption: the user who misses it learns why.
+    std::vector<std::string> unfollowed;
+    for (const SweepAxis& a : axes)
+        if (unresolved(a) && std::ranges::find(swept, a.label) == swept.end()) unfollowed.push_back(sweep_axis_name(a));
+    auto say = [&](const std::vector<std::string>& names, std::string_view one, std::string_view several) {
+        if (names.empty() || parts.empty()) return;
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        parts.front().caption += (names.size() == 1 ? " The sweep over " : " The sweeps over ") + list +
+                                 std::string(names.size() == 1 ? one : several);
+    };
+    say(unfollowed, " is left out: the evaluations could not follow its curve closely enough to draw it true.",
+        " are left out: the evaluations could not follow their curves closely enough to draw them true.");
+    say(spent, " is left out: the budget of a request's figures ran out before its curve was followed.",
+        " are left out: the budget of a request's figures ran out before their curves were followed.");
+    for (FigurePart& part : parts) push_figure_svg(setting.caption_suffix, setting.slug_base, figures, std::move(part));
 }
 
 }  // namespace

@@ -210,7 +210,9 @@ std::optional<ShowingUnit> unit_reading(std::string_view typed, double reach) {
     const bool time = unit && unit->offset == 0 && unit->dim == dimension_of({0, 0, 1, 0, 0, 0, 0, 0});
     if (!time) return unit_showing(typed, reach);
     const double seconds = reach * unit->scale;
-    if ((reach >= 1 && reach < 1000) || !(unit->scale > 0) || !std::isfinite(seconds)) return std::nullopt;
+    // A unit no time is read in ("ks", "cs") is never kept, however its numbers read.
+    const bool read = std::ranges::any_of(time_units(), [&](const TimeUnit& u) { return u.seconds == unit->scale; });
+    if ((read && reach >= 1 && reach < 1000) || !(unit->scale > 0) || !std::isfinite(seconds)) return std::nullopt;
     const TimeUnit* reads = &time_units().back();
     for (const TimeUnit& u : time_units())
         if (seconds >= u.seconds) {

@@ -3,6 +3,7 @@
 // on a few points, how each is to be swept, and in which order the sweep figures take them.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/coerce.h"
 #include "engine/units.h"
@@ -235,7 +236,8 @@ void scarce_candidates(SweepAxis& a, std::uint64_t r) {
 
 // A time typed as 0 is where a motion starts and has no size of its own: the range around it in the unit
 // it was typed in (-1 to 1) shows a precession of a period of microseconds as nothing when the 0 was typed
-// in nanoseconds, and as a blur of swings when typed in seconds. Its range comes from the answer instead.
+// in nanoseconds, and as a blur of swings when typed in seconds. Its range comes from the answer instead:
+// from the period it gives, where it gives one, else from where it starts to move, as follows.
 // The main series is computed at times a third of a decade apart, off the round numbers of every unit (a
 // frequency of a round number of hertz is in phase at round times, and would look quiet there): first at
 // every ninth, from 10^-30 to 10^24 seconds whatever the unit typed, and at a few places beyond the first
@@ -248,8 +250,8 @@ void scarce_candidates(SweepAxis& a, std::uint64_t r) {
 // back to the user's answer far out is quiet by chance, never three times in a row with shrinking
 // departures); halving finds it. The axis is swept from 0 over sixteen times that time, on each side that
 // answers, in the unit a time of that size reads in. An answer that departs at the first place has its
-// time below the scan; one that departs first within a few decades of the last grows without bound:
-// neither has a time of its own.
+// time below the scan, and has none of its own; one that departs first within a few decades of the last
+// grows without bound, and is measured by the user's answer instead where that is not 0.
 constexpr int kTimeSteps = 3;             // places a decade
 constexpr double kTimeOffset = 0.1372;    // of a decade, off the round numbers
 constexpr int kTimeScanFrom = -90, kTimeScanTo = 72, kTimeScanStride = 9;  // in places
@@ -271,13 +273,69 @@ bool is_time(std::string_view unit) {
     return u && u->offset == 0 && u->dim == dimension_of({0, 0, 1, 0, 0, 0, 0, 0});
 }
 
+// A motion whose answer gives its period is swept from 0 over a swing and a half of it, the span fixed in
+// seconds: the unit the 0 was typed in chooses only the unit the axis is shown in.
+constexpr double kPeriodsShown = 1.5;
+
+bool says(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+// The period in seconds of the motion an answer describes: an output of a time it calls a period, else
+// 2 pi over an angular frequency, else one over an output of hertz it calls a frequency (a decay
+// constant is of the same dimension, and no period); nothing where the answer gives none.
+std::optional<double> answer_period(std::span<const OutputItem> outputs) {
+    const Dimension time = dimension_of({0, 0, 1, 0, 0, 0, 0, 0});
+    const Dimension angular = dimension_of({0, 0, -1, 0, 0, 0, 0, 1});
+    const Dimension frequency = dimension_of({0, 0, -1, 0, 0, 0, 0, 0});
+    for (int pass = 0; pass < 3; ++pass)
+        for (const OutputItem& o : outputs) {
+            const auto unit = parse_unit(o.unit);
+            if (!unit || unit->offset != 0 || !(unit->scale > 0)) continue;
+            const auto value = series_value(outputs, SeriesRef{o.name, std::nullopt});
+            if (!value || !(*value > 0)) continue;
+            const double v = *value * unit->scale;
+            double period = 0;
+            if (pass == 0 && unit->dim == time && (says(o.name, "period") || says(o.meaning, "period")))
+                period = v;
+            else if (pass == 1 && unit->dim == angular)
+                period = 2 * std::numbers::pi / v;
+            else if (pass == 2 && unit->dim == frequency && (says(o.name, "freq") || says(o.meaning, "frequency")))
+                period = 1 / v;
+            if (period > 0 && std::isfinite(period)) return period;
+        }
+    return std::nullopt;
+}
+
+// The axis swept over lo to hi seconds, shown in the unit a time of that reach reads in: the numbers are
+// divided by that unit's own seconds, so every typed unit that shows it draws the same numbers.
+std::optional<SweepAxis> time_window(const SweepAxis& axis, std::string_view unit, double typed_scale, double lo,
+                                     double hi) {
+    if (axis.min) lo = std::max(lo, *axis.min * typed_scale);
+    if (axis.max) hi = std::min(hi, *axis.max * typed_scale);
+    if (!(hi > lo) || !std::isfinite(hi - lo)) return std::nullopt;
+    SweepAxis out = axis;
+    double shown_scale = typed_scale;
+    if (const auto choice = unit_reading(unit, std::max(std::fabs(lo), std::fabs(hi)) / typed_scale)) {
+        const auto shown = parse_unit(choice->unit);
+        if (shown && shown->scale > 0) {
+            out.typed_unit = choice->unit;
+            out.unit = choice->unit;
+            shown_scale = shown->scale;
+        }
+    }
+    const double factor = shown_scale / typed_scale;  // typed units in one shown unit
+    if (out.min) *out.min /= factor;
+    if (out.max) *out.max /= factor;
+    out.range = std::pair{lo / shown_scale, hi / shown_scale};
+    out.own_scale = true;
+    return out;
+}
+
 }  // namespace
 
 std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis) {
     if (axis.value != 0 || axis.kind != SweepAxis::Kind::Whole || axis.integer || axis.text || axis.range ||
         axis.candidates || context.series.empty() || !is_time(axis.unit))
         return std::nullopt;
-    if (remaining_evaluations(budget) < kTimeScaleEvaluations) return std::nullopt;
     const SeriesRef& main = context.series.front();
     const std::optional<double> y0 = series_value(context.outputs, main);
     if (!y0) return std::nullopt;
@@ -289,6 +347,18 @@ std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContex
     const auto typed = parse_unit(unit);
     if (!typed || !(typed->scale > 0)) return std::nullopt;
     const double per_second = 1 / typed->scale;
+
+    if (const auto period = answer_period(context.outputs)) {
+        const double reach = kPeriodsShown * *period;
+        double lo = rises ? 0 : -reach, hi = rises ? reach : 0;
+        if (rises && falls && budget_can_compute(budget)) {
+            // Both sides answer where a time before 0 does: the range is centred on 0.
+            const auto earlier = compute_within_budget(budget, axis_value_inputs(context.given, axis, -*period / typed->scale));
+            if (earlier) lo = -reach;
+        }
+        return time_window(axis, unit, typed->scale, lo, hi);
+    }
+    if (remaining_evaluations(budget) < kTimeScaleEvaluations) return std::nullopt;
 
     bool spent = false;
     auto value_at = [&](double x) -> std::optional<double> {
@@ -319,11 +389,23 @@ std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContex
     const double first_place = first->first;  // one departs: the spread is the largest departure
     for (int i = 0; i < kTimeSpreadPlaces; ++i) departure_at(first_place + kTimeSpreadFrom + i * kTimeSpreadStep);
     if (spent || !std::isfinite(spread)) return std::nullopt;
-    const double threshold = kTimeDepartShare * spread;
-    double far = INFINITY;
-    for (const auto& [place, dep] : known)
-        if (dep > threshold) far = std::min(far, place);
-    if (far <= kTimeScanFrom || far > kTimeScanTo - kTimeOpenPlaces) return std::nullopt;
+    double threshold = kTimeDepartShare * spread;
+    auto first_departing = [&] {
+        double at = INFINITY;
+        for (const auto& [place, dep] : known)
+            if (dep > threshold) at = std::min(at, place);
+        return at;
+    };
+    double far = first_departing();
+    auto open = [&] { return far <= kTimeScanFrom || far > kTimeScanTo - kTimeOpenPlaces; };
+    // An answer that grows without bound has no spread to measure by; where the user's answer is not 0,
+    // it starts to move where it leaves that answer by a tenth of it (an interval of events apart starts
+    // to change its kind about the light's time between them).
+    if (open() && *y0 != 0) {
+        threshold = kTimeDepartShare * std::fabs(*y0);
+        far = first_departing();
+    }
+    if (open()) return std::nullopt;
 
     int quiet = 0;
     double last = 0;
@@ -350,26 +432,11 @@ std::optional<SweepAxis> time_scale_axis(SweepBudget& budget, const FigureContex
         (std::fabs(*y - *y0) > threshold ? far_at : near_at) = m;
     }
 
-    const double reach = kTimeReach * std::sqrt(near_at * far_at);
+    const double reach = kTimeReach * std::sqrt(near_at * far_at) * typed->scale;  // in seconds
     double lo = rises ? 0 : -reach, hi = rises ? reach : 0;
     if (rises && falls && value_at(-far_at)) lo = -reach;  // both sides answer: the range is centred on 0
     if (spent) return std::nullopt;
-    if (axis.min) lo = std::max(lo, *axis.min);
-    if (axis.max) hi = std::min(hi, *axis.max);
-    if (!(hi > lo) || !std::isfinite(hi - lo)) return std::nullopt;
-
-    SweepAxis out = axis;
-    if (const auto choice = unit_reading(unit, std::max(std::fabs(lo), std::fabs(hi)))) {
-        out.typed_unit = choice->unit;
-        out.unit = choice->unit;
-        lo /= choice->factor;
-        hi /= choice->factor;
-        if (out.min) *out.min /= choice->factor;
-        if (out.max) *out.max /= choice->factor;
-    }
-    out.range = std::pair{lo, hi};
-    out.own_scale = true;
-    return out;
+    return time_window(axis, unit, typed->scale, lo, hi);
 }
 
 std::vector<SweepAxis> find_sweep_axes(const FigureContext& context, std::span<const ComputeInput> given) {

@@ -1182,7 +1182,7 @@ void record_sweep(const SweepAxis& axis, const Sweep& sweep, const Drawing& draw
 
 // Where a sweep could not follow its function: the distance from the user's value at which its first
 // series departs from the user's answer by a tenth of the spread the function takes at the range's
-// reach, found by decades inward from that reach (three places a decade on each side that answers) and
+// reach (or, measured by the user's answer, by a tenth of that), found by decades inward from that reach (three places a decade on each side that answers) and
 // then by halving; the axis swept over a few tens of that distance on each side that answers (a few
 // swings of an oscillation, a few lengths of a decay), in a unit that shows it where the user's value is
 // 0, and how many typed units one of that unit is. Nothing where the function does not depart at the
@@ -1192,7 +1192,7 @@ constexpr double kDepartShare = 0.1;
 constexpr double kSwingReach = 30;
 constexpr int kScaleHalvings = 3;
 std::optional<std::pair<SweepAxis, double>> swing_scale_axis(SweepBudget& budget, const FigureContext& context,
-                                                              const SweepAxis& axis) {
+                                                              const SweepAxis& axis, bool by_own_answer) {
     if (axis.range || axis.integer || axis.step || axis.logarithmic || axis.candidates || axis.text ||
         axis.kind != SweepAxis::Kind::Whole || axis.series.empty())
         return std::nullopt;
@@ -1227,7 +1227,7 @@ std::optional<std::pair<SweepAxis, double>> swing_scale_axis(SweepBudget& budget
                 high = std::max(high, *y);
                 at_reach.push_back(*y);
             }
-    const double departs = kDepartShare * (high - low);
+    const double departs = kDepartShare * (by_own_answer ? std::fabs(*y0) : high - low);
     if (spent || !(departs > 0) || !std::isfinite(departs)) return std::nullopt;
     if (std::ranges::none_of(at_reach, [&](double y) { return std::fabs(y - *y0) > departs; })) return std::nullopt;
     auto departed = [&](double d) {
@@ -1334,10 +1334,18 @@ std::optional<FigurePart> sweep_plot_figure(SweepBudget& budget, const FigureCon
     // its swings are narrow peaks over a floor; what it is drawn over is where a later map of the axis
     // starts, in the typed unit. Once a call: a second try that fails would leave the axes after it nothing.
     budget.swept_again = true;
-    const auto narrowed = swing_scale_axis(budget, context, axis);
-    if (!narrowed) return part;
+    // Swings far smaller than the spread a distant peak makes (a millionth about the user's answer, beside
+    // a resonance) are not seen by the spread: where the swings found by it are still too fine, the range
+    // is measured by the user's answer.
+    std::optional<std::pair<SweepAxis, double>> narrowed;
     const std::size_t recorded = budget.narrowed.size();
-    part = sweep_plot_once(budget, context, narrowed->first, n, true);
+    for (const bool by_own_answer : {false, true}) {
+        narrowed = swing_scale_axis(budget, context, axis, by_own_answer);
+        if (!narrowed) continue;
+        part = sweep_plot_once(budget, context, narrowed->first, n, true);
+        if (part) break;
+        budget.narrowed.resize(recorded);
+    }
     if (!part) return part;
     std::erase(budget.unresolved, axis.label);
     const double factor = narrowed->second;

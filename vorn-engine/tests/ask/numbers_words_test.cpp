@@ -264,6 +264,43 @@ TEST(NumbersInWords, CountsOfThings) {
     }
 }
 
+// Digits before every scale word the number words know are one number wherever a number is read: before
+// a unit, before what they count, after "="; a decimal before a scale is shifted or multiplied exactly.
+// Digits after a number word, an operand, or a scale with nothing of a value after it stay as written.
+TEST(NumbersInWords, DigitsBeforeEveryScaleWordAreOneNumber) {
+    struct Scale {
+        const char* word;
+        double value;
+    };
+    const Scale scales[] = {{"hundred", 100.0}, {"thousand", 1e3}, {"million", 1e6}, {"billion", 1e9}, {"dozen", 12.0}};
+    struct Digits {
+        const char* raw;
+        double value;
+    };
+    const Digits digits[] = {{"1", 1.0}, {"5", 5.0}, {"12", 12.0}, {"999", 999.0}, {"2.5", 2.5}, {"0.75", 0.75}};
+    for (const Scale& s : scales) {
+        for (const Digits& d : digits) {
+            const std::string number = std::string(d.raw) + " " + s.word;
+            for (const std::string& text : {number + " kelvin", number + " nuclei", "N = " + number, "after " + number + " years"}) {
+                SCOPED_TRACE(text);
+                const auto tokens = normalize_and_tokenize(text);
+                const auto count = std::ranges::count(tokens, TokenKind::Number, &QuestionToken::kind);
+                ASSERT_EQ(count, 1) << shape(tokens);
+                const auto n = std::ranges::find(tokens, TokenKind::Number, &QuestionToken::kind);
+                EXPECT_EQ(n->value, d.value * s.value);
+                EXPECT_EQ(read_decimal_text(n->raw), n->value);
+                EXPECT_TRUE(std::ranges::none_of(tokens, [&](const QuestionToken& t) { return t.text == s.word; }));
+            }
+            // The rest of a number half in words, an operand, a scale that states nothing: no part read.
+            for (const std::string& text : {"5 thousand " + number + " kelvin", "x^" + number + " kelvin", number}) {
+                const auto tokens = normalize_and_tokenize(text);
+                EXPECT_TRUE(std::ranges::any_of(tokens, [&](const QuestionToken& t) { return t.text == s.word; }))
+                    << text << ": " << shape(tokens);
+            }
+        }
+    }
+}
+
 // "two halves" reads as a whole only where the words write it: the plural takes a multiplier above one.
 TEST(NumbersInWords, PluralFractionsTakeAMultiplierAboveOne) {
     const Row rows[] = {

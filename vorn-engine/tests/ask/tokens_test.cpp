@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -333,6 +334,28 @@ TEST(QuestionTokens, TexReadsAsThePlainTextItTypesets) {
         {"5 \\AA", "5 \\AA"},
     };
     for (const auto& [tex, plain] : cases) expect_same_reading(tex, plain);
+}
+
+// TeX's tie between a number and its unit is a blank, in math, after it, in TeX written without its
+// marks, and after any unit a letter starts; a tilde anywhere else keeps its meaning (an estimate).
+TEST(QuestionTokens, TexTieBetweenANumberAndItsUnitIsABlank) {
+    for (const char* unit : {"TeV", "nm", "K", "\\mathrm{MeV}", "\u03BCs", "fm"}) {
+        for (const char* number : {"7", "0.938", "2.5e3", "12"}) {
+            const std::string n(number), u(unit), plain = n + " " + u;
+            for (const std::string& tied : {n + "~" + u, "$" + n + "$~" + u, "$" + n + "~" + u + "$", "E = " + n + "~" + u})
+                expect_same_reading(tied, tied.starts_with("E") ? "E = " + plain : plain);
+        }
+    }
+    // A tilde before a number, set apart, between numbers or after a word stays as written.
+    for (const char* kept : {"~7 TeV", "E ~ 7 TeV", "7~ TeV", "7~8 TeV", "T~300 K", "$E$~7 TeV"}) {
+        const auto tokens = normalize_and_tokenize(kept);
+        EXPECT_TRUE(std::ranges::any_of(tokens, [](const QuestionToken& t) { return t.raw == "~"; })) << kept;
+    }
+    // A tie after a thousand tildes and a question of tildes read in one pass, within the caps.
+    std::string tildes = "7" + std::string(kMaxQuestionChars - 3, '~') + "nm";
+    const auto tokens = normalize_and_tokenize(tildes);
+    EXPECT_LE(tokens.size(), kMaxQuestionTokens);
+    EXPECT_FALSE(std::ranges::any_of(tokens, [](const QuestionToken& t) { return t.raw == "nm" && t.after_space; }));
 }
 
 TEST(QuestionTokens, TexThatWritesNothingReadsAsNothingAndDeepTexStaysBounded) {

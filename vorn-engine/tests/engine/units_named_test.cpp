@@ -131,19 +131,25 @@ std::optional<mpq_class> exact_decimal(const std::string& text) {
 // The property: the shifted text is exactly the number times the power of ten, over generated decimals
 // with and without points, exponents and signs, and shifts far either way; it keeps no zero the value
 // does not need, and writes a moderate number without an exponent.
+// A decimal as people type one: a sign now and then, up to five digits either side of a point, an exponent.
+std::string random_decimal(std::mt19937_64& random) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const int whole = static_cast<int>(random() % 6), fraction = static_cast<int>(random() % 6);
+    for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
+    if (whole == 0) text += "0";
+    if (fraction > 0) {
+        text += ".";
+        for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 3 == 0) (text += 'e') += std::to_string(static_cast<int>(random() % 61) - 30);
+    return text;
+}
+
 TEST(ShiftedDecimal, ExactlyThePowerOfTenTimesTheNumber) {
     std::mt19937_64 random(20240611);
     std::size_t checked = 0;
     for (int n = 0; n < 3000; ++n) {
-        std::string text = random() % 4 == 0 ? "-" : "";
-        const int whole = static_cast<int>(random() % 6), fraction = static_cast<int>(random() % 6);
-        for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
-        if (whole == 0) text += "0";
-        if (fraction > 0) {
-            text += ".";
-            for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + random() % 10);
-        }
-        if (random() % 3 == 0) (text += 'e') += std::to_string(static_cast<int>(random() % 61) - 30);
+        const std::string text = random_decimal(random);
         const int shift = static_cast<int>(random() % 81) - 40;
         SCOPED_TRACE(text + " shifted by " + std::to_string(shift));
         const auto shifted = shifted_decimal(text, shift);
@@ -188,6 +194,38 @@ TEST(ShiftedDecimal, WrittenAsPeopleWriteNumbers) {
             EXPECT_EQ(got.value_or("(none)"), r.shifted) << r.number << " by " << r.shift;
         }
     }
+}
+
+// A mass in u is the same mass in a unit of energy over c^2 exactly, every digit of the product with the
+// atomic mass unit's energy kept and shifted for the prefix; between units of energy it is shifted alone.
+// Into u no decimal holds it, nor into a unit of another kind than an energy's.
+TEST(MassInUnit, ExactlyTheAtomicMassUnitsEnergyTimesTheNumber) {
+    std::mt19937_64 random(20261216);
+    const mpq_class u_mev = *exact_decimal(std::string(kAtomicMassUnitMeV));
+    const struct {
+        const char* from;
+        const char* to;
+        mpq_class factor;  // none: 0
+    } pairs[] = {
+        {"u", "MeV/c^2", u_mev},          {"Da", "GeV/c^2", u_mev / 1000},  {"amu", "keV/c^2", u_mev * 1000},
+        {"u", "u", 1},                    {"MeV/c^2", "GeV/c^2", mpq_class(1, 1000)},
+        {"MeV/c^2", "u", 0},              {"GeV/c^2", "Da", 0},             {"u", "kg", 0},
+    };
+    for (const auto& p : pairs)
+        for (int n = 0; n < 300; ++n) {
+            const std::string text = random_decimal(random);
+            SCOPED_TRACE(text + " " + p.from + " in " + p.to);
+            const auto got = mass_in_unit(text, p.from, p.to);
+            if (sgn(p.factor) == 0) {
+                EXPECT_FALSE(got);
+                continue;
+            }
+            ASSERT_TRUE(got);
+            mpq_class want = *exact_decimal(text) * p.factor;
+            want.canonicalize();
+            EXPECT_EQ(*exact_decimal(*got), want) << *got;
+        }
+    EXPECT_EQ(mass_in_unit("0.113428925721", "u", "MeV/c^2").value_or("(none)"), "105.65837550040534978212");
 }
 
 }  // namespace

@@ -311,50 +311,69 @@ TEST(DrawLegend, LastFourPackedLeftwardsFromTheRight) {
     expect_valid_body(body);
 }
 
-// Labels are cut shorter until the row fits above the plot; labels the cut would make alike keep their
-// ends, so that each still names its entry alone ("Transmiss...first", not "Transmiss..." four times), and
-// labels cut apart as they are keep their starts.
-TEST(DrawLegend, LabelsCutShorterUntilTheRowFitsAboveThePlot) {
+// Where the row lacks room, labels that share their leading words write them once before their swatches
+// ("ending at n =" before 7, 8 and 9), right of the labels that share none; a label still too long is cut
+// at its end, never in its middle: each entry reads its label whole, or its start. A hydrogen map past the
+// sixth level read "endin...= 7" beside "endin...= 8".
+TEST(DrawLegend, AnEntryKeepsItsLeadingWords) {
     const struct {
         std::vector<LegendEntry> entries;
-        bool ends_kept;  // the cut keeps the ends of the labels
+        std::vector<std::string> shared;  // the texts written once, right to left
+        bool whole;                       // every entry reads its label whole
         const char* why;
     } cases[] = {
-        {{{"Transmission probability of the first", "vornp-b"}, {"Transmission probability of the second", "vornp-b2"},
-          {"Transmission probability of the third", "vornp-b3"}, {"Transmission probability of the fourth", "vornp-b4"}},
-         true, "four labels alike but in their ends"},
         {{{"Humphreys", "vornp-b"}, {"ending at n = 7", "vornp-b2"}, {"ending at n = 8", "vornp-b3"},
           {"ending at n = 9", "vornp-b4"}},
-         true, "the series of a hydrogen line past the sixth level"},
+         {"ending at n ="}, true, "the series of a hydrogen line past the sixth level"},
+        {{{"ending at n = 498", "vornp-b"}, {"ending at n = 499", "vornp-b2"}, {"Humphreys", "vornp-b3"},
+          {"ending at n = 500", "vornp-b4"}},
+         {"ending at n ="}, true, "the runs that share stand right of a label between them"},
+        {{{"Transmission of the first", "vornp-b"}, {"Transmission of the second", "vornp-b2"},
+          {"Transmission of the third", "vornp-b3"}, {"Transmission of the fourth", "vornp-b4"}},
+         {"Transmission of the"}, true, "four labels alike but in their ends"},
+        {{{"Transmission probability of the first", "vornp-b"}, {"Transmission probability of the second", "vornp-b2"},
+          {"Transmission probability of the third", "vornp-b3"}, {"Transmission probability of the fourth", "vornp-b4"}},
+         {"Transmission probab..."}, false, "the labels are cut at their ends before the words they share"},
+        {{{"ending at n = 17", "vornp-b"}, {"T at the left", "vornp-b2"}, {"ending at n = 18", "vornp-b3"},
+          {"T at the right", "vornp-b4"}},
+         {"T at the", "ending at n ="}, true, "two groups, each with its shared words"},
         {{{"First transmission probability", "vornp-b"}, {"Second transmission probability", "vornp-b2"},
           {"Third transmission probability", "vornp-b3"}, {"Fourth transmission probability", "vornp-b4"}},
-         false, "labels that differ in their starts"},
+         {}, false, "labels that differ in their starts are cut at their ends"},
+        {{{"ending at n = 7", "vornp-b"}, {"ending at n = 8", "vornp-b2"}}, {}, true, "a row with room keeps every label"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         std::string body;
         draw_legend(body, c.entries);
         const auto rects = elements_of(body, "rect");
-        ASSERT_EQ(rects.size(), 4u);
-        EXPECT_GE(rects[3].num("x"), 96) << "the row starts above the plot";
-        const auto texts = elements_of(body, "text", "vornp-lt");
-        ASSERT_EQ(texts.size(), 4u);
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const std::string& label = texts[i].text;
-            const std::string& whole = c.entries[c.entries.size() - 1 - i].label;  // drawn from the last
-            const std::size_t cut = label.find("...");
-            if (cut == std::string::npos) {
-                EXPECT_EQ(label, whole);
-                continue;
+        ASSERT_EQ(rects.size(), c.entries.size());
+        for (const Element& r : rects) EXPECT_GE(r.num("x"), 96) << "the row starts above the plot";
+        std::vector<std::string> shared;
+        const std::vector<Element> elements = parse_elements(body);
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            if (elements[i].name == "text" && i > 0 && elements[i - 1].name != "rect") {
+                shared.push_back(elements[i].text);
+                // Shared words stand left of the swatches they lead, and right of every label that lacks them.
+                EXPECT_LT(elements[i].num("x") + text_advance(kLabelFont, elements[i].text), elements[i - 2].num("x"))
+                    << elements[i].text;
+                if (i + 1 < elements.size()) EXPECT_LT(elements[i + 1].num("x"), elements[i].num("x"));
             }
-            EXPECT_LT(label.size(), 22u) << label;
-            EXPECT_EQ(label.ends_with("..."), !c.ends_kept) << label;
-            // The label names its entry alone: the one entry whose label starts and ends as it does.
-            std::size_t named = 0;
-            for (const LegendEntry& e : c.entries)
-                named += e.label.starts_with(label.substr(0, cut)) && e.label.ends_with(label.substr(cut + 3));
-            EXPECT_EQ(named, 1u) << label;
-            EXPECT_TRUE(whole.starts_with(label.substr(0, cut)) && whole.ends_with(label.substr(cut + 3))) << label;
+        EXPECT_EQ(shared, c.shared);
+        const std::vector<LegendReading> readings = legend_readings(body);
+        ASSERT_EQ(readings.size(), c.entries.size());
+        for (const Element& t : elements_of(body, "text", "vornp-lt")) {
+            const std::size_t cut = t.text.find("...");
+            EXPECT_TRUE(cut == std::string::npos || cut + 3 == t.text.size()) << t.text << " is cut at its end";
+        }
+        for (const LegendReading& r : readings) {
+            const auto entry = std::ranges::find(c.entries, r.cls, &LegendEntry::swatch_class);
+            ASSERT_NE(entry, c.entries.end());
+            // An entry whose shared words had to be cut reads them cut, and then its label.
+            const std::size_t cut = r.reading.find("...");
+            if (cut == std::string::npos || cut + 3 == r.reading.size())
+                EXPECT_TRUE(reads_start_of(r.reading, entry->label)) << r.reading << " for " << entry->label;
+            if (c.whole) EXPECT_EQ(r.reading, entry->label);
         }
         EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
     }

@@ -520,14 +520,43 @@ inline std::optional<std::string> category_class_at(const std::string& svg, DocP
 // Whether a document point lies inside a piece of a map's categories.
 inline bool covered_by_category(const std::string& svg, DocPoint p) { return category_class_at(svg, p).has_value(); }
 
+// The entries of a legend in document order: each swatch's class and what the entry reads, the words
+// several entries share (a text of the legend row with no swatch of its own, drawn after the entries it
+// stands before) and then its own label ("ending at n =" and "8": "ending at n = 8").
+struct LegendReading {
+    std::string cls;
+    std::string reading;
+};
+inline std::vector<LegendReading> legend_readings(const std::string& svg) {
+    std::vector<LegendReading> out;
+    const std::vector<Element> elements = parse_elements(svg);
+    std::size_t since = 0;  // the first entry after the last shared words
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const Element& e = elements[i];
+        if (e.name == "rect" && is_swatch(e) && i + 1 < elements.size() && elements[i + 1].name == "text") {
+            out.push_back({e.attr("class"), unescaped(elements[++i].text)});
+        } else if (e.name == "text" && e.attr("class") == "vornp-lt" && e.num("y") == kLegendBaseline) {
+            for (std::size_t k = since; k < out.size(); ++k) out[k].reading = unescaped(e.text) + " " + out[k].reading;
+            since = out.size();
+        }
+    }
+    return out;
+}
+
 // The category text of each swatch class of a legend ("vornp-b2" -> "yes").
 inline std::map<std::string, std::string> legend_categories(const std::string& svg) {
     std::map<std::string, std::string> out;
-    const std::vector<Element> elements = parse_elements(svg);
-    for (std::size_t i = 0; i + 1 < elements.size(); ++i)
-        if (elements[i].name == "rect" && is_swatch(elements[i]) && elements[i + 1].name == "text")
-            out.emplace(elements[i].attr("class"), unescaped(elements[i + 1].text));
+    for (LegendReading& r : legend_readings(svg)) out.emplace(std::move(r.cls), std::move(r.reading));
     return out;
+}
+
+// Whether a legend entry reads a text whole, or its start cut at its end ("ending at n..."): never cut
+// in its middle, which loses the words that say what a colour means.
+inline bool reads_start_of(std::string_view reading, std::string_view text) {
+    if (reading == text) return true;
+    if (!reading.ends_with("...")) return false;
+    const std::string_view kept = reading.substr(0, reading.size() - 3);
+    return kept.find("...") == std::string_view::npos && text.size() > kept.size() && text.starts_with(kept);
 }
 
 // A context of these outputs with a figure title, as the builders receive it.
