@@ -600,7 +600,7 @@ const std::array<ReadingStepUse, 32> reading_steps = {
     StepUse(read_named_particle_masses, "read_named_particle_masses").read(part_inputs)
         .add(kTakes | part_doubts | part_implied),
     StepUse(read_named_case_values, "read_named_case_values").read(part_inputs | part_cases_apart)
-        .read_whole(part_unread).add(part_inputs).replace(part_cases_apart),
+        .read_whole(part_unread).add(part_inputs | part_doubts | part_implied).replace(part_cases_apart),
     StepUse(assemble_inputs, "assemble_inputs").read_whole(part_inputs).add(part_assembled | part_doubts).replace(part_inputs),
     // The asked output, then the wording, then the rivals: in that order their doubts follow each other.
     StepUse(read_asked_target, "read_asked_target").read(part_notation).add(part_asked | part_doubts | part_tokens),
