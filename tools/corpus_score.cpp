@@ -146,7 +146,15 @@ Scored score_reply(const vorn::ModelRegistry& registry, const CorpusQuestion& qu
             if (stated_value(question, m.key) == nullptr && !chosen) s.unstated.push_back(m.key);
         }
 
-    const bool asked = s.right_capability && question.want && holds(*question.want, s.target);
+    // The exact output of a wanted output that approximates it (OutputSpec::approximates) answers the
+    // same quantity: the reader gives it in place of the approximation wherever their digits differ.
+    const auto answers_wanted = [&](const std::vector<std::string>& want) {
+        if (holds(want, s.target)) return true;
+        return procedure != nullptr && !s.target.empty() && std::ranges::any_of(procedure->outputs, [&](const vorn::OutputSpec& o) {
+                   return o.approximates == s.target && holds(want, o.symbol);
+               });
+    };
+    const bool asked = s.right_capability && question.want && answers_wanted(*question.want);
     s.right_solved = s.solved && s.right_capability &&
                      (question.want ? asked : s.open.empty() && s.wrong_value.empty() && s.unstated.empty());
     s.wrong_target = s.solved && (s.no_capability || (question.want && !asked));

@@ -170,7 +170,7 @@ def de_broglie_mv(m, v, exact_v=None):
     m, v = mpf(m), mpf(v)
     p = m * v
     lam = H / p
-    values = [("p", p), ("lam", lam), ("lambda_nm", lam * 10 ** 9),
+    values = [("p", p), ("p_rel", p / mpmath.sqrt(one_minus_beta2)), ("lam", lam), ("lambda_nm", lam * 10 ** 9),
               ("lambda_rel_nm", H * mpmath.sqrt(one_minus_beta2) / (m * v) * 10 ** 9), ("inv_lambda", 1 / lam),
               ("beta", beta)]
     # A heavy enough particle keeps its momentum at a speed whose beta is no normal double: shown as 0.
@@ -179,7 +179,8 @@ def de_broglie_mv(m, v, exact_v=None):
     # Every other output a product of m and v: beyond the doubles each on its own, the wavelength in nm asked for.
     up, down = "give a larger m or a larger v", "give a smaller m or a smaller v"
     return settle_sizes("de_broglie_wavelength_mv", values,
-                        {"p": ("the momentum m v in kg m/s", up, down), "lam": ("the wavelength h/(m v) in m", down, up),
+                        {"p": ("the momentum m v in kg m/s", up, down), "p_rel": ("the momentum gamma m v in kg m/s", up, down),
+                         "lam": ("the wavelength h/(m v) in m", down, up),
                          "lambda_nm": ("the wavelength h/(m v) in nm", down, up),
                          "lambda_rel_nm": ("the wavelength h/(gamma m v) in nm", down, up),
                          "inv_lambda": ("the inverse wavelength m v/h in 1/m", up, down)})

@@ -47,6 +47,7 @@ Result<PyValue> compute_de_broglie_wavelength_mv(RunContext& run, PyValue m, PyV
         const PyValue lambda_rel_nm = TRY(wavelength_nm(p_rel_formed));
         const PyValue inv_lambda = TRY(op_div(p_formed, TRY(const_h())));
         return finish_outputs(make_dict({{str("p"), p_formed},
+                                         {str("p_rel"), p_rel_formed},
                                          {str("lam"), lam},
                                          {str("lambda_nm"), lambda_nm},
                                          {str("lambda_rel_nm"), lambda_rel_nm},
@@ -55,6 +56,8 @@ Result<PyValue> compute_de_broglie_wavelength_mv(RunContext& run, PyValue m, PyV
     }
     const PyValue h = TRY(const_h()), nm = PyValue::floating(1e9);
     const PyValue p = TRY(product_output(run, "p", "the momentum m v in kg m/s", p_formed, {{m, 1, "m"}, {v, 1, "v"}}));
+    const PyValue p_rel = TRY(product_output(run, "p_rel", "the momentum gamma m v in kg m/s", p_rel_formed,
+                                             {{gamma}, {m, 1, "m"}, {v, 1, "v"}}));
     std::optional<PyValue> lam_formed, lambda_nm_formed, lambda_rel_nm_formed, inv_lambda_formed;
     if (p_normal) {
         lam_formed = TRY(op_div(h, p_formed));
@@ -77,6 +80,7 @@ Result<PyValue> compute_de_broglie_wavelength_mv(RunContext& run, PyValue m, PyV
         beta_shown = TRY(shown_as_zero(run, "beta", "the speed as a fraction of c, beta = v/c,",
                                        TRY(log10_size(v)) - TRY(log10_size(TRY(const_c()))), "give a higher speed"));
     return finish_outputs(make_dict({{str("p"), p},
+                                     {str("p_rel"), p_rel},
                                      {str("lam"), lam},
                                      {str("lambda_nm"), lambda_nm},
                                      {str("lambda_rel_nm"), lambda_rel_nm},

@@ -170,4 +170,62 @@ TEST(ApproximateOutputs, AQuestionGetsTheExactWavelengthUnlessItAsksForTheApprox
     EXPECT_GE(exact, 10u);
 }
 
+// The value the reply's answer gives an output, as it is shown; none where it gives none.
+std::optional<std::string> shown_value(const Json& reply, std::string_view name) {
+    const Json* answer = reply.find("answer");
+    const Json* values = answer != nullptr ? answer->find("values") : nullptr;
+    if (values == nullptr || !values->is_array()) return std::nullopt;
+    for (const Json& row : values->items())
+        if (row.is_array() && row.items().size() >= 2 && row.items()[0].is_string() && row.items()[0].text() == name)
+            if (auto text = value_text(row.items()[1])) return std::string(*text);
+    return std::nullopt;
+}
+
+// The momentum m v of a moving particle beside its exact gamma m v, asked in words at each speed: asked
+// plainly, "momentum" names both alike, and the declaration decides between them: the reply answers with
+// gamma m v wherever m v shows other digits, and with m v only where the two show one value; asked by a
+// word of the approximation or by its formula, with m v at every speed.
+TEST(ApproximateOutputs, AQuestionGetsTheExactMomentumUnlessItAsksForTheApproximation) {
+    const ProcedureSpec* p = find_record_by_key(registry().procedures, "de_broglie_wavelength_mv");
+    ASSERT_NE(p, nullptr);
+    const auto approximate = std::ranges::find(p->outputs, "p", &OutputSpec::symbol);
+    ASSERT_NE(approximate, p->outputs.end());
+    const std::string exact = approximate->approximates;
+    ASSERT_FALSE(exact.empty());
+    std::size_t answered_exactly = 0, answered_alike = 0;
+    // And at a millionth of c, where gamma - 1 (5e-13) leaves the shown digits alike, written in m/s.
+    std::vector<double> betas = speeds();
+    betas.push_back(1e-6);
+    for (const double beta : betas) {
+        const std::string speed = beta < 1e-3 ? number_text(beta * kC) + " m/s" : number_text(beta) + "c";
+        const std::string moving = "A particle of mass 7.3e-27 kg travels at " + speed + ". ";
+        for (const std::string& ask : {std::string("What is its momentum?"), std::string("Find its momentum in kg m/s.")}) {
+            const Json reply = ask_in_words(registry(), moving + ask);
+            ASSERT_EQ(reply.find("outcome")->text(), kSolved) << moving + ask << ": " << reply.find("message")->text();
+            const std::string target = reply.find("target")->text();
+            const auto approximate_shown = shown_value(reply, "p"), exact_shown = shown_value(reply, exact);
+            ASSERT_TRUE(approximate_shown && exact_shown) << moving + ask;
+            if (target == exact) {
+                ++answered_exactly;
+                EXPECT_NE(approximate_shown, exact_shown) << moving + ask;
+            } else {
+                ++answered_alike;
+                EXPECT_EQ(target, "p") << moving + ask;
+                EXPECT_EQ(approximate_shown, exact_shown) << moving + ask << " answers m v where it is off";
+            }
+            if (beta >= 0.01) {
+                EXPECT_EQ(target, exact) << moving + ask;
+            }
+        }
+        for (const std::string& ask : {std::string("What is its nonrelativistic momentum?"), std::string("Give its classical momentum."),
+                                       std::string("Find its Newtonian momentum in kg m/s."), std::string("What is its momentum p = m v?")}) {
+            const Json reply = ask_in_words(registry(), moving + ask);
+            EXPECT_EQ(reply.find("outcome")->text(), kSolved) << moving + ask;
+            EXPECT_EQ(reply.find("target")->text(), "p") << moving + ask;
+        }
+    }
+    EXPECT_GE(answered_exactly, 20u);
+    EXPECT_GE(answered_alike, 1u);
+}
+
 }  // namespace ask_approximate_outputs_package_test

@@ -155,7 +155,7 @@ TEST(AskedOutputOfTheModel, AnOutputAskedByItsMeaningIsAnsweredWithNoOther) {
             }
         }
     }
-    EXPECT_EQ(outputs, 339u);
+    EXPECT_EQ(outputs, 340u);
     // What was checked: half of these questions are answered (541 of 1017 today), so that the property
     // holds of answers given, not only of readings left open.
     EXPECT_GE(2 * solved, 3 * outputs);

@@ -222,16 +222,27 @@ std::vector<std::string> worse(const Row& row, const Reading& before, const Read
     if (target_gained || target_mended || capability_gained) return out;
     // A doubt that says more of one before ("...: it gives E and E_MeV") is no new doubt; nor is the
     // wording doubt, which names only the first word of its kind, naming another word in place of the one
-    // it named (which a step now reads).
-    const std::vector<std::string> doubts_before = doubts_of(before.message);
+    // it named (which a step now reads); nor is the doubt that lists the capability's outputs ("it gives
+    // p, lam and beta") listing them as the capability now gives them.
+    const auto without_outputs = [](std::string doubt) {
+        const std::string gives = "this capability gives: it gives ";
+        if (const std::size_t at = doubt.find(gives); at != std::string::npos) {
+            const std::size_t list = at + gives.size();
+            doubt.erase(list, std::min(doubt.find(": ", list), doubt.size()) - list);
+        }
+        return doubt;
+    };
+    std::vector<std::string> doubts_before = doubts_of(before.message);
+    for (std::string& b : doubts_before) b = without_outputs(std::move(b));
     const auto is_wording_doubt = [](std::string_view d) {
         return d.starts_with("the question asks about '") && d.ends_with("', which this capability does not mention");
     };
-    for (const std::string& d : doubts_of(now.message)) {
+    for (const std::string& now_doubt : doubts_of(now.message)) {
+        const std::string d = without_outputs(now_doubt);
         if (std::ranges::any_of(doubts_before, [&](const std::string& b) { return d == b || d.starts_with(b + ": "); }))
             continue;
         if (is_wording_doubt(d) && std::ranges::any_of(doubts_before, is_wording_doubt)) continue;
-        out.push_back("a new doubt: " + d);
+        out.push_back("a new doubt: " + now_doubt);
     }
     return out;
 }
@@ -452,6 +463,19 @@ TEST(AskSnapshotFile, WorseReadingsAreNamed) {
     EXPECT_EQ(worse(row, doubted, doubts("the question asks about 'bohr', which this capability does not mention")),
               std::vector<std::string>{"a new doubt: the question asks about 'bohr', which this capability does not mention"})
         << "a wording doubt where there was none";
+
+    // The doubt that lists the capability's outputs lists a new output as well: no new doubt; what it says
+    // after the list still counts.
+    const Reading listed = doubts("the question does not name a result this capability gives: it gives p and lam");
+    const Doubt listing_cases[] = {
+        {doubts("the question does not name a result this capability gives: it gives p, p_rel and lam"), {}, "an output more"},
+        {doubts("the question does not name a result this capability gives: it gives p, p_rel and lam: the asked words fit p "
+                "and lam alike: say which"),
+         {}, "an output more, and more said of it"},
+        {doubts("the question does not name a result this capability gives: it gives p and lam; the question does not say 'wall'"),
+         {"a new doubt: the question does not say 'wall'"}, "another doubt beside it"},
+    };
+    for (const Doubt& d : listing_cases) EXPECT_EQ(worse(row, listed, d.now), d.worse) << d.why;
 
     // The asked output, by what the row says of it.
     const Row unsaid{Json::object(), "q", "step_potential", "", std::nullopt, false};

@@ -387,7 +387,7 @@ TEST(MapCells, ALegendEntryKeepsItsLeadingWordsOverOneTo500Levels) {
             std::snprintf(request, sizeof request,
                           R"({"key":"hydrogen_transition","inputs":{"Z":1,"n_upper":%d,"n_lower":%d},"target":null})", upper, lower);
             SCOPED_TRACE(std::string(request) + " (seed " + std::to_string(seed) + ")");
-            const RequestMaps drawn = request_maps(registry, request);
+            const DrawnRequest& drawn = drawn_request(registry, request);
             for (const DrawnMap& map : drawn.maps) {
                 const Figure* figure = figure_of(drawn, map);
                 if (!figure) continue;

@@ -291,7 +291,8 @@ TEST(TimeSweeps, ATimeFromZeroIsDrawnInAUnitATimeIsReadIn) {
             std::vector<std::pair<std::string, double>> spans;
             const std::optional<double> period = closed_form_period(key, inputs);
             for (const std::string& unit : units) {
-                const std::string typed = "0" + std::string(unit.empty() ? "" : " ") + unit;
+                std::string typed = "0";
+                if (!unit.empty()) typed.append(" ").append(unit);
                 const std::string request = request_text(Json::string(key), with_input(inputs, i, Json::string(typed)));
                 SCOPED_TRACE(request);
                 SweepRecorder recorder;

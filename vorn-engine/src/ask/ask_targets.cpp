@@ -76,6 +76,18 @@ void keep_asked_whole(const CapabilityWords& words, const AskedTerms& asked, std
     if (std::ranges::count_if(best, asked_whole) == 1) std::erase_if(best, [&](std::size_t k) { return !asked_whole(k); });
 }
 
+// Of the outputs at `best`, in place, none that another of them approximates (OutputSpec::approximates):
+// an approximate output and its exact one are no rivals for the words that ask for their quantity. The
+// approximation is read, and the reply answers with the exact one wherever their shown digits differ.
+void keep_approximations(const CapabilityWords& words, std::vector<std::size_t>& best) {
+    const std::vector<OutputSpec>& specs = words.capability->outputs;
+    std::vector<std::string_view> exact;
+    for (std::size_t k : best)
+        if (!specs[k].approximates.empty()) exact.push_back(specs[k].approximates);
+    if (exact.empty()) return;
+    std::erase_if(best, [&](std::size_t k) { return std::ranges::find(exact, specs[k].symbol) != exact.end(); });
+}
+
 // The best-scored outputs above zero (none for no positive score), told apart by the qualifiers, and
 // where they remain one quantity in several units, by the unit asked. `by_head`: the scores are of
 // outputs whose head noun or symbol the key term is, which the asked words then name.
@@ -106,6 +118,7 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
     }
     if (best.size() > 1) keep_best_qualified(words, asked, best);
     result.by_qualifier = (best.size() < named || told_by_words_after) && one_quantity_all(words, best);
+    if (best.size() > 1 && !one_quantity_all(words, best)) keep_approximations(words, best);
     if (best.size() > 1 && !one_quantity_all(words, best)) keep_asked_whole(words, asked, best);
     if (best.size() > 1 && !one_quantity_all(words, best)) {
         if (by_head) result.tied = std::move(best);

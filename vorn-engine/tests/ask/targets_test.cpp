@@ -242,6 +242,45 @@ TEST(AskedQuantity, WordsBesideTheHeadTellTiedOutputsApart) {
     for (const auto& r : rows) EXPECT_EQ(target_in(r.spec, package, r.question), r.result) << r.question << ": " << r.why;
 }
 
+// An output declared to approximate another (OutputSpec::approximates) is no rival of it for the words
+// that ask their quantity: the approximation is read, as the reply then gives the exact one wherever
+// the two show other digits. Without the declaration the same words name both alike; a word only one
+// holds still tells them apart, and the declaration settles nothing against a third output.
+TEST(AskedQuantity, AnApproximationAndItsExactOutputAreNoRivals) {
+    const auto moving = [](bool declared, bool third_momentum) {
+        ProcedureSpec spec = capability("Moving body", "lam", {{"p", "momentum m v"},
+                                                               {"p_rel", "momentum gamma m v"},
+                                                               {"lam", "wavelength h/(m v)"},
+                                                               {"lam_rel", "wavelength h/(gamma m v)"}});
+        if (declared) {
+            spec.outputs[0].approximates = "p_rel";
+            spec.outputs[2].approximates = "lam_rel";
+        }
+        if (third_momentum) {
+            OutputSpec q;
+            q.symbol = "q";
+            q.meaning = "momentum m u";
+            spec.outputs.push_back(std::move(q));
+        }
+        return spec;
+    };
+    const ProcedureSpec declared = moving(true, false), undeclared = moving(false, false), third = moving(true, true);
+    struct Row {
+        const ProcedureSpec& spec;
+        const char* question;
+        std::optional<std::string> result;
+        const char* why;
+    } rows[] = {
+        {declared, "What is the momentum?", "p", "the declaration decides: the approximation is read"},
+        {undeclared, "What is the momentum?", std::nullopt, "undeclared, the two tie"},
+        {declared, "What is the wavelength?", "lam", "the same for another pair"},
+        {undeclared, "What is the wavelength?", std::nullopt, "undeclared, that pair ties too"},
+        {declared, "What is the momentum gamma m v?", "p_rel", "so does its formula"},
+        {third, "What is the momentum?", std::nullopt, "a third momentum no declaration relates stays a rival"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(target(r.spec, r.question), r.result) << r.question << ": " << r.why;
+}
+
 // Long runs of the words these rules read end in a reading, each word read once.
 TEST(AskedQuantity, LongQuestionsOfUnitsAndQualifiers) {
     const ModelPackage package = unit_package();
