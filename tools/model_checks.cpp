@@ -241,6 +241,7 @@ bool is_number_type(std::string_view type) { return type.empty() || type == "num
 struct Declared {
     std::string symbol, kind, type, meaning;
     QuantityRole role = QuantityRole::none;
+    std::string of;
 };
 
 // The declared roles of one side ("inputs" or "outputs"), or the problem of one.
@@ -251,7 +252,7 @@ std::optional<std::string> read_roles(const Json& record, const char* side, std:
     for (const Json& item : items->items()) {
         if (!item.is_object()) continue;
         Declared d{text_member(item, "symbol"), text_member(item, "kind"), text_member(item, "type"),
-                   text_member(item, "meaning"), QuantityRole::none};
+                   text_member(item, "meaning"), QuantityRole::none, text_member(item, "of")};
         const std::string what = std::string(inputs ? "input " : "output ") + d.symbol;
         if (const Json* role = item.find("role")) {
             if (!role->is_string()) return what + ": its role is no text";
@@ -306,6 +307,11 @@ const RoleWording kInputWordings[] = {
     {"imaginary part of", true, {}, {QuantityRole::imaginary_part}},
     {"first setting", false, {}, {QuantityRole::first_setting}},
     {"second setting", false, {}, {QuantityRole::second_setting}},
+    {"first", true, {}, {QuantityRole::pair_first}},
+    {"second", true, {}, {QuantityRole::pair_second}},
+    {"its projection", true, {}, {QuantityRole::projection}},
+    {"orbital angular momentum", true, {}, {QuantityRole::orbital_momentum}},
+    {"total angular momentum", true, {}, {QuantityRole::total_momentum}},
     {"parent", false, "mass", {QuantityRole::parent}},
     {"heavy product", false, "mass", {QuantityRole::heavy_product}},
     {"light product", false, "mass", {QuantityRole::light_product}},
@@ -383,6 +389,11 @@ std::optional<std::string> role_problem(const Json& record) {
         case QuantityRole::product:
         case QuantityRole::heavy_product:
         case QuantityRole::light_product:
+        case QuantityRole::pair_first:
+        case QuantityRole::pair_second:
+        case QuantityRole::projection:
+        case QuantityRole::orbital_momentum:
+        case QuantityRole::total_momentum:
             if (!plain || !is_number_type(d.type)) return what + " must be a plain number (kind number)";
             break;
         case QuantityRole::lower_end:
@@ -407,11 +418,20 @@ std::optional<std::string> role_problem(const Json& record) {
         // the record declares them; each of several amplitudes has its two parts, each of several parties
         // its two settings; a decay has products.
         const bool nucleus = d.role == QuantityRole::atomic_number || d.role == QuantityRole::mass_number;
-        const bool several = d.role == QuantityRole::none || d.role == QuantityRole::count || d.role == QuantityRole::product ||
-                             d.role == QuantityRole::real_part || d.role == QuantityRole::imaginary_part ||
-                             d.role == QuantityRole::first_setting || d.role == QuantityRole::second_setting;
+        const bool owned = d.role == QuantityRole::real_part || d.role == QuantityRole::imaginary_part ||
+                           d.role == QuantityRole::first_setting || d.role == QuantityRole::second_setting;
+        const bool several = owned || d.role == QuantityRole::none || d.role == QuantityRole::count ||
+                             d.role == QuantityRole::product || d.role == QuantityRole::projection;
         if (!several && holding(d.role).size() > (nucleus ? 2 : 1))
             return what + (nucleus ? ": more than two inputs have this role" : ": another input has this role too");
+        // The reader knows an amplitude's parts and a party's settings by the name they are of, as a
+        // question writes it ("alpha", "Alice"), and nothing else by one.
+        if (owned && d.of.empty()) return what + " names nothing it is of (\"of\")";
+        if (!owned && !d.of.empty()) return what + " is of '" + d.of + "', but only a part or a setting is of something";
+        // A projection is of the angular momentum right before it.
+        if (d.role == QuantityRole::projection && (&d == inputs.data() || ((&d - 1)->role != QuantityRole::pair_first &&
+                                                                             (&d - 1)->role != QuantityRole::pair_second)))
+            return what + " is a projection without the first or second of a pair right before it";
         if (auto problem = missing_role(d, kInputWordings, "input")) return problem;
     }
     for (std::size_t k = 0; k < outputs.size(); ++k) {
@@ -434,6 +454,8 @@ std::optional<std::string> role_problem(const Json& record) {
          " is an imaginary part without its real part"},
         {QuantityRole::first_setting, QuantityRole::second_setting, " is a first setting without a second one",
          " is a second setting without a first one"},
+        {QuantityRole::pair_first, QuantityRole::pair_second, " is the first of a pair without its second",
+         " is the second of a pair without its first"},
         {QuantityRole::heavy_product, QuantityRole::light_product, " is a heavy product without a light one",
          " is a light product without a heavy one"},
         {QuantityRole::projectile_mass, QuantityRole::target_mass, " is a projectile's mass without its target's",

@@ -548,8 +548,8 @@ TEST(LevelsOfTheModel, AOneElectronIonNamedWithItsChargeReadsItsAtomicNumber) {
 }
 
 // A part of the whole named in words, over every capability whose range ends have one other input of
-// their kind (the whole): each end at its fraction of the whole as written, in the whole's unit. A part
-// with no one middle, two parts, or no whole written place no ends.
+// their kind (the whole): each end at its fraction of the whole as written, in the whole's unit, for
+// every fraction word. A part with no one middle, a plural, two parts, or no whole written place no ends.
 TEST(LevelsOfTheModel, APartOfTheWholeNamedInWordsGivesTheEnds) {
     struct Part {
         const char* words;
@@ -557,7 +557,8 @@ TEST(LevelsOfTheModel, APartOfTheWholeNamedInWordsGivesTheEnds) {
     };
     const Part parts[] = {{"left half", 0.0, 0.5},        {"right half", 0.5, 1.0},  {"left third", 0.0, 1.0 / 3},
                           {"middle third", 1.0 / 3, 2.0 / 3}, {"last third", 2.0 / 3, 1.0}, {"first quarter", 0.0, 0.25},
-                          {"right quarter", 0.75, 1.0}};
+                          {"right quarter", 0.75, 1.0}, {"left fifth", 0.0, 0.2}, {"middle fifth", 0.4, 0.6},
+                          {"last sixth", 1.0 - 1.0 / 6, 1.0}, {"first tenth", 0.0, 0.1}};
     std::size_t capabilities = 0;
     for (const ProcedureSpec& p : registry().procedures) {
         const auto ends = range_inputs(p);
@@ -603,6 +604,8 @@ TEST(LevelsOfTheModel, APartOfTheWholeNamedInWordsGivesTheEnds) {
         }
         for (const std::string& question :
              {p.name + ": the middle half of it, " + whole->symbol + " = 12 " + unit + ".",
+              p.name + ": the middle sixth of it, " + whole->symbol + " = 12 " + unit + ".",
+              p.name + ": the left fifths of it, " + whole->symbol + " = 12 " + unit + ".",
               p.name + ": the left half and the right third of it, " + whole->symbol + " = 12 " + unit + ".",
               p.name + ": the left half of it."}) {
             SCOPED_TRACE(question);

@@ -519,7 +519,7 @@ const Row kRows[] = {
     {"What fraction of a Co-60 source has decayed after 10 years?", "nuclide_decay", R"({"nuclide":"Co-60","t":"10 yr"})",
      "NEEDS_INPUT", "the other side of the fraction remaining is asked: the decay page, and its doubt", std::nullopt,
      nullptr, "gives fraction, the fraction of the parent nuclide remaining"},
-    {"A 2 kg mass moving at 3 m/s: what is its rest energy?", "rest_energy", R"({"m":"2 kg"})", "AMBIGUOUS",
+    {"A 5 kg cart rolls along at 4 m/s; find its rest energy.", "rest_energy", R"({"m":"5 kg"})", "AMBIGUOUS",
      "the rest energy its words ask about, on its own page or on the relativistic one, whose rest energy m c^2 "
      "the words name as well"},
     {"Rabi oscillation with detuning 2e6 rad/s, Rabi frequency 1e6 rad/s, after 3 \u00b5s: excited-state probability?",

@@ -21,6 +21,7 @@
 #include "ask/ask_tokens.h"
 #include "lib.h"
 #include "model_procedure.h"
+#include "runtime/utf8.h"
 
 namespace ask_read_words_package_test {
 
@@ -44,7 +45,7 @@ StepReading read_by_steps(const ProcedureSpec& p, const std::string& question) {
     out.tokens = normalize_and_tokenize(question);
     out.words = std::make_unique<QuestionWords>(out.tokens, index());
     ProcedureReading reading(index(), registry(), p, *out.words);
-    for (const ReadingStep step : reading_steps) step(reading);
+    for (const ReadingStepUse& step : reading_steps) step.step(reading);
     out.read = reading.used_tokens;
     out.candidate = std::move(reading.candidate);
     return out;
@@ -144,9 +145,13 @@ TEST(ReadWords, ASeriesLineReadAsLevelsIsNoWordTheCapabilityFailsToMention) {
     }
     ASSERT_TRUE(low != nullptr && high != nullptr);
     std::vector<std::string> letters = {"gamma", "epsilon", "zeta", "eta", "\u03B3", "\u03B5"};
-    for (const GreekLetterName& g : greek_letter_names) {
-        letters.emplace_back(g.name);
-        letters.emplace_back(g.letter);
+    // The letters the terms spell out, by name and as written.
+    for (const GreekLetter& g : greek_letters) {
+        for (const auto& [term, letter] : {std::pair{g.small_term, g.small}, std::pair{g.capital_term, g.capital}}) {
+            if (!term) continue;
+            letters.emplace_back(g.name);
+            append_utf8(letters.emplace_back(), letter);
+        }
     }
     std::size_t lines = 0;
     for (std::string_view series : {"Lyman", "Balmer", "Paschen", "Brackett", "Pfund", "Humphreys"})

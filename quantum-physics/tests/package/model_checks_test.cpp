@@ -85,6 +85,11 @@ std::string length(const char* symbol, const char* role) {
 std::string plain(const char* symbol, const char* role) {
     return std::string(R"({"symbol": ")") + symbol + R"(", "kind": "number", "type": "number", "role": ")" + role + R"("})";
 }
+// The item with what it is of ("alpha" of an amplitude's part, "Alice" of a setting).
+std::string of(std::string item, const char* owner) {
+    item.pop_back();
+    return item + R"(, "of": ")" + owner + R"("})";
+}
 std::string list(std::initializer_list<std::string> items) {
     std::string out = "[";
     for (const std::string& item : items) out += (out.size() > 1 ? ", " : "") + item;
@@ -148,18 +153,46 @@ std::vector<RoleCase> role_cases() {
         {list({plain("j", "spin_number"), whole("s", "spin_number")}), "[]", "input j (spin_number): another input has this role too",
          "two spins"},
         {list({length("j", "spin_number")}), "[]", "input j (spin_number) must be a plain number (kind number)", "a spin with a kind"},
-        {list({plain("a_re", "real_part"), plain("a_im", "imaginary_part"), plain("b_re", "real_part"),
-               plain("b_im", "imaginary_part")}),
+        {list({of(plain("a_re", "real_part"), "alpha"), of(plain("a_im", "imaginary_part"), "alpha"),
+               of(plain("b_re", "real_part"), "beta"), of(plain("b_im", "imaginary_part"), "beta")}),
          "[]", "", "two amplitudes"},
-        {list({plain("a_re", "real_part"), plain("a_im", "imaginary_part"), plain("b_re", "real_part")}), "[]",
-         "input b_re is a real part without its imaginary part", "an amplitude without its imaginary part"},
-        {list({plain("a_im", "imaginary_part")}), "[]", "input a_im is an imaginary part without its real part",
+        {list({of(plain("a_re", "real_part"), "alpha"), of(plain("a_im", "imaginary_part"), "alpha"),
+               of(plain("b_re", "real_part"), "beta")}),
+         "[]", "input b_re is a real part without its imaginary part", "an amplitude without its imaginary part"},
+        {list({of(plain("a_im", "imaginary_part"), "alpha")}), "[]", "input a_im is an imaginary part without its real part",
          "an imaginary part alone"},
-        {list({length("a", "first_setting"), length("a2", "second_setting"), length("b", "first_setting"),
-               length("b2", "second_setting")}),
+        {list({plain("a_re", "real_part"), of(plain("a_im", "imaginary_part"), "alpha")}), "[]",
+         R"(input a_re (real_part) names nothing it is of ("of"))", "a part of no amplitude named"},
+        {list({of(length("a", "first_setting"), "Alice"), of(length("a2", "second_setting"), "Alice"),
+               of(length("b", "first_setting"), "Bob"), of(length("b2", "second_setting"), "Bob")}),
          "[]", "", "two parties' settings, of any kind"},
-        {list({length("a", "first_setting"), length("b", "first_setting"), length("a2", "second_setting")}), "[]",
-         "input b is a first setting without a second one", "a party with one setting"},
+        {list({of(length("a", "first_setting"), "Alice"), of(length("b", "first_setting"), "Bob"),
+               of(length("a2", "second_setting"), "Alice")}),
+         "[]", "input b is a first setting without a second one", "a party with one setting"},
+        {list({of(length("a", "first_setting"), "Alice"), length("a2", "second_setting")}), "[]",
+         R"(input a2 (second_setting) names nothing it is of ("of"))", "a setting of no party named"},
+        {list({of(plain("N", "count"), "Alice")}), "[]", "input N (count) is of 'Alice', but only a part or a setting is of something",
+         "what an input is of, on a count"},
+        {list({plain("j1", "pair_first"), plain("m1", "projection"), plain("j2", "pair_second"), plain("m2", "projection"),
+               plain("J", "total_momentum")}),
+         "[]", "", "a pair of angular momenta, each with its projection, and their total"},
+        {list({plain("j1", "pair_first")}), "[]", "input j1 is the first of a pair without its second", "a first alone"},
+        {list({plain("j2", "pair_second")}), "[]", "input j2 is the second of a pair without its first", "a second alone"},
+        {list({plain("j1", "pair_first"), plain("j2", "pair_first"), plain("j3", "pair_second")}), "[]",
+         "input j1 (pair_first): another input has this role too", "two firsts"},
+        {list({length("j1", "pair_first"), plain("j2", "pair_second")}), "[]",
+         "input j1 (pair_first) must be a plain number (kind number)", "a first with a kind"},
+        {list({plain("m", "projection"), plain("j1", "pair_first"), plain("j2", "pair_second")}), "[]",
+         "input m (projection) is a projection without the first or second of a pair right before it", "a projection first"},
+        {list({plain("j1", "pair_first"), plain("j2", "pair_second"), plain("J", "total_momentum"), plain("M", "projection")}),
+         "[]", "input M (projection) is a projection without the first or second of a pair right before it",
+         "a projection after the total"},
+        {list({plain("L", "orbital_momentum"), plain("S", "spin_number"), plain("J", "total_momentum")}), "[]", "",
+         "a term's orbital, spin and total angular momenta"},
+        {list({plain("L", "orbital_momentum"), plain("L2", "orbital_momentum")}), "[]",
+         "input L (orbital_momentum): another input has this role too", "two orbital angular momenta"},
+        {list({length("J", "total_momentum")}), "[]", "input J (total_momentum) must be a plain number (kind number)",
+         "a total angular momentum with a kind"},
         {list({R"({"symbol": "a", "kind": "angle", "type": "choice", "role": "second_setting"})", length("b", "first_setting")}),
          "[]", "input a (second_setting) must be a number", "a setting that is a choice"},
         {list({plain("M", "parent"), plain("m1", "product"), plain("m2", "product")}), "[]", "", "a decay"},
@@ -245,6 +278,12 @@ TEST(RoleProblem, AMeaningThatSaysARoleNeedsItDeclared) {
         {"inputs", "imaginary part of beta", "imaginary_part", "imaginary_part", "imaginary part of", "number", "number"},
         {"inputs", "Carol's first setting", "first_setting", "first_setting", "first setting", "angle", "number"},
         {"inputs", "Carol's second setting c'", "second_setting", "second_setting", "second setting", "angle", "number"},
+        {"inputs", "first angular momentum (whole or half-whole)", "pair_first", "pair_first", "first", "number", "number"},
+        {"inputs", "second angular momentum", "pair_second", "pair_second", "second", "number", "number"},
+        {"inputs", "its projection", "projection", "projection", "its projection", "number", "number"},
+        {"inputs", "orbital angular momentum quantum number", "orbital_momentum", "orbital_momentum", "orbital angular momentum",
+         "number", "number"},
+        {"inputs", "total angular momentum", "total_momentum", "total_momentum", "total angular momentum", "number", "number"},
         {"inputs", "mass of the parent", "parent", "parent", "parent", "number", "number"},
         {"inputs", "mass of product 2 (0 for a photon)", "product", "product or heavy_product or light_product", "product",
          "number", "number"},
@@ -263,7 +302,9 @@ TEST(RoleProblem, AMeaningThatSaysARoleNeedsItDeclared) {
         {"outputs", "the same in nm", "restates", "restates", "the same"},
         // The neighbours: the words not where the role needs them, or without the word beside them.
         {"inputs", "degeneracy of the lower level", "", "", ""},
-        {"inputs", "orbital angular momentum quantum number", "", "", "", "number", "number"},
+        {"inputs", "energy of the second photon", "", "", "", "energy", "number"},
+        {"inputs", "projection of the spin on z", "", "", "", "number", "number"},
+        {"inputs", "the total orbital angular momentum", "", "", "", "number", "number"},
         {"inputs", "photon number", "", "", ""},
         {"inputs", "half-life of the parent", "", "", "", "time", "number"},
         {"inputs", "time with the longer wait", "", "", "", "time", "number"},
@@ -284,17 +325,22 @@ TEST(RoleProblem, AMeaningThatSaysARoleNeedsItDeclared) {
             {"second_setting", "first_setting"}, {"lower_end", "upper_end"}, {"upper_end", "lower_end"},
             {"heavy_product", "light_product"}, {"light_product", "heavy_product"}, {"parent", "product"},
             {"orbital_number", "principal_number"}, {"mass_number", "atomic_number"},
-            {"projectile_mass", "target_mass"}, {"target_mass", "projectile_mass"}};
+            {"projectile_mass", "target_mass"}, {"target_mass", "projectile_mass"}, {"pair_first", "pair_second"},
+            {"pair_second", "pair_first"}, {"projection", "pair_second"}};
+        // A part or a setting is of something; a projection is of the pair's first written before it.
+        const bool owned = role == "real_part" || role == "imaginary_part" || role == "first_setting" || role == "second_setting";
+        const std::string owner = owned ? R"(, "of": "c")" : "";
+        const std::string first = role == "projection" ? R"({"symbol": "j", "kind": "number", "type": "number", "role": "pair_first"}, )" : "";
         std::string partner;
         if (const auto other = std::ranges::find(others, role, &std::pair<std::string_view, std::string_view>::first);
             other != std::end(others))
             partner = std::string(R"(, {"symbol": "p", "kind": ")") + c.kind + R"(", "type": ")" + c.type + R"(", "role": ")" +
-                      std::string(other->second) + "\"}";
+                      std::string(other->second) + "\"" + owner + "}";
         const auto problem = [&](bool declared) {
             const std::string item = std::string(R"({"symbol": "x", "kind": ")") + c.kind + R"(", "type": ")" + c.type +
                                      R"(", "meaning": ")" + c.meaning + "\"" +
-                                     (declared && !role.empty() ? std::string(R"(, "role": ")") + c.role + "\"" : "") + "}";
-            const std::string inputs = std::string(c.side) == "inputs" ? "[" + item + partner + "]" : "[]";
+                                     (declared && !role.empty() ? std::string(R"(, "role": ")") + c.role + "\"" + owner : "") + "}";
+            const std::string inputs = std::string(c.side) == "inputs" ? "[" + first + item + partner + "]" : "[]";
             const std::string outputs = std::string(c.side) == "outputs" ? "[" + before + item + "]" : "[]";
             const auto record = parse_json(R"({"inputs": )" + inputs + R"(, "outputs": )" + outputs + "}");
             EXPECT_TRUE(record) << c.meaning;

@@ -53,6 +53,13 @@ struct OrdinalInWords {
 };
 std::optional<OrdinalInWords> ordinal_in_words_at(std::span<const QuestionToken> tokens, std::size_t k);
 
+// Whether the token counts two of what follows it: "two", "both", "2".
+bool counts_two(const QuestionToken& token);
+
+// The parts a fraction word names one of, singular: "half" 2, "third" 3, "quarter" 4, "fifth" 5,
+// "hundredth" 100; none for any other word.
+std::optional<std::uint64_t> fraction_word_parts(std::string_view word);
+
 // The longest run of at most 7 tokens after the Number at `number` that parse_unit accepts, written
 // without a blank after its first token ("4 m/s" m/s, "4 m / s" m, "5kg" kg), with the further factors
 // of a product written with blanks ("6.6e-34 J s" J*s, "2 kg m/s" kg*m/s); none when no unit follows.

@@ -125,6 +125,23 @@ std::optional<NumberWord> number_word(std::string_view piece) {
     return NumberWord{piece, Role::fraction, denominator, plural};
 }
 
+}  // namespace
+
+bool counts_two(const QuestionToken& t) {
+    if (t.kind == TokenKind::Number) return t.raw == "2";
+    if (t.kind != TokenKind::Word) return false;
+    const auto w = number_word(t.text);
+    return t.text == "both" || (w && w->role == Role::digit && w->value == 2);
+}
+
+std::optional<std::uint64_t> fraction_word_parts(std::string_view word) {
+    const auto w = number_word(word);
+    if (!w || w->role != Role::fraction || w->plural) return std::nullopt;
+    return w->value;
+}
+
+namespace {
+
 // By its letters: every short word of every text is asked.
 bool is_article_text(std::string_view text) {
     return !text.empty() && text.size() <= 2 && text[0] == 'a' && (text.size() == 1 || text[1] == 'n');

@@ -532,113 +532,110 @@ const KindSpec* ProcedureReading::input_kind(const InputSpec& input) const {
     return words().inputs[position].kind;
 }
 
-// The steps of a reading in their order, each run once: each step reads the state the steps before it
-// leave, and takes the tokens and inputs it places from the steps after it, so the order decides which
-// value a later step may still take and the order of the doubts. Of each: what it reads, what it may
-// place, and why it stands where it does.
-const std::array<ReadingStep, 32> reading_steps = {
-    // The values written in the units of the capability's unit choice ("M = 209.98 u"): the choice they
-    // are in, or that they are in two. First: every step that places a value asks it.
-    read_values_unit_choice,
-    // A state written as a sum of kets ("0.6|0> + 0.8i|1>") or each amplitude after its name: the real and
-    // imaginary parts. Before every other value step, which would read a ket's digits and coefficients as
-    // values of their own.
-    read_amplitude_values,
-    // Bracket notations ("<1 1; 1 -1|0 0>", the rows of a 3j symbol): the inputs they write, or their
-    // numbers taken with a doubt. Early: no number inside a notation is a value of its own.
-    read_notation_values,
-    // A level with its number written ("level 5"): the level input. Before the numbers, which would place
-    // its number by the words around it.
-    read_numbered_level,
-    // Ranges of levels in words and a transition's ends written with subscripts ("from the fourth to the
-    // second level", "n_i = 7 and n_f = 2"): the lower and upper level. Before the ranges of values, which
-    // would read "from the ground state to n = 3" by its one number.
-    read_level_values,
-    // Ranges of values ("from 400 nm to 700 nm", "n = 3 -> 2"): the lower and upper end, or both taken with
-    // a doubt where they span one quantity. Before the written assignments, which would read each end
-    // written with its symbol ("from n = 4 to n = 2") as a value of its own.
-    read_range_values,
-    // States named by shell and subshell ("2p"): the principal and orbital quantum numbers. Before the
-    // numbers: the digit of "2p" states no value.
-    read_orbital_values,
-    // A result written in script notation with numbers ("d^1_{1,0}"): the inputs it writes. Before the
-    // written assignments: its numbers are indices, no symbol's values.
-    read_script_values,
-    // Masses written right after a particle of a collision ("an electron beam (m = 0.511 MeV/c^2)"): the
-    // projectile's or the target's mass, as the particle's side says. Before the written assignments, which
-    // would place "m" by its letter alone: the particle names the input, the symbol does not.
-    read_collision_masses,
-    // Angular momenta written with letters the capability lacks, each with its projection ("l = 1, m_l =
-    // 0 and s = 1/2, m_s = 1/2"): its first and second. Before the symbols are read, which would take
-    // those letters for other quantities.
-    read_lettered_angular_momenta,
-    // Values written after their symbols ("E = 2 eV", "n: 3"): the inputs the symbols name; the values of
-    // symbols that name no one input wait for the companions. Before every step that places by words: a
-    // symbol names its input more surely than any word.
-    read_written_assignments,
-    // A spin written against its word ("spin-1/2"): the spin or angular-momentum quantum number. After the
-    // assignments ("j = 1" wins), before the numbers, which would read the 1/2 alone.
-    read_spin_values,
-    // A list written after a party's name ("Alice's settings at 0 and 90 degrees"): its first and second
-    // setting. After the assignments, before the numbers, which would place each by the words around it.
-    read_setting_lists,
-    // A run of the words a text input is written with ("the gates H, S then T"): that input. Before the
-    // lists and numbers: the digits of its words ("on qubit 0", "Rz(pi/2)") state no value.
-    read_text_words,
-    // Bracket groups and runs of numbers ("[1, 0, 0]", "1, 2 and 3"): the list inputs. Before the numbers:
-    // a run's numbers are its list's.
-    read_list_values,
-    // Counts in words ("three photons"): the inputs of plain counts their words point to. Before the
-    // numbers: the words that name what they count name an input better than the words around a number.
-    read_word_counts,
-    // A case named of an input the question speaks of by no words of its own ("photons": the chemical
-    // potential 0). Before the numbers, which then have one input fewer of that kind to choose from.
-    read_cases_named_apart,
-    // The numbers left, with their units: the number inputs, by the words around them; the numbers left
-    // open are counted unread or wait for the companions. After every step that reads a number as part of
-    // something else.
-    read_stated_numbers,
-    // Counts in digits before what they count ("4 qubits"): the count inputs the numbers left open, taking
-    // back the unread count. After the numbers, whose words place a number more surely.
-    read_count_values,
-    // The unit choice from the units the values are written in, and the choices written as words, kets or
-    // symbols. After the values: its doubts follow theirs, and a choice takes no number.
-    read_choice_inputs,
-    // The values left waiting (symbols that name no one input, values no words placed): the one open input
-    // of their kind. After every other step that places a written value: it takes what they leave.
-    read_companion_values,
-    // A part of the whole named in words ("the left third of a 6 nm well"): the ends of a range. After the
-    // values, which give the whole.
-    read_named_part_values,
-    // A level in words only ("the ground state"): the level input. After every stated value is placed, as
-    // it reads only where none is left unread.
-    read_level_in_words,
-    // Hydrogen or a one-electron ion ("He+"): the atomic number. After the values: a Z written out wins.
-    read_named_atom_values,
-    // Nuclei named ("iron-56", "an alpha particle"): the atomic and mass numbers, with a doubt where a
-    // written one differs. After the values, which it holds to the nucleus named.
-    read_named_nuclei,
-    // Particles named ("an electron", "protons at rest"): their masses on the particle's, the projectile's
-    // and the target's mass left open, or a doubt on a written mass far off the one particle's. After the
-    // values: a mass written wins.
-    read_named_particle_masses,
-    // The value a meaning gives for a case the question names ("1 for a blackbody"): that input. Last of the
-    // values: only where every stated value is placed; else a case taken before the numbers is taken back.
-    read_named_case_values,
-    // The inputs in order, the required ones missing, and mentions of optional ones left open. After every
-    // value step.
-    assemble_inputs,
-    // The asked output and its doubts. After the values: its doubts follow theirs.
-    read_asked_target,
-    // Capitalised, arithmetic or rare words of the asked clause the capability's document lacks: a doubt.
-    // After the asked output, whose doubts come first.
-    check_foreign_wording,
-    // Capabilities with the same inputs whose name the question says instead: a doubt. After the wording.
-    check_same_input_rivals,
-    // The asked words against the asked output: the reading score and its doubts. Last: it scores the
-    // output the steps before read.
-    read_asked_words,
+namespace {
+
+// A list entry written as what the step does: every step reads the question.
+struct StepUse : ReadingStepUse {
+    constexpr StepUse(ReadingStep step, std::string_view name) : ReadingStepUse{step, name, part_question} {}
+    constexpr StepUse read(ReadingParts p) const { return StepUse(*this, reads | p, adds, replaces, yields, whole); }
+    constexpr StepUse add(ReadingParts p) const { return StepUse(*this, reads, adds | p, replaces, yields, whole); }
+    constexpr StepUse replace(ReadingParts p) const { return StepUse(*this, reads, adds, replaces | p, yields, whole); }
+    constexpr StepUse yield(ReadingParts p) const { return StepUse(*this, reads, adds, replaces, yields | p, whole); }
+    constexpr StepUse read_whole(ReadingParts p) const { return StepUse(*this, reads | p, adds, replaces, yields, whole | p); }
+    constexpr StepUse(const StepUse& s, ReadingParts r, ReadingParts a, ReadingParts p, ReadingParts y, ReadingParts w)
+        : ReadingStepUse{s.step, s.name, r, a, p, y, w} {}
 };
+
+constexpr ReadingParts kTakes = part_tokens | part_inputs;  // what a step that places written values reads and adds
+
+}  // namespace
+
+// Each step takes what the steps before it leave, the order saying which step a token or an input goes
+// to first. A step added says what it reads and changes, and reading_order_faults names what it must
+// follow or precede; beside a step, why it stands where it does where the parts alone do not say it.
+const std::array<ReadingStepUse, 32> reading_steps = {
+    StepUse(read_values_unit_choice, "read_values_unit_choice").add(part_unit_choice),
+    // Kets and amplitudes, notations, levels, ranges, orbitals, scripts, a collision's masses and lettered
+    // momenta: each takes its tokens before the symbols are read, which would take its numbers for values
+    // of their own. A value written with its symbol replaces one of theirs, as given twice.
+    StepUse(read_amplitude_values, "read_amplitude_values").read(kTakes).add(kTakes).yield(part_inputs),
+    StepUse(read_notation_values, "read_notation_values").read(part_tokens | part_unit_choice)
+        .add(kTakes | part_doubts | part_unread | part_notation),
+    StepUse(read_numbered_level, "read_numbered_level").read(part_inputs).add(kTakes).yield(part_inputs),
+    // Before the ranges of values, which would read "from the ground state to n = 3" by its one number.
+    StepUse(read_level_values, "read_level_values").read(kTakes).add(kTakes | part_unread).yield(part_inputs),
+    StepUse(read_range_values, "read_range_values").read(part_inputs | part_unit_choice)
+        .add(kTakes | part_unread | part_doubts).yield(part_inputs),
+    StepUse(read_orbital_values, "read_orbital_values").read(part_inputs).add(kTakes).yield(part_inputs),
+    StepUse(read_script_values, "read_script_values").read(kTakes).add(kTakes).yield(part_inputs),
+    StepUse(read_collision_masses, "read_collision_masses").read(kTakes | part_unit_choice).add(kTakes).yield(part_inputs),
+    StepUse(read_lettered_angular_momenta, "read_lettered_angular_momenta").add(kTakes),
+    // Before every step that places by words: a symbol names its input more surely than any word.
+    StepUse(read_written_assignments, "read_written_assignments").read(kTakes | part_unit_choice)
+        .add(part_tokens | part_doubts | part_unread | part_waiting).replace(part_inputs),
+    // "spin-1/2", a party's list, a text's words, lists, counts in words, cases named apart: each before the
+    // numbers, which would place its numbers by the words around them.
+    StepUse(read_spin_values, "read_spin_values").read(kTakes).add(kTakes),
+    StepUse(read_setting_lists, "read_setting_lists").read(kTakes | part_unit_choice).add(kTakes),
+    StepUse(read_text_words, "read_text_words").read(kTakes).add(kTakes),
+    StepUse(read_list_values, "read_list_values").read(kTakes | part_unit_choice).add(kTakes | part_doubts | part_unread),
+    // A count in digits taken later takes its number back from the unread.
+    StepUse(read_word_counts, "read_word_counts").read(kTakes | part_unread).add(kTakes)
+        .replace(part_unread).yield(part_unread),
+    StepUse(read_cases_named_apart, "read_cases_named_apart").read(part_inputs).add(part_inputs | part_cases_apart),
+    StepUse(read_stated_numbers, "read_stated_numbers").read(kTakes | part_unit_choice)
+        .add(kTakes | part_doubts | part_unread | part_waiting),
+    // After the numbers, whose words place a number more surely.
+    StepUse(read_count_values, "read_count_values").read(kTakes | part_unread).add(kTakes)
+        .replace(part_unread).yield(part_unread),
+    StepUse(read_choice_inputs, "read_choice_inputs").read(part_inputs | part_unit_choice | part_unit_values | part_unread)
+        .add(part_inputs | part_doubts | part_unread).replace(part_unit_values | part_unread).yield(part_unread),
+    StepUse(read_companion_values, "read_companion_values").read(part_inputs | part_unit_choice | part_origins)
+        .read_whole(part_waiting).add(kTakes | part_doubts | part_unread).replace(part_origins),
+    StepUse(read_named_part_values, "read_named_part_values").read(kTakes | part_unread).add(kTakes).replace(part_unread),
+    // The values the question names rather than writes: each only where no written value is left or gives it.
+    StepUse(read_level_in_words, "read_level_in_words").read(part_inputs).read_whole(part_unread).add(kTakes),
+    StepUse(read_named_atom_values, "read_named_atom_values").read(part_inputs).add(part_inputs),
+    StepUse(read_named_nuclei, "read_named_nuclei").read(part_inputs).add(part_inputs | part_doubts),
+    StepUse(read_named_particle_masses, "read_named_particle_masses").read(part_inputs)
+        .add(kTakes | part_doubts | part_implied),
+    StepUse(read_named_case_values, "read_named_case_values").read(part_inputs | part_cases_apart)
+        .read_whole(part_unread).add(part_inputs | part_doubts | part_implied).replace(part_cases_apart),
+    StepUse(assemble_inputs, "assemble_inputs").read_whole(part_inputs).add(part_assembled | part_doubts).replace(part_inputs),
+    // The asked output, then the wording, then the rivals: in that order their doubts follow each other.
+    StepUse(read_asked_target, "read_asked_target").read(part_notation).add(part_asked | part_doubts | part_tokens),
+    StepUse(check_foreign_wording, "check_foreign_wording").read(part_asked).read_whole(part_tokens).add(part_doubts),
+    StepUse(check_same_input_rivals, "check_same_input_rivals").read(part_asked | part_notation).add(part_doubts),
+    StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens).read(part_notation)
+        .add(part_score | part_doubts),
+};
+
+std::vector<std::string> reading_order_faults(std::span<const ReadingStepUse> steps) {
+    static constexpr std::string_view kNames[] = {"question", "tokens", "inputs", "origins", "unit_values",
+        "unit_choice", "unread", "waiting", "cases_apart", "doubts", "implied", "notation", "assembled", "asked", "score"};
+    std::vector<std::string> faults;
+    ReadingParts set = parts_from_the_question;
+    for (std::size_t j = 0; j < steps.size(); ++j) {
+        const ReadingStepUse& s = steps[j];
+        const ReadingParts reads = s.reads | s.whole;
+        for (std::size_t i = 0; i < j; ++i)
+            if (steps[i].step == s.step) faults.push_back(text_of({s.name, " is listed twice"}));
+        for (std::size_t b = 0; b < std::size(kNames); ++b) {
+            const ReadingParts part = ReadingParts{1} << b;
+            if ((reads & part) && !(set & part))
+                faults.push_back(text_of({s.name, " reads ", kNames[b], ", which no step before it sets"}));
+            for (std::size_t i = 0; i < j; ++i) {
+                const ReadingStepUse& before = steps[i];
+                if ((s.replaces & part) && ((before.reads | before.whole) & part) && !(before.yields & part) && !(s.whole & part))
+                    faults.push_back(text_of({s.name, " replaces ", kNames[b], ", which ", before.name, " read before it"}));
+                if (((s.adds | s.replaces) & part) && (before.whole & part))
+                    faults.push_back(text_of({s.name, " changes ", kNames[b], ", which ", before.name, " read whole before it"}));
+            }
+        }
+        set |= s.adds | s.replaces;
+    }
+    return faults;
+}
 
 void read_values_unit_choice(ProcedureReading& r) {
     if (!r.words().unit_choice) return;
@@ -666,7 +663,7 @@ AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPacka
 AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
                                       const ProcedureSpec& capability, const QuestionWords& question) {
     ProcedureReading reading(index, package, capability, question);
-    for (const ReadingStep step : reading_steps) step(reading);
+    for (const ReadingStepUse& s : reading_steps) s.step(reading);
     return std::move(reading.candidate);
 }
 

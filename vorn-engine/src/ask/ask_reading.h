@@ -331,48 +331,54 @@ struct ProcedureReading {
     std::span<const QuestionToken> tokens;
     const float threshold;  // mention_threshold of the index's documents
 
-    // One flag per token: the token belongs to a value already read.
+    // What the steps set, by part (ReadingPart; reading_steps says which step reads and changes which).
+    // part_tokens: one flag per token, the token belongs to a value already read.
     std::vector<bool> used_tokens;
+    // part_inputs: the values placed, by symbol.
     InputsRead inputs_read;
+    // The candidate: its inputs and needs (part_assembled), doubts (part_doubts), implied values
+    // (part_implied), unread count (part_unread), asked output (part_asked) and score (part_score).
     AskCandidate candidate;
-    // The words of units no reader reads that a doubt of the candidate already names.
+    // part_doubts: the words of units no reader reads that a doubt of the candidate already names.
     WordSet unread_units;
-    // Values written with a symbol that names no one input for sure, taken from the question but left
-    // for read_companion_values, once every other value is read.
+    // part_waiting: values written with a symbol that names no one input for sure, and values with a unit
+    // that the number step left open, no words placing them (with their words): for read_companion_values.
     std::vector<SymbolPair> unsure_symbols;
-    // Values with a unit of a dimension that the number step left open, no words placing them, each with
-    // its words: they too wait for read_companion_values.
     struct LeftValue : ValueWords {
         const WrittenValue* written = nullptr;
     };
     std::vector<LeftValue> left_values;
-    // The numbers the number step counted as unread (their tokens): a count placed later from one of them
-    // takes it back.
+    // part_unread: the numbers the number step counted as unread (their tokens), which a count may take back.
     std::vector<std::size_t> unread_numbers;
-    // The inputs whose value is a zero written without a unit ("at t = 0"), one bit each by input
-    // position: the origin its quantity is counted from, which a value of its kind written with a unit
-    // and fit for no other input then replaces (read_companion_values).
+    // part_origins: the inputs (one bit each by position) whose value is a zero written without a unit ("at
+    // t = 0"), the origin its quantity is counted from, which a value of its kind with a unit may replace.
     std::uint64_t zero_origins = 0;
-    // The inputs (bits by position, as zero_origins) that took the value of a case the question names
+    // part_cases_apart: the inputs (bits by position) that took the value of a case the question names
     // before its numbers were read (read_cases_named_apart): a stated value left unread takes it back.
     std::uint64_t cases_named_apart = 0;
-    // The output the question asks for the other side of ("what fraction has decayed" of the fraction
-    // remaining), where it asks for no output but that: scored as the output asked.
+    // part_asked: the output the question asks for the other side of ("what fraction has decayed" of the
+    // fraction remaining), where it asks for no output but that: scored as the output asked.
     std::optional<std::string> opposite_of_asked;
-    // The question writes the notation this capability's result is written in (read_notation_values):
-    // it names the result, and tells the capability from any other with the same inputs.
+    // part_notation: the question writes the notation of this capability's result, which names the result.
     bool named_by_notation = false;
-    // How the asked result was read where the question's words do not name it as an output: the
-    // question names the capability itself ("Rest energy: m = 1 g", as its worked questions do), which
-    // gives its main result; it asks for the share of one side ("what fraction of the beam is
-    // transmitted"), which is that side's output; or it names the output's kind ("stopping voltage" of
-    // a stopping potential).
+    // part_asked: how the asked result was read where the question's words do not name it as an output:
+    // the question names the capability itself ("Rest energy: m = 1 g"), which gives its main result; it
+    // asks for the share of one side ("what fraction of the beam is transmitted"), which is that side's
+    // output; or it names the output's kind ("stopping voltage" of a stopping potential).
     enum class AskedBy : std::uint8_t { words, name, share_of_side, kind };
     AskedBy asked_by = AskedBy::words;
     // Asked by the name where the asked words fit several outputs alike, the main result not among them
     // ("de Broglie wavelength" of a wavelength and a relativistic wavelength, the main result the latter
     // in nm): the main result is taken, but not as named.
     bool named_over_a_tie = false;
+    // part_unit_choice: the choice of the unit choice the values written in its units are in ("M = 209.98
+    // u": u); none where none is, or where they are in more than one (mixed_unit_choices).
+    std::optional<std::size_t> values_unit_choice;
+    bool mixed_unit_choices = false;
+    // part_unit_values: the inputs of the unit choice (bits by position) placed from a number written in a
+    // unit of the choice, and from a number written bare that is not 0 (place_input_value).
+    std::uint64_t choice_unit_values = 0;
+    std::uint64_t choice_bare_values = 0;
 
     const QuestionWords& question() const { return *question_; }
     // The capability's words: the index's own, or made for a record the index was not built from.
@@ -382,16 +388,6 @@ struct ProcedureReading {
         if (indexed_words_ == nullptr) return std::nullopt;
         return static_cast<std::size_t>(indexed_words_ - index.reading_words.data());
     }
-
-    // The choice of the capability's unit choice (CapabilityWords::unit_choice) that the values written
-    // in one of its units are in ("M = 209.98 u": u); none where no value is written in one, or where
-    // values are written in more than one, which mixed_unit_choices then says (read_values_unit_choice).
-    std::optional<std::size_t> values_unit_choice;
-    bool mixed_unit_choices = false;
-    // The inputs of the unit choice (bits by position, as zero_origins) placed from a number written in a
-    // unit of the choice, and from a number written bare that is not 0 (place_input_value).
-    std::uint64_t choice_unit_values = 0;
-    std::uint64_t choice_bare_values = 0;
 
     // The package's kind of one of the capability's inputs (InputWords::kind).
     const KindSpec* input_kind(const InputSpec& input) const;
@@ -568,17 +564,15 @@ void read_spin_values(ProcedureReading& reading);
 // the other to the second, each projection with its own.
 void read_lettered_angular_momenta(ProcedureReading& reading);
 // A qubit's amplitudes, on the inputs of the real and the imaginary part of each, the first amplitude
-// the one of |0> and each named by the word its parts' meanings end with ("real part of alpha"): from a
-// state written once as a sum of both kets with their coefficients ("0.6|0> + 0.8i|1>", "0.6|0⟩ −
-// i|1⟩"), else each from a value written once after the amplitude's name or letter ("α = 0.6", "beta:
-// 0.8i", "α = 0.6 + 0.8i"). A ket without a coefficient, a coefficient that is an expression, or two
-// states leave them open.
+// the one of |0> and each named by what its parts are of ("alpha"): from a state written once as a sum
+// of both kets with their coefficients ("0.6|0> + 0.8i|1>", "0.6|0⟩ − i|1⟩"), else each from a value
+// written once after the amplitude's name or letter ("α = 0.6", "beta: 0.8i", "α = 0.6 + 0.8i"). A ket
+// without a coefficient, a coefficient that is an expression, or two states leave them open.
 void read_amplitude_values(ProcedureReading& reading);
 // The settings of parties, on the inputs of each party's first and second setting, the party named by
-// the word its settings' meanings open with ("Alice's first setting"): the one list of as many values
-// written after the party's name ("Alice's settings at 0° and 90°", "Alice measures along 0 and 45
-// degrees"), in order; values before the last without a unit are in its unit. Values of no fit, or a
-// list of another length, leave them open.
+// what its settings are of ("Alice"): the one list of as many values written after the party's name
+// ("Alice's settings at 0° and 90°", "Alice measures along 0 and 45 degrees"), in order; values before
+// the last without a unit are in its unit. Values of no fit, or a list of another length, leave them open.
 void read_setting_lists(ProcedureReading& reading);
 
 // The ranges a question writes (WrittenRange), read from its values and symbols; the index gives the
@@ -613,13 +607,11 @@ void read_numbered_level(ProcedureReading& reading);
 void read_level_in_words(ProcedureReading& reading);
 
 // Counts written in words ("three photons", "one marked item") go to the open inputs of plain numbers
-// their words point to, by the margin numbers in digits are placed with, before the number step: the
-// words that name what they count name an input better than the words around a number ("16 items"
-// beside "one marked item"). One whose words point nowhere stays words, counted as no value left open.
+// their words point to, by the margin numbers in digits are placed with (the words that name what they
+// count name an input better than the words around a number); one whose words point nowhere stays words.
 void read_word_counts(ProcedureReading& reading);
-// After the number step, the whole numbers in digits no step before placed, with no unit, each before
-// what it counts or after it and ":" ("4 qubits", "(10 qubits)", "qubits: 6"), go the same way to the
-// inputs still open.
+// The whole numbers in digits left, with no unit, each before what it counts or after it and ":" ("4
+// qubits", "(10 qubits)", "qubits: 6"), go the same way to the inputs still open.
 void read_count_values(ProcedureReading& reading);
 
 // The states of an atom the tokens name ("For the 2p state of hydrogen", "the 1s electron of hydrogen"),
@@ -687,9 +679,7 @@ bool names_particle_of_mass_input(const ProcedureReading& reading, std::string_v
 void read_named_case_values(ProcedureReading& reading);
 // The same before the numbers are read, for the inputs of no declared role the question does not speak
 // of by words of their own nor by their symbol ("photons of 2 eV": the chemical potential is 0, so the
-// 2 eV is the state's energy, the one energy left). Where a stated value is still left unread once the
-// values are read, read_named_case_values takes the value back. A product's mass waits: the process
-// order places the products' written masses first.
+// 2 eV is the state's energy); read_named_case_values takes it back where a stated value is left unread.
 void read_cases_named_apart(ProcedureReading& reading);
 
 // Whether the words around a case or a particle at tokens [first, last] assert it: the case named in a
@@ -793,8 +783,7 @@ void read_written_choices(ProcedureReading& reading);
 
 // The text inputs still free that list the words their text is written with (InputSpec::words), each the
 // one run of those words the question writes ("the gates H, S then T", "an X gate followed by a Hadamard
-// gate": "X H"); none where it writes a word it cannot read whole or runs that are not one. Run before
-// the numbers are read: the digits of its words state no value.
+// gate": "X H"); none where it writes a word it cannot read whole or runs that are not one.
 void read_text_words(ProcedureReading& reading);
 
 // The values read, in the capability's input order, the required inputs without one, and the doubt
@@ -826,10 +815,42 @@ void check_same_input_rivals(ProcedureReading& reading);
 // (Einstein model), which this capability does not mention".
 std::string proper_name_doubt(std::string_view name, std::string_view rival);
 
-// One step of a reading, a function of its state; and the steps of a reading in their order, each run
-// once (the list says of each what it reads, what it may place and why it stands where it does).
+// One step of a reading, a function of its state.
 using ReadingStep = void (*)(ProcedureReading&);
-extern const std::array<ReadingStep, 32> reading_steps;
+
+// The parts of a reading's state, each a group of ProcedureReading's fields that one kind of step sets (its
+// fields say which), one bit each: what a step reads and changes is said in these. part_question is the
+// question's words, the capability and the index, which the question sets and no step changes.
+enum ReadingPart : std::uint32_t {
+    part_question = 1u << 0, part_tokens = 1u << 1, part_inputs = 1u << 2, part_origins = 1u << 3,
+    part_unit_values = 1u << 4, part_unit_choice = 1u << 5, part_unread = 1u << 6, part_waiting = 1u << 7,
+    part_cases_apart = 1u << 8, part_doubts = 1u << 9, part_implied = 1u << 10, part_notation = 1u << 11,
+    part_assembled = 1u << 12, part_asked = 1u << 13, part_score = 1u << 14,
+};
+using ReadingParts = std::uint32_t;
+// What a fresh reading holds before any step: the question, and the parts that only gather (none yet).
+inline constexpr ReadingParts parts_from_the_question =
+    part_question | part_tokens | part_inputs | part_origins | part_unit_values | part_unread | part_doubts | part_implied;
+
+// A step of the list with what it reads and changes. `adds` gathers into a part and leaves what is there
+// (a token taken, an input placed where none is, a doubt or an unread value more); `replaces` may change
+// or take back what is there (replacing origins, unit_values or cases_apart replaces the inputs they
+// mark, and no other). A part read is read as the steps before leave it: later steps may add to it,
+// but one that replaces it must stand before, unless the reader `yields` it (the later value wins, as the
+// list intends); a part read `whole` is read as it ends, and no later step changes it.
+struct ReadingStepUse {
+    ReadingStep step;
+    std::string_view name;
+    ReadingParts reads = 0, adds = 0, replaces = 0, yields = 0, whole = 0;
+};
+
+// The steps of a reading in their order, each run once.
+extern const std::array<ReadingStepUse, 32> reading_steps;
+
+// What is wrong with an order of steps, one line each: a part read that no step before sets and the
+// question does not give, a part replaced after a step read it (unless it yields it), a part changed after
+// a step read it whole, a step listed twice.
+std::vector<std::string> reading_order_faults(std::span<const ReadingStepUse> steps);
 
 // The reading of a question against one procedure capability, every step in its order: the
 // inputs read, the required inputs missing, the values left unplaced, the asked output, the doubts in

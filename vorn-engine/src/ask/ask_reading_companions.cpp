@@ -1,6 +1,5 @@
-// The last step of a procedure reading that places values: once every named symbol is placed and the
-// words have placed what they name, each value left waiting goes to the one input of its kind the
-// question leaves open.
+// The values left waiting once every named symbol is placed and the words have placed what they name:
+// each goes to the one input of its kind the question leaves open.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -509,10 +508,7 @@ void read_companion_values(ProcedureReading& r) {
     }
 }
 
-bool unit_writes_power_of_c(std::string_view unit) {
-    const std::size_t at = unit.find("/c");
-    return at != std::string_view::npos && (at + 2 == unit.size() || !is_ascii_letter(unit[at + 2]));
-}
+bool unit_writes_power_of_c(std::string_view unit) { return unit_without_power_of_c(unit).size() != unit.size(); }
 
 std::string_view written_unit_text(const WrittenValue& w) {
     return w.unit ? std::string_view(w.unit->text) : std::string_view(w.unread_unit);

@@ -249,28 +249,11 @@ void read_script_values(ProcedureReading& r) {
 
 namespace {
 
-// The two inputs whose meanings are one quantity's first and second ("first angular momentum", "second
-// angular momentum"), up to a bracket after it; none where the capability has no such pair.
+// The two inputs the capability declares the first and the second of a pair ("first angular momentum",
+// "second angular momentum"); none where it has no such pair.
 std::optional<std::array<const InputSpec*, 2>> first_and_second(const ProcedureSpec& capability) {
-    const auto quantity = [](std::string_view meaning, std::string_view order) -> std::optional<std::string_view> {
-        if (!meaning.starts_with(order) || meaning.size() <= order.size() || meaning[order.size()] != ' ')
-            return std::nullopt;
-        meaning.remove_prefix(order.size() + 1);
-        if (const std::size_t bracket = meaning.find(" ("); bracket != std::string_view::npos) meaning = meaning.substr(0, bracket);
-        return meaning;
-    };
-    std::array<const InputSpec*, 2> pair{};
-    std::array<std::string_view, 2> of{};
-    for (const InputSpec& in : capability.inputs) {
-        for (std::size_t e = 0; e < 2; ++e) {
-            const auto q = quantity(in.meaning, e == 0 ? "first" : "second");
-            if (!q) continue;
-            if (pair[e] != nullptr) return std::nullopt;
-            pair[e] = &in;
-            of[e] = *q;
-        }
-    }
-    if (pair[0] == nullptr || pair[1] == nullptr || of[0] != of[1]) return std::nullopt;
+    const std::array pair{input_of_role(capability, QuantityRole::pair_first), input_of_role(capability, QuantityRole::pair_second)};
+    if (pair[0] == nullptr || pair[1] == nullptr) return std::nullopt;
     return pair;
 }
 
@@ -279,9 +262,7 @@ std::optional<std::array<const InputSpec*, 2>> first_and_second(const ProcedureS
 bool counts_two_before(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k == 0) return false;
     const QuestionToken& t = tokens[k - 1];
-    if (t.kind == TokenKind::Word && (t.text == "two" || t.text == "both")) return true;
-    if (t.kind == TokenKind::Number && t.raw == "2") return true;
-    return k >= 2 && t.kind == TokenKind::Word && t.text == "of" && is_word(tokens, k - 2, "pair");
+    return counts_two(t) || (k >= 2 && t.kind == TokenKind::Word && t.text == "of" && is_word(tokens, k - 2, "pair"));
 }
 
 // The spin of two particles written once on a capability's first and second angular momenta.
@@ -370,16 +351,10 @@ std::optional<TermSymbol> term_symbol_at(std::span<const QuestionToken> tokens, 
     return t;
 }
 
-// The input whose meaning opens with the words.
-const InputSpec* input_meaning_opening(const ProcedureSpec& capability, std::string_view words) {
-    const auto it = std::ranges::find_if(capability.inputs, [&](const InputSpec& in) { return in.meaning.starts_with(words); });
-    return it == capability.inputs.end() ? nullptr : &*it;
-}
-
 void read_term_symbol_values(ProcedureReading& r) {
     const InputSpec* spin = input_of_role(r.capability, QuantityRole::spin_number);
-    const InputSpec* orbital = input_meaning_opening(r.capability, "orbital angular momentum");
-    const InputSpec* total = input_meaning_opening(r.capability, "total angular momentum");
+    const InputSpec* orbital = input_of_role(r.capability, QuantityRole::orbital_momentum);
+    const InputSpec* total = input_of_role(r.capability, QuantityRole::total_momentum);
     if (spin == nullptr || orbital == nullptr || total == nullptr) return;
     for (const InputSpec* in : {spin, orbital, total})
         if (r.inputs_read.contains(in->symbol)) return;
@@ -406,18 +381,17 @@ void read_term_symbol_values(ProcedureReading& r) {
         for (std::size_t j = first; j <= last; ++j) r.used_tokens[j] = true;
 }
 
-// The input right after `of` in the capability's order whose meaning is its projection ("its projection").
+// The input right after `of` in the capability's order, where the capability declares it its projection.
 const InputSpec* projection_of(const ProcedureSpec& capability, const InputSpec& of) {
-    const auto it = std::ranges::find(capability.inputs, &of, [](const InputSpec& in) { return &in; });
-    if (it == capability.inputs.end() || it + 1 == capability.inputs.end() || !(it + 1)->meaning.starts_with("its projection"))
-        return nullptr;
-    return &*(it + 1);
+    const std::size_t next = input_position(capability, of) + 1;
+    const bool declared = next < capability.inputs.size() && capability.inputs[next].role == QuantityRole::projection;
+    return declared ? &capability.inputs[next] : nullptr;
 }
 
 // Two angular momenta written each with a letter of its own and its projection as m with that letter
 // for subscript ("l = 2, m_l = 1 and s = 1/2, m_s = -1/2"), where the capability has no symbol of those
 // letters: the first written is the first angular momentum, the other the second, each projection with
-// its own. Placed before the symbols are read, so that no step takes them for another quantity.
+// its own.
 void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*, 2>& pair) {
     std::array<const InputSpec*, 2> projections{projection_of(r.capability, *pair[0]), projection_of(r.capability, *pair[1])};
     if (projections[0] == nullptr || projections[1] == nullptr) return;

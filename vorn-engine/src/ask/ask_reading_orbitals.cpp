@@ -292,9 +292,9 @@ struct NucleusWord {
     bool atom;            // the name of an isotope's atom (deuterium), not of a bare nucleus
 };
 constexpr NucleusWord kNucleusWords[] = {
-    {"alpha", 2, 4, true, false},     {"\u03B1", 2, 4, true, false},  {"deuteron", 1, 2, false, false},
-    {"triton", 1, 3, false, false},   {"proton", 1, 1, false, false},  {"helion", 2, 3, false, false},
-    {"deuterium", 1, 2, false, true}, {"tritium", 1, 3, false, true},
+    {"alpha", 2, 4, true, false},   {"deuteron", 1, 2, false, false}, {"triton", 1, 3, false, false},
+    {"proton", 1, 1, false, false}, {"helion", 2, 3, false, false},   {"deuterium", 1, 2, false, true},
+    {"tritium", 1, 3, false, true},
 };
 
 // Words after a particle's name that make it a property of the particle ("the proton mass"), not the
@@ -337,8 +337,7 @@ std::optional<std::pair<std::int64_t, std::size_t>> superscripts_at(std::span<co
 // How many nuclei the word before the first token of a name counts: two for "two"/"2"/"both", else one.
 std::size_t copies_before(std::span<const QuestionToken> tokens, std::size_t first) {
     if (first == 0) return 1;
-    const QuestionToken& t = tokens[first - 1];
-    return t.text == "two" || t.text == "both" || (t.kind == TokenKind::Number && t.raw == "2") ? 2 : 1;
+    return counts_two(tokens[first - 1]) ? 2 : 1;
 }
 
 }  // namespace
@@ -396,7 +395,11 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens, co
         // A particle that is a nucleus.
         for (const NucleusWord& w : kNucleusWords) {
             const std::string_view text = t.text;
-            if (text != w.name && !(text.size() == w.name.size() + 1 && text.starts_with(w.name) && text.back() == 's'))
+            // A name spelled out or, a Greek letter's, written as its letter ("α particle").
+            const std::string_view one = text.size() > 1 && text.back() == 's' ? text.substr(0, text.size() - 1) : text;
+            const bool letter = one.size() == 2 && (static_cast<unsigned char>(one[0]) & 0xFE) == 0xCE &&
+                                utf8_decode(one, 0, 2) == greek_letter_named(w.name);
+            if (text != w.name && !letter && !(text.size() == w.name.size() + 1 && text.starts_with(w.name) && text.back() == 's'))
                 continue;
             std::size_t after = k + 1;
             if (w.needs_particle) {

@@ -323,16 +323,14 @@ struct NamedPart {
 std::optional<NamedPart> named_part_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word || tokens[k + 1].kind != TokenKind::Word) return std::nullopt;
     const std::string_view side = tokens[k].text;
-    std::string_view part = tokens[k + 1].text;
-    double parts = 0.0;
-    if (part == "half") parts = 2.0;
-    else if (part == "third") parts = 3.0;
-    else if (part == "quarter") parts = 4.0;
-    else return std::nullopt;
+    const auto count = fraction_word_parts(tokens[k + 1].text);
+    if (!count) return std::nullopt;
+    const double parts = static_cast<double>(*count);
     if (side == "left" || side == "first") return NamedPart{{0.0, 1.0 / parts}, k, k + 1};
     if (side == "right" || side == "last") return NamedPart{{1.0 - 1.0 / parts, 1.0}, k, k + 1};
     // The middle of an odd count of parts is one of them; of an even count, none.
-    if ((side == "middle" || side == "central") && parts == 3.0) return NamedPart{{1.0 / 3.0, 2.0 / 3.0}, k, k + 1};
+    if ((side == "middle" || side == "central") && *count % 2 == 1)
+        return NamedPart{{(parts - 1.0) / 2.0 / parts, (parts + 1.0) / 2.0 / parts}, k, k + 1};
     return std::nullopt;
 }
 

@@ -30,8 +30,8 @@ bool is_imaginary_unit(const QuestionToken& t) { return t.kind == TokenKind::Wor
 
 // ---- Amplitudes ----------------------------------------------------------------------------------------
 
-// An amplitude the capability takes as two inputs, its real and its imaginary part, by the name their
-// meanings end with ("real part of alpha").
+// An amplitude the capability takes as two inputs, its real and its imaginary part, by the name the
+// record says they are of ("alpha").
 struct AmplitudeInputs {
     std::string name;
     const InputSpec* re = nullptr;
@@ -48,9 +48,8 @@ std::vector<AmplitudeInputs> amplitude_inputs(const ProcedureSpec& capability) {
         return *it;
     };
     for (const InputSpec& in : capability.inputs) {
-        const std::string_view name = std::string_view(in.meaning).substr(in.meaning.rfind(' ') + 1);
-        if (in.role == QuantityRole::real_part) of(name).re = &in;
-        else if (in.role == QuantityRole::imaginary_part) of(name).im = &in;
+        if (in.role == QuantityRole::real_part) of(in.of).re = &in;
+        else if (in.role == QuantityRole::imaginary_part) of(in.of).im = &in;
     }
     const bool whole = std::ranges::all_of(amplitudes, [](const AmplitudeInputs& a) { return a.re && a.im; });
     if (!whole) amplitudes.clear();
@@ -218,8 +217,8 @@ std::string_view without_possessive(std::string_view word) {
     return word;
 }
 
-// The inputs of one party, its first and its second setting, by the name their meanings open with
-// ("Alice's first setting", "Alice's second setting a'"): the party's name, and the inputs in order.
+// The inputs of one party, its first and its second setting, by the name the record says they are of
+// ("Alice"): the party's name in small letters, and the inputs in order.
 struct PartyInputs {
     std::string name;
     std::vector<std::pair<std::size_t, const InputSpec*>> inputs;  // by ordinal
@@ -229,8 +228,7 @@ std::vector<PartyInputs> party_inputs(const ProcedureSpec& capability) {
     std::vector<PartyInputs> parties;
     for (const InputSpec& in : capability.inputs) {
         if (in.role != QuantityRole::first_setting && in.role != QuantityRole::second_setting) continue;
-        const std::string_view meaning = in.meaning;
-        const std::string_view name = without_possessive(meaning.substr(0, meaning.find(' ')));
+        const std::string_view name = in.of;
         if (name.empty()) continue;
         const std::size_t ordinal = in.role == QuantityRole::first_setting ? 0 : 1;
         std::string lower = text_lower(name);

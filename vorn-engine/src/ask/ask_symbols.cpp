@@ -13,29 +13,7 @@
 
 namespace vorn {
 
-namespace {
-
-struct GreekLetter {
-    std::string_view name;
-    char32_t small;
-    char32_t capital;
-};
-// Every letter by its name, and "lamda", the name Unicode gives λ.
-constexpr std::array<GreekLetter, 25> kGreekLetters = {{
-    {"alpha", U'\u03B1', U'\u0391'},   {"beta", U'\u03B2', U'\u0392'},  {"gamma", U'\u03B3', U'\u0393'},
-    {"delta", U'\u03B4', U'\u0394'},   {"epsilon", U'\u03B5', U'\u0395'}, {"zeta", U'\u03B6', U'\u0396'},
-    {"eta", U'\u03B7', U'\u0397'},     {"theta", U'\u03B8', U'\u0398'}, {"iota", U'\u03B9', U'\u0399'},
-    {"kappa", U'\u03BA', U'\u039A'},   {"lambda", U'\u03BB', U'\u039B'}, {"lamda", U'\u03BB', U'\u039B'},
-    {"mu", U'\u03BC', U'\u039C'},      {"nu", U'\u03BD', U'\u039D'},    {"xi", U'\u03BE', U'\u039E'},
-    {"omicron", U'\u03BF', U'\u039F'}, {"pi", U'\u03C0', U'\u03A0'},    {"rho", U'\u03C1', U'\u03A1'},
-    {"sigma", U'\u03C3', U'\u03A3'},   {"tau", U'\u03C4', U'\u03A4'},   {"upsilon", U'\u03C5', U'\u03A5'},
-    {"phi", U'\u03C6', U'\u03A6'},     {"chi", U'\u03C7', U'\u03A7'},   {"psi", U'\u03C8', U'\u03A8'},
-    {"omega", U'\u03C9', U'\u03A9'},
-}};
-
 constexpr char32_t kOneHalf = U'\u00BD';
-
-}  // namespace
 
 char32_t greek_letter_named(std::string_view text) {
     if (text.size() < 2 || text.size() > 7) return 0;
@@ -45,7 +23,7 @@ char32_t greek_letter_named(std::string_view text) {
         lower[k] = static_cast<char>(text[k] | 0x20);
     }
     const std::string_view name(lower.data(), text.size());
-    for (const GreekLetter& g : kGreekLetters)
+    for (const GreekLetter& g : greek_letters)
         if (g.name.size() == name.size() && g.name[0] == name[0] && g.name == name)
             return text[0] >= 'A' && text[0] <= 'Z' ? g.capital : g.small;
     return 0;
@@ -53,7 +31,7 @@ char32_t greek_letter_named(std::string_view text) {
 
 std::size_t greek_letter_place(char32_t letter) {
     std::size_t place = 0;
-    for (const GreekLetter& g : kGreekLetters) {
+    for (const GreekLetter& g : greek_letters) {
         if (g.name == "lamda") continue;
         ++place;
         if (g.small == letter || g.capital == letter) return place;

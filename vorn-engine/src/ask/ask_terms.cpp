@@ -32,11 +32,13 @@ bool is_stop_word(std::string_view word) {
 }
 
 std::string normalize_word(std::string_view word) {
-    for (const auto& g : greek_letter_names) {
-        if (word == g.letter) {
-            word = g.name;
-            break;
-        }
+    // A Greek letter is two bytes; the micro sign is the letter mu.
+    if (word.size() == 2 && (static_cast<unsigned char>(word[0]) & 0xFE) == 0xCE) {
+        const char32_t c = utf8_decode(word, 0, 2);
+        for (const GreekLetter& g : greek_letters)
+            if ((g.small_term && c == g.small) || (g.capital_term && c == g.capital)) return std::string(g.name);
+    } else if (word == "\u00B5") {
+        return "mu";
     }
     if (word == "times") return std::string(word);
     const std::size_t n = utf8_length(word);

@@ -34,16 +34,24 @@ static_assert(std::ranges::all_of(stop_words, [](std::string_view w) {
     return !w.empty() && w.size() <= 16 && w[0] >= 'a' && w[0] <= 'z';
 }));
 
-struct GreekLetterName {
-    std::string_view letter;  // one character, UTF-8
+// The Greek letters by name, small and capital, and "lamda", the name Unicode gives λ; and whether a term
+// spells the small letter, or the capital, as its name ("α" alpha, "Δ" delta; γ, ψ, ν and the rest stay as
+// written, and so does the micro sign's μ).
+struct GreekLetter {
     std::string_view name;
+    char32_t small, capital;
+    bool small_term = false, capital_term = false;
 };
-
-// The only Greek letters that are spelled out; γ, ψ, ν and the rest stay as written.
-inline constexpr std::array<GreekLetterName, 12> greek_letter_names = {{
-    {"\u03B1", "alpha"}, {"\u03B2", "beta"}, {"\u03B4", "delta"}, {"\u0394", "delta"},
-    {"\u03B8", "theta"}, {"\u03BB", "lambda"}, {"\u03BC", "mu"}, {"\u00B5", "mu"},
-    {"\u03C0", "pi"}, {"\u03C1", "rho"}, {"\u03C3", "sigma"}, {"\u03C9", "omega"},
+inline constexpr std::array<GreekLetter, 25> greek_letters = {{
+    {"alpha", U'\u03B1', U'\u0391', true},    {"beta", U'\u03B2', U'\u0392', true},   {"gamma", U'\u03B3', U'\u0393'},
+    {"delta", U'\u03B4', U'\u0394', true, true}, {"epsilon", U'\u03B5', U'\u0395'},     {"zeta", U'\u03B6', U'\u0396'},
+    {"eta", U'\u03B7', U'\u0397'},            {"theta", U'\u03B8', U'\u0398', true},  {"iota", U'\u03B9', U'\u0399'},
+    {"kappa", U'\u03BA', U'\u039A'},          {"lambda", U'\u03BB', U'\u039B', true}, {"lamda", U'\u03BB', U'\u039B'},
+    {"mu", U'\u03BC', U'\u039C', true},       {"nu", U'\u03BD', U'\u039D'},           {"xi", U'\u03BE', U'\u039E'},
+    {"omicron", U'\u03BF', U'\u039F'},        {"pi", U'\u03C0', U'\u03A0', true},     {"rho", U'\u03C1', U'\u03A1', true},
+    {"sigma", U'\u03C3', U'\u03A3', true},    {"tau", U'\u03C4', U'\u03A4'},          {"upsilon", U'\u03C5', U'\u03A5'},
+    {"phi", U'\u03C6', U'\u03A6'},            {"chi", U'\u03C7', U'\u03A7'},          {"psi", U'\u03C8', U'\u03A8'},
+    {"omega", U'\u03C9', U'\u03A9', true},
 }};
 
 bool is_stop_word(std::string_view word);

@@ -62,6 +62,11 @@ enum class QuantityRole : std::uint8_t {
     particle_mass,
     projectile_mass,
     target_mass,
+    pair_first,        // the first and the second of a pair of one quantity ("first angular momentum")
+    pair_second,
+    projection,        // the projection of the input right before it ("its projection")
+    orbital_momentum,  // a state's orbital and total angular momentum
+    total_momentum,
     restates,  // the last: a walk over the roles ends here
 };
 
@@ -82,6 +87,9 @@ struct InputSpec {
     // "projectile mass (u)" u), which a value may be written with; empty for none.
     std::string unit;
     QuantityRole role = QuantityRole::none;  // "role"; none where missing or unknown
+    // "of": what a part or a setting belongs to, as a question names it ("alpha" of an amplitude's real
+    // part, "Alice" of a party's first setting); empty for none.
+    std::string of;
     // "words": for a text input, the words its text is written with, as the question reader reads them
     // ("H", "Rz()" with an argument, "H#" with a qubit's digit, "Hadamard=H" a name for one).
     std::vector<std::string> words;

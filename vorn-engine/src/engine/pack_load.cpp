@@ -278,6 +278,7 @@ private:
                 spec.min_length = count_field(in, "min_length");
                 spec.max_length = count_field(in, "max_length");
                 spec.role = quantity_role_named(text_field(in, "role")).value_or(QuantityRole::none);
+                spec.of = text_field(in, "of");
                 spec.words = text_list_field(in, "words");
                 if (auto r = known_kind(spec.kind, who + ": input " + spec.symbol); !r)
                     return std::unexpected(std::move(r).error());

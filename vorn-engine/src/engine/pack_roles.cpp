@@ -20,7 +20,9 @@ constexpr std::pair<QuantityRole, std::string_view> kRoleNames[] = {
     {QuantityRole::product, "product"},               {QuantityRole::heavy_product, "heavy_product"},
     {QuantityRole::light_product, "light_product"},   {QuantityRole::particle_mass, "particle_mass"},
     {QuantityRole::projectile_mass, "projectile_mass"}, {QuantityRole::target_mass, "target_mass"},
-    {QuantityRole::restates, "restates"},
+    {QuantityRole::pair_first, "pair_first"},         {QuantityRole::pair_second, "pair_second"},
+    {QuantityRole::projection, "projection"},         {QuantityRole::orbital_momentum, "orbital_momentum"},
+    {QuantityRole::total_momentum, "total_momentum"}, {QuantityRole::restates, "restates"},
 };
 
 }  // namespace

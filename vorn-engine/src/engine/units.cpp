@@ -594,14 +594,6 @@ std::string_view word_at(std::string_view text, std::size_t at) {
     return text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
 }
 
-// The unit text with a trailing power of c left out ("GeV/c^2" GeV, "GeV/c" GeV); the text itself
-// where it has none.
-std::string_view without_c(std::string_view unit) {
-    for (std::string_view c : {"/c^2", "/c\u00B2", "/c"})
-        if (unit.size() > c.size() && unit.ends_with(c)) return unit.substr(0, unit.size() - c.size());
-    return unit;
-}
-
 // The dimension of a unit text, the atomic mass unit's being a mass's.
 std::optional<Dimension> dimension_of_unit(std::string_view text) {
     if (is_atomic_mass_unit(text)) return dimension_of({1, 0, 0, 0, 0, 0, 0, 0});
@@ -737,8 +729,8 @@ NumberInNamedUnit number_in_named_unit(std::string_view number, std::string_view
         return read;
     }
     // Written without its power of c, as particle physics writes masses and momenta in GeV.
-    const std::string_view named_without_c = without_c(named);
-    const bool natural = without_c(written_unit) == written_unit && named_without_c != named;
+    const std::string_view named_without_c = unit_without_power_of_c(named);
+    const bool natural = unit_without_power_of_c(written_unit) == written_unit && named_without_c != named;
     if (natural && written_unit == named_without_c) return same();
     const auto written_dim = dimension_of_unit(written_unit);
     const auto named_dim = dimension_of_unit(named);
@@ -862,6 +854,12 @@ std::optional<std::string> mass_in_unit(std::string_view number, std::string_vie
     const auto in_mev = decimal_product(number, kAtomicMassUnitMeV);
     if (!in_mev) return std::nullopt;
     return fitting(number_in_named_unit(*in_mev, "MeV/c^2", to));
+}
+
+std::string_view unit_without_power_of_c(std::string_view unit) {
+    for (std::string_view c : {"/c^2", "/c\u00B2", "/c"})
+        if (unit.size() > c.size() && unit.ends_with(c)) return unit.substr(0, unit.size() - c.size());
+    return unit;
 }
 
 }  // namespace vorn

@@ -106,6 +106,11 @@ const mpq_class* exact_unit_offset(std::string_view text);
 // table does not hold; empty for none ("mass of the parent", "atomic number (1 for hydrogen)").
 std::string unit_named_in_meaning(std::string_view meaning);
 
+// The unit text with a trailing power of c left out ("GeV/c^2" GeV, "GeV/c²" GeV, "GeV/c" GeV); the text
+// itself where it has none. A number in such a unit is a mass or a momentum where the unit without it is
+// an energy's.
+std::string_view unit_without_power_of_c(std::string_view unit);
+
 // Whether a unit text is the atomic mass unit: "u", "amu", "Da", "dalton(s)".
 bool is_atomic_mass_unit(std::string_view text);
 

@@ -2,6 +2,7 @@
 // which they are computed (coarse to fine), how a sample is written back into the inputs, the texts
 // that name an axis, and a unit its range reads well in.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 
@@ -186,14 +187,21 @@ std::optional<ShowingUnit> unit_showing(std::string_view typed, double reach) {
 
 namespace {
 
-// The units a time is read in, largest first: no one reads a time in ks, Ms or Gs.
+// The units a time is read in, largest first: no one reads a time in ks, Ms or Gs. Their seconds are the
+// unit table's.
 struct TimeUnit {
     std::string_view name;
     double seconds;
 };
-constexpr TimeUnit kTimeUnits[] = {{"yr", 31557600.0}, {"day", 86400.0}, {"h", 3600.0}, {"min", 60.0},
-                                   {"s", 1.0},         {"ms", 1e-3},     {"us", 1e-6}, {"ns", 1e-9},
-                                   {"ps", 1e-12},      {"fs", 1e-15}};
+constexpr std::string_view kTimeUnitNames[] = {"yr", "day", "h", "min", "s", "ms", "us", "ns", "ps", "fs"};
+const std::array<TimeUnit, std::size(kTimeUnitNames)>& time_units() {
+    static const auto units = [] {
+        std::array<TimeUnit, std::size(kTimeUnitNames)> read{};
+        for (std::size_t k = 0; k < read.size(); ++k) read[k] = {kTimeUnitNames[k], parse_unit(kTimeUnitNames[k])->scale};
+        return read;
+    }();
+    return units;
+}
 
 }  // namespace
 
@@ -203,10 +211,10 @@ std::optional<ShowingUnit> unit_reading(std::string_view typed, double reach) {
     if (!time) return unit_showing(typed, reach);
     const double seconds = reach * unit->scale;
     // A unit no time is read in ("ks", "cs") is never kept, however its numbers read.
-    const bool read = std::ranges::any_of(kTimeUnits, [&](const TimeUnit& u) { return u.seconds == unit->scale; });
+    const bool read = std::ranges::any_of(time_units(), [&](const TimeUnit& u) { return u.seconds == unit->scale; });
     if ((read && reach >= 1 && reach < 1000) || !(unit->scale > 0) || !std::isfinite(seconds)) return std::nullopt;
-    const TimeUnit* reads = &kTimeUnits[std::size(kTimeUnits) - 1];
-    for (const TimeUnit& u : kTimeUnits)
+    const TimeUnit* reads = &time_units().back();
+    for (const TimeUnit& u : time_units())
         if (seconds >= u.seconds) {
             reads = &u;
             break;

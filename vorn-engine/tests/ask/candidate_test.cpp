@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <cmath>
@@ -727,6 +728,11 @@ TEST(RoledInputs, TheRolesPlaceWhatTheWordsDoNotSay) {
         in.unit = unit;
         return in;
     };
+    // What a part or a setting is of, as the record says it: the meanings below do not say it.
+    const auto of = [](InputSpec in, const char* owner) {
+        in.of = owner;
+        return in;
+    };
     const auto spec = [](const char* key, std::vector<InputSpec> inputs) {
         ProcedureSpec p;
         p.key = key;
@@ -744,14 +750,14 @@ TEST(RoledInputs, TheRolesPlaceWhatTheWordsDoNotSay) {
                          input("w", "number", "second whole number", "integer", R::mass_number)}),
         spec("box", {input("k", "number", "whole number", "integer", R::level_number)}),
         spec("spin", {input("j", "number", "half-whole number", "number", R::spin_number)}),
-        spec("state", {input("p", "number", "one of alpha", "number", R::real_part),
-                       input("q", "number", "other of alpha", "number", R::imaginary_part),
-                       input("r", "number", "one of beta", "number", R::real_part),
-                       input("s", "number", "other of beta", "number", R::imaginary_part)}),
-        spec("parties", {input("a", "length", "Alice's stop", "number", R::first_setting),
-                         input("b", "length", "Alice's start", "number", R::second_setting),
-                         input("c", "length", "Bob's stop", "number", R::first_setting),
-                         input("d", "length", "Bob's start", "number", R::second_setting)}),
+        spec("state", {of(input("p", "number", "one part", "number", R::real_part), "alpha"),
+                       of(input("q", "number", "other part", "number", R::imaginary_part), "alpha"),
+                       of(input("r", "number", "third part", "number", R::real_part), "beta"),
+                       of(input("s", "number", "last part", "number", R::imaginary_part), "beta")}),
+        spec("parties", {of(input("a", "length", "a stop", "number", R::first_setting), "Alice"),
+                         of(input("b", "length", "a start", "number", R::second_setting), "Alice"),
+                         of(input("c", "length", "the other stop", "number", R::first_setting), "Bob"),
+                         of(input("d", "length", "the other start", "number", R::second_setting), "Bob")}),
         spec("decay", {input("M", "number", "big one (u)", "number", R::parent, "u"),
                        input("m", "number", "small one (u)", "number", R::product, "u"),
                        input("n", "number", "small two (u)", "number", R::product, "u")}),
@@ -776,7 +782,7 @@ TEST(RoledInputs, TheRolesPlaceWhatTheWordsDoNotSay) {
         {"state", "the state 0.6|0> + 0.8i|1>", {"p=0.6", "q=0.0", "r=0.0", "s=0.8"}, {}, 0,
          "a sum of kets: the first amplitude is the one of |0>"},
         {"state", "alpha = 0.6 and beta = -0.8i", {"p=0.6", "q=0.0", "r=0.0", "s=-0.8"}, {}, 0,
-         "each amplitude after the name its parts' meanings end with"},
+         "each amplitude after the name its parts are of"},
         {"parties", "Alice's settings at 1 and 2 m, Bob's at 3 and 4 m", {"a='1 m'", "b='2 m'", "c='3 m'", "d='4 m'"}, {}, 0,
          "each party's list in order"},
         {"decay", "A 10 u nucleus decays into 6 u and 3 u.", {"M=10.0", "m=6.0", "n=3.0"}, {}, 0,
@@ -828,9 +834,63 @@ TEST(ProcedureCandidate, TheWholeReadingInStepOrder) {
 // The reading is the one list of steps, each in it once.
 TEST(ProcedureCandidate, EachStepIsListedOnce) {
     for (std::size_t a = 0; a < reading_steps.size(); ++a) {
-        EXPECT_NE(reading_steps[a], nullptr) << a;
-        for (std::size_t b = a + 1; b < reading_steps.size(); ++b) EXPECT_NE(reading_steps[a], reading_steps[b]) << a << ", " << b;
+        EXPECT_NE(reading_steps[a].step, nullptr) << a;
+        for (std::size_t b = a + 1; b < reading_steps.size(); ++b)
+            EXPECT_NE(reading_steps[a].step, reading_steps[b].step) << a << ", " << b;
     }
+}
+
+// The list keeps the order its steps' parts ask for.
+TEST(ReadingSteps, TheListHoldsToWhatItsStepsReadAndChange) {
+    const std::vector<std::string> faults = reading_order_faults(reading_steps);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+std::array<ReadingStepUse, reading_steps.size()> with_swapped(std::string_view a, std::string_view b) {
+    auto steps = reading_steps;
+    const auto at = [&](std::string_view name) {
+        const auto it = std::ranges::find(steps, name, &ReadingStepUse::name);
+        EXPECT_NE(it, steps.end()) << name;
+        return it;
+    };
+    std::iter_swap(at(a), at(b));
+    return steps;
+}
+
+// Two steps whose order matters, swapped: the check names the part the later one changes too late or
+// reads too early.
+TEST(ReadingSteps, SwappingStepsThatDependOnEachOtherIsAFault) {
+    const struct {
+        std::string_view a, b, fault;
+    } swaps[] = {
+        // "j = 1" beside "spin-1/2": the written symbol wins only where it is read first.
+        {"read_written_assignments", "read_spin_values", "read_written_assignments replaces inputs, which read_spin_values read before it"},
+        {"read_values_unit_choice", "read_notation_values", "read_notation_values reads unit_choice, which no step before it sets"},
+        {"read_stated_numbers", "read_companion_values", "read_stated_numbers changes waiting, which read_companion_values read whole before it"},
+        {"read_named_case_values", "assemble_inputs", "read_named_case_values changes inputs, which assemble_inputs read whole before it"},
+        {"read_companion_values", "read_level_in_words", "read_companion_values changes unread, which read_level_in_words read whole before it"},
+        {"read_asked_target", "read_asked_words", "read_asked_words reads asked, which no step before it sets"},
+        // The wording check passes over the words a step read: the asked output's step reads some too.
+        {"read_asked_target", "check_foreign_wording", "read_asked_target changes tokens, which check_foreign_wording read whole before it"},
+    };
+    for (const auto& swap : swaps) {
+        const std::vector<std::string> faults = reading_order_faults(with_swapped(swap.a, swap.b));
+        EXPECT_TRUE(std::ranges::find(faults, swap.fault) != faults.end()) << swap.a << " <-> " << swap.b;
+    }
+    // Steps that only take what the others leave may trade places as far as the parts go.
+    EXPECT_TRUE(reading_order_faults(with_swapped("read_named_atom_values", "read_named_nuclei")).empty());
+}
+
+// A step added without saying what it needs, or listed twice, is named with what is wrong.
+TEST(ReadingSteps, AStepAddedOutOfPlaceIsNamed) {
+    std::vector<ReadingStepUse> steps(reading_steps.begin(), reading_steps.end());
+    steps.insert(steps.begin(), ReadingStepUse{read_companion_values, "early_companions", part_question, 0, 0, 0, part_waiting});
+    steps.push_back(steps[5]);
+    const std::vector<std::string> faults = reading_order_faults(steps);
+    EXPECT_TRUE(std::ranges::find(faults, "early_companions reads waiting, which no step before it sets") != faults.end());
+    EXPECT_TRUE(std::ranges::find(faults, "read_written_assignments changes waiting, which early_companions read whole before it") !=
+                faults.end());
+    EXPECT_TRUE(std::ranges::find(faults, std::string(steps[5].name) + " is listed twice") != faults.end());
 }
 
 // A question read alone or with its words shared by every capability gives equal candidates; and

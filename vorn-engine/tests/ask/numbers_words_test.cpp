@@ -398,6 +398,23 @@ TEST(NumbersInWords, LongRunsReadInOnePass) {
     EXPECT_EQ(at_cap.front().kind, TokenKind::Word);
 }
 
+// The fraction words name their parts from the one table of number words: every denominator an
+// ordinal names, "half" and "quarter"; a plural, an ordinal below three or another word names none.
+TEST(NumbersInWords, AFractionWordNamesItsParts) {
+    const std::pair<std::string_view, std::optional<std::uint64_t>> rows[] = {
+        {"half", 2},      {"third", 3},   {"quarter", 4},   {"fifth", 5},     {"twelfth", 12},  {"twentieth", 20},
+        {"hundredth", 100}, {"thirds", {}}, {"halves", {}}, {"second", {}}, {"first", {}}, {"fifty", {}}, {"whole", {}}};
+    for (const auto& [word, parts] : rows) EXPECT_EQ(fraction_word_parts(word), parts) << word;
+}
+
+// "Two", "both" and the digit 2 count two of what follows; other counts and other twos do not.
+TEST(NumbersInWords, TheWordsThatCountTwo) {
+    const auto tokens = normalize_and_tokenize("two both 2 three twice second 2.0 pair");
+    const std::vector<bool> two = {true, true, true, false, false, false, false, false};
+    ASSERT_EQ(tokens.size(), two.size());
+    for (std::size_t k = 0; k < tokens.size(); ++k) EXPECT_EQ(counts_two(tokens[k]), two[k]) << tokens[k].raw;
+}
+
 }  // namespace
 
 }  // namespace ask_numbers_words_test

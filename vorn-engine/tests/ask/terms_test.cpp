@@ -32,7 +32,9 @@ std::size_t distinct_count(const Table& table) {
 
 TEST(WordTables, HoldTheirWordsOnceEach) {
     EXPECT_EQ(stop_words.size(), 110u);
-    EXPECT_EQ(greek_letter_names.size(), 12u);
+    EXPECT_EQ(greek_letters.size(), 25u);
+    EXPECT_EQ(std::ranges::count_if(greek_letters, [](const GreekLetter& g) { return g.small_term; }), 10);
+    EXPECT_EQ(std::ranges::count_if(greek_letters, [](const GreekLetter& g) { return g.capital_term; }), 1);
     EXPECT_EQ(question_verbs.size(), 14u);
     EXPECT_EQ(statement_openers.size(), 50u);
     EXPECT_EQ(phrase_fillers.size(), 29u);
