@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_forms.h"
-#include "ask/ask_numbers.h"
-#include "ask/ask_tokens.h"
+#include "ask/find/ask_forms.h"
+#include "ask/words/ask_numbers.h"
+#include "ask/words/ask_tokens.h"
 #include "lib.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_reading.h"
-#include "ask/ask_search.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/find/ask_search.h"
 #include "lib.h"
 
 namespace {

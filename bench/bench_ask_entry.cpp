@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ask/ask_entry.h"
+#include "ask/reply/ask_entry.h"
 #include "engine/json.h"
 #include "lib.h"
 

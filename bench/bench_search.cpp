@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ask/ask_index.h"
-#include "ask/ask_search.h"
+#include "ask/find/ask_index.h"
+#include "ask/find/ask_search.h"
 #include "lib.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "ask/ask_entry.h"
+#include "ask/reply/ask_entry.h"
 #include "corpus_score.h"
 #include "lib.h"
 

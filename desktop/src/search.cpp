@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ask/ask_search.h"
+#include "ask/find/ask_search.h"
 #include "data.h"
 #include "runtime/utf8.h"
 

@@ -3,7 +3,7 @@
 // is optional; a missing or mistyped one reads as empty.
 #include <cstddef>
 
-#include "ask/ask_reply.h"
+#include "ask/reply/ask_reply.h"
 #include "data.h"
 #include "runtime/text_pieces.h"
 #include "runtime/utf8.h"

@@ -1,6 +1,6 @@
 // Questions read by the embedded model's reader, with the engine's search for the score and the
 // cached search for the closest capabilities.
-#include "ask/ask_entry.h"
+#include "ask/reply/ask_entry.h"
 #include "lib.h"
 #include "search.h"
 

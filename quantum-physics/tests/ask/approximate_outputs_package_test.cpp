@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_entry.h"
-#include "ask/ask_reply.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reply/ask_reply.h"
 #include "engine/explain.h"
 #include "engine/json.h"
 #include "engine/units.h"

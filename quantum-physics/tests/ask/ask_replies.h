@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_forms.h"
-#include "ask/ask_index.h"
-#include "ask/ask_reading.h"
-#include "ask/ask_tokens.h"
+#include "ask/find/ask_forms.h"
+#include "ask/find/ask_index.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/words/ask_tokens.h"
 #include "lib.h"
 #include "engine/json.h"
 

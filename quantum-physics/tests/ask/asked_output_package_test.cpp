@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_capability.h"
-#include "ask/ask_entry.h"
-#include "ask/ask_targets.h"
-#include "ask/ask_terms.h"
-#include "ask/ask_tokens.h"
+#include "ask/find/ask_capability.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reading/ask_targets.h"
+#include "ask/words/ask_terms.h"
+#include "ask/words/ask_tokens.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"

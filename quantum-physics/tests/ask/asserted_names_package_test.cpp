@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_entry.h"
-#include "ask/ask_index.h"
-#include "ask/ask_reading.h"
-#include "ask/ask_words.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/find/ask_index.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/words/ask_words.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_reading.h"
+#include "ask/reading/ask_reading.h"
 #include "lib.h"
 #include "model_procedure.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_entry.h"
-#include "ask/ask_reading.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reading/ask_reading.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_entry.h"
-#include "ask/ask_reading.h"
-#include "ask/ask_symbols.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/words/ask_symbols.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"

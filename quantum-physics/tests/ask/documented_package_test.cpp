@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_forms.h"
+#include "ask/find/ask_forms.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "model_checks.h"

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_entry.h"
-#include "ask/ask_reading.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reading/ask_reading.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"

@@ -17,10 +17,10 @@
 #include <variant>
 #include <vector>
 
-#include "ask/ask_capability.h"
-#include "ask/ask_entry.h"
-#include "ask/ask_reading.h"
-#include "ask/ask_symbols.h"
+#include "ask/find/ask_capability.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/words/ask_symbols.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "runtime/utf8.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_reading.h"
+#include "ask/reading/ask_reading.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_entry.h"
+#include "ask/reply/ask_entry.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"

@@ -15,9 +15,9 @@
 #include <variant>
 #include <vector>
 
-#include "ask/ask_entry.h"
-#include "ask/ask_index.h"
-#include "ask/ask_reading.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/find/ask_index.h"
+#include "ask/reading/ask_reading.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "model_procedure.h"

@@ -14,11 +14,11 @@
 #include <variant>
 #include <vector>
 
-#include "ask/ask_index.h"
-#include "ask/ask_numbers.h"
-#include "ask/ask_reading.h"
-#include "ask/ask_terms.h"
-#include "ask/ask_tokens.h"
+#include "ask/find/ask_index.h"
+#include "ask/words/ask_numbers.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/words/ask_terms.h"
+#include "ask/words/ask_tokens.h"
 #include "lib.h"
 #include "model_procedure.h"
 #include "runtime/utf8.h"

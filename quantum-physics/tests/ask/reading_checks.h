@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ask/ask_candidate.h"
+#include "ask/reading/ask_candidate.h"
 #include "ask_replies.h"
 #include "ask_stated_values.h"
 #include "lib.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_reading.h"
+#include "ask/reading/ask_reading.h"
 #include "lib.h"
 
 namespace ask_reading_steps_package_test {

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_entry.h"
+#include "ask/reply/ask_entry.h"
 #include "engine/coerce.h"
 #include "engine/engine.h"
 #include "engine/json.h"

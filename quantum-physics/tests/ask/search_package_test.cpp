@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_search.h"
+#include "ask/find/ask_search.h"
 #include "engine/json.h"
 #include "lib.h"
 

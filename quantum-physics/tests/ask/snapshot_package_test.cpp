@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_entry.h"
+#include "ask/reply/ask_entry.h"
 #include "engine/given.h"
 #include "engine/json.h"
 #include "lib.h"

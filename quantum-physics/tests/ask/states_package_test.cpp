@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "ask/ask_reading.h"
+#include "ask/reading/ask_reading.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "model_procedure.h"

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_entry.h"
-#include "ask/ask_reading.h"
-#include "ask/ask_terms.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/words/ask_terms.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"

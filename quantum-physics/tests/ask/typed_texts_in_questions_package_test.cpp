@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_entry.h"
+#include "ask/reply/ask_entry.h"
 #include "ask_replies.h"
 #include "engine/coerce.h"
 #include "engine/json.h"

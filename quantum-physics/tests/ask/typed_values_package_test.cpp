@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_entry.h"
+#include "ask/reply/ask_entry.h"
 #include "engine/json.h"
 #include "engine/lib.h"
 #include "lib.h"

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_capability.h"
-#include "ask/ask_entry.h"
-#include "ask/ask_reading.h"
-#include "ask/ask_words.h"
+#include "ask/find/ask_capability.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/words/ask_words.h"
 #include "engine/json.h"
 #include "engine/units.h"
 #include "runtime/text_case.h"

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_reading.h"
-#include "ask/ask_words.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/words/ask_words.h"
 #include "lib.h"
 #include "ask_replies.h"
 #include "model_procedure.h"

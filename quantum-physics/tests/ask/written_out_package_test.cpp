@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_reading.h"
-#include "ask/ask_terms.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/words/ask_terms.h"
 #include "engine/json.h"
 #include "lib.h"
 #include "ask_replies.h"

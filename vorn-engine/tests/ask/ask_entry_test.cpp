@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_entry.h"
-#include "ask/ask_reading.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reading/ask_reading.h"
 #include "formula_fixture.h"
 
 namespace ask_entry_test {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "ask/ask_assign.h"
+#include "ask/reading/ask_assign.h"
 
 namespace ask_assign_test {
 

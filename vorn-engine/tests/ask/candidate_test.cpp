@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_reading.h"
+#include "ask/reading/ask_reading.h"
 #include "runtime/num.h"
 #include "search_fixture.h"
 

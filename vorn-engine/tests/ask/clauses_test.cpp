@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_clauses.h"
-#include "ask/ask_forms.h"
+#include "ask/words/ask_clauses.h"
+#include "ask/find/ask_forms.h"
 
 namespace ask_clauses_test {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_forms.h"
+#include "ask/find/ask_forms.h"
 #include "engine/units.h"
 
 namespace documented_fixture {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_forms.h"
+#include "ask/find/ask_forms.h"
 #include "documented_fixture.h"
 
 namespace ask_documented_random_test {

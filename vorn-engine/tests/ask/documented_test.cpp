@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_forms.h"
+#include "ask/find/ask_forms.h"
 #include "documented_fixture.h"
 
 namespace ask_documented_test {

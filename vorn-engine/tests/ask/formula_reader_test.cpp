@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_formula.h"
+#include "ask/reading/ask_formula.h"
 #include "formula_fixture.h"
 
 namespace ask_formula_reader_test {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "../runtime/value_builders.h"
-#include "ask/ask_entry.h"
-#include "ask/ask_reading.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reading/ask_reading.h"
 #include "search_fixture.h"
 
 namespace ask_levels_test {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_numbers.h"
+#include "ask/words/ask_numbers.h"
 
 namespace ask_numbers_test {
 

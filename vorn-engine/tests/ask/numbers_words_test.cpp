@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../runtime/value_builders.h"
-#include "ask/ask_numbers.h"
+#include "ask/words/ask_numbers.h"
 
 namespace ask_numbers_words_test {
 

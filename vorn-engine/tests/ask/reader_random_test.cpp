@@ -9,10 +9,10 @@
 
 #include <unicode/utf8.h>
 
-#include "ask/ask_clauses.h"
-#include "ask/ask_forms.h"
-#include "ask/ask_numbers.h"
-#include "ask/ask_terms.h"
+#include "ask/words/ask_clauses.h"
+#include "ask/find/ask_forms.h"
+#include "ask/words/ask_numbers.h"
+#include "ask/words/ask_terms.h"
 
 namespace ask_reader_random_test {
 

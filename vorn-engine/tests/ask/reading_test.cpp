@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_reading.h"
+#include "ask/reading/ask_reading.h"
 #include "runtime/text_case.h"
 #include "search_fixture.h"
 

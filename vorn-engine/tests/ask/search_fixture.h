@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_index.h"
-#include "ask/ask_search.h"
+#include "ask/find/ask_index.h"
+#include "ask/find/ask_search.h"
 #include "engine/json.h"
 
 namespace search_fixture {

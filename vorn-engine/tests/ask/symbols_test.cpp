@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_symbols.h"
+#include "ask/words/ask_symbols.h"
 #include "runtime/text_case.h"
 
 namespace ask_symbols_test {

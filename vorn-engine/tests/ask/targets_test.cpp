@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "ask/ask_capability.h"
-#include "ask/ask_targets.h"
+#include "ask/find/ask_capability.h"
+#include "ask/reading/ask_targets.h"
 #include "engine/units.h"
 
 namespace ask_targets_test {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "ask/ask_clauses.h"
-#include "ask/ask_forms.h"
-#include "ask/ask_terms.h"
+#include "ask/words/ask_clauses.h"
+#include "ask/find/ask_forms.h"
+#include "ask/words/ask_terms.h"
 
 namespace ask_terms_test {
 

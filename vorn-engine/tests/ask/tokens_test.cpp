@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../runtime/oracle_codec.h"
-#include "ask/ask_tokens.h"
+#include "ask/words/ask_tokens.h"
 
 namespace ask_tokens_test {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ask/ask_index.h"
-#include "ask/ask_words.h"
+#include "ask/find/ask_index.h"
+#include "ask/words/ask_words.h"
 
 namespace vorn {
 void PrintTo(const WeightedWord& w, std::ostream* os) { *os << w.word << " " << w.weight; }

@@ -357,7 +357,9 @@ TEST(DrawLegend, AnEntryKeepsItsLeadingWords) {
                 // Shared words stand left of the swatches they lead, and right of every label that lacks them.
                 EXPECT_LT(elements[i].num("x") + text_advance(kLabelFont, elements[i].text), elements[i - 2].num("x"))
                     << elements[i].text;
-                if (i + 1 < elements.size()) EXPECT_LT(elements[i + 1].num("x"), elements[i].num("x"));
+                if (i + 1 < elements.size()) {
+                    EXPECT_LT(elements[i + 1].num("x"), elements[i].num("x"));
+                }
             }
         EXPECT_EQ(shared, c.shared);
         const std::vector<LegendReading> readings = legend_readings(body);
@@ -371,9 +373,12 @@ TEST(DrawLegend, AnEntryKeepsItsLeadingWords) {
             ASSERT_NE(entry, c.entries.end());
             // An entry whose shared words had to be cut reads them cut, and then its label.
             const std::size_t cut = r.reading.find("...");
-            if (cut == std::string::npos || cut + 3 == r.reading.size())
+            if (cut == std::string::npos || cut + 3 == r.reading.size()) {
                 EXPECT_TRUE(reads_start_of(r.reading, entry->label)) << r.reading << " for " << entry->label;
-            if (c.whole) EXPECT_EQ(r.reading, entry->label);
+            }
+            if (c.whole) {
+                EXPECT_EQ(r.reading, entry->label);
+            }
         }
         EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
     }

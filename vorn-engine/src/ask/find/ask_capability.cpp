@@ -1,0 +1,650 @@
+#include "ask/find/ask_capability.h"
+
+#include <algorithm>
+#include <span>
+
+#include <unicode/uchar.h>
+
+#include "ask/words/ask_clauses.h"
+#include "ask/find/ask_index.h"
+#include "ask/words/ask_words.h"
+#include "engine/units.h"
+#include "runtime/text_case.h"
+#include "runtime/py.h"
+#include "runtime/utf8.h"
+
+namespace vorn {
+
+namespace {
+
+// The words of a meaning that is two words or more and words alone, normalised, small ones included;
+// none for a meaning that writes a symbol, a number or a sign ("|r|", "E(a, b)").
+std::vector<std::string> whole_meaning_words(std::span<const QuestionToken> meaning) {
+    std::vector<std::string> words;
+    for (const QuestionToken& t : meaning) {
+        if (t.kind != TokenKind::Word) return {};
+        std::string word = normalize_word(without_apostrophes(t.text));
+        // Asked words are compared in their family's form where they have one.
+        if (std::string form = word_form(word); !form.empty()) word = std::move(form);
+        words.push_back(std::move(word));
+    }
+    if (words.size() < 2) words.clear();
+    return words;
+}
+
+void add_all(WordSet& set, const std::vector<std::string>& words) { set.insert(words.begin(), words.end()); }
+
+// The forms the words' families share (word_form), in the words' order, to add beside the words:
+// "ionize" is asked as "ionisation". Read once for the words of a meaning that go into several sets.
+std::vector<std::string> word_forms(const std::vector<std::string>& words) {
+    std::vector<std::string> forms;
+    for (const std::string& w : words)
+        if (std::string form = word_form(w); !form.empty()) forms.push_back(std::move(form));
+    return forms;
+}
+
+std::vector<std::string> head_words_of(std::span<const QuestionToken> tokens) {
+    return noun_phrase_words(tokens, 0, tokens.size()).head_words;
+}
+
+// The tokens of a meaning that name its quantity: those before a formula or a bracket written after its
+// words ("momentum spread n pi hbar/L": momentum spread; "parent activity (Bq)": parent activity). A
+// formula opens at a letter standing alone, at a function written against its bracket ("sqrt(s)") or
+// at a sign after two words or more; a meaning that opens with one, or that names its quantity in one
+// word before it ("wavelength h/sqrt(2 m e V)"), is kept whole.
+std::span<const QuestionToken> quantity_tokens(std::span<const QuestionToken> meaning) {
+    if (meaning.empty() || meaning.front().kind != TokenKind::Word) return meaning;
+    for (std::size_t k = 2; k < meaning.size(); ++k) {
+        const QuestionToken& t = meaning[k];
+        if (t.kind == TokenKind::Number) continue;
+        if (t.kind != TokenKind::Word || utf8_length(t.text) < 2) return meaning.first(k);
+        if (k + 1 < meaning.size() && meaning[k + 1].raw == "(" && !meaning[k + 1].after_space) return meaning.first(k);
+    }
+    return meaning;
+}
+
+// The head words that say which kind of the quantity it is, without a last participle that goes on to
+// say what it is for ("energy needed to ionize from this level": energy).
+// `phrase` is the noun phrase of the whole of `quantity` (noun_phrase_words).
+std::vector<std::string> kind_head_words(std::span<const QuestionToken> quantity, NounPhrase phrase) {
+    std::vector<std::string>& heads = phrase.head_words;
+    const bool purpose = phrase.head_end < quantity.size() && quantity[phrase.head_end].text == "to";
+    if (purpose && heads.size() > 1 && utf8_length(heads.back()) > 4 && heads.back().ends_with("ed")) heads.pop_back();
+    return std::move(heads);
+}
+
+std::optional<std::string> last_normalized(const std::vector<std::string>& words) {
+    if (words.empty()) return std::nullopt;
+    return normalize_word(words.back());
+}
+
+std::vector<std::string> normalized_all(const std::vector<std::string>& words) {
+    std::vector<std::string> out;
+    out.reserve(words.size());
+    for (const std::string& w : words) out.push_back(normalize_word(w));
+    return out;
+}
+
+// Whether the last of the head words is a word of the kind's name ("time" of "elapsed time"; the name's
+// words are joined by "_": "angular_frequency").
+bool head_names_kind(const std::vector<std::string>& heads, std::string_view kind) {
+    if (heads.empty()) return false;
+    for (std::size_t start = 0; start <= kind.size();) {
+        const std::size_t end = std::min(kind.find('_', start), kind.size());
+        if (kind.substr(start, end - start) == heads.back()) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Every term generic or shorter than 2 characters: the meaning names nothing in particular.
+bool names_nothing_specific(const std::vector<std::string>& terms) {
+    return std::ranges::all_of(terms, [](const std::string& t) { return is_generic_word(t) || utf8_length(t) < 2; });
+}
+
+InputWords input_words(const InputSpec& in) {
+    InputWords iw;
+    iw.words = input_slot_words(in);
+    iw.cases = case_values(in.meaning);
+    for (const CaseValue& c : iw.cases) {
+        // Cases of one value share their words: a number of that value fits by any of them.
+        auto same = std::ranges::find(iw.case_words, c.value, &std::pair<double, WordSet>::first);
+        if (same == iw.case_words.end()) same = iw.case_words.emplace(same, c.value, iw.words);
+        add_all(same->second, c.terms);
+    }
+    const std::vector<QuestionToken> tokens = normalize_and_tokenize(in.meaning);
+    iw.meaning_terms = token_terms(tokens);
+    iw.heads = normalized_all(head_words_of(tokens));
+    iw.range = declared_range(in);
+    std::string kind = in.kind;
+    std::ranges::replace(kind, '_', ' ');
+    iw.plain = iw.meaning_terms == text_terms(kind);
+    iw.names_kind = head_names_kind(iw.heads, in.kind);
+    iw.says_nothing_specific = names_nothing_specific(iw.meaning_terms);
+    iw.in_percent = meaning_in_percent(in.meaning);
+    for (const std::string& choice : in.choices) {
+        iw.choice_words.push_back(choice_words(choice));
+        const std::vector<std::string>& words = iw.choice_words.back();
+        // A Greek letter's name ("Lambda") is a symbol, written as the letter as often: read as one.
+        const SymbolKey key = folded_symbol_key(choice);
+        const bool greek = key.subscript.empty() && utf8_length(key.base) == 1 && static_cast<unsigned char>(key.base[0]) >= 0x80;
+        iw.choice_stems.push_back(words.size() == 1 && utf8_length(words.front()) >= 4 && !greek ? word_stem(words.front())
+                                                                                             : std::string());
+        iw.choice_symbols.push_back(choice_symbol_of(choice));
+    }
+    for (std::string_view word : in.words) {
+        TextWord tw;
+        std::string_view shape = word;
+        if (const std::size_t equals = word.find('='); equals != std::string_view::npos) {
+            tw.name = word.substr(0, equals);
+            shape = word.substr(equals + 1);
+        }
+        if (shape.ends_with("()")) {
+            tw.argument = true;
+            shape.remove_suffix(2);
+        }
+        if (shape.ends_with('#')) {
+            tw.qubit = true;
+            shape.remove_suffix(1);
+        }
+        tw.text = shape;
+        if (tw.name.empty()) tw.name = shape;
+        if (!tw.name.empty() && !tw.text.empty()) iw.text_words.push_back(std::move(tw));
+    }
+    return iw;
+}
+
+// The text without what it writes in brackets ("threshold (cut-off) wavelength" threshold wavelength).
+std::string without_brackets(std::string_view text) {
+    std::string out;
+    int depth = 0;
+    for (char c : text) {
+        if (c == '(' || c == '[') ++depth;
+        if (depth == 0) out += c;
+        if ((c == ')' || c == ']') && depth > 0) --depth;
+    }
+    return out;
+}
+
+// The head words of the quantity a meaning names, normalised: bracketed text left out, and the letters
+// of a formula written after the name ("rest energy m c^2", "barrier width W/(eF)").
+std::vector<std::string> quantity_heads_of(std::string_view meaning) {
+    std::vector<std::string> heads = normalized_all(head_words_of(normalize_and_tokenize(without_brackets(meaning))));
+    while (!heads.empty() && utf8_length(heads.back()) < 2) heads.pop_back();
+    return heads;
+}
+
+// Two outputs' quantities are one where their head nouns agree and the words one has beyond the other
+// are words of the capability's name ("Bohr orbit radius" and "orbit radius in nm" of a Bohr model;
+// not "energy of level n" and "zero-point energy").
+bool one_quantity(const std::vector<std::string>& a, const std::vector<std::string>& b, const WordSet& name_words) {
+    if (a.empty() || b.empty() || a.back() != b.back()) return false;
+    const std::vector<std::string>& shorter = a.size() <= b.size() ? a : b;
+    const std::vector<std::string>& longer = a.size() <= b.size() ? b : a;
+    const auto in = [](const std::vector<std::string>& words, const std::string& w) {
+        return std::ranges::find(words, w) != words.end();
+    };
+    return std::ranges::all_of(shorter, [&](const std::string& w) { return in(longer, w); }) &&
+           std::ranges::all_of(longer, [&](const std::string& w) { return in(shorter, w) || name_words.contains(w); });
+}
+
+bool starts_upper_ascii(std::string_view w) { return !w.empty() && w[0] >= 'A' && w[0] <= 'Z'; }
+
+// Whether a meaning of the capability writes the word with its capital ("Debye temperature").
+bool written_capitalised_in_meanings(const ProcedureSpec& capability, std::string_view piece) {
+    return std::ranges::any_of(capability.outputs, [&](const OutputSpec& o) { return says_word(o.meaning, piece); }) ||
+           std::ranges::any_of(capability.inputs, [&](const InputSpec& i) { return says_word(i.meaning, piece); });
+}
+
+std::vector<std::string> proper_names_of(const ProcedureSpec& capability, std::span<const QuestionToken> name_tokens) {
+    std::vector<std::string> names;
+    bool first = true;
+    for (const QuestionToken& t : name_tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        for (std::string_view piece : hyphen_pieces(t.raw)) {
+            const std::string bare = without_apostrophes(piece);
+            // A letter alone is a symbol ("X-ray", "K-alpha").
+            if (utf8_length(bare) < 2 || !starts_upper_ascii(bare)) continue;
+            if (!first || written_capitalised_in_meanings(capability, bare)) {
+                std::string name = normalize_word(text_lower(bare));
+                if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+            }
+        }
+        first = false;
+    }
+    return names;
+}
+
+}  // namespace
+
+namespace {
+
+// A charge sign as written ("+", "⁺", "-", "⁻", "−", and "⁰" of a neutral particle), or 0.
+char charge_sign(std::string_view written) {
+    if (written == "+" || written == "\u207A") return '+';
+    if (written == "-" || written == "\u207B" || written == "\u2212") return '-';
+    if (written == "\u2070") return '0';
+    return 0;
+}
+
+// The character a superscript digit writes ("⁰" 0), or 0.
+char32_t plain_digit(char32_t c) {
+    if (c == U'\u2070') return U'0';
+    if (c == U'\u00B9') return U'1';
+    if (c == U'\u00B2') return U'2';
+    if (c == U'\u00B3') return U'3';
+    if (c >= U'\u2074' && c <= U'\u2079') return U'4' + (c - U'\u2074');
+    return 0;
+}
+
+}  // namespace
+
+std::optional<ChoiceSymbol> choice_symbol_of(std::string_view letters, std::string_view signs) {
+    ChoiceSymbol symbol;
+    // A sign written against the letters ("pi+", "tau-", "π⁰"; not the subscript's digit of "K_S⁰"), or
+    // after them.
+    const bool subscripted = letters.find('_') != std::string_view::npos;
+    for (std::string_view tail : {"+", "-", "\u207A", "\u207B", "\u2212", "\u2070"})
+        if (signs.empty() && letters.size() > tail.size() && letters.ends_with(tail) && !(subscripted && tail == "\u2070")) {
+            signs = letters.substr(letters.size() - tail.size());
+            letters.remove_suffix(tail.size());
+        }
+    if (!signs.empty() && (symbol.sign = charge_sign(signs)) == 0) return std::nullopt;
+    std::string plain;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < letters.size(); ++chars) {
+        const char32_t c = utf8_next_char(letters, i);
+        const char32_t digit = plain_digit(c);
+        const bool letter = u_isUAlphabetic(static_cast<UChar32>(c));
+        if (chars == 0 && !letter) return std::nullopt;
+        if (!letter && digit == 0 && !(c >= U'0' && c <= U'9') && c != U'_') return std::nullopt;
+        append_utf8(plain, digit != 0 ? digit : c);
+    }
+    // One Latin letter alone is too often a quantity's symbol or a unit ("n", "u"); a Greek one ("Λ") names.
+    if (chars == 0 || (chars == 1 && symbol.sign == 0 && static_cast<unsigned char>(plain[0]) < 0x80)) return std::nullopt;
+    symbol.key = symbol_key_name(folded_symbol_key(plain));
+    return symbol;
+}
+
+const InputSpec* input_of_role(const ProcedureSpec& capability, QuantityRole role) {
+    const InputSpec* found = nullptr;
+    for (const InputSpec& in : capability.inputs) {
+        if (in.role != role) continue;
+        if (found != nullptr) return nullptr;
+        found = &in;
+    }
+    return found;
+}
+
+std::optional<std::array<const InputSpec*, 2>> range_inputs(const ProcedureSpec& capability) {
+    const InputSpec* low = input_of_role(capability, QuantityRole::lower_end);
+    const InputSpec* high = input_of_role(capability, QuantityRole::upper_end);
+    if (low == nullptr || high == nullptr) return std::nullopt;
+    return std::array{low, high};
+}
+
+CapabilityWords capability_words(const ProcedureSpec& capability) {
+    CapabilityWords cw;
+    cw.capability = &capability;
+    // Each text is tokenised and read into terms once.
+    const std::vector<QuestionToken> name_tokens = normalize_and_tokenize(capability.name);
+    const std::vector<std::string> name_terms = token_terms(name_tokens);
+    std::vector<std::vector<std::string>> meaning_terms;
+    std::vector<std::vector<std::string>> meaning_forms;
+    std::vector<std::vector<std::string>> meaning_heads;
+    std::vector<std::vector<std::string>> meaning_quantity_terms;
+    std::vector<std::vector<std::string>> meaning_quantity_forms;
+    std::vector<std::optional<std::string>> meaning_quantity_head;
+    std::vector<std::vector<std::string>> meaning_kind_heads;
+    std::vector<std::vector<std::string>> meaning_numbers;
+    std::vector<std::vector<std::string>> meaning_whole;
+    for (const OutputSpec& out : capability.outputs) {
+        const std::vector<QuestionToken> tokens = normalize_and_tokenize(out.meaning);
+        meaning_terms.push_back(token_terms(tokens));
+        meaning_forms.push_back(word_forms(meaning_terms.back()));
+        meaning_whole.push_back(whole_meaning_words(tokens));
+        // The quantity is the whole meaning or a part it opens with: the whole one's words are read once.
+        const std::span<const QuestionToken> quantity = quantity_tokens(tokens);
+        const bool whole_quantity = quantity.size() == tokens.size();
+        NounPhrase quantity_phrase = noun_phrase_words(quantity, 0, quantity.size());
+        meaning_heads.push_back(whole_quantity ? quantity_phrase.head_words : head_words_of(tokens));
+        meaning_quantity_head.push_back(last_normalized(quantity_phrase.head_words));
+        meaning_kind_heads.push_back(kind_head_words(quantity, std::move(quantity_phrase)));
+        meaning_quantity_terms.push_back(whole_quantity ? meaning_terms.back() : token_terms(quantity));
+        meaning_quantity_forms.push_back(whole_quantity ? meaning_forms.back() : word_forms(meaning_quantity_terms.back()));
+        meaning_numbers.emplace_back();
+        for (const QuestionToken& t : tokens)
+            if (t.kind == TokenKind::Number) meaning_numbers.back().push_back(t.raw);
+    }
+    std::vector<std::vector<std::string>> keyword_terms;
+    for (const std::string& k : capability.keywords) keyword_terms.push_back(text_terms(k));
+
+    cw.name_head_noun = last_normalized(head_words_of(name_tokens));
+    add_all(cw.base_words, name_terms);
+    add_all(cw.base_words, text_terms(capability.topic));
+    for (const auto& terms : keyword_terms) add_all(cw.base_words, terms);
+
+    const std::size_t n = capability.outputs.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const OutputSpec& out = capability.outputs[k];
+        OutputWords ow;
+        ow.symbol = out.symbol;
+        const std::string whole = normalize_word(text_lower(out.symbol));
+        ow.symbol_pieces = symbol_pieces(out.symbol);
+        add_all(ow.meaning_terms, meaning_terms[k]);
+        ow.value_words = ow.meaning_terms;
+        add_all(ow.value_words, ow.symbol_pieces);
+        add_all(ow.plain_words, meaning_terms[k]);
+        ow.plain_words.insert(whole);
+        ow.words = ow.plain_words;
+        add_all(ow.words, meaning_forms[k]);
+        add_all(ow.words, ow.symbol_pieces);
+        // The numbers a meaning writes name its output too ("probability of measuring 0").
+        add_all(ow.words, meaning_numbers[k]);
+        ow.head_noun = meaning_quantity_head[k];
+        ow.heads = normalized_all(meaning_heads[k]);
+        ow.names_kind = head_names_kind(ow.heads, out.kind);
+        for (std::size_t start = 0; start <= out.kind.size();) {
+            const std::size_t end = std::min(out.kind.find('_', start), out.kind.size());
+            const std::string word = out.kind.substr(start, end - start);
+            if (!word.empty() && std::ranges::find(cw.output_kind_words, word) == cw.output_kind_words.end())
+                cw.output_kind_words.push_back(word);
+            start = end + 1;
+        }
+        for (const std::string& h : meaning_kind_heads[k]) ow.head_pieces.push_back(normalized_hyphen_pieces(h));
+        std::size_t first = n;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (capability.outputs[j].symbol != out.symbol) continue;
+            if (first == n) first = j;
+            add_all(ow.target_words, meaning_terms[j]);
+        }
+        ow.target_words.insert(whole);
+        add_all(ow.asked_words, meaning_terms[first]);
+        add_all(ow.asked_words, meaning_forms[first]);
+        add_all(ow.asked_words, ow.symbol_pieces);
+        ow.asked_words.insert(whole);
+        ow.sides = static_cast<OppositeSides>(opposite_sides_of(phrase_words(out.meaning)) |
+                                              opposite_sides_of(phrase_words(out.symbol)));
+        ow.quantity_heads = quantity_heads_of(out.meaning);
+        add_all(ow.quantity_words, meaning_quantity_terms[k]);
+        add_all(ow.quantity_words, meaning_quantity_forms[k]);
+        ow.whole_meaning = std::move(meaning_whole[k]);
+        cw.outputs.push_back(std::move(ow));
+    }
+
+    for (std::size_t k = 0; k < cw.outputs.size(); ++k)
+        for (const std::string& w : cw.outputs[k].quantity_words)
+            cw.quantity_words[w].quantity |= k < 64 ? std::uint64_t{1} << k : 0;
+    for (std::size_t k = 0; k < cw.outputs.size() && cw.outputs.size() <= 64; ++k)
+        for (const std::string& w : cw.outputs[k].words) cw.output_words[w] |= std::uint64_t{1} << k;
+    for (const auto& [w, held] : cw.output_words) cw.output_words_filter |= quantity_filter_bit(TextHash{}(w));
+    // The outputs holding each quantity word, from the outputs' words just gathered: read only where
+    // there are 64 outputs or fewer (outputs_told_apart).
+    for (auto& [w, held] : cw.quantity_words) {
+        if (const auto holding = cw.output_words.find(w); holding != cw.output_words.end()) held.holding = holding->second;
+        cw.quantity_filter |= quantity_filter_bit(TextHash{}(w));
+    }
+
+    add_all(cw.result_words, name_terms);
+    for (std::size_t k = 0; k < n; ++k) {
+        add_all(cw.result_words, meaning_terms[k]);
+        add_all(cw.result_words, meaning_forms[k]);
+        cw.result_words.insert(normalize_word(text_lower(capability.outputs[k].symbol)));
+    }
+    for (const InputSpec& in : capability.inputs) {
+        cw.inputs.push_back(input_words(in));
+        add_all(cw.result_words, cw.inputs.back().meaning_terms);
+    }
+    for (const auto& terms : keyword_terms) add_all(cw.result_words, terms);
+
+    cw.unit_choice = unit_choice_of(capability);
+    cw.symbols = procedure_symbol_table(capability);
+    if (!capability.notation.empty()) cw.notation = read_notation_shape(capability.notation);
+    cw.name_terms = content_terms(capability.name);
+    cw.sorted_name_terms = sorted_words(cw.name_terms);
+    cw.proper_names = proper_names_of(capability, name_tokens);
+    std::vector<std::string> symbols;
+    for (const OutputSpec& out : capability.outputs)
+        if (std::ranges::find(symbols, out.symbol) == symbols.end()) symbols.push_back(out.symbol);
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+        cw.results_given += k == 0 ? ": it gives " : k + 1 == symbols.size() ? " and " : ", ";
+        cw.results_given += symbols[k];
+    }
+    return cw;
+}
+
+void place_in_index(CapabilityWords& words, const SearchIndex& index) {
+    const ProcedureSpec& p = *words.capability;
+    const auto doc = std::ranges::find(index.documents, p.key, &SearchDocument::key);
+    words.document.reset();
+    if (doc != index.documents.end()) words.document = static_cast<std::size_t>(doc - index.documents.begin());
+    words.signature_keys.clear();
+    InputSignature all = input_signature(p.inputs, false);
+    all.emplace_back("*", "all");
+    for (const InputSignature& signature : {input_signature(p.inputs, true), all}) {
+        const auto group = index.signature_groups.find(signature);
+        if (group == index.signature_groups.end()) continue;
+        for (const std::string& key : group->second)
+            if (std::ranges::find(words.signature_keys, key) == words.signature_keys.end()) words.signature_keys.push_back(key);
+    }
+}
+
+namespace {
+
+// The dimension of a quantity of this kind: none for a plain number.
+Dimension kind_dimension(const ModelPackage& package, std::string_view kind) {
+    const KindSpec* spec = package.find_kind(kind);
+    return spec != nullptr ? spec->dim : Dimension{};
+}
+
+void add_symbol_quantities(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
+    const ProcedureSpec& p = *words.capability;
+    for (const SymbolEntry& e : words.symbols.entries) {
+        std::string_view kind;
+        const std::vector<std::string>* head = nullptr;
+        if (e.stands == SymbolStands::input && e.index < p.inputs.size()) {
+            kind = p.inputs[e.index].kind;
+            head = &words.inputs[e.index].heads;
+        } else if (e.stands == SymbolStands::output && e.index < p.outputs.size()) {
+            kind = p.outputs[e.index].kind;
+            head = &words.outputs[e.index].heads;
+        } else {
+            continue;
+        }
+        std::vector<SymbolQuantity>& named = index.symbol_quantities[symbol_key_name(e.folded)];
+        SymbolQuantity q{kind_dimension(package, kind), *head, e.unit};
+        const bool known = std::ranges::any_of(named, [&](const SymbolQuantity& o) {
+            return o.dim == q.dim && o.head == q.head && o.unit == q.unit;
+        });
+        if (!known) named.push_back(std::move(q));
+    }
+}
+
+// A head noun that names its quantity more than its kind does ("radius" of a length; not "length").
+void add_quantity_noun(SearchIndex& index, const Dimension& dim, const std::vector<std::string>& heads, std::string_view kind) {
+    if (dim.is_dimensionless() || heads.empty() || !is_specific_word(heads.back()) || utf8_length(heads.back()) < 3 ||
+        head_names_kind(heads, kind))
+        return;
+    auto found = std::ranges::find(index.quantity_nouns, dim, &std::pair<Dimension, WordSet>::first);
+    if (found == index.quantity_nouns.end()) {
+        index.quantity_nouns.emplace_back(dim, WordSet{});
+        found = index.quantity_nouns.end() - 1;
+    }
+    found->second.insert(heads.back());
+}
+
+// Whether the input is a level: a principal quantum number, or an end of a range of whole numbers.
+bool is_level_input(const ProcedureSpec& capability, const InputSpec& input) {
+    if (input_of_role(capability, QuantityRole::principal_number) == &input) return true;
+    const auto ends = range_inputs(capability);
+    return ends && ((*ends)[0] == &input || (*ends)[1] == &input) && input.type == "integer";
+}
+
+void add_level_letters(SearchIndex& index, const CapabilityWords& words) {
+    for (const SymbolEntry& e : words.symbols.entries)
+        if (e.stands == SymbolStands::input && e.index < words.inputs.size() &&
+            is_level_input(*words.capability, words.capability->inputs[e.index]))
+            index.level_letters.insert(e.folded.base);
+}
+
+void add_peak_words(SearchIndex& index, const CapabilityWords& words) {
+    for (std::size_t k = 0; k < words.outputs.size(); ++k) {
+        if (words.capability->outputs[k].role != QuantityRole::peak) continue;
+        const std::vector<std::string>& heads = words.outputs[k].heads;
+        for (std::size_t h = 0; h + 1 < heads.size(); ++h)
+            if (std::ranges::find(index.peak_words, heads[h]) == index.peak_words.end()) index.peak_words.push_back(heads[h]);
+    }
+}
+
+void add_quantity_nouns(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
+    const ProcedureSpec& p = *words.capability;
+    for (std::size_t k = 0; k < p.inputs.size(); ++k)
+        add_quantity_noun(index, kind_dimension(package, p.inputs[k].kind), words.inputs[k].heads, p.inputs[k].kind);
+    for (std::size_t k = 0; k < p.outputs.size(); ++k)
+        add_quantity_noun(index, kind_dimension(package, p.outputs[k].kind), words.outputs[k].heads, p.outputs[k].kind);
+}
+
+}  // namespace
+
+namespace {
+
+// The outputs' units, and which outputs give one quantity: an output the record declares a restatement
+// gives the quantity of the one just before it ("the same in nm", "the shift in eV"), and two outputs of
+// one quantity (one_quantity) whose kinds differ, one of them with a dimension, give it in two units
+// ("photon energy in J" and "photon energy in eV"; "half-life" and "half-life in Julian years").
+// Outputs of one kind are two quantities however they are named (the binding energy and the binding
+// energy per nucleon).
+void place_output_units(CapabilityWords& words, const ModelPackage& package) {
+    const std::vector<OutputSpec>& specs = words.capability->outputs;
+    const std::size_t n = std::min(specs.size(), words.outputs.size());
+    std::vector<bool> dimensioned(n, false);
+    for (std::size_t k = 0; k < n; ++k) {
+        OutputWords& out = words.outputs[k];
+        const KindSpec* kind = package.find_kind(specs[k].kind);
+        dimensioned[k] = kind != nullptr && !kind->dim.is_dimensionless();
+        out.unit = dimensioned[k] ? kind->unit : unit_named_in_meaning(specs[k].meaning);
+        out.unit_read.reset();
+        if (!out.unit.empty())
+            if (auto unit = parse_unit(out.unit)) out.unit_read = *unit;
+        out.si = dimensioned[k] && out.unit_read && out.unit_read->scale == 1.0 && out.unit_read->offset == 0.0;
+        out.twins.clear();
+    }
+    // Each output's group, as the first output of it.
+    std::vector<std::size_t> group(n);
+    for (std::size_t k = 0; k < n; ++k) group[k] = k;
+    const auto root = [&](std::size_t k) {
+        while (group[k] != k) k = group[k];
+        return k;
+    };
+    const auto join = [&](std::size_t a, std::size_t b) {
+        const std::size_t ra = root(a), rb = root(b);
+        group[std::max(ra, rb)] = std::min(ra, rb);
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const OutputWords& out = words.outputs[k];
+        if (specs[k].role == QuantityRole::restates && k > 0) join(k - 1, k);
+        for (std::size_t j = 0; j < k; ++j)
+            if (specs[j].kind != specs[k].kind && (dimensioned[j] || dimensioned[k]) &&
+                one_quantity(words.outputs[j].quantity_heads, out.quantity_heads, words.name_terms))
+                join(j, k);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        OutputWords& out = words.outputs[k];
+        out.twin_bits = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == k || root(j) != root(k)) continue;
+            out.twins.push_back(j);
+            if (j < 64) out.twin_bits |= std::uint64_t{1} << j;
+        }
+    }
+    // An output asked is named by its twins' words as well ("Zeeman energy shift in eV" of "the shift in
+    // eV"): the words of their meanings are its own.
+    for (std::size_t k = 0; k < n; ++k) {
+        OutputWords& out = words.outputs[k];
+        for (std::size_t j : out.twins) {
+            const OutputWords& twin = words.outputs[j];
+            out.target_words.insert(twin.meaning_terms.begin(), twin.meaning_terms.end());
+            out.asked_words.insert(twin.meaning_terms.begin(), twin.meaning_terms.end());
+        }
+    }
+}
+
+}  // namespace
+
+void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
+    const auto of = [&](std::string_view kind) -> std::optional<Dimension> {
+        const KindSpec* spec = package.find_kind(kind);
+        if (spec == nullptr || spec->dim.is_dimensionless()) return std::nullopt;
+        return spec->dim;
+    };
+    for (std::size_t k = 0; k < words.inputs.size(); ++k) {
+        words.inputs[k].kind = package.find_kind(words.capability->inputs[k].kind);
+        words.inputs[k].dim = of(words.capability->inputs[k].kind);
+    }
+    for (std::size_t k = 0; k < words.outputs.size(); ++k) words.outputs[k].dim = of(words.capability->outputs[k].kind);
+    place_output_units(words, package);
+}
+
+bool is_twin_output(const OutputWords& output, std::size_t position, std::size_t other) {
+    return position == other || std::ranges::find(output.twins, other) != output.twins.end();
+}
+
+void add_reading_words(SearchIndex& index, const ModelPackage& package) {
+    index.reading_words.clear();
+    index.reading_words_by_key.clear();
+    index.capabilities_knowing.clear();
+    index.symbol_quantities.clear();
+    index.quantity_nouns.clear();
+    index.level_letters.clear();
+    index.peak_words.clear();
+    index.reading_words.reserve(package.procedures.size());
+    for (const ProcedureSpec& p : package.procedures) {
+        CapabilityWords cw = capability_words(p);
+        place_in_index(cw, index);
+        place_dimensions(cw, package);
+        add_symbol_quantities(index, package, cw);
+        add_quantity_nouns(index, package, cw);
+        add_level_letters(index, cw);
+        add_peak_words(index, cw);
+        index.reading_words_by_key.try_emplace(p.key, index.reading_words.size());
+        index.reading_words.push_back(std::move(cw));
+    }
+    std::ranges::sort(index.peak_words);
+    const std::size_t blocks = (index.reading_words.size() + 63) / 64;
+    for (std::size_t k = 0; k < index.reading_words.size(); ++k) {
+        const auto mark = [&](const std::string& word) {
+            auto [it, added] = index.capabilities_knowing.try_emplace(word);
+            if (added) it->second.assign(blocks, 0);
+            it->second[k / 64] |= std::uint64_t{1} << (k % 64);
+        };
+        const CapabilityWords& cw = index.reading_words[k];
+        for (const std::string& w : cw.base_words) mark(w);
+        for (const OutputWords& out : cw.outputs)
+            for (const std::string& h : out.heads) mark(h);
+    }
+}
+
+const CapabilityWords* indexed_capability_words(const SearchIndex& index, const ProcedureSpec& capability) {
+    const auto it = index.reading_words_by_key.find(capability.key);
+    if (it == index.reading_words_by_key.end()) return nullptr;
+    const CapabilityWords& words = index.reading_words[it->second];
+    return words.capability == &capability ? &words : nullptr;
+}
+
+bool same_quantity(std::span<const std::string> a, std::span<const std::string> b) {
+    if (a.empty() || b.empty() || a.back() != b.back()) return false;
+    const auto among = [](std::span<const std::string> few, std::span<const std::string> many) {
+        return std::ranges::all_of(few.first(few.size() - 1), [&](const std::string& w) {
+            return std::ranges::find(many, w) != many.end();
+        });
+    };
+    return among(a, b) || among(b, a);
+}
+
+const OutputWords* output_words_of(const CapabilityWords& words, std::string_view symbol) {
+    for (const OutputWords& ow : words.outputs)
+        if (ow.symbol == symbol) return &ow;
+    return nullptr;
+}
+
+}  // namespace vorn

@@ -1,0 +1,457 @@
+// The steps of a procedure reading that read what the question asks for.
+#include <algorithm>
+#include <array>
+
+#include "ask/words/ask_clauses.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/reading/ask_targets.h"
+#include "ask/words/ask_words.h"
+#include "runtime/py.h"
+#include "runtime/text_case.h"
+#include "runtime/utf8.h"
+
+namespace vorn {
+
+namespace {
+
+// Whether the question says a form of the verb a word is a form of ("observe" of "observed"), by
+// word_stem; words of fewer than 4 letters are only themselves. Looked at only before a doubt is made.
+bool says_a_form_of(const WordSet& said, const std::string& word) {
+    if (utf8_length(word) < 4) return false;
+    const std::string stem = word_stem(word);
+    return std::ranges::any_of(said, [&](const std::string& w) {
+        return utf8_length(w) >= 4 && w.front() == word.front() && word_stem(w) == stem;
+    });
+}
+
+// The first asked head word that is a symbol or that the capability does not know, as a doubt.
+// `known` holds the capability's words; `added`, those the asked output adds.
+// `heads` are the head words normalised, made once per question with whether each is specific; `sides`, the asked output's sides, whose
+// words name it in another form ("fraction emitted" of an emission).
+std::optional<std::string> foreign_asked_word(const std::vector<std::string>& head_words,
+                                              const std::vector<std::string>& heads,
+                                              const std::vector<bool>& heads_specific, const WordSet& known,
+                                              const WordSet& added, OppositeSides sides,
+                                              std::span<const std::string> written, std::string_view written_symbol,
+                                              std::string_view target) {
+    auto holds = [&](const std::string& w) {
+        if (known.contains(w) || added.contains(w)) return true;
+        const std::string form = word_form(w);
+        return !form.empty() && (known.contains(form) || added.contains(form));
+    };
+    // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
+    const bool written_as_target = !target.empty() && written_symbol == target;
+    for (std::size_t k = 0; k < head_words.size(); ++k) {
+        const std::string& w = head_words[k];
+        const std::string& p = heads[k];
+        if (!heads_specific[k]) continue;
+        // A short word of the capability's own name or topic is a word, not a symbol ("de" of "de Broglie",
+        // "g" of "g factor"); one the asked output's symbol or meaning brings ("v" of "v/c") is not enough.
+        if (known.contains(p)) continue;
+        // The asked output's own symbol, written in its case ("Transmission probability T?"), names it.
+        if (k < written.size() && !target.empty() && written[k] == target) continue;
+        if (written_as_target) continue;
+        // A spread written with its sign is the symbol written with a "d" ("Δx" of "dx/L").
+        if (const std::optional<std::string> d = difference_as_d(p); d && holds(*d)) continue;
+        if (utf8_length(p) < 3) return text_of({"the asked quantity is written as the symbol '", p, "'"});
+        if (holds(p) || (opposite_sides_of(std::span(&p, 1)) & sides) != 0) continue;
+        // "x-ray" passes when the capability knows "ray": short and unspecific pieces are not looked at.
+        if (w.find('-') != std::string::npos && std::ranges::all_of(normalized_hyphen_pieces(w), [&](const std::string& piece) {
+                return utf8_length(piece) < 3 || !is_specific_word(piece) || holds(piece);
+            }))
+            continue;
+        return text_of({"the asked '", p, "' is not a word of this capability"});
+    }
+    return std::nullopt;
+}
+
+// The doubt of a question that points to an output but asks for its opposite ("what fraction has
+// decayed" of a fraction remaining), which no output of the capability names, saying what the
+// capability gives: when no output is left to ask for, or the one left lacks an asked word the
+// opposite one has ("parent" of "how many parent nuclei have decayed", answered by no daughter nuclei).
+std::optional<std::string> opposite_doubt(const CapabilityWords& words, const AskedTerms& asked,
+                                          const std::optional<std::string>& target) {
+    // Most capabilities have no output of any side the question names the opposite of.
+    if (asked.sides == 0 || std::ranges::none_of(words.outputs, [&](const OutputWords& out) {
+            return asked_opposites(asked.sides, out.sides) != 0;
+        }))
+        return std::nullopt;
+    const OutputWords* pointed = output_asked_regardless_of_sides(words, asked);
+    if (pointed == nullptr) return std::nullopt;
+    const OppositeSides opposed = asked_opposites(asked.sides, pointed->sides);
+    // A capability with an output of the asked side ("reflection" beside "transmission") gives it:
+    // the question just does not single it out.
+    if (opposed == 0 || std::ranges::any_of(words.outputs, [&](const OutputWords& out) { return (out.sides & opposed) != 0; }))
+        return std::nullopt;
+    if (const OutputWords* taken = target ? output_words_of(words, *target) : nullptr) {
+        if (std::ranges::none_of(asked.terms, [&](const std::string& t) {
+                return pointed->words.contains(t) && !taken->words.contains(t);
+            }))
+            return std::nullopt;
+    }
+    const auto spec = std::ranges::find(words.capability->outputs, pointed->symbol, &OutputSpec::symbol);
+    return "the question asks for the '" + std::string(opposite_side_name(opposed)) + "' one, and this capability gives " +
+           pointed->symbol + ", the " + spec->meaning;
+}
+
+// Whether the asked phrase names the capability or the result and nothing else ("Rest energy: m = 1 g",
+// "Wien peak wavelength at 2800 K", "Wien peak for a star at 10000 K", "Reaction threshold: ..."):
+// every word of its head but stop words, hyphen pieces apart, is a word of the capability's name, topic
+// or keywords or a head word of the result, one specific; two of them, or one word of the name that
+// is not its head noun ("expectation value" of radial expectation values; "total energy" is no Fermi
+// energy). Its head noun is no input's ("remaining fraction" names the input of a dating).
+bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords* result) {
+    if (result == nullptr) return false;
+    // A phrase that opens with a stop word is no name ("of hydrogen" of "the energy of the 2p state of
+    // hydrogen", "total energy"): it has no name words.
+    const std::vector<QuestionWords::NameWord>& asked = reading.question().asked_name_words;
+    if (asked.empty()) return false;
+    // A word written whole that no word of the capability's is names something else.
+    if (const auto position = reading.indexed_position()) {
+        for (const QuestionWords::NameWord& head : asked) {
+            if (head.hyphened) continue;
+            if (head.knowing == nullptr || ((*head.knowing)[*position / 64] >> (*position % 64) & 1u) == 0) return false;
+        }
+    }
+    const auto known = [&](const std::string& word) {
+        return reading.words().base_words.contains(word) || std::ranges::find(result->heads, word) != result->heads.end();
+    };
+    std::size_t named = 0;
+    bool specific = false;
+    const std::string* first = nullptr;
+    const auto count = [&](const std::string& word, bool word_is_specific) {
+        ++named;
+        specific = specific || word_is_specific;
+        if (named == 1) first = &word;
+    };
+    for (const QuestionWords::NameWord& head : asked) {
+        if (known(head.word)) {
+            count(head.word, head.specific);
+            continue;
+        }
+        if (!head.hyphened) return false;
+        for (const auto& [piece, piece_is_specific] : head.pieces) {
+            if (!known(piece)) return false;
+            count(piece, piece_is_specific);
+        }
+    }
+    if (!specific || named == 0) return false;
+    if (named == 1 && (*first == reading.words().name_head_noun || !reading.words().name_terms.contains(*first)))
+        return false;
+    const std::string& noun = reading.question().asked_heads.back();
+    return std::ranges::none_of(reading.words().inputs, [&](const InputWords& input) {
+        return !input.heads.empty() && input.heads.back() == noun;
+    });
+}
+
+// The output a question that names the capability asks for where its head words also name an output's
+// quantity ("the momentum uncertainty" of a box's spreads: "momentum" is of the momentum spread alone):
+// the one output, twins aside, whose words hold every asked word that some output's quantity words hold.
+// `fallback` (the main result) where it holds them too, or where no output holds them all: the name words
+// of the capability ("Einstein oscillator") are spread over its outputs and single none out. None where
+// several others hold them all and the main result does not: its words are not asked.
+const OutputWords* output_told_by_words(const CapabilityWords& words, const AskedTerms& asked, const OutputWords* fallback) {
+    // The asked terms some output's quantity words hold, gathered once: the filter passes most others by.
+    std::vector<const std::string*> telling;
+    for (std::size_t k = 0; k < asked.terms.size(); ++k)
+        if ((words.quantity_filter & quantity_filter_bit(asked.term_hashes[k])) != 0 &&
+            words.quantity_words.contains(HashedText{asked.terms[k], asked.term_hashes[k]}))
+            telling.push_back(&asked.terms[k]);
+    // A question in the words of the capability's name alone asks for its main result ("Radial
+    // expectation values" names no radial spread).
+    if (telling.empty() ||
+        std::ranges::all_of(asked.terms, [&](const std::string& t) { return words.name_terms.contains(t); }))
+        return fallback;
+    const auto holds_all = [&](const OutputWords& out) {
+        // A twin in another unit ("the same in nm") holds the words of the quantity it gives.
+        return std::ranges::all_of(telling, [&](const std::string* t) {
+            return out.words.contains(*t) || out.asked_words.contains(*t);
+        });
+    };
+    if (fallback != nullptr && holds_all(*fallback)) return fallback;
+    const OutputWords* told = nullptr;
+    for (std::size_t k = 0; k < words.outputs.size(); ++k) {
+        if (!holds_all(words.outputs[k])) continue;
+        if (told != nullptr && !is_twin_output(*told, static_cast<std::size_t>(told - words.outputs.data()), k)) return nullptr;
+        if (told == nullptr) told = &words.outputs[k];
+    }
+    return told != nullptr ? told : fallback;
+}
+
+// The doubt of a question that names no result of the capability, saying what it gives ("...: it gives
+// E, E_MeV and E_kWh"), so that a question asking for something else is told what this one computes.
+std::string no_result_doubt(const CapabilityWords& words) {
+    return text_of({"the question does not name a result this capability gives", words.results_given});
+}
+
+// What the no-result doubt adds where the asked words fit several outputs alike, naming each quantity
+// once (its first output among them): "...: the asked words fit E_eV (energy of the level) and
+// ionization_eV (...) alike: say which". None where they are one quantity in several units.
+std::optional<std::string> tie_doubt(const ProcedureReading& reading, std::span<const std::size_t> tied) {
+    const CapabilityWords& words = reading.words();
+    std::vector<std::size_t> named;
+    for (std::size_t k : tied) {
+        if (k >= reading.capability.outputs.size()) continue;
+        if (std::ranges::none_of(named, [&](std::size_t j) { return is_twin_output(words.outputs[j], j, k); })) named.push_back(k);
+    }
+    if (named.size() < 2) return std::nullopt;
+    std::string doubt = no_result_doubt(words) + ": the asked words fit ";
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        if (i > 0) doubt += i + 1 == named.size() ? " and " : ", ";
+        const OutputSpec& out = reading.capability.outputs[named[i]];
+        doubt += out.symbol + " (" + out.meaning + ")";
+    }
+    return doubt + " alike: say which";
+}
+
+// The words that ask for a result by an approximation of its exact formula, hyphens left out.
+constexpr std::array<std::string_view, 6> kApproximationWords = {
+    "nonrelativistic", "nonrelativistically", "classical", "classically", "newtonian", "newtonianly"};
+
+// The text of a formula with its blanks, brackets and multiplication signs left out, as it is compared:
+// "h/(m v)" and "h/mv" are one.
+std::string bare_formula(std::string_view text) {
+    std::string out;
+    for (const char ch : text)
+        if (ch != ' ' && ch != '(' && ch != ')' && ch != '*') out += ch;
+    return out;
+}
+
+// The formula an output's meaning ends with ("h/(m v)" of "de Broglie wavelength h/(m v)", "m v" of
+// "momentum m v"): from its first word that is a single letter or holds a sign or digit; empty for none.
+std::string meaning_formula(std::string_view meaning) {
+    std::size_t start = 0;
+    while (start < meaning.size()) {
+        const std::size_t end = std::min(meaning.find(' ', start), meaning.size());
+        const std::string_view word = meaning.substr(start, end - start);
+        const bool letters = std::ranges::all_of(word, [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); });
+        if (!word.empty() && (word.size() == 1 || !letters)) return bare_formula(meaning.substr(start));
+        start = end + 1;
+    }
+    return {};
+}
+
+// The tokens that ask for an approximate output by its words: a word of an approximation
+// ("non-relativistic", "classical") or the approximate formula written out ("h/(mv)"), not inside a
+// longer name; none where the question asks for none. Looked for only in a capability that declares an
+// approximate output.
+std::vector<std::size_t> approximation_tokens(const ProcedureReading& reading) {
+    const auto& outputs = reading.capability.outputs;
+    if (std::ranges::all_of(outputs, [](const OutputSpec& o) { return o.approximates.empty(); })) return {};
+    std::vector<std::size_t> asking;
+    std::string written;
+    std::vector<std::size_t> owner;  // the token of each character of `written`
+    for (std::size_t k = 0; k < reading.tokens.size(); ++k) {
+        const QuestionToken& t = reading.tokens[k];
+        if (t.kind == TokenKind::Word) {
+            std::string word;
+            for (const char ch : t.text)
+                if (ch != '-') word += ch;
+            if (in_word_table(kApproximationWords, word)) asking.push_back(k);
+        }
+        const std::string bare = bare_formula(t.raw);
+        written += bare;
+        owner.insert(owner.end(), bare.size(), k);
+    }
+    for (const OutputSpec& o : outputs) {
+        if (o.approximates.empty()) continue;
+        const std::string formula = meaning_formula(o.meaning);
+        if (formula.empty()) continue;
+        // The formula is written whole: it starts and ends where tokens do.
+        for (std::size_t at = written.find(formula); at != std::string::npos; at = written.find(formula, at + 1)) {
+            const std::size_t after = at + formula.size();
+            if ((at > 0 && owner[at - 1] == owner[at]) || (after < written.size() && owner[after] == owner[after - 1])) continue;
+            for (std::size_t k = owner[at]; k <= owner[after - 1]; ++k) asking.push_back(k);
+        }
+    }
+    return asking;
+}
+
+}  // namespace
+
+void read_asked_target(ProcedureReading& reading) {
+    AskCandidate& c = reading.candidate;
+    // The words that ask for an approximation are read: the approximate output is what they ask.
+    const std::vector<std::size_t> asking = approximation_tokens(reading);
+    c.approximation_asked = !asking.empty();
+    for (const std::size_t k : asking) reading.used_tokens[k] = true;
+    const AskedTerms& asked = reading.question().asked_terms;
+    AskedOutput read = read_asked_output(reading.words(), asked);
+    c.target = std::move(read.symbol);
+    c.target_written = read.by_symbol;
+    // "Find the v/c": a ratio written as an output's whole meaning is that output, whichever of its
+    // letters other outputs are named by.
+    if (!c.target && !reading.question().asked_ratio.empty()) {
+        for (const OutputSpec& out : reading.capability.outputs)
+            if (text_lower(out.meaning) == reading.question().asked_ratio) {
+                c.target = out.symbol;
+                c.target_written = true;
+            }
+    }
+    // "Find ⟨j1 m1; j2 m2|J M⟩": the notation writes the main result, and names it whole.
+    if (reading.named_by_notation && (!c.target || *c.target == reading.capability.primary)) {
+        c.target = reading.capability.primary;
+        return;
+    }
+    if (auto doubt = opposite_doubt(reading.words(), asked, c.target)) {
+        // An output taken only because the one pointed to was left out is not what is asked either. The
+        // question asks for the other side of the one pointed to, which the reading scores as asked: this
+        // capability gives that quantity, as the doubt says.
+        c.target.reset();
+        c.doubts.push_back(std::move(*doubt));
+        if (const OutputWords* pointed = output_asked_regardless_of_sides(reading.words(), asked))
+            reading.opposite_of_asked = pointed->symbol;
+        return;
+    }
+    if (!c.target) {
+        // A question that names the capability alone asks for its main result, as its worked questions
+        // do; the words that qualify the name say what it is of ("for a star"), no other result. Not
+        // where its words name other outputs, none of them the main one ("the shift in eV" of a Zeeman
+        // shift, whose main result is the g factor): the name does not outweigh them.
+        // Most asked phrases open with no name word: the main result is then not looked up.
+        const CapabilityWords& words = reading.words();
+        const OutputWords* primary = output_words_of(words, reading.capability.primary);
+        const bool names_others = primary != nullptr && !read.tied.empty() && std::ranges::none_of(read.tied, [&](std::size_t k) {
+            return is_twin_output(*primary, static_cast<std::size_t>(primary - words.outputs.data()), k);
+        });
+        if (!names_others && !reading.question().asked_name_words.empty() && asks_for_the_capability(reading, primary)) {
+            if (const OutputWords* told = output_told_by_words(words, asked, primary)) {
+                const auto position = static_cast<std::size_t>(told - words.outputs.data());
+                c.target = words.outputs[output_in_asked_unit(words, asked, position, false)].symbol;
+                reading.asked_by = ProcedureReading::AskedBy::name;
+                reading.named_over_a_tie = !read.tied.empty() && std::ranges::find(read.tied, position) == read.tied.end();
+                return;
+            }
+        }
+        auto tie = tie_doubt(reading, read.tied);
+        c.doubts.push_back(tie ? std::move(*tie) : no_result_doubt(reading.words()));
+        return;
+    }
+    const OutputWords* out = output_words_of(reading.words(), *c.target);
+    if (out == nullptr) return;
+    // A result asked by the capability's name and its own head words needs no other word of its own
+    // ("Reaction threshold: ..." gives the threshold kinetic energy). Asked only where it tells: of the
+    // main result, and before any doubt or other way of asking is taken.
+    const auto by_name = [&] { return asked.sides == 0 && asks_for_the_capability(reading, out); };
+    if (*c.target == reading.capability.primary && by_name()) {
+        reading.asked_by = ProcedureReading::AskedBy::name;
+        return;
+    }
+    // A result asked by the name of its kind is named whole ("stopping voltage"); one whose twin in
+    // another unit names the word ("energy" of "the same in eV") is asked by its words, not its kind.
+    const auto spec = std::ranges::find(reading.capability.outputs, *c.target, &OutputSpec::symbol);
+    if (asked.key && !out->words.contains(*asked.key) && !out->asked_words.contains(*asked.key) && spec != reading.capability.outputs.end() &&
+        kind_has_word(spec->kind, *asked.key)) {
+        if (*c.target == reading.capability.primary || !by_name()) reading.asked_by = ProcedureReading::AskedBy::kind;
+        return;
+    }
+    // An output asked by its side alone is asked whole: its side's word names it ("fraction of the beam
+    // is transmitted" asks for the transmission probability, no particular one). A share asked of a
+    // side is that side's output whatever it is a share of.
+    if (asked.sides != 0 && !out->words.contains(asked.key.value_or(std::string())) &&
+        output_of_asked_side(reading.words(), asked) == c.target) {
+        if (asked.key && in_word_table(share_nouns, *asked.key)) reading.asked_by = ProcedureReading::AskedBy::share_of_side;
+        return;
+    }
+    // Words beside the head that tell the output from the others it names say which kind it is.
+    if (read.by_qualifier || read.by_symbol) return;
+    // A word that makes the output a particular kind of its quantity ("kinetic" energy) and that the
+    // question does not say.
+    // A word of the side the question names in other words says it ("reflected" of "reflection").
+    for (const std::vector<std::string>& pieces : out->head_pieces) {
+        for (const std::string& kept : distinctive_words(pieces, reading.question().set)) {
+            if (asked.sides != 0 && (opposite_sides_of(std::span(&kept, 1)) & asked.sides) != 0) continue;
+            // The forms of one verb are one word: "what do we observe" says the observed one.
+            if (says_a_form_of(reading.question().set, kept)) continue;
+            // A word a twin in another unit lacks names no kind of the quantity ("same" of "the same in
+            // nm"); a twin that restates it says no word of its own.
+            if (std::ranges::any_of(out->twins, [&](std::size_t j) {
+                    return reading.capability.outputs[j].role != QuantityRole::restates &&
+                           !reading.words().outputs[j].meaning_terms.contains(kept);
+                }))
+                continue;
+            if (*c.target != reading.capability.primary && by_name()) return;
+            c.doubts.push_back(text_of({"the result is the '", kept, "' one, which the question does not say"}));
+            return;
+        }
+    }
+}
+
+void read_asked_words(ProcedureReading& reading) {
+    AskCandidate& c = reading.candidate;
+    const CapabilityWords& words = reading.words();
+    const NounPhrase& phrase = reading.question().asked_phrase;
+    const WordSet& asked = reading.question().asked_set;
+    if (phrase.head_words.empty() && !reading.named_by_notation)
+        c.doubts.emplace_back("the question does not say which quantity it asks for");
+
+    // A target is one of the outputs whenever the asked-output step set it; a symbol of no output
+    // brings only its own words. The other side of the asked output scores as it would.
+    const std::optional<std::string>& scored = c.target ? c.target : reading.opposite_of_asked;
+    const OutputWords* target = scored ? output_words_of(words, *scored) : nullptr;
+    // Made only for such a symbol: most readings have an output or no target.
+    std::optional<OutputWords> symbol_only;
+    if (c.target && target == nullptr) {
+        symbol_only.emplace();
+        symbol_only->target_words.insert(normalize_word(text_lower(*c.target)));
+        for (std::string& piece : symbol_pieces(*c.target)) symbol_only->asked_words.insert(std::move(piece));
+        symbol_only->asked_words.insert(normalize_word(text_lower(*c.target)));
+        target = &*symbol_only;
+    }
+    if (target != nullptr) {
+        const std::size_t shared = common_word_count(target->target_words, asked);
+        const bool main_named = *scored == reading.capability.primary && !reading.named_over_a_tie;
+        c.reading_score = static_cast<float>(shared) + (main_named ? 1.5f : 0.0f);
+        // The capability's name may share a word with an input ("Fixed target" and the target mass); a
+        // share names what it is a share of ("fraction of incident protons"), which is no input asked.
+        const bool asks_no_input = reading.asked_by == ProcedureReading::AskedBy::name ||
+                                   reading.asked_by == ProcedureReading::AskedBy::share_of_side;
+        for (std::size_t k = 0; k < words.inputs.size() && !asks_no_input; ++k) {
+            if (common_word_count(words.inputs[k].words, asked) > shared) {
+                c.doubts.push_back(text_of({"the asked quantity is the input ", reading.capability.inputs[k].symbol}));
+                break;
+            }
+        }
+    }
+
+    // A share asked of a side, or the capability asked by its name, is asked in words the reading has
+    // read already: its head and what it qualifies are no other result; so is a result asked by its kind.
+    using AskedBy = ProcedureReading::AskedBy;
+    if (reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side) return;
+    const WordSet none;
+    // An approximation asked by its words ("non-relativistic", "h/(m v)") asks for the approximate output
+    // with them: the words its step read are the output's too.
+    WordSet approximation;
+    if (c.approximation_asked && target != nullptr) {
+        approximation = target->asked_words;
+        for (std::size_t k = 0; k < reading.tokens.size(); ++k) {
+            if (!reading.used_tokens[k] || reading.tokens[k].kind != TokenKind::Word) continue;
+            approximation.insert(normalize_word(reading.tokens[k].text));
+            for (const std::string& piece : reading.question().context_words.at(k)) approximation.insert(piece);
+        }
+    }
+    if (reading.asked_by != AskedBy::kind) {
+        if (auto doubt = foreign_asked_word(phrase.head_words, reading.question().asked_heads,
+                                            reading.question().asked_heads_specific, words.base_words,
+                                            !approximation.empty() ? approximation : target != nullptr ? target->asked_words : none,
+                                            target != nullptr ? target->sides : OppositeSides{0},
+                                            reading.question().asked_terms.written_heads,
+                                            reading.question().asked_terms.written_symbol, c.target ? std::string_view(*c.target) : std::string_view()))
+            c.doubts.push_back(std::move(*doubt));
+    }
+
+    // The complement's words ("the energy in keV" asks about no keV, "the energy of Be3+" about no Be3+).
+    for (const std::string& piece : reading.question().asked_complement_pieces) {
+        if (words.result_words.contains(piece)) continue;
+        if (const std::string form = word_form(piece); !form.empty() && words.result_words.contains(form)) continue;
+        // A word of the result's own side names it in another form ("being reflected" of a reflection).
+        if (target != nullptr && (opposite_sides_of(std::span(&piece, 1)) & target->sides) != 0) continue;
+        // "the wavelength of a neutron (moving at ...)": the particle whose mass the capability takes is
+        // what it is of, and the words after its name say more of the particle.
+        if (names_particle_of_mass_input(reading, piece)) return;
+        c.doubts.push_back(text_of({"the question asks about a result of '", piece, "', which this capability does not name"}));
+        return;
+    }
+}
+
+}  // namespace vorn

@@ -1,0 +1,132 @@
+// The steps of a procedure reading that look for wording which fits another capability better.
+#include <algorithm>
+#include <array>
+
+#include "ask/reading/ask_reading.h"
+#include "runtime/py.h"
+#include "runtime/text_case.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kMaxRivals = 64;
+
+// A question that names a one-electron atom ("He+", "Be3+", "hydrogen") says it is of an atom or an
+// ion, as these words would.
+constexpr std::array<std::string_view, 2> kNamedAtomWords = {"atom", "ion"};
+
+bool question_says(const QuestionWords& question, const std::string& word) {
+    return question.set.contains(word) || (question.one_electron_atom && in_word_table(kNamedAtomWords, word));
+}
+
+std::string mention_doubt(std::string_view word) {
+    return text_of({"the question asks about '", word, "', which this capability does not mention"});
+}
+
+}  // namespace
+
+std::string proper_name_doubt(std::string_view name, std::string_view rival) {
+    return text_of({"the question says '", name, "', the name of ", rival, ", which this capability does not mention"});
+}
+
+void check_foreign_wording(ProcedureReading& reading) {
+    if (!reading.words().document) return;
+    const std::size_t document = *reading.words().document;
+    auto lacks = [&](const std::string& w) { return !document_has_term(reading.index.documents, document, w); };
+    // A word a step has read (a particle whose mass was taken, "beta" of a series line, the ordinal of a
+    // level) is what the capability was read by.
+    const auto read = [&](std::size_t token) { return token < reading.used_tokens.size() && reading.used_tokens[token]; };
+    // A name in capitals anywhere in the question ("CHSH", "BCS") that the index knows elsewhere; else
+    // the first word of the asked clause that names something the document lacks, or an operator sign.
+    const QuestionWords& q = reading.question();
+    for (std::size_t k = 0; k < q.capitalised_terms.size(); ++k) {
+        if (read(q.capitalised_tokens[k]) || !lacks(q.capitalised_terms[k])) continue;
+        reading.candidate.doubts.push_back(mention_doubt(q.capitalised_terms[k]));
+        return;
+    }
+    if (q.clause_mentions.empty()) return;
+    // The share a side's output is asked as ("fraction", "beam") and the kind an output is asked by
+    // ("voltage") are no words of another capability.
+    const bool share = reading.asked_by == ProcedureReading::AskedBy::share_of_side;
+    const bool kind = reading.asked_by == ProcedureReading::AskedBy::kind;
+    const OutputWords* asked = reading.candidate.target ? output_words_of(reading.words(), *reading.candidate.target) : nullptr;
+    // The words of a phrase that writes the asked output's symbol ("delta p" of dp) are that symbol.
+    const bool symbol_asked = asked != nullptr && q.asked_terms.written_symbol == asked->symbol;
+    // Nor is the slash of a ratio written as the asked output's whole meaning ("Δx/L" of "dx/L").
+    // Looked for only where a ratio is asked, as few questions do.
+    const auto spec = asked != nullptr && !q.asked_ratio.empty()
+                          ? std::ranges::find(reading.capability.outputs, asked->symbol, &OutputSpec::symbol)
+                          : reading.capability.outputs.end();
+    const bool ratio_asked = spec != reading.capability.outputs.end() && text_lower(spec->meaning) == q.asked_ratio;
+    for (const ClauseMention& m : q.clause_mentions) {
+        if (read(m.token)) continue;
+        if (!m.sign && (share || (kind && m.word == q.asked_terms.key))) continue;
+        if (!m.sign && symbol_asked && std::ranges::find(q.asked_heads, m.word) != q.asked_heads.end()) continue;
+        if (m.sign && ratio_asked && m.word == "/") continue;
+        // A word of the asked result's side names that result ("inside" the band of one "between" two).
+        if (!m.sign && asked != nullptr && (opposite_sides_of(std::span(&m.word, 1)) & asked->sides) != 0) continue;
+        if (m.sign || lacks(m.word)) {
+            reading.candidate.doubts.push_back(mention_doubt(m.word));
+            return;
+        }
+    }
+}
+
+void check_same_input_rivals(ProcedureReading& reading) {
+    const CapabilityWords& words = reading.words();
+    if (words.signature_keys.size() < 2) return;
+    std::size_t examined = 0;
+    for (std::string_view key : words.signature_keys) {
+        if (key == reading.capability.key) continue;
+        if (++examined > kMaxRivals) return;
+        const ProcedureSpec* rival = find_record_by_key(reading.package.procedures, key);
+        if (rival == nullptr) continue;
+        const CapabilityWords* indexed = indexed_capability_words(reading.index, *rival);
+        const WordSet rival_terms = indexed != nullptr ? WordSet{} : content_terms(rival->name);
+        const WordSet& rival_words = indexed != nullptr ? indexed->name_terms : rival_terms;
+        // The notation of its result tells it from the others as surely as its name, unless the question
+        // names the other in words ("⟨j1 m1; j2 m2|J M⟩ as a 3j symbol").
+        if (reading.named_by_notation) {
+            const std::vector<std::string> rival_sorted = indexed != nullptr ? indexed->sorted_name_terms : sorted_words(rival_terms);
+            const auto said = std::ranges::find_if(rival_sorted, [&](const std::string& w) {
+                return !words.name_terms.contains(w) && reading.question().set.contains(w);
+            });
+            if (said != rival_sorted.end()) {
+                reading.candidate.doubts.push_back(
+                    text_of({"the question says '", *said, "', which names ", rival->name, ", not this capability"}));
+                return;
+            }
+            continue;
+        }
+        // A proper name of the rival's that the question says and this capability never mentions names
+        // the rival ("Einstein solid" beside the Debye heat capacity).
+        if (indexed != nullptr && words.document) {
+            const auto said = std::ranges::find_if(indexed->proper_names, [&](const std::string& w) {
+                return reading.question().set.contains(w) &&
+                       !document_has_term(reading.index.documents, *words.document, w);
+            });
+            if (said != indexed->proper_names.end()) {
+                reading.candidate.doubts.push_back(proper_name_doubt(*said, rival->name));
+                return;
+            }
+        }
+        // The question tells the two apart when it says any word only this name has.
+        const std::string* own_only = nullptr;
+        bool told_apart = false;
+        for (const std::string& w : words.sorted_name_terms) {
+            if (rival_words.contains(w)) continue;
+            if (own_only == nullptr) own_only = &w;
+            if (question_says(reading.question(), w)) {
+                told_apart = true;
+                break;
+            }
+        }
+        if (own_only == nullptr || told_apart) continue;
+        reading.candidate.doubts.push_back(
+            text_of({"the question does not say '", *own_only, "', which tells this capability from ", rival->name}));
+        return;
+    }
+}
+
+}  // namespace vorn

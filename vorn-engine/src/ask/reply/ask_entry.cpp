@@ -1,0 +1,342 @@
+#include "ask/reply/ask_entry.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+#include "ask/find/ask_forms.h"
+#include "ask/reading/ask_formula.h"
+#include "ask/find/ask_index.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/reading/ask_targets.h"
+#include "ask/words/ask_terms.h"
+#include "ask/words/ask_words.h"
+#include "runtime/text_pieces.h"
+#include "runtime/utf8.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kDocumentedMatches = 17;
+constexpr std::size_t kQueryTerms = 60;
+constexpr std::size_t kProcedureHitsRead = 12;
+constexpr float kHitThreshold = 0.3f;
+// A question's "maximum" matches the words of a peak as near words, below its own.
+constexpr float kPeakForMaximum = 0.6f;
+constexpr std::size_t kOutOfScopeAlternatives = 4;
+
+constexpr std::string_view kNotAnsweredByPackage =
+    "This documented question is not answered by the package: see the capability's guide for what it computes.";
+
+struct FormMatch {
+    const DocumentedQuestion* question;
+    std::vector<ComputeInput> inputs;
+};
+
+// More than `limit` characters, a bad UTF-8 sequence counting as one; stops counting past the limit.
+bool longer_than(std::string_view text, std::size_t limit) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++chars) {
+        if (chars == limit) return true;
+        utf8_next_char_mended(text, i);
+    }
+    return false;
+}
+
+std::string form_key(const FormMatch& m) {
+    return m.question->key.empty() ? "!" + m.question->outcome : m.question->key;
+}
+
+bool same_reading(const FormMatch& a, const FormMatch& b) {
+    if (a.question->target != b.question->target || a.inputs.size() != b.inputs.size()) return false;
+    for (std::size_t i = 0; i < a.inputs.size(); ++i)
+        if (a.inputs[i].name != b.inputs[i].name || !read_values_alike(a.inputs[i].value, b.inputs[i].value)) return false;
+    return true;
+}
+
+// The reply of a question that documented questions match.
+AskReply documented_reply(const ModelRegistry& registry, const SearchIndex& index, std::vector<FormMatch> matches,
+                          std::span<const QuestionToken> tokens) {
+    std::vector<std::string> keys;
+    for (const FormMatch& m : matches) keys.push_back(form_key(m));
+    std::ranges::sort(keys);
+    keys.erase(std::ranges::unique(keys).begin(), keys.end());
+
+    // A documented refusal typed as written also fits its capability's answered template: the one
+    // capability decides, and the computation gives its own refusal.
+    const auto capability_keys = std::ranges::count_if(keys, [](const std::string& k) { return !k.starts_with('!'); });
+    if (capability_keys == 1 && keys.size() > 1) {
+        std::erase_if(matches, [](const FormMatch& m) { return m.question->key.empty(); });
+        std::erase_if(keys, [](const std::string& k) { return k.starts_with('!'); });
+    }
+
+    const bool settled = keys.size() == 1 && std::ranges::all_of(matches, [&](const FormMatch& m) {
+                             return same_reading(matches.front(), m);
+                         });
+    if (!settled) {
+        std::erase_if(keys, [](const std::string& k) { return k.starts_with('!'); });
+        AskReply reply = no_answer_response(kAmbiguous,
+                                            "This question matches documented questions of different capabilities, "
+                                            "or reads its values differently: choose one.");
+        reply.push_member("alternatives", alternatives_list(registry, keys));
+        reply.push_member("reading", Json::string("form"));
+        return reply;
+    }
+
+    const FormMatch& first = matches.front();
+    if (first.question->key.empty()) {
+        AskReply reply = no_answer_response(
+            first.question->outcome.empty() ? std::string(kUnrecognizedFormat) : first.question->outcome,
+            kNotAnsweredByPackage);
+        reply.push_member("reading", Json::string("form"));
+        return reply;
+    }
+    AskCandidate c;
+    c.key = first.question->key;
+    c.inputs = first.inputs;
+    c.target = first.question->target;
+    if (const ProcedureSpec* p = find_record_by_key(registry.procedures, c.key)) {
+        // The capability's words as the index keeps them, made once when it was built.
+        const CapabilityWords* words = indexed_capability_words(index, *p);
+        c.target = words != nullptr ? read_procedure_targets(*words, read_asked_terms(tokens))
+                                    : read_procedure_targets(*p, tokens);
+    }
+    return answered_response(registry, c, "form", Json::array());
+}
+
+void remove_member(Json& object, std::string_view key) {
+    std::erase_if(object.members(), [&](const JsonMember& m) { return m.key == key; });
+}
+
+// The procedures a question is read as, each with the score of its search hit: the best hits, and every
+// capability whose result the question writes in its notation, as likely as the best hit (the notation
+// names it as surely as its name would), and every one whose levels it writes as a pair, above it.
+std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const ModelRegistry& registry,
+                                                                      const SearchIndex& index,
+                                                                      std::span<const ScoredDocument> hits,
+                                                                      const QuestionWords& words) {
+    const std::span<const WrittenNotation> notations = words.notations;
+    std::vector<std::pair<const ProcedureSpec*, float>> read;
+    const float best = hits.empty() ? 1.0f : hits.front().score;
+    for (const ScoredDocument& hit : hits.first(std::min(hits.size(), kProcedureHitsRead))) {
+        if (hit.score < kHitThreshold * best) break;
+        const ProcedureSpec* procedure = find_record_by_key(registry.procedures, index.documents[hit.document].key);
+        if (procedure != nullptr) read.emplace_back(procedure, hit.score);  // a formula is read before
+    }
+    const auto read_as_likely_as_best = [&](const ProcedureSpec* named) {
+        const auto found = std::ranges::find(read, named, &std::pair<const ProcedureSpec*, float>::first);
+        if (found == read.end()) {
+            read.emplace_back(named, best);
+        } else {
+            found->second = std::max(found->second, best);
+        }
+    };
+    for (const WrittenNotation& n : notations) {
+        if (!n.whole) continue;
+        for (const CapabilityWords& named : index.reading_words)
+            if (named.notation && named.notation->kind == n.kind) read_as_likely_as_best(named.capability);
+    }
+    // A pair of levels names the transitions between levels more surely than any word: each is read above
+    // the best hit, by as much as its own words score.
+    if (writes_level_pair(words)) {
+        for (const CapabilityWords& named : index.reading_words) {
+            const auto ends = range_inputs(*named.capability);
+            if (!ends || (*ends)[0]->type != "integer") continue;
+            const auto found = std::ranges::find(read, named.capability, &std::pair<const ProcedureSpec*, float>::first);
+            if (found == read.end()) {
+                read.emplace_back(named.capability, best);
+            } else {
+                found->second += best;
+            }
+        }
+    }
+    return read;
+}
+
+bool is_decay_arrow(std::span<const QuestionToken> tokens, std::size_t k) {
+    const std::string_view raw = tokens[k].raw;
+    if (raw == "\u2192" || raw == "\u27F6") return true;
+    return raw == "-" && k + 1 < tokens.size() && tokens[k + 1].raw == ">" && !tokens[k + 1].after_space;
+}
+
+bool is_charge_sign(const QuestionToken& t) {
+    static constexpr std::string_view kCharges[] = {"+", "-", "\u207A", "\u207B", "\u2070"};
+    return t.kind != TokenKind::Word && std::ranges::find(kCharges, t.raw) != std::end(kCharges);
+}
+
+// One particle, or one nuclide, before an arrow, and a particle after it: "π⁺ → μ⁺ ν", "K+ -> mu+ nu",
+// "Ra-226 → Rn-222 + α". A sum before the arrow is a reaction ("p + p → d ..."), a number a pair of
+// levels ("n = 3 → 2").
+bool writes_a_decay(std::span<const QuestionToken> tokens) {
+    for (std::size_t k = 1; k + 1 < tokens.size(); ++k) {
+        if (!is_decay_arrow(tokens, k)) continue;
+        const std::size_t after = tokens[k].raw == "-" ? k + 2 : k + 1;
+        if (after >= tokens.size() || tokens[after].kind != TokenKind::Word) continue;
+        std::size_t p = k;
+        // "Ra-226": a mass number after a hyphen is the nuclide's.
+        if (tokens[p - 1].kind == TokenKind::Number && p >= 3 && tokens[p - 2].raw == "-" &&
+            tokens[p - 3].kind == TokenKind::Word)
+            p -= 2;
+        else
+            while (p > 1 && is_charge_sign(tokens[p - 1])) --p;
+        if (tokens[p - 1].kind != TokenKind::Word) continue;
+        if (p >= 2 && (tokens[p - 2].raw == "+" || tokens[p - 2].raw == "=")) continue;
+        return true;
+    }
+    return false;
+}
+
+// Whether the tokens write an atomic number with its letter ("Z = 2", "Z: 3").
+bool writes_atomic_number(std::span<const QuestionToken> tokens) {
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
+        if (tokens[k].raw == "Z" && (tokens[k + 1].raw == "=" || tokens[k + 1].raw == ":")) return true;
+    return false;
+}
+
+bool debug_printing() {
+    const char* value = std::getenv("VORN_ASK_DEBUG");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+}  // namespace
+
+std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken> core,
+                                                   std::span<const std::string> peak_words) {
+    std::vector<std::vector<TermMatch>> terms;
+    WordSet taken;
+    // The Greek letter of a series line ("Brackett alpha") is part of the line's name, no term of its own:
+    // "alpha" would name Moseley's K-alpha line instead.
+    const std::optional<SeriesLine> line = first_series_line(core);
+    for (std::size_t k = 0; k < core.size(); ++k) {
+        const QuestionToken& t = core[k];
+        if (t.kind != TokenKind::Word || (line && k > line->first && k <= line->last)) continue;
+        std::string term = normalize_word(without_apostrophes(t.text));
+        if (is_stop_word(term) || !taken.insert(term).second) continue;
+        std::vector<TermMatch> alternatives{TermMatch{term, kExactMatch}};
+        // The greatest value of a curve is its peak ("the wavelength of maximum emission").
+        if (term == "maximum" || term == "max" || term == "maximal")
+            for (const std::string& peak : peak_words) alternatives.push_back({peak, kPeakForMaximum});
+        terms.push_back(std::move(alternatives));
+        if (terms.size() == kQueryTerms) return terms;
+    }
+    // "π⁺ → μ⁺ ν" writes a decay in the particles' symbols, as the word would.
+    if (writes_a_decay(core) && !taken.contains("decay")) terms.push_back({TermMatch{"decay", kExactMatch}});
+    // A line of one of hydrogen's series ("Brackett alpha") and an ion left with one electron ("He+",
+    // "singly ionized helium") speak of a hydrogen-like atom as the word would.
+    // The ion speaks for its atom only where it is what gives the nuclear charge: a "Z = 2" written beside
+    // it says that already.
+    const bool ion = one_electron_atom(core).value_or(1) > 1 && !writes_atomic_number(core);
+    if (!taken.contains("hydrogen") && (line || ion)) terms.push_back({TermMatch{"hydrogen", kExactMatch}});
+    if (ion && !taken.contains("atom")) terms.push_back({TermMatch{"atom", kExactMatch}});
+    // A series line is a transition between the two levels it names, as the word would say.
+    if (line && !taken.contains("transition")) terms.push_back({TermMatch{"transition", kExactMatch}});
+    return terms;
+}
+
+AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) {
+    if (longer_than(question, kMaxQuestionChars))
+        return no_answer_response(kInvalidInput,
+                                  "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
+    const std::vector<QuestionToken> tokens = normalize_and_tokenize(question);
+    if (tokens.size() >= kMaxQuestionTokens) return no_answer_response(kInvalidInput, "The question is too long to read.");
+    if (tokens.empty())
+        return no_answer_response(kUnrecognizedFormat, "Type a question, e.g. one of the documented examples.");
+
+    const std::shared_ptr<const SearchIndex> index = search_index_for_model(registry);
+    const auto [core_first, core_end] = question_core_range(tokens);
+    const std::span<const QuestionToken> core = std::span(tokens).subspan(core_first, core_end - core_first);
+
+    std::vector<FormMatch> matches;
+    for (const DocumentedQuestion& dq : index->documented_questions) {
+        if (auto inputs = match_documented_question(dq, core)) matches.push_back({&dq, std::move(*inputs)});
+        if (matches.size() == kDocumentedMatches) break;
+    }
+    if (!matches.empty()) return documented_reply(registry, *index, std::move(matches), tokens);
+
+    const auto hits = score_documents(*index, question_terms(core, index->peak_words));
+    // A notation of a capability's result names it even among no words the index knows ("Find ⟨1 0;
+    // 1/2 1/2|3/2 1/2⟩").
+    if (hits.empty() && std::ranges::none_of(read_notations(tokens, speaks_of_atomic_states(tokens)), &WrittenNotation::whole))
+        return no_answer_response(kUnrecognizedFormat,
+                                  "No capability of this model matches these words. Search the capabilities or use one "
+                                  "of the documented examples.");
+
+    std::vector<AskCandidate> candidates;
+    std::vector<std::string> notes;
+    if (!registry.relations.empty()) {
+        FormulaCandidates formulas = read_formula_candidates(*index, registry, tokens, hits);
+        candidates = std::move(formulas.candidates);
+        notes = std::move(formulas.notes);
+    }
+    // A multiple of pi or c written as a value is read as the number it is ("π/3" 60 deg) by the readers
+    // of values only; the search above took its words as written.
+    const auto with_multiples = with_constant_multiples(tokens);
+    const QuestionWords words(with_multiples ? std::span<const QuestionToken>(*with_multiples) : tokens, *index);
+    for (const auto& [procedure, hit_score] : procedures_to_read(registry, *index, hits, words)) {
+        AskCandidate c = read_procedure_candidate(*index, registry, *procedure, words);
+        c.score = hit_score + c.reading_score;
+        for (const std::string& note : notes)
+            if (note.size() >= 11 && note.starts_with("the wording")) c.doubts.push_back(note);
+        candidates.push_back(std::move(c));
+    }
+    if (candidates.size() >= 2) sort_candidates(candidates);
+
+    for (const std::string& w : words.words) {
+        if (std::ranges::find(negation_words, w) == negation_words.end()) continue;
+        for (AskCandidate& c : candidates)
+            c.doubts.push_back("the word '" + w + "' changes the meaning in a way this reader does not read");
+        break;
+    }
+
+    if (!registry.relations.empty()) {
+        const auto formula_reading = std::ranges::find_if(candidates, [&](const AskCandidate& c) {
+            return c.complete() && find_record_by_key(registry.relations, c.key) != nullptr;
+        });
+        if (formula_reading != candidates.end()) keep_formula_candidates(candidates, registry.relations);
+    }
+
+    if (!candidates.empty() && debug_printing()) std::cerr << ask_debug_lines(candidates) << std::flush;
+
+    const AskDecision d = decide_reading(registry, candidates);
+    switch (d.kind) {
+    case AskDecision::Kind::NoReading: {
+        std::string because;
+        if (!notes.empty()) because = " (" + join_texts(notes, "; ") + ")";
+        AskReply reply = no_answer_response(
+            kOutOfScope,
+            "No capability of this model reads this question" + because + ". Search the capabilities, or use a documented example.");
+        std::vector<std::string> keys;
+        for (const ScoredDocument& hit : std::span(hits).first(std::min(hits.size(), kOutOfScopeAlternatives)))
+            keys.push_back(index->documents[hit.document].key);
+        reply.push_member("alternatives", alternatives_list(registry, keys));
+        return reply;
+    }
+    case AskDecision::Kind::Incomplete:
+    case AskDecision::Kind::Answer:
+        return answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
+    case AskDecision::Kind::Rivals: {
+        AskReply reply =
+            answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
+        reply.set("outcome", Json::string(std::string(kAmbiguous)));
+        remove_member(reply, "answer");
+        reply.set("message", Json::string("This question can be read by several capabilities (" + join_texts(d.keys, ", ") +
+                                          "): choose one."));
+        return reply;
+    }
+    case AskDecision::Kind::CouldBe: {
+        AskReply reply =
+            answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
+        reply.set("outcome", Json::string(std::string(kAmbiguous)));
+        remove_member(reply, "answer");
+        reply.set("message", Json::string("This could be " + capability_title_kind(registry, candidates[d.reading].key).name +
+                                          " or " + capability_title_kind(registry, candidates[d.other].key).name +
+                                          ": choose one."));
+        return reply;
+    }
+    }
+    std::unreachable();
+}
+
+}  // namespace vorn

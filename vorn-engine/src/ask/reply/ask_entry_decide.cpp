@@ -1,0 +1,249 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "ask/words/ask_clauses.h"
+#include "ask/reply/ask_entry.h"
+#include "ask/reading/ask_reading.h"
+#include "ask/words/ask_terms.h"
+#include "runtime/text_pieces.h"
+#include "runtime/py.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr float kRivalFactor = 1.2f;
+constexpr float kSameQuantityRivalFactor = 2.0f;
+constexpr float kDominanceFactor = 1.5f;
+constexpr std::size_t kIncompleteAlternatives = 4;
+constexpr std::size_t kDebugLines = 8;
+constexpr std::size_t kDebugKeyWidth = 40;
+
+bool ask_same_quantity(const ModelPackage& package, const AskCandidate& a, const AskCandidate& b) {
+    if (a.target && b.target && *a.target == *b.target) return true;
+    const auto words_a = target_phrase_words(package, a);
+    return words_a && words_a == target_phrase_words(package, b);
+}
+
+void append_quoted_list(std::string& out, std::span<const std::string> texts) {
+    out += '[';
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += ", ";
+        append_debug_quoted(out, texts[i]);
+    }
+    out += ']';
+}
+
+// The values a reading places from what the question writes, and the inputs it needs or fills only from
+// what the question names: a particle named fills a mass in any capability that takes one, so it tells
+// no capability from another ("a muon lives 2.2 us" is no de Broglie wavelength for the muon's mass).
+std::size_t written_count(const AskCandidate& c) { return c.inputs.size() - std::min(c.implied.size(), c.inputs.size()); }
+std::size_t unwritten_count(const AskCandidate& c) { return c.needs.size() + c.implied.size(); }
+
+// Whether the reading's input took its value from what the question names (AskCandidate::implied, each
+// said as "symbol: ...").
+bool is_implied(const AskCandidate& c, const std::string& name) {
+    return std::ranges::any_of(c.implied, [&](const std::string& text) {
+        return text.size() > name.size() && text.starts_with(name) && text[name.size()] == ':';
+    });
+}
+
+// Whether `better` places every value `top` places from what the question writes.
+bool places_every_value_of(const AskCandidate& better, const AskCandidate& top) {
+    return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
+        return is_implied(top, placed.name) || std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
+    });
+}
+
+// Whether `better` places every value `top` places, and all the values `top` leaves, needing no more;
+// where `top` needs nothing, doubting no more as well (a mass and a speed on the de Broglie wavelength
+// do not read "what is its rest energy?" better than the mass alone on the rest energy). A top reading
+// that places none of the values is bettered only by one that places them all, needs nothing more and
+// is not doubted for words that name the top one ("π⁺ → μ⁺ ν: M = ..., m₁ = ..., m₂ = 0" is a two-body
+// decay, not a decay length; a "Clebsch-Gordan coefficient for the 3j symbol (...)" is no 3j symbol asked).
+bool places_more(const ModelPackage& package, const AskCandidate& better, const AskCandidate& top) {
+    if (written_count(top) == 0) {
+        if (unwritten_count(better) > 0) return false;
+        const ProcedureSpec* named = find_record_by_key(package.procedures, top.key);
+        const std::string names = named != nullptr ? "names " + named->name + "," : std::string();
+        if (!names.empty() && std::ranges::any_of(better.doubts, [&](const std::string& d) {
+                return d.find(names) != std::string::npos;
+            }))
+            return false;
+    }
+    if (top.unread == 0 || better.unread > 0 || written_count(better) <= written_count(top) ||
+        unwritten_count(better) > unwritten_count(top) ||
+        (unwritten_count(top) == 0 && better.doubts.size() > top.doubts.size()))
+        return false;
+    return places_every_value_of(better, top);
+}
+
+// Whether `better` reads the question whole where `top` needs inputs the question does not give: it
+// places every value `top` places and more, needs nothing, leaves none unread and doubts no more
+// ("Ionization energy of Be3+ from its n = 1 level" gives the Bohr level its Z, where a box needs a mass
+// and a width).
+bool needs_nothing_more(const AskCandidate& better, const AskCandidate& top) {
+    if (unwritten_count(top) == 0 || unwritten_count(better) > 0 || better.unread > 0 ||
+        better.doubts.size() > top.doubts.size() || written_count(better) <= written_count(top))
+        return false;
+    return places_every_value_of(better, top);
+}
+
+// Whether `better` reads the question better than `top` in what it asks and what it states: it names an
+// output of its capability as asked, `top` names none, and it places more of the stated values and
+// leaves fewer unplaced ("electrons of 2 eV meet a barrier 5 eV high and 0.3 nm wide: what fraction is
+// reflected?" is the barrier's reflection, not a field emission that names no result and places no
+// value).
+// The same where `better` reads the output whose symbol the question writes as asked ("A particle in a 1
+// nm box in its ground state: what is Δx?"), needs nothing and places as many values.
+bool reads_the_asked_result(const AskCandidate& better, const AskCandidate& top) {
+    if (!better.target || top.target) return false;
+    if (better.target_written && better.complete() && better.unread <= top.unread && written_count(better) >= written_count(top))
+        return true;
+    return better.unread < top.unread && written_count(better) > written_count(top);
+}
+
+// Whether the doubts of `top` say the question names `other` by its proper name, which `top` never
+// mentions ("Einstein solid" of the Einstein model rather than the Debye heat capacity), and `other`
+// places as many values, leaves no more unplaced, needs no more and has fewer doubts (none of its own
+// beyond those of `top` but the one that names it).
+bool is_named_instead(const ModelPackage& package, const AskCandidate& other, const AskCandidate& top) {
+    const ProcedureSpec* named = find_record_by_key(package.procedures, other.key);
+    if (named == nullptr) return false;
+    const std::string names = proper_name_doubt("", named->name).substr(std::string("the question says ''").size());
+    return std::ranges::any_of(top.doubts, [&](const std::string& d) {
+               return d.starts_with("the question says '") && d.ends_with(names);
+           }) &&
+           written_count(other) >= written_count(top) && other.unread <= top.unread &&
+           unwritten_count(other) <= unwritten_count(top) &&
+           other.doubts.size() < top.doubts.size();
+}
+
+}  // namespace
+
+void sort_candidates(std::vector<AskCandidate>& candidates) {
+    std::ranges::stable_sort(candidates, [](const AskCandidate& a, const AskCandidate& b) {
+        if (a.score != b.score) return a.score > b.score;
+        return a.key < b.key;
+    });
+}
+
+void keep_formula_candidates(std::vector<AskCandidate>& candidates, std::span<const RelationSpec> relations) {
+    std::erase_if(candidates, [&](const AskCandidate& c) {
+        return std::ranges::none_of(relations, [&](const RelationSpec& r) { return r.key == c.key; });
+    });
+}
+
+std::optional<std::vector<std::string>> target_phrase_words(const ModelPackage& package, const AskCandidate& candidate) {
+    const ProcedureSpec* procedure = find_record_by_key(package.procedures, candidate.key);
+    if (procedure == nullptr || !candidate.target) return std::nullopt;
+    const auto output = std::ranges::find(procedure->outputs, *candidate.target, &OutputSpec::symbol);
+    if (output == procedure->outputs.end()) return std::nullopt;
+    const auto tokens = normalize_and_tokenize(output->meaning);
+    std::vector<std::string> words = noun_phrase_words(tokens, 0, tokens.size()).head_words;
+    if (words.empty()) return std::nullopt;
+    for (std::string& w : words) w = normalize_word(w);
+    return words;
+}
+
+std::optional<std::size_t> find_rival_reading(const ModelPackage& package, const AskCandidate& best,
+                                              std::span<const AskCandidate* const> complete, std::size_t from) {
+    for (std::size_t i = from; i < complete.size(); ++i) {
+        const AskCandidate& r = *complete[i];
+        if (best.score <= kRivalFactor * r.score) return i;
+        if (best.score <= kSameQuantityRivalFactor * r.score && ask_same_quantity(package, r, best)) return i;
+    }
+    return std::nullopt;
+}
+
+AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandidate> sorted) {
+    AskDecision d;
+    if (sorted.empty()) return d;
+
+    std::vector<const AskCandidate*> complete;
+    std::vector<std::size_t> complete_at;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (!sorted[i].complete()) continue;
+        complete.push_back(&sorted[i]);
+        complete_at.push_back(i);
+    }
+    if (complete.empty()) {
+        d.kind = AskDecision::Kind::Incomplete;
+        // The top reading places some stated values and leaves others: one not far below it that places
+        // the same values and the others too, and needs no more, reads the question better ("a 0.4 nm
+        // thick barrier whose height is 4 eV" is no field emission of work function 4 eV beside two
+        // values it cannot take).
+        const auto first_near_top = [&](auto&& reads_better) -> std::size_t {
+            for (std::size_t i = 1; i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score; ++i)
+                if (reads_better(sorted[i], sorted[0])) return i;
+            return 0;
+        };
+        d.reading = first_near_top([&](const AskCandidate& c, const AskCandidate& top) { return places_more(package, c, top); });
+        // Else one near it that needs nothing where the top one needs inputs.
+        if (d.reading == 0) d.reading = first_near_top(needs_nothing_more);
+        // Else one near it that the top one's doubts say the question names, reading as much.
+        if (d.reading == 0)
+            d.reading = first_near_top([&](const AskCandidate& c, const AskCandidate& top) { return is_named_instead(package, c, top); });
+        // Else the first one near it that reads the result asked, where the top one reads none.
+        if (d.reading == 0) d.reading = first_near_top(reads_the_asked_result);
+        const std::string& shown = sorted[d.reading].key;
+        for (std::size_t i = 0; i < sorted.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
+            if (sorted[i].key != shown) d.alternatives.push_back(sorted[i].key);
+        return d;
+    }
+
+    const AskCandidate& best = *complete.front();
+    d.reading = complete_at.front();
+    for (auto r = find_rival_reading(package, best, complete, 1); r; r = find_rival_reading(package, best, complete, *r + 1))
+        d.alternatives.push_back(complete[*r]->key);
+    if (!d.alternatives.empty()) {
+        d.kind = AskDecision::Kind::Rivals;
+        d.keys.push_back(best.key);
+        d.keys.insert(d.keys.end(), d.alternatives.begin(), d.alternatives.end());
+        return d;
+    }
+
+    // An incomplete top reading well above the best complete one makes the question ambiguous, unless the
+    // complete one reads the result asked and the values stated where the top one reads neither ("A 3 kg
+    // body moves at 2e8 m/s. What is its total energy?" is no two-body decay).
+    const AskCandidate& top = sorted.front();
+    if (top.key == best.key || top.score < kDominanceFactor * best.score || reads_the_asked_result(best, top)) {
+        d.kind = AskDecision::Kind::Answer;
+        return d;
+    }
+    d.kind = AskDecision::Kind::CouldBe;
+    d.other = d.reading;
+    d.reading = 0;
+    d.alternatives.push_back(best.key);
+    return d;
+}
+
+std::string ask_debug_lines(std::span<const AskCandidate> candidates) {
+    std::string out;
+    for (const AskCandidate& c : candidates.first(std::min(candidates.size(), kDebugLines))) {
+        out += c.key;
+        for (std::size_t n = utf8_length(c.key); n < kDebugKeyWidth; ++n) out += ' ';
+        char score[64];
+        std::snprintf(score, sizeof score, " score %7.3f complete ", static_cast<double>(c.score));
+        out += score;
+        out += c.complete() ? "true" : "false";
+        out += " needs ";
+        append_quoted_list(out, c.needs);
+        out += " unread ";
+        out += std::to_string(c.unread);
+        out += " doubt ";
+        append_quoted_list(out, c.doubts);
+        out += " target ";
+        if (c.target) {
+            out += "Some(";
+            append_debug_quoted(out, *c.target);
+            out += ')';
+        } else {
+            out += "None";
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace vorn

@@ -1,0 +1,129 @@
+#include "ask/words/ask_clauses.h"
+
+#include <algorithm>
+
+#include "ask/words/ask_symbols.h"
+#include "ask/words/ask_terms.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kMaxHeadWords = 8;
+constexpr std::size_t kMaxComplementWords = 6;
+
+bool is_question_verb(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && in_word_table(question_verbs, t.text);
+}
+
+}  // namespace
+
+namespace {
+
+bool is_mark(const QuestionToken& t, std::string_view marks) {
+    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && marks.find(t.raw[0]) != std::string_view::npos;
+}
+
+// Without a question verb, the sentence that ends in the last "?" asks ("..., m = 9.109e-31 kg.
+// Probability of reflection?", "... lit by 280 nm UV: stopping voltage?"): it starts after the mark that
+// ends what comes before it. 0 where no "?" is written.
+std::size_t asking_sentence_start(std::span<const QuestionToken> tokens) {
+    std::size_t question = tokens.size();
+    for (std::size_t p = tokens.size(); p-- > 0;)
+        if (is_mark(tokens[p], "?")) {
+            question = p;
+            break;
+        }
+    if (question == tokens.size()) return 0;
+    for (std::size_t p = question; p-- > 0;)
+        if (is_mark(tokens[p], ".?!;:")) return p + 1 < question ? p + 1 : 0;
+    return 0;
+}
+
+}  // namespace
+
+std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const QuestionToken> tokens) {
+    if (tokens.empty()) return {0, 0};
+    std::size_t start = 0;
+    bool verb = false;
+    for (std::size_t p = 0; p < tokens.size(); ++p)
+        if (is_question_verb(tokens[p])) {
+            start = p;
+            verb = true;
+        }
+    if (!verb) start = asking_sentence_start(tokens);
+    std::size_t end = start + 1;
+    while (end < tokens.size() &&
+           !(tokens[end].kind == TokenKind::Symbol && !tokens[end].raw.empty() &&
+             std::string_view(".?!;").find(tokens[end].raw) != std::string_view::npos))
+        ++end;
+    return {start, end};
+}
+
+NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to) {
+    NounPhrase phrase;
+    const std::size_t hi = std::min(to, tokens.size());
+    std::size_t p = from;
+    for (; p < hi && phrase.head_words.size() < kMaxHeadWords; ++p) {
+        const QuestionToken& t = tokens[p];
+        if (phrase.head_words.empty()) {
+            // Numbers and a stray quote or percent sign may stand before the head: "what 50 % of the energy".
+            if (t.kind == TokenKind::Number || t.raw == "'" || t.raw == "%") continue;
+            if (t.kind != TokenKind::Word) break;
+            std::string w = without_apostrophes(t.text);
+            if (in_word_table(phrase_fillers, w)) continue;
+            phrase.head_words.push_back(std::move(w));
+        } else {
+            if (t.kind != TokenKind::Word) break;
+            std::string w = without_apostrophes(t.text);
+            if (in_word_table(phrase_breaks, w)) break;
+            // "what fraction remains": after a share, the verb of what is left says which share, as
+            // "what fraction is left" does; it is no head word of a share named "remains".
+            if (in_word_table(share_nouns, phrase.head_words.back()) && in_word_table(share_verbs, w)) break;
+            phrase.head_words.push_back(std::move(w));
+        }
+    }
+    if (!phrase.head_words.empty()) phrase.head_end = phrase.complement_end = p;
+    if (p < hi && in_word_table(complement_connectors, tokens[p].text)) {
+        for (++p; p < hi && phrase.complement_words.size() < kMaxComplementWords; ++p) {
+            const QuestionToken& t = tokens[p];
+            // A symbol written with its value ("interval for Δt = 5 s") is a given, not what the result is of.
+            if (t.kind != TokenKind::Word || value_written_with(tokens, p)) break;
+            std::string w = without_apostrophes(t.text);
+            if (in_word_table(complement_fillers, w)) continue;
+            if (in_word_table(phrase_breaks, w)) break;
+            if (in_word_table(share_verbs, w) && in_word_table(share_nouns, phrase.head_words.back())) break;
+            phrase.complement_words.push_back(std::move(w));
+        }
+        if (!phrase.complement_words.empty()) phrase.complement_end = p;
+    }
+    return phrase;
+}
+
+std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens) {
+    return asked_phrase_start(tokens, asked_quantity_clause(tokens));
+}
+
+std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens,
+                                              std::pair<std::size_t, std::size_t> clause) {
+    const auto [start, end] = clause;
+    if (start < tokens.size() && is_question_verb(tokens[start])) return start + 1;
+    if (start >= tokens.size() || tokens[start].kind != TokenKind::Word) return std::nullopt;
+    if (in_word_table(statement_openers, tokens[start].text)) return std::nullopt;
+    // The values it opens with, each up to the "," or "and" after it.
+    std::size_t p = start;
+    while (p < end && value_written_with(tokens, p)) {
+        while (p < end && tokens[p].raw != "," && tokens[p].text != "and") ++p;
+        while (p < end && (tokens[p].raw == "," || tokens[p].text == "and")) ++p;
+    }
+    if (p >= end || tokens[p].kind != TokenKind::Word) return std::nullopt;
+    return p;
+}
+
+std::vector<std::string> asked_quantity_words(std::span<const QuestionToken> tokens) {
+    const auto from = asked_phrase_start(tokens);
+    if (!from) return {};
+    return noun_phrase_words(tokens, *from, asked_quantity_clause(tokens).second).head_words;
+}
+
+}  // namespace vorn
