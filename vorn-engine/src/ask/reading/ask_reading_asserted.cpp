@@ -54,12 +54,11 @@ bool denies_clause(std::string_view word) {
     return in_word_list(kDenials, word) || word.ends_with("n't");
 }
 
-// Words that count things, beside a number in digits: "two photons" are no one product.
+// Words that count things, beside a number in digits or in words: "two photons" are no one product.
 bool counts_of_things(const QuestionToken& t) {
-    static constexpr std::string_view kCounts[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine",
-                                                   "ten", "several", "many", "few", "some", "multiple", "both",
-                                                   "pair", "dozen", "hundred", "thousand", "million"};
-    return t.kind == TokenKind::Number || (t.kind == TokenKind::Word && in_word_list(kCounts, t.text));
+    static constexpr std::string_view kCounts[] = {"several", "many", "few", "some", "multiple", "both", "pair"};
+    return t.kind == TokenKind::Number ||
+           (t.kind == TokenKind::Word && (in_word_list(kCounts, t.text) || counts_several_in_words(t.text)));
 }
 
 // The determiners: "a", "the", "both", "all" ...; a count is told apart (counts_of_things).

@@ -56,6 +56,10 @@ std::optional<OrdinalInWords> ordinal_in_words_at(std::span<const QuestionToken>
 // Whether the token counts two of what follows it: "two", "both", "2".
 bool counts_two(const QuestionToken& token);
 
+// Whether the word is a whole number in words of two or more ("two", "eleven", "forty", "dozen",
+// "hundred", "million"): a count of several things, never one.
+bool counts_several_in_words(std::string_view word);
+
 // The parts a fraction word names one of, singular: "half" 2, "third" 3, "quarter" 4, "fifth" 5,
 // "hundredth" 100; none for any other word.
 std::optional<std::uint64_t> fraction_word_parts(std::string_view word);

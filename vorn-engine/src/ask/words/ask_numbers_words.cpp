@@ -134,6 +134,11 @@ bool counts_two(const QuestionToken& t) {
     return t.text == "both" || (w && w->role == Role::digit && w->value == 2);
 }
 
+bool counts_several_in_words(std::string_view word) {
+    const auto w = number_word(word);
+    return w && w->role != Role::fraction && w->role != Role::zero && w->value >= 2;
+}
+
 std::optional<std::uint64_t> fraction_word_parts(std::string_view word) {
     const auto w = number_word(word);
     if (!w || w->role != Role::fraction || w->plural) return std::nullopt;
