@@ -260,6 +260,14 @@ TEST(AssertedCases, TheReplyAndItsMessageSayTheCase) {
          "rabi_oscillation", "Delta: 0 rad/s, on resonance"},
         {"What power does a perfect blackbody with area A = 0.5 m^2 radiate at T = 900 K?", "stefan_boltzmann",
          "emissivity: 1, a perfect blackbody"},
+        // A value between the article and the case, its unit's power written with a caret or a superscript:
+        // the power's digit is the unit's, no count of blackbodies; the words that assert it are quoted.
+        {"A 0.5 m^2 blackbody sits at T = 900 K. What power leaves it?", "stefan_boltzmann",
+         "emissivity: 1, A 0.5 m^2 blackbody"},
+        {"A 0.5 m\u00b2 blackbody sits at T = 900 K. What power leaves it?", "stefan_boltzmann",
+         "emissivity: 1, A 0.5 m\u00b2 blackbody"},
+        {"A 40 cm^2 blackbody sits at T = 900 K. What power leaves it?", "stefan_boltzmann",
+         "emissivity: 1, A 40 cm^2 blackbody"},
     };
     for (const auto& row : rows) {
         const Json reply = ask_in_words(registry(), row.question);

@@ -107,8 +107,15 @@ const WrittenValue* value_holding(const QuestionWords& q, std::size_t k) {
     // The values are in token order: the last one that starts at k or before.
     const auto after = std::ranges::partition_point(q.written_values, [&](const WrittenValue& w) { return w.first() <= k; });
     if (after == q.written_values.begin()) return nullptr;
-    const WrittenValue& w = *std::prev(after);
-    return k <= std::max(w.end, w.after > 0 ? w.after - 1 : w.end) ? &w : nullptr;
+    // A number inside an earlier value's unit (the 2 of "2 m^2") is that value's, so the outermost value
+    // whose tokens reach k holds it; a value's unit is a few tokens, so only the nearest few are looked at.
+    const auto reaches = [k](const WrittenValue& w) { return k <= std::max(w.end, w.after > 0 ? w.after - 1 : w.end); };
+    const WrittenValue* holding = nullptr;
+    for (auto it = after; it != q.written_values.begin() && std::distance(it, after) < 4;) {
+        --it;
+        if (reaches(*it)) holding = &*it;
+    }
+    return holding;
 }
 
 struct NameWalk {
