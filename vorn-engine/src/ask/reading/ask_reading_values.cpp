@@ -1,6 +1,5 @@
-// The steps of a procedure reading that read inputs written out, choices and the assembly of the
-// result; whether a written value fits an input and the value it gives there, which every placing step
-// asks; and the reader that runs every step in its order.
+// The steps of a procedure reading that read inputs written out, choices and the assembly of the result;
+// whether a written value fits an input and the value it gives there, which every placing step asks.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -24,23 +23,6 @@ bool is_single(const QuestionToken& t, std::string_view characters) {
 // Whether the input is in percent (InputWords::in_percent): it takes 40 for "40 %".
 bool is_in_percent(const ProcedureReading& r, const InputSpec& input) {
     return r.words().inputs[input_position(r.capability, input)].in_percent;
-}
-
-// The number a pure-number input would take: a percentage as its fraction, unless it is in percent.
-double placed_number(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
-    const double x = w.number_value(r.tokens);
-    return w.percent > 0 && !is_in_percent(r, input) ? x / 100.0 : x;
-}
-
-// The value as the question writes it, its number to its unit or per cent sign ("75%", "1e20", "3/2").
-std::string written_text(std::span<const QuestionToken> tokens, const WrittenValue& w) {
-    std::string text = (w.negative ? "-" : "") + tokens[w.number].raw;
-    const std::size_t last = std::min(w.expression ? w.number : w.end, tokens.size() - 1);
-    for (std::size_t k = w.number + 1; k <= last; ++k) {
-        if (tokens[k].after_space) text += ' ';
-        text += tokens[k].raw;
-    }
-    return text;
 }
 
 // A word of prose: three letters or more, a term the index knows, and neither shaped as a symbol (a
@@ -86,15 +68,6 @@ void leave_unplaced(ProcedureReading& r, std::size_t first, std::size_t last) {
     ++r.candidate.unread;
 }
 
-// A misfit's doubt; a unit no reader reads is named once however often it is written.
-void add_misfit_doubt(ProcedureReading& r, const WrittenValue& w, const InputSpec& input, ValueMisfit misfit) {
-    if (misfit == ValueMisfit::unread_unit) {
-        doubt_unread_unit(r, w.unread_unit);
-    } else {
-        r.candidate.doubts.push_back(misfit_doubt(r, w, input, misfit));
-    }
-}
-
 // A value for a number input written as a function or a constant ("alpha = sqrt(3)", "alpha = √2",
 // "x = pi/2", "alpha = the square root of 2", "alpha = \sqrt{2}"): an expression, whose numbers no later
 // step may place. Any other word or sign is no value.
@@ -103,13 +76,10 @@ std::optional<InputValue> written_function(ProcedureReading& r, const InputSpec&
     if (!start) return std::nullopt;
     r.candidate.doubts.push_back(expression_doubt(input.symbol));
     const std::size_t end = std::min(function_expression_end(r.tokens, *start), r.tokens.size() - 1);
-    bool states_number = false;
-    for (std::size_t k = value; k <= end; ++k) states_number = states_number || r.tokens[k].kind == TokenKind::Number;
-    if (states_number) {
-        leave_unplaced(r, value, end);
-    } else {
-        for (std::size_t k = value; k <= end; ++k) r.used_tokens[k] = true;
-    }
+    for (std::size_t k = value; k <= end; ++k) r.used_tokens[k] = true;
+    // The numbers it states are a value left unplaced.
+    const auto written = r.tokens.subspan(value, end + 1 - value);
+    if (std::ranges::find(written, TokenKind::Number, &QuestionToken::kind) != written.end()) ++r.candidate.unread;
     return std::nullopt;
 }
 
@@ -130,36 +100,25 @@ std::optional<InputValue> written_number(ProcedureReading& r, const InputSpec& i
     const ValueMisfit misfit = value_misfit(r, w, input);
     // "E = 0.1 eV above mu" writes E as mu and a difference; the number stays for the number step,
     // which leaves a difference open.
-    if (misfit != ValueMisfit::expression) {
-        if (const Comparison* c = r.question().comparison_at(w.after); c != nullptr && is_difference(r, *c)) {
-            r.candidate.doubts.push_back(expression_doubt(input.symbol));
-            return std::nullopt;
-        }
+    if (const Comparison* c = r.question().comparison_at(w.after);
+        misfit != ValueMisfit::expression && c != nullptr && is_difference(r, *c)) {
+        r.candidate.doubts.push_back(expression_doubt(input.symbol));
+        return std::nullopt;
     }
-    switch (misfit) {
-    case ValueMisfit::none:
+    if (misfit == ValueMisfit::none) {
         for (std::size_t k = value + 1; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
         return input_value_of(r, w, input, Placement::written_out);
-    case ValueMisfit::unit_of_other_kind:
-    case ValueMisfit::unit_on_pure_number:
-        // The number stays for the number step, which may place it where its unit fits.
-        add_misfit_doubt(r, w, input, misfit);
-        return std::nullopt;
-    case ValueMisfit::expression:
-    case ValueMisfit::unread_unit:
-    case ValueMisfit::fraction_for_whole:
-    case ValueMisfit::gone:
-    case ValueMisfit::share_for_count:
-    case ValueMisfit::out_of_range:
-    case ValueMisfit::constant:
-    case ValueMisfit::unit_not_named:
-    case ValueMisfit::units_of_two_choices:
-        break;
     }
-    // "Z = 3-1", "E1 = 7 TeV", "n = 3/2", "fraction = 75% decayed", "N0 = 75%", "fraction = 1e20": what is
-    // written is no value of the symbol, and no later step may place it, or a part of it, by its words.
-    add_misfit_doubt(r, w, input, misfit);
-    leave_unplaced(r, value, w.end);
+    // A unit no reader reads is named once however often it is written.
+    if (misfit == ValueMisfit::unread_unit)
+        doubt_unread_unit(r, w.unread_unit);
+    else
+        r.candidate.doubts.push_back(misfit_doubt(r, w, input, misfit));
+    // A number whose unit does not fit stays for the number step, which may place it where it fits. Any other
+    // ("Z = 3-1", "E1 = 7 TeV", "n = 3/2", "fraction = 75% decayed", "N0 = 75%", "fraction = 1e20") is no value
+    // of the symbol, and no later step may place it, or a part of it, by its words.
+    if (misfit != ValueMisfit::unit_of_other_kind && misfit != ValueMisfit::unit_on_pure_number)
+        leave_unplaced(r, value, w.end);
     return std::nullopt;
 }
 
@@ -194,12 +153,10 @@ std::optional<InputValue> written_value(ProcedureReading& r, const InputSpec& in
         return std::nullopt;
     case TokenKind::Number:
         if (is_list_input_type(input.type)) return written_list_run(r, input, value);
-        if (!is_number_input_type(input.type)) return std::nullopt;
-        return written_number(r, input, value);
-    case TokenKind::Group: {
+        return is_number_input_type(input.type) ? written_number(r, input, value) : std::nullopt;
+    case TokenKind::Group:
         if (is_number_input_type(input.type)) return std::nullopt;
         return group_list_value(r, input, value);
-    }
     case TokenKind::Symbol:
         if (is_number_input_type(input.type)) return written_function(r, input, value);
         // A list opened by a bracket that no group closes ("p = (1 GeV/c, 2 GeV/c, 3 GeV/c)", "p = (1, 2,
@@ -212,45 +169,9 @@ std::optional<InputValue> written_value(ProcedureReading& r, const InputSpec& in
     return std::nullopt;
 }
 
-// Why a value written with a symbol that names no input of the capability is placed nowhere.
-std::string no_input_doubt(const ProcedureReading& r, const SymbolPair& pair) {
-    const std::string& text = pair.symbol->text;
-    switch (pair.match.kind) {
-    case SymbolMatch::Kind::output:
-        return text + " names a result of this capability, not an input";
-    case SymbolMatch::Kind::ambiguous: {
-        std::vector<std::string> names;
-        for (std::size_t k : pair.match.inputs) names.push_back(r.capability.inputs[k].symbol);
-        if (names.size() < 2) return text + " names more than one symbol of this capability";
-        return text + " may stand for " + joined_names(names, "or");
-    }
-    case SymbolMatch::Kind::defined:
-    case SymbolMatch::Kind::fixed:
-        return text + " names no input of this capability";
-    case SymbolMatch::Kind::none:
-    case SymbolMatch::Kind::input:
-        break;
-    }
-    if (pair.match.marked_input) {
-        const std::string& input = r.capability.inputs[pair.match.index].symbol;
-        switch (pair.symbol->mark) {
-        case SymbolMark::squared: return text + " is the square of " + input + ", not " + input;
-        case SymbolMark::power: return text + " is a power of " + input + ", not " + input;
-        case SymbolMark::mean: return text + " is the mean of " + input + ", not " + input;
-        case SymbolMark::plain: break;
-        }
-    }
-    return text + " is not a symbol of this capability";
-}
-
 // Flags the symbol, its link and the value's first token as read.
 void take_pair(ProcedureReading& r, const SymbolPair& pair) {
     for (std::size_t k = pair.symbol->first; k <= pair.value && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
-}
-
-// A symbol written with several values is named once.
-void add_symbol_doubt(ProcedureReading& r, std::string doubt) {
-    if (std::ranges::find(r.candidate.doubts, doubt) == r.candidate.doubts.end()) r.candidate.doubts.push_back(std::move(doubt));
 }
 
 // A letter with letters run on after it, no subscript marked ("λλλ", "φφφ"), a subscript with a
@@ -263,6 +184,14 @@ bool is_slip(const WrittenSymbol& symbol) {
     return !symbol.subscripted && !sub.empty() && !std::ranges::all_of(sub, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A symbol set equal to its value that is no symbol of this capability but that some capability writes for
+// an input ("K = 2 eV").
+bool another_capabilitys_symbol(const ProcedureReading& r, const SymbolPair& pair) {
+    const WrittenSymbol& s = *pair.symbol;
+    return pair.link == SymbolLink::equals && s.end == s.first + 1 &&
+           r.index.input_symbols.contains(r.tokens[s.first].text);
+}
+
 // A number written with a symbol that names no one input for sure waits for read_companion_values:
 // one written with a unit of a dimension and a symbol the capability lacks, shaped as a symbol or
 // written by some capability for one of its inputs ("ψ_W", "m_p", "K"), and one written with a symbol
@@ -271,23 +200,12 @@ bool is_slip(const WrittenSymbol& symbol) {
 bool waits_for_its_input(ProcedureReading& r, const SymbolPair& pair) {
     const WrittenValue& w = r.question().written_value(pair.value);
     if (w.expression || !w.unread_unit.empty()) return false;
-    switch (pair.match.kind) {
-    case SymbolMatch::Kind::ambiguous:
-        if (pair.match.inputs.size() < 2) return false;
-        break;
-    case SymbolMatch::Kind::none: {
-        const WrittenSymbol& s = *pair.symbol;
-        const bool a_symbol = s.shaped || (pair.link == SymbolLink::equals && s.end == s.first + 1 &&
-                                           r.index.input_symbols.contains(r.tokens[s.first].text));
-        if (!a_symbol || s.mark != SymbolMark::plain || is_slip(s) || w.plain()) return false;
-        break;
-    }
-    case SymbolMatch::Kind::input:
-    case SymbolMatch::Kind::output:
-    case SymbolMatch::Kind::defined:
-    case SymbolMatch::Kind::fixed:
-        return false;
-    }
+    const WrittenSymbol& s = *pair.symbol;
+    const bool unsure = pair.match.kind == SymbolMatch::Kind::ambiguous
+                            ? pair.match.inputs.size() >= 2
+                            : pair.match.kind == SymbolMatch::Kind::none && !w.plain() && s.mark == SymbolMark::plain &&
+                                  (s.shaped || another_capabilitys_symbol(r, pair)) && !is_slip(s);
+    if (!unsure) return false;
     take_pair(r, pair);
     for (std::size_t k = pair.value; k <= written_value_end(r, pair.value) && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
     r.unsure_symbols.push_back(pair);
@@ -327,12 +245,10 @@ void read_value_of_no_input(ProcedureReading& r, const SymbolPair& pair, bool ma
     if (kind == TokenKind::Number && pair.match.kind == SymbolMatch::Kind::none && read_named_before_symbol(r, pair)) return;
     if (pair.match.kind == SymbolMatch::Kind::none && !symbol.shaped) {
         // A value for another capability's input is stated, but not for this one.
-        if (pair.link == SymbolLink::equals && symbol.end == symbol.first + 1 &&
-            r.index.input_symbols.contains(r.tokens[symbol.first].text))
-            leave_unplaced(r, value, written_value_end(r, value));
+        if (another_capabilitys_symbol(r, pair)) leave_unplaced(r, value, written_value_end(r, value));
         return;
     }
-    add_symbol_doubt(r, no_input_doubt(r, pair));
+    add_doubt_once(r, unplaced_symbol_doubt(r, pair));
     take_pair(r, pair);
     leave_unplaced(r, value, written_value_end(r, value));
 }
@@ -357,7 +273,7 @@ std::optional<InputValue> number_in_symbol_unit(ProcedureReading& r, const Symbo
 // A plain number written with "=" and a symbol that names no input of this capability but that some
 // capability writes for an input whose plain numbers are in a unit ("β = 0.92": a speed in c, though β
 // names a result here): a given, that quantity in that unit, for the one open input of this capability
-// that is the same quantity. None for any other value.
+// that is the same quantity, its tokens read. None for any other value.
 std::optional<std::pair<const InputSpec*, InputValue>> given_in_symbol_unit(ProcedureReading& r, const SymbolPair& pair) {
     if (pair.link != SymbolLink::equals || r.tokens[pair.value].kind != TokenKind::Number) return std::nullopt;
     const WrittenValue& w = r.question().written_value(pair.value);
@@ -383,6 +299,7 @@ std::optional<std::pair<const InputSpec*, InputValue>> given_in_symbol_unit(Proc
         }
     }
     if (found == nullptr) return std::nullopt;
+    for (std::size_t k = pair.value; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
     // As a quantity's number is placed: a fraction as its decimal.
     const std::string number = w.fraction ? float_repr(w.number_value(r.tokens)) : w.number_text(r.tokens);
     return std::pair{found, InputValue::text(number + " " + *unit)};
@@ -429,8 +346,6 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     }
     if (input == nullptr) {
         if (auto given = given_in_symbol_unit(r, pair)) {
-            const WrittenValue& w = r.question().written_value(value);
-            for (std::size_t k = value; k <= w.end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
             place_input_value(r, *given->first, std::move(given->second), nullptr);
             take_pair(r, pair);
             return;
@@ -440,14 +355,10 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     }
     // A letter found only with its case set aside is another quantity where the question writes the
     // letter in the capability's own case too ("M" beside "m₁" and "m₂" is no mass m).
-    if (pair.match.folded && kind == TokenKind::Number) {
-        const std::size_t index = pair.match.index;
-        if (tells_letter_case_apart(r, *pair.symbol, std::span<const std::size_t>(&index, 1))) {
-            SymbolPair unmatched = pair;
-            unmatched.match = {};
-            read_value_of_no_input(r, unmatched);
-            return;
-        }
+    if (pair.match.folded && kind == TokenKind::Number &&
+        tells_letter_case_apart(r, *pair.symbol, std::span<const std::size_t>(&pair.match.index, 1))) {
+        read_value_of_no_input(r, SymbolPair{pair.symbol, {}, pair.link, pair.value});
+        return;
     }
     // Without a sign, a stop word is the symbol only of a value that fits it: "A 56" is the mass number,
     // "a 5 eV electron" no width.
@@ -459,9 +370,7 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     if (pair.match.by_base && kind == TokenKind::Number) {
         const ValueMisfit misfit = value_misfit(r, r.question().written_value(value), *input);
         if (misfit == ValueMisfit::unit_of_other_kind || misfit == ValueMisfit::unit_on_pure_number) {
-            SymbolPair unmatched = pair;
-            unmatched.match = {};
-            read_value_of_no_input(r, unmatched, false);
+            read_value_of_no_input(r, SymbolPair{pair.symbol, {}, pair.link, pair.value}, false);
             return;
         }
     }
@@ -514,38 +423,6 @@ void read_chained_values(ProcedureReading& r, std::span<const SymbolPair> pairs)
     }
 }
 
-}  // namespace
-
-std::string written_value_text(std::span<const QuestionToken> tokens, const WrittenValue& w) { return written_text(tokens, w); }
-
-std::string unplaced_symbol_doubt(const ProcedureReading& r, const SymbolPair& pair) { return no_input_doubt(r, pair); }
-
-void add_doubt_once(ProcedureReading& r, std::string doubt) { add_symbol_doubt(r, std::move(doubt)); }
-
-bool multiplies_symbol(const ProcedureReading& r, const WrittenValue& w) {
-    const std::size_t next = w.last + 1;
-    if (w.unit || w.percent > 0 || next >= r.tokens.size() || r.tokens[next].kind != TokenKind::Word) return false;
-    const WrittenSymbol* symbol = r.question().symbols.at(next);
-    if (symbol == nullptr) return false;
-    if (r.tokens[next].after_space && symbol->end < r.tokens.size()) {
-        const QuestionToken& after = r.tokens[symbol->end];
-        if (after.kind == TokenKind::Number || is_single(after, "=:") || after.text == "is") return false;
-    }
-    switch (look_up_symbol(r.words().symbols, *symbol).kind) {
-    case SymbolMatch::Kind::input:
-    case SymbolMatch::Kind::output:
-    case SymbolMatch::Kind::defined:
-    case SymbolMatch::Kind::ambiguous:
-        return true;
-    case SymbolMatch::Kind::none:
-    case SymbolMatch::Kind::fixed:
-        break;
-    }
-    return false;
-}
-
-namespace {
-
 // Whether the input's plain number is in the unit the capability's unit choice sets (the masses of a
 // two-body decay in MeV/c^2 or u).
 bool takes_unit_choice(const ProcedureReading& r, const InputSpec& input) {
@@ -586,46 +463,9 @@ std::string inputs_of_unit_choice(const ProcedureReading& r) {
 // The number a reading_in_named_unit gives: none but for the named unit or one a power of ten away.
 std::optional<double> number_of_reading(const ProcedureReading& r, const WrittenValue& w,
                                         const std::optional<NumberInNamedUnit>& read) {
-    if (!read) return std::nullopt;
-    switch (read->fit) {
-    case NamedUnitFit::same:
-        return w.number_value(r.tokens);
-    case NamedUnitFit::scaled:
-        return std::strtod(read->number.c_str(), nullptr);
-    case NamedUnitFit::other_unit:
-    case NamedUnitFit::other_kind:
-        break;
-    }
-    return std::nullopt;
+    if (!read || (read->fit != NamedUnitFit::same && read->fit != NamedUnitFit::scaled)) return std::nullopt;
+    return read->fit == NamedUnitFit::same ? w.number_value(r.tokens) : std::strtod(read->number.c_str(), nullptr);
 }
-
-}  // namespace
-
-std::optional<double> number_in_named_unit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
-    return number_of_reading(r, w, reading_in_named_unit(r, w, input));
-}
-
-std::optional<ChoiceReading> written_in_unit_choice(const ProcedureReading& r, const WrittenValue& w) {
-    const std::optional<UnitChoice>& choice = r.words().unit_choice;
-    if (!choice || w.percent > 0 || w.expression) return std::nullopt;
-    for (std::size_t k = 0; k < choice->units.size(); ++k) {
-        auto read = written_in_named_unit(r.tokens, w, choice->units[k]);
-        if (read && (read->fit == NamedUnitFit::same || read->fit == NamedUnitFit::scaled))
-            return ChoiceReading{k, std::move(*read)};
-    }
-    return std::nullopt;
-}
-
-bool names_an_inputs_unit(const ProcedureReading& r, const WrittenValue& w) {
-    const auto of_kind = [&](std::string_view named) {
-        const auto read = written_in_named_unit(r.tokens, w, named);
-        return read && read->fit != NamedUnitFit::other_kind;
-    };
-    if (r.words().unit_choice && std::ranges::any_of(r.words().unit_choice->units, of_kind)) return true;
-    return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) { return !in.unit.empty() && of_kind(in.unit); });
-}
-
-namespace {
 
 // A zero written without a unit is zero in every unit of its kind ("zero detuning", "x1 = 0"), but for a
 // temperature, whose degrees Celsius start elsewhere; "1e-400", which reads as 0, is no zero.
@@ -637,17 +477,10 @@ bool is_zero_in_every_unit(const ProcedureReading& r, const WrittenValue& w, con
     return kind.difference || !dimensions_equal(kind.dim, temperature);
 }
 
-}  // namespace
-
-namespace {
-
-// The tokens before a value looked at for the words that name an angular frequency.
-constexpr std::size_t kAngularWordsBack = 4;
-
 // Whether the words right before the number at `number`, back to a mark, a value or the fourth word,
 // name an angular frequency: "angular" ("an angular frequency of") or omega ("ω₀ =", "Omega:").
 bool writes_angular_frequency(std::span<const QuestionToken> tokens, std::size_t number) {
-    for (std::size_t back = 1; back <= kAngularWordsBack && back <= number; ++back) {
+    for (std::size_t back = 1; back <= 4 && back <= number; ++back) {
         const QuestionToken& t = tokens[number - back];
         if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return false;
         if (t.kind == TokenKind::Symbol && t.raw != "=" && t.raw != ":") return false;
@@ -655,174 +488,6 @@ bool writes_angular_frequency(std::span<const QuestionToken> tokens, std::size_t
     }
     return false;
 }
-
-}  // namespace
-
-std::optional<std::string> unit_text_on_input(const ProcedureReading& r, const WrittenValue& w, const KindSpec& kind) {
-    if (!w.unit) return std::nullopt;
-    if (auto text = unit_text_for(*w.unit, kind.dim)) return text;
-    // An angular frequency written in reciprocal seconds ("ω = 1e15 s⁻¹") leaves its radians unwritten, as
-    // is common: it is so many radians per second. Only where the words before it name the angular
-    // frequency: a frequency written so ("f = 5e14 s^-1") is turns per second, 2π times fewer radians, and
-    // a hertz always is.
-    static const Dimension per_time = parse_unit("1/s")->dim;
-    static const Dimension angle_per_time = parse_unit("rad/s")->dim;
-    if (!dimensions_equal(kind.dim, angle_per_time) || !dimensions_equal(w.unit->unit.dim, per_time) ||
-        text_lower(w.unit->text).find("hz") != std::string::npos || !writes_angular_frequency(r.tokens, w.number))
-        return std::nullopt;
-    return "rad*(" + w.unit->text + ")";
-}
-
-ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
-    if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
-    if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
-    // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
-    const auto read = reading_in_named_unit(r, w, input);
-    // A percentage is no number in a unit ("4.0026 %" for a mass in u).
-    if ((read && read->fit == NamedUnitFit::other_unit) || (w.percent > 0 && (!input.unit.empty() || takes_unit_choice(r, input))))
-        return ValueMisfit::unit_not_named;
-    const std::optional<double> in_named_unit = number_of_reading(r, w, read);
-    // The unit choice holds one unit for all its numbers.
-    if (in_named_unit && input.unit.empty() && r.mixed_unit_choices) return ValueMisfit::units_of_two_choices;
-    if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
-    if (const KindSpec* kind = r.input_kind(input); kind != nullptr && !is_dimensionless(kind->dim)) {
-        const bool fits = w.unit ? unit_text_on_input(r, w, *kind).has_value() : is_zero_in_every_unit(r, w, *kind);
-        return fits ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
-    }
-    if (!in_named_unit && !w.plain()) return ValueMisfit::unit_on_pure_number;
-    if (w.fraction && input.type == "integer" && std::trunc(w.fraction->value) != w.fraction->value)
-        return ValueMisfit::fraction_for_whole;
-    if (remains(input) && !gone_word(r.tokens, w, r.question().atomic_states).empty()) return ValueMisfit::gone;
-    // "75% of the initial number", "0.75 of the nuclei": a share of what is counted, never the count.
-    const double x = in_named_unit.value_or(w.number_value(r.tokens));
-    if (counts_things(input) && (w.percent > 0 || std::trunc(x) != x)) return ValueMisfit::share_for_count;
-    if (!r.words().inputs[input_position(r.capability, input)].range.holds(in_named_unit.value_or(placed_number(r, w, input))))
-        return ValueMisfit::out_of_range;
-    return ValueMisfit::none;
-}
-
-std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input, ValueMisfit misfit) {
-    switch (misfit) {
-    case ValueMisfit::none:
-        break;
-    case ValueMisfit::expression:
-        return expression_doubt(input.symbol);
-    case ValueMisfit::unread_unit:
-        return unread_unit_doubt(w.unread_unit);
-    case ValueMisfit::unit_of_other_kind:
-        // "t = 2 jiffies": the word after the number is named, as no unit this program reads; a symbol
-        // ("U0") is no unit at all.
-        if (!w.unit && w.after < r.tokens.size() && r.tokens[w.after].kind == TokenKind::Word &&
-            !is_stop_word(r.tokens[w.after].text) && !is_symbol_shaped(r.tokens[w.after].raw))
-            return input.symbol + " needs a unit of its kind; " + unread_unit_doubt(r.tokens[w.after].raw);
-        return input.symbol + " needs a unit of its kind";
-    case ValueMisfit::unit_on_pure_number:
-        return input.symbol + " is a pure number, but a unit is written after it";
-    case ValueMisfit::fraction_for_whole:
-        return fraction_doubt(input.symbol);
-    case ValueMisfit::gone:
-        return input.symbol + " is what remains, but " + written_text(r.tokens, w) + " is written as " +
-               std::string(gone_word(r.tokens, w, r.question().atomic_states));
-    case ValueMisfit::share_for_count:
-        return input.symbol + " counts things, and " + written_text(r.tokens, w) + " is no count of them";
-    case ValueMisfit::out_of_range:
-        return written_text(r.tokens, w) + " is outside the range of " + input.symbol;
-    case ValueMisfit::constant:
-        return written_text(r.tokens, w) + " is the value of " + std::string(w.constant) + ", not of " + input.symbol;
-    case ValueMisfit::unit_not_named: {
-        const std::string units = named_units(r, input);
-        return input.symbol + " is a number in " + units + ": write " + written_text(r.tokens, w) + " in " + units;
-    }
-    case ValueMisfit::units_of_two_choices:
-        return inputs_of_unit_choice(r) + " are numbers in one unit, " + named_units(r, input) +
-               ", and the question writes them in more than one";
-    }
-    return {};
-}
-
-void doubt_stated_constant(ProcedureReading& r, const WrittenValue& w) {
-    const double exact = nature_constant_si(w.constant);
-    const double given = w.number_value(r.tokens) * (w.unit ? w.unit->unit.scale : 1.0);
-    if (values_agree(given, exact)) return;
-    r.candidate.doubts.push_back(written_text(r.tokens, w) + " is given for " + std::string(w.constant) +
-                                 ", but this program uses its own exact value");
-}
-
-void place_input_value(ProcedureReading& r, const InputSpec& input, InputValue value, const WrittenValue* written) {
-    const std::size_t position = input_position(r.capability, input);
-    if (position < 64) {
-        const std::uint64_t bit = std::uint64_t{1} << position;
-        // Only a zero fits an input of a dimension without a unit (is_zero_in_every_unit).
-        const bool origin = written != nullptr && !written->unit && r.words().inputs[position].dim.has_value();
-        r.zero_origins = origin ? r.zero_origins | bit : r.zero_origins & ~bit;
-        r.choice_unit_values &= ~bit;
-        r.choice_bare_values &= ~bit;
-        if (written != nullptr && takes_unit_choice(r, input)) {
-            if (written_in_unit_choice(r, *written)) {
-                r.choice_unit_values |= bit;
-            } else if (!written->unit && written->unread_unit.empty() && written->number_value(r.tokens) != 0.0) {
-                r.choice_bare_values |= bit;
-            }
-        }
-    }
-    r.inputs_read.insert_or_assign(input.symbol, std::move(value));
-}
-
-InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input, Placement placement) {
-    const double x = w.number_value(r.tokens);
-    if (const KindSpec* kind = r.input_kind(input); kind != nullptr && !is_dimensionless(kind->dim)) {
-        // The quantity's number as the form reads one: a fraction as its decimal ("4/5 c" 0.8 c).
-        const std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
-        // A zero without a unit is written in the kind's own unit.
-        return InputValue::text(number + " " + (w.unit ? *unit_text_on_input(r, w, *kind) : kind->unit));
-    }
-    // A number beyond the doubles goes on as typed, with its unit or per cent sign, so that the engine reads
-    // it as the form does and its refusal names it as typed ("m_Y = 1e400 u", "1e400 %"), not as the
-    // infinity or the 0 its double is.
-    const auto beyond_the_doubles = [](double v, std::string_view text) {
-        return !std::isfinite(v) || (v == 0.0) != !has_nonzero_digit(text);
-    };
-    if (const auto read = reading_in_named_unit(r, w, input)) {
-        if (const auto in_named_unit = number_of_reading(r, w, read)) {
-            const std::string text = read->fit == NamedUnitFit::scaled ? read->number : w.number_text(r.tokens);
-            if (!w.fraction && beyond_the_doubles(*in_named_unit, text))
-                return InputValue::text(w.number_text(r.tokens) + " " + (w.unit ? w.unit->text : w.unread_unit));
-            return InputValue::floating(*in_named_unit);
-        }
-    }
-    const std::string number = w.number_text(r.tokens);
-    if (!w.fraction && beyond_the_doubles(x, number)) {
-        if (w.percent == 0 || is_in_percent(r, input)) return InputValue::text(number);
-        return InputValue::text(number + " %");
-    }
-    if (w.percent > 0 && !is_in_percent(r, input)) {
-        if (!w.fraction && beyond_the_doubles(x / 100.0, number)) return InputValue::text(number + " %");
-        return InputValue::floating(x / 100.0);
-    }
-    if (input.type == "integer")
-        return placement == Placement::by_words ? InputValue::integer(int64_toward_zero(x)) : InputValue::floating(x);
-    // A half-integer input reads "1/2" as typed.
-    if (w.fraction && w.percent == 0 && reads_fraction_text(r.package, input)) return InputValue::text(w.number_text(r.tokens));
-    return InputValue::floating(x);
-}
-
-void read_written_assignments(ProcedureReading& r) {
-    const QuestionSymbols& written = r.question().symbols;
-    // The digits of a symbol ("V_{0}", "T_1/2") state no value.
-    for (const WrittenSymbol& s : written.symbols)
-        for (std::size_t k = s.first + 1; k < s.end; ++k)
-            if (r.tokens[k].kind == TokenKind::Number) r.used_tokens[k] = true;
-    const SymbolPairs found = pair_symbols_with_values(r.tokens, written, r.words().symbols);
-    for (const SymbolPair& pair : found.pairs) read_symbol_value(r, pair);
-    read_chained_values(r, found.pairs);
-    if (found.unclear_values.empty()) return;
-    for (std::size_t value : found.unclear_values) leave_unplaced(r, value, written_value_end(r, value));
-    std::vector<std::string> names;
-    for (const WrittenSymbol* s : found.unclear_symbols) names.push_back(s->text);
-    r.candidate.doubts.push_back("which value belongs to " + joined_names(names, "and which to") + " is not clear");
-}
-
-namespace {
 
 // The unit choice's first unit reads the numbers written bare; numbers written in another of its units
 // beside one written bare (and not 0) would set it to that unit and so read the bare one in it too. Which
@@ -915,38 +580,8 @@ CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, const Word
         if (a.verdict == Verdict::asserted && !asserted) asserted = CaseNaming{a.verdict, a.from, a.to};
         k = last;
     }
-    if (unasserted) return *unasserted;
-    return asserted ? *asserted : none;
+    return unasserted.value_or(asserted.value_or(none));
 }
-
-}  // namespace
-
-void read_choice_inputs(ProcedureReading& r) {
-    // The unit choice takes the unit its numbers are written in; one written otherwise is in doubt.
-    if (const auto& unit_choice = r.words().unit_choice; unit_choice && r.values_unit_choice) {
-        const InputSpec& input = r.capability.inputs[unit_choice->input];
-        const std::string& chosen = input.choices[*r.values_unit_choice];
-        const auto written = r.inputs_read.find(input.symbol);
-        if (written == r.inputs_read.end() && leave_open_beside_bare_values(r, input, *r.values_unit_choice)) {
-            read_written_choices(r);
-            // The unit's word after the numbers left open names no choice of its own.
-            if (const auto named = r.inputs_read.find(input.symbol);
-                named != r.inputs_read.end() && named->second == InputValue::text(chosen))
-                r.inputs_read.erase(named);
-            return;
-        }
-        if (written == r.inputs_read.end()) {
-            r.inputs_read.insert_or_assign(input.symbol, InputValue::text(chosen));
-        } else if (written->second != InputValue::text(chosen)) {
-            r.candidate.doubts.push_back(input.symbol + " is written as " + value_as_text(written->second) + ", but " +
-                                         inputs_of_unit_choice(r) + " are written in " +
-                                         unit_choice->units[*r.values_unit_choice]);
-        }
-    }
-    read_written_choices(r);
-}
-
-namespace {
 
 // Whether the question speaks of the input by words of its own, which no other input of the capability
 // has ("chemical potential", "emissivity", "detuning"), or by its symbol: its value may then be written
@@ -1032,19 +667,278 @@ void place_named_cases(ProcedureReading& r, bool apart, bool take = true) {
 
 }  // namespace
 
+std::string written_value_text(std::span<const QuestionToken> tokens, const WrittenValue& w) {
+    std::string text = (w.negative ? "-" : "") + tokens[w.number].raw;
+    const std::size_t last = std::min(w.expression ? w.number : w.end, tokens.size() - 1);
+    for (std::size_t k = w.number + 1; k <= last; ++k) {
+        if (tokens[k].after_space) text += ' ';
+        text += tokens[k].raw;
+    }
+    return text;
+}
+
+std::string unplaced_symbol_doubt(const ProcedureReading& r, const SymbolPair& pair) {
+    const std::string& text = pair.symbol->text;
+    const SymbolMatch::Kind kind = pair.match.kind;
+    if (kind == SymbolMatch::Kind::output) return text + " names a result of this capability, not an input";
+    if (kind == SymbolMatch::Kind::ambiguous) {
+        std::vector<std::string> names;
+        for (std::size_t k : pair.match.inputs) names.push_back(r.capability.inputs[k].symbol);
+        if (names.size() < 2) return text + " names more than one symbol of this capability";
+        return text + " may stand for " + joined_names(names, "or");
+    }
+    if (kind == SymbolMatch::Kind::defined || kind == SymbolMatch::Kind::fixed)
+        return text + " names no input of this capability";
+    if (const SymbolMark mark = pair.symbol->mark; pair.match.marked_input && mark != SymbolMark::plain) {
+        const std::string& input = r.capability.inputs[pair.match.index].symbol;
+        const std::string_view what = mark == SymbolMark::squared ? " is the square of "
+                                      : mark == SymbolMark::power ? " is a power of "
+                                                                  : " is the mean of ";
+        return text_of({text, what, input, ", not ", input});
+    }
+    return text + " is not a symbol of this capability";
+}
+
+void add_doubt_once(ProcedureReading& r, std::string doubt) {
+    if (std::ranges::find(r.candidate.doubts, doubt) == r.candidate.doubts.end()) r.candidate.doubts.push_back(std::move(doubt));
+}
+
+bool multiplies_symbol(const ProcedureReading& r, const WrittenValue& w) {
+    const std::size_t next = w.last + 1;
+    if (w.unit || w.percent > 0 || next >= r.tokens.size() || r.tokens[next].kind != TokenKind::Word) return false;
+    const WrittenSymbol* symbol = r.question().symbols.at(next);
+    if (symbol == nullptr) return false;
+    if (r.tokens[next].after_space && symbol->end < r.tokens.size()) {
+        const QuestionToken& after = r.tokens[symbol->end];
+        if (after.kind == TokenKind::Number || is_single(after, "=:") || after.text == "is") return false;
+    }
+    const SymbolMatch::Kind kind = look_up_symbol(r.words().symbols, *symbol).kind;
+    return kind != SymbolMatch::Kind::none && kind != SymbolMatch::Kind::fixed;
+}
+
+std::optional<double> number_in_named_unit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
+    return number_of_reading(r, w, reading_in_named_unit(r, w, input));
+}
+
+std::optional<ChoiceReading> written_in_unit_choice(const ProcedureReading& r, const WrittenValue& w) {
+    const std::optional<UnitChoice>& choice = r.words().unit_choice;
+    if (!choice || w.percent > 0 || w.expression) return std::nullopt;
+    for (std::size_t k = 0; k < choice->units.size(); ++k) {
+        auto read = written_in_named_unit(r.tokens, w, choice->units[k]);
+        if (read && (read->fit == NamedUnitFit::same || read->fit == NamedUnitFit::scaled))
+            return ChoiceReading{k, std::move(*read)};
+    }
+    return std::nullopt;
+}
+
+bool names_an_inputs_unit(const ProcedureReading& r, const WrittenValue& w) {
+    const auto of_kind = [&](std::string_view named) {
+        const auto read = written_in_named_unit(r.tokens, w, named);
+        return read && read->fit != NamedUnitFit::other_kind;
+    };
+    if (r.words().unit_choice && std::ranges::any_of(r.words().unit_choice->units, of_kind)) return true;
+    return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) { return !in.unit.empty() && of_kind(in.unit); });
+}
+
+std::optional<std::string> unit_text_on_input(const ProcedureReading& r, const WrittenValue& w, const KindSpec& kind) {
+    if (!w.unit) return std::nullopt;
+    if (auto text = unit_text_for(*w.unit, kind.dim)) return text;
+    // An angular frequency written in reciprocal seconds ("ω = 1e15 s⁻¹") leaves its radians unwritten, as
+    // is common: it is so many radians per second. Only where the words before it name the angular
+    // frequency: a frequency written so ("f = 5e14 s^-1") is turns per second, 2π times fewer radians, and
+    // a hertz always is.
+    static const Dimension per_time = parse_unit("1/s")->dim;
+    static const Dimension angle_per_time = parse_unit("rad/s")->dim;
+    if (!dimensions_equal(kind.dim, angle_per_time) || !dimensions_equal(w.unit->unit.dim, per_time) ||
+        text_lower(w.unit->text).find("hz") != std::string::npos || !writes_angular_frequency(r.tokens, w.number))
+        return std::nullopt;
+    return "rad*(" + w.unit->text + ")";
+}
+
+ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
+    if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
+    if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
+    // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
+    const auto read = reading_in_named_unit(r, w, input);
+    // A percentage is no number in a unit ("4.0026 %" for a mass in u).
+    if ((read && read->fit == NamedUnitFit::other_unit) || (w.percent > 0 && (!input.unit.empty() || takes_unit_choice(r, input))))
+        return ValueMisfit::unit_not_named;
+    const std::optional<double> in_named_unit = number_of_reading(r, w, read);
+    // The unit choice holds one unit for all its numbers.
+    if (in_named_unit && input.unit.empty() && r.mixed_unit_choices) return ValueMisfit::units_of_two_choices;
+    if (!in_named_unit && !w.unread_unit.empty()) return ValueMisfit::unread_unit;
+    if (const KindSpec* kind = r.input_kind(input); kind != nullptr && !is_dimensionless(kind->dim)) {
+        const bool fits = w.unit ? unit_text_on_input(r, w, *kind).has_value() : is_zero_in_every_unit(r, w, *kind);
+        return fits ? ValueMisfit::none : ValueMisfit::unit_of_other_kind;
+    }
+    if (!in_named_unit && !w.plain()) return ValueMisfit::unit_on_pure_number;
+    if (w.fraction && input.type == "integer" && std::trunc(w.fraction->value) != w.fraction->value)
+        return ValueMisfit::fraction_for_whole;
+    if (remains(input) && !gone_word(r.tokens, w, r.question().atomic_states).empty()) return ValueMisfit::gone;
+    // "75% of the initial number", "0.75 of the nuclei": a share of what is counted, never the count.
+    const double x = in_named_unit.value_or(w.number_value(r.tokens));
+    if (counts_things(input) && (w.percent > 0 || std::trunc(x) != x)) return ValueMisfit::share_for_count;
+    // As the number is placed: a percentage as its fraction, unless the input is in percent.
+    const double placed = w.percent > 0 && !is_in_percent(r, input) ? x / 100.0 : x;
+    if (!r.words().inputs[input_position(r.capability, input)].range.holds(placed)) return ValueMisfit::out_of_range;
+    return ValueMisfit::none;
+}
+
+std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input, ValueMisfit misfit) {
+    switch (misfit) {
+    case ValueMisfit::none:
+        break;
+    case ValueMisfit::expression:
+        return expression_doubt(input.symbol);
+    case ValueMisfit::unread_unit:
+        return unread_unit_doubt(w.unread_unit);
+    case ValueMisfit::unit_of_other_kind:
+        // "t = 2 jiffies": the word after the number is named, as no unit this program reads; a symbol
+        // ("U0") is no unit at all.
+        if (!w.unit && w.after < r.tokens.size() && r.tokens[w.after].kind == TokenKind::Word &&
+            !is_stop_word(r.tokens[w.after].text) && !is_symbol_shaped(r.tokens[w.after].raw))
+            return input.symbol + " needs a unit of its kind; " + unread_unit_doubt(r.tokens[w.after].raw);
+        return input.symbol + " needs a unit of its kind";
+    case ValueMisfit::unit_on_pure_number:
+        return input.symbol + " is a pure number, but a unit is written after it";
+    case ValueMisfit::fraction_for_whole:
+        return fraction_doubt(input.symbol);
+    case ValueMisfit::gone:
+        return input.symbol + " is what remains, but " + written_value_text(r.tokens, w) + " is written as " +
+               std::string(gone_word(r.tokens, w, r.question().atomic_states));
+    case ValueMisfit::share_for_count:
+        return input.symbol + " counts things, and " + written_value_text(r.tokens, w) + " is no count of them";
+    case ValueMisfit::out_of_range:
+        return written_value_text(r.tokens, w) + " is outside the range of " + input.symbol;
+    case ValueMisfit::constant:
+        return written_value_text(r.tokens, w) + " is the value of " + std::string(w.constant) + ", not of " +
+               input.symbol;
+    case ValueMisfit::unit_not_named: {
+        const std::string units = named_units(r, input);
+        return input.symbol + " is a number in " + units + ": write " + written_value_text(r.tokens, w) + " in " +
+               units;
+    }
+    case ValueMisfit::units_of_two_choices:
+        return inputs_of_unit_choice(r) + " are numbers in one unit, " + named_units(r, input) +
+               ", and the question writes them in more than one";
+    }
+    return {};
+}
+
+void doubt_stated_constant(ProcedureReading& r, const WrittenValue& w) {
+    const double exact = nature_constant_si(w.constant);
+    const double given = w.number_value(r.tokens) * (w.unit ? w.unit->unit.scale : 1.0);
+    if (values_agree(given, exact)) return;
+    r.candidate.doubts.push_back(written_value_text(r.tokens, w) + " is given for " + std::string(w.constant) +
+                                 ", but this program uses its own exact value");
+}
+
+void place_input_value(ProcedureReading& r, const InputSpec& input, InputValue value, const WrittenValue* written) {
+    const std::size_t position = input_position(r.capability, input);
+    if (position < 64) {
+        const std::uint64_t bit = std::uint64_t{1} << position;
+        // Only a zero fits an input of a dimension without a unit (is_zero_in_every_unit).
+        const bool origin = written != nullptr && !written->unit && r.words().inputs[position].dim.has_value();
+        r.zero_origins = origin ? r.zero_origins | bit : r.zero_origins & ~bit;
+        r.choice_unit_values &= ~bit;
+        r.choice_bare_values &= ~bit;
+        if (written != nullptr && takes_unit_choice(r, input)) {
+            if (written_in_unit_choice(r, *written)) {
+                r.choice_unit_values |= bit;
+            } else if (!written->unit && written->unread_unit.empty() && written->number_value(r.tokens) != 0.0) {
+                r.choice_bare_values |= bit;
+            }
+        }
+    }
+    r.inputs_read.insert_or_assign(input.symbol, std::move(value));
+}
+
+InputValue input_value_of(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input, Placement placement) {
+    const double x = w.number_value(r.tokens);
+    if (const KindSpec* kind = r.input_kind(input); kind != nullptr && !is_dimensionless(kind->dim)) {
+        // The quantity's number as the form reads one: a fraction as its decimal ("4/5 c" 0.8 c).
+        const std::string number = w.fraction ? float_repr(x) : w.number_text(r.tokens);
+        // A zero without a unit is written in the kind's own unit.
+        return InputValue::text(number + " " + (w.unit ? *unit_text_on_input(r, w, *kind) : kind->unit));
+    }
+    // A number beyond the doubles goes on as typed, with its unit or per cent sign, so that the engine reads
+    // it as the form does and its refusal names it as typed ("m_Y = 1e400 u", "1e400 %"), not as the
+    // infinity or the 0 its double is.
+    const auto beyond_the_doubles = [](double v, std::string_view text) {
+        return !std::isfinite(v) || (v == 0.0) != !has_nonzero_digit(text);
+    };
+    if (const auto read = reading_in_named_unit(r, w, input)) {
+        if (const auto in_named_unit = number_of_reading(r, w, read)) {
+            const std::string text = read->fit == NamedUnitFit::scaled ? read->number : w.number_text(r.tokens);
+            if (!w.fraction && beyond_the_doubles(*in_named_unit, text))
+                return InputValue::text(w.number_text(r.tokens) + " " + (w.unit ? w.unit->text : w.unread_unit));
+            return InputValue::floating(*in_named_unit);
+        }
+    }
+    const std::string number = w.number_text(r.tokens);
+    const bool percent_as_fraction = w.percent > 0 && !is_in_percent(r, input);
+    if (!w.fraction &&
+        (beyond_the_doubles(x, number) || (percent_as_fraction && beyond_the_doubles(x / 100.0, number))))
+        return InputValue::text(percent_as_fraction ? number + " %" : number);
+    if (percent_as_fraction) return InputValue::floating(x / 100.0);
+    if (input.type == "integer")
+        return placement == Placement::by_words ? InputValue::integer(int64_toward_zero(x)) : InputValue::floating(x);
+    // A half-integer input reads "1/2" as typed.
+    if (w.fraction && w.percent == 0 && reads_fraction_text(r.package, input)) return InputValue::text(w.number_text(r.tokens));
+    return InputValue::floating(x);
+}
+
+void read_written_assignments(ProcedureReading& r) {
+    const QuestionSymbols& written = r.question().symbols;
+    // The digits of a symbol ("V_{0}", "T_1/2") state no value.
+    for (const WrittenSymbol& s : written.symbols)
+        for (std::size_t k = s.first + 1; k < s.end; ++k)
+            if (r.tokens[k].kind == TokenKind::Number) r.used_tokens[k] = true;
+    const SymbolPairs found = pair_symbols_with_values(r.tokens, written, r.words().symbols);
+    for (const SymbolPair& pair : found.pairs) read_symbol_value(r, pair);
+    read_chained_values(r, found.pairs);
+    if (found.unclear_values.empty()) return;
+    for (std::size_t value : found.unclear_values) leave_unplaced(r, value, written_value_end(r, value));
+    std::vector<std::string> names;
+    for (const WrittenSymbol* s : found.unclear_symbols) names.push_back(s->text);
+    r.candidate.doubts.push_back("which value belongs to " + joined_names(names, "and which to") + " is not clear");
+}
+
+void read_choice_inputs(ProcedureReading& r) {
+    // The unit choice takes the unit its numbers are written in; one written otherwise is in doubt.
+    if (const auto& unit_choice = r.words().unit_choice; unit_choice && r.values_unit_choice) {
+        const InputSpec& input = r.capability.inputs[unit_choice->input];
+        const std::string& chosen = input.choices[*r.values_unit_choice];
+        const auto written = r.inputs_read.find(input.symbol);
+        if (written == r.inputs_read.end() && leave_open_beside_bare_values(r, input, *r.values_unit_choice)) {
+            read_written_choices(r);
+            // The unit's word after the numbers left open names no choice of its own.
+            if (const auto named = r.inputs_read.find(input.symbol);
+                named != r.inputs_read.end() && named->second == InputValue::text(chosen))
+                r.inputs_read.erase(named);
+            return;
+        }
+        if (written == r.inputs_read.end()) {
+            r.inputs_read.insert_or_assign(input.symbol, InputValue::text(chosen));
+        } else if (written->second != InputValue::text(chosen)) {
+            r.candidate.doubts.push_back(input.symbol + " is written as " + value_as_text(written->second) + ", but " +
+                                         inputs_of_unit_choice(r) + " are written in " +
+                                         unit_choice->units[*r.values_unit_choice]);
+        }
+    }
+    read_written_choices(r);
+}
+
 void read_cases_named_apart(ProcedureReading& r) { place_named_cases(r, true); }
 
 void read_named_case_values(ProcedureReading& r) {
-    if (r.candidate.unread == 0) {
-        place_named_cases(r, false);
-        return;
-    }
-    // A value left unread may be the one the case gave: the question does not say the case alone.
-    for (std::size_t k = 0; k < r.capability.inputs.size() && k < 64; ++k)
+    // A value left unread may be the one the case gave: the question does not say the case alone, and only
+    // the words that name a case without asserting it are still said.
+    const bool unread = r.candidate.unread != 0;
+    for (std::size_t k = 0; unread && k < r.capability.inputs.size() && k < 64; ++k)
         if ((r.cases_named_apart >> k) & 1u) r.inputs_read.erase(r.capability.inputs[k].symbol);
-    r.cases_named_apart = 0;
-    // Words that name a case without asserting it are still said.
-    place_named_cases(r, false, false);
+    if (unread) r.cases_named_apart = 0;
+    place_named_cases(r, false, !unread);
 }
 
 void assemble_inputs(ProcedureReading& r) {
