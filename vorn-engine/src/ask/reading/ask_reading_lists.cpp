@@ -40,8 +40,6 @@ bool list_fits(const Json& value, const InputSpec& input) {
     return (input.type == "matrix" || input.type == "edges") && depth == 2;
 }
 
-bool is_raw(const QuestionToken& t, std::string_view raw) { return t.raw == raw; }
-
 // A number not yet read that states a value: the digits of a name ("C-14", "2p") state none.
 bool is_free_number(const ProcedureReading& r, std::size_t p) {
     return p < r.tokens.size() && r.tokens[p].kind == TokenKind::Number && !r.used_tokens[p] &&
@@ -60,17 +58,12 @@ std::vector<std::size_t> number_run(const ProcedureReading& r, std::size_t first
     std::vector<std::size_t> run{first};
     while (run.size() < kMaxRunNumbers) {
         std::size_t p = run.back() + 1;
-        bool comma = false, joined = false;
-        if (p < tokens.size() && is_raw(tokens[p], ",")) {
-            comma = true;
-            ++p;
-        }
-        if (p < tokens.size() && tokens[p].text == "and") {
-            joined = true;
-            ++p;
-            // "1, 2, 3 and 4, 5": the "and" joins no list that goes on after it.
-            if (p + 1 < tokens.size() && is_raw(tokens[p + 1], ",")) break;
-        }
+        const bool comma = p < tokens.size() && tokens[p].raw == ",";
+        if (comma) ++p;
+        const bool joined = p < tokens.size() && tokens[p].text == "and";
+        if (joined) ++p;
+        // "1, 2, 3 and 4, 5": the "and" joins no list that goes on after it.
+        if (joined && p + 1 < tokens.size() && tokens[p + 1].raw == ",") break;
         if ((!comma && !joined) || !is_lone_number(r, p)) break;
         run.push_back(p);
         if (joined) break;
@@ -91,8 +84,8 @@ Json run_as_list(ProcedureReading& r, std::span<const std::size_t> run) {
 
 std::vector<ListCandidate> list_candidates(ProcedureReading& r) {
     const auto& tokens = r.tokens;
-    bool has_list_input = false;
-    for (const InputSpec& in : r.capability.inputs) has_list_input = has_list_input || is_list_input_type(in.type);
+    const bool has_list_input =
+        std::ranges::any_of(r.capability.inputs, [](const InputSpec& in) { return is_list_input_type(in.type); });
     std::size_t tuples = 0;
     for (const QuestionToken& t : tokens) tuples += t.kind == TokenKind::Group && t.raw.starts_with('(');
 
@@ -126,11 +119,7 @@ std::vector<const InputSpec*> free_inputs(auto&& view) {
 }
 
 // A stated number: the value as written, whether the words after it make it a difference from what
-// they name ("0.1 eV above the chemical potential": the value of no input), and the words around it.
-// Where the question says whose value it is, the words that may say it is a result: for a value written
-// right after "at", a condition of what the words around it speak of ("an Einstein solid at 50 K", "a
-// source emitting at 5e14 Hz", "the radiation at 5000 K is emitted"), none; for a value in brackets right
-// after the words it gives ("within one Bohr radius (0.0529 nm)"), those words alone.
+// they name ("0.1 eV above the chemical potential": the value of no input), and its words (ValueWords).
 struct StatedNumber : ValueWords {
     const WrittenValue* written = nullptr;  // the question's, read once for every reading
     bool difference = false;
@@ -147,10 +136,6 @@ bool number_fits(const ProcedureReading& r, const StatedNumber& n, const InputSp
     return input.type != "integer" || (is_whole(n.value().number_value(r.tokens)) && n.value().percent == 0);
 }
 
-bool number_fits(const ProcedureReading& r, const StatedNumber& n, const InputSpec& input) {
-    return number_fits(r, n, input, value_misfit(r, n.value(), input));
-}
-
 // A value that would be the input's but for what its digits or words say of it: a fraction for a whole
 // number ("n = 3/2"), what has decayed for what remains, a share for a count, a value outside the
 // input's range.
@@ -159,21 +144,11 @@ bool misfits_only_by_its_value(ValueMisfit misfit) {
            misfit == ValueMisfit::share_for_count || misfit == ValueMisfit::out_of_range;
 }
 
-// The dimension of a value with a unit is never dimensionless, which an output's words keep as none.
-bool output_has_dimension(const ProcedureReading& r, std::size_t output, const Dimension& dim) {
-    const std::optional<Dimension>& of = r.words().outputs[output].dim;
-    return of.has_value() && dimensions_equal(*of, dim);
-}
-
-// Whether the words around the number share a word with an output's meaning: with a dimension, only
-// an output of that dimension counts (a time may state a half-life, never a remaining fraction).
-bool words_point_to_output(const ProcedureReading& r, const StatedNumber& n, const Dimension* dim) {
-    const std::vector<OutputWords>& outputs = r.words().outputs;
-    for (std::size_t k = 0; k < outputs.size(); ++k) {
-        if (dim != nullptr && !output_has_dimension(r, k, *dim)) continue;
-        if (word_overlap_score(n.context(), outputs[k].meaning_terms, r.index.idf) > 0.0f) return true;
-    }
-    return false;
+// Whether the words around the number share a word with an output's meaning.
+bool words_point_to_output(const ProcedureReading& r, const StatedNumber& n) {
+    return std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
+        return word_overlap_score(n.context(), out.meaning_terms, r.index.idf) > 0.0f;
+    });
 }
 
 // Whether the number is what a value before it is compared with ("2 eV above 1 eV", "3 eV less than
@@ -198,36 +173,28 @@ bool is_compared_reference(const ProcedureReading& r, std::size_t number) {
 // complement of a head that names nothing of its own: "the number of daughters"): its words then say what
 // is asked, not what the values after it are. A phrase that names no result ("The activity drops to
 // 25%") may well be the subject the value after it is of.
-bool asked_phrase_names_result(const ProcedureReading& r) {
+// With `dim`, whether the phrase names a result of the value's own kind ("the length of a 90 m rocket"): its
+// words then speak of the value as well, which is that quantity of what the phrase is of.
+bool asked_phrase_names_result(const ProcedureReading& r, const Dimension* dim = nullptr) {
     const NounPhrase& phrase = r.question().asked_phrase;
-    const bool generic_head = std::ranges::all_of(phrase.head_words, [](const std::string& w) { return !is_specific_word(w); });
     const auto names_result = [&](const std::vector<std::string>& words) {
         for (const std::string& w : words)
             for (const std::string& piece : normalized_hyphen_pieces(w))
-                if (std::ranges::any_of(r.words().outputs,
-                                        [&](const OutputWords& out) { return out.meaning_terms.contains(piece); }))
-                    return true;
+                for (const OutputWords& out : r.words().outputs)
+                    // An output's words keep no dimension for a dimensionless one, which a unit never is.
+                    if (out.meaning_terms.contains(piece) &&
+                        (dim == nullptr || (out.dim && dimensions_equal(*out.dim, *dim))))
+                        return true;
         return false;
     };
-    return names_result(phrase.head_words) || (generic_head && names_result(phrase.complement_words));
-}
-
-// Whether the asked phrase names a result of the value's own kind ("the length of a 90 m rocket"): its
-// words then speak of the value as well, which is that quantity of what the phrase is of.
-bool asked_phrase_names_kind_of(const ProcedureReading& r, const WrittenValue& w) {
-    if (w.plain()) return false;
-    for (const std::string& word : r.question().asked_phrase.head_words)
-        for (const std::string& piece : normalized_hyphen_pieces(word))
-            for (std::size_t k = 0; k < r.words().outputs.size(); ++k)
-                if (r.words().outputs[k].meaning_terms.contains(piece) && output_has_dimension(r, k, w.unit->unit.dim))
-                    return true;
-    return false;
+    const bool generic_head = std::ranges::all_of(phrase.head_words, [](const std::string& w) { return !is_specific_word(w); });
+    return names_result(phrase.head_words) || (!dim && generic_head && names_result(phrase.complement_words));
 }
 
 // The numbers not yet read that state a value, each with what its words say of it. The value of a
 // constant of nature is stated for the constant: it is read here, placed nowhere, and doubted where it
-// is not the program's own. An exponent
-// ("m^2", "(mc2)2") states no value, nor does a number inside the value before it (the 3 of "m^-3").
+// is not the program's own. An exponent ("m^2", "(mc2)2") states no value, nor does a number inside the
+// value before it (the 3 of "m^-3").
 std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
     const auto& tokens = r.tokens;
     std::vector<StatedNumber> numbers;
@@ -251,14 +218,11 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
             std::size_t first = q.words_from[index];
             if (first > 0) {
                 if (!asks_result) asks_result = asked_phrase_names_result(r);
-                if (!*asks_result || asked_phrase_names_kind_of(r, w)) first = 0;
+                if (!*asks_result || (!w.plain() && asked_phrase_names_result(r, &w.unit->unit.dim))) first = 0;
             }
             n.context_words = first == 0 ? q.value_contexts[index].whole_context : q.value_contexts[index].context;
-            if (const QuestionWords::ValueCondition& condition = q.value_conditions[index]; condition.after_at) {
-                n.condition_context.emplace();
-            } else if (condition.given_by) {
-                n.condition_context = condition.given_by;
-            }
+            const QuestionWords::ValueCondition& condition = q.value_conditions[index];
+            n.condition_context = condition.after_at ? std::optional(std::vector<WeightedWord>()) : condition.given_by;
             // The capability's proper name before a condition names the thing it is a condition of, not
             // one of its quantities: "an Einstein solid at 300 K" states no Einstein temperature.
             const std::vector<std::string>& names = r.words().proper_names;
@@ -279,8 +243,7 @@ std::vector<StatedNumber> stated_numbers_left(ProcedureReading& r) {
 // The words by which a number fits an input; a number of a value the input's meaning gives for a case
 // fits by the case's words as well ("a neutrino (rest energy 0)").
 const WordSet& number_slot_words(const ProcedureReading& r, const InputSpec& input, const StatedNumber& n) {
-    const std::size_t slot = input_position(r.capability, input);
-    const InputWords& words = r.words().inputs[slot];
+    const InputWords& words = r.words().inputs[input_position(r.capability, input)];
     for (const auto& [value, case_words] : words.case_words)
         if (n.value().number_value(r.tokens) == value) return case_words;
     return words.words;
@@ -333,9 +296,7 @@ bool counts_other_things(const ProcedureReading& r, const StatedNumber& n, const
 // between this number's inputs by those words, and between the numbers for that input as before.
 void keep_the_input_told_apart(const ProcedureReading& r, const StatedNumber& n, std::span<const InputSpec* const> inputs,
                                std::span<float> row) {
-    std::size_t fitting = 0;
-    for (float score : row) fitting += score > 0.0f;
-    if (fitting < 2) return;
+    if (std::ranges::count_if(row, [](float score) { return score > 0.0f; }) < 2) return;
     // Each fitting input's words looked up once, not once per word and pair of inputs.
     std::vector<const WordSet*> slot_words(row.size(), nullptr);
     for (std::size_t s = 0; s < row.size(); ++s)
@@ -388,30 +349,29 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
     NumberFits fits{std::vector<std::vector<float>>(numbers.size(), std::vector<float>(inputs.size(), 0.0f)),
                     std::vector<std::optional<Misfit>>(numbers.size())};
     for (std::size_t v = 0; v < numbers.size(); ++v) {
+        const StatedNumber& n = numbers[v];
         float misfit_score = 0.0f;
         for (std::size_t s = 0; s < inputs.size(); ++s) {
             // Asked once for each pair: the misfit decides both whether the number fits and why not.
-            const ValueMisfit why = value_misfit(r, numbers[v].value(), *inputs[s]);
-            if (number_fits(r, numbers[v], *inputs[s], why)) {
-                const WordSet& slot_words = number_slot_words(r, *inputs[s], numbers[v]);
-                if (counts_other_things(r, numbers[v], *inputs[s], slot_words)) continue;
-                fits.scores[v][s] = word_overlap_score(numbers[v].context(), slot_words, r.index.idf);
+            const ValueMisfit why = value_misfit(r, n.value(), *inputs[s]);
+            if (number_fits(r, n, *inputs[s], why)) {
+                const WordSet& slot_words = number_slot_words(r, *inputs[s], n);
+                if (counts_other_things(r, n, *inputs[s], slot_words)) continue;
+                fits.scores[v][s] = word_overlap_score(n.context(), slot_words, r.index.idf);
                 // A value its clause says remains ("30 % of the sample remains") is what remains, however
                 // far from it the words of that input's meaning stand.
-                if (remains(*inputs[s]) &&
-                    written_as_remaining(r.tokens, numbers[v].value(), r.question().atomic_states))
+                if (remains(*inputs[s]) && written_as_remaining(r.tokens, n.value(), r.question().atomic_states))
                     fits.scores[v][s] += kRemainingWeight;
-            } else if (!numbers[v].difference && misfits_only_by_its_value(why)) {
-                const float score =
-                    word_overlap_score(numbers[v].context(), number_slot_words(r, *inputs[s], numbers[v]), r.index.idf);
+            } else if (!n.difference && misfits_only_by_its_value(why)) {
+                const float score = word_overlap_score(n.context(), number_slot_words(r, *inputs[s], n), r.index.idf);
                 if (score > misfit_score) {
                     misfit_score = score;
                     fits.misfits[v] = Misfit{s, why};
                 }
             }
         }
-        keep_the_input_told_apart(r, numbers[v], inputs, fits.scores[v]);
-        keep_the_inputs_of_its_power_of_c(r, numbers[v].value(), inputs, fits.scores[v]);
+        keep_the_input_told_apart(r, n, inputs, fits.scores[v]);
+        keep_the_inputs_of_its_power_of_c(r, n.value(), inputs, fits.scores[v]);
     }
     return fits;
 }
@@ -421,18 +381,12 @@ NumberFits fit_numbers(const ProcedureReading& r, std::span<const StatedNumber> 
 std::optional<std::size_t> input_without_words(const ProcedureReading& r, const StatedNumber& n,
                                                std::span<const InputSpec* const> inputs,
                                                std::span<const std::size_t> open_slots) {
-    std::size_t required = 0, required_slot = 0;
-    for (std::size_t s : open_slots) {
-        if (inputs[s]->required) {
-            ++required;
-            required_slot = s;
-        }
-    }
-    if (required != 1) return std::nullopt;
+    const auto required = [&](std::size_t s) { return inputs[s]->required; };
+    if (std::ranges::count_if(open_slots, required) != 1) return std::nullopt;
+    const std::size_t required_slot = *std::ranges::find_if(open_slots, required);
     const InputSpec& input = *inputs[required_slot];
-    if (!is_dimensioned_kind(r.package, input.kind) && number_fits(r, n, input) &&
-        r.words().inputs[input_position(r.capability, input)].says_nothing_specific &&
-        !words_point_to_output(r, n, nullptr))
+    if (!is_dimensioned_kind(r.package, input.kind) && number_fits(r, n, input, value_misfit(r, n.value(), input)) &&
+        r.words().inputs[input_position(r.capability, input)].says_nothing_specific && !words_point_to_output(r, n))
         return required_slot;
     return std::nullopt;
 }
@@ -456,6 +410,13 @@ std::optional<std::size_t> only_input_in_its_unit(const ProcedureReading& r, con
     return only;
 }
 
+// The value goes to the input, neither left open any longer.
+void pair_open(SlotAssignment& placed, ValueSlot pair) {
+    placed.pairs.push_back(pair);
+    std::erase(placed.open_slots, pair.slot);
+    std::erase(placed.open_values, pair.value);
+}
+
 // One number left open that no words place, the only one that may be an input's value (operands,
 // differences and numbers before a unit no reader reads are no input's value at all), goes to the
 // input input_without_words names.
@@ -474,11 +435,7 @@ void place_lone_number(const ProcedureReading& r, std::span<const StatedNumber> 
     if (candidates != 1 || !std::ranges::all_of(scores[v], [](float x) { return x == 0.0f; })) return;
     std::optional<std::size_t> slot = input_without_words(r, numbers[v], inputs, placed.open_slots);
     if (!slot) slot = only_input_in_its_unit(r, numbers[v].value(), inputs, placed.open_slots);
-    if (slot) {
-        placed.pairs.push_back({v, *slot});
-        std::erase(placed.open_slots, *slot);
-        std::erase(placed.open_values, v);
-    }
+    if (slot) pair_open(placed, {v, *slot});
 }
 
 // What comes out of a decay or reaction: a product, the heavy or the light one among them.
@@ -512,25 +469,23 @@ bool written_for_each(std::span<const QuestionToken> tokens, const WrittenValue&
 void place_in_process_order(const ProcedureReading& r, std::span<const StatedNumber> numbers,
                             std::span<const InputSpec* const> inputs, SlotAssignment& placed) {
     if (placed.open_values.empty() || placed.open_slots.size() < 2) return;
+    const auto in_unit_of = [&](std::size_t v, std::size_t s) {
+        return number_in_named_unit(r, numbers[v].value(), *inputs[s]).has_value();
+    };
     std::vector<std::size_t> values, slots;
     for (std::size_t v : placed.open_values) {
         const WrittenValue& w = numbers[v].value();
         if (w.expression || numbers[v].difference || w.percent > 0) continue;
         // A value of another unit ("14N" read as a force) is none of these.
-        const bool in_a_named_unit = std::ranges::any_of(placed.open_slots, [&](std::size_t s) {
-            return number_in_named_unit(r, w, *inputs[s]).has_value();
-        });
-        if (in_a_named_unit) values.push_back(v);
+        if (std::ranges::any_of(placed.open_slots, [&](std::size_t s) { return in_unit_of(v, s); }))
+            values.push_back(v);
     }
     if (values.empty()) return;
     for (std::size_t s : placed.open_slots) {
-        const InputSpec& input = *inputs[s];
         const bool takes_all = std::ranges::all_of(values, [&](std::size_t v) {
-            return number_in_named_unit(r, numbers[v].value(), input) && value_misfit(r, numbers[v].value(), input) == ValueMisfit::none;
+            return in_unit_of(v, s) && value_misfit(r, numbers[v].value(), *inputs[s]) == ValueMisfit::none;
         });
-        const bool takes_any = std::ranges::any_of(values, [&](std::size_t v) {
-            return number_in_named_unit(r, numbers[v].value(), input).has_value();
-        });
+        const bool takes_any = std::ranges::any_of(values, [&](std::size_t v) { return in_unit_of(v, s); });
         if (takes_all) slots.push_back(s);
         else if (takes_any) return;  // the values are of more than one input's unit, or do not fit one
     }
@@ -579,11 +534,7 @@ void place_in_process_order(const ProcedureReading& r, std::span<const StatedNum
             if (x.role == QuantityRole::heavy_product && y.role == QuantityRole::light_product && number_of(a) < number_of(b))
                 return;
         }
-    for (const ValueSlot& p : pairs) {
-        placed.pairs.push_back(p);
-        std::erase(placed.open_slots, p.slot);
-        std::erase(placed.open_values, p.value);
-    }
+    for (const ValueSlot& p : pairs) pair_open(placed, p);
 }
 
 // Whether the words give an output a higher score than `input_score`.
@@ -604,19 +555,17 @@ void doubt_result_words(ProcedureReading& r, std::span<const StatedNumber> numbe
         const InputSpec& input = *inputs[pair.slot];
         const WordSet& slot = number_slot_words(r, input, n);
         const float s = word_overlap_score(n.context(), slot, r.index.idf);
-        if (!words_outweigh(r, n.result_context(), s)) {
-            ++k;
-            continue;
-        }
-        r.candidate.doubts.push_back("the words before " + r.tokens[n.token()].raw + " describe a result, not " +
-                                     input.symbol);
-        const bool names_result = std::ranges::any_of(r.words().outputs, [&](const OutputWords& out) {
+        const bool outweighed = words_outweigh(r, n.result_context(), s);
+        if (outweighed)
+            r.candidate.doubts.push_back("the words before " + r.tokens[n.token()].raw + " describe a result, not " +
+                                         input.symbol);
+        const auto names_result = [&](const OutputWords& out) {
             return s < word_overlap_score(n.result_context(), out.value_words, r.index.idf) &&
                    std::ranges::any_of(n.result_context(), [&](const WeightedWord& w) {
                        return out.value_words.contains(w.word) && !slot.contains(w.word) && !r.words().base_words.contains(w.word);
                    });
-        });
-        if (!names_result || !n.value().plain()) {
+        };
+        if (!outweighed || !n.value().plain() || !std::ranges::any_of(r.words().outputs, names_result)) {
             ++k;
             continue;
         }
@@ -647,6 +596,14 @@ void doubt_misfits(ProcedureReading& r, std::span<const StatedNumber> numbers,
 }
 
 
+// A word shaped like a unit that no reader reads right after token `last` ("MeVV/c"), the list then in no
+// unit it can be read in: the doubt of it, once, and the tokens it takes; 0 for none.
+std::size_t doubt_unread_unit_after(ProcedureReading& r, std::size_t last) {
+    const std::size_t words = unread_unit_words(r.tokens, last + 1);
+    if (words > 0) doubt_unread_unit(r, r.tokens[last + 1].raw);
+    return words;
+}
+
 // A list left open: the doubt said once, its tokens from `first` to `end` read.
 std::optional<InputValue> leave_list_open(ProcedureReading& r, std::string doubt, std::size_t first, std::size_t end) {
     if (!doubt.empty()) add_doubt_once(r, std::move(doubt));
@@ -658,14 +615,9 @@ std::optional<InputValue> leave_list_open(ProcedureReading& r, std::string doubt
 // The numbers the form reads from a list text typed on the input, or its refusal as a doubt.
 std::expected<std::vector<double>, std::string> list_numbers_by_form(const InputSpec& input, std::string text) {
     auto typed = coerce_input(input, InputValue::text(std::move(text)));
-    if (!typed) {
-        const CoerceRefusal& refusal = typed.error();
-        return std::unexpected(refusal.kind == CoerceRefusal::Kind::Message ? refusal.message
-                                                                            : input.symbol + " is not a list in " + input.unit);
-    }
-    auto* numbers = std::get_if<TypedInput::Vector>(&typed->v);
-    if (numbers == nullptr) return std::unexpected(input.symbol + " is not a list in " + input.unit);
-    return std::move(*numbers);
+    if (auto* numbers = typed ? std::get_if<TypedInput::Vector>(&typed->v) : nullptr) return std::move(*numbers);
+    if (!typed && typed.error().kind == CoerceRefusal::Kind::Message) return std::unexpected(typed.error().message);
+    return std::unexpected(input.symbol + " is not a list in " + input.unit);
 }
 
 InputValue numbers_value(std::span<const double> numbers) {
@@ -690,18 +642,40 @@ std::optional<EntryUnitRun> entry_unit_run(const ProcedureReading& r, std::size_
         if (n > 0) run.text += ", ";
         run.text += r.tokens[p].raw;  // the decimal as written, shifted exactly by the form
         const auto unit = unit_after_list(r.tokens, p);
-        if (unit) {
-            run.text += ' ';
-            run.text += unit->text;
-        }
+        if (unit) run.text.append(" ").append(unit->text);
         run.last = p + (unit ? unit->tokens : 0);
         const std::size_t next = run.last + 2;
-        if (next >= r.tokens.size() || !is_raw(r.tokens[run.last + 1], ",") || !is_lone_number(r, next)) break;
+        if (next >= r.tokens.size() || r.tokens[run.last + 1].raw != "," || !is_lone_number(r, next)) break;
         inner_unit = inner_unit || unit.has_value();
         p = next;
     }
-    if (!inner_unit) return std::nullopt;
-    return run;
+    return inner_unit ? std::optional(std::move(run)) : std::nullopt;
+}
+
+// list_input_value with the unit after the list read already (unit_after_list at `last`).
+std::optional<InputValue> list_value_in_unit(ProcedureReading& r, const InputSpec& input, Json list, std::size_t first,
+                                             std::size_t last, const std::optional<ListUnit>& unit) {
+    const auto refuse = [&](std::string doubt, std::size_t end) { return leave_list_open(r, std::move(doubt), first, end); };
+    if (!unit) {
+        if (const std::size_t words = doubt_unread_unit_after(r, last); words > 0) return refuse({}, last + words);
+        return InputValue::json(std::move(list));
+    }
+    const std::size_t end = last + unit->tokens;
+    // A second unit of the same kind right after the first ("(1, 2, 3) MeV/c GeV/c"): neither is surely
+    // the list's.
+    if (const auto second = unit_after_list(r.tokens, end);
+        second && number_in_named_unit("1", second->text, unit->text).fit != NamedUnitFit::other_kind)
+        return refuse(input.symbol + " is written with two units, " + unit->text + " and " + second->text,
+                      end + second->tokens);
+    if (doubt_unread_unit_after(r, end) > 0) return refuse({}, end + 1);
+    if (input.unit.empty()) return refuse(input.symbol + " is a list of pure numbers, but a unit is written after it", end);
+    // The form's own reading of the same text: its refusal is the doubt, its numbers the value.
+    auto numbers = list_numbers_by_form(input, write_json(list) + " " + unit->text);
+    if (!numbers) return refuse(std::move(numbers).error(), end);
+    for (std::size_t k = first; k <= end; ++k) r.used_tokens[k] = true;
+    // In the named unit itself the list stays as written.
+    if (number_in_named_unit("1", unit->text, input.unit).fit == NamedUnitFit::same) return InputValue::json(std::move(list));
+    return numbers_value(*numbers);
 }
 
 }  // namespace
@@ -724,43 +698,6 @@ std::optional<ListUnit> unit_after_list(std::span<const QuestionToken> tokens, s
     return best;
 }
 
-namespace {
-
-// list_input_value with the unit after the list read already (unit_after_list at `last`).
-std::optional<InputValue> list_value_in_unit(ProcedureReading& r, const InputSpec& input, Json list, std::size_t first,
-                                             std::size_t last, const std::optional<ListUnit>& unit) {
-    const auto refuse = [&](std::string doubt, std::size_t end) { return leave_list_open(r, std::move(doubt), first, end); };
-    if (!unit) {
-        // A word shaped like a unit that no reader reads ("MeVV/c"): the list is in no unit it can be read in.
-        if (const std::size_t words = unread_unit_words(r.tokens, last + 1); words > 0) {
-            doubt_unread_unit(r, r.tokens[last + 1].raw);
-            return refuse({}, last + words);
-        }
-        return InputValue::json(std::move(list));
-    }
-    const std::size_t end = last + unit->tokens;
-    // A second unit of the same kind right after the first ("(1, 2, 3) MeV/c GeV/c"): neither is surely
-    // the list's.
-    if (const auto second = unit_after_list(r.tokens, end);
-        second && number_in_named_unit("1", second->text, unit->text).fit != NamedUnitFit::other_kind)
-        return refuse(input.symbol + " is written with two units, " + unit->text + " and " + second->text,
-                      end + second->tokens);
-    if (unread_unit_words(r.tokens, end + 1) > 0) {
-        doubt_unread_unit(r, r.tokens[end + 1].raw);
-        return refuse({}, end + 1);
-    }
-    if (input.unit.empty()) return refuse(input.symbol + " is a list of pure numbers, but a unit is written after it", end);
-    // The form's own reading of the same text: its refusal is the doubt, its numbers the value.
-    auto numbers = list_numbers_by_form(input, write_json(list) + " " + unit->text);
-    if (!numbers) return refuse(std::move(numbers).error(), end);
-    for (std::size_t k = first; k <= end; ++k) r.used_tokens[k] = true;
-    // In the named unit itself the list stays as written.
-    if (number_in_named_unit("1", unit->text, input.unit).fit == NamedUnitFit::same) return InputValue::json(std::move(list));
-    return numbers_value(*numbers);
-}
-
-}  // namespace
-
 std::optional<InputValue> list_input_value(ProcedureReading& r, const InputSpec& input, Json list, std::size_t first,
                                            std::size_t last) {
     return list_value_in_unit(r, input, std::move(list), first, last, unit_after_list(r.tokens, last));
@@ -781,22 +718,21 @@ std::optional<InputValue> group_list_value(ProcedureReading& r, const InputSpec&
 std::optional<InputValue> written_list_run(ProcedureReading& r, const InputSpec& input, std::size_t first) {
     if (!is_lone_number(r, first)) return std::nullopt;
     const bool opened = first > 0 && (r.tokens[first - 1].raw == "(" || r.tokens[first - 1].raw == "[");
+    const std::size_t from = opened ? first - 1 : first;
+    // Held to its bracket as any list: the bracket must close right after `last`, else the list is cut.
+    const std::string_view close = opened && r.tokens[first - 1].raw == "(" ? ")" : "]";
+    const auto cut = [&](std::size_t last) {
+        return opened && (last + 1 >= r.tokens.size() || r.tokens[last + 1].raw != close);
+    };
     if (!input.unit.empty())
         if (auto entries = entry_unit_run(r, first)) {
-            const std::size_t from = opened ? first - 1 : first;
             std::size_t end = entries->last;
-            // An entry whose unit no reader reads ends the run: the list is in no unit it can be read in.
-            if (const std::size_t words = unread_unit_words(r.tokens, end + 1); words > 0) {
-                doubt_unread_unit(r, r.tokens[end + 1].raw);
+            // An entry whose unit no reader reads ends the run.
+            if (const std::size_t words = doubt_unread_unit_after(r, end); words > 0)
                 return leave_list_open(r, {}, from, end + words);
-            }
-            if (opened) {
-                // Held to its bracket as any list.
-                const std::string_view close = r.tokens[first - 1].raw == "(" ? ")" : "]";
-                if (++end >= r.tokens.size() || r.tokens[end].raw != close)
-                    return leave_list_open(r, "a list that is not a list of numbers", from, entries->last);
-                entries->text = std::string(r.tokens[first - 1].raw) + entries->text + std::string(close);
-            }
+            if (cut(end)) return leave_list_open(r, "a list that is not a list of numbers", from, end);
+            if (opened) entries->text = std::string(r.tokens[first - 1].raw) + entries->text + std::string(close);
+            end += opened ? 1 : 0;
             auto numbers = list_numbers_by_form(input, std::move(entries->text));
             if (!numbers) return leave_list_open(r, std::move(numbers).error(), from, end);
             for (std::size_t k = from; k <= end; ++k) r.used_tokens[k] = true;
@@ -806,21 +742,21 @@ std::optional<InputValue> written_list_run(ProcedureReading& r, const InputSpec&
     if (run.size() < 2 && !opened) return std::nullopt;  // one number is no list; the number steps read it
     const std::size_t last = run.back();
     const std::optional<ListUnit> unit = unit_after_list(r.tokens, last);
-    if (opened) {
-        // The bracket must close after the run, its unit within it or not: else the list is cut.
-        const std::string_view close = r.tokens[first - 1].raw == "(" ? ")" : "]";
-        const std::size_t after = last + 1 + (unit ? unit->tokens : 0);
-        if (after >= r.tokens.size() || r.tokens[after].raw != close)
-            return leave_list_open(r, "a list that is not a list of numbers", first - 1, last);
-    }
+    // Its unit within the bracket or not.
+    if (cut(last + (unit ? unit->tokens : 0)))
+        return leave_list_open(r, "a list that is not a list of numbers", from, last);
     Json list = run_as_list(r, run);
-    return list_value_in_unit(r, input, std::move(list), opened ? first - 1 : first, last, unit);
+    return list_value_in_unit(r, input, std::move(list), from, last, unit);
 }
 
 void read_list_values(ProcedureReading& r) {
     std::vector<ListCandidate> lists = list_candidates(r);
     if (lists.empty()) return;  // as in most questions: no input need be looked at
     const std::vector<const InputSpec*> inputs = free_inputs(untaken_list_inputs(r.capability.inputs, r.inputs_read));
+    const auto place = [&](ListCandidate& list, const InputSpec& input) {
+        if (auto value = list_input_value(r, input, list.take(), list.token, list.last))
+            r.inputs_read.insert_or_assign(input.symbol, std::move(*value));
+    };
 
     if (lists.size() >= 2 && inputs.size() >= 2) {
         std::vector<std::vector<float>> scores(lists.size(), std::vector<float>(inputs.size(), 0.0f));
@@ -837,11 +773,7 @@ void read_list_values(ProcedureReading& r) {
         }
         const SlotAssignment placed = assign_values_to_slots(scores, kListMargin);
         if (placed.open_values.empty()) {
-            for (const ValueSlot& pair : placed.pairs) {
-                ListCandidate& list = lists[pair.value];
-                if (auto value = list_input_value(r, *inputs[pair.slot], list.take(), list.token, list.last))
-                    r.inputs_read.insert_or_assign(inputs[pair.slot]->symbol, std::move(*value));
-            }
+            for (const ValueSlot& pair : placed.pairs) place(lists[pair.value], *inputs[pair.slot]);
             return;
         }
         if (any_score) r.candidate.doubts.emplace_back("which list is which is not clear from the words before them");
@@ -854,9 +786,7 @@ void read_list_values(ProcedureReading& r) {
         while (position < inputs.size() && !list_fits(list.value(), *inputs[position]) && !inputs[position]->required)
             ++position;
         if (position < inputs.size() && list_fits(list.value(), *inputs[position])) {
-            if (auto value = list_input_value(r, *inputs[position], list.take(), list.token, list.last))
-                r.inputs_read.insert_or_assign(inputs[position]->symbol, std::move(*value));
-            ++position;
+            place(list, *inputs[position++]);
         } else {
             ++r.candidate.unread;
         }
