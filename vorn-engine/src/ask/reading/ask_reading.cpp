@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <ranges>
 
 #include <unicode/uchar.h>
 
@@ -21,25 +22,18 @@ namespace {
 
 constexpr std::size_t kDoubtsReserved = 4;
 
-// Words that say what comes after them is the value of what comes before: "the shift is 0.0024 nm".
-bool is_predicate(const QuestionToken& t) {
-    static constexpr std::string_view kPredicates[] = {"=", ":", "is", "are", "was", "were", "be", "equals"};
-    return std::ranges::find(kPredicates, t.text) != std::end(kPredicates);
-}
-
-// Whether the predicate at k may say what the value after it is of the phrase before it ("the shift is
+// Whether the word at k says what the value after it is of the phrase before it ("=", "is": "the shift is
 // 0.0024 nm", "it is spin-up after 2 s"); "how many nuclei are there, are present, are left after 5 h"
 // only say they exist.
 bool states_the_value(std::span<const QuestionToken> tokens, std::size_t k, std::size_t end) {
+    static constexpr std::string_view kPredicates[] = {"=", ":", "is", "are", "was", "were", "be", "equals"};
     static constexpr std::string_view kBeing[] = {"there", "present", "left", "remaining", "still"};
-    return is_predicate(tokens[k]) && !(k + 1 < end && std::ranges::find(kBeing, tokens[k + 1].text) != std::end(kBeing));
+    return std::ranges::find(kPredicates, tokens[k].text) != std::end(kPredicates) &&
+           !(k + 1 < end && std::ranges::find(kBeing, tokens[k + 1].text) != std::end(kBeing));
 }
 
-// QuestionWords::words_from: for each value, in token order, the end of the asked phrase where the value
-// follows the phrase in its clause, something between them and nothing that makes the phrase the
-// value's: the end of its head, or of its complement where the head names nothing of its own and the
-// complement what it is of ("the number of daughters after 2 h": neither "number" nor "daughters" says
-// what 2 h is).
+// QuestionWords::words_from: the end of the asked phrase's head, or of its complement where the head
+// names nothing of its own ("the number of daughters after 2 h": neither word says what 2 h is).
 std::vector<std::size_t> value_words_starts(std::span<const QuestionToken> tokens, std::span<const WrittenValue> values,
                                             const NounPhrase& asked) {
     std::vector<std::size_t> from(values.size(), 0);
@@ -79,12 +73,6 @@ std::optional<std::vector<WeightedWord>> words_before_bracket(std::span<const Qu
     return words;
 }
 
-// Whether the value is written right after "at" (its sign word aside: "at minus 20 degrees").
-bool written_after_at(std::span<const QuestionToken> tokens, const WrittenValue& w) {
-    const std::size_t start = w.first();
-    return start > 0 && tokens[start - 1].kind == TokenKind::Word && tokens[start - 1].text == "at";
-}
-
 // The tokens after a value's number that its words skip: its unit, and where the value is written
 // right after a word that names it and a few words after it run on to the next value with no mark
 // between ("parent half-life 10 h daughter half-life 1 h"), those words too, which name the next value,
@@ -122,31 +110,17 @@ bool joined_by_and(std::span<const QuestionToken> tokens, const WrittenValue& fi
            first.after + 1 == start && tokens[first.after].text == "and" && first.unit->unit.dim == second.unit->unit.dim;
 }
 
-bool writes_spin_against_word(std::span<const QuestionToken> tokens) {
-    for (std::size_t k = 0; k + 2 < tokens.size(); ++k)
-        if (spin_dash_at(tokens, k)) return true;
-    return false;
-}
-
-bool is_operator_sign(const QuestionToken& t) {
-    return t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|");
-}
-
 // The tokens that spell a unit: those the unit after a number takes ("m/s" of "2e6 m/s"), and words
 // written as a unit on their own ("in keV"). A unit names no quantity, so it is neither a mention nor a
 // complement word. `values` are the written values of every Number token, in token order: the unit a
 // value reads right after its number is that number's, read once.
 std::vector<bool> unit_tokens_of(std::span<const QuestionToken> tokens, std::span<const WrittenValue> values) {
     std::vector<bool> unit(tokens.size(), false);
+    const auto count = [](const std::optional<UnitReading>& reading) { return reading ? reading->token_count : 0; };
     for (const WrittenValue& w : values) {
-        std::optional<UnitReading> after_fraction;
-        const std::optional<UnitReading>* reading = &w.unit;
-        if (w.last != w.number) {  // a fraction reads its unit after its denominator
-            after_fraction = read_unit_after_number(tokens, w.number);
-            reading = &after_fraction;
-        }
-        if (*reading)
-            for (std::size_t k = 1; k <= (*reading)->token_count && w.number + k < tokens.size(); ++k) unit[w.number + k] = true;
+        // A fraction reads its unit after its denominator.
+        const std::size_t taken = w.last != w.number ? count(read_unit_after_number(tokens, w.number)) : count(w.unit);
+        for (std::size_t k = 1; k <= taken && w.number + k < tokens.size(); ++k) unit[w.number + k] = true;
     }
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (tokens[p].kind == TokenKind::Word && parse_unit(tokens[p].raw)) unit[p] = true;
@@ -160,8 +134,7 @@ std::vector<bool> unit_tokens_of(std::span<const QuestionToken> tokens, std::spa
 
 // The tokens of stated values that hold signs of their own: an expression a number is an operand of
 // ("2 x 3 m/s") and a bracket notation ("⟨1 1; 1 -1|0 0⟩"). Their signs are the value's, not what the
-// question asks about.
-// Empty when no value holds a sign, as in most questions.
+// question asks about. Empty when no value holds a sign, as in most questions.
 std::vector<bool> value_sign_tokens(std::size_t size, std::span<const WrittenValue> values,
                                     std::span<const WrittenNotation> notations) {
     std::vector<bool> inside;
@@ -193,7 +166,6 @@ std::vector<bool> given_symbol_tokens(std::span<const QuestionToken> tokens, con
 // arithmetic, or rare in the index; and the operator signs. Pieces that are stop words, shorter than 2
 // characters, or common words the index knows are never mentions and are left out, and so are units,
 // the signs inside stated values and the symbols written with values.
-// `context_words` gives each token's pieces normalised, stop words left out (QuestionWords::context_words).
 std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tokens, const TokenContextWords& context_words,
                                               const std::vector<bool>& units, const std::vector<bool>& value_signs,
                                               const std::vector<bool>& givens, const SearchIndex& index, float threshold,
@@ -213,7 +185,9 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
         // The sign of an axis ("+x") names its side, no arithmetic.
         const bool axis_sign = p + 1 < tokens.size() && !tokens[p + 1].after_space && (t.raw == "+" || t.raw == "-") &&
                                (tokens[p + 1].text == "x" || tokens[p + 1].text == "y" || tokens[p + 1].text == "z");
-        if (is_operator_sign(t) && !fraction_slash && !value_sign && !axis_sign) mentions.push_back({t.raw, true, p});
+        const bool operator_sign =
+            t.kind == TokenKind::Symbol && (t.raw == "/" || t.raw == "+" || t.raw == "*" || t.raw == "|");
+        if (operator_sign && !fraction_slash && !value_sign && !axis_sign) mentions.push_back({t.raw, true, p});
         // "at minus 100 degrees": a sign, not arithmetic the question asks for.
         if (t.kind != TokenKind::Word || sign_word_at(tokens, p) != 0) continue;
         const bool capitalised = is_capitalised_token(t);
@@ -291,16 +265,11 @@ bool is_capitalised_token(const QuestionToken& token) {
     bool letter = false;
     for (std::size_t i = 0; i < token.raw.size(); ++chars) {
         // ASCII without the Unicode tables: most words fail at their first, lower-case letter.
-        if (const auto b = static_cast<unsigned char>(token.raw[i]); b < 0x80) {
-            ++i;
-            if (b >= '0' && b <= '9') continue;
-            if (b < 'A' || b > 'Z') return false;
-            letter = true;
-            continue;
-        }
-        const auto c = static_cast<UChar32>(utf8_next_char(token.raw, i));
+        const bool ascii = static_cast<unsigned char>(token.raw[i]) < 0x80;
+        const auto c =
+            ascii ? static_cast<UChar32>(token.raw[i++]) : static_cast<UChar32>(utf8_next_char(token.raw, i));
         if (c >= '0' && c <= '9') continue;
-        if (!u_isUUppercase(c) || !u_isUAlphabetic(c)) return false;
+        if (ascii ? (c < 'A' || c > 'Z') : (!u_isUUppercase(c) || !u_isUAlphabetic(c))) return false;
         letter = true;
     }
     return chars >= 2 && letter;
@@ -309,19 +278,17 @@ bool is_capitalised_token(const QuestionToken& token) {
 QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index)
     : tokens(tokens),
       atomic_states(speaks_of_atomic_states(tokens)),
-      spin_written(writes_spin_against_word(tokens)),
+      spin_written(std::ranges::any_of(std::views::iota(std::size_t{0}, tokens.size()),
+                                       [&](std::size_t k) { return spin_dash_at(tokens, k); })),
       one_electron_atom(vorn::one_electron_atom(tokens)) {
-    {
-        // The asked noun phrase: after the asked clause's verb, or the phrase a question without a verb
-        // opens with past the values it states; empty when the question asks for nothing. Found once for
-        // the asked terms and the asked phrase.
-        const auto clause = asked_quantity_clause(tokens);
-        const auto from = asked_phrase_start(tokens, clause);
-        NounPhrase phrase = from ? noun_phrase_words(tokens, *from, clause.second) : NounPhrase{};
-        if (phrase.head_words.empty()) phrase = NounPhrase{};
-        asked_terms = read_asked_terms(tokens, clause, from, phrase);
-        asked_phrase = std::move(phrase);
-    }
+    // The asked noun phrase: after the asked clause's verb, or the phrase a question without a verb opens
+    // with past the values it states; empty when the question asks for nothing. Found once for the asked
+    // terms and the asked phrase.
+    const auto clause = asked_quantity_clause(tokens);
+    const auto phrase_start = asked_phrase_start(tokens, clause);
+    if (phrase_start) asked_phrase = noun_phrase_words(tokens, *phrase_start, clause.second);
+    if (asked_phrase.head_words.empty()) asked_phrase = NounPhrase{};
+    asked_terms = read_asked_terms(tokens, clause, phrase_start, asked_phrase);
     name_numbers.assign(tokens.size(), false);
     power_numbers.assign(tokens.size(), false);
     whole_words.resize(tokens.size());
@@ -367,7 +334,8 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     words_from = value_words_starts(tokens, written_values, asked_phrase);
     value_conditions.reserve(written_values.size());
     for (const WrittenValue& w : written_values) {
-        const bool after_at = written_after_at(tokens, w);
+        // Its sign word aside: "at minus 20 degrees".
+        const bool after_at = w.first() > 0 && is_word(tokens[w.first() - 1], "at");
         value_conditions.push_back({after_at, after_at ? std::nullopt : words_before_bracket(tokens, w)});
     }
     choice_writing = read_choice_writing(*this);
@@ -408,8 +376,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         // (The digits of a unit's power between them are no value: "1e20 m^-3 and 2e20 m^-3".)
         for (std::size_t j = i; j-- > 0 && written_values[j].after + 1 >= w.first();) {
             if (!joined_by_and(tokens, written_values[j], w) || !value_contexts[j].context) continue;
-            value_contexts[i].whole_context = value_contexts[j].whole_context;
-            value_contexts[i].context = value_contexts[j].context;
+            value_contexts[i] = value_contexts[j];
             break;
         }
     }
@@ -450,11 +417,8 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
             if (const auto knowing = index.capabilities_knowing.find(named.word); knowing != index.capabilities_knowing.end())
                 named.knowing = &knowing->second;
             if (!named.hyphened) continue;
-            for (std::string& piece : normalized_hyphen_pieces(asked_phrase.head_words[k])) {
-                if (is_stop_word(piece)) continue;
-                const bool specific = is_specific_word(piece);
-                named.pieces.emplace_back(std::move(piece), specific);
-            }
+            for (std::string& piece : normalized_hyphen_pieces(asked_phrase.head_words[k]))
+                if (!is_stop_word(piece)) named.pieces.emplace_back(std::move(piece), is_specific_word(piece));
         }
     }
     for (std::size_t p = 0; p < tokens.size(); ++p) {
@@ -649,10 +613,7 @@ void read_values_unit_choice(ProcedureReading& r) {
 }
 
 void read_unread_number(ProcedureReading& r, std::size_t k) {
-    if (const auto it = std::ranges::find(r.unread_numbers, k); it != r.unread_numbers.end()) {
-        r.unread_numbers.erase(it);
-        --r.candidate.unread;
-    }
+    if (std::erase(r.unread_numbers, k) > 0) --r.candidate.unread;  // each number is counted unread once
 }
 
 AskCandidate read_procedure_candidate(const SearchIndex& index, const ModelPackage& package,
