@@ -19,10 +19,8 @@ bool raw_is(std::span<const QuestionToken> tokens, std::size_t k, std::string_vi
 
 // TeX's "\langle" or "\rangle" at k: the two tokens it takes, or 0.
 std::size_t tex_angle_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view command) {
-    return raw_is(tokens, k, "\\") && k + 1 < tokens.size() && tokens[k + 1].text == command &&
-                   !tokens[k + 1].after_space
-               ? 2
-               : 0;
+    const bool tex = raw_is(tokens, k, "\\") && k + 1 < tokens.size() && tokens[k + 1].text == command;
+    return tex && !tokens[k + 1].after_space ? 2 : 0;
 }
 
 // The tokens of an opening bracket at k (0 when none), and whether it is "<", which also compares.
