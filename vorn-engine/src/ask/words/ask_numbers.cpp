@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ constexpr std::size_t kMaxListItems = 2000;
 bool is_unit_symbol(std::string_view raw, bool first) {
     if (first) return raw == "%" || raw == "\u00B0";
     static constexpr std::string_view kTaken[] = {"/", "^", "*", "(", ")", "\u00B0", "%", "-"};
-    return std::ranges::find(kTaken, raw) != std::end(kTaken);
+    return in_word_table(kTaken, raw);
 }
 
 // A unit text that ends in one of these waits for its next token before it is parsed.
@@ -113,10 +114,8 @@ constexpr std::string_view kCapitalUnits[] = {"eV", "Hz", "Pa", "Wb", "Wh"};
 bool is_ascii_letters(std::string_view s) { return !s.empty() && std::ranges::all_of(s, is_ascii_letter); }
 
 bool is_foreign_unit(std::string_view text) {
-    const auto listed = [](std::string_view w) {
-        return std::ranges::find(kForeignUnits, w) != std::end(kForeignUnits);
-    };
-    return listed(text) || (text.size() > 1 && text.back() == 's' && listed(text.substr(0, text.size() - 1)));
+    return in_word_table(kForeignUnits, text) ||
+           (text.size() > 1 && text.back() == 's' && in_word_table(kForeignUnits, text.substr(0, text.size() - 1)));
 }
 
 // A unit of the table, or the dalton, after a prefix symbol, where the whole does not parse: "TeV" (no
@@ -150,10 +149,7 @@ bool is_prefixed_unit_name(std::string_view text) {
 }
 
 bool is_foreign_symbol(std::string_view raw) {
-    const auto listed = [](std::string_view w) {
-        return std::ranges::find(kForeignSymbols, w) != std::end(kForeignSymbols);
-    };
-    if (listed(raw)) return true;
+    if (in_word_table(kForeignSymbols, raw)) return true;
     return raw.ends_with("pc") && std::ranges::any_of(kPrefixSymbols, [&](std::string_view prefix) {
                return raw.size() == prefix.size() + 2 && raw.starts_with(prefix);
            });
@@ -164,7 +160,7 @@ std::optional<std::string_view> electron_prefix(std::string_view text) {
     static constexpr std::string_view kElectron = "electron";
     if (!text.ends_with(kElectron) || text.size() == kElectron.size()) return std::nullopt;
     const std::string_view prefix = text.substr(0, text.size() - kElectron.size());
-    if (std::ranges::find(kPrefixNames, prefix) == std::end(kPrefixNames)) return std::nullopt;
+    if (!in_word_table(kPrefixNames, prefix)) return std::nullopt;
     return prefix;
 }
 
@@ -227,34 +223,29 @@ bool is_repeated_unit_letter(std::string_view raw) {
     return unit_by_name(letter) != nullptr || is_foreign_symbol(letter);
 }
 
+// Units written in several words: "0.6 times the speed of light" is the speed as a fraction of c, as "0.6c"
+// writes it, and "half the speed of light" the same in numbers in words.
+constexpr std::pair<std::string_view, std::string_view> kPhraseUnits[] = {
+    {"electron volt", "eV"}, {"electron volts", "eV"}, {"times the speed of light", "c"},
+    {"the speed of light", "c"}, {"per cent", "%"}};
+
 // One unit in words from token k: its table name and the tokens it takes ("electron volts" two,
 // "second squared" two); none when the words name no unit.
 std::optional<std::pair<std::string, std::size_t>> word_unit_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
     std::string symbol;
     std::size_t taken = 1;
-    const bool volts = is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts");
-    if (tokens[k].text == "electron" && volts) {
-        symbol = "eV";
-        taken = 2;
-    } else if (const auto prefix = electron_prefix(tokens[k].text); prefix && volts) {
+    const auto phrase =
+        std::ranges::find_if(kPhraseUnits, [&](const auto& u) { return phrase_starts_at(tokens, u.first, k); });
+    if (phrase != std::end(kPhraseUnits)) {
+        symbol = phrase->second;
+        taken = static_cast<std::size_t>(std::ranges::count(phrase->first, ' ')) + 1;
+    } else if (const auto prefix = electron_prefix(tokens[k].text);
+               prefix && (is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts"))) {
         // "megaelectron volts" as "megaelectronvolts"; a prefix the words' reader lacks reads no unit.
         const auto named = std::ranges::find(kWordPrefixes, *prefix, &WordPrefix::name);
         if (named == std::end(kWordPrefixes)) return std::nullopt;
         symbol = std::string(named->symbol) + "eV";
-        taken = 2;
-    } else if (tokens[k].text == "times" && is_word(tokens, k + 1, "the") && is_word(tokens, k + 2, "speed") &&
-               is_word(tokens, k + 3, "of") && is_word(tokens, k + 4, "light")) {
-        // "0.6 times the speed of light": the speed as a fraction of c, as "0.6c" writes it.
-        symbol = "c";
-        taken = 5;
-    } else if (tokens[k].text == "the" && is_word(tokens, k + 1, "speed") && is_word(tokens, k + 2, "of") &&
-               is_word(tokens, k + 3, "light")) {
-        // "half the speed of light", as numbers in words write a speed in c.
-        symbol = "c";
-        taken = 4;
-    } else if (tokens[k].text == "per" && is_word(tokens, k + 1, "cent")) {
-        symbol = "%";
         taken = 2;
     } else if ((tokens[k].text == "square" || tokens[k].text == "cubic") && k + 1 < tokens.size() &&
                tokens[k + 1].kind == TokenKind::Word) {
@@ -271,11 +262,8 @@ std::optional<std::pair<std::string, std::size_t>> word_unit_at(std::span<const 
     } else {
         return std::nullopt;
     }
-    if (is_word(tokens, k + taken, "squared")) {
-        symbol += "^2";
-        ++taken;
-    } else if (is_word(tokens, k + taken, "cubed")) {
-        symbol += "^3";
+    if (const bool squared = is_word(tokens, k + taken, "squared"); squared || is_word(tokens, k + taken, "cubed")) {
+        symbol += squared ? "^2" : "^3";
         ++taken;
     }
     return std::pair{std::move(symbol), taken};
@@ -394,7 +382,7 @@ std::optional<std::size_t> count_per_at(std::span<const QuestionToken> tokens, s
     for (std::size_t k = number + 1; k < tokens.size() && k <= number + 1 + kCountedThingWords; ++k) {
         const QuestionToken& t = tokens[k];
         if (t.kind != TokenKind::Word) return std::nullopt;
-        if (std::ranges::find(kCountedThings, t.text) != std::end(kCountedThings))
+        if (in_word_table(kCountedThings, t.text))
             return is_word(tokens, k + 1, "per") ? std::optional(k + 1) : std::nullopt;
         // A describing word is no unit, and no word that ends the phrase ("and", "of").
         if (is_stop_word(t.text) || starts_unit_in_words(t.text) || parse_unit(t.raw)) return std::nullopt;
@@ -440,8 +428,7 @@ UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t
         if (at + 1 >= tokens.size() || !tokens[at + 1].after_space) break;
         const bool sign = tokens[at + 1].raw == "*";
         if (sign) ++at;
-        if (at + 1 >= tokens.size() || std::ranges::find(kFactorUnits, tokens[at + 1].raw) == std::end(kFactorUnits))
-            break;
+        if (at + 1 >= tokens.size() || !in_word_table(kFactorUnits, tokens[at + 1].raw)) break;
         const auto more = read_symbol_unit(tokens, at);
         if (!more) break;
         const std::size_t after = at + more->token_count + 1;
@@ -493,25 +480,20 @@ private:
         ++pos_;
         std::vector<Json> items;
         skip_space();
-        if (at(']')) {
-            ++pos_;
-            return Json::array();
-        }
-        while (true) {
+        // Each item, then a comma, which may stand before the "]" too.
+        while (!at(']')) {
             if (items.size() == kMaxListItems) return std::nullopt;
             auto item = at('[') ? array(depth + 1) : number();
             if (!item) return std::nullopt;
             items.push_back(std::move(*item));
             skip_space();
-            if (at(',')) {
-                ++pos_;
-                skip_space();
-                if (!at(']')) continue;
-            }
-            if (!at(']')) return std::nullopt;
+            if (!at(',')) break;
             ++pos_;
-            return Json::array(std::move(items));
+            skip_space();
         }
+        if (!at(']')) return std::nullopt;
+        ++pos_;
+        return Json::array(std::move(items));
     }
 
     std::optional<Json> number() {
@@ -539,22 +521,20 @@ bool starts_unit_in_words(std::string_view word) {
 
 std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken> tokens, std::size_t number) {
     if (number >= tokens.size()) return std::nullopt;
-    // "19.6 ± 0.1 mi/h": the unit after the uncertainty is the value's too, and takes the uncertainty.
+    std::size_t from = number;
     if (number + 2 < tokens.size() && tokens[number + 1].raw == "\u00B1" && tokens[number + 2].kind == TokenKind::Number) {
-        auto unit = read_plain_unit(tokens, number + 2);
-        if (unit) unit->token_count += 2;
-        return unit;
+        // "19.6 ± 0.1 mi/h": the unit after the uncertainty is the value's too, and takes the uncertainty.
+        from = number + 2;
+    } else if (number + 2 < tokens.size() && tokens[number + 1].raw == "-" && !tokens[number + 1].after_space &&
+               tokens[number + 2].kind == TokenKind::Word && !tokens[number + 2].after_space) {
+        // "a 1.0-kg mass", "a 10-eV electron": a unit joined to its number by a hyphen, as a quantity is
+        // written before a noun. "14-C" is carbon, not coulombs, as "14C" is.
+        from = number + 1;
     }
-    // "a 1.0-kg mass", "a 10-eV electron": a unit joined to its number by a hyphen, as a quantity is
-    // written before a noun. "14-C" is carbon, not coulombs, as "14C" is.
-    if (number + 2 < tokens.size() && tokens[number + 1].raw == "-" && !tokens[number + 1].after_space &&
-        tokens[number + 2].kind == TokenKind::Word && !tokens[number + 2].after_space) {
-        auto unit = read_plain_unit(tokens, number + 1);
-        if (!unit || unit->text == "C") return std::nullopt;
-        ++unit->token_count;
-        return unit;
-    }
-    return read_plain_unit(tokens, number);
+    auto unit = read_plain_unit(tokens, from);
+    if (!unit || (from == number + 1 && unit->text == "C")) return std::nullopt;
+    unit->token_count += from - number;
+    return unit;
 }
 
 std::optional<NumberInNamedUnit> written_in_named_unit(std::span<const QuestionToken> tokens, const WrittenValue& w,
@@ -626,71 +606,6 @@ constexpr std::string_view kReferenceWords[] = {"direction", "axis", "horizontal
 // The words of the compared phrase read at most.
 constexpr std::size_t kComparedWords = 4;
 
-}  // namespace
-
-std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
-    const std::string& word = tokens[k].text;
-    std::size_t from = k + 1;
-    if (word != "above" && word != "below") {
-        static constexpr std::string_view kComparatives[] = {"more", "less", "greater", "higher", "lower"};
-        if (std::ranges::find(kComparatives, word) == std::end(kComparatives) || !is_word(tokens, k + 1, "than"))
-            return std::nullopt;
-        from = k + 2;
-    }
-    // The phrase is the run of words after the articles, up to the next stop word or anything that is
-    // no word: "the top of a 3 eV barrier" is the top, "mu at T = 300 K" is mu.
-    Comparison c;
-    std::size_t p = from;
-    while (p < tokens.size() && tokens[p].kind == TokenKind::Word && is_stop_word(tokens[p].text)) ++p;
-    c.number = p < tokens.size() && tokens[p].kind == TokenKind::Number;
-    std::size_t read = 0;
-    for (; p < tokens.size() && tokens[p].kind == TokenKind::Word && read < kComparedWords; ++p) {
-        bool ended = false;
-        for (std::string_view piece : hyphen_pieces(tokens[p].text)) {
-            std::string w = normalize_word(without_apostrophes(piece));
-            if (w.empty()) continue;
-            if (is_stop_word(w)) {
-                ended = !c.head.empty();
-                if (ended) break;
-                continue;
-            }
-            c.level = c.level || std::ranges::find(kLevelWords, w) != std::end(kLevelWords);
-            c.head = std::move(w);
-            ++read;
-        }
-        if (ended) break;
-    }
-    c.reference = std::ranges::find(kReferenceWords, c.head) != std::end(kReferenceWords);
-    return c;
-}
-
-namespace {
-
-bool is_joined_symbol(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
-    return k < tokens.size() && tokens[k].kind == TokenKind::Symbol && tokens[k].raw == raw && !tokens[k].after_space;
-}
-
-// "minus" and "plus" written as words between numbers.
-bool is_operator_word(const QuestionToken& t) {
-    return t.kind == TokenKind::Word && (t.text == "minus" || t.text == "plus");
-}
-
-// Marks after which a value starts: a "minus" there is its sign.
-constexpr std::string_view kValueOpeners[] = {"=", ":", "(", ",", ";", "[", "{", "~", "<", ">", "\u2248"};
-
-bool is_operator_symbol(const QuestionToken& t) {
-    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && std::string_view("+-*/^").find(t.raw[0]) != std::string_view::npos;
-}
-
-// "400-700 nm": a hyphen without blanks between a number and a number with a unit joins the two ends
-// of a range, and neither is an operand.
-bool is_range_dash(std::span<const QuestionToken> tokens, std::size_t k) {
-    return k >= 1 && k + 1 < tokens.size() && tokens[k - 1].kind == TokenKind::Number && is_joined_symbol(tokens, k, "-") &&
-           tokens[k + 1].kind == TokenKind::Number && !tokens[k + 1].after_space &&
-           read_unit_after_number(tokens, k + 1).has_value();
-}
-
 // Every whole number below 2^53 is a double as written, and a longer one reads as 2^53 or more, so a
 // fraction of two such reads exactly as typed.
 constexpr double kMaxFractionPart = 9007199254740992.0;
@@ -699,9 +614,9 @@ constexpr double kMaxFractionPart = 9007199254740992.0;
 // quantity instead.
 bool is_hyphened_to_word(std::span<const QuestionToken> tokens, std::size_t p) {
     const QuestionToken& t = tokens[p];
-    if (!t.after_space && p >= 2 && is_joined_symbol(tokens, p - 1, "-") && tokens[p - 2].kind == TokenKind::Word)
+    if (!t.after_space && p >= 2 && is_joined_sign(tokens, p - 1, "-") && tokens[p - 2].kind == TokenKind::Word)
         return true;
-    return is_joined_symbol(tokens, p + 1, "-") && p + 2 < tokens.size() && tokens[p + 2].kind == TokenKind::Word &&
+    return is_joined_sign(tokens, p + 1, "-") && p + 2 < tokens.size() && tokens[p + 2].kind == TokenKind::Word &&
            !tokens[p + 2].after_space && !read_unit_after_number(tokens, p);
 }
 
@@ -743,20 +658,14 @@ struct TableWordsFilter {
     }
 };
 
-template <std::size_t... N>
-constexpr bool all_start_with_small_letters(const std::string_view (&... tables)[N]) {
-    const auto starts = [](std::span<const std::string_view> table) {
-        return std::ranges::all_of(table, [](std::string_view w) { return !w.empty() && w[0] >= 'a' && w[0] <= 'z'; });
-    };
-    return (starts(tables) && ...);
-}
-
-// Worked out from the tables themselves, so that a word added to a table is looked for too.
+// Worked out from the tables themselves, so that a word added to a table is looked for too; a word that
+// starts with no small letter fails the build.
 template <std::size_t... N>
 constexpr TableWordsFilter filter_of(const std::string_view (&... tables)[N]) {
     TableWordsFilter filter;
     const auto add = [&filter](std::span<const std::string_view> table) {
         for (std::string_view w : table) {
+            if (w.empty() || w[0] < 'a' || w[0] > 'z') throw std::logic_error("table word");
             filter.letters |= 1u << (w[0] - 'a');
             filter.shortest = std::min(filter.shortest, w.size());
         }
@@ -765,7 +674,6 @@ constexpr TableWordsFilter filter_of(const std::string_view (&... tables)[N]) {
     return filter;
 }
 
-static_assert(all_start_with_small_letters(kShellWords, kStateWords, kAtomWords, kElectronWords, kSpinWords));
 constexpr TableWordsFilter kAtomicWordsFilter =
     filter_of(kShellWords, kStateWords, kAtomWords, kElectronWords, kSpinWords);
 
@@ -775,7 +683,7 @@ bool names_atom(std::span<const QuestionToken> tokens, std::size_t k) {
     const QuestionToken& t = tokens[k];
     if (t.kind != TokenKind::Word) return false;
     if (is_one_of_words(t, kAtomWords) || element_symbol_of(t.text)) return true;
-    if (!is_joined_symbol(tokens, k + 1, "+") && !is_joined_symbol(tokens, k + 1, "-")) return false;
+    if (!is_joined_sign(tokens, k + 1, "+") && !is_joined_sign(tokens, k + 1, "-")) return false;
     std::string_view symbol = t.raw;
     while (!symbol.empty() && symbol.back() >= '0' && symbol.back() <= '9') symbol.remove_suffix(1);
     return is_element_symbol(symbol);
@@ -800,7 +708,7 @@ constexpr std::string_view kTimeWords[] = {"after", "for", "within", "during", "
 bool follows_time_word(std::span<const QuestionToken> tokens, std::size_t p) {
     if (p == 0 || tokens[p - 1].kind != TokenKind::Word) return false;
     const std::string& word = tokens[p - 1].text;
-    if (std::ranges::find(kTimeWords, word) != std::end(kTimeWords)) return true;
+    if (in_word_table(kTimeWords, word)) return true;
     return word == "in" &&
            std::ranges::none_of(tokens, [](const QuestionToken& t) { return is_one_of_words(t, kShellWords); });
 }
@@ -839,7 +747,7 @@ bool follows_element_name(std::span<const QuestionToken> tokens, std::size_t p) 
     if (t.raw.starts_with('+')) return false;
     std::size_t name = p - 1;
     // "carbon- 14": the hyphen stays with the name; "iodine -131" went with the number as its sign.
-    if (!t.raw.starts_with('-') && is_joined_symbol(tokens, name, "-")) {
+    if (!t.raw.starts_with('-') && is_joined_sign(tokens, name, "-")) {
         if (name == 0) return false;
         --name;
     }
@@ -847,6 +755,42 @@ bool follows_element_name(std::span<const QuestionToken> tokens, std::size_t p) 
 }
 
 }  // namespace
+
+std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
+    const std::string& word = tokens[k].text;
+    std::size_t from = k + 1;
+    if (word != "above" && word != "below") {
+        static constexpr std::string_view kComparatives[] = {"more", "less", "greater", "higher", "lower"};
+        if (!in_word_table(kComparatives, word) || !is_word(tokens, k + 1, "than")) return std::nullopt;
+        from = k + 2;
+    }
+    // The phrase is the run of words after the articles, up to the next stop word or anything that is
+    // no word: "the top of a 3 eV barrier" is the top, "mu at T = 300 K" is mu.
+    Comparison c;
+    std::size_t p = from;
+    while (p < tokens.size() && tokens[p].kind == TokenKind::Word && is_stop_word(tokens[p].text)) ++p;
+    c.number = p < tokens.size() && tokens[p].kind == TokenKind::Number;
+    std::size_t read = 0;
+    for (; p < tokens.size() && tokens[p].kind == TokenKind::Word && read < kComparedWords; ++p) {
+        bool ended = false;
+        for (std::string_view piece : hyphen_pieces(tokens[p].text)) {
+            std::string w = normalize_word(without_apostrophes(piece));
+            if (w.empty()) continue;
+            if (is_stop_word(w)) {
+                ended = !c.head.empty();
+                if (ended) break;
+                continue;
+            }
+            c.level = c.level || in_word_table(kLevelWords, w);
+            c.head = std::move(w);
+            ++read;
+        }
+        if (ended) break;
+    }
+    c.reference = in_word_table(kReferenceWords, c.head);
+    return c;
+}
 
 bool is_digits(std::string_view s) {
     return !s.empty() && std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
@@ -874,7 +818,7 @@ std::optional<WrittenFraction> read_fraction(std::span<const QuestionToken> toke
                                              std::optional<bool> atomic_states) {
     const std::size_t denominator = number + kFractionTokens;
     if (denominator >= tokens.size() || tokens[number].kind != TokenKind::Number ||
-        !is_joined_symbol(tokens, number + 1, "/") || tokens[denominator].kind != TokenKind::Number ||
+        !is_joined_sign(tokens, number + 1, "/") || tokens[denominator].kind != TokenKind::Number ||
         tokens[denominator].after_space)
         return std::nullopt;
     const QuestionToken& p = tokens[number];
@@ -885,119 +829,12 @@ std::optional<WrittenFraction> read_fraction(std::span<const QuestionToken> toke
         !(q.value < kMaxFractionPart))
         return std::nullopt;
     // "1/2/3", and the "1/2" inside "2/1/2", are no one fraction.
-    if (is_joined_symbol(tokens, denominator + 1, "/") || (number >= 1 && !p.after_space && tokens[number - 1].raw == "/"))
+    if (is_joined_sign(tokens, denominator + 1, "/") || (number >= 1 && !p.after_space && tokens[number - 1].raw == "/"))
         return std::nullopt;
     if (is_power_number(tokens, number) || is_name_number(tokens, number, atomic_states) ||
         is_name_number(tokens, denominator, atomic_states))
         return std::nullopt;
     return WrittenFraction{p.value / q.value, p.raw + "/" + q.raw};
-}
-
-bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k >= tokens.size()) return false;
-    const QuestionToken& t = tokens[k];
-    if (t.kind == TokenKind::Number) return t.raw.starts_with('-') || t.raw.starts_with('+');
-    // "3e8 m/s minus 100 m/s", "0.5 c plus 0.3 c"; "plus or minus 0.1" writes an uncertainty instead.
-    if (is_operator_word(t)) return k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number;
-    // "2 pi", "3 sqrt(2)": a function or a constant written after a value multiplies it; "2 to the
-    // power 3" raises it.
-    if (is_function_token(tokens, k) || is_constant_token(tokens, k) || power_words(tokens, k) > 0) return true;
-    if (!is_operator_symbol(t)) return false;
-    // "1/", "2*": a slash, a product or a power written against the value with nothing after it to
-    // take is an unfinished expression.
-    if (k + 1 >= tokens.size() || (tokens[k + 1].kind == TokenKind::Symbol && !is_operator_symbol(tokens[k + 1]) &&
-                                   tokens[k + 1].raw != "(" && !is_function_token(tokens, k + 1)))
-        return !t.after_space && t.raw != "+" && t.raw != "-";
-    const QuestionToken& operand = tokens[k + 1];
-    return (operand.kind == TokenKind::Number || is_operator_symbol(operand) || operand.raw == "(" ||
-            is_function_token(tokens, k + 1) || is_constant_token(tokens, k + 1)) &&
-           !is_range_dash(tokens, k);
-}
-
-bool is_tex_backslash(std::span<const QuestionToken> tokens, std::size_t k) {
-    return k + 1 < tokens.size() && tokens[k].raw == "\\" && tokens[k + 1].kind == TokenKind::Word &&
-           !tokens[k + 1].after_space;
-}
-
-namespace {
-
-bool is_opening(const QuestionToken& t) { return t.raw == "(" || t.raw == "{"; }
-
-// Where the operand that starts at `k` ends (the token after it): its opening brackets and functions
-// ("sqrt(", "√√", "exp(exp(", "\sqrt{", "root of"), a number with its unit or a constant, and the
-// closing brackets after it. Nothing is taken where no operand starts.
-std::size_t past_operand(std::span<const QuestionToken> tokens, std::size_t k) {
-    while (k < tokens.size() &&
-           (is_opening(tokens[k]) || is_tex_backslash(tokens, k) || is_function_token(tokens, k))) {
-        k += takes_argument_after_of(tokens, k) ? 2 : 1;
-    }
-    if (k < tokens.size() && tokens[k].kind == TokenKind::Number) {
-        const auto unit = read_unit_after_number(tokens, k);
-        k += 1 + (unit ? unit->token_count : 0);
-    } else if (is_constant_token(tokens, k)) {
-        ++k;
-    }
-    while (k < tokens.size() && (tokens[k].raw == ")" || tokens[k].raw == "}")) ++k;
-    return k;
-}
-
-}  // namespace
-
-std::size_t expression_end(std::span<const QuestionToken> tokens, std::size_t k) {
-    std::size_t end = k == 0 ? 0 : k - 1;
-    // Each turn takes an operator, a signed number, a function or a constant, so the walk ends within
-    // the tokens.
-    while (continues_expression(tokens, k)) {
-        if (is_operator_symbol(tokens[k]) || is_operator_word(tokens[k])) {
-            ++k;
-        } else if (const std::size_t words = power_words(tokens, k); words > 0) {
-            k += words;
-        }
-        k = past_operand(tokens, k);
-        end = k - 1;
-    }
-    return end;
-}
-
-std::size_t function_expression_end(std::span<const QuestionToken> tokens, std::size_t start) {
-    if (!is_function_token(tokens, start) && !is_constant_token(tokens, start)) return start == 0 ? 0 : start - 1;
-    return expression_end(tokens, past_operand(tokens, start));
-}
-
-bool follows_function(std::span<const QuestionToken> tokens, std::size_t number) {
-    if (number >= tokens.size() || tokens[number].kind != TokenKind::Number) return false;
-    std::size_t k = number;
-    while (k > 0 && is_opening(tokens[k - 1])) --k;
-    if (k > 0 && is_function_token(tokens, k - 1)) return true;
-    // "the square root of 2", "e to the power of 2"
-    return k > 1 && takes_argument_after_of(tokens, k - 2);
-}
-
-int sign_word_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word) return 0;
-    const QuestionToken& number = tokens[k + 1];
-    if (number.kind != TokenKind::Number || number.raw.starts_with('-') || number.raw.starts_with('+')) return 0;
-    const std::string& word = tokens[k].text;
-    if (word == "negative") return -1;
-    if (word == "positive") return 1;
-    if (!is_operator_word(tokens[k])) return 0;
-    const int sign = word == "minus" ? -1 : 1;
-    if (k == 0) return sign;
-    const QuestionToken& before = tokens[k - 1];
-    if (before.kind == TokenKind::Symbol) return std::ranges::find(kValueOpeners, before.raw) != std::end(kValueOpeners) ? sign : 0;
-    return before.kind == TokenKind::Word && before.text != "or" && is_stop_word(before.text) ? sign : 0;
-}
-
-bool follows_operator(std::span<const QuestionToken> tokens, std::size_t number) {
-    if (number == 0 || number >= tokens.size() || tokens[number].kind != TokenKind::Number) return false;
-    const QuestionToken& op = tokens[number - 1];
-    // "the speed of light minus 1 m/s", "plus or minus 0.1 eV": an operand written after its operator's
-    // word; "at minus 100 degrees" writes the number's sign.
-    if (op.kind == TokenKind::Word) return is_operator_word(op) && sign_word_at(tokens, number - 1) == 0;
-    if (!is_operator_symbol(op) || is_range_dash(tokens, number - 1)) return false;
-    // Joined to the number ("/2"), or standing alone between blanks ("- 13.6"); a charge sign ends the
-    // name before it ("B+ 5 GeV").
-    return !tokens[number].after_space || op.after_space;
 }
 
 bool is_name_number(std::span<const QuestionToken> tokens, std::size_t number, std::optional<bool> atomic_states) {
@@ -1006,7 +843,7 @@ bool is_name_number(std::span<const QuestionToken> tokens, std::size_t number, s
         follows_element_name(tokens, number))
         return true;
     // The 2 of "spin-1/2" belongs to the name its 1 belongs to.
-    return !tokens[number].after_space && number >= 2 && is_joined_symbol(tokens, number - 1, "/") &&
+    return !tokens[number].after_space && number >= 2 && is_joined_sign(tokens, number - 1, "/") &&
            tokens[number - 2].kind == TokenKind::Number && is_hyphened_to_word(tokens, number - 2);
 }
 
@@ -1024,12 +861,8 @@ std::optional<Json> read_list_value(std::string_view text) {
         s.back() = ']';
     }
     // The JSON reader's depth limit keeps a text of a thousand brackets off the native stack.
-    std::optional<Json> v;
-    if (auto parsed = parse_json(s)) {
-        v = std::move(*parsed);
-    } else {
-        v = LooseList(s).read();
-    }
+    auto parsed = parse_json(s);
+    std::optional<Json> v = parsed ? std::optional<Json>(std::move(*parsed)) : LooseList(s).read();
     if (!v || !is_list_value(*v, 1)) return std::nullopt;
     return v;
 }

@@ -2,6 +2,7 @@
 // agreement of two numbers or JSON values, and the two tests on dimensions the readers make.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,20 @@
 #include "engine/units.h"
 
 namespace vorn {
+
+// Whether the word, or the sign, is one of the table's.
+template <std::size_t N>
+bool in_word_table(const std::string_view (&table)[N], std::string_view word) {
+    return std::ranges::find(table, word) != std::end(table);
+}
+
+// Whether the token at k is the sign `raw` written against the token before it ("/" of "1/2").
+inline bool is_joined_sign(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
+    return k < tokens.size() && tokens[k].kind == TokenKind::Symbol && tokens[k].raw == raw && !tokens[k].after_space;
+}
+
+// Whether the words of `phrase` (in small letters, a blank between two) stand in the tokens from `first` on.
+bool phrase_starts_at(std::span<const QuestionToken> tokens, std::string_view phrase, std::size_t first);
 
 struct UnitReading {
     std::string text;              // the raw texts of its tokens, joined: "m/s", "°C", "kg*m^2"
@@ -105,15 +120,6 @@ bool is_digits(std::string_view s);
 // "frac", and "power" after "to the" ("e to the power 2", "2 to the power of 3").
 bool is_function_token(std::span<const QuestionToken> tokens, std::size_t k);
 bool is_constant_token(std::span<const QuestionToken> tokens, std::size_t k);
-
-// A TeX backslash before the command it starts ("\sqrt", "\pi").
-bool is_tex_backslash(std::span<const QuestionToken> tokens, std::size_t k);
-
-// The tokens of "to the power" (three) or "to the power of" (four) at `k`, or 0.
-std::size_t power_words(std::span<const QuestionToken> tokens, std::size_t k);
-
-// Whether the function at `k` takes its argument after "of": "root of 2", "power of 2".
-bool takes_argument_after_of(std::span<const QuestionToken> tokens, std::size_t k);
 
 // The function or constant that a value written from `k` starts with, past "the", the degree of a root
 // and a TeX backslash ("the square root of 3", "cube root of 8", "\sqrt{2}", "\pi"); none when the value

@@ -14,16 +14,12 @@
 #include <string_view>
 
 #include "ask/words/ask_numbers.h"
+#include "ask/words/ask_terms.h"
 #include "runtime/num.h"
 
 namespace vorn {
 
 namespace {
-
-template <std::size_t N>
-bool in_table(const std::string_view (&table)[N], std::string_view word) {
-    return std::ranges::find(table, word) != std::end(table);
-}
 
 // Two to six letters, each starting with one of kFunctionLetters: is_function_token passes other words
 // over. "root" is the root in words ("the square root of 2", "root 2"), "frac" TeX's fraction, "power"
@@ -39,8 +35,64 @@ static_assert(std::ranges::all_of(kFunctionWords, [](std::string_view w) {
 // The square, cube and fourth root signs.
 constexpr std::string_view kRootSigns[] = {"\u221A", "\u221B", "\u221C"};
 
-bool is_joined(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
-    return k < tokens.size() && tokens[k].raw == raw && !tokens[k].after_space;
+// "minus" and "plus" written as words between numbers.
+bool is_operator_word(const QuestionToken& t) {
+    return t.kind == TokenKind::Word && (t.text == "minus" || t.text == "plus");
+}
+
+// Marks after which a value starts: a "minus" there is its sign.
+constexpr std::string_view kValueOpeners[] = {"=", ":", "(", ",", ";", "[", "{", "~", "<", ">", "\u2248"};
+
+bool is_operator_symbol(const QuestionToken& t) {
+    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && std::string_view("+-*/^").find(t.raw[0]) != std::string_view::npos;
+}
+
+// "400-700 nm": a hyphen without blanks between a number and a number with a unit joins the two ends
+// of a range, and neither is an operand.
+bool is_range_dash(std::span<const QuestionToken> tokens, std::size_t k) {
+    return k >= 1 && k + 1 < tokens.size() && tokens[k - 1].kind == TokenKind::Number && is_joined_sign(tokens, k, "-") &&
+           tokens[k + 1].kind == TokenKind::Number && !tokens[k + 1].after_space &&
+           read_unit_after_number(tokens, k + 1).has_value();
+}
+
+// A TeX backslash before the command it starts ("\sqrt", "\pi").
+bool is_tex_backslash(std::span<const QuestionToken> tokens, std::size_t k) {
+    return k + 1 < tokens.size() && tokens[k].raw == "\\" && tokens[k + 1].kind == TokenKind::Word &&
+           !tokens[k + 1].after_space;
+}
+
+// The tokens of "to the power" (three) or "to the power of" (four) at `k`, or 0.
+std::size_t power_words(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k + 2 >= tokens.size() || tokens[k].text != "to" || tokens[k + 1].text != "the" ||
+        tokens[k + 2].text != "power")
+        return 0;
+    return k + 3 < tokens.size() && tokens[k + 3].text == "of" ? 4 : 3;
+}
+
+// Whether the function at `k` takes its argument after "of": "root of 2", "power of 2".
+bool takes_argument_after_of(std::span<const QuestionToken> tokens, std::size_t k) {
+    return k + 1 < tokens.size() && tokens[k + 1].text == "of" && is_function_token(tokens, k) &&
+           (tokens[k].text == "root" || tokens[k].text == "power");
+}
+
+bool is_opening(const QuestionToken& t) { return t.raw == "(" || t.raw == "{"; }
+
+// Where the operand that starts at `k` ends (the token after it): its opening brackets and functions
+// ("sqrt(", "√√", "exp(exp(", "\sqrt{", "root of"), a number with its unit or a constant, and the
+// closing brackets after it. Nothing is taken where no operand starts.
+std::size_t past_operand(std::span<const QuestionToken> tokens, std::size_t k) {
+    while (k < tokens.size() &&
+           (is_opening(tokens[k]) || is_tex_backslash(tokens, k) || is_function_token(tokens, k))) {
+        k += takes_argument_after_of(tokens, k) ? 2 : 1;
+    }
+    if (k < tokens.size() && tokens[k].kind == TokenKind::Number) {
+        const auto unit = read_unit_after_number(tokens, k);
+        k += 1 + (unit ? unit->token_count : 0);
+    } else if (is_constant_token(tokens, k)) {
+        ++k;
+    }
+    while (k < tokens.size() && (tokens[k].raw == ")" || tokens[k].raw == "}")) ++k;
+    return k;
 }
 
 // Words that write a fraction as what has gone, and words that write it as what remains.
@@ -83,10 +135,10 @@ Walk gone_step(std::span<const QuestionToken> tokens, std::size_t k, std::option
         break;
     }
     ++words;
-    if (in_table(kRemainWords, t.text)) return Walk::remains;
-    if (in_table(kGoneWords, t.text)) return Walk::gone;
-    if (in_table(kGoneInfinitives, t.text) && k > 0 && tokens[k - 1].text == "to") return Walk::gone;
-    return in_table(kClauseWords, t.text) ? Walk::stop : Walk::go_on;
+    if (in_word_table(kRemainWords, t.text)) return Walk::remains;
+    if (in_word_table(kGoneWords, t.text)) return Walk::gone;
+    if (in_word_table(kGoneInfinitives, t.text) && k > 0 && tokens[k - 1].text == "to") return Walk::gone;
+    return in_word_table(kClauseWords, t.text) ? Walk::stop : Walk::go_on;
 }
 
 // A constant of nature that questions give a value for: its name as the answer's doubts write it, the
@@ -140,12 +192,6 @@ bool phrase_ends_at(std::span<const QuestionToken> tokens, std::string_view phra
     return true;
 }
 
-// Whether the words of `phrase` stand in the tokens with the first one at `first`.
-bool phrase_starts_at(std::span<const QuestionToken> tokens, std::string_view phrase, std::size_t first) {
-    const std::size_t words = static_cast<std::size_t>(std::ranges::count(phrase, ' ')) + 1;
-    return first + words <= tokens.size() && phrase_ends_at(tokens, phrase, first + words - 1);
-}
-
 // The constant whose value agrees with `si` that the tokens name at `k`: by its symbol there, or by a
 // phrase that ends there (written before the value) or, `after` the value, starts there.
 const NatureConstant* constant_named_at(std::span<const QuestionToken> tokens, std::size_t k, double si, bool after) {
@@ -168,7 +214,7 @@ const NatureConstant* constant_of(std::span<const QuestionToken> tokens, const W
     const double si = w.number_value(tokens) * (w.unit ? w.unit->unit.scale : 1.0);
     std::size_t links = 0;
     for (std::size_t k = w.number; k-- > 0;) {
-        if (in_table(kConstantLinks, tokens[k].text)) {
+        if (in_word_table(kConstantLinks, tokens[k].text)) {
             if (++links > kConstantLinkWords) break;
             continue;
         }
@@ -232,6 +278,11 @@ bool in_decimal_comma(std::span<const QuestionToken> tokens, std::size_t number)
 
 }  // namespace
 
+bool phrase_starts_at(std::span<const QuestionToken> tokens, std::string_view phrase, std::size_t first) {
+    const std::size_t words = static_cast<std::size_t>(std::ranges::count(phrase, ' ')) + 1;
+    return first + words <= tokens.size() && phrase_ends_at(tokens, phrase, first + words - 1);
+}
+
 double nature_constant_si(std::string_view constant) {
     const auto c = std::ranges::find(kNatureConstants, constant, &NatureConstant::name);
     return c == std::end(kNatureConstants) ? std::nan("") : c->si;
@@ -266,7 +317,7 @@ std::string_view gone_word(std::span<const QuestionToken> tokens, const WrittenV
     if (w.number < 2) return {};
     const QuestionToken& before = tokens[w.number - 1];
     const bool predicate = before.raw == "=" || before.raw == ":" ||
-                           (before.kind == TokenKind::Word && in_table(kPredicateWords, before.text));
+                           (before.kind == TokenKind::Word && in_word_table(kPredicateWords, before.text));
     if (!predicate) return {};
     words = 0;
     for (std::size_t k = w.number - 1; k-- > 0 && words < kGoneWordsBefore;) {
@@ -287,18 +338,19 @@ bool written_as_remaining(std::span<const QuestionToken> tokens, const WrittenVa
         if (step != Walk::go_on) return false;
     }
     // "retains 30 % of": the verb right before the value.
-    return w.number > 0 && tokens[w.number - 1].kind == TokenKind::Word && in_table(kRemainWords, tokens[w.number - 1].text);
+    return w.number > 0 && tokens[w.number - 1].kind == TokenKind::Word &&
+           in_word_table(kRemainWords, tokens[w.number - 1].text);
 }
 
 bool is_function_token(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size()) return false;
     const QuestionToken& t = tokens[k];
-    if (t.kind == TokenKind::Symbol) return t.raw.size() == 3 && in_table(kRootSigns, t.raw);
+    if (t.kind == TokenKind::Symbol) return t.raw.size() == 3 && in_word_table(kRootSigns, t.raw);
     // Asked after every value: most words are passed over by their length and first letter.
     if (t.kind != TokenKind::Word || t.text.size() < 2 || t.text.size() > 6 ||
         kFunctionLetters.find(t.text[0]) == std::string_view::npos)
         return false;
-    if (!in_table(kFunctionWords, t.text)) return false;
+    if (!in_word_table(kFunctionWords, t.text)) return false;
     // "a power of 5 mW" is a quantity; only "to the power" raises.
     return t.text != "power" || (k >= 2 && tokens[k - 1].text == "the" && tokens[k - 2].text == "to");
 }
@@ -306,26 +358,92 @@ bool is_function_token(std::span<const QuestionToken> tokens, std::size_t k) {
 bool is_constant_token(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return false;
     const std::string& w = tokens[k].text;
-    if (w == "pi" || w == "\u03C0") return !is_joined(tokens, k + 1, "+") && !is_joined(tokens, k + 1, "-");
-    return w == "e" && (is_joined(tokens, k + 1, "^") || power_words(tokens, k + 1) > 0);
+    if (w == "pi" || w == "\u03C0") return !is_joined_sign(tokens, k + 1, "+") && !is_joined_sign(tokens, k + 1, "-");
+    return w == "e" && (is_joined_sign(tokens, k + 1, "^") || power_words(tokens, k + 1) > 0);
 }
 
-std::size_t power_words(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k + 2 >= tokens.size() || tokens[k].text != "to" || tokens[k + 1].text != "the" ||
-        tokens[k + 2].text != "power")
-        return 0;
-    return k + 3 < tokens.size() && tokens[k + 3].text == "of" ? 4 : 3;
+bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size()) return false;
+    const QuestionToken& t = tokens[k];
+    if (t.kind == TokenKind::Number) return t.raw.starts_with('-') || t.raw.starts_with('+');
+    // "3e8 m/s minus 100 m/s", "0.5 c plus 0.3 c"; "plus or minus 0.1" writes an uncertainty instead.
+    if (is_operator_word(t)) return k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number;
+    // "2 pi", "3 sqrt(2)": a function or a constant written after a value multiplies it; "2 to the
+    // power 3" raises it.
+    if (is_function_token(tokens, k) || is_constant_token(tokens, k) || power_words(tokens, k) > 0) return true;
+    if (!is_operator_symbol(t)) return false;
+    // "1/", "2*": a slash, a product or a power written against the value with nothing after it to
+    // take is an unfinished expression.
+    if (k + 1 >= tokens.size() || (tokens[k + 1].kind == TokenKind::Symbol && !is_operator_symbol(tokens[k + 1]) &&
+                                   tokens[k + 1].raw != "(" && !is_function_token(tokens, k + 1)))
+        return !t.after_space && t.raw != "+" && t.raw != "-";
+    const QuestionToken& operand = tokens[k + 1];
+    return (operand.kind == TokenKind::Number || is_operator_symbol(operand) || operand.raw == "(" ||
+            is_function_token(tokens, k + 1) || is_constant_token(tokens, k + 1)) &&
+           !is_range_dash(tokens, k);
 }
 
-bool takes_argument_after_of(std::span<const QuestionToken> tokens, std::size_t k) {
-    return k + 1 < tokens.size() && tokens[k + 1].text == "of" && is_function_token(tokens, k) &&
-           (tokens[k].text == "root" || tokens[k].text == "power");
+std::size_t expression_end(std::span<const QuestionToken> tokens, std::size_t k) {
+    std::size_t end = k == 0 ? 0 : k - 1;
+    // Each turn takes an operator, a signed number, a function or a constant, so the walk ends within
+    // the tokens.
+    while (continues_expression(tokens, k)) {
+        if (is_operator_symbol(tokens[k]) || is_operator_word(tokens[k])) {
+            ++k;
+        } else if (const std::size_t words = power_words(tokens, k); words > 0) {
+            k += words;
+        }
+        k = past_operand(tokens, k);
+        end = k - 1;
+    }
+    return end;
+}
+
+std::size_t function_expression_end(std::span<const QuestionToken> tokens, std::size_t start) {
+    if (!is_function_token(tokens, start) && !is_constant_token(tokens, start)) return start == 0 ? 0 : start - 1;
+    return expression_end(tokens, past_operand(tokens, start));
+}
+
+bool follows_function(std::span<const QuestionToken> tokens, std::size_t number) {
+    if (number >= tokens.size() || tokens[number].kind != TokenKind::Number) return false;
+    std::size_t k = number;
+    while (k > 0 && is_opening(tokens[k - 1])) --k;
+    if (k > 0 && is_function_token(tokens, k - 1)) return true;
+    // "the square root of 2", "e to the power of 2"
+    return k > 1 && takes_argument_after_of(tokens, k - 2);
+}
+
+int sign_word_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word) return 0;
+    const QuestionToken& number = tokens[k + 1];
+    if (number.kind != TokenKind::Number || number.raw.starts_with('-') || number.raw.starts_with('+')) return 0;
+    const std::string& word = tokens[k].text;
+    if (word == "negative") return -1;
+    if (word == "positive") return 1;
+    if (!is_operator_word(tokens[k])) return 0;
+    const int sign = word == "minus" ? -1 : 1;
+    if (k == 0) return sign;
+    const QuestionToken& before = tokens[k - 1];
+    if (before.kind == TokenKind::Symbol) return in_word_table(kValueOpeners, before.raw) ? sign : 0;
+    return before.kind == TokenKind::Word && before.text != "or" && is_stop_word(before.text) ? sign : 0;
+}
+
+bool follows_operator(std::span<const QuestionToken> tokens, std::size_t number) {
+    if (number == 0 || number >= tokens.size() || tokens[number].kind != TokenKind::Number) return false;
+    const QuestionToken& op = tokens[number - 1];
+    // "the speed of light minus 1 m/s", "plus or minus 0.1 eV": an operand written after its operator's
+    // word; "at minus 100 degrees" writes the number's sign.
+    if (op.kind == TokenKind::Word) return is_operator_word(op) && sign_word_at(tokens, number - 1) == 0;
+    if (!is_operator_symbol(op) || is_range_dash(tokens, number - 1)) return false;
+    // Joined to the number ("/2"), or standing alone between blanks ("- 13.6"); a charge sign ends the
+    // name before it ("B+ 5 GeV").
+    return !tokens[number].after_space || op.after_space;
 }
 
 std::optional<std::size_t> function_start(std::span<const QuestionToken> tokens, std::size_t k) {
     static constexpr std::string_view kRootDegrees[] = {"square", "cube", "fourth", "fifth"};
     if (k < tokens.size() && tokens[k].text == "the") ++k;
-    if (k + 1 < tokens.size() && in_table(kRootDegrees, tokens[k].text) && tokens[k + 1].text == "root") ++k;
+    if (k + 1 < tokens.size() && in_word_table(kRootDegrees, tokens[k].text) && tokens[k + 1].text == "root") ++k;
     // TeX: "\sqrt{2}", "\pi", "\frac{1}{2}".
     if (is_tex_backslash(tokens, k)) ++k;
     if (is_function_token(tokens, k) || is_constant_token(tokens, k)) return k;
@@ -376,10 +494,6 @@ WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size
     return w;
 }
 
-}  // namespace vorn
-
-namespace vorn {
-
 namespace {
 
 // Numerators and denominators of a multiple of a constant: whole numbers written in digits, small
@@ -387,9 +501,7 @@ namespace {
 constexpr std::uint64_t kMaxMultipleTerm = 1'000'000;
 
 std::optional<std::uint64_t> whole_term(const QuestionToken& t) {
-    if (t.kind != TokenKind::Number || t.raw.empty() || t.raw.size() > 7 ||
-        !std::ranges::all_of(t.raw, [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (t.kind != TokenKind::Number || t.raw.size() > 7 || !is_digits(t.raw)) return std::nullopt;
     const auto v = static_cast<std::uint64_t>(t.value);
     if (v > kMaxMultipleTerm) return std::nullopt;
     return v;
@@ -419,7 +531,7 @@ std::optional<std::string> ending_decimal(std::uint64_t n, std::uint64_t d) {
 // Marks a value written against its end may stand before: the end of a phrase or a sentence.
 bool ends_phrase(const QuestionToken& t) {
     static constexpr std::string_view kMarks[] = {".", ",", ";", ":", ")", "?", "!"};
-    return t.kind == TokenKind::Symbol && in_table(kMarks, t.raw);
+    return t.kind == TokenKind::Symbol && in_word_table(kMarks, t.raw);
 }
 
 struct ConstantMultiple {
@@ -442,7 +554,7 @@ std::optional<ConstantMultiple> constant_multiple_at(std::span<const QuestionTok
     const bool pi = tokens[at].text == "pi" || tokens[at].text == "\u03C0";
     if (!pi && tokens[at].raw != "c") return std::nullopt;
     std::size_t last = at;
-    if (is_joined(tokens, at + 1, "/") && at + 2 < tokens.size() && !tokens[at + 2].after_space) {
+    if (is_joined_sign(tokens, at + 1, "/") && at + 2 < tokens.size() && !tokens[at + 2].after_space) {
         const auto d = whole_term(tokens[at + 2]);
         if (!d || *d == 0) return std::nullopt;
         denominator = *d;
@@ -457,9 +569,8 @@ std::optional<ConstantMultiple> constant_multiple_at(std::span<const QuestionTok
     if (k > 0) {
         const QuestionToken& before = tokens[k - 1];
         if (before.kind == TokenKind::Number || before.kind == TokenKind::Group) return std::nullopt;
-        if (before.kind == TokenKind::Symbol && before.raw != "=" && before.raw != ":" && before.raw != "," &&
-            before.raw != "\u2248" && before.raw != "~")
-            return std::nullopt;
+        static constexpr std::string_view kOpeners[] = {"=", ":", ",", "\u2248", "~"};
+        if (before.kind == TokenKind::Symbol && !in_word_table(kOpeners, before.raw)) return std::nullopt;
         if (before.kind == TokenKind::Word && (!tokens[k].after_space || is_function_token(tokens, k - 1) ||
                                                sign_word_at(tokens, k - 1) != 0 || before.text == "minus" ||
                                                before.text == "plus" || before.text == "times" || before.text == "over"))
@@ -506,11 +617,8 @@ std::optional<ConstantMultiple> constant_multiple_at(std::span<const QuestionTok
             m.unit = "rad";
         }
     } else {
-        if (auto share = ending_decimal(numerator, denominator)) {
-            m.number = std::move(*share);
-        } else {
-            m.number = float_repr(static_cast<double>(numerator) / static_cast<double>(denominator));
-        }
+        const auto share = ending_decimal(numerator, denominator);
+        m.number = share ? *share : float_repr(static_cast<double>(numerator) / static_cast<double>(denominator));
         m.unit = "c";
     }
     return m;
@@ -537,17 +645,11 @@ std::optional<std::vector<QuestionToken>> with_constant_multiples(std::span<cons
         }
         out->insert(out->end(), tokens.begin() + static_cast<std::ptrdiff_t>(copied),
                     tokens.begin() + static_cast<std::ptrdiff_t>(m->first));
-        QuestionToken& number = out->emplace_back();
-        number.kind = TokenKind::Number;
-        number.after_space = tokens[m->first].after_space;
-        number.value = read_decimal_text(m->number).value_or(std::numeric_limits<double>::quiet_NaN());
-        number.text = m->number;
-        number.raw = m->number;
-        QuestionToken& unit = out->emplace_back();
-        unit.kind = TokenKind::Word;
-        unit.after_space = true;
-        unit.text = std::string(m->unit);
-        unit.raw = std::string(m->unit);
+        out->push_back({.text = m->number, .raw = m->number,
+                        .value = read_decimal_text(m->number).value_or(std::numeric_limits<double>::quiet_NaN()),
+                        .after_space = tokens[m->first].after_space, .kind = TokenKind::Number});
+        out->push_back(
+            {.text = std::string(m->unit), .raw = std::string(m->unit), .after_space = true, .kind = TokenKind::Word});
         copied = m->last + 1;
         k = m->last;
     }
