@@ -241,17 +241,17 @@ struct ExactNumber {
 
 std::optional<ExactNumber> exact_of(std::uint64_t num, std::uint64_t den) {
     if (den == 0) return std::nullopt;
-    const std::uint64_t g = std::gcd(num, den);
-    return ExactNumber{num / (g == 0 ? 1 : g), den / (g == 0 ? 1 : g)};
+    const std::uint64_t g = std::gcd(num, den);  // at least 1, as den is
+    return ExactNumber{num / g, den / g};
 }
 
 std::optional<ExactNumber> exact_times(ExactNumber a, ExactNumber b) {
-    // Cross-cancelled first, so that a product whose result fits is never refused.
+    // Cross-cancelled first, so that a product whose result fits is never refused. Every denominator is
+    // at least 1, and so is each divisor.
     const std::uint64_t g1 = std::gcd(a.num, b.den), g2 = std::gcd(b.num, a.den);
-    const std::uint64_t an = g1 == 0 ? a.num : a.num / g1, bd = g1 == 0 ? b.den : b.den / g1;
-    const std::uint64_t bn = g2 == 0 ? b.num : b.num / g2, ad = g2 == 0 ? a.den : a.den / g2;
     std::uint64_t num = 0, den = 0;
-    if (__builtin_mul_overflow(an, bn, &num) || __builtin_mul_overflow(ad, bd, &den)) return std::nullopt;
+    if (__builtin_mul_overflow(a.num / g1, b.num / g2, &num) || __builtin_mul_overflow(a.den / g2, b.den / g1, &den))
+        return std::nullopt;
     return exact_of(num, den);
 }
 
@@ -400,6 +400,10 @@ private:
         bool scaled = false;
     };
     std::optional<Whole> whole_number(bool& bad) {
+        const auto fail = [&bad] {
+            bad = true;
+            return std::nullopt;
+        };
         Whole w;
         std::uint64_t previous_scale = 0;
         bool any = false;
@@ -408,10 +412,7 @@ private:
             if (!g) break;
             if (at(i_, Role::scale)) {
                 const std::uint64_t scale = p_[i_].value;
-                if ((previous_scale != 0 && scale >= previous_scale) || *g >= 1000) {
-                    bad = true;
-                    return std::nullopt;
-                }
+                if ((previous_scale != 0 && scale >= previous_scale) || *g >= 1000) return fail();
                 w.value += *g * scale;
                 previous_scale = scale;
                 w.scaled = true;
@@ -422,10 +423,7 @@ private:
                     ++i_;
                 continue;
             }
-            if (previous_scale != 0 && *g >= previous_scale) {
-                bad = true;
-                return std::nullopt;
-            }
+            if (previous_scale != 0 && *g >= previous_scale) return fail();
             w.value += *g;
             // "a hundred" ends in its scale word too; "a hundred and five" does not.
             w.last_scale = p_[i_ - 1].role == Role::hundred ? 100 : 0;
@@ -435,10 +433,7 @@ private:
         }
         // A conjunction or comma taken after a scale must lead somewhere.
         if (i_ > 0 && (p_[i_ - 1].role == Role::conjunction || p_[i_ - 1].role == Role::comma)) {
-            if (!(at(i_, Role::article) && at(i_ + 1, Role::fraction))) {
-                bad = true;
-                return std::nullopt;
-            }
+            if (!(at(i_, Role::article) && at(i_ + 1, Role::fraction))) return fail();
             --i_;  // the "and" of "a million and a half" is read with its fraction
         }
         if (!any) return std::nullopt;
@@ -452,6 +447,13 @@ private:
         if (!at(k, Role::scale)) return std::nullopt;
         i_ = k + 1;
         return p_[k].value;
+    }
+
+    // The number times the scale word after it, where one follows; the scale is not looked for after none.
+    std::optional<ExactNumber> times_scale_after(std::optional<ExactNumber> v) {
+        if (!v) return v;
+        const auto scale = scale_after();
+        return scale ? exact_times(*v, ExactNumber{*scale, 1}) : v;
     }
 
     // One number the "of" of a fraction may join: a whole, a decimal, a fraction, a whole and a fraction.
@@ -481,11 +483,8 @@ private:
                 any = true;
             }
             if (!any) return std::nullopt;
-            auto v = exact_plus(ExactNumber{whole ? whole->value : 0, 1}, *exact_of(digits, den));
-            if (v && !(whole && whole->scaled)) {
-                if (const auto scale = scale_after()) v = exact_times(*v, ExactNumber{*scale, 1});
-            }
-            return v;
+            const auto v = exact_plus(ExactNumber{whole ? whole->value : 0, 1}, *exact_of(digits, den));
+            return whole && whole->scaled ? v : times_scale_after(v);
         }
         if (at(i_, Role::article) && at(i_ + 1, Role::fraction)) {
             // "a third", "a quarter million"
@@ -510,13 +509,7 @@ private:
             // either 100.5 or 150: no number.
             const ExactNumber part{1, p_[i_ + 2].value};
             i_ += 3;
-            if (!whole->scaled) {
-                auto v = exact_plus(ExactNumber{whole->value, 1}, part);
-                if (v) {
-                    if (const auto scale = scale_after()) v = exact_times(*v, ExactNumber{*scale, 1});
-                }
-                return v;
-            }
+            if (!whole->scaled) return times_scale_after(exact_plus(ExactNumber{whole->value, 1}, part));
             if (whole->last_scale < 1000) return std::nullopt;
             const auto of_scale = exact_times(part, ExactNumber{whole->last_scale, 1});
             return of_scale ? exact_plus(ExactNumber{whole->value, 1}, *of_scale) : std::nullopt;
@@ -561,7 +554,7 @@ bool zero_of_a_quantity(std::span<const QuestionToken> tokens, std::size_t zero)
     const std::size_t next = zero + 1;
     if (next < tokens.size() && tokens[next].kind == TokenKind::Word && !is_stop_word(tokens[next].text))
         return tokens[next].text != "point";
-    if (zero == 0 || std::ranges::find(kZeroLinks, tokens[zero - 1].text) == std::end(kZeroLinks)) return false;
+    if (zero == 0 || !in_word_table(kZeroLinks, tokens[zero - 1].text)) return false;
     return next >= tokens.size() || tokens[next].kind != TokenKind::Number;
 }
 
@@ -593,17 +586,15 @@ bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t fir
         return true;
     if (!clause_ends_after(tokens, last)) return false;
     return before.text == "level" || before.text == "spin" || before.text == "momentum" || before.text == "charge" ||
-           std::ranges::find(kValueLinks, before.text) != std::end(kValueLinks);
+           in_word_table(kValueLinks, before.text);
 }
 
 // Whether the token before `first` writes a part of the number the run at `first` would go on:
 // digits ("2 and a half hours", "2 point five", "5 thousand") or "point" ("point point five").
 bool continues_digits(std::span<const QuestionToken> tokens, std::size_t first) {
     if (first == 0) return false;
-    if (tokens[first - 1].kind == TokenKind::Number) return true;
-    if (is_word(tokens, first - 1, "point")) return true;
-    const bool joins = is_word(tokens, first - 1, "and");
-    return joins && first >= 2 && tokens[first - 2].kind == TokenKind::Number;
+    if (tokens[first - 1].kind == TokenKind::Number || is_word(tokens, first - 1, "point")) return true;
+    return is_word(tokens, first - 1, "and") && first >= 2 && tokens[first - 2].kind == TokenKind::Number;
 }
 
 // The last token of the value a run of number words from `first` to `last` writes, where it states
@@ -650,8 +641,7 @@ bool counts_things(std::span<const QuestionToken> tokens, std::size_t last, cons
 
 // A whole number in digits below a thousand, the multiplier of a scale word after it ("5 thousand").
 std::optional<std::uint64_t> small_whole(const QuestionToken& t) {
-    if (t.raw.empty() || t.raw.size() > 3 || !std::ranges::all_of(t.raw, [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (t.raw.size() > 3 || !is_digits(t.raw)) return std::nullopt;
     const auto v = static_cast<std::uint64_t>(t.value);
     return v > 0 ? std::optional(v) : std::nullopt;
 }
@@ -720,7 +710,7 @@ std::optional<WordsValue> one_unit(std::span<const QuestionToken> tokens, std::s
         return std::nullopt;
     if (const std::size_t after = word + 1; after < tokens.size() && tokens[after].kind == TokenKind::Word &&
                                             !is_stop_word(tokens[after].text) &&
-                                            std::ranges::find(kMeasureWords, tokens[after].text) == std::end(kMeasureWords) &&
+                                            !in_word_table(kMeasureWords, tokens[after].text) &&
                                             tokens[word].text != "electron")
         return std::nullopt;
     if (!starts_unit_in_words(tokens[word].text)) return std::nullopt;
@@ -731,35 +721,27 @@ std::optional<WordsValue> one_unit(std::span<const QuestionToken> tokens, std::s
     const std::size_t next = last + 1;
     if (next < tokens.size() && tokens[next].kind == TokenKind::Word &&
         (!is_stop_word(tokens[next].text) || tokens[next].text == "of") &&
-        std::ranges::find(kMeasureWords, tokens[next].text) == std::end(kMeasureWords))
+        !in_word_table(kMeasureWords, tokens[next].text))
         return std::nullopt;
     if (next < tokens.size() && (tokens[next].raw == "-" || tokens[next].raw == "'")) return std::nullopt;
-    if (tokens[word].text.starts_with("second")) {
-        if (article == 0 || std::ranges::find(kTimeOpeners, tokens[article - 1].text) == std::end(kTimeOpeners))
-            return std::nullopt;
-    }
+    const bool time_opener = article > 0 && in_word_table(kTimeOpeners, tokens[article - 1].text);
+    if (tokens[word].text.starts_with("second") && !time_opener) return std::nullopt;
     return WordsValue{article, article, "1", 1.0};
 }
 
-bool is_percent_word_at(std::span<const QuestionToken> tokens, std::size_t k, std::size_t& taken) {
-    if (k >= tokens.size()) return false;
-    if (tokens[k].raw == "%" || is_word(tokens, k, "percent")) {
-        taken = 1;
-        return true;
-    }
-    if (is_word(tokens, k, "per") && is_word(tokens, k + 1, "cent")) {
-        taken = 2;
-        return true;
-    }
-    return false;
+// The tokens of "%", "percent" or "per cent" at k, or 0.
+std::size_t percent_words_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size()) return 0;
+    if (tokens[k].raw == "%" || is_word(tokens, k, "percent")) return 1;
+    return is_word(tokens, k, "per") && is_word(tokens, k + 1, "cent") ? 2 : 0;
 }
 
 // "60% of the speed of light", "sixty percent of c": a share of a unit is that many hundredths of it,
 // the decimal shifted exactly ("0.6 c"). A share of anything else stays a percentage.
 std::optional<WordsValue> percent_of_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     const QuestionToken& t = tokens[number];
-    std::size_t taken = 0;
-    if (!is_percent_word_at(tokens, number + 1, taken)) return std::nullopt;
+    const std::size_t taken = percent_words_at(tokens, number + 1);
+    if (taken == 0) return std::nullopt;
     std::size_t k = number + taken;
     if (!is_word(tokens, k + 1, "of")) return std::nullopt;
     ++k;
@@ -781,12 +763,8 @@ void replace_values(std::vector<QuestionToken>& tokens, std::vector<WordsValue>&
     std::size_t k = 0;
     for (WordsValue& v : values) {
         for (; k < v.first; ++k) out.push_back(std::move(tokens[k]));
-        QuestionToken& number = out.emplace_back();
-        number.kind = TokenKind::Number;
-        number.after_space = tokens[v.first].after_space;
-        number.value = v.value;
-        number.text = v.text;
-        number.raw = std::move(v.text);
+        out.push_back({.text = v.text, .raw = std::move(v.text), .value = v.value,
+                       .after_space = tokens[v.first].after_space, .kind = TokenKind::Number});
         k = v.last + 1;
     }
     for (; k < tokens.size(); ++k) out.push_back(std::move(tokens[k]));
@@ -868,12 +846,8 @@ void read_numbers_in_words(std::vector<QuestionToken>& tokens) {
             continue;
         const auto last = run_at(tokens, k, pieces);
         if (!last) {
-            if (is_article_text(t.text)) {
-                if (auto one = one_unit(tokens, k)) {
-                    values.push_back(std::move(*one));
-                    continue;
-                }
-            }
+            auto one = is_article_text(t.text) ? one_unit(tokens, k) : std::nullopt;
+            if (one) values.push_back(std::move(*one));
             continue;
         }
         if (continues_digits(tokens, k)) {
