@@ -35,8 +35,7 @@ bool is_incomplete_unit(std::string_view text) {
 // Units written as words, each with its unit table name: the readers' own small table, so that
 // "0.1 tesla" and "3,000 years" read as "0.1 T" and "3000 yr" while the unit parser keeps its fixed
 // vocabulary. A name also reads with a final "s" and, where the table takes a prefix, after a prefix
-// word ("nanometres" nm, "kiloelectronvolt" keV). The short forms people write for times are here too
-// ("yrs", "secs", "hrs", "mins").
+// word ("nanometres" nm, "kiloelectronvolt" keV).
 struct WordUnit {
     std::string_view name;
     std::string_view symbol;
@@ -78,7 +77,6 @@ const WordUnit* word_unit_named(std::string_view word, bool prefixed) {
     return nullptr;
 }
 
-// The unit table name of one word, or none.
 std::optional<std::string> word_unit_symbol(std::string_view word) {
     if (const WordUnit* u = word_unit_named(word, false)) return std::string(u->symbol);
     for (const WordPrefix& p : kWordPrefixes) {
@@ -119,9 +117,8 @@ bool is_foreign_unit(std::string_view text) {
 }
 
 // A unit of the table, or the dalton, after a prefix symbol, where the whole does not parse: "TeV" (no
-// tera), "Gyr" (a year takes no prefix), "hPa", "kyr", "kDa". After a small-letter prefix only a unit with a capital, or one
-// of two letters or more after a prefix people put on units (kilo to femto, deci), counts: ordinary
-// words have the other shapes ("am", "as", "aft").
+// tera), "Gyr" (a year takes no prefix), "kDa". After a small-letter prefix only a unit with a capital, or
+// one of two letters or more after a common prefix, counts: ordinary words have the other shapes ("am").
 bool is_prefixed_table_unit(std::string_view raw) {
     static constexpr std::string_view kCommonSmallPrefixes = "kmcunpfd";
     for (std::string_view prefix : kPrefixSymbols) {
@@ -160,8 +157,7 @@ std::optional<std::string_view> electron_prefix(std::string_view text) {
     static constexpr std::string_view kElectron = "electron";
     if (!text.ends_with(kElectron) || text.size() == kElectron.size()) return std::nullopt;
     const std::string_view prefix = text.substr(0, text.size() - kElectron.size());
-    if (!in_word_table(kPrefixNames, prefix)) return std::nullopt;
-    return prefix;
+    return in_word_table(kPrefixNames, prefix) ? std::optional(prefix) : std::nullopt;
 }
 
 // A unit of the table with a capital in its name, alone or after a prefix, written in another letter
@@ -215,8 +211,7 @@ bool is_prefixed_mass_unit(std::string_view raw) {
     return true;
 }
 
-// The letter of a one-letter unit symbol run on ("uu", "VV", "ss"): a unit's symbol typed twice, never a
-// word.
+// A one-letter unit's symbol typed again ("uu", "VV", "ss"), never a word.
 bool is_repeated_unit_letter(std::string_view raw) {
     if (raw.size() < 2 || !is_ascii_letter(raw[0]) || raw.find_first_not_of(raw[0]) != std::string_view::npos) return false;
     const std::string_view letter = raw.substr(0, 1);
@@ -305,8 +300,7 @@ bool append_raised(std::string& text, std::string_view raw, bool& raised) {
     return false;
 }
 
-// A unit written without blanks after the number at `number`: the longest run of at most 7 tokens that
-// parse_unit accepts, as the unit table writes units ("4 m/s", "5kg").
+// A unit written without blanks after the number at `number`, as the unit table writes units.
 std::optional<UnitReading> read_symbol_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     std::optional<UnitReading> best;
     std::string text;
@@ -369,14 +363,12 @@ std::optional<UnitReading> read_named_unit(std::span<const QuestionToken> tokens
 constexpr std::string_view kCountedThings[] = {"atoms", "electrons", "particles", "photons", "nuclei",
                                                "molecules", "ions", "neutrons", "protons"};
 
-// Words a counted thing may be described by between its number and its name ("conduction electrons",
-// "free electrons"), at most.
+// Words that may describe a counted thing between its number and its name ("conduction electrons").
 constexpr std::size_t kCountedThingWords = 2;
 
 // The "per" of a count per a unit after the number at `number`: right after it ("3e19 per cubic metre"),
-// or after the things counted, their name perhaps after a word or two that describe them ("atoms per
-// cm^3", "conduction electrons per cubic metre"); none where no such "per" follows. "per cent" is no
-// count per a unit.
+// or after the things counted and the words that describe them ("atoms per cm^3"); none where no such
+// "per" follows. "per cent" is no count per a unit.
 std::optional<std::size_t> count_per_at(std::span<const QuestionToken> tokens, std::size_t number) {
     if (is_word(tokens, number + 1, "per")) return is_word(tokens, number + 2, "cent") ? std::nullopt : std::optional(number + 1);
     for (std::size_t k = number + 1; k < tokens.size() && k <= number + 1 + kCountedThingWords; ++k) {
@@ -391,7 +383,7 @@ std::optional<std::size_t> count_per_at(std::span<const QuestionToken> tokens, s
 }
 
 // "atoms per cm^3", "electrons per metre", "per cubic metre": a count per a unit, read as the unit's
-// reciprocal; without the things counted, only per a length, an area or a volume.
+// reciprocal.
 std::optional<UnitReading> read_count_per_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     const auto per = count_per_at(tokens, number);
     if (!per) return std::nullopt;
@@ -411,10 +403,9 @@ std::optional<UnitReading> read_count_per_unit(std::span<const QuestionToken> to
     return UnitReading{std::move(text), unit->token_count + (*per - number), *parsed};
 }
 
-// A unit after the number as written: in symbols, as a count per a unit, or in words.
-// Further factors of a unit written with a blank or a product sign between them, as textbooks write
-// units: "6.6e-34 J s", "2 kg m/s", "J \u00B7 s" (the tokens write the dot as "*"). A symbol that a
-// sign names ("2 kg m = 3") or a number after it ends the unit, and so does a product that is no unit.
+// Further factors of a unit written with a blank or a product sign between them ("J \u00B7 s": the tokens
+// write the dot as "*"). A symbol that a sign names ("2 kg m = 3") or a number after it ends the unit, and
+// so does a product that is no unit.
 constexpr int kMaxUnitFactors = 3;
 // The units a further factor starts with. Looked at first, so that the words after nearly every unit
 // cost no parse ("5 kg and", "2 s the").
@@ -443,6 +434,7 @@ UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t
     return unit;
 }
 
+// A unit after the number as written: in symbols, as a count per a unit, or in words.
 std::optional<UnitReading> read_plain_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     if (auto unit = read_symbol_unit(tokens, number)) return with_unit_factors(tokens, number, std::move(*unit));
     if (auto density = read_count_per_unit(tokens, number)) return density;
@@ -513,97 +505,12 @@ bool is_list_value(const Json& v, int depth) {
     });
 }
 
-}  // namespace
-
-bool starts_unit_in_words(std::string_view word) {
-    return word == "electron" || electron_prefix(word).has_value() || word_unit_symbol(word).has_value();
-}
-
-std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken> tokens, std::size_t number) {
-    if (number >= tokens.size()) return std::nullopt;
-    std::size_t from = number;
-    if (number + 2 < tokens.size() && tokens[number + 1].raw == "\u00B1" && tokens[number + 2].kind == TokenKind::Number) {
-        // "19.6 ± 0.1 mi/h": the unit after the uncertainty is the value's too, and takes the uncertainty.
-        from = number + 2;
-    } else if (number + 2 < tokens.size() && tokens[number + 1].raw == "-" && !tokens[number + 1].after_space &&
-               tokens[number + 2].kind == TokenKind::Word && !tokens[number + 2].after_space) {
-        // "a 1.0-kg mass", "a 10-eV electron": a unit joined to its number by a hyphen, as a quantity is
-        // written before a noun. "14-C" is carbon, not coulombs, as "14C" is.
-        from = number + 1;
-    }
-    auto unit = read_plain_unit(tokens, from);
-    if (!unit || (from == number + 1 && unit->text == "C")) return std::nullopt;
-    unit->token_count += from - number;
-    return unit;
-}
-
-std::optional<NumberInNamedUnit> written_in_named_unit(std::span<const QuestionToken> tokens, const WrittenValue& w,
-                                                       std::string_view named) {
-    const std::string number = w.number_text(tokens);
-    if (w.unit) return number_in_named_unit(number, w.unit->text, named);
-    if (w.unread_unit.empty()) return std::nullopt;
-    // "7 TeV" for GeV: the engine reads a prefix its unit table lacks as the form does.
-    return number_in_named_unit(number, w.unread_unit, named);
-}
-
-bool is_unread_unit_word(const QuestionToken& token) {
-    if (token.kind != TokenKind::Word) return false;
-    if (is_foreign_unit(token.text) || is_foreign_symbol(token.raw)) return true;
-    // The shapes first, as most words after a number have none of them; then what a unit reader reads.
-    const bool shaped = is_prefixed_table_unit(token.raw) || is_prefixed_unit_name(token.text) ||
-                        is_mixed_case_unit(token.raw) || is_unit_in_other_case(token.raw) ||
-                        is_repeated_unit_letter(token.raw) || is_prefixed_mass_unit(token.raw);
-    return shaped && !is_element_symbol(token.raw) && !parse_unit(token.raw) && !word_unit_symbol(token.text);
-}
-
-std::size_t unread_unit_words(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k >= tokens.size()) return 0;
-    // A word a value is written for is a symbol, not a unit: "v 0.5 u 0.3", "0.5, u' = 0.3".
-    if (is_unread_unit_word(tokens[k])) {
-        const bool symbol = k + 1 < tokens.size() && (tokens[k + 1].kind == TokenKind::Number || tokens[k + 1].raw == "=" ||
-                                                      tokens[k + 1].raw == ":" || tokens[k + 1].raw == "'");
-        return symbol ? 0 : 1;
-    }
-    if (k + 1 >= tokens.size()) return 0;
-    // TeX's ångström, "\AA".
-    if (tokens[k].raw == "\\" && tokens[k + 1].raw == "AA" && !tokens[k + 1].after_space) return 2;
-    if (tokens[k].kind != TokenKind::Word) return 0;
-    // "teraelectron volts" (a prefix the words' reader lacks), "light years".
-    const std::string& text = tokens[k].text;
-    if (electron_prefix(text) && (is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts")) &&
-        !word_unit_at(tokens, k))
-        return 2;
-    return text == "light" && (is_word(tokens, k + 1, "year") || is_word(tokens, k + 1, "years")) ? 2 : 0;
-}
-
-std::optional<std::string> unit_text_for(const UnitReading& unit, const Dimension& dim) {
-    if (dimensions_equal(unit.unit.dim, dim)) return unit.text;
-    static const Unit celsius = *parse_unit("\u00B0C");
-    if (unit.text == "C" && dimensions_equal(celsius.dim, dim)) return "\u00B0C";
-    return std::nullopt;
-}
-
-std::size_t percent_tokens(std::span<const QuestionToken> tokens, std::size_t number) {
-    if (number + 1 >= tokens.size()) return 0;
-    if (tokens[number + 1].raw == "%") return 1;
-    if (tokens[number + 1].kind != TokenKind::Word) return 0;
-    const auto unit = read_named_unit(tokens, number);
-    return unit && unit->text == "%" ? unit->token_count : 0;
-}
-
-namespace {
-
-// Words that name an energy level a value may be stated against: "the chemical potential", "mu", "the
-// Fermi energy", "EF", "the top of the barrier", "the barrier height", "the ground state", "the n = 2
-// level", "the conduction band edge", "the gap", "the threshold", "the vacuum level", "the bottom of the
-// well", "the band minimum".
+// Words that name an energy level a value may be stated against (Comparison::level).
 constexpr std::string_view kLevelWords[] = {"level", "fermi",   "ef",     "chemical",  "mu",     "barrier",
                                             "top",   "bottom",  "height", "state",     "band",   "edge",
                                             "gap",   "threshold", "vacuum", "minimum", "maximum"};
-// Words that name where an angle or a potential is measured from ("above the direction of motion",
-// "above ground").
+// Words that name where an angle or a potential is measured from (Comparison::reference).
 constexpr std::string_view kReferenceWords[] = {"direction", "axis", "horizontal", "vertical", "normal", "ground"};
-// The words of the compared phrase read at most.
 constexpr std::size_t kComparedWords = 4;
 
 // Every whole number below 2^53 is a double as written, and a longer one reads as 2^53 or more, so a
@@ -713,10 +620,8 @@ bool follows_time_word(std::span<const QuestionToken> tokens, std::size_t p) {
            std::ranges::none_of(tokens, [](const QuestionToken& t) { return is_one_of_words(t, kShellWords); });
 }
 
-// "1s" to "7s" name an s orbital where the name stands before its state ("the 1s state"), right beside
-// an atom ("hydrogen 2s") or in a question that speaks of atomic states; elsewhere, and after a word of
-// time even in such a question, they are seconds ("a time of 5s", "atoms ... after 5s", "the 2s state
-// decays after 2s").
+// "1s" to "7s" name an s orbital before its state ("the 1s state"), beside an atom or in a question that
+// speaks of atomic states; elsewhere, and after a word of time anywhere, they are seconds ("decays after 2s").
 bool names_s_orbital(std::span<const QuestionToken> tokens, std::size_t p, std::optional<bool> atomic_states) {
     const std::string& digit = tokens[p].raw;
     if (digit.size() != 1 || digit[0] < '1' || digit[0] > '7') return false;
@@ -733,18 +638,17 @@ bool is_written_against_name(std::span<const QuestionToken> tokens, std::size_t 
     if (p + 1 >= tokens.size() || tokens[p + 1].kind != TokenKind::Word || tokens[p + 1].after_space) return false;
     const auto unit = read_unit_after_number(tokens, p);
     if (!unit) return !is_unread_unit_word(tokens[p + 1]);
-    if (unit->token_count != 1) return false;
-    return unit->text == "C" || (unit->text == "s" && names_s_orbital(tokens, p, atomic_states));
+    return unit->token_count == 1 &&
+           (unit->text == "C" || (unit->text == "s" && names_s_orbital(tokens, p, atomic_states)));
 }
 
 // The mass number of a nuclide written after its element's name with a blank where the hyphen belongs:
 // "carbon 14", "iodine -131", "carbon- 14". A unit after the number makes it a quantity ("iron 5 kg").
 bool follows_element_name(std::span<const QuestionToken> tokens, std::size_t p) {
     const QuestionToken& t = tokens[p];
-    if (!t.after_space || p == 0 || !(std::abs(t.value) >= 1.0) || std::trunc(t.value) != t.value ||
-        read_unit_after_number(tokens, p))
+    if (!t.after_space || p == 0 || t.raw.starts_with('+') || !(std::abs(t.value) >= 1.0) ||
+        std::trunc(t.value) != t.value || read_unit_after_number(tokens, p))
         return false;
-    if (t.raw.starts_with('+')) return false;
     std::size_t name = p - 1;
     // "carbon- 14": the hyphen stays with the name; "iodine -131" went with the number as its sign.
     if (!t.raw.starts_with('-') && is_joined_sign(tokens, name, "-")) {
@@ -755,6 +659,82 @@ bool follows_element_name(std::span<const QuestionToken> tokens, std::size_t p) 
 }
 
 }  // namespace
+
+bool starts_unit_in_words(std::string_view word) {
+    return word == "electron" || electron_prefix(word).has_value() || word_unit_symbol(word).has_value();
+}
+
+std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken> tokens, std::size_t number) {
+    if (number >= tokens.size()) return std::nullopt;
+    std::size_t from = number;
+    if (number + 2 < tokens.size() && tokens[number + 1].raw == "\u00B1" && tokens[number + 2].kind == TokenKind::Number) {
+        // "19.6 ± 0.1 mi/h": the unit after the uncertainty is the value's too, and takes the uncertainty.
+        from = number + 2;
+    } else if (number + 2 < tokens.size() && tokens[number + 1].raw == "-" && !tokens[number + 1].after_space &&
+               tokens[number + 2].kind == TokenKind::Word && !tokens[number + 2].after_space) {
+        // "a 1.0-kg mass", "a 10-eV electron": a unit joined to its number by a hyphen, as a quantity is
+        // written before a noun. "14-C" is carbon, not coulombs, as "14C" is.
+        from = number + 1;
+    }
+    auto unit = read_plain_unit(tokens, from);
+    if (!unit || (from == number + 1 && unit->text == "C")) return std::nullopt;
+    unit->token_count += from - number;
+    return unit;
+}
+
+std::optional<NumberInNamedUnit> written_in_named_unit(std::span<const QuestionToken> tokens, const WrittenValue& w,
+                                                       std::string_view named) {
+    const std::string number = w.number_text(tokens);
+    if (w.unit) return number_in_named_unit(number, w.unit->text, named);
+    if (w.unread_unit.empty()) return std::nullopt;
+    // "7 TeV" for GeV: the engine reads a prefix its unit table lacks as the form does.
+    return number_in_named_unit(number, w.unread_unit, named);
+}
+
+bool is_unread_unit_word(const QuestionToken& token) {
+    if (token.kind != TokenKind::Word) return false;
+    if (is_foreign_unit(token.text) || is_foreign_symbol(token.raw)) return true;
+    // The shapes first, as most words after a number have none of them; then what a unit reader reads.
+    const bool shaped = is_prefixed_table_unit(token.raw) || is_prefixed_unit_name(token.text) ||
+                        is_mixed_case_unit(token.raw) || is_unit_in_other_case(token.raw) ||
+                        is_repeated_unit_letter(token.raw) || is_prefixed_mass_unit(token.raw);
+    return shaped && !is_element_symbol(token.raw) && !parse_unit(token.raw) && !word_unit_symbol(token.text);
+}
+
+std::size_t unread_unit_words(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size()) return 0;
+    // A word a value is written for is a symbol, not a unit: "v 0.5 u 0.3", "0.5, u' = 0.3".
+    if (is_unread_unit_word(tokens[k])) {
+        const bool symbol = k + 1 < tokens.size() && (tokens[k + 1].kind == TokenKind::Number || tokens[k + 1].raw == "=" ||
+                                                      tokens[k + 1].raw == ":" || tokens[k + 1].raw == "'");
+        return symbol ? 0 : 1;
+    }
+    if (k + 1 >= tokens.size()) return 0;
+    // TeX's ångström, "\AA".
+    if (tokens[k].raw == "\\" && tokens[k + 1].raw == "AA" && !tokens[k + 1].after_space) return 2;
+    if (tokens[k].kind != TokenKind::Word) return 0;
+    // "teraelectron volts" (a prefix the words' reader lacks), "light years".
+    const std::string& text = tokens[k].text;
+    if (electron_prefix(text) && (is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts")) &&
+        !word_unit_at(tokens, k))
+        return 2;
+    return text == "light" && (is_word(tokens, k + 1, "year") || is_word(tokens, k + 1, "years")) ? 2 : 0;
+}
+
+std::optional<std::string> unit_text_for(const UnitReading& unit, const Dimension& dim) {
+    if (dimensions_equal(unit.unit.dim, dim)) return unit.text;
+    static const Unit celsius = *parse_unit("\u00B0C");
+    if (unit.text == "C" && dimensions_equal(celsius.dim, dim)) return "\u00B0C";
+    return std::nullopt;
+}
+
+std::size_t percent_tokens(std::span<const QuestionToken> tokens, std::size_t number) {
+    if (number + 1 >= tokens.size()) return 0;
+    if (tokens[number + 1].raw == "%") return 1;
+    if (tokens[number + 1].kind != TokenKind::Word) return 0;
+    const auto unit = read_named_unit(tokens, number);
+    return unit && unit->text == "%" ? unit->token_count : 0;
+}
 
 std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
