@@ -1,6 +1,5 @@
-// A number as a question writes it, read once for every reader that may place it: its fraction, unit
-// and per cent sign, the functions and constants that make it an expression; and the words that write
-// it as what has gone.
+// A number as a question writes it, read once for every reader that may place it, with the functions and
+// constants that make it an expression and the words that write it as what has gone.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -12,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ask/words/ask_numbers.h"
 #include "ask/words/ask_terms.h"
@@ -22,8 +22,7 @@ namespace vorn {
 namespace {
 
 // Two to six letters, each starting with one of kFunctionLetters: is_function_token passes other words
-// over. "root" is the root in words ("the square root of 2", "root 2"), "frac" TeX's fraction, "power"
-// the power after "to the" ("e to the power 2").
+// over.
 constexpr std::string_view kFunctionLetters = "acdeflprst";
 constexpr std::string_view kFunctionWords[] = {
     "sqrt", "cbrt", "exp",    "ln",     "log",    "lg",   "log10", "log2", "sin",  "cos",  "tan",
@@ -109,8 +108,9 @@ constexpr std::string_view kRemainWords[] = {"remain",  "remains",  "remained", 
 constexpr std::string_view kClauseWords[] = {"and",  "but",   "or",    "while", "whereas", "after",
                                              "before", "when", "whenever", "if", "since", "because",
                                              "once", "until", "then",  "so"};
-// Words after which a value is what the words before them name ("the fraction decayed is 0.75").
-constexpr std::string_view kPredicateWords[] = {"is", "was", "are", "were", "of"};
+// Words and signs after which a value is what the words before them name ("the fraction decayed is 0.75",
+// "fraction decayed = 0.75"); only a word has the text of a word, and only a sign that of a sign.
+constexpr std::string_view kPredicateWords[] = {"is", "was", "are", "were", "of", "=", ":"};
 // Words looked at after the value ("10% of C-14 originally present have decayed") and before it.
 constexpr std::size_t kGoneWordsAfter = 8;
 constexpr std::size_t kGoneWordsBefore = 4;
@@ -139,6 +139,14 @@ Walk gone_step(std::span<const QuestionToken> tokens, std::size_t k, std::option
     if (in_word_table(kGoneWords, t.text)) return Walk::gone;
     if (in_word_table(kGoneInfinitives, t.text) && k > 0 && tokens[k - 1].text == "to") return Walk::gone;
     return in_word_table(kClauseWords, t.text) ? Walk::stop : Walk::go_on;
+}
+
+// The step that ends a walk of at most `most` words from `k`, forward or `back`, and its token.
+std::pair<Walk, std::size_t> walk_words(std::span<const QuestionToken> tokens, std::size_t k, bool back,
+                                        std::size_t most, std::optional<bool> atomic_states) {
+    for (std::size_t words = 0; k < tokens.size() && words < most; k = back ? k - 1 : k + 1)
+        if (const Walk step = gone_step(tokens, k, atomic_states, words); step != Walk::go_on) return {step, k};
+    return {Walk::go_on, k};
 }
 
 // A constant of nature that questions give a value for: its name as the answer's doubts write it, the
@@ -222,13 +230,9 @@ const NatureConstant* constant_of(std::span<const QuestionToken> tokens, const W
         if (const NatureConstant* c = constant_named_at(tokens, k, si, false)) return c;
         break;
     }
-    std::size_t k = w.after;
-    if (k < tokens.size() && (tokens[k].text == "as" || tokens[k].text == "for")) {
-        ++k;
-        if (k < tokens.size() && tokens[k].text == "the") ++k;
-        return constant_named_at(tokens, k, si, true);
-    }
-    return nullptr;
+    const std::size_t k = w.after;
+    if (!is_word(tokens, k, "as") && !is_word(tokens, k, "for")) return nullptr;
+    return constant_named_at(tokens, is_word(tokens, k + 1, "the") ? k + 2 : k + 1, si, true);
 }
 
 // A word written against the number that starts as an exponent does ("2e2e2" tokenized as 2 and e2e2,
@@ -241,7 +245,6 @@ bool written_wrong_after(std::span<const QuestionToken> tokens, std::size_t numb
     return raw.size() >= 2 && (raw[0] == 'e' || raw[0] == 'E') && raw[1] >= '0' && raw[1] <= '9';
 }
 
-// Whether a comma joins the numbers at `a` and `a + 2` with no blank on either side.
 bool comma_joined(std::span<const QuestionToken> tokens, std::size_t a) {
     return a + 2 < tokens.size() && tokens[a].kind == TokenKind::Number && tokens[a + 1].raw == "," &&
            !tokens[a + 1].after_space && tokens[a + 2].kind == TokenKind::Number && !tokens[a + 2].after_space;
@@ -266,14 +269,136 @@ bool inside_brackets(std::span<const QuestionToken> tokens, std::size_t k) {
 // brackets: "1,5", "0,500" (the tokenizer has already joined groups of three, "5,730"). Most likely a
 // decimal comma, so neither side is the value: read as 1 or 5 it would be many times off.
 bool in_decimal_comma(std::span<const QuestionToken> tokens, std::size_t number) {
-    std::size_t first = number;
-    if (number >= 2 && comma_joined(tokens, number - 2)) {
-        first = number - 2;
-    } else if (!comma_joined(tokens, number)) {
-        return false;
-    }
+    const std::size_t first = number >= 2 && comma_joined(tokens, number - 2) ? number - 2 : number;
+    if (first == number && !comma_joined(tokens, number)) return false;
     if ((first >= 2 && comma_joined(tokens, first - 2)) || comma_joined(tokens, first + 2)) return false;
     return !inside_brackets(tokens, first);
+}
+
+// Numerators and denominators of a multiple of a constant: whole numbers written in digits, small
+// enough that the decimal of their quotient is worked out exactly.
+constexpr std::uint64_t kMaxMultipleTerm = 1'000'000;
+
+std::optional<std::uint64_t> whole_term(const QuestionToken& t) {
+    if (t.kind != TokenKind::Number || t.raw.size() > 7 || !is_digits(t.raw)) return std::nullopt;
+    const auto v = static_cast<std::uint64_t>(t.value);
+    return v > kMaxMultipleTerm ? std::nullopt : std::optional(v);
+}
+
+// The decimal of n/d where it ends ("3/8" 0.375, "180/4" 45), none where its digits repeat.
+std::optional<std::string> ending_decimal(std::uint64_t n, std::uint64_t d) {
+    const std::uint64_t g = std::gcd(n, d);
+    n /= g;
+    d /= g;
+    std::uint64_t rest = d;
+    while (rest % 2 == 0) rest /= 2;
+    while (rest % 5 == 0) rest /= 5;
+    if (rest != 1) return std::nullopt;
+    std::string text = std::to_string(n / d);
+    std::uint64_t r = n % d;
+    if (r != 0) text += '.';
+    // d is at most 10^6 after reduction, so the digits end within 20 places.
+    for (int place = 0; r != 0 && place < 24; ++place) {
+        r *= 10;
+        text += static_cast<char>('0' + r / d);
+        r %= d;
+    }
+    return text;
+}
+
+// Marks a value written against its end may stand before: the end of a phrase or a sentence.
+bool ends_phrase(const QuestionToken& t) {
+    static constexpr std::string_view kMarks[] = {".", ",", ";", ":", ")", "?", "!"};
+    return t.kind == TokenKind::Symbol && in_word_table(kMarks, t.raw);
+}
+
+struct ConstantMultiple {
+    std::size_t first = 0, last = 0;  // its tokens, a unit of angle after it included
+    std::string number;               // the value's decimal
+    std::string_view unit;            // "deg", "rad" or "c"
+};
+
+// A multiple of pi or c at `k`, read as a value where nothing else makes it part of an expression.
+std::optional<ConstantMultiple> constant_multiple_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    std::size_t at = k;
+    std::uint64_t numerator = 1, denominator = 1;
+    bool written_numerator = false, written_denominator = false;
+    if (const auto n = whole_term(tokens[at]); n && at + 1 < tokens.size() && !tokens[at + 1].after_space) {
+        numerator = *n;
+        written_numerator = true;
+        ++at;
+    }
+    if (tokens[at].kind != TokenKind::Word) return std::nullopt;
+    const bool pi = tokens[at].text == "pi" || tokens[at].text == "\u03C0";
+    if (!pi && tokens[at].raw != "c") return std::nullopt;
+    std::size_t last = at;
+    if (is_joined_sign(tokens, at + 1, "/") && at + 2 < tokens.size() && !tokens[at + 2].after_space) {
+        const auto d = whole_term(tokens[at + 2]);
+        if (!d || *d == 0) return std::nullopt;
+        denominator = *d;
+        written_denominator = true;
+        last = at + 2;
+    }
+    // "0.5c" is a number with its unit already; c is a multiple only over a denominator ("c/2", "2c/3").
+    if ((!pi && !written_denominator) || numerator == 0) return std::nullopt;
+    // Nothing before it that takes it as an operand or an argument: "h/2π", "sin(π/3)", "Rz(π/2)", "−π/2",
+    // "2 × π/3", "cos π/4", "\frac{\pi}{2}".
+    if (k > 0) {
+        const QuestionToken& before = tokens[k - 1];
+        if (before.kind == TokenKind::Number || before.kind == TokenKind::Group) return std::nullopt;
+        static constexpr std::string_view kOpeners[] = {"=", ":", ",", "\u2248", "~"};
+        if (before.kind == TokenKind::Symbol && !in_word_table(kOpeners, before.raw)) return std::nullopt;
+        if (before.kind == TokenKind::Word && (!tokens[k].after_space || is_function_token(tokens, k - 1) ||
+                                               sign_word_at(tokens, k - 1) != 0 || before.text == "minus" ||
+                                               before.text == "plus" || before.text == "times" || before.text == "over"))
+            return std::nullopt;
+    }
+    // A unit after it: for pi only the radian, which it is written in and which it takes ("π/2 rad",
+    // "π/3 radians"); any other unit, or one after a c, makes it something else.
+    std::size_t end = last;
+    if (last + 1 < tokens.size()) {
+        std::optional<UnitReading> unit;
+        if (tokens[last].kind == TokenKind::Number) {
+            unit = read_unit_after_number(tokens, last);
+        } else if (const QuestionToken& next = tokens[last + 1]; next.kind == TokenKind::Word && next.after_space) {
+            if (next.raw == "rad" || next.text == "radians" || next.text == "radian") {
+                unit = UnitReading{"rad", 1, *parse_unit("rad")};
+            } else if (parse_unit(next.raw) || starts_unit_in_words(next.text)) {
+                return std::nullopt;
+            }
+        }
+        if (unit) {
+            if (!pi || unit->text != "rad") return std::nullopt;
+            end = last + unit->token_count;
+        }
+    }
+    // A bare "π" is the pion's letter as often as the number: only after "=" or ":" or with its radian.
+    if (pi && !written_numerator && !written_denominator && end == last &&
+        (k == 0 || (tokens[k - 1].raw != "=" && tokens[k - 1].raw != ":")))
+        return std::nullopt;
+    // Nothing after it that goes on with it: "π/2 + 0.1", "π/2^2", "c/2)(", "π/3x".
+    if (end + 1 < tokens.size()) {
+        const QuestionToken& after = tokens[end + 1];
+        if (!after.after_space && !ends_phrase(after)) return std::nullopt;
+        if (continues_expression(tokens, end + 1)) return std::nullopt;
+    }
+    ConstantMultiple m{k, end, {}, {}};
+    if (pi) {
+        // A multiple of pi is a whole number of degrees times a fraction: its decimal in degrees is exact
+        // where it ends; else the radians' double, as a fraction's decimal is written.
+        if (auto degrees = ending_decimal(180 * numerator, denominator)) {
+            m.number = std::move(*degrees);
+            m.unit = "deg";
+        } else {
+            m.number = float_repr(static_cast<double>(numerator) * std::numbers::pi / static_cast<double>(denominator));
+            m.unit = "rad";
+        }
+    } else {
+        const auto share = ending_decimal(numerator, denominator);
+        m.number = share ? *share : float_repr(static_cast<double>(numerator) / static_cast<double>(denominator));
+        m.unit = "c";
+    }
+    return m;
 }
 
 }  // namespace
@@ -305,38 +430,20 @@ bool names_constant(std::string_view constant, std::string_view symbol, std::str
 std::string_view gone_word(std::span<const QuestionToken> tokens, const WrittenValue& w,
                            std::optional<bool> atomic_states) {
     if (w.expression) return {};
-    std::size_t words = 0;
-    for (std::size_t k = w.end + 1; k < tokens.size() && words < kGoneWordsAfter; ++k) {
-        const Walk step = gone_step(tokens, k, atomic_states, words);
-        if (step == Walk::gone) return tokens[k].text;
-        if (step == Walk::remains) return {};
-        if (step == Walk::stop) break;
-    }
-    // "fraction decayed = 0.75", "the fraction that has decayed is 75%": the words before a sign or a
-    // verb that the value completes.
-    if (w.number < 2) return {};
-    const QuestionToken& before = tokens[w.number - 1];
-    const bool predicate = before.raw == "=" || before.raw == ":" ||
-                           (before.kind == TokenKind::Word && in_word_table(kPredicateWords, before.text));
-    if (!predicate) return {};
-    words = 0;
-    for (std::size_t k = w.number - 1; k-- > 0 && words < kGoneWordsBefore;) {
-        const Walk step = gone_step(tokens, k, atomic_states, words);
-        if (step == Walk::gone) return tokens[k].text;
-        if (step != Walk::go_on) return {};
-    }
-    return {};
+    const auto [after, at] = walk_words(tokens, w.end + 1, false, kGoneWordsAfter, atomic_states);
+    if (after == Walk::gone) return tokens[at].text;
+    if (after == Walk::remains) return {};
+    // The words before a sign or a verb that the value completes ("the fraction that has decayed is 75%").
+    if (w.number < 2 || !in_word_table(kPredicateWords, tokens[w.number - 1].text)) return {};
+    const auto [before, from] = walk_words(tokens, w.number - 2, true, kGoneWordsBefore, atomic_states);
+    return before == Walk::gone ? std::string_view(tokens[from].text) : std::string_view{};
 }
 
 bool written_as_remaining(std::span<const QuestionToken> tokens, const WrittenValue& w,
                           std::optional<bool> atomic_states) {
     if (w.expression) return false;
-    std::size_t words = 0;
-    for (std::size_t k = w.end + 1; k < tokens.size() && words < kGoneWordsAfter; ++k) {
-        const Walk step = gone_step(tokens, k, atomic_states, words);
-        if (step == Walk::remains) return true;
-        if (step != Walk::go_on) return false;
-    }
+    const Walk after = walk_words(tokens, w.end + 1, false, kGoneWordsAfter, atomic_states).first;
+    if (after != Walk::go_on) return after == Walk::remains;
     // "retains 30 % of": the verb right before the value.
     return w.number > 0 && tokens[w.number - 1].kind == TokenKind::Word &&
            in_word_table(kRemainWords, tokens[w.number - 1].text);
@@ -348,9 +455,8 @@ bool is_function_token(std::span<const QuestionToken> tokens, std::size_t k) {
     if (t.kind == TokenKind::Symbol) return t.raw.size() == 3 && in_word_table(kRootSigns, t.raw);
     // Asked after every value: most words are passed over by their length and first letter.
     if (t.kind != TokenKind::Word || t.text.size() < 2 || t.text.size() > 6 ||
-        kFunctionLetters.find(t.text[0]) == std::string_view::npos)
+        kFunctionLetters.find(t.text[0]) == std::string_view::npos || !in_word_table(kFunctionWords, t.text))
         return false;
-    if (!in_word_table(kFunctionWords, t.text)) return false;
     // "a power of 5 mW" is a quantity; only "to the power" raises.
     return t.text != "power" || (k >= 2 && tokens[k - 1].text == "the" && tokens[k - 2].text == "to");
 }
@@ -493,138 +599,6 @@ WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size
     if (const NatureConstant* c = constant_of(tokens, w)) w.constant = c->name;
     return w;
 }
-
-namespace {
-
-// Numerators and denominators of a multiple of a constant: whole numbers written in digits, small
-// enough that the decimal of their quotient is worked out exactly.
-constexpr std::uint64_t kMaxMultipleTerm = 1'000'000;
-
-std::optional<std::uint64_t> whole_term(const QuestionToken& t) {
-    if (t.kind != TokenKind::Number || t.raw.size() > 7 || !is_digits(t.raw)) return std::nullopt;
-    const auto v = static_cast<std::uint64_t>(t.value);
-    if (v > kMaxMultipleTerm) return std::nullopt;
-    return v;
-}
-
-// The decimal of n/d where it ends ("3/8" 0.375, "180/4" 45), none where its digits repeat.
-std::optional<std::string> ending_decimal(std::uint64_t n, std::uint64_t d) {
-    const std::uint64_t g = std::gcd(n, d);
-    n /= g;
-    d /= g;
-    std::uint64_t rest = d;
-    while (rest % 2 == 0) rest /= 2;
-    while (rest % 5 == 0) rest /= 5;
-    if (rest != 1) return std::nullopt;
-    std::string text = std::to_string(n / d);
-    std::uint64_t r = n % d;
-    if (r != 0) text += '.';
-    // d is at most 10^6 after reduction, so the digits end within 20 places.
-    for (int place = 0; r != 0 && place < 24; ++place) {
-        r *= 10;
-        text += static_cast<char>('0' + r / d);
-        r %= d;
-    }
-    return text;
-}
-
-// Marks a value written against its end may stand before: the end of a phrase or a sentence.
-bool ends_phrase(const QuestionToken& t) {
-    static constexpr std::string_view kMarks[] = {".", ",", ";", ":", ")", "?", "!"};
-    return t.kind == TokenKind::Symbol && in_word_table(kMarks, t.raw);
-}
-
-struct ConstantMultiple {
-    std::size_t first = 0, last = 0;  // its tokens, a unit of angle after it included
-    std::string number;               // the value's decimal
-    std::string_view unit;            // "deg", "rad" or "c"
-};
-
-// A multiple of pi or c at `k`, read as a value where nothing else makes it part of an expression.
-std::optional<ConstantMultiple> constant_multiple_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    std::size_t at = k;
-    std::uint64_t numerator = 1, denominator = 1;
-    bool written_numerator = false, written_denominator = false;
-    if (const auto n = whole_term(tokens[at]); n && at + 1 < tokens.size() && !tokens[at + 1].after_space) {
-        numerator = *n;
-        written_numerator = true;
-        ++at;
-    }
-    if (tokens[at].kind != TokenKind::Word) return std::nullopt;
-    const bool pi = tokens[at].text == "pi" || tokens[at].text == "\u03C0";
-    if (!pi && tokens[at].raw != "c") return std::nullopt;
-    std::size_t last = at;
-    if (is_joined_sign(tokens, at + 1, "/") && at + 2 < tokens.size() && !tokens[at + 2].after_space) {
-        const auto d = whole_term(tokens[at + 2]);
-        if (!d || *d == 0) return std::nullopt;
-        denominator = *d;
-        written_denominator = true;
-        last = at + 2;
-    }
-    // "0.5c" is a number with its unit already; c is a multiple only over a denominator ("c/2", "2c/3").
-    if (!pi && !written_denominator) return std::nullopt;
-    if (numerator == 0) return std::nullopt;
-    // Nothing before it that takes it as an operand or an argument: "h/2π", "sin(π/3)", "Rz(π/2)", "−π/2",
-    // "2 × π/3", "cos π/4", "\frac{\pi}{2}".
-    if (k > 0) {
-        const QuestionToken& before = tokens[k - 1];
-        if (before.kind == TokenKind::Number || before.kind == TokenKind::Group) return std::nullopt;
-        static constexpr std::string_view kOpeners[] = {"=", ":", ",", "\u2248", "~"};
-        if (before.kind == TokenKind::Symbol && !in_word_table(kOpeners, before.raw)) return std::nullopt;
-        if (before.kind == TokenKind::Word && (!tokens[k].after_space || is_function_token(tokens, k - 1) ||
-                                               sign_word_at(tokens, k - 1) != 0 || before.text == "minus" ||
-                                               before.text == "plus" || before.text == "times" || before.text == "over"))
-            return std::nullopt;
-    }
-    // A unit after it: for pi only the radian, which it is written in and which it takes ("π/2 rad",
-    // "π/3 radians"); any other unit, or one after a c, makes it something else.
-    std::size_t end = last;
-    if (last + 1 < tokens.size()) {
-        std::optional<UnitReading> unit;
-        if (tokens[last].kind == TokenKind::Number) {
-            unit = read_unit_after_number(tokens, last);
-        } else if (const QuestionToken& next = tokens[last + 1]; next.kind == TokenKind::Word && next.after_space) {
-            if (next.raw == "rad" || next.text == "radians" || next.text == "radian") {
-                unit = UnitReading{"rad", 1, *parse_unit("rad")};
-            } else if (parse_unit(next.raw) || starts_unit_in_words(next.text)) {
-                return std::nullopt;
-            }
-        }
-        if (unit) {
-            if (!pi || unit->text != "rad") return std::nullopt;
-            end = last + unit->token_count;
-        }
-    }
-    // A bare "π" is the pion's letter as often as the number: only after "=" or ":" or with its radian.
-    if (pi && !written_numerator && !written_denominator && end == last &&
-        (k == 0 || (tokens[k - 1].raw != "=" && tokens[k - 1].raw != ":")))
-        return std::nullopt;
-    // Nothing after it that goes on with it: "π/2 + 0.1", "π/2^2", "c/2)(", "π/3x".
-    if (end + 1 < tokens.size()) {
-        const QuestionToken& after = tokens[end + 1];
-        if (!after.after_space && !ends_phrase(after)) return std::nullopt;
-        if (continues_expression(tokens, end + 1)) return std::nullopt;
-    }
-    ConstantMultiple m{k, end, {}, {}};
-    if (pi) {
-        // A multiple of pi is a whole number of degrees times a fraction: its decimal in degrees is exact
-        // where it ends; else the radians' double, as a fraction's decimal is written.
-        if (auto degrees = ending_decimal(180 * numerator, denominator)) {
-            m.number = std::move(*degrees);
-            m.unit = "deg";
-        } else {
-            m.number = float_repr(static_cast<double>(numerator) * std::numbers::pi / static_cast<double>(denominator));
-            m.unit = "rad";
-        }
-    } else {
-        const auto share = ending_decimal(numerator, denominator);
-        m.number = share ? *share : float_repr(static_cast<double>(numerator) / static_cast<double>(denominator));
-        m.unit = "c";
-    }
-    return m;
-}
-
-}  // namespace
 
 std::optional<std::vector<QuestionToken>> with_constant_multiples(std::span<const QuestionToken> tokens) {
     std::optional<std::vector<QuestionToken>> out;
