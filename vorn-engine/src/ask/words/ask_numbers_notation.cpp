@@ -31,7 +31,6 @@ struct Opening {
 };
 
 Opening opening_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    // Most tokens are words and numbers: only a sign opens a notation.
     if (tokens[k].kind != TokenKind::Symbol) return {};
     if (raw_is(tokens, k, "(")) return {1, NotationKind::three_j, false};
     if (raw_is(tokens, k, "\u27E8") || raw_is(tokens, k, "\u2329") || raw_is(tokens, k, "\u3008"))
@@ -110,21 +109,15 @@ public:
                 return n;
             }
         }
-        if (symbols_) {
-            next = k + 1;
-            return std::nullopt;
-        }
-        // Not whole: a notation all the same where its marks are written (two numbers and the ";" of the
-        // rows of a 3j symbol; a pair before the "|" of a bra-ket, or its ";" inside "⟨"); other brackets
-        // open none ("(2 eV)", "x < 5; y", a qubit's "<0|X|1>").
-        const bool shaped = open.kind == NotationKind::three_j
-                                ? first.semicolon.value_or(0) >= 2
-                                : (bar && first.numbers.size() >= 2) || (!open.less_than && first.semicolon.has_value());
-        if (!shaped) {
-            next = k + 1;
-            return std::nullopt;
-        }
-        return n;
+        // Not whole: a notation of numbers all the same where its marks are written (two numbers and the
+        // ";" of the rows of a 3j symbol; a pair before the "|" of a bra-ket, or its ";" inside "⟨"); other
+        // brackets open none ("(2 eV)", "x < 5; y", a qubit's "<0|X|1>").
+        const bool shaped = !symbols_ && (open.kind == NotationKind::three_j
+                                              ? first.semicolon.value_or(0) >= 2
+                                              : (bar && first.numbers.size() >= 2) ||
+                                                    (!open.less_than && first.semicolon.has_value()));
+        if (!shaped) next = k + 1;
+        return shaped ? std::optional(n) : std::nullopt;
     }
 
 private:
