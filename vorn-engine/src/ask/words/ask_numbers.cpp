@@ -308,9 +308,7 @@ std::optional<UnitReading> read_symbol_unit(std::span<const QuestionToken> token
     for (std::size_t i = 1; i <= 7 && number < tokens.size() && i < tokens.size() - number; ++i) {
         const QuestionToken& t = tokens[number + i];
         const bool first = i == 1;
-        if (!first && t.after_space) break;
-        if (t.kind == TokenKind::Group) break;
-        if (t.kind == TokenKind::Number && first) break;
+        if ((!first && t.after_space) || t.kind == TokenKind::Group || (t.kind == TokenKind::Number && first)) break;
         if (t.kind == TokenKind::Symbol && !is_unit_symbol(t.raw, first)) {
             if (first || !append_raised(text, t.raw, raised)) break;
         } else {

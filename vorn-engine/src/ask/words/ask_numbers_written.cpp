@@ -552,8 +552,7 @@ std::optional<std::size_t> function_start(std::span<const QuestionToken> tokens,
     if (k + 1 < tokens.size() && in_word_table(kRootDegrees, tokens[k].text) && tokens[k + 1].text == "root") ++k;
     // TeX: "\sqrt{2}", "\pi", "\frac{1}{2}".
     if (is_tex_backslash(tokens, k)) ++k;
-    if (is_function_token(tokens, k) || is_constant_token(tokens, k)) return k;
-    return std::nullopt;
+    return is_function_token(tokens, k) || is_constant_token(tokens, k) ? std::optional(k) : std::nullopt;
 }
 
 WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size_t number,
