@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ constexpr std::size_t kMaxListItems = 2000;
 bool is_unit_symbol(std::string_view raw, bool first) {
     if (first) return raw == "%" || raw == "\u00B0";
     static constexpr std::string_view kTaken[] = {"/", "^", "*", "(", ")", "\u00B0", "%", "-"};
-    return std::ranges::find(kTaken, raw) != std::end(kTaken);
+    return in_word_table(kTaken, raw);
 }
 
 // A unit text that ends in one of these waits for its next token before it is parsed.
@@ -34,8 +35,7 @@ bool is_incomplete_unit(std::string_view text) {
 // Units written as words, each with its unit table name: the readers' own small table, so that
 // "0.1 tesla" and "3,000 years" read as "0.1 T" and "3000 yr" while the unit parser keeps its fixed
 // vocabulary. A name also reads with a final "s" and, where the table takes a prefix, after a prefix
-// word ("nanometres" nm, "kiloelectronvolt" keV). The short forms people write for times are here too
-// ("yrs", "secs", "hrs", "mins").
+// word ("nanometres" nm, "kiloelectronvolt" keV).
 struct WordUnit {
     std::string_view name;
     std::string_view symbol;
@@ -77,7 +77,6 @@ const WordUnit* word_unit_named(std::string_view word, bool prefixed) {
     return nullptr;
 }
 
-// The unit table name of one word, or none.
 std::optional<std::string> word_unit_symbol(std::string_view word) {
     if (const WordUnit* u = word_unit_named(word, false)) return std::string(u->symbol);
     for (const WordPrefix& p : kWordPrefixes) {
@@ -113,16 +112,13 @@ constexpr std::string_view kCapitalUnits[] = {"eV", "Hz", "Pa", "Wb", "Wh"};
 bool is_ascii_letters(std::string_view s) { return !s.empty() && std::ranges::all_of(s, is_ascii_letter); }
 
 bool is_foreign_unit(std::string_view text) {
-    const auto listed = [](std::string_view w) {
-        return std::ranges::find(kForeignUnits, w) != std::end(kForeignUnits);
-    };
-    return listed(text) || (text.size() > 1 && text.back() == 's' && listed(text.substr(0, text.size() - 1)));
+    return in_word_table(kForeignUnits, text) ||
+           (text.size() > 1 && text.back() == 's' && in_word_table(kForeignUnits, text.substr(0, text.size() - 1)));
 }
 
 // A unit of the table, or the dalton, after a prefix symbol, where the whole does not parse: "TeV" (no
-// tera), "Gyr" (a year takes no prefix), "hPa", "kyr", "kDa". After a small-letter prefix only a unit with a capital, or one
-// of two letters or more after a prefix people put on units (kilo to femto, deci), counts: ordinary
-// words have the other shapes ("am", "as", "aft").
+// tera), "Gyr" (a year takes no prefix), "kDa". After a small-letter prefix only a unit with a capital, or
+// one of two letters or more after a common prefix, counts: ordinary words have the other shapes ("am").
 bool is_prefixed_table_unit(std::string_view raw) {
     static constexpr std::string_view kCommonSmallPrefixes = "kmcunpfd";
     for (std::string_view prefix : kPrefixSymbols) {
@@ -150,10 +146,7 @@ bool is_prefixed_unit_name(std::string_view text) {
 }
 
 bool is_foreign_symbol(std::string_view raw) {
-    const auto listed = [](std::string_view w) {
-        return std::ranges::find(kForeignSymbols, w) != std::end(kForeignSymbols);
-    };
-    if (listed(raw)) return true;
+    if (in_word_table(kForeignSymbols, raw)) return true;
     return raw.ends_with("pc") && std::ranges::any_of(kPrefixSymbols, [&](std::string_view prefix) {
                return raw.size() == prefix.size() + 2 && raw.starts_with(prefix);
            });
@@ -164,8 +157,7 @@ std::optional<std::string_view> electron_prefix(std::string_view text) {
     static constexpr std::string_view kElectron = "electron";
     if (!text.ends_with(kElectron) || text.size() == kElectron.size()) return std::nullopt;
     const std::string_view prefix = text.substr(0, text.size() - kElectron.size());
-    if (std::ranges::find(kPrefixNames, prefix) == std::end(kPrefixNames)) return std::nullopt;
-    return prefix;
+    return in_word_table(kPrefixNames, prefix) ? std::optional(prefix) : std::nullopt;
 }
 
 // A unit of the table with a capital in its name, alone or after a prefix, written in another letter
@@ -219,13 +211,18 @@ bool is_prefixed_mass_unit(std::string_view raw) {
     return true;
 }
 
-// The letter of a one-letter unit symbol run on ("uu", "VV", "ss"): a unit's symbol typed twice, never a
-// word.
+// A one-letter unit's symbol typed again ("uu", "VV", "ss"), never a word.
 bool is_repeated_unit_letter(std::string_view raw) {
     if (raw.size() < 2 || !is_ascii_letter(raw[0]) || raw.find_first_not_of(raw[0]) != std::string_view::npos) return false;
     const std::string_view letter = raw.substr(0, 1);
     return unit_by_name(letter) != nullptr || is_foreign_symbol(letter);
 }
+
+// Units written in several words: "0.6 times the speed of light" is the speed as a fraction of c, as "0.6c"
+// writes it, and "half the speed of light" the same in numbers in words.
+constexpr std::pair<std::string_view, std::string_view> kPhraseUnits[] = {
+    {"electron volt", "eV"}, {"electron volts", "eV"}, {"times the speed of light", "c"},
+    {"the speed of light", "c"}, {"per cent", "%"}};
 
 // One unit in words from token k: its table name and the tokens it takes ("electron volts" two,
 // "second squared" two); none when the words name no unit.
@@ -233,28 +230,17 @@ std::optional<std::pair<std::string, std::size_t>> word_unit_at(std::span<const 
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
     std::string symbol;
     std::size_t taken = 1;
-    const bool volts = is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts");
-    if (tokens[k].text == "electron" && volts) {
-        symbol = "eV";
-        taken = 2;
-    } else if (const auto prefix = electron_prefix(tokens[k].text); prefix && volts) {
+    const auto phrase =
+        std::ranges::find_if(kPhraseUnits, [&](const auto& u) { return phrase_starts_at(tokens, u.first, k); });
+    if (phrase != std::end(kPhraseUnits)) {
+        symbol = phrase->second;
+        taken = static_cast<std::size_t>(std::ranges::count(phrase->first, ' ')) + 1;
+    } else if (const auto prefix = electron_prefix(tokens[k].text);
+               prefix && (is_word(tokens, k + 1, "volt") || is_word(tokens, k + 1, "volts"))) {
         // "megaelectron volts" as "megaelectronvolts"; a prefix the words' reader lacks reads no unit.
         const auto named = std::ranges::find(kWordPrefixes, *prefix, &WordPrefix::name);
         if (named == std::end(kWordPrefixes)) return std::nullopt;
         symbol = std::string(named->symbol) + "eV";
-        taken = 2;
-    } else if (tokens[k].text == "times" && is_word(tokens, k + 1, "the") && is_word(tokens, k + 2, "speed") &&
-               is_word(tokens, k + 3, "of") && is_word(tokens, k + 4, "light")) {
-        // "0.6 times the speed of light": the speed as a fraction of c, as "0.6c" writes it.
-        symbol = "c";
-        taken = 5;
-    } else if (tokens[k].text == "the" && is_word(tokens, k + 1, "speed") && is_word(tokens, k + 2, "of") &&
-               is_word(tokens, k + 3, "light")) {
-        // "half the speed of light", as numbers in words write a speed in c.
-        symbol = "c";
-        taken = 4;
-    } else if (tokens[k].text == "per" && is_word(tokens, k + 1, "cent")) {
-        symbol = "%";
         taken = 2;
     } else if ((tokens[k].text == "square" || tokens[k].text == "cubic") && k + 1 < tokens.size() &&
                tokens[k + 1].kind == TokenKind::Word) {
@@ -271,11 +257,8 @@ std::optional<std::pair<std::string, std::size_t>> word_unit_at(std::span<const 
     } else {
         return std::nullopt;
     }
-    if (is_word(tokens, k + taken, "squared")) {
-        symbol += "^2";
-        ++taken;
-    } else if (is_word(tokens, k + taken, "cubed")) {
-        symbol += "^3";
+    if (const bool squared = is_word(tokens, k + taken, "squared"); squared || is_word(tokens, k + taken, "cubed")) {
+        symbol += squared ? "^2" : "^3";
         ++taken;
     }
     return std::pair{std::move(symbol), taken};
@@ -317,8 +300,7 @@ bool append_raised(std::string& text, std::string_view raw, bool& raised) {
     return false;
 }
 
-// A unit written without blanks after the number at `number`: the longest run of at most 7 tokens that
-// parse_unit accepts, as the unit table writes units ("4 m/s", "5kg").
+// A unit written without blanks after the number at `number`, as the unit table writes units.
 std::optional<UnitReading> read_symbol_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     std::optional<UnitReading> best;
     std::string text;
@@ -326,9 +308,7 @@ std::optional<UnitReading> read_symbol_unit(std::span<const QuestionToken> token
     for (std::size_t i = 1; i <= 7 && number < tokens.size() && i < tokens.size() - number; ++i) {
         const QuestionToken& t = tokens[number + i];
         const bool first = i == 1;
-        if (!first && t.after_space) break;
-        if (t.kind == TokenKind::Group) break;
-        if (t.kind == TokenKind::Number && first) break;
+        if ((!first && t.after_space) || t.kind == TokenKind::Group || (t.kind == TokenKind::Number && first)) break;
         if (t.kind == TokenKind::Symbol && !is_unit_symbol(t.raw, first)) {
             if (first || !append_raised(text, t.raw, raised)) break;
         } else {
@@ -381,20 +361,18 @@ std::optional<UnitReading> read_named_unit(std::span<const QuestionToken> tokens
 constexpr std::string_view kCountedThings[] = {"atoms", "electrons", "particles", "photons", "nuclei",
                                                "molecules", "ions", "neutrons", "protons"};
 
-// Words a counted thing may be described by between its number and its name ("conduction electrons",
-// "free electrons"), at most.
+// Words that may describe a counted thing between its number and its name ("conduction electrons").
 constexpr std::size_t kCountedThingWords = 2;
 
 // The "per" of a count per a unit after the number at `number`: right after it ("3e19 per cubic metre"),
-// or after the things counted, their name perhaps after a word or two that describe them ("atoms per
-// cm^3", "conduction electrons per cubic metre"); none where no such "per" follows. "per cent" is no
-// count per a unit.
+// or after the things counted and the words that describe them ("atoms per cm^3"); none where no such
+// "per" follows. "per cent" is no count per a unit.
 std::optional<std::size_t> count_per_at(std::span<const QuestionToken> tokens, std::size_t number) {
     if (is_word(tokens, number + 1, "per")) return is_word(tokens, number + 2, "cent") ? std::nullopt : std::optional(number + 1);
     for (std::size_t k = number + 1; k < tokens.size() && k <= number + 1 + kCountedThingWords; ++k) {
         const QuestionToken& t = tokens[k];
         if (t.kind != TokenKind::Word) return std::nullopt;
-        if (std::ranges::find(kCountedThings, t.text) != std::end(kCountedThings))
+        if (in_word_table(kCountedThings, t.text))
             return is_word(tokens, k + 1, "per") ? std::optional(k + 1) : std::nullopt;
         // A describing word is no unit, and no word that ends the phrase ("and", "of").
         if (is_stop_word(t.text) || starts_unit_in_words(t.text) || parse_unit(t.raw)) return std::nullopt;
@@ -403,7 +381,7 @@ std::optional<std::size_t> count_per_at(std::span<const QuestionToken> tokens, s
 }
 
 // "atoms per cm^3", "electrons per metre", "per cubic metre": a count per a unit, read as the unit's
-// reciprocal; without the things counted, only per a length, an area or a volume.
+// reciprocal.
 std::optional<UnitReading> read_count_per_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     const auto per = count_per_at(tokens, number);
     if (!per) return std::nullopt;
@@ -423,10 +401,9 @@ std::optional<UnitReading> read_count_per_unit(std::span<const QuestionToken> to
     return UnitReading{std::move(text), unit->token_count + (*per - number), *parsed};
 }
 
-// A unit after the number as written: in symbols, as a count per a unit, or in words.
-// Further factors of a unit written with a blank or a product sign between them, as textbooks write
-// units: "6.6e-34 J s", "2 kg m/s", "J \u00B7 s" (the tokens write the dot as "*"). A symbol that a
-// sign names ("2 kg m = 3") or a number after it ends the unit, and so does a product that is no unit.
+// Further factors of a unit written with a blank or a product sign between them ("J \u00B7 s": the tokens
+// write the dot as "*"). A symbol that a sign names ("2 kg m = 3") or a number after it ends the unit, and
+// so does a product that is no unit.
 constexpr int kMaxUnitFactors = 3;
 // The units a further factor starts with. Looked at first, so that the words after nearly every unit
 // cost no parse ("5 kg and", "2 s the").
@@ -440,8 +417,7 @@ UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t
         if (at + 1 >= tokens.size() || !tokens[at + 1].after_space) break;
         const bool sign = tokens[at + 1].raw == "*";
         if (sign) ++at;
-        if (at + 1 >= tokens.size() || std::ranges::find(kFactorUnits, tokens[at + 1].raw) == std::end(kFactorUnits))
-            break;
+        if (at + 1 >= tokens.size() || !in_word_table(kFactorUnits, tokens[at + 1].raw)) break;
         const auto more = read_symbol_unit(tokens, at);
         if (!more) break;
         const std::size_t after = at + more->token_count + 1;
@@ -456,6 +432,7 @@ UnitReading with_unit_factors(std::span<const QuestionToken> tokens, std::size_t
     return unit;
 }
 
+// A unit after the number as written: in symbols, as a count per a unit, or in words.
 std::optional<UnitReading> read_plain_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     if (auto unit = read_symbol_unit(tokens, number)) return with_unit_factors(tokens, number, std::move(*unit));
     if (auto density = read_count_per_unit(tokens, number)) return density;
@@ -493,25 +470,20 @@ private:
         ++pos_;
         std::vector<Json> items;
         skip_space();
-        if (at(']')) {
-            ++pos_;
-            return Json::array();
-        }
-        while (true) {
+        // Each item, then a comma, which may stand before the "]" too.
+        while (!at(']')) {
             if (items.size() == kMaxListItems) return std::nullopt;
             auto item = at('[') ? array(depth + 1) : number();
             if (!item) return std::nullopt;
             items.push_back(std::move(*item));
             skip_space();
-            if (at(',')) {
-                ++pos_;
-                skip_space();
-                if (!at(']')) continue;
-            }
-            if (!at(']')) return std::nullopt;
+            if (!at(',')) break;
             ++pos_;
-            return Json::array(std::move(items));
+            skip_space();
         }
+        if (!at(']')) return std::nullopt;
+        ++pos_;
+        return Json::array(std::move(items));
     }
 
     std::optional<Json> number() {
@@ -531,6 +503,159 @@ bool is_list_value(const Json& v, int depth) {
     });
 }
 
+// Words that name an energy level a value may be stated against (Comparison::level).
+constexpr std::string_view kLevelWords[] = {"level", "fermi",   "ef",     "chemical",  "mu",     "barrier",
+                                            "top",   "bottom",  "height", "state",     "band",   "edge",
+                                            "gap",   "threshold", "vacuum", "minimum", "maximum"};
+// Words that name where an angle or a potential is measured from (Comparison::reference).
+constexpr std::string_view kReferenceWords[] = {"direction", "axis", "horizontal", "vertical", "normal", "ground"};
+constexpr std::size_t kComparedWords = 4;
+
+// Every whole number below 2^53 is a double as written, and a longer one reads as 2^53 or more, so a
+// fraction of two such reads exactly as typed.
+constexpr double kMaxFractionPart = 9007199254740992.0;
+
+// A number joined by a hyphen to the word before it or after it; a unit after it ("1.0-kg") makes it a
+// quantity instead.
+bool is_hyphened_to_word(std::span<const QuestionToken> tokens, std::size_t p) {
+    const QuestionToken& t = tokens[p];
+    if (!t.after_space && p >= 2 && is_joined_sign(tokens, p - 1, "-") && tokens[p - 2].kind == TokenKind::Word)
+        return true;
+    return is_joined_sign(tokens, p + 1, "-") && p + 2 < tokens.size() && tokens[p + 2].kind == TokenKind::Word &&
+           !tokens[p + 2].after_space && !read_unit_after_number(tokens, p);
+}
+
+// Whether a word, or a piece of it between hyphens, is one of the words, also with a plural "s" or a
+// possessive ("orbitals", "sub-shell", "electron's").
+bool is_one_of_words(const QuestionToken& t, std::span<const std::string_view> words) {
+    if (t.kind != TokenKind::Word) return false;
+    // Walked piece by piece without a list of them: every word of the question may be looked at.
+    std::string_view text = t.text;
+    while (true) {
+        const std::size_t dash = text.find('-');
+        const std::string_view piece = text.substr(0, dash);
+        for (std::string_view w : words) {
+            if (!piece.starts_with(w)) continue;
+            const std::string_view rest = piece.substr(w.size());
+            if (rest.empty() || rest == "s" || rest == "'s" || rest == "s'") return true;
+        }
+        if (dash == std::string_view::npos) return false;
+        text.remove_prefix(dash + 1);
+    }
+}
+
+constexpr std::string_view kShellWords[] = {"orbital", "shell", "subshell", "configuration"};
+constexpr std::string_view kStateWords[] = {"state"};
+constexpr std::string_view kAtomWords[] = {"atom", "atomic", "hydrogen", "hydrogenic", "helium", "ion"};
+constexpr std::string_view kElectronWords[] = {"electron"};
+constexpr std::string_view kSpinWords[] = {"spin"};
+// Words that an orbital's name stands before ("the 1s state", "a 2s electron", "the 1s wavefunction").
+constexpr std::string_view kOrbitalHeads[] = {"state", "level", "electron", "orbital", "wavefunction", "wave"};
+
+// The first letters of the words of some tables, a set of the letters a to z, and their shortest length.
+struct TableWordsFilter {
+    std::uint32_t letters = 0;
+    std::size_t shortest = std::numeric_limits<std::size_t>::max();
+    // Whether a word can be one of the words, also with a plural "s" or a possessive.
+    constexpr bool may_hold(std::string_view word) const {
+        const char c = word.empty() ? '\0' : word[0];
+        return word.size() >= shortest && c >= 'a' && c <= 'z' && ((letters >> (c - 'a')) & 1u) != 0;
+    }
+};
+
+// Worked out from the tables themselves, so that a word added to a table is looked for too; a word that
+// starts with no small letter fails the build.
+template <std::size_t... N>
+constexpr TableWordsFilter filter_of(const std::string_view (&... tables)[N]) {
+    TableWordsFilter filter;
+    const auto add = [&filter](std::span<const std::string_view> table) {
+        for (std::string_view w : table) {
+            if (w.empty() || w[0] < 'a' || w[0] > 'z') throw std::logic_error("table word");
+            filter.letters |= 1u << (w[0] - 'a');
+            filter.shortest = std::min(filter.shortest, w.size());
+        }
+    };
+    (add(tables), ...);
+    return filter;
+}
+
+constexpr TableWordsFilter kAtomicWordsFilter =
+    filter_of(kShellWords, kStateWords, kAtomWords, kElectronWords, kSpinWords);
+
+// An atom or an element: "hydrogen", "helium", "atom", "ion", an element's name, or an element's symbol
+// with its charge ("He+", "Li2+").
+bool names_atom(std::span<const QuestionToken> tokens, std::size_t k) {
+    const QuestionToken& t = tokens[k];
+    if (t.kind != TokenKind::Word) return false;
+    if (is_one_of_words(t, kAtomWords) || element_symbol_of(t.text)) return true;
+    if (!is_joined_sign(tokens, k + 1, "+") && !is_joined_sign(tokens, k + 1, "-")) return false;
+    std::string_view symbol = t.raw;
+    while (!symbol.empty() && symbol.back() >= '0' && symbol.back() <= '9') symbol.remove_suffix(1);
+    return is_element_symbol(symbol);
+}
+
+// An atom named right beside the orbital's name at p (its digit; "s" at p + 1): just before it, past a
+// charge sign ("hydrogen 2s", "He+ 1s"), or just after it ("a 1s hydrogen electron"). An atom further
+// off names no orbital: in "1000 atoms ... after 5s" the 5s is a time.
+bool atom_beside(std::span<const QuestionToken> tokens, std::size_t p) {
+    std::size_t before = p;
+    while (before > 0 && tokens[before - 1].kind == TokenKind::Symbol &&
+           (tokens[before - 1].raw == "+" || tokens[before - 1].raw == "-"))
+        --before;
+    if (before > 0 && names_atom(tokens, before - 1)) return true;
+    return p + 2 < tokens.size() && names_atom(tokens, p + 2);
+}
+
+// Words of time a duration is written after ("after 5s", "within 2s"); "in" also writes where an electron
+// is ("a configuration that ends in 4s").
+constexpr std::string_view kTimeWords[] = {"after", "for", "within", "during", "every"};
+
+bool follows_time_word(std::span<const QuestionToken> tokens, std::size_t p) {
+    if (p == 0 || tokens[p - 1].kind != TokenKind::Word) return false;
+    const std::string& word = tokens[p - 1].text;
+    if (in_word_table(kTimeWords, word)) return true;
+    return word == "in" &&
+           std::ranges::none_of(tokens, [](const QuestionToken& t) { return is_one_of_words(t, kShellWords); });
+}
+
+// "1s" to "7s" name an s orbital before its state ("the 1s state"), beside an atom or in a question that
+// speaks of atomic states; elsewhere, and after a word of time anywhere, they are seconds ("decays after 2s").
+bool names_s_orbital(std::span<const QuestionToken> tokens, std::size_t p, std::optional<bool> atomic_states) {
+    const std::string& digit = tokens[p].raw;
+    if (digit.size() != 1 || digit[0] < '1' || digit[0] > '7') return false;
+    if (p + 2 < tokens.size() && is_one_of_words(tokens[p + 2], kOrbitalHeads)) return true;
+    if (follows_time_word(tokens, p)) return false;
+    if (atom_beside(tokens, p)) return true;
+    return atomic_states ? *atomic_states : speaks_of_atomic_states(tokens);
+}
+
+// A number written against the letters after it that name something other than a unit: "2p", "235U",
+// and the two the unit table would misread, carbon ("14C", a coulomb) and an s orbital ("1s", a second,
+// where the question speaks of atoms).
+bool is_written_against_name(std::span<const QuestionToken> tokens, std::size_t p, std::optional<bool> atomic_states) {
+    if (p + 1 >= tokens.size() || tokens[p + 1].kind != TokenKind::Word || tokens[p + 1].after_space) return false;
+    const auto unit = read_unit_after_number(tokens, p);
+    if (!unit) return !is_unread_unit_word(tokens[p + 1]);
+    return unit->token_count == 1 &&
+           (unit->text == "C" || (unit->text == "s" && names_s_orbital(tokens, p, atomic_states)));
+}
+
+// The mass number of a nuclide written after its element's name with a blank where the hyphen belongs:
+// "carbon 14", "iodine -131", "carbon- 14". A unit after the number makes it a quantity ("iron 5 kg").
+bool follows_element_name(std::span<const QuestionToken> tokens, std::size_t p) {
+    const QuestionToken& t = tokens[p];
+    if (!t.after_space || p == 0 || t.raw.starts_with('+') || !(std::abs(t.value) >= 1.0) ||
+        std::trunc(t.value) != t.value || read_unit_after_number(tokens, p))
+        return false;
+    std::size_t name = p - 1;
+    // "carbon- 14": the hyphen stays with the name; "iodine -131" went with the number as its sign.
+    if (!t.raw.starts_with('-') && is_joined_sign(tokens, name, "-")) {
+        if (name == 0) return false;
+        --name;
+    }
+    return tokens[name].kind == TokenKind::Word && element_symbol_of(tokens[name].text).has_value();
+}
+
 }  // namespace
 
 bool starts_unit_in_words(std::string_view word) {
@@ -539,22 +664,20 @@ bool starts_unit_in_words(std::string_view word) {
 
 std::optional<UnitReading> read_unit_after_number(std::span<const QuestionToken> tokens, std::size_t number) {
     if (number >= tokens.size()) return std::nullopt;
-    // "19.6 ± 0.1 mi/h": the unit after the uncertainty is the value's too, and takes the uncertainty.
+    std::size_t from = number;
     if (number + 2 < tokens.size() && tokens[number + 1].raw == "\u00B1" && tokens[number + 2].kind == TokenKind::Number) {
-        auto unit = read_plain_unit(tokens, number + 2);
-        if (unit) unit->token_count += 2;
-        return unit;
+        // "19.6 ± 0.1 mi/h": the unit after the uncertainty is the value's too, and takes the uncertainty.
+        from = number + 2;
+    } else if (number + 2 < tokens.size() && tokens[number + 1].raw == "-" && !tokens[number + 1].after_space &&
+               tokens[number + 2].kind == TokenKind::Word && !tokens[number + 2].after_space) {
+        // "a 1.0-kg mass", "a 10-eV electron": a unit joined to its number by a hyphen, as a quantity is
+        // written before a noun. "14-C" is carbon, not coulombs, as "14C" is.
+        from = number + 1;
     }
-    // "a 1.0-kg mass", "a 10-eV electron": a unit joined to its number by a hyphen, as a quantity is
-    // written before a noun. "14-C" is carbon, not coulombs, as "14C" is.
-    if (number + 2 < tokens.size() && tokens[number + 1].raw == "-" && !tokens[number + 1].after_space &&
-        tokens[number + 2].kind == TokenKind::Word && !tokens[number + 2].after_space) {
-        auto unit = read_plain_unit(tokens, number + 1);
-        if (!unit || unit->text == "C") return std::nullopt;
-        ++unit->token_count;
-        return unit;
-    }
-    return read_plain_unit(tokens, number);
+    auto unit = read_plain_unit(tokens, from);
+    if (!unit || (from == number + 1 && unit->text == "C")) return std::nullopt;
+    unit->token_count += from - number;
+    return unit;
 }
 
 std::optional<NumberInNamedUnit> written_in_named_unit(std::span<const QuestionToken> tokens, const WrittenValue& w,
@@ -611,31 +734,13 @@ std::size_t percent_tokens(std::span<const QuestionToken> tokens, std::size_t nu
     return unit && unit->text == "%" ? unit->token_count : 0;
 }
 
-namespace {
-
-// Words that name an energy level a value may be stated against: "the chemical potential", "mu", "the
-// Fermi energy", "EF", "the top of the barrier", "the barrier height", "the ground state", "the n = 2
-// level", "the conduction band edge", "the gap", "the threshold", "the vacuum level", "the bottom of the
-// well", "the band minimum".
-constexpr std::string_view kLevelWords[] = {"level", "fermi",   "ef",     "chemical",  "mu",     "barrier",
-                                            "top",   "bottom",  "height", "state",     "band",   "edge",
-                                            "gap",   "threshold", "vacuum", "minimum", "maximum"};
-// Words that name where an angle or a potential is measured from ("above the direction of motion",
-// "above ground").
-constexpr std::string_view kReferenceWords[] = {"direction", "axis", "horizontal", "vertical", "normal", "ground"};
-// The words of the compared phrase read at most.
-constexpr std::size_t kComparedWords = 4;
-
-}  // namespace
-
 std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
     const std::string& word = tokens[k].text;
     std::size_t from = k + 1;
     if (word != "above" && word != "below") {
         static constexpr std::string_view kComparatives[] = {"more", "less", "greater", "higher", "lower"};
-        if (std::ranges::find(kComparatives, word) == std::end(kComparatives) || !is_word(tokens, k + 1, "than"))
-            return std::nullopt;
+        if (!in_word_table(kComparatives, word) || !is_word(tokens, k + 1, "than")) return std::nullopt;
         from = k + 2;
     }
     // The phrase is the run of words after the articles, up to the next stop word or anything that is
@@ -655,198 +760,15 @@ std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens,
                 if (ended) break;
                 continue;
             }
-            c.level = c.level || std::ranges::find(kLevelWords, w) != std::end(kLevelWords);
+            c.level = c.level || in_word_table(kLevelWords, w);
             c.head = std::move(w);
             ++read;
         }
         if (ended) break;
     }
-    c.reference = std::ranges::find(kReferenceWords, c.head) != std::end(kReferenceWords);
+    c.reference = in_word_table(kReferenceWords, c.head);
     return c;
 }
-
-namespace {
-
-bool is_joined_symbol(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
-    return k < tokens.size() && tokens[k].kind == TokenKind::Symbol && tokens[k].raw == raw && !tokens[k].after_space;
-}
-
-// "minus" and "plus" written as words between numbers.
-bool is_operator_word(const QuestionToken& t) {
-    return t.kind == TokenKind::Word && (t.text == "minus" || t.text == "plus");
-}
-
-// Marks after which a value starts: a "minus" there is its sign.
-constexpr std::string_view kValueOpeners[] = {"=", ":", "(", ",", ";", "[", "{", "~", "<", ">", "\u2248"};
-
-bool is_operator_symbol(const QuestionToken& t) {
-    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && std::string_view("+-*/^").find(t.raw[0]) != std::string_view::npos;
-}
-
-// "400-700 nm": a hyphen without blanks between a number and a number with a unit joins the two ends
-// of a range, and neither is an operand.
-bool is_range_dash(std::span<const QuestionToken> tokens, std::size_t k) {
-    return k >= 1 && k + 1 < tokens.size() && tokens[k - 1].kind == TokenKind::Number && is_joined_symbol(tokens, k, "-") &&
-           tokens[k + 1].kind == TokenKind::Number && !tokens[k + 1].after_space &&
-           read_unit_after_number(tokens, k + 1).has_value();
-}
-
-// Every whole number below 2^53 is a double as written, and a longer one reads as 2^53 or more, so a
-// fraction of two such reads exactly as typed.
-constexpr double kMaxFractionPart = 9007199254740992.0;
-
-// A number joined by a hyphen to the word before it or after it; a unit after it ("1.0-kg") makes it a
-// quantity instead.
-bool is_hyphened_to_word(std::span<const QuestionToken> tokens, std::size_t p) {
-    const QuestionToken& t = tokens[p];
-    if (!t.after_space && p >= 2 && is_joined_symbol(tokens, p - 1, "-") && tokens[p - 2].kind == TokenKind::Word)
-        return true;
-    return is_joined_symbol(tokens, p + 1, "-") && p + 2 < tokens.size() && tokens[p + 2].kind == TokenKind::Word &&
-           !tokens[p + 2].after_space && !read_unit_after_number(tokens, p);
-}
-
-// Whether a word, or a piece of it between hyphens, is one of the words, also with a plural "s" or a
-// possessive ("orbitals", "sub-shell", "electron's").
-bool is_one_of_words(const QuestionToken& t, std::span<const std::string_view> words) {
-    if (t.kind != TokenKind::Word) return false;
-    // Walked piece by piece without a list of them: every word of the question may be looked at.
-    std::string_view text = t.text;
-    while (true) {
-        const std::size_t dash = text.find('-');
-        const std::string_view piece = text.substr(0, dash);
-        for (std::string_view w : words) {
-            if (!piece.starts_with(w)) continue;
-            const std::string_view rest = piece.substr(w.size());
-            if (rest.empty() || rest == "s" || rest == "'s" || rest == "s'") return true;
-        }
-        if (dash == std::string_view::npos) return false;
-        text.remove_prefix(dash + 1);
-    }
-}
-
-constexpr std::string_view kShellWords[] = {"orbital", "shell", "subshell", "configuration"};
-constexpr std::string_view kStateWords[] = {"state"};
-constexpr std::string_view kAtomWords[] = {"atom", "atomic", "hydrogen", "hydrogenic", "helium", "ion"};
-constexpr std::string_view kElectronWords[] = {"electron"};
-constexpr std::string_view kSpinWords[] = {"spin"};
-// Words that an orbital's name stands before ("the 1s state", "a 2s electron", "the 1s wavefunction").
-constexpr std::string_view kOrbitalHeads[] = {"state", "level", "electron", "orbital", "wavefunction", "wave"};
-
-// The first letters of the words of some tables, a set of the letters a to z, and their shortest length.
-struct TableWordsFilter {
-    std::uint32_t letters = 0;
-    std::size_t shortest = std::numeric_limits<std::size_t>::max();
-    // Whether a word can be one of the words, also with a plural "s" or a possessive.
-    constexpr bool may_hold(std::string_view word) const {
-        const char c = word.empty() ? '\0' : word[0];
-        return word.size() >= shortest && c >= 'a' && c <= 'z' && ((letters >> (c - 'a')) & 1u) != 0;
-    }
-};
-
-template <std::size_t... N>
-constexpr bool all_start_with_small_letters(const std::string_view (&... tables)[N]) {
-    const auto starts = [](std::span<const std::string_view> table) {
-        return std::ranges::all_of(table, [](std::string_view w) { return !w.empty() && w[0] >= 'a' && w[0] <= 'z'; });
-    };
-    return (starts(tables) && ...);
-}
-
-// Worked out from the tables themselves, so that a word added to a table is looked for too.
-template <std::size_t... N>
-constexpr TableWordsFilter filter_of(const std::string_view (&... tables)[N]) {
-    TableWordsFilter filter;
-    const auto add = [&filter](std::span<const std::string_view> table) {
-        for (std::string_view w : table) {
-            filter.letters |= 1u << (w[0] - 'a');
-            filter.shortest = std::min(filter.shortest, w.size());
-        }
-    };
-    (add(tables), ...);
-    return filter;
-}
-
-static_assert(all_start_with_small_letters(kShellWords, kStateWords, kAtomWords, kElectronWords, kSpinWords));
-constexpr TableWordsFilter kAtomicWordsFilter =
-    filter_of(kShellWords, kStateWords, kAtomWords, kElectronWords, kSpinWords);
-
-// An atom or an element: "hydrogen", "helium", "atom", "ion", an element's name, or an element's symbol
-// with its charge ("He+", "Li2+").
-bool names_atom(std::span<const QuestionToken> tokens, std::size_t k) {
-    const QuestionToken& t = tokens[k];
-    if (t.kind != TokenKind::Word) return false;
-    if (is_one_of_words(t, kAtomWords) || element_symbol_of(t.text)) return true;
-    if (!is_joined_symbol(tokens, k + 1, "+") && !is_joined_symbol(tokens, k + 1, "-")) return false;
-    std::string_view symbol = t.raw;
-    while (!symbol.empty() && symbol.back() >= '0' && symbol.back() <= '9') symbol.remove_suffix(1);
-    return is_element_symbol(symbol);
-}
-
-// An atom named right beside the orbital's name at p (its digit; "s" at p + 1): just before it, past a
-// charge sign ("hydrogen 2s", "He+ 1s"), or just after it ("a 1s hydrogen electron"). An atom further
-// off names no orbital: in "1000 atoms ... after 5s" the 5s is a time.
-bool atom_beside(std::span<const QuestionToken> tokens, std::size_t p) {
-    std::size_t before = p;
-    while (before > 0 && tokens[before - 1].kind == TokenKind::Symbol &&
-           (tokens[before - 1].raw == "+" || tokens[before - 1].raw == "-"))
-        --before;
-    if (before > 0 && names_atom(tokens, before - 1)) return true;
-    return p + 2 < tokens.size() && names_atom(tokens, p + 2);
-}
-
-// Words of time a duration is written after ("after 5s", "within 2s"); "in" also writes where an electron
-// is ("a configuration that ends in 4s").
-constexpr std::string_view kTimeWords[] = {"after", "for", "within", "during", "every"};
-
-bool follows_time_word(std::span<const QuestionToken> tokens, std::size_t p) {
-    if (p == 0 || tokens[p - 1].kind != TokenKind::Word) return false;
-    const std::string& word = tokens[p - 1].text;
-    if (std::ranges::find(kTimeWords, word) != std::end(kTimeWords)) return true;
-    return word == "in" &&
-           std::ranges::none_of(tokens, [](const QuestionToken& t) { return is_one_of_words(t, kShellWords); });
-}
-
-// "1s" to "7s" name an s orbital where the name stands before its state ("the 1s state"), right beside
-// an atom ("hydrogen 2s") or in a question that speaks of atomic states; elsewhere, and after a word of
-// time even in such a question, they are seconds ("a time of 5s", "atoms ... after 5s", "the 2s state
-// decays after 2s").
-bool names_s_orbital(std::span<const QuestionToken> tokens, std::size_t p, std::optional<bool> atomic_states) {
-    const std::string& digit = tokens[p].raw;
-    if (digit.size() != 1 || digit[0] < '1' || digit[0] > '7') return false;
-    if (p + 2 < tokens.size() && is_one_of_words(tokens[p + 2], kOrbitalHeads)) return true;
-    if (follows_time_word(tokens, p)) return false;
-    if (atom_beside(tokens, p)) return true;
-    return atomic_states ? *atomic_states : speaks_of_atomic_states(tokens);
-}
-
-// A number written against the letters after it that name something other than a unit: "2p", "235U",
-// and the two the unit table would misread, carbon ("14C", a coulomb) and an s orbital ("1s", a second,
-// where the question speaks of atoms).
-bool is_written_against_name(std::span<const QuestionToken> tokens, std::size_t p, std::optional<bool> atomic_states) {
-    if (p + 1 >= tokens.size() || tokens[p + 1].kind != TokenKind::Word || tokens[p + 1].after_space) return false;
-    const auto unit = read_unit_after_number(tokens, p);
-    if (!unit) return !is_unread_unit_word(tokens[p + 1]);
-    if (unit->token_count != 1) return false;
-    return unit->text == "C" || (unit->text == "s" && names_s_orbital(tokens, p, atomic_states));
-}
-
-// The mass number of a nuclide written after its element's name with a blank where the hyphen belongs:
-// "carbon 14", "iodine -131", "carbon- 14". A unit after the number makes it a quantity ("iron 5 kg").
-bool follows_element_name(std::span<const QuestionToken> tokens, std::size_t p) {
-    const QuestionToken& t = tokens[p];
-    if (!t.after_space || p == 0 || !(std::abs(t.value) >= 1.0) || std::trunc(t.value) != t.value ||
-        read_unit_after_number(tokens, p))
-        return false;
-    if (t.raw.starts_with('+')) return false;
-    std::size_t name = p - 1;
-    // "carbon- 14": the hyphen stays with the name; "iodine -131" went with the number as its sign.
-    if (!t.raw.starts_with('-') && is_joined_symbol(tokens, name, "-")) {
-        if (name == 0) return false;
-        --name;
-    }
-    return tokens[name].kind == TokenKind::Word && element_symbol_of(tokens[name].text).has_value();
-}
-
-}  // namespace
 
 bool is_digits(std::string_view s) {
     return !s.empty() && std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
@@ -874,7 +796,7 @@ std::optional<WrittenFraction> read_fraction(std::span<const QuestionToken> toke
                                              std::optional<bool> atomic_states) {
     const std::size_t denominator = number + kFractionTokens;
     if (denominator >= tokens.size() || tokens[number].kind != TokenKind::Number ||
-        !is_joined_symbol(tokens, number + 1, "/") || tokens[denominator].kind != TokenKind::Number ||
+        !is_joined_sign(tokens, number + 1, "/") || tokens[denominator].kind != TokenKind::Number ||
         tokens[denominator].after_space)
         return std::nullopt;
     const QuestionToken& p = tokens[number];
@@ -885,119 +807,12 @@ std::optional<WrittenFraction> read_fraction(std::span<const QuestionToken> toke
         !(q.value < kMaxFractionPart))
         return std::nullopt;
     // "1/2/3", and the "1/2" inside "2/1/2", are no one fraction.
-    if (is_joined_symbol(tokens, denominator + 1, "/") || (number >= 1 && !p.after_space && tokens[number - 1].raw == "/"))
+    if (is_joined_sign(tokens, denominator + 1, "/") || (number >= 1 && !p.after_space && tokens[number - 1].raw == "/"))
         return std::nullopt;
     if (is_power_number(tokens, number) || is_name_number(tokens, number, atomic_states) ||
         is_name_number(tokens, denominator, atomic_states))
         return std::nullopt;
     return WrittenFraction{p.value / q.value, p.raw + "/" + q.raw};
-}
-
-bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k >= tokens.size()) return false;
-    const QuestionToken& t = tokens[k];
-    if (t.kind == TokenKind::Number) return t.raw.starts_with('-') || t.raw.starts_with('+');
-    // "3e8 m/s minus 100 m/s", "0.5 c plus 0.3 c"; "plus or minus 0.1" writes an uncertainty instead.
-    if (is_operator_word(t)) return k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Number;
-    // "2 pi", "3 sqrt(2)": a function or a constant written after a value multiplies it; "2 to the
-    // power 3" raises it.
-    if (is_function_token(tokens, k) || is_constant_token(tokens, k) || power_words(tokens, k) > 0) return true;
-    if (!is_operator_symbol(t)) return false;
-    // "1/", "2*": a slash, a product or a power written against the value with nothing after it to
-    // take is an unfinished expression.
-    if (k + 1 >= tokens.size() || (tokens[k + 1].kind == TokenKind::Symbol && !is_operator_symbol(tokens[k + 1]) &&
-                                   tokens[k + 1].raw != "(" && !is_function_token(tokens, k + 1)))
-        return !t.after_space && t.raw != "+" && t.raw != "-";
-    const QuestionToken& operand = tokens[k + 1];
-    return (operand.kind == TokenKind::Number || is_operator_symbol(operand) || operand.raw == "(" ||
-            is_function_token(tokens, k + 1) || is_constant_token(tokens, k + 1)) &&
-           !is_range_dash(tokens, k);
-}
-
-bool is_tex_backslash(std::span<const QuestionToken> tokens, std::size_t k) {
-    return k + 1 < tokens.size() && tokens[k].raw == "\\" && tokens[k + 1].kind == TokenKind::Word &&
-           !tokens[k + 1].after_space;
-}
-
-namespace {
-
-bool is_opening(const QuestionToken& t) { return t.raw == "(" || t.raw == "{"; }
-
-// Where the operand that starts at `k` ends (the token after it): its opening brackets and functions
-// ("sqrt(", "√√", "exp(exp(", "\sqrt{", "root of"), a number with its unit or a constant, and the
-// closing brackets after it. Nothing is taken where no operand starts.
-std::size_t past_operand(std::span<const QuestionToken> tokens, std::size_t k) {
-    while (k < tokens.size() &&
-           (is_opening(tokens[k]) || is_tex_backslash(tokens, k) || is_function_token(tokens, k))) {
-        k += takes_argument_after_of(tokens, k) ? 2 : 1;
-    }
-    if (k < tokens.size() && tokens[k].kind == TokenKind::Number) {
-        const auto unit = read_unit_after_number(tokens, k);
-        k += 1 + (unit ? unit->token_count : 0);
-    } else if (is_constant_token(tokens, k)) {
-        ++k;
-    }
-    while (k < tokens.size() && (tokens[k].raw == ")" || tokens[k].raw == "}")) ++k;
-    return k;
-}
-
-}  // namespace
-
-std::size_t expression_end(std::span<const QuestionToken> tokens, std::size_t k) {
-    std::size_t end = k == 0 ? 0 : k - 1;
-    // Each turn takes an operator, a signed number, a function or a constant, so the walk ends within
-    // the tokens.
-    while (continues_expression(tokens, k)) {
-        if (is_operator_symbol(tokens[k]) || is_operator_word(tokens[k])) {
-            ++k;
-        } else if (const std::size_t words = power_words(tokens, k); words > 0) {
-            k += words;
-        }
-        k = past_operand(tokens, k);
-        end = k - 1;
-    }
-    return end;
-}
-
-std::size_t function_expression_end(std::span<const QuestionToken> tokens, std::size_t start) {
-    if (!is_function_token(tokens, start) && !is_constant_token(tokens, start)) return start == 0 ? 0 : start - 1;
-    return expression_end(tokens, past_operand(tokens, start));
-}
-
-bool follows_function(std::span<const QuestionToken> tokens, std::size_t number) {
-    if (number >= tokens.size() || tokens[number].kind != TokenKind::Number) return false;
-    std::size_t k = number;
-    while (k > 0 && is_opening(tokens[k - 1])) --k;
-    if (k > 0 && is_function_token(tokens, k - 1)) return true;
-    // "the square root of 2", "e to the power of 2"
-    return k > 1 && takes_argument_after_of(tokens, k - 2);
-}
-
-int sign_word_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word) return 0;
-    const QuestionToken& number = tokens[k + 1];
-    if (number.kind != TokenKind::Number || number.raw.starts_with('-') || number.raw.starts_with('+')) return 0;
-    const std::string& word = tokens[k].text;
-    if (word == "negative") return -1;
-    if (word == "positive") return 1;
-    if (!is_operator_word(tokens[k])) return 0;
-    const int sign = word == "minus" ? -1 : 1;
-    if (k == 0) return sign;
-    const QuestionToken& before = tokens[k - 1];
-    if (before.kind == TokenKind::Symbol) return std::ranges::find(kValueOpeners, before.raw) != std::end(kValueOpeners) ? sign : 0;
-    return before.kind == TokenKind::Word && before.text != "or" && is_stop_word(before.text) ? sign : 0;
-}
-
-bool follows_operator(std::span<const QuestionToken> tokens, std::size_t number) {
-    if (number == 0 || number >= tokens.size() || tokens[number].kind != TokenKind::Number) return false;
-    const QuestionToken& op = tokens[number - 1];
-    // "the speed of light minus 1 m/s", "plus or minus 0.1 eV": an operand written after its operator's
-    // word; "at minus 100 degrees" writes the number's sign.
-    if (op.kind == TokenKind::Word) return is_operator_word(op) && sign_word_at(tokens, number - 1) == 0;
-    if (!is_operator_symbol(op) || is_range_dash(tokens, number - 1)) return false;
-    // Joined to the number ("/2"), or standing alone between blanks ("- 13.6"); a charge sign ends the
-    // name before it ("B+ 5 GeV").
-    return !tokens[number].after_space || op.after_space;
 }
 
 bool is_name_number(std::span<const QuestionToken> tokens, std::size_t number, std::optional<bool> atomic_states) {
@@ -1006,7 +821,7 @@ bool is_name_number(std::span<const QuestionToken> tokens, std::size_t number, s
         follows_element_name(tokens, number))
         return true;
     // The 2 of "spin-1/2" belongs to the name its 1 belongs to.
-    return !tokens[number].after_space && number >= 2 && is_joined_symbol(tokens, number - 1, "/") &&
+    return !tokens[number].after_space && number >= 2 && is_joined_sign(tokens, number - 1, "/") &&
            tokens[number - 2].kind == TokenKind::Number && is_hyphened_to_word(tokens, number - 2);
 }
 
@@ -1024,12 +839,8 @@ std::optional<Json> read_list_value(std::string_view text) {
         s.back() = ']';
     }
     // The JSON reader's depth limit keeps a text of a thousand brackets off the native stack.
-    std::optional<Json> v;
-    if (auto parsed = parse_json(s)) {
-        v = std::move(*parsed);
-    } else {
-        v = LooseList(s).read();
-    }
+    auto parsed = parse_json(s);
+    std::optional<Json> v = parsed ? std::optional<Json>(std::move(*parsed)) : LooseList(s).read();
     if (!v || !is_list_value(*v, 1)) return std::nullopt;
     return v;
 }

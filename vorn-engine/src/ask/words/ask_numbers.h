@@ -2,6 +2,7 @@
 // agreement of two numbers or JSON values, and the two tests on dimensions the readers make.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,26 +18,37 @@
 
 namespace vorn {
 
+// Whether the word, or the sign, is one of the table's.
+template <std::size_t N>
+bool in_word_table(const std::string_view (&table)[N], std::string_view word) {
+    return std::ranges::find(table, word) != std::end(table);
+}
+
+// Whether the token at k is the sign `raw` written against the token before it ("/" of "1/2").
+inline bool is_joined_sign(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
+    return k < tokens.size() && tokens[k].kind == TokenKind::Symbol && tokens[k].raw == raw && !tokens[k].after_space;
+}
+
+// Whether the words of `phrase` (in small letters, a blank between two) stand in the tokens from `first` on.
+bool phrase_starts_at(std::span<const QuestionToken> tokens, std::string_view phrase, std::size_t first);
+
 struct UnitReading {
     std::string text;              // the raw texts of its tokens, joined: "m/s", "°C", "kg*m^2"
     std::size_t token_count = 0;   // tokens after the number that it takes, 1 to 7
     Unit unit;
 };
 
-// Numbers written in words, each run of number words made the one Number token it writes ("two
-// thousand eight hundred" 2800, "three quarters of a million" 750000, "two point five" 2.5, "half" 0.5)
-// where it states a value: a unit follows it ("ten eV", "two hours", "half the speed of light", "three
-// quarters of c", "half an hour"), "=" stands before it ("n = three"), the word of its quantity does
-// ("atomic number twenty"), or it is a zero said of a quantity ("zero detuning", "the detuning is
-// zero"). Its text is the number's decimal text. A run is read whole or not at all: one that writes no
-// number ("half half", "one one one", "a hundred and a half") and a number word with nothing of a value
-// after it ("one electron", "a third particle") stay words. Linear in the tokens.
+// Numbers written in words, each run of number words made the one Number token it writes ("three
+// quarters of a million" 750000, "two point five" 2.5) where it states a value: a unit follows it ("ten
+// eV", "half an hour"), "=" stands before it ("n = three"), the word of its quantity does ("atomic number
+// twenty"), or it is a zero said of a quantity ("zero detuning"). Its text is the number's decimal text.
+// A run is read whole or not at all: one that writes no number ("half half") and a number word with
+// nothing of a value after it ("one electron") stay words. Linear in the tokens.
 void read_numbers_in_words(std::vector<QuestionToken>& tokens);
 
-// The whole numbers in words left as words before the names of things they count ("three photons",
-// "one conduction electron", "zero photons", "a single photon", "a marked item"; not "one of", "which one
-// is", nor "two H atoms" of an element): each the value of an input that counts those things, where the
-// words around it place it.
+// The whole numbers in words left as words before the names of things they count ("three photons", "a
+// single photon", "a marked item"; not "one of", nor "two H atoms" of an element): each the value of an
+// input that counts those things, where the words around it place it.
 struct CountInWords {
     std::size_t first = 0, last = 0;  // its words
     double value = 0.0;
@@ -98,22 +110,11 @@ std::optional<WrittenFraction> read_fraction(std::span<const QuestionToken> toke
 bool is_digits(std::string_view s);
 
 // Words and signs of mathematics that make a value beside them an expression. A function is written
-// before its argument: "sqrt", "exp", "ln", "log", "sin", "cos", "tan" and their kin, and the root signs
-// "√" and "∛". A constant is an operand of its own: "pi" and "π" (not the pion "pi+" or
-// "pi-"), and "e" raised to a power ("e^2").
-// Roots and powers in words and TeX are functions too: "root" ("the square root of 2", "root 2"), TeX's
-// "frac", and "power" after "to the" ("e to the power 2", "2 to the power of 3").
+// before its argument: "sqrt", "exp", "ln", "sin" and their kin, the root signs ("√"), "root" ("root 2"),
+// TeX's "frac" and "power" after "to the" ("2 to the power of 3"). A constant is an operand of its own:
+// "pi" and "π" (not the pion "pi+" or "pi-"), and "e" raised to a power ("e^2").
 bool is_function_token(std::span<const QuestionToken> tokens, std::size_t k);
 bool is_constant_token(std::span<const QuestionToken> tokens, std::size_t k);
-
-// A TeX backslash before the command it starts ("\sqrt", "\pi").
-bool is_tex_backslash(std::span<const QuestionToken> tokens, std::size_t k);
-
-// The tokens of "to the power" (three) or "to the power of" (four) at `k`, or 0.
-std::size_t power_words(std::span<const QuestionToken> tokens, std::size_t k);
-
-// Whether the function at `k` takes its argument after "of": "root of 2", "power of 2".
-bool takes_argument_after_of(std::span<const QuestionToken> tokens, std::size_t k);
 
 // The function or constant that a value written from `k` starts with, past "the", the degree of a root
 // and a TeX backslash ("the square root of 3", "cube root of 8", "\sqrt{2}", "\pi"); none when the value
@@ -122,22 +123,16 @@ std::optional<std::size_t> function_start(std::span<const QuestionToken> tokens,
 
 // Whether the token at `k`, right after a value (its number or fraction and its unit), goes on with an
 // operator ("+", "-", "*", "/" or "^"; the tokens write U+2212 and the multiplication signs so) and a
-// further operand (a number, another operator, a bracket, a function or a constant), or with a signed
-// number ("3-1", "600 nm - 100 nm", "600 nm -100 nm", "1//2", "1/sqrt(2)"), or with a function or a
-// constant ("2 pi", "3 sqrt(2)"), or with "/", "*" or "^" written against it and nothing to take after
-// it ("1/", "1/,"): the value is then the first operand of an expression.
-// A hyphen without blanks between a number and a number with a unit writes a range instead
-// ("400-700 nm").
+// further operand, a signed number, a function or a constant, or an unfinished expression ("3-1",
+// "1/sqrt(2)", "2 pi", "1/"): the value is then the first operand of an expression. A range ("400-700
+// nm") is none.
 bool continues_expression(std::span<const QuestionToken> tokens, std::size_t k);
 
 // The tokens with each simple multiple of pi or of c that stands as a value made the number and unit it
 // writes: "θ = π/3" 60 deg, "3π/4" 135 deg, "π/2 rad" 90 deg (its radian taken), "π/7" its radians'
-// double where its degrees do not end, "v = c/2" 0.5 c, "2c/3" its double in c. A whole number may stand
-// before the constant and a whole number over it after a slash; pi stands alone only after "=" or ":" or
-// before its radian. Nothing before it may take it as an operand or an argument ("h/2π", "sin(π/3)",
-// "Rz(π/2)", "-π/2", "cos π/4"), nothing after it may go on with it ("π/2 + 1", "π/3x"), and no unit
-// but the radian may follow it. None when no multiple stands as a value, so that a question without one
-// is not copied. Linear in the tokens.
+// double where its degrees do not end, "v = c/2" 0.5 c, "2c/3" its double in c; never an operand or an
+// argument ("h/2π", "sin(π/3)", "π/2 + 1"). None when no multiple stands as a value, so that a question
+// without one is not copied. Linear in the tokens.
 std::optional<std::vector<QuestionToken>> with_constant_multiples(std::span<const QuestionToken> tokens);
 
 // The last token of the expression that goes on at `k` (see continues_expression): every further
@@ -182,20 +177,10 @@ struct Comparison {
 };
 std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens, std::size_t k);
 
-// Whether a word written after a number has the shape of a unit that no unit reader reads: a unit of
-// the table after a prefix the program lacks, or after a prefix on a unit that takes none ("TeV", "PeV",
-// "Gyr"); such a unit named in words ("teraelectronvolts", "gigayears"); a unit the table does not hold
-// ("Å", "ångström"); a unit in another letter case than the table's ("tev", "ev", "khz"); the
-// letters of a unit run on in mixed case ("TeVV"); or a one-letter unit's letter typed again ("uu",
-// "VV"). Ordinary words ("protons", "am") and element symbols ("Tc") are not.
+// Whether a word written after a number has the shape of a unit that no unit reader reads: after a
+// prefix the program lacks ("TeV", "Gyr", "teraelectronvolts"), not in the table ("Å"), in another letter
+// case ("tev"), run on ("TeVV", "uu"). Ordinary words ("protons", "am") and element symbols ("Tc") are not.
 bool is_unread_unit_word(const QuestionToken& token);
-
-// How the number of a written value stands to a unit named for it (number_in_named_unit): written with
-// its unit, or with a word of a unit no reader reads, such as "u", or a prefix the unit table lacks
-// before one of its units ("7 TeV" is 7000 in GeV, shifted exactly). None where no unit is written.
-struct WrittenValue;
-std::optional<NumberInNamedUnit> written_in_named_unit(std::span<const QuestionToken> tokens, const WrittenValue& value,
-                                                       std::string_view named);
 
 // The words of a unit no reader reads at `k`: one such word (is_unread_unit_word), or two, a unit in
 // words after a prefix the words' reader lacks ("teraelectron volts"), "light years" or TeX's "\AA";
@@ -245,6 +230,12 @@ struct WrittenValue {
 // `atomic_states` as for is_name_number.
 WrittenValue read_written_value(std::span<const QuestionToken> tokens, std::size_t number,
                                 std::optional<bool> atomic_states = std::nullopt);
+
+// How the number of a written value stands to a unit named for it (number_in_named_unit): written with
+// its unit, or with a word of a unit no reader reads, such as "u", or a prefix the unit table lacks
+// before one of its units ("7 TeV" is 7000 in GeV, shifted exactly). None where no unit is written.
+std::optional<NumberInNamedUnit> written_in_named_unit(std::span<const QuestionToken> tokens, const WrittenValue& value,
+                                                       std::string_view named);
 
 // A coupling of angular momenta written in its bracket notation: a 3j symbol "(j1 j2 J; m1 m2 M)", or
 // the bra-ket of a Clebsch-Gordan coefficient "⟨j1 m1; j2 m2|J M⟩" ("<…|…>", TeX's "\langle …
@@ -302,9 +293,8 @@ double nature_constant_si(std::string_view constant);
 bool names_constant(std::string_view constant, std::string_view symbol, std::string_view meaning);
 
 // The word that writes the value as what has decayed, gone, been lost or used ("75% decayed", "the
-// fraction that has decayed is 0.75", "10% of the nuclei have decayed"), as the question writes it in
-// lower case; empty when none does, or when a word of what remains comes first ("25% remains"). Read
-// only where an input is what remains, so the words are walked only there.
+// fraction that has decayed is 0.75"), in lower case; empty when none does, or when a word of what
+// remains comes first ("25% remains"). Read only where an input is what remains.
 std::string_view gone_word(std::span<const QuestionToken> tokens, const WrittenValue& value,
                            std::optional<bool> atomic_states = std::nullopt);
 
@@ -320,13 +310,10 @@ bool written_as_remaining(std::span<const QuestionToken> tokens, const WrittenVa
 bool speaks_of_atomic_states(std::span<const QuestionToken> tokens);
 
 // Digits that are part of a name rather than a stated value: joined to a word by a hyphen ("carbon-14",
-// "C-14", "U-235", "spin-1/2", "2-level"), or written against letters that are neither a unit nor
-// shaped like one ("2p", "235U"; "7TeV" states a value), or that read as a unit but here name a
-// nuclide or an orbital ("14C"; "1s" to "7s" where the question speaks of atomic states, the name
-// stands before its state, or an atom or element word stands right beside it, "hydrogen 2s", "a 1s
-// hydrogen electron", "He+ 1s"; elsewhere "5s" is five seconds, "atoms ... after 5s" too), or a whole
-// number without a unit after an element's name, its hyphen broken or left out ("carbon 14", "iodine
-// -131", "carbon- 14"). False for any token that is no Number.
+// "spin-1/2", "2-level"), written against letters that are neither a unit nor shaped like one ("2p",
+// "235U"; "7TeV" states a value), read as a unit but here naming a nuclide or an s orbital ("14C", "1s"),
+// or a whole number without a unit after an element's name ("carbon 14"). False for any token that is
+// no Number.
 // `atomic_states` is speaks_of_atomic_states of the same tokens: a reader that looks at many numbers of
 // one question works it out once and passes it; without it, it is worked out where a number needs it.
 bool is_name_number(std::span<const QuestionToken> tokens, std::size_t number,

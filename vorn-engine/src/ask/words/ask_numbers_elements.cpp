@@ -67,10 +67,8 @@ struct SymbolNumber {
 constexpr auto kSymbolsSorted = [] {
     std::array<SymbolNumber, kElements.size()> sorted{};
     std::int64_t z = 0;
-    std::string_view previous;
     for (std::size_t k = 0; k < kElements.size(); ++k) {
-        if (kElements[k].symbol != previous) ++z;
-        previous = kElements[k].symbol;
+        z += k == 0 || kElements[k].symbol != kElements[k - 1].symbol ? 1 : 0;
         sorted[k] = {kElements[k].symbol, z};
     }
     std::ranges::sort(sorted, [](const SymbolNumber& a, const SymbolNumber& b) {

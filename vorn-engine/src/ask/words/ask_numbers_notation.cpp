@@ -19,10 +19,8 @@ bool raw_is(std::span<const QuestionToken> tokens, std::size_t k, std::string_vi
 
 // TeX's "\langle" or "\rangle" at k: the two tokens it takes, or 0.
 std::size_t tex_angle_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view command) {
-    return raw_is(tokens, k, "\\") && k + 1 < tokens.size() && tokens[k + 1].text == command &&
-                   !tokens[k + 1].after_space
-               ? 2
-               : 0;
+    const bool tex = raw_is(tokens, k, "\\") && k + 1 < tokens.size() && tokens[k + 1].text == command;
+    return tex && !tokens[k + 1].after_space ? 2 : 0;
 }
 
 // The tokens of an opening bracket at k (0 when none), and whether it is "<", which also compares.
@@ -33,7 +31,6 @@ struct Opening {
 };
 
 Opening opening_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    // Most tokens are words and numbers: only a sign opens a notation.
     if (tokens[k].kind != TokenKind::Symbol) return {};
     if (raw_is(tokens, k, "(")) return {1, NotationKind::three_j, false};
     if (raw_is(tokens, k, "\u27E8") || raw_is(tokens, k, "\u2329") || raw_is(tokens, k, "\u3008"))
@@ -112,21 +109,15 @@ public:
                 return n;
             }
         }
-        if (symbols_) {
-            next = k + 1;
-            return std::nullopt;
-        }
-        // Not whole: a notation all the same where its marks are written (two numbers and the ";" of the
-        // rows of a 3j symbol; a pair before the "|" of a bra-ket, or its ";" inside "⟨"); other brackets
-        // open none ("(2 eV)", "x < 5; y", a qubit's "<0|X|1>").
-        const bool shaped = open.kind == NotationKind::three_j
-                                ? first.semicolon.value_or(0) >= 2
-                                : (bar && first.numbers.size() >= 2) || (!open.less_than && first.semicolon.has_value());
-        if (!shaped) {
-            next = k + 1;
-            return std::nullopt;
-        }
-        return n;
+        // Not whole: a notation of numbers all the same where its marks are written (two numbers and the
+        // ";" of the rows of a 3j symbol; a pair before the "|" of a bra-ket, or its ";" inside "⟨"); other
+        // brackets open none ("(2 eV)", "x < 5; y", a qubit's "<0|X|1>").
+        const bool shaped = !symbols_ && (open.kind == NotationKind::three_j
+                                              ? first.semicolon.value_or(0) >= 2
+                                              : (bar && first.numbers.size() >= 2) ||
+                                                    (!open.less_than && first.semicolon.has_value()));
+        if (!shaped) next = k + 1;
+        return shaped ? std::optional(n) : std::nullopt;
     }
 
 private:

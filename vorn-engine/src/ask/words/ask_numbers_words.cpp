@@ -1,8 +1,5 @@
-// Numbers written in words ("two hours", "ten thousand kelvin", "half the speed of light", "zero
-// detuning", "three quarters of a million kelvin"): a run of number words becomes the Number token it
-// writes where it states a value, so that every reader takes it as it takes digits; elsewhere ("one
-// electron", "a third particle") the words stay words. A run is read whole, with exact arithmetic, or
-// not at all: no part of a number is ever read as the number.
+// Numbers written in words, made the Number tokens they write where they state a value, so that every
+// reader takes them as it takes digits; read whole, with exact arithmetic, or not at all.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -75,7 +72,8 @@ constexpr std::string_view kOrdinalWords[] = {"first",     "second",     "third"
 constexpr std::uint64_t kFirstDenominator = 3;
 constexpr std::size_t kLongestNumberWord = 12;  // a plural denominator: "seventeenths", "thousandths"
 static_assert(std::ranges::all_of(kNumberWords, [](const NumberWord& w) {
-    return w.text.size() + 3 <= kLongestNumberWord && w.text[0] >= 'a' && w.text[0] <= 'z';
+    return w.text.size() + 3 <= kLongestNumberWord && w.text[0] >= 'a' && w.text[0] <= 'z' && w.text[1] >= 'a' &&
+           w.text[1] <= 'z';
 }));
 
 // The number an ordinal counts, 0 for any other word. Every ordinal has five letters or more and ends in
@@ -107,9 +105,7 @@ constexpr std::array<std::uint16_t, kLetters * kLetters> kNumberWordShapes = [] 
         for (std::size_t plural = 0; plural <= 1; ++plural) add(kOrdinalWords[k], kOrdinalWords[k].size() + plural);
     return shapes;
 }();
-static_assert(std::ranges::all_of(kNumberWords, [](const NumberWord& w) { return w.text[1] >= 'a' && w.text[1] <= 'z'; }));
 
-// The lengths of the number words that start with the text's first two letters; 0 for none.
 std::uint16_t number_word_lengths(std::string_view text) {
     if (text.size() < 2 || text[0] < 'a' || text[0] > 'z' || text[1] < 'a' || text[1] > 'z') return 0;
     return kNumberWordShapes[static_cast<std::size_t>(text[0] - 'a') * kLetters + static_cast<std::size_t>(text[1] - 'a')];
@@ -124,28 +120,6 @@ std::optional<NumberWord> number_word(std::string_view piece) {
     if (denominator < kFirstDenominator) return std::nullopt;
     return NumberWord{piece, Role::fraction, denominator, plural};
 }
-
-}  // namespace
-
-bool counts_two(const QuestionToken& t) {
-    if (t.kind == TokenKind::Number) return t.raw == "2";
-    if (t.kind != TokenKind::Word) return false;
-    const auto w = number_word(t.text);
-    return t.text == "both" || (w && w->role == Role::digit && w->value == 2);
-}
-
-bool counts_several_in_words(std::string_view word) {
-    const auto w = number_word(word);
-    return w && w->role != Role::fraction && w->role != Role::zero && w->value >= 2;
-}
-
-std::optional<std::uint64_t> fraction_word_parts(std::string_view word) {
-    const auto w = number_word(word);
-    if (!w || w->role != Role::fraction || w->plural) return std::nullopt;
-    return w->value;
-}
-
-namespace {
 
 // By its letters: every short word of every text is asked.
 bool is_article_text(std::string_view text) {
@@ -198,11 +172,8 @@ bool is_point_digit(std::span<const QuestionToken> tokens, std::size_t j) {
 }
 
 // The last token of the run of number words that starts at `k`, its words in `pieces`; none where no
-// run starts there. A run starts at a number word, at "a" or "an" before a scale or a fraction ("a
-// thousand", "a third"), or at "point" before a digit word ("point five"); "and" and "point" go on with
-// it where number words follow them ("a hundred and five", "one and a half", "two point five"), a comma
-// after a scale where a smaller group follows ("two thousand, eight hundred"), and "of" after a fraction
-// where a number follows ("three quarters of a million", "half of a half").
+// run starts there. Besides number words, a run takes an article before a scale or a fraction ("a
+// third"), and "point", "and", a comma and "of" where a number goes on after them ("half of a half").
 std::optional<std::size_t> run_at(std::span<const QuestionToken> tokens, std::size_t k, std::vector<NumberWord>& pieces) {
     pieces.clear();
     std::size_t j = k;
@@ -241,17 +212,17 @@ struct ExactNumber {
 
 std::optional<ExactNumber> exact_of(std::uint64_t num, std::uint64_t den) {
     if (den == 0) return std::nullopt;
-    const std::uint64_t g = std::gcd(num, den);
-    return ExactNumber{num / (g == 0 ? 1 : g), den / (g == 0 ? 1 : g)};
+    const std::uint64_t g = std::gcd(num, den);  // at least 1, as den is
+    return ExactNumber{num / g, den / g};
 }
 
 std::optional<ExactNumber> exact_times(ExactNumber a, ExactNumber b) {
-    // Cross-cancelled first, so that a product whose result fits is never refused.
+    // Cross-cancelled first, so that a product whose result fits is never refused. Every denominator is
+    // at least 1, and so is each divisor.
     const std::uint64_t g1 = std::gcd(a.num, b.den), g2 = std::gcd(b.num, a.den);
-    const std::uint64_t an = g1 == 0 ? a.num : a.num / g1, bd = g1 == 0 ? b.den : b.den / g1;
-    const std::uint64_t bn = g2 == 0 ? b.num : b.num / g2, ad = g2 == 0 ? a.den : a.den / g2;
     std::uint64_t num = 0, den = 0;
-    if (__builtin_mul_overflow(an, bn, &num) || __builtin_mul_overflow(ad, bd, &den)) return std::nullopt;
+    if (__builtin_mul_overflow(a.num / g1, b.num / g2, &num) || __builtin_mul_overflow(a.den / g2, b.den / g1, &den))
+        return std::nullopt;
     return exact_of(num, den);
 }
 
@@ -313,11 +284,9 @@ std::optional<std::string> decimal_text(ExactNumber v) {
     return float_repr(static_cast<double>(v.num) / static_cast<double>(v.den));
 }
 
-// The number a run of number words writes, by the grammar of English numbers below a million million:
-// "two thousand eight hundred", "fifteen hundred", "a hundred and five", "two point five", "point five",
-// "three quarters", "a third", "half", "one and a half", "a million and a half", "half a million", "three
-// quarters of a million", "half of a half". Anything else ("half half", "one one", "two and three", a
-// bare "thousand", "a hundred and a half") writes no number.
+// The number a run of number words writes, by the grammar of English numbers below a million million
+// ("fifteen hundred", "a hundred and five", "point five", "a million and a half", "half of a half").
+// Anything else ("one one", "two and three", a bare "thousand", "a hundred and a half") writes no number.
 struct RunNumber {
     double value = 0.0;
     std::string text;       // its decimal text, which reads as `value`
@@ -340,8 +309,7 @@ public:
         }
         if (!value || i_ != p_.size()) return std::nullopt;
         auto text = decimal_text(*value);
-        if (!text) return std::nullopt;
-        const auto read = read_decimal_text(*text);
+        const auto read = text ? read_decimal_text(*text) : std::nullopt;
         if (!read) return std::nullopt;
         out.value = *read;
         out.text = std::move(*text);
@@ -400,6 +368,10 @@ private:
         bool scaled = false;
     };
     std::optional<Whole> whole_number(bool& bad) {
+        const auto fail = [&bad] {
+            bad = true;
+            return std::nullopt;
+        };
         Whole w;
         std::uint64_t previous_scale = 0;
         bool any = false;
@@ -408,10 +380,7 @@ private:
             if (!g) break;
             if (at(i_, Role::scale)) {
                 const std::uint64_t scale = p_[i_].value;
-                if ((previous_scale != 0 && scale >= previous_scale) || *g >= 1000) {
-                    bad = true;
-                    return std::nullopt;
-                }
+                if ((previous_scale != 0 && scale >= previous_scale) || *g >= 1000) return fail();
                 w.value += *g * scale;
                 previous_scale = scale;
                 w.scaled = true;
@@ -422,10 +391,7 @@ private:
                     ++i_;
                 continue;
             }
-            if (previous_scale != 0 && *g >= previous_scale) {
-                bad = true;
-                return std::nullopt;
-            }
+            if (previous_scale != 0 && *g >= previous_scale) return fail();
             w.value += *g;
             // "a hundred" ends in its scale word too; "a hundred and five" does not.
             w.last_scale = p_[i_ - 1].role == Role::hundred ? 100 : 0;
@@ -435,10 +401,7 @@ private:
         }
         // A conjunction or comma taken after a scale must lead somewhere.
         if (i_ > 0 && (p_[i_ - 1].role == Role::conjunction || p_[i_ - 1].role == Role::comma)) {
-            if (!(at(i_, Role::article) && at(i_ + 1, Role::fraction))) {
-                bad = true;
-                return std::nullopt;
-            }
+            if (!(at(i_, Role::article) && at(i_ + 1, Role::fraction))) return fail();
             --i_;  // the "and" of "a million and a half" is read with its fraction
         }
         if (!any) return std::nullopt;
@@ -452,6 +415,13 @@ private:
         if (!at(k, Role::scale)) return std::nullopt;
         i_ = k + 1;
         return p_[k].value;
+    }
+
+    // The number times the scale word after it, where one follows; the scale is not looked for after none.
+    std::optional<ExactNumber> times_scale_after(std::optional<ExactNumber> v) {
+        if (!v) return v;
+        const auto scale = scale_after();
+        return scale ? exact_times(*v, ExactNumber{*scale, 1}) : v;
     }
 
     // One number the "of" of a fraction may join: a whole, a decimal, a fraction, a whole and a fraction.
@@ -481,11 +451,8 @@ private:
                 any = true;
             }
             if (!any) return std::nullopt;
-            auto v = exact_plus(ExactNumber{whole ? whole->value : 0, 1}, *exact_of(digits, den));
-            if (v && !(whole && whole->scaled)) {
-                if (const auto scale = scale_after()) v = exact_times(*v, ExactNumber{*scale, 1});
-            }
-            return v;
+            const auto v = exact_plus(ExactNumber{whole ? whole->value : 0, 1}, *exact_of(digits, den));
+            return whole && whole->scaled ? v : times_scale_after(v);
         }
         if (at(i_, Role::article) && at(i_ + 1, Role::fraction)) {
             // "a third", "a quarter million"
@@ -510,13 +477,7 @@ private:
             // either 100.5 or 150: no number.
             const ExactNumber part{1, p_[i_ + 2].value};
             i_ += 3;
-            if (!whole->scaled) {
-                auto v = exact_plus(ExactNumber{whole->value, 1}, part);
-                if (v) {
-                    if (const auto scale = scale_after()) v = exact_times(*v, ExactNumber{*scale, 1});
-                }
-                return v;
-            }
+            if (!whole->scaled) return times_scale_after(exact_plus(ExactNumber{whole->value, 1}, part));
             if (whole->last_scale < 1000) return std::nullopt;
             const auto of_scale = exact_times(part, ExactNumber{whole->last_scale, 1});
             return of_scale ? exact_plus(ExactNumber{whole->value, 1}, *of_scale) : std::nullopt;
@@ -534,10 +495,9 @@ private:
     }
 };
 
-// Whether a unit stands right after token `k`: in symbols or in words ("eV", "kelvin", "the speed of
-// light"), or a word of a unit no reader reads ("TeV"). A one-letter unit that is also an element's
-// symbol, with a noun after it or a mass number joined to it, names the element: "two H atoms", "one C
-// atom", "of C-14".
+// Whether a unit stands right after token `k`, or a word of a unit no reader reads ("TeV"). A one-letter
+// unit that is also an element's symbol, with a noun after it or a mass number joined to it, names the
+// element: "two H atoms", "of C-14".
 bool unit_follows(std::span<const QuestionToken> tokens, std::size_t k) {
     if (const auto unit = read_unit_after_number(tokens, k)) {
         const std::size_t after = k + unit->token_count + 1;
@@ -551,8 +511,7 @@ bool unit_follows(std::span<const QuestionToken> tokens, std::size_t k) {
     return unread_unit_words(tokens, k + 1) > 0;
 }
 
-// Words and marks after which "zero" is what a quantity is: "the detuning is zero", "a detuning of
-// zero", "detuning: zero".
+// Words and marks after which "zero" is what a quantity is ("a detuning of zero", "detuning: zero").
 constexpr std::string_view kZeroLinks[] = {"is", "was", "be", "of", "at", ":"};
 
 // "zero" said of a quantity: before its name ("zero detuning", not the "zero point" of an energy), or
@@ -561,12 +520,11 @@ bool zero_of_a_quantity(std::span<const QuestionToken> tokens, std::size_t zero)
     const std::size_t next = zero + 1;
     if (next < tokens.size() && tokens[next].kind == TokenKind::Word && !is_stop_word(tokens[next].text))
         return tokens[next].text != "point";
-    if (zero == 0 || std::ranges::find(kZeroLinks, tokens[zero - 1].text) == std::end(kZeroLinks)) return false;
+    if (zero == 0 || !in_word_table(kZeroLinks, tokens[zero - 1].text)) return false;
     return next >= tokens.size() || tokens[next].kind != TokenKind::Number;
 }
 
-// Words and marks after which a number at the end of its clause is what a quantity is: "Z is twenty.",
-// "with an amplitude of two,", "n: three".
+// Words and marks after which a number at the end of its clause is what a quantity is ("n: three").
 constexpr std::string_view kValueLinks[] = {"is", "was", "of", ":", "equals"};
 
 // Whether a clause ends after token `k`: the text ends, or a mark ends the clause, or "and" starts another.
@@ -580,10 +538,8 @@ bool clause_ends_after(std::span<const QuestionToken> tokens, std::size_t k) {
 }
 
 // A number written as a quantity's value by the words before it: after the word "number" of a quantity
-// that is one ("atomic number twenty-nine", "mass number four"); at the end of its clause after "level"
-// ("the energy of level five?"), of a spin, an angular momentum or a charge ("spin one half and total
-// angular momentum three halves", "nuclear charge six") or after a word that links it to its quantity
-// ("Z is twenty.").
+// that is one ("atomic number twenty-nine"); at the end of its clause after "level", a spin, an angular
+// momentum or a charge ("nuclear charge six") or a word that links it to its quantity ("Z is twenty.").
 bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t first, std::size_t last) {
     if (first == 0) return false;
     const QuestionToken& before = tokens[first - 1];
@@ -593,23 +549,19 @@ bool follows_its_quantity(std::span<const QuestionToken> tokens, std::size_t fir
         return true;
     if (!clause_ends_after(tokens, last)) return false;
     return before.text == "level" || before.text == "spin" || before.text == "momentum" || before.text == "charge" ||
-           std::ranges::find(kValueLinks, before.text) != std::end(kValueLinks);
+           in_word_table(kValueLinks, before.text);
 }
 
 // Whether the token before `first` writes a part of the number the run at `first` would go on:
 // digits ("2 and a half hours", "2 point five", "5 thousand") or "point" ("point point five").
 bool continues_digits(std::span<const QuestionToken> tokens, std::size_t first) {
     if (first == 0) return false;
-    if (tokens[first - 1].kind == TokenKind::Number) return true;
-    if (is_word(tokens, first - 1, "point")) return true;
-    const bool joins = is_word(tokens, first - 1, "and");
-    return joins && first >= 2 && tokens[first - 2].kind == TokenKind::Number;
+    if (tokens[first - 1].kind == TokenKind::Number || is_word(tokens, first - 1, "point")) return true;
+    return is_word(tokens, first - 1, "and") && first >= 2 && tokens[first - 2].kind == TokenKind::Number;
 }
 
-// The last token of the value a run of number words from `first` to `last` writes, where it states
-// one: with a unit after it, past "of" and an article after a fraction ("three quarters of c", "half an
-// hour"); the share of a whole that remains ("a third remains"); after "=" ("n = three"); after the words of its quantity (follows_its_quantity); a zero said of
-// a quantity.
+// The last token of the value a run of number words from `first` to `last` writes, where it states one
+// as read_numbers_in_words tells; after a fraction, past "of" and an article ("three quarters of c").
 std::optional<std::size_t> value_end(std::span<const QuestionToken> tokens, std::size_t first, std::size_t last,
                                      const RunNumber& number) {
     if (number.fraction) {
@@ -636,9 +588,7 @@ struct WordsValue {
     double value = 0.0;
 };
 
-// A whole number in words before the name of things it counts: "three photons", "one conduction
-// electron", "zero photons"; not before a word that links it ("one of", "one is") or a unit's letter
-// (an element's symbol: "two H atoms").
+// A whole number in words before the name of things it counts (read_counts_in_words).
 bool counts_things(std::span<const QuestionToken> tokens, std::size_t last, const RunNumber& number) {
     if (number.fraction || number.text.find_first_not_of("0123456789") != std::string::npos) return false;
     const std::size_t next = last + 1;
@@ -650,8 +600,7 @@ bool counts_things(std::span<const QuestionToken> tokens, std::size_t last, cons
 
 // A whole number in digits below a thousand, the multiplier of a scale word after it ("5 thousand").
 std::optional<std::uint64_t> small_whole(const QuestionToken& t) {
-    if (t.raw.empty() || t.raw.size() > 3 || !std::ranges::all_of(t.raw, [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
+    if (t.raw.size() > 3 || !is_digits(t.raw)) return std::nullopt;
     const auto v = static_cast<std::uint64_t>(t.value);
     return v > 0 ? std::optional(v) : std::nullopt;
 }
@@ -690,9 +639,8 @@ std::optional<WordsValue> digits_and_scale(std::span<const QuestionToken> tokens
         } else if (const auto exact = exact_decimal(digits.raw)) {
             if (const auto times = exact_times(*exact, {pieces.front().value, 1})) text = decimal_text(*times);
         }
-        if (text) {
-            if (const auto v = read_decimal_text(*text)) read = RunNumber{*v, std::move(*text), false, false};
-        }
+        const auto v = text ? read_decimal_text(*text) : std::nullopt;
+        if (v) read = RunNumber{*v, std::move(*text), false, false};
     }
     if (!read) return std::nullopt;
     // Digits and a scale before what they count are one count as well ("3 thousand marked items"): no
@@ -718,58 +666,44 @@ std::optional<WordsValue> one_unit(std::span<const QuestionToken> tokens, std::s
     if (word >= tokens.size() || tokens[word].kind != TokenKind::Word || tokens[word].raw.size() < 3 ||
         std::ranges::any_of(tokens[word].raw, [](char c) { return c >= 'A' && c <= 'Z'; }))
         return std::nullopt;
-    if (const std::size_t after = word + 1; after < tokens.size() && tokens[after].kind == TokenKind::Word &&
-                                            !is_stop_word(tokens[after].text) &&
-                                            std::ranges::find(kMeasureWords, tokens[after].text) == std::end(kMeasureWords) &&
-                                            tokens[word].text != "electron")
-        return std::nullopt;
+    // A word of a thing after the unit: no stop word, nor a word of what the unit measures.
+    const auto thing_word = [&](std::size_t j) {
+        return j < tokens.size() && tokens[j].kind == TokenKind::Word && !is_stop_word(tokens[j].text) &&
+               !in_word_table(kMeasureWords, tokens[j].text);
+    };
+    if (thing_word(word + 1) && tokens[word].text != "electron") return std::nullopt;
     if (!starts_unit_in_words(tokens[word].text)) return std::nullopt;
     const auto unit = read_unit_after_number(tokens, article);
     if (!unit || unit->text == "deg" || unit->text == "%" || unit->text.find("\u00B0") != std::string::npos)
         return std::nullopt;
-    const std::size_t last = article + unit->token_count;
-    const std::size_t next = last + 1;
-    if (next < tokens.size() && tokens[next].kind == TokenKind::Word &&
-        (!is_stop_word(tokens[next].text) || tokens[next].text == "of") &&
-        std::ranges::find(kMeasureWords, tokens[next].text) == std::end(kMeasureWords))
-        return std::nullopt;
+    const std::size_t next = article + unit->token_count + 1;
+    if (thing_word(next) || is_word(tokens, next, "of")) return std::nullopt;
     if (next < tokens.size() && (tokens[next].raw == "-" || tokens[next].raw == "'")) return std::nullopt;
-    if (tokens[word].text.starts_with("second")) {
-        if (article == 0 || std::ranges::find(kTimeOpeners, tokens[article - 1].text) == std::end(kTimeOpeners))
-            return std::nullopt;
-    }
+    const bool time_opener = article > 0 && in_word_table(kTimeOpeners, tokens[article - 1].text);
+    if (tokens[word].text.starts_with("second") && !time_opener) return std::nullopt;
     return WordsValue{article, article, "1", 1.0};
 }
 
-bool is_percent_word_at(std::span<const QuestionToken> tokens, std::size_t k, std::size_t& taken) {
-    if (k >= tokens.size()) return false;
-    if (tokens[k].raw == "%" || is_word(tokens, k, "percent")) {
-        taken = 1;
-        return true;
-    }
-    if (is_word(tokens, k, "per") && is_word(tokens, k + 1, "cent")) {
-        taken = 2;
-        return true;
-    }
-    return false;
+// The tokens of "%", "percent" or "per cent" at k, or 0.
+std::size_t percent_words_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size()) return 0;
+    if (tokens[k].raw == "%" || is_word(tokens, k, "percent")) return 1;
+    return is_word(tokens, k, "per") && is_word(tokens, k + 1, "cent") ? 2 : 0;
 }
 
 // "60% of the speed of light", "sixty percent of c": a share of a unit is that many hundredths of it,
 // the decimal shifted exactly ("0.6 c"). A share of anything else stays a percentage.
 std::optional<WordsValue> percent_of_unit(std::span<const QuestionToken> tokens, std::size_t number) {
     const QuestionToken& t = tokens[number];
-    std::size_t taken = 0;
-    if (!is_percent_word_at(tokens, number + 1, taken)) return std::nullopt;
-    std::size_t k = number + taken;
-    if (!is_word(tokens, k + 1, "of")) return std::nullopt;
-    ++k;
+    const std::size_t taken = percent_words_at(tokens, number + 1);
+    if (taken == 0 || !is_word(tokens, number + taken + 1, "of")) return std::nullopt;
+    std::size_t k = number + taken + 1;
     if (is_article(tokens, k + 1)) ++k;
     if (!unit_follows(tokens, k)) return std::nullopt;
     // An operand or the digits of a name is no share.
     if (number > 0 && !t.after_space && tokens[number - 1].kind == TokenKind::Symbol) return std::nullopt;
     auto text = shifted_decimal(t.raw, -2);
-    if (!text) return std::nullopt;
-    const auto v = read_decimal_text(*text);
+    const auto v = text ? read_decimal_text(*text) : std::nullopt;
     if (!v) return std::nullopt;
     return WordsValue{number, k, std::move(*text), *v};
 }
@@ -781,12 +715,8 @@ void replace_values(std::vector<QuestionToken>& tokens, std::vector<WordsValue>&
     std::size_t k = 0;
     for (WordsValue& v : values) {
         for (; k < v.first; ++k) out.push_back(std::move(tokens[k]));
-        QuestionToken& number = out.emplace_back();
-        number.kind = TokenKind::Number;
-        number.after_space = tokens[v.first].after_space;
-        number.value = v.value;
-        number.text = v.text;
-        number.raw = std::move(v.text);
+        out.push_back({.text = v.text, .raw = std::move(v.text), .value = v.value,
+                       .after_space = tokens[v.first].after_space, .kind = TokenKind::Number});
         k = v.last + 1;
     }
     for (; k < tokens.size(); ++k) out.push_back(std::move(tokens[k]));
@@ -795,6 +725,24 @@ void replace_values(std::vector<QuestionToken>& tokens, std::vector<WordsValue>&
 }
 
 }  // namespace
+
+bool counts_two(const QuestionToken& t) {
+    if (t.kind == TokenKind::Number) return t.raw == "2";
+    if (t.kind != TokenKind::Word) return false;
+    const auto w = number_word(t.text);
+    return t.text == "both" || (w && w->role == Role::digit && w->value == 2);
+}
+
+bool counts_several_in_words(std::string_view word) {
+    const auto w = number_word(word);
+    return w && w->role != Role::fraction && w->role != Role::zero && w->value >= 2;
+}
+
+std::optional<std::uint64_t> fraction_word_parts(std::string_view word) {
+    const auto w = number_word(word);
+    if (!w || w->role != Role::fraction || w->plural) return std::nullopt;
+    return w->value;
+}
 
 std::optional<OrdinalInWords> ordinal_in_words_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
@@ -810,17 +758,17 @@ std::optional<OrdinalInWords> ordinal_in_words_at(std::span<const QuestionToken>
     // The units of "twenty third" count nothing by themselves.
     if (k > 0 && tokens[k - 1].kind == TokenKind::Word && tens_of(tokens[k - 1].text) != 0 && unit_of(w) != 0)
         return std::nullopt;
-    if (const std::size_t dash = w.find('-'); dash != std::string_view::npos) {
-        const std::uint64_t tens = tens_of(w.substr(0, dash)), unit = unit_of(w.substr(dash + 1));
-        if (tens == 0 || unit == 0) return std::nullopt;
-        return OrdinalInWords{static_cast<std::int64_t>(tens + unit), 1};
+    const std::size_t dash = w.find('-');
+    const bool joined = dash != std::string_view::npos;
+    if (!joined) {
+        if (const std::uint64_t n = ordinal_value(w); n != 0) return OrdinalInWords{static_cast<std::int64_t>(n), 1};
+        if (k + 1 >= tokens.size() || tokens[k + 1].kind != TokenKind::Word) return std::nullopt;
     }
-    if (const std::uint64_t n = ordinal_value(w); n != 0) return OrdinalInWords{static_cast<std::int64_t>(n), 1};
-    const std::uint64_t tens = tens_of(w);
-    if (tens == 0 || k + 1 >= tokens.size() || tokens[k + 1].kind != TokenKind::Word) return std::nullopt;
-    const std::uint64_t unit = unit_of(tokens[k + 1].text);
-    if (unit == 0) return std::nullopt;
-    return OrdinalInWords{static_cast<std::int64_t>(tens + unit), 2};
+    // The tens and the units in one token ("twenty-third") or in two ("twenty third").
+    const std::uint64_t tens = tens_of(w.substr(0, dash));
+    const std::uint64_t unit = unit_of(joined ? w.substr(dash + 1) : std::string_view(tokens[k + 1].text));
+    if (tens == 0 || unit == 0) return std::nullopt;
+    return OrdinalInWords{static_cast<std::int64_t>(tens + unit), joined ? 1u : 2u};
 }
 
 std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> tokens) {
@@ -839,8 +787,7 @@ std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> to
             if (!repeated && thing_at(k + 1)) counts.push_back({after_article ? k - 1 : k, k, 1.0});
             continue;
         }
-        // An article before two words that name a thing ("a marked item") may count one of it: a count the
-        // readers take only where both words are an input's.
+        // An article before two words that name a thing may count one of it (CountInWords::article).
         if (t.kind == TokenKind::Word && is_article_text(t.text) && thing_at(k + 1) && thing_at(k + 2) &&
             !is_word(tokens, k + 1, "single")) {
             counts.push_back({k, k, 1.0, true});
@@ -849,10 +796,8 @@ std::vector<CountInWords> read_counts_in_words(std::span<const QuestionToken> to
         if (t.kind != TokenKind::Word || !may_be_number_word(t.text)) continue;
         const auto last = run_at(tokens, k, pieces);
         if (!last) continue;
-        if (!continues_digits(tokens, k)) {
-            if (const auto number = RunGrammar(pieces).read(); number && counts_things(tokens, *last, *number))
-                counts.push_back({k, *last, number->value});
-        }
+        const auto number = continues_digits(tokens, k) ? std::nullopt : RunGrammar(pieces).read();
+        if (number && counts_things(tokens, *last, *number)) counts.push_back({k, *last, number->value});
         k = *last;
     }
     return counts;
@@ -868,12 +813,8 @@ void read_numbers_in_words(std::vector<QuestionToken>& tokens) {
             continue;
         const auto last = run_at(tokens, k, pieces);
         if (!last) {
-            if (is_article_text(t.text)) {
-                if (auto one = one_unit(tokens, k)) {
-                    values.push_back(std::move(*one));
-                    continue;
-                }
-            }
+            auto one = is_article_text(t.text) ? one_unit(tokens, k) : std::nullopt;
+            if (one) values.push_back(std::move(*one));
             continue;
         }
         if (continues_digits(tokens, k)) {
@@ -913,8 +854,7 @@ void read_numbers_in_words(std::vector<QuestionToken>& tokens) {
     replace_values(tokens, values);
     // Shares of a unit, of numbers in digits and in words alike.
     for (std::size_t k = 0; k < tokens.size(); ++k) {
-        if (tokens[k].kind != TokenKind::Number) continue;
-        if (auto v = percent_of_unit(tokens, k)) {
+        if (auto v = tokens[k].kind == TokenKind::Number ? percent_of_unit(tokens, k) : std::nullopt) {
             k = v->last;
             values.push_back(std::move(*v));
         }
