@@ -16,14 +16,6 @@ bool is_question_verb(const QuestionToken& t) {
     return t.kind == TokenKind::Word && in_word_table(question_verbs, t.text);
 }
 
-}  // namespace
-
-namespace {
-
-bool is_mark(const QuestionToken& t, std::string_view marks) {
-    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && marks.find(t.raw[0]) != std::string_view::npos;
-}
-
 // Without a question verb, the sentence that ends in the last "?" asks ("..., m = 9.109e-31 kg.
 // Probability of reflection?", "... lit by 280 nm UV: stopping voltage?"): it starts after the mark that
 // ends what comes before it. 0 where no "?" is written.
@@ -53,10 +45,7 @@ std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const Questi
         }
     if (!verb) start = asking_sentence_start(tokens);
     std::size_t end = start + 1;
-    while (end < tokens.size() &&
-           !(tokens[end].kind == TokenKind::Symbol && !tokens[end].raw.empty() &&
-             std::string_view(".?!;").find(tokens[end].raw) != std::string_view::npos))
-        ++end;
+    while (end < tokens.size() && !is_mark(tokens[end], ".?!;")) ++end;
     return {start, end};
 }
 

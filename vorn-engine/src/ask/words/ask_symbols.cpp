@@ -168,24 +168,21 @@ ParsedSymbol parse_symbol(std::string_view s) {
     return p;
 }
 
-bool symbol_digits_only(std::string_view s) { return !s.empty() && std::ranges::all_of(s, is_ascii_digit); }
-
-bool joined_raw(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
-    return k < tokens.size() && !tokens[k].after_space && tokens[k].raw == raw;
+bool is_joined_symbol(std::span<const QuestionToken> tokens, std::size_t k, std::initializer_list<std::string_view> raws) {
+    return k < tokens.size() && !tokens[k].after_space && tokens[k].kind == TokenKind::Symbol &&
+           std::ranges::find(raws, tokens[k].raw) != raws.end();
 }
 
-bool is_prime_after(std::span<const QuestionToken> tokens, std::size_t k) {
-    return joined_raw(tokens, k, "'") || joined_raw(tokens, k, "\u2032");
-}
+bool is_link_sign(const QuestionToken& t) { return t.kind == TokenKind::Symbol && (t.raw == "=" || t.raw == ":"); }
 
 // A word whose subscript is a number that "/2" may go on ("T_1", "T1").
 bool subscript_goes_on(std::string_view raw) {
     if (raw.empty() || !is_ascii_digit(raw.back())) return false;
     if (const std::size_t underscore = raw.find('_'); underscore != std::string_view::npos)
-        return symbol_digits_only(raw.substr(underscore + 1));
+        return is_digits(raw.substr(underscore + 1));
     // One letter, a Greek one too ("τ1/2"), and the digits.
     std::size_t after = 0;
-    return is_symbol_letter(utf8_next_char(raw, after)) && symbol_digits_only(raw.substr(after));
+    return is_symbol_letter(utf8_next_char(raw, after)) && is_digits(raw.substr(after));
 }
 
 // Where the symbol that the Word at k starts ends: past the braces of its subscript ("V_{0}",
@@ -198,33 +195,28 @@ std::size_t symbol_end(std::span<const QuestionToken> tokens, std::size_t k) {
     // Compared as a view, as every word of a question is asked this.
     if (const std::string_view letter = raw; (letter == "\u0394" || letter == "\u03B4") && end + 1 < tokens.size() && tokens[end].after_space &&
         tokens[end].kind == TokenKind::Word && tokens[end].raw.size() == 1 &&
-        std::isalpha(static_cast<unsigned char>(tokens[end].raw[0])) != 0 && tokens[end + 1].kind == TokenKind::Symbol &&
-        (tokens[end + 1].raw == "=" || tokens[end + 1].raw == ":"))
+        std::isalpha(static_cast<unsigned char>(tokens[end].raw[0])) != 0 && is_link_sign(tokens[end + 1]))
         return end + 1;
-    if (raw.ends_with('_') && joined_raw(tokens, end, "{")) {
+    if (raw.ends_with('_') && is_joined_symbol(tokens, end, {"{"})) {
         for (std::size_t j = end + 1; j < tokens.size() && j <= end + kMaxBracedTokens && !tokens[j].after_space; ++j) {
             if (tokens[j].raw == "}") {
                 end = j + 1;
                 break;
             }
         }
-    } else if (subscript_goes_on(raw) && joined_raw(tokens, end, "/") && end + 1 < tokens.size() &&
+    } else if (subscript_goes_on(raw) && is_joined_symbol(tokens, end, {"/"}) && end + 1 < tokens.size() &&
                tokens[end + 1].kind == TokenKind::Number && !tokens[end + 1].after_space &&
-               symbol_digits_only(tokens[end + 1].raw)) {
+               is_digits(tokens[end + 1].raw)) {
         end += 2;
     }
-    while (is_prime_after(tokens, end)) ++end;
+    while (is_joined_symbol(tokens, end, {"'", "\u2032"})) ++end;
     return end;
 }
-
-bool is_link_sign(const QuestionToken& t) { return t.kind == TokenKind::Symbol && (t.raw == "=" || t.raw == ":"); }
 
 // The tokens a sign written as a word takes before the value at k: 1 for "minus 1/2", else 0.
 std::size_t signed_value(std::span<const QuestionToken> tokens, std::size_t k) { return sign_word_at(tokens, k) != 0 ? 1 : 0; }
 
-bool is_list_separator(const QuestionToken& t) {
-    return (t.kind == TokenKind::Symbol && (t.raw == "," || t.raw == ";")) || is_word(t, "and");
-}
+bool is_list_separator(const QuestionToken& t) { return is_mark(t, ",;") || is_word(t, "and"); }
 
 bool same_named(const SymbolEntry& a, const SymbolEntry& b) { return a.stands == b.stands && a.index == b.index; }
 
@@ -236,7 +228,7 @@ void add_input_once(std::vector<std::size_t>& inputs, std::size_t index) {
 std::vector<std::size_t> numbered_inputs(const SymbolTable& table, const SymbolEntry& bare) {
     std::vector<std::size_t> inputs;
     for (const SymbolEntry& e : table.entries)
-        if (e.stands == SymbolStands::input && e.key.base == bare.key.base && symbol_digits_only(e.key.subscript))
+        if (e.stands == SymbolStands::input && e.key.base == bare.key.base && is_digits(e.key.subscript))
             add_input_once(inputs, e.index);
     std::ranges::sort(inputs);
     return inputs;
@@ -302,7 +294,7 @@ SymbolShape shape_of(const ParsedSymbol& p) {
     if (i != p.key.base.size() || !is_symbol_letter(first)) return {};
     if (in_greek_block(first)) return {true, false};
     if (p.key.primes > 0 && p.key.subscript.empty()) return {true, false};
-    return {p.run_together && symbol_digits_only(p.key.subscript), false};
+    return {p.run_together && is_digits(p.key.subscript), false};
 }
 
 // The one input the table writes with the symbol's base and no subscript, where the table writes that
@@ -456,11 +448,6 @@ SymbolMatch by_spelled_subscript(const SymbolTable& table, const WrittenSymbol& 
 }
 
 constexpr std::string_view kSuperscriptTwo = "\u00B2";
-
-bool is_joined_symbol(std::span<const QuestionToken> tokens, std::size_t k, std::initializer_list<std::string_view> raws) {
-    return k < tokens.size() && !tokens[k].after_space && tokens[k].kind == TokenKind::Symbol &&
-           std::ranges::find(raws, tokens[k].raw) != raws.end();
-}
 
 // The tokens and mark of a symbol written around the word at k, whose letter ends at `end`, from
 // `first_free` on: "|α|²", "α^2", "n̄", "⟨n⟩". Plain for a word written with none, and for "|α|" alone,

@@ -18,10 +18,6 @@ namespace {
 constexpr std::size_t kBackwardWords = 6;
 constexpr std::size_t kForwardWords = 3;
 
-bool is_end_of_sentence_symbol(const QuestionToken& t) {
-    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && std::string_view(".?!;,").find(t.raw[0]) != std::string_view::npos;
-}
-
 // Backward: the two nearest words weigh 1.0, the next four 0.8. Forward: the nearest 1.5, then 0.5.
 float backward_weight(std::size_t count) { return count <= 2 ? 1.0f : 0.8f; }
 float forward_weight(std::size_t count) { return count == 1 ? 1.5f : 0.5f; }
@@ -34,7 +30,7 @@ bool take_context_token(std::span<const QuestionToken> tokens, std::size_t k, st
     // The digits of a name ("carbon-14") are no value: the walk goes on past them.
     if (t.kind == TokenKind::Number && is_name_number(tokens, k, atomic_states)) return true;
     if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return false;
-    if (is_end_of_sentence_symbol(t) || t.text == "and") return false;
+    if (is_mark(t, ".?!;,") || t.text == "and") return false;
     if (t.kind != TokenKind::Word) return true;  // "m / s" does not cut the walk
     const float weight = weight_of(++count);
     if (token_words != nullptr) {
@@ -52,9 +48,7 @@ bool take_context_token(std::span<const QuestionToken> tokens, std::size_t k, st
 // A "-" that joins on to what follows is a hyphen ("C-14").
 bool is_name_sign(std::span<const QuestionToken> tokens, std::size_t k) {
     const QuestionToken& t = tokens[k];
-    if (t.kind != TokenKind::Symbol || (t.raw != "+" && t.raw != "-") || t.after_space || k == 0 ||
-        tokens[k - 1].kind != TokenKind::Word)
-        return false;
+    if (!is_mark(t, "+-") || t.after_space || k == 0 || tokens[k - 1].kind != TokenKind::Word) return false;
     return k + 1 == tokens.size() || tokens[k + 1].after_space || tokens[k + 1].kind == TokenKind::Symbol;
 }
 
@@ -204,7 +198,7 @@ std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tok
             break;
         // A colon or a word that opens a clause of its own ends the statement the value is in ("radius 7e8 m:
         // find the wavelength", "a level at 4.9 eV if the Fermi energy is 5 eV").
-        if ((tokens[p].kind == TokenKind::Symbol && tokens[p].raw == ":") || opens_clause(tokens[p])) break;
+        if (is_mark(tokens[p], ":") || opens_clause(tokens[p])) break;
         if (!take_context_token(tokens, p, count, forward_weight, atomic_states, token_words, words)) break;
     }
     return words;
@@ -463,7 +457,7 @@ OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
         // "-x", "+z": the side of an axis, the sign written against its letter.
-        if (t.kind == TokenKind::Symbol && (t.raw == "-" || t.raw == "+") && k + 1 < tokens.size()) {
+        if (is_mark(t, "-+") && k + 1 < tokens.size()) {
             const QuestionToken& axis = tokens[k + 1];
             if (!axis.after_space && axis.kind == TokenKind::Word && (axis.text == "x" || axis.text == "y" || axis.text == "z"))
                 sides = static_cast<OppositeSides>(sides | side_word_bit(t.raw == "-" ? "minus" : "plus"));
