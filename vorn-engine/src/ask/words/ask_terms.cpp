@@ -51,12 +51,8 @@ std::string normalize_word(std::string_view word) {
 
 std::vector<std::string_view> hyphen_pieces(std::string_view word) {
     std::vector<std::string_view> pieces;
-    while (true) {
-        const std::size_t dash = word.find('-');
-        pieces.push_back(word.substr(0, dash));
-        if (dash == std::string_view::npos) return pieces;
-        word.remove_prefix(dash + 1);
-    }
+    for_each_piece(word, '-', [&](std::string_view piece) { pieces.push_back(piece); });
+    return pieces;
 }
 
 std::vector<std::string> text_terms(std::string_view text) { return token_terms(normalize_and_tokenize(text)); }

@@ -118,13 +118,9 @@ std::vector<std::string> words_of(std::span<const QuestionToken> tokens, bool na
             }
         }
         if (t.kind != TokenKind::Word) continue;
-        // The pieces one by one, as hyphen_pieces cuts them, with no list made for every word.
-        for (std::string_view rest = t.text;;) {
-            const std::size_t dash = rest.find('-');
-            if (const std::string_view piece = rest.substr(0, dash); !piece.empty()) words.push_back(without_apostrophes(piece));
-            if (dash == std::string_view::npos) break;
-            rest.remove_prefix(dash + 1);
-        }
+        for_each_piece(t.text, '-', [&](std::string_view piece) {
+            if (!piece.empty()) words.push_back(without_apostrophes(piece));
+        });
     }
     return words;
 }
@@ -262,13 +258,10 @@ std::string word_form(std::string_view word) {
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
     std::vector<std::string> pieces;
     const std::string lower = text_lower(symbol);
-    std::string_view rest = lower;
-    while (true) {
-        const std::size_t cut = rest.find('_');
-        if (const std::string_view piece = rest.substr(0, cut); !piece.empty()) pieces.push_back(normalize_word(piece));
-        if (cut == std::string_view::npos) return pieces;
-        rest.remove_prefix(cut + 1);
-    }
+    for_each_piece(lower, '_', [&](std::string_view piece) {
+        if (!piece.empty()) pieces.push_back(normalize_word(piece));
+    });
+    return pieces;
 }
 
 namespace {
@@ -464,13 +457,9 @@ OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens) {
             continue;
         }
         if (t.kind != TokenKind::Word) continue;
-        // The pieces between hyphens, read in place.
-        for (std::string_view rest = t.text;;) {
-            const std::size_t dash = rest.find('-');
-            sides = static_cast<OppositeSides>(sides | side_of_word(rest.substr(0, dash)));
-            if (dash == std::string_view::npos) break;
-            rest.remove_prefix(dash + 1);
-        }
+        for_each_piece(t.text, '-', [&](std::string_view piece) {
+            sides = static_cast<OppositeSides>(sides | side_of_word(piece));
+        });
     }
     return sides;
 }
