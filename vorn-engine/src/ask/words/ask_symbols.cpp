@@ -119,12 +119,7 @@ struct ParsedSymbol {
 ParsedSymbol parse_symbol(std::string_view s) {
     ParsedSymbol p;
     for (unsigned primes = 0;; ++primes) {
-        std::size_t mark = 0;
-        if (s.ends_with('\'')) {
-            mark = 1;
-        } else if (s.ends_with("\u2032")) {
-            mark = 3;
-        }
+        const std::size_t mark = s.ends_with('\'') ? 1 : s.ends_with("\u2032") ? 3 : 0;
         if (mark == 0 || s.size() == mark) {
             p.key.primes = static_cast<std::uint8_t>(std::min(primes, 255u));
             break;
@@ -235,13 +230,9 @@ std::vector<std::size_t> numbered_inputs(const SymbolTable& table, const SymbolE
 }
 
 SymbolMatch::Kind match_kind_of(SymbolStands stands) {
-    switch (stands) {
-    case SymbolStands::input: return SymbolMatch::Kind::input;
-    case SymbolStands::output: return SymbolMatch::Kind::output;
-    case SymbolStands::defined: return SymbolMatch::Kind::defined;
-    case SymbolStands::fixed: break;
-    }
-    return SymbolMatch::Kind::fixed;
+    constexpr SymbolMatch::Kind kKinds[] = {SymbolMatch::Kind::input, SymbolMatch::Kind::output,
+                                            SymbolMatch::Kind::defined, SymbolMatch::Kind::fixed};
+    return kKinds[static_cast<std::size_t>(stands)];
 }
 
 // `own`: the table's first entries, each input's own symbol in input order, which are never generic.
@@ -297,8 +288,7 @@ SymbolShape shape_of(const ParsedSymbol& p) {
     return {p.run_together && is_digits(p.key.subscript), false};
 }
 
-// The one input the table writes with the symbol's base and no subscript, where the table writes that
-// base with no subscript and the symbol's subscript with no base.
+// The last lookup SymbolMatch describes: by the symbol's base, the subscript set aside.
 SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
     if (!symbol.subscripted) return {};
     for (const bool folded : {false, true}) {
@@ -306,18 +296,13 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
             return folded ? e.folded.base == symbol.folded.base : e.key.base == symbol.key.base;
         };
         const SymbolEntry* found = nullptr;
-        bool other = false;
         for (const SymbolEntry& e : table.entries) {
             if (e.folded.subscript == symbol.folded.subscript || (same_base(e) && !e.key.subscript.empty()))
                 return {};
             if (!same_base(e) || e.key.primes != symbol.key.primes) continue;
-            if (e.stands != SymbolStands::input || (found != nullptr && found->index != e.index)) {
-                other = true;
-            } else {
-                found = &e;
-            }
+            if (e.stands != SymbolStands::input || (found != nullptr && found->index != e.index)) return {};
+            found = &e;
         }
-        if (other) return {};
         if (found != nullptr) {
             if (found->index < table.kind_shared.size() && table.kind_shared[found->index]) return {};
             return {SymbolMatch::Kind::input, true, found->index, {}, nullptr};
@@ -332,19 +317,13 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
 std::optional<std::string> expression_factor(const QuestionToken& t) {
     if (t.kind != TokenKind::Word || is_stop_word(t.text)) return std::nullopt;
     if (t.text == "hbar") return folded_text("\u0127");
-    if (const char32_t g = greek_letter_named(t.raw)) {
-        std::string letter;
-        append_utf8(letter, g);
-        return folded_text(letter);
-    }
+    if (greek_letter_named(t.raw) != 0) return folded_text(symbol_key_text(t.raw));
     if (!is_ascii_text(t.raw)) {
-        std::string letters;
         for (std::size_t i = 0; i < t.raw.size();) {
             const char32_t c = utf8_next_char(t.raw, i);
             if (!in_greek_block(c) && c != U'\u0127' && c != U'\u210F') return std::nullopt;
-            append_utf8(letters, c);
         }
-        return folded_text(letters);
+        return folded_text(t.raw);
     }
     const ParsedSymbol p = parse_symbol(t.raw);
     std::size_t one = 0;
@@ -546,28 +525,24 @@ SymbolTable procedure_symbol_table(const ProcedureSpec& capability) {
         add_symbol_entry(table, capability.inputs[k].symbol, SymbolStands::input, k);
     for (std::size_t k = 0; k < capability.outputs.size(); ++k)
         add_symbol_entry(table, capability.outputs[k].symbol, SymbolStands::output, k);
+    // A formula's symbol of an input or output the capability lacks names nothing.
+    constexpr SymbolStands kStands[] = {SymbolStands::input, SymbolStands::output, SymbolStands::defined,
+                                        SymbolStands::fixed};
+    const auto position = [](const auto& list, const std::string& name, auto symbol) {
+        return static_cast<std::size_t>(std::ranges::find(list, name, symbol) - list.begin());
+    };
     for (const FormulaSymbol& s : capability.formula_symbols) {
-        switch (s.stands) {
-        case FormulaSymbol::Stands::input: {
-            const auto in = std::ranges::find(capability.inputs, s.name, &InputSpec::symbol);
-            if (in != capability.inputs.end())
-                add_symbol_entry(table, s.text, SymbolStands::input, static_cast<std::size_t>(in - capability.inputs.begin()),
-                                 s.unit);
-            break;
+        std::size_t index = 0;
+        std::string_view unit;
+        if (s.stands == FormulaSymbol::Stands::input) {
+            index = position(capability.inputs, s.name, &InputSpec::symbol);
+            if (index == capability.inputs.size()) continue;
+            unit = s.unit;
+        } else if (s.stands == FormulaSymbol::Stands::output) {
+            index = position(capability.outputs, s.name, &OutputSpec::symbol);
+            if (index == capability.outputs.size()) continue;
         }
-        case FormulaSymbol::Stands::output: {
-            const auto out = std::ranges::find(capability.outputs, s.name, &OutputSpec::symbol);
-            if (out != capability.outputs.end())
-                add_symbol_entry(table, s.text, SymbolStands::output, static_cast<std::size_t>(out - capability.outputs.begin()));
-            break;
-        }
-        case FormulaSymbol::Stands::defined:
-            add_symbol_entry(table, s.text, SymbolStands::defined, 0);
-            break;
-        case FormulaSymbol::Stands::fixed:
-            add_symbol_entry(table, s.text, SymbolStands::fixed, 0);
-            break;
-        }
+        add_symbol_entry(table, s.text, kStands[static_cast<std::size_t>(s.stands)], index, unit);
     }
     mark_generic_entries(table, capability.inputs.size());
     for (const InputSpec& in : capability.inputs) {
@@ -607,11 +582,8 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
     for (const SymbolEntry& e : table.entries) {
         if (e.fingerprint != symbol.fingerprint || e.folded != symbol.folded) continue;
         const auto note = [&](std::size_t at) {
-            if (found[at] == nullptr) {
-                found[at] = &e;
-            } else if (!same_named(*found[at], e)) {
-                several[at] = true;
-            }
+            several[at] = several[at] || (found[at] != nullptr && !same_named(*found[at], e));
+            if (found[at] == nullptr) found[at] = &e;
         };
         // A symbol equal as written is equal folded too.
         const std::size_t first = e.stands == SymbolStands::fixed ? 2 : 0;
