@@ -489,6 +489,102 @@ std::string_view without_squares(std::string_view text, std::size_t& squares) {
     return text;
 }
 
+// A value written in brackets after its sign ("hbar omega/k_B = (220 K)", "T: (77 K)") is the symbol's as
+// it would be without them: the first token of the one value the bracket holds, else k.
+std::size_t past_value_bracket(std::span<const QuestionToken> tokens, std::size_t k) {
+    constexpr std::size_t kValueTokens = 8;  // a number and its unit, "J/(mol K)" aside
+    if (k + 2 >= tokens.size() || tokens[k].raw != "(" || tokens[k + 1].kind != TokenKind::Number) return k;
+    for (std::size_t j = k + 2; j < tokens.size() && j < k + kValueTokens; ++j) {
+        const QuestionToken& t = tokens[j];
+        if (t.raw == ")") return k + 1;
+        if (t.kind == TokenKind::Number || t.kind == TokenKind::Group || t.raw == "(" || is_list_separator(t) ||
+            is_link_sign(t))
+            return k;
+    }
+    return k;
+}
+
+// value_written_with of a symbol that ends at e, `shaped()` asked only after "is".
+template <class Shaped>
+std::optional<std::size_t> value_after_symbol(std::span<const QuestionToken> tokens, std::size_t e, Shaped shaped) {
+    if (e + 1 >= tokens.size()) return std::nullopt;
+    const bool sign = is_link_sign(tokens[e]);
+    if (!sign && !(is_word(tokens[e], "is") && shaped())) return std::nullopt;
+    const std::size_t value = past_value_bracket(tokens, e + 1 + signed_value(tokens, e + 1));
+    if (value >= tokens.size()) return std::nullopt;
+    const TokenKind kind = tokens[value].kind;
+    return kind == TokenKind::Number || (sign && kind == TokenKind::Group) ? std::optional(value) : std::nullopt;
+}
+
+// One item of a list that alternates symbols and values.
+struct ListEntry {
+    const WrittenSymbol* symbol = nullptr;  // nullptr: a value
+    std::size_t first = 0;
+};
+
+struct ListPairing {
+    const QuestionSymbols& question;
+    const std::vector<SymbolMatch>& matches;
+    SymbolPairs& out;
+
+    const SymbolMatch& match_of(const WrittenSymbol* s) const {
+        return matches[static_cast<std::size_t>(s - question.symbols.data())];
+    }
+
+    void mark_unclear(std::span<const ListEntry> items) const {
+        for (const ListEntry& item : items) {
+            if (item.symbol != nullptr) {
+                out.unclear_symbols.push_back(item.symbol);
+            } else {
+                out.unclear_values.push_back(item.first);
+            }
+        }
+    }
+
+    // From each item to the list's end: whether symbols and values alternate, and how many symbols. Kept
+    // from list to list: a question's lists are read again for every capability.
+    std::vector<bool> alternates;
+    std::vector<std::size_t> symbols;
+
+    // A value after a value ends the list there, and what follows is read as a list of its own.
+    void pair(std::span<const ListEntry> items) {
+        const std::size_t n = items.size();
+        if (n == 0) return;
+        alternates.assign(n, true);
+        symbols.assign(n + 1, 0);
+        for (std::size_t k = n; k-- > 0;) {
+            symbols[k] = symbols[k + 1] + (items[k].symbol != nullptr);
+            if (k + 1 < n)
+                alternates[k] = (items[k].symbol != nullptr) != (items[k + 1].symbol != nullptr) && alternates[k + 1];
+        }
+        const bool ends_in_symbol = items.back().symbol != nullptr;
+        std::size_t k = 0;
+        while (k < n) {
+            const std::size_t start = k;
+            while (k < n && items[k].symbol == nullptr) ++k;
+            if (k == n) return;
+            // Values first and a symbol last ("5 eV E 3 eV V0"): each value may as well be the symbol's
+            // after it.
+            if (k > start && alternates[k - 1] && ends_in_symbol && symbols[k] >= 2) {
+                mark_unclear(items.subspan(k - 1));
+                return;
+            }
+            while (k < n && items[k].symbol != nullptr) {
+                if (k + 1 < n && items[k + 1].symbol == nullptr) {
+                    out.pairs.push_back({items[k].symbol, match_of(items[k].symbol), SymbolLink::listed, items[k + 1].first});
+                    k += 2;
+                } else if (symbols[k] < n - k) {
+                    // Two symbols in a row with values after them: which value is whose is not written.
+                    mark_unclear(items.subspan(k));
+                    return;
+                } else {
+                    ++k;
+                }
+            }
+        }
+    }
+};
+
 }  // namespace
 
 SymbolKey symbol_key(std::string_view written) { return parse_symbol(written).key; }
@@ -616,39 +712,6 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
     return by_base(table, symbol);
 }
 
-namespace {
-
-// A value written in brackets after its sign ("hbar omega/k_B = (220 K)", "T: (77 K)") is the symbol's as
-// it would be without them: the first token of the one value the bracket holds, else k.
-std::size_t past_value_bracket(std::span<const QuestionToken> tokens, std::size_t k) {
-    constexpr std::size_t kValueTokens = 8;  // a number and its unit, "J/(mol K)" aside
-    if (k + 2 >= tokens.size() || tokens[k].raw != "(" || tokens[k + 1].kind != TokenKind::Number) return k;
-    for (std::size_t j = k + 2; j < tokens.size() && j < k + kValueTokens; ++j) {
-        const QuestionToken& t = tokens[j];
-        if (t.raw == ")") return k + 1;
-        if (t.kind == TokenKind::Number || t.kind == TokenKind::Group || t.raw == "(" || is_list_separator(t) ||
-            is_link_sign(t))
-            return k;
-    }
-    return k;
-}
-
-// The first token of the value written after a symbol that ends at e, by "=" or ":", or by "is" after a
-// symbol shaped like one (`shaped()`, asked only then); or none.
-template <class Shaped>
-std::optional<std::size_t> value_after_symbol(std::span<const QuestionToken> tokens, std::size_t e, Shaped shaped) {
-    if (e + 1 >= tokens.size()) return std::nullopt;
-    const bool sign = is_link_sign(tokens[e]);
-    if (!sign && !(is_word(tokens[e], "is") && shaped())) return std::nullopt;
-    const std::size_t value = past_value_bracket(tokens, e + 1 + signed_value(tokens, e + 1));
-    if (value >= tokens.size()) return std::nullopt;
-    const TokenKind kind = tokens[value].kind;
-    if (kind == TokenKind::Number || (sign && kind == TokenKind::Group)) return value;
-    return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
     return value_after_symbol(tokens, symbol_end(tokens, k), [&] { return is_symbol_shaped(std::string_view(tokens[k].raw)); });
@@ -711,9 +774,7 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
         return e < n && (is_link_sign(tokens[e]) || is_word(tokens[e], "is") || value_at[e]);
     };
     const auto after_value = [&](std::size_t k) {
-        if (k == 0) return false;
-        if (value_end[k - 1]) return true;
-        return k >= 2 && is_list_separator(tokens[k - 1]) && value_end[k - 2];
+        return k > 0 && (value_end[k - 1] || (k >= 2 && is_list_separator(tokens[k - 1]) && value_end[k - 2]));
     };
     // A stop word is a symbol only before a sign, as a letter of its own ("a", "A") or with a capital
     // after its first letter ("mY", the m_Y of a reaction).
@@ -747,36 +808,32 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
                             (e < n && ends[e] != 0 && before_value(e) && !stop_word(e));
         if (!placed || (stop_word(k) && !(e < n && is_link_sign(tokens[e])))) continue;
         WrittenSymbol s;
-        if (const auto expression = std::ranges::find(expressions, k, &std::pair<std::size_t, std::string>::first);
-            expression != expressions.end()) {
-            s.first = k;
-            s.end = e;
-            for (std::size_t j = k; j < e; ++j) s.text += tokens[j].raw;
-            s.key = SymbolKey{expression->second, "", 0};
-            s.folded = s.key;
-            s.fingerprint = symbol_key_fingerprint(s.folded);
-            s.shaped = true;
-            q.symbols.push_back(std::move(s));
-            continue;
-        }
         s.first = marked[k].first;
         s.end = e;
         s.mark = marked[k].mark;
         for (std::size_t j = s.first; j < e; ++j) s.text += tokens[j].raw;
-        // The letter: the word and what its symbol takes, without the marks.
-        std::string letter;
-        for (std::size_t j = k; j < marked[k].letter_end; ++j) letter += tokens[j].raw;
-        std::size_t squares = 0;
-        const std::string_view bare = without_squares(letter, squares);
-        if (squares > 0 && s.mark == SymbolMark::plain) s.mark = squares == 1 ? SymbolMark::squared : SymbolMark::power;
-        ParsedSymbol parsed = parse_symbol(bare);
-        const SymbolShape shape = shape_of(parsed);
-        s.shaped = shape.shaped || s.mark != SymbolMark::plain;
-        s.subscripted = shape.subscripted;
-        s.folded = folded_key(parsed.key);
+        if (const auto expression = std::ranges::find(expressions, k, &std::pair<std::size_t, std::string>::first);
+            expression != expressions.end()) {
+            s.key = SymbolKey{expression->second, "", 0};
+            s.folded = s.key;
+            s.shaped = true;
+        } else {
+            // The letter: the word and what its symbol takes, without the marks.
+            std::string letter;
+            for (std::size_t j = k; j < marked[k].letter_end; ++j) letter += tokens[j].raw;
+            std::size_t squares = 0;
+            const std::string_view bare = without_squares(letter, squares);
+            if (squares > 0 && s.mark == SymbolMark::plain)
+                s.mark = squares == 1 ? SymbolMark::squared : SymbolMark::power;
+            ParsedSymbol parsed = parse_symbol(bare);
+            const SymbolShape shape = shape_of(parsed);
+            s.shaped = shape.shaped || s.mark != SymbolMark::plain;
+            s.subscripted = shape.subscripted;
+            s.folded = folded_key(parsed.key);
+            s.key = std::move(parsed.key);
+            s.stop = e == k + 1 && is_stop_word(tokens[k].text);
+        }
         s.fingerprint = symbol_key_fingerprint(s.folded);
-        s.key = std::move(parsed.key);
-        s.stop = e == k + 1 && is_stop_word(tokens[k].text);
         q.symbols.push_back(std::move(s));
     }
     // The values a symbol may be written with: right after one (past "=", ":", "is" or a separator), or
@@ -811,80 +868,6 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens) {
     }
     return read_question_symbols(tokens, written, name_numbers);
 }
-
-namespace {
-
-// One item of a list that alternates symbols and values.
-struct ListEntry {
-    const WrittenSymbol* symbol = nullptr;  // nullptr: a value
-    std::size_t first = 0;
-};
-
-struct ListPairing {
-    const QuestionSymbols& question;
-    const std::vector<SymbolMatch>& matches;
-    SymbolPairs& out;
-
-    const SymbolMatch& match_of(const WrittenSymbol* s) const {
-        return matches[static_cast<std::size_t>(s - question.symbols.data())];
-    }
-
-    void mark_unclear(std::span<const ListEntry> items) const {
-        for (const ListEntry& item : items) {
-            if (item.symbol != nullptr) {
-                out.unclear_symbols.push_back(item.symbol);
-            } else {
-                out.unclear_values.push_back(item.first);
-            }
-        }
-    }
-
-    // Each value to the symbol before it, from the list's first symbol. A value after a value ends the
-    // list there, and what follows is read as a list of its own.
-    // From each item to the list's end: whether symbols and values alternate, and how many symbols. Kept
-    // from list to list: a question's lists are read again for every capability.
-    std::vector<bool> alternates;
-    std::vector<std::size_t> symbols;
-
-    void pair(std::span<const ListEntry> items) {
-        const std::size_t n = items.size();
-        if (n == 0) return;
-        alternates.assign(n, true);
-        symbols.assign(n + 1, 0);
-        for (std::size_t k = n; k-- > 0;) {
-            symbols[k] = symbols[k + 1] + (items[k].symbol != nullptr);
-            if (k + 1 < n)
-                alternates[k] = (items[k].symbol != nullptr) != (items[k + 1].symbol != nullptr) && alternates[k + 1];
-        }
-        const bool ends_in_symbol = items.back().symbol != nullptr;
-        std::size_t k = 0;
-        while (k < n) {
-            const std::size_t start = k;
-            while (k < n && items[k].symbol == nullptr) ++k;
-            if (k == n) return;
-            // Values first and a symbol last ("5 eV E 3 eV V0"): each value may as well be the symbol's
-            // after it.
-            if (k > start && alternates[k - 1] && ends_in_symbol && symbols[k] >= 2) {
-                mark_unclear(items.subspan(k - 1));
-                return;
-            }
-            while (k < n && items[k].symbol != nullptr) {
-                if (k + 1 < n && items[k + 1].symbol == nullptr) {
-                    out.pairs.push_back({items[k].symbol, match_of(items[k].symbol), SymbolLink::listed, items[k + 1].first});
-                    k += 2;
-                } else if (symbols[k] < n - k) {
-                    // Two symbols in a row with values after them: which value is whose is not written.
-                    mark_unclear(items.subspan(k));
-                    return;
-                } else {
-                    ++k;
-                }
-            }
-        }
-    }
-};
-
-}  // namespace
 
 SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, const QuestionSymbols& question,
                                      const SymbolTable& table) {
@@ -926,13 +909,10 @@ SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, cons
     }
 
     // Lists of symbols and values written one after another, a comma, a semicolon or "and" allowed
-    // between two of them; none without a symbol that may head one.
+    // between two of them; none without a value, nor without a symbol that may head one.
     bool any_named = false;
-    for (std::size_t k = 0; k < question.symbols.size() && !any_named; ++k) any_named = names_symbol(k);
-    if (!any_named || question.values.empty()) {
-        std::ranges::stable_sort(out.pairs, {}, [](const SymbolPair& pair) { return pair.symbol->first; });
-        return out;
-    }
+    for (std::size_t k = 0; k < question.symbols.size() && !any_named && !question.values.empty(); ++k)
+        any_named = names_symbol(k);
     ListPairing lists{question, matches, out, {}, {}};
     std::vector<ListEntry> items;
     bool separated = false;
@@ -942,22 +922,19 @@ SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, cons
         items.clear();
         separated = false;
     };
-    for (std::size_t p = 0; p < tokens.size();) {
+    for (std::size_t p = 0; any_named && p < tokens.size();) {
         while (next_symbol < question.symbols.size() && question.symbols[next_symbol].first < p) ++next_symbol;
         while (next_value < question.values.size() && question.values[next_value].first < p) ++next_value;
-        if (taken[p]) {
-            end_list();
-            ++p;
-        } else if (next_symbol < question.symbols.size() && question.symbols[next_symbol].first == p &&
-                   names_symbol(next_symbol)) {
+        if (!taken[p] && next_symbol < question.symbols.size() && question.symbols[next_symbol].first == p &&
+            names_symbol(next_symbol)) {
             items.push_back({&question.symbols[next_symbol], p});
             separated = false;
             p = question.symbols[next_symbol].end;
-        } else if (next_value < question.values.size() && question.values[next_value].first == p) {
+        } else if (!taken[p] && next_value < question.values.size() && question.values[next_value].first == p) {
             items.push_back({nullptr, p});
             separated = false;
             p = question.values[next_value].second + 1;
-        } else if (!items.empty() && !separated && is_list_separator(tokens[p])) {
+        } else if (!taken[p] && !items.empty() && !separated && is_list_separator(tokens[p])) {
             separated = true;
             ++p;
         } else {
