@@ -40,9 +40,8 @@ std::string normalize_word(std::string_view word) {
     } else if (word == "\u00B5") {
         return "mu";
     }
-    if (word == "times") return std::string(word);
     const std::size_t n = utf8_length(word);
-    if (n < 4) return std::string(word);
+    if (n < 4 || word == "times") return std::string(word);
     if (n > 4 && word.ends_with("ies")) return std::string(word.substr(0, word.size() - 3)) + "y";
     if (word.ends_with('s') && !word.ends_with("ss") && !word.ends_with("us") && !word.ends_with("is"))
         return std::string(word.substr(0, word.size() - 1));
