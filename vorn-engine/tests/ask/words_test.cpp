@@ -218,17 +218,18 @@ TEST(UntakenInputs, EachFamilyYieldsItsFreeInputsInOrder) {
         return out;
     };
     const InputsRead none;
-    EXPECT_EQ(symbols(untaken_number_inputs(inputs, none)), (Words{"n", "E", "x"})) << "an empty type is a number";
-    EXPECT_EQ(symbols(untaken_list_inputs(inputs, none)), (Words{"v", "M", "g"}));
-    EXPECT_EQ(symbols(untaken_choice_inputs(inputs, none)), (Words{"mode", "s"}));
+    EXPECT_EQ(symbols(untaken_inputs(inputs, none, is_number_input_type)), (Words{"n", "E", "x"}))
+        << "an empty type is a number";
+    EXPECT_EQ(symbols(untaken_inputs(inputs, none, is_list_input_type)), (Words{"v", "M", "g"}));
+    EXPECT_EQ(symbols(untaken_inputs(inputs, none, is_choice_input_type)), (Words{"mode", "s"}));
 
     InputsRead read;
     read.emplace("E", InputValue::text("2 eV"));
     read.emplace("v", InputValue::floating(1.0));
     read.emplace("s", InputValue::text("up"));
-    EXPECT_EQ(symbols(untaken_number_inputs(inputs, read)), (Words{"n", "x"}));
-    EXPECT_EQ(symbols(untaken_list_inputs(inputs, read)), (Words{"M", "g"}));
-    EXPECT_EQ(symbols(untaken_choice_inputs(inputs, read)), (Words{"mode"}));
+    EXPECT_EQ(symbols(untaken_inputs(inputs, read, is_number_input_type)), (Words{"n", "x"}));
+    EXPECT_EQ(symbols(untaken_inputs(inputs, read, is_list_input_type)), (Words{"M", "g"}));
+    EXPECT_EQ(symbols(untaken_inputs(inputs, read, is_choice_input_type)), (Words{"mode"}));
 }
 
 TEST(InputSlotWords, MeaningTermsAndSymbolPieces) {

@@ -752,7 +752,7 @@ std::optional<InputValue> written_list_run(ProcedureReading& r, const InputSpec&
 void read_list_values(ProcedureReading& r) {
     std::vector<ListCandidate> lists = list_candidates(r);
     if (lists.empty()) return;  // as in most questions: no input need be looked at
-    const std::vector<const InputSpec*> inputs = free_inputs(untaken_list_inputs(r.capability.inputs, r.inputs_read));
+    const auto inputs = free_inputs(untaken_inputs(r.capability.inputs, r.inputs_read, is_list_input_type));
     const auto place = [&](ListCandidate& list, const InputSpec& input) {
         if (auto value = list_input_value(r, input, list.take(), list.token, list.last))
             r.inputs_read.insert_or_assign(input.symbol, std::move(*value));
@@ -795,7 +795,7 @@ void read_list_values(ProcedureReading& r) {
 
 void read_stated_numbers(ProcedureReading& r) {
     std::vector<StatedNumber> numbers = stated_numbers_left(r);
-    const std::vector<const InputSpec*> inputs = free_inputs(untaken_number_inputs(r.capability.inputs, r.inputs_read));
+    const auto inputs = free_inputs(untaken_inputs(r.capability.inputs, r.inputs_read, is_number_input_type));
     const NumberFits fits = fit_numbers(r, numbers, inputs);
     SlotAssignment placed = assign_values_to_slots(fits.scores, kNumberMargin);
     place_lone_number(r, numbers, inputs, fits.scores, placed);

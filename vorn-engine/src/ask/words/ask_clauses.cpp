@@ -16,14 +16,6 @@ bool is_question_verb(const QuestionToken& t) {
     return t.kind == TokenKind::Word && in_word_table(question_verbs, t.text);
 }
 
-}  // namespace
-
-namespace {
-
-bool is_mark(const QuestionToken& t, std::string_view marks) {
-    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && marks.find(t.raw[0]) != std::string_view::npos;
-}
-
 // Without a question verb, the sentence that ends in the last "?" asks ("..., m = 9.109e-31 kg.
 // Probability of reflection?", "... lit by 280 nm UV: stopping voltage?"): it starts after the mark that
 // ends what comes before it. 0 where no "?" is written.
@@ -44,19 +36,12 @@ std::size_t asking_sentence_start(std::span<const QuestionToken> tokens) {
 
 std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const QuestionToken> tokens) {
     if (tokens.empty()) return {0, 0};
-    std::size_t start = 0;
-    bool verb = false;
+    std::optional<std::size_t> verb;
     for (std::size_t p = 0; p < tokens.size(); ++p)
-        if (is_question_verb(tokens[p])) {
-            start = p;
-            verb = true;
-        }
-    if (!verb) start = asking_sentence_start(tokens);
+        if (is_question_verb(tokens[p])) verb = p;
+    const std::size_t start = verb ? *verb : asking_sentence_start(tokens);
     std::size_t end = start + 1;
-    while (end < tokens.size() &&
-           !(tokens[end].kind == TokenKind::Symbol && !tokens[end].raw.empty() &&
-             std::string_view(".?!;").find(tokens[end].raw) != std::string_view::npos))
-        ++end;
+    while (end < tokens.size() && !is_mark(tokens[end], ".?!;")) ++end;
     return {start, end};
 }
 
@@ -64,24 +49,21 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
     NounPhrase phrase;
     const std::size_t hi = std::min(to, tokens.size());
     std::size_t p = from;
+    // "what fraction remains": after a share, the verb of what is left says which share, as "what fraction
+    // is left" does; it is no head word of a share named "remains", nor a word of its complement.
+    const auto says_share = [&](const std::string& w) {
+        return in_word_table(share_verbs, w) && in_word_table(share_nouns, phrase.head_words.back());
+    };
     for (; p < hi && phrase.head_words.size() < kMaxHeadWords; ++p) {
         const QuestionToken& t = tokens[p];
-        if (phrase.head_words.empty()) {
-            // Numbers and a stray quote or percent sign may stand before the head: "what 50 % of the energy".
-            if (t.kind == TokenKind::Number || t.raw == "'" || t.raw == "%") continue;
-            if (t.kind != TokenKind::Word) break;
-            std::string w = without_apostrophes(t.text);
-            if (in_word_table(phrase_fillers, w)) continue;
-            phrase.head_words.push_back(std::move(w));
-        } else {
-            if (t.kind != TokenKind::Word) break;
-            std::string w = without_apostrophes(t.text);
-            if (in_word_table(phrase_breaks, w)) break;
-            // "what fraction remains": after a share, the verb of what is left says which share, as
-            // "what fraction is left" does; it is no head word of a share named "remains".
-            if (in_word_table(share_nouns, phrase.head_words.back()) && in_word_table(share_verbs, w)) break;
-            phrase.head_words.push_back(std::move(w));
-        }
+        const bool first = phrase.head_words.empty();
+        // Numbers and a stray quote or percent sign may stand before the head: "what 50 % of the energy".
+        if (first && (t.kind == TokenKind::Number || t.raw == "'" || t.raw == "%")) continue;
+        if (t.kind != TokenKind::Word) break;
+        std::string w = without_apostrophes(t.text);
+        if (first && in_word_table(phrase_fillers, w)) continue;
+        if (!first && (in_word_table(phrase_breaks, w) || says_share(w))) break;
+        phrase.head_words.push_back(std::move(w));
     }
     if (!phrase.head_words.empty()) phrase.head_end = phrase.complement_end = p;
     if (p < hi && in_word_table(complement_connectors, tokens[p].text)) {
@@ -91,17 +73,12 @@ NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t 
             if (t.kind != TokenKind::Word || value_written_with(tokens, p)) break;
             std::string w = without_apostrophes(t.text);
             if (in_word_table(complement_fillers, w)) continue;
-            if (in_word_table(phrase_breaks, w)) break;
-            if (in_word_table(share_verbs, w) && in_word_table(share_nouns, phrase.head_words.back())) break;
+            if (in_word_table(phrase_breaks, w) || says_share(w)) break;
             phrase.complement_words.push_back(std::move(w));
         }
         if (!phrase.complement_words.empty()) phrase.complement_end = p;
     }
     return phrase;
-}
-
-std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens) {
-    return asked_phrase_start(tokens, asked_quantity_clause(tokens));
 }
 
 std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens,
@@ -121,9 +98,10 @@ std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tok
 }
 
 std::vector<std::string> asked_quantity_words(std::span<const QuestionToken> tokens) {
-    const auto from = asked_phrase_start(tokens);
+    const auto clause = asked_quantity_clause(tokens);
+    const auto from = asked_phrase_start(tokens, clause);
     if (!from) return {};
-    return noun_phrase_words(tokens, *from, asked_quantity_clause(tokens).second).head_words;
+    return noun_phrase_words(tokens, *from, clause.second).head_words;
 }
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 // the end of that sentence), the noun phrase that starts at a position, and the word tables they use.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -57,9 +58,7 @@ inline constexpr std::array<std::string_view, 11> complement_fillers = {
 
 template <std::size_t N>
 bool in_word_table(const std::array<std::string_view, N>& table, std::string_view word) {
-    for (std::string_view w : table)
-        if (w == word) return true;
-    return false;
+    return std::ranges::find(table, word) != table.end();
 }
 
 // Words are token texts without apostrophes, neither normalised nor stop-listed.
@@ -80,12 +79,10 @@ std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const Questi
 // The noun phrase in tokens[from, to), the range cut at the end of the list.
 NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);
 
-// Where the noun phrase of what the question asks starts: after the asked clause's verb; without a
-// verb, where the asked clause opens, past the symbols written with their values it may open with
-// ("Θ_E = 240 K, T = 300 K, Einstein heat capacity": at "Einstein"). None when it asks nothing: it
-// opens with a statement opener or no word, or states only values.
-std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens);
-// The same with the tokens' asked_quantity_clause at hand.
+// Where the noun phrase of what the question asks starts: after the verb of the asked clause (the
+// tokens' asked_quantity_clause); without a verb, where that clause opens, past the symbols written with
+// their values it may open with ("Θ_E = 240 K, T = 300 K, Einstein heat capacity": at "Einstein"). None
+// when it asks nothing: it opens with a statement opener or no word, or states only values.
 std::optional<std::size_t> asked_phrase_start(std::span<const QuestionToken> tokens,
                                               std::pair<std::size_t, std::size_t> clause);
 

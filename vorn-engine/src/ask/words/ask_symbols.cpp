@@ -119,12 +119,7 @@ struct ParsedSymbol {
 ParsedSymbol parse_symbol(std::string_view s) {
     ParsedSymbol p;
     for (unsigned primes = 0;; ++primes) {
-        std::size_t mark = 0;
-        if (s.ends_with('\'')) {
-            mark = 1;
-        } else if (s.ends_with("\u2032")) {
-            mark = 3;
-        }
+        const std::size_t mark = s.ends_with('\'') ? 1 : s.ends_with("\u2032") ? 3 : 0;
         if (mark == 0 || s.size() == mark) {
             p.key.primes = static_cast<std::uint8_t>(std::min(primes, 255u));
             break;
@@ -168,24 +163,21 @@ ParsedSymbol parse_symbol(std::string_view s) {
     return p;
 }
 
-bool symbol_digits_only(std::string_view s) { return !s.empty() && std::ranges::all_of(s, is_ascii_digit); }
-
-bool joined_raw(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
-    return k < tokens.size() && !tokens[k].after_space && tokens[k].raw == raw;
+bool is_joined_symbol(std::span<const QuestionToken> tokens, std::size_t k, std::initializer_list<std::string_view> raws) {
+    return k < tokens.size() && !tokens[k].after_space && tokens[k].kind == TokenKind::Symbol &&
+           std::ranges::find(raws, tokens[k].raw) != raws.end();
 }
 
-bool is_prime_after(std::span<const QuestionToken> tokens, std::size_t k) {
-    return joined_raw(tokens, k, "'") || joined_raw(tokens, k, "\u2032");
-}
+bool is_link_sign(const QuestionToken& t) { return t.kind == TokenKind::Symbol && (t.raw == "=" || t.raw == ":"); }
 
 // A word whose subscript is a number that "/2" may go on ("T_1", "T1").
 bool subscript_goes_on(std::string_view raw) {
     if (raw.empty() || !is_ascii_digit(raw.back())) return false;
     if (const std::size_t underscore = raw.find('_'); underscore != std::string_view::npos)
-        return symbol_digits_only(raw.substr(underscore + 1));
+        return is_digits(raw.substr(underscore + 1));
     // One letter, a Greek one too ("τ1/2"), and the digits.
     std::size_t after = 0;
-    return is_symbol_letter(utf8_next_char(raw, after)) && symbol_digits_only(raw.substr(after));
+    return is_symbol_letter(utf8_next_char(raw, after)) && is_digits(raw.substr(after));
 }
 
 // Where the symbol that the Word at k starts ends: past the braces of its subscript ("V_{0}",
@@ -198,33 +190,28 @@ std::size_t symbol_end(std::span<const QuestionToken> tokens, std::size_t k) {
     // Compared as a view, as every word of a question is asked this.
     if (const std::string_view letter = raw; (letter == "\u0394" || letter == "\u03B4") && end + 1 < tokens.size() && tokens[end].after_space &&
         tokens[end].kind == TokenKind::Word && tokens[end].raw.size() == 1 &&
-        std::isalpha(static_cast<unsigned char>(tokens[end].raw[0])) != 0 && tokens[end + 1].kind == TokenKind::Symbol &&
-        (tokens[end + 1].raw == "=" || tokens[end + 1].raw == ":"))
+        std::isalpha(static_cast<unsigned char>(tokens[end].raw[0])) != 0 && is_link_sign(tokens[end + 1]))
         return end + 1;
-    if (raw.ends_with('_') && joined_raw(tokens, end, "{")) {
+    if (raw.ends_with('_') && is_joined_symbol(tokens, end, {"{"})) {
         for (std::size_t j = end + 1; j < tokens.size() && j <= end + kMaxBracedTokens && !tokens[j].after_space; ++j) {
             if (tokens[j].raw == "}") {
                 end = j + 1;
                 break;
             }
         }
-    } else if (subscript_goes_on(raw) && joined_raw(tokens, end, "/") && end + 1 < tokens.size() &&
+    } else if (subscript_goes_on(raw) && is_joined_symbol(tokens, end, {"/"}) && end + 1 < tokens.size() &&
                tokens[end + 1].kind == TokenKind::Number && !tokens[end + 1].after_space &&
-               symbol_digits_only(tokens[end + 1].raw)) {
+               is_digits(tokens[end + 1].raw)) {
         end += 2;
     }
-    while (is_prime_after(tokens, end)) ++end;
+    while (is_joined_symbol(tokens, end, {"'", "\u2032"})) ++end;
     return end;
 }
-
-bool is_link_sign(const QuestionToken& t) { return t.kind == TokenKind::Symbol && (t.raw == "=" || t.raw == ":"); }
 
 // The tokens a sign written as a word takes before the value at k: 1 for "minus 1/2", else 0.
 std::size_t signed_value(std::span<const QuestionToken> tokens, std::size_t k) { return sign_word_at(tokens, k) != 0 ? 1 : 0; }
 
-bool is_list_separator(const QuestionToken& t) {
-    return (t.kind == TokenKind::Symbol && (t.raw == "," || t.raw == ";")) || is_word(t, "and");
-}
+bool is_list_separator(const QuestionToken& t) { return is_mark(t, ",;") || is_word(t, "and"); }
 
 bool same_named(const SymbolEntry& a, const SymbolEntry& b) { return a.stands == b.stands && a.index == b.index; }
 
@@ -236,20 +223,16 @@ void add_input_once(std::vector<std::size_t>& inputs, std::size_t index) {
 std::vector<std::size_t> numbered_inputs(const SymbolTable& table, const SymbolEntry& bare) {
     std::vector<std::size_t> inputs;
     for (const SymbolEntry& e : table.entries)
-        if (e.stands == SymbolStands::input && e.key.base == bare.key.base && symbol_digits_only(e.key.subscript))
+        if (e.stands == SymbolStands::input && e.key.base == bare.key.base && is_digits(e.key.subscript))
             add_input_once(inputs, e.index);
     std::ranges::sort(inputs);
     return inputs;
 }
 
 SymbolMatch::Kind match_kind_of(SymbolStands stands) {
-    switch (stands) {
-    case SymbolStands::input: return SymbolMatch::Kind::input;
-    case SymbolStands::output: return SymbolMatch::Kind::output;
-    case SymbolStands::defined: return SymbolMatch::Kind::defined;
-    case SymbolStands::fixed: break;
-    }
-    return SymbolMatch::Kind::fixed;
+    constexpr SymbolMatch::Kind kKinds[] = {SymbolMatch::Kind::input, SymbolMatch::Kind::output,
+                                            SymbolMatch::Kind::defined, SymbolMatch::Kind::fixed};
+    return kKinds[static_cast<std::size_t>(stands)];
 }
 
 // `own`: the table's first entries, each input's own symbol in input order, which are never generic.
@@ -302,11 +285,10 @@ SymbolShape shape_of(const ParsedSymbol& p) {
     if (i != p.key.base.size() || !is_symbol_letter(first)) return {};
     if (in_greek_block(first)) return {true, false};
     if (p.key.primes > 0 && p.key.subscript.empty()) return {true, false};
-    return {p.run_together && symbol_digits_only(p.key.subscript), false};
+    return {p.run_together && is_digits(p.key.subscript), false};
 }
 
-// The one input the table writes with the symbol's base and no subscript, where the table writes that
-// base with no subscript and the symbol's subscript with no base.
+// The last lookup SymbolMatch describes: by the symbol's base, the subscript set aside.
 SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
     if (!symbol.subscripted) return {};
     for (const bool folded : {false, true}) {
@@ -314,18 +296,13 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
             return folded ? e.folded.base == symbol.folded.base : e.key.base == symbol.key.base;
         };
         const SymbolEntry* found = nullptr;
-        bool other = false;
         for (const SymbolEntry& e : table.entries) {
             if (e.folded.subscript == symbol.folded.subscript || (same_base(e) && !e.key.subscript.empty()))
                 return {};
             if (!same_base(e) || e.key.primes != symbol.key.primes) continue;
-            if (e.stands != SymbolStands::input || (found != nullptr && found->index != e.index)) {
-                other = true;
-            } else {
-                found = &e;
-            }
+            if (e.stands != SymbolStands::input || (found != nullptr && found->index != e.index)) return {};
+            found = &e;
         }
-        if (other) return {};
         if (found != nullptr) {
             if (found->index < table.kind_shared.size() && table.kind_shared[found->index]) return {};
             return {SymbolMatch::Kind::input, true, found->index, {}, nullptr};
@@ -340,19 +317,13 @@ SymbolMatch by_base(const SymbolTable& table, const WrittenSymbol& symbol) {
 std::optional<std::string> expression_factor(const QuestionToken& t) {
     if (t.kind != TokenKind::Word || is_stop_word(t.text)) return std::nullopt;
     if (t.text == "hbar") return folded_text("\u0127");
-    if (const char32_t g = greek_letter_named(t.raw)) {
-        std::string letter;
-        append_utf8(letter, g);
-        return folded_text(letter);
-    }
+    if (greek_letter_named(t.raw) != 0) return folded_text(symbol_key_text(t.raw));
     if (!is_ascii_text(t.raw)) {
-        std::string letters;
         for (std::size_t i = 0; i < t.raw.size();) {
             const char32_t c = utf8_next_char(t.raw, i);
             if (!in_greek_block(c) && c != U'\u0127' && c != U'\u210F') return std::nullopt;
-            append_utf8(letters, c);
         }
-        return folded_text(letters);
+        return folded_text(t.raw);
     }
     const ParsedSymbol p = parse_symbol(t.raw);
     std::size_t one = 0;
@@ -457,11 +428,6 @@ SymbolMatch by_spelled_subscript(const SymbolTable& table, const WrittenSymbol& 
 
 constexpr std::string_view kSuperscriptTwo = "\u00B2";
 
-bool is_joined_symbol(std::span<const QuestionToken> tokens, std::size_t k, std::initializer_list<std::string_view> raws) {
-    return k < tokens.size() && !tokens[k].after_space && tokens[k].kind == TokenKind::Symbol &&
-           std::ranges::find(raws, tokens[k].raw) != raws.end();
-}
-
 // The tokens and mark of a symbol written around the word at k, whose letter ends at `end`, from
 // `first_free` on: "|α|²", "α^2", "n̄", "⟨n⟩". Plain for a word written with none, and for "|α|" alone,
 // which writes the letter's magnitude.
@@ -523,6 +489,102 @@ std::string_view without_squares(std::string_view text, std::size_t& squares) {
     return text;
 }
 
+// A value written in brackets after its sign ("hbar omega/k_B = (220 K)", "T: (77 K)") is the symbol's as
+// it would be without them: the first token of the one value the bracket holds, else k.
+std::size_t past_value_bracket(std::span<const QuestionToken> tokens, std::size_t k) {
+    constexpr std::size_t kValueTokens = 8;  // a number and its unit, "J/(mol K)" aside
+    if (k + 2 >= tokens.size() || tokens[k].raw != "(" || tokens[k + 1].kind != TokenKind::Number) return k;
+    for (std::size_t j = k + 2; j < tokens.size() && j < k + kValueTokens; ++j) {
+        const QuestionToken& t = tokens[j];
+        if (t.raw == ")") return k + 1;
+        if (t.kind == TokenKind::Number || t.kind == TokenKind::Group || t.raw == "(" || is_list_separator(t) ||
+            is_link_sign(t))
+            return k;
+    }
+    return k;
+}
+
+// value_written_with of a symbol that ends at e, `shaped()` asked only after "is".
+template <class Shaped>
+std::optional<std::size_t> value_after_symbol(std::span<const QuestionToken> tokens, std::size_t e, Shaped shaped) {
+    if (e + 1 >= tokens.size()) return std::nullopt;
+    const bool sign = is_link_sign(tokens[e]);
+    if (!sign && !(is_word(tokens[e], "is") && shaped())) return std::nullopt;
+    const std::size_t value = past_value_bracket(tokens, e + 1 + signed_value(tokens, e + 1));
+    if (value >= tokens.size()) return std::nullopt;
+    const TokenKind kind = tokens[value].kind;
+    return kind == TokenKind::Number || (sign && kind == TokenKind::Group) ? std::optional(value) : std::nullopt;
+}
+
+// One item of a list that alternates symbols and values.
+struct ListEntry {
+    const WrittenSymbol* symbol = nullptr;  // nullptr: a value
+    std::size_t first = 0;
+};
+
+struct ListPairing {
+    const QuestionSymbols& question;
+    const std::vector<SymbolMatch>& matches;
+    SymbolPairs& out;
+
+    const SymbolMatch& match_of(const WrittenSymbol* s) const {
+        return matches[static_cast<std::size_t>(s - question.symbols.data())];
+    }
+
+    void mark_unclear(std::span<const ListEntry> items) const {
+        for (const ListEntry& item : items) {
+            if (item.symbol != nullptr) {
+                out.unclear_symbols.push_back(item.symbol);
+            } else {
+                out.unclear_values.push_back(item.first);
+            }
+        }
+    }
+
+    // From each item to the list's end: whether symbols and values alternate, and how many symbols. Kept
+    // from list to list: a question's lists are read again for every capability.
+    std::vector<bool> alternates;
+    std::vector<std::size_t> symbols;
+
+    // A value after a value ends the list there, and what follows is read as a list of its own.
+    void pair(std::span<const ListEntry> items) {
+        const std::size_t n = items.size();
+        if (n == 0) return;
+        alternates.assign(n, true);
+        symbols.assign(n + 1, 0);
+        for (std::size_t k = n; k-- > 0;) {
+            symbols[k] = symbols[k + 1] + (items[k].symbol != nullptr);
+            if (k + 1 < n)
+                alternates[k] = (items[k].symbol != nullptr) != (items[k + 1].symbol != nullptr) && alternates[k + 1];
+        }
+        const bool ends_in_symbol = items.back().symbol != nullptr;
+        std::size_t k = 0;
+        while (k < n) {
+            const std::size_t start = k;
+            while (k < n && items[k].symbol == nullptr) ++k;
+            if (k == n) return;
+            // Values first and a symbol last ("5 eV E 3 eV V0"): each value may as well be the symbol's
+            // after it.
+            if (k > start && alternates[k - 1] && ends_in_symbol && symbols[k] >= 2) {
+                mark_unclear(items.subspan(k - 1));
+                return;
+            }
+            while (k < n && items[k].symbol != nullptr) {
+                if (k + 1 < n && items[k + 1].symbol == nullptr) {
+                    out.pairs.push_back({items[k].symbol, match_of(items[k].symbol), SymbolLink::listed, items[k + 1].first});
+                    k += 2;
+                } else if (symbols[k] < n - k) {
+                    // Two symbols in a row with values after them: which value is whose is not written.
+                    mark_unclear(items.subspan(k));
+                    return;
+                } else {
+                    ++k;
+                }
+            }
+        }
+    }
+};
+
 }  // namespace
 
 SymbolKey symbol_key(std::string_view written) { return parse_symbol(written).key; }
@@ -559,28 +621,24 @@ SymbolTable procedure_symbol_table(const ProcedureSpec& capability) {
         add_symbol_entry(table, capability.inputs[k].symbol, SymbolStands::input, k);
     for (std::size_t k = 0; k < capability.outputs.size(); ++k)
         add_symbol_entry(table, capability.outputs[k].symbol, SymbolStands::output, k);
+    // A formula's symbol of an input or output the capability lacks names nothing.
+    constexpr SymbolStands kStands[] = {SymbolStands::input, SymbolStands::output, SymbolStands::defined,
+                                        SymbolStands::fixed};
+    const auto position = [](const auto& list, const std::string& name, auto symbol) {
+        return static_cast<std::size_t>(std::ranges::find(list, name, symbol) - list.begin());
+    };
     for (const FormulaSymbol& s : capability.formula_symbols) {
-        switch (s.stands) {
-        case FormulaSymbol::Stands::input: {
-            const auto in = std::ranges::find(capability.inputs, s.name, &InputSpec::symbol);
-            if (in != capability.inputs.end())
-                add_symbol_entry(table, s.text, SymbolStands::input, static_cast<std::size_t>(in - capability.inputs.begin()),
-                                 s.unit);
-            break;
+        std::size_t index = 0;
+        std::string_view unit;
+        if (s.stands == FormulaSymbol::Stands::input) {
+            index = position(capability.inputs, s.name, &InputSpec::symbol);
+            if (index == capability.inputs.size()) continue;
+            unit = s.unit;
+        } else if (s.stands == FormulaSymbol::Stands::output) {
+            index = position(capability.outputs, s.name, &OutputSpec::symbol);
+            if (index == capability.outputs.size()) continue;
         }
-        case FormulaSymbol::Stands::output: {
-            const auto out = std::ranges::find(capability.outputs, s.name, &OutputSpec::symbol);
-            if (out != capability.outputs.end())
-                add_symbol_entry(table, s.text, SymbolStands::output, static_cast<std::size_t>(out - capability.outputs.begin()));
-            break;
-        }
-        case FormulaSymbol::Stands::defined:
-            add_symbol_entry(table, s.text, SymbolStands::defined, 0);
-            break;
-        case FormulaSymbol::Stands::fixed:
-            add_symbol_entry(table, s.text, SymbolStands::fixed, 0);
-            break;
-        }
+        add_symbol_entry(table, s.text, kStands[static_cast<std::size_t>(s.stands)], index, unit);
     }
     mark_generic_entries(table, capability.inputs.size());
     for (const InputSpec& in : capability.inputs) {
@@ -620,11 +678,8 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
     for (const SymbolEntry& e : table.entries) {
         if (e.fingerprint != symbol.fingerprint || e.folded != symbol.folded) continue;
         const auto note = [&](std::size_t at) {
-            if (found[at] == nullptr) {
-                found[at] = &e;
-            } else if (!same_named(*found[at], e)) {
-                several[at] = true;
-            }
+            several[at] = several[at] || (found[at] != nullptr && !same_named(*found[at], e));
+            if (found[at] == nullptr) found[at] = &e;
         };
         // A symbol equal as written is equal folded too.
         const std::size_t first = e.stands == SymbolStands::fixed ? 2 : 0;
@@ -656,39 +711,6 @@ SymbolMatch look_up_symbol(const SymbolTable& table, const WrittenSymbol& symbol
     if (SymbolMatch spelled = by_spelled_subscript(table, symbol); spelled.kind != SymbolMatch::Kind::none) return spelled;
     return by_base(table, symbol);
 }
-
-namespace {
-
-// A value written in brackets after its sign ("hbar omega/k_B = (220 K)", "T: (77 K)") is the symbol's as
-// it would be without them: the first token of the one value the bracket holds, else k.
-std::size_t past_value_bracket(std::span<const QuestionToken> tokens, std::size_t k) {
-    constexpr std::size_t kValueTokens = 8;  // a number and its unit, "J/(mol K)" aside
-    if (k + 2 >= tokens.size() || tokens[k].raw != "(" || tokens[k + 1].kind != TokenKind::Number) return k;
-    for (std::size_t j = k + 2; j < tokens.size() && j < k + kValueTokens; ++j) {
-        const QuestionToken& t = tokens[j];
-        if (t.raw == ")") return k + 1;
-        if (t.kind == TokenKind::Number || t.kind == TokenKind::Group || t.raw == "(" || is_list_separator(t) ||
-            is_link_sign(t))
-            return k;
-    }
-    return k;
-}
-
-// The first token of the value written after a symbol that ends at e, by "=" or ":", or by "is" after a
-// symbol shaped like one (`shaped()`, asked only then); or none.
-template <class Shaped>
-std::optional<std::size_t> value_after_symbol(std::span<const QuestionToken> tokens, std::size_t e, Shaped shaped) {
-    if (e + 1 >= tokens.size()) return std::nullopt;
-    const bool sign = is_link_sign(tokens[e]);
-    if (!sign && !(is_word(tokens[e], "is") && shaped())) return std::nullopt;
-    const std::size_t value = past_value_bracket(tokens, e + 1 + signed_value(tokens, e + 1));
-    if (value >= tokens.size()) return std::nullopt;
-    const TokenKind kind = tokens[value].kind;
-    if (kind == TokenKind::Number || (sign && kind == TokenKind::Group)) return value;
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Word) return std::nullopt;
@@ -752,9 +774,7 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
         return e < n && (is_link_sign(tokens[e]) || is_word(tokens[e], "is") || value_at[e]);
     };
     const auto after_value = [&](std::size_t k) {
-        if (k == 0) return false;
-        if (value_end[k - 1]) return true;
-        return k >= 2 && is_list_separator(tokens[k - 1]) && value_end[k - 2];
+        return k > 0 && (value_end[k - 1] || (k >= 2 && is_list_separator(tokens[k - 1]) && value_end[k - 2]));
     };
     // A stop word is a symbol only before a sign, as a letter of its own ("a", "A") or with a capital
     // after its first letter ("mY", the m_Y of a reaction).
@@ -788,36 +808,32 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
                             (e < n && ends[e] != 0 && before_value(e) && !stop_word(e));
         if (!placed || (stop_word(k) && !(e < n && is_link_sign(tokens[e])))) continue;
         WrittenSymbol s;
-        if (const auto expression = std::ranges::find(expressions, k, &std::pair<std::size_t, std::string>::first);
-            expression != expressions.end()) {
-            s.first = k;
-            s.end = e;
-            for (std::size_t j = k; j < e; ++j) s.text += tokens[j].raw;
-            s.key = SymbolKey{expression->second, "", 0};
-            s.folded = s.key;
-            s.fingerprint = symbol_key_fingerprint(s.folded);
-            s.shaped = true;
-            q.symbols.push_back(std::move(s));
-            continue;
-        }
         s.first = marked[k].first;
         s.end = e;
         s.mark = marked[k].mark;
         for (std::size_t j = s.first; j < e; ++j) s.text += tokens[j].raw;
-        // The letter: the word and what its symbol takes, without the marks.
-        std::string letter;
-        for (std::size_t j = k; j < marked[k].letter_end; ++j) letter += tokens[j].raw;
-        std::size_t squares = 0;
-        const std::string_view bare = without_squares(letter, squares);
-        if (squares > 0 && s.mark == SymbolMark::plain) s.mark = squares == 1 ? SymbolMark::squared : SymbolMark::power;
-        ParsedSymbol parsed = parse_symbol(bare);
-        const SymbolShape shape = shape_of(parsed);
-        s.shaped = shape.shaped || s.mark != SymbolMark::plain;
-        s.subscripted = shape.subscripted;
-        s.folded = folded_key(parsed.key);
+        if (const auto expression = std::ranges::find(expressions, k, &std::pair<std::size_t, std::string>::first);
+            expression != expressions.end()) {
+            s.key = SymbolKey{expression->second, "", 0};
+            s.folded = s.key;
+            s.shaped = true;
+        } else {
+            // The letter: the word and what its symbol takes, without the marks.
+            std::string letter;
+            for (std::size_t j = k; j < marked[k].letter_end; ++j) letter += tokens[j].raw;
+            std::size_t squares = 0;
+            const std::string_view bare = without_squares(letter, squares);
+            if (squares > 0 && s.mark == SymbolMark::plain)
+                s.mark = squares == 1 ? SymbolMark::squared : SymbolMark::power;
+            ParsedSymbol parsed = parse_symbol(bare);
+            const SymbolShape shape = shape_of(parsed);
+            s.shaped = shape.shaped || s.mark != SymbolMark::plain;
+            s.subscripted = shape.subscripted;
+            s.folded = folded_key(parsed.key);
+            s.key = std::move(parsed.key);
+            s.stop = e == k + 1 && is_stop_word(tokens[k].text);
+        }
         s.fingerprint = symbol_key_fingerprint(s.folded);
-        s.key = std::move(parsed.key);
-        s.stop = e == k + 1 && is_stop_word(tokens[k].text);
         q.symbols.push_back(std::move(s));
     }
     // The values a symbol may be written with: right after one (past "=", ":", "is" or a separator), or
@@ -852,80 +868,6 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens) {
     }
     return read_question_symbols(tokens, written, name_numbers);
 }
-
-namespace {
-
-// One item of a list that alternates symbols and values.
-struct ListEntry {
-    const WrittenSymbol* symbol = nullptr;  // nullptr: a value
-    std::size_t first = 0;
-};
-
-struct ListPairing {
-    const QuestionSymbols& question;
-    const std::vector<SymbolMatch>& matches;
-    SymbolPairs& out;
-
-    const SymbolMatch& match_of(const WrittenSymbol* s) const {
-        return matches[static_cast<std::size_t>(s - question.symbols.data())];
-    }
-
-    void mark_unclear(std::span<const ListEntry> items) const {
-        for (const ListEntry& item : items) {
-            if (item.symbol != nullptr) {
-                out.unclear_symbols.push_back(item.symbol);
-            } else {
-                out.unclear_values.push_back(item.first);
-            }
-        }
-    }
-
-    // Each value to the symbol before it, from the list's first symbol. A value after a value ends the
-    // list there, and what follows is read as a list of its own.
-    // From each item to the list's end: whether symbols and values alternate, and how many symbols. Kept
-    // from list to list: a question's lists are read again for every capability.
-    std::vector<bool> alternates;
-    std::vector<std::size_t> symbols;
-
-    void pair(std::span<const ListEntry> items) {
-        const std::size_t n = items.size();
-        if (n == 0) return;
-        alternates.assign(n, true);
-        symbols.assign(n + 1, 0);
-        for (std::size_t k = n; k-- > 0;) {
-            symbols[k] = symbols[k + 1] + (items[k].symbol != nullptr);
-            if (k + 1 < n)
-                alternates[k] = (items[k].symbol != nullptr) != (items[k + 1].symbol != nullptr) && alternates[k + 1];
-        }
-        const bool ends_in_symbol = items.back().symbol != nullptr;
-        std::size_t k = 0;
-        while (k < n) {
-            const std::size_t start = k;
-            while (k < n && items[k].symbol == nullptr) ++k;
-            if (k == n) return;
-            // Values first and a symbol last ("5 eV E 3 eV V0"): each value may as well be the symbol's
-            // after it.
-            if (k > start && alternates[k - 1] && ends_in_symbol && symbols[k] >= 2) {
-                mark_unclear(items.subspan(k - 1));
-                return;
-            }
-            while (k < n && items[k].symbol != nullptr) {
-                if (k + 1 < n && items[k + 1].symbol == nullptr) {
-                    out.pairs.push_back({items[k].symbol, match_of(items[k].symbol), SymbolLink::listed, items[k + 1].first});
-                    k += 2;
-                } else if (symbols[k] < n - k) {
-                    // Two symbols in a row with values after them: which value is whose is not written.
-                    mark_unclear(items.subspan(k));
-                    return;
-                } else {
-                    ++k;
-                }
-            }
-        }
-    }
-};
-
-}  // namespace
 
 SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, const QuestionSymbols& question,
                                      const SymbolTable& table) {
@@ -967,13 +909,10 @@ SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, cons
     }
 
     // Lists of symbols and values written one after another, a comma, a semicolon or "and" allowed
-    // between two of them; none without a symbol that may head one.
+    // between two of them; none without a value, nor without a symbol that may head one.
     bool any_named = false;
-    for (std::size_t k = 0; k < question.symbols.size() && !any_named; ++k) any_named = names_symbol(k);
-    if (!any_named || question.values.empty()) {
-        std::ranges::stable_sort(out.pairs, {}, [](const SymbolPair& pair) { return pair.symbol->first; });
-        return out;
-    }
+    for (std::size_t k = 0; k < question.symbols.size() && !any_named && !question.values.empty(); ++k)
+        any_named = names_symbol(k);
     ListPairing lists{question, matches, out, {}, {}};
     std::vector<ListEntry> items;
     bool separated = false;
@@ -983,22 +922,19 @@ SymbolPairs pair_symbols_with_values(std::span<const QuestionToken> tokens, cons
         items.clear();
         separated = false;
     };
-    for (std::size_t p = 0; p < tokens.size();) {
+    for (std::size_t p = 0; any_named && p < tokens.size();) {
         while (next_symbol < question.symbols.size() && question.symbols[next_symbol].first < p) ++next_symbol;
         while (next_value < question.values.size() && question.values[next_value].first < p) ++next_value;
-        if (taken[p]) {
-            end_list();
-            ++p;
-        } else if (next_symbol < question.symbols.size() && question.symbols[next_symbol].first == p &&
-                   names_symbol(next_symbol)) {
+        if (!taken[p] && next_symbol < question.symbols.size() && question.symbols[next_symbol].first == p &&
+            names_symbol(next_symbol)) {
             items.push_back({&question.symbols[next_symbol], p});
             separated = false;
             p = question.symbols[next_symbol].end;
-        } else if (next_value < question.values.size() && question.values[next_value].first == p) {
+        } else if (!taken[p] && next_value < question.values.size() && question.values[next_value].first == p) {
             items.push_back({nullptr, p});
             separated = false;
             p = question.values[next_value].second + 1;
-        } else if (!items.empty() && !separated && is_list_separator(tokens[p])) {
+        } else if (!taken[p] && !items.empty() && !separated && is_list_separator(tokens[p])) {
             separated = true;
             ++p;
         } else {

@@ -40,9 +40,8 @@ std::string normalize_word(std::string_view word) {
     } else if (word == "\u00B5") {
         return "mu";
     }
-    if (word == "times") return std::string(word);
     const std::size_t n = utf8_length(word);
-    if (n < 4) return std::string(word);
+    if (n < 4 || word == "times") return std::string(word);
     if (n > 4 && word.ends_with("ies")) return std::string(word.substr(0, word.size() - 3)) + "y";
     if (word.ends_with('s') && !word.ends_with("ss") && !word.ends_with("us") && !word.ends_with("is"))
         return std::string(word.substr(0, word.size() - 1));
@@ -51,12 +50,8 @@ std::string normalize_word(std::string_view word) {
 
 std::vector<std::string_view> hyphen_pieces(std::string_view word) {
     std::vector<std::string_view> pieces;
-    while (true) {
-        const std::size_t dash = word.find('-');
-        pieces.push_back(word.substr(0, dash));
-        if (dash == std::string_view::npos) return pieces;
-        word.remove_prefix(dash + 1);
-    }
+    for_each_piece(word, '-', [&](std::string_view piece) { pieces.push_back(piece); });
+    return pieces;
 }
 
 std::vector<std::string> text_terms(std::string_view text) { return token_terms(normalize_and_tokenize(text)); }

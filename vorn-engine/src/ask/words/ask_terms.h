@@ -64,6 +64,17 @@ std::string without_apostrophes(std::string_view word);
 // Case-sensitive: callers pass lower-cased words, and only a lower-case final "s" is stripped.
 std::string normalize_word(std::string_view word);
 
+// Calls `take` with each piece of the text between the `cut` characters, in order, empty ones included,
+// making no list.
+template <class Take>
+void for_each_piece(std::string_view text, char cut, Take take) {
+    for (std::size_t at = text.find(cut); at != std::string_view::npos; at = text.find(cut)) {
+        take(text.substr(0, at));
+        text.remove_prefix(at + 1);
+    }
+    take(text);
+}
+
 // The pieces of a word between its hyphens, in order, empty ones included ("x--ray": x, "", ray).
 std::vector<std::string_view> hyphen_pieces(std::string_view word);
 

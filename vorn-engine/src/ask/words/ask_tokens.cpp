@@ -121,14 +121,10 @@ private:
         const char32_t c = cp_[i];
         if (c == '(' || c == '[') {
             if (auto after = bracketed_number_at(i, t)) return *after;
-        }
-        if (c == '(' && i + 1 < cp_.size()) {
-            if (auto after = tuple_at(i, t)) return *after;
-        }
-        if (c == '[') {
+            if (auto after = c == '(' ? tuple_at(i, t) : std::nullopt) return *after;
             // A fraction alone in square brackets ("[1/2]") is the fraction, as in round ones: no list.
-            if (auto close = matching_bracket(i); close && !holds_fraction_alone(i + 1, *close))
-                return finish(t, TokenKind::Group, i, *close + 1);
+            const auto close = c == '[' ? matching_bracket(i) : std::nullopt;
+            if (close && !holds_fraction_alone(i + 1, *close)) return finish(t, TokenKind::Group, i, *close + 1);
             return finish(t, TokenKind::Symbol, i, i + 1);
         }
         if (auto number = number_extent(i)) {
@@ -137,8 +133,7 @@ private:
         }
         if (is_times_letter(i)) {
             t.kind = TokenKind::Symbol;
-            t.raw.assign(1, '*');
-            t.text = t.raw;
+            t.raw = t.text = "*";
             return i + 1;
         }
         if (is_letter_cp(c) || c == '_') return finish(t, TokenKind::Word, i, word_end(i));
@@ -198,8 +193,7 @@ private:
         if (!number) return std::nullopt;
         std::size_t end = number->end;
         while (end < cp_.size() && is_blank_cp(cp_[end])) ++end;
-        if (end >= cp_.size() || cp_[end] != close) return std::nullopt;
-        if (!fill_number(t, k, *number)) return std::nullopt;
+        if (at(end) != close || !fill_number(t, k, *number)) return std::nullopt;
         return end + 1;
     }
 
@@ -220,15 +214,9 @@ private:
     // Whether the text from `from` to `to` is one fraction and blanks ("1/2", " -3 / 2 ").
     bool holds_fraction_alone(std::size_t from, std::size_t to) const {
         // Digits, blanks, signs, points, exponents and one slash, looked at before any number is read.
-        std::size_t slashes = 0;
-        for (std::size_t k = from; k < to; ++k) {
-            if (cp_[k] == '/') {
-                ++slashes;
-            } else if (!is_ascii_digit_cp(cp_[k]) && !is_blank_cp(cp_[k]) && !is_one_of(cp_[k], U"+-.eE")) {
-                return false;
-            }
-        }
-        if (slashes != 1) return false;
+        const std::u32string_view chars = text().substr(from, to - from);
+        const auto fits = [](char32_t c) { return is_ascii_digit_cp(c) || is_blank_cp(c) || is_one_of(c, U"/+-.eE"); };
+        if (std::ranges::count(chars, U'/') != 1 || !std::ranges::all_of(chars, fits)) return false;
         const auto number_from = [&](std::size_t k) -> std::optional<std::size_t> {
             while (k < to && is_blank_cp(cp_[k])) ++k;
             if (k >= to || !(is_ascii_digit_cp(cp_[k]) || is_one_of(cp_[k], U"+-."))) return std::nullopt;
@@ -301,19 +289,14 @@ private:
         return close + 1;
     }
 
+    // A decimal text, which has a digit.
     bool is_tuple_part(std::size_t a, std::size_t b) const {
-        bool has_digit = false;
         std::string part;
         for (std::size_t k = a; k < b; ++k) {
-            const char32_t c = cp_[k];
-            if (is_ascii_digit_cp(c)) {
-                has_digit = true;
-            } else if (!is_one_of(c, U"+-.eE")) {
-                return false;
-            }
-            part += static_cast<char>(c);
+            if (!is_ascii_digit_cp(cp_[k]) && !is_one_of(cp_[k], U"+-.eE")) return false;
+            part += static_cast<char>(cp_[k]);
         }
-        return has_digit && read_decimal_text(part).has_value();
+        return read_decimal_text(part).has_value();
     }
 
     // The number that starts at i, if one does, with the power of ten written after it. A sign belongs
@@ -405,6 +388,10 @@ private:
     // decimal text ("-5"). A fractional exponent ("^0.5") is none.
     std::optional<std::pair<std::size_t, std::string>> exponent_at(std::size_t k) const {
         std::string text;
+        const auto take_sign = [&](std::size_t& e, char32_t plus, char32_t minus) {
+            if (at(e) == minus) text += '-';
+            if (at(e) == plus || at(e) == minus) ++e;
+        };
         if (at(k) == '^') {
             std::size_t e = k + 1;
             // TeX writes the power in braces, blanks allowed inside: "10^{-9}", "10^{-9 }".
@@ -414,10 +401,7 @@ private:
             };
             if (braced) ++e;
             skip_blanks();
-            if (at(e) == '+' || at(e) == '-') {
-                if (at(e) == '-') text += '-';
-                ++e;
-            }
+            take_sign(e, '+', '-');
             if (!digit_at(e)) return std::nullopt;
             for (; digit_at(e); ++e) text += static_cast<char>(cp_[e]);
             if (at(e) == '.' && digit_at(e + 1)) return std::nullopt;
@@ -426,10 +410,7 @@ private:
             return std::pair{e, std::move(text)};
         }
         std::size_t e = k;
-        if (at(e) == U'\u207A' || at(e) == U'\u207B') {
-            if (at(e) == U'\u207B') text += '-';
-            ++e;
-        }
+        take_sign(e, U'\u207A', U'\u207B');
         const std::size_t first = e;
         for (int d; e < cp_.size() && (d = superscript_digit(cp_[e])) >= 0; ++e) text += static_cast<char>('0' + d);
         if (e == first) return std::nullopt;
@@ -442,12 +423,10 @@ private:
     void add_power_of_ten(std::size_t start, std::size_t digits, NumberExtent& number) const {
         const std::size_t end = number.end;
         const bool bare_ten = end - digits == 2 && cp_[digits] == '1' && cp_[digits + 1] == '0';
-        if (bare_ten) {
-            if (auto exponent = exponent_at(end)) {
-                number.decimal = encode(cp_, start, digits) + "1e" + exponent->second;
-                number.end = exponent->first;
-                return;
-            }
+        if (const auto exponent = bare_ten ? exponent_at(end) : std::nullopt) {
+            number.decimal = encode(cp_, start, digits) + "1e" + exponent->second;
+            number.end = exponent->first;
+            return;
         }
         std::size_t k = end;
         while (k < cp_.size() && is_blank_cp(cp_[k])) ++k;

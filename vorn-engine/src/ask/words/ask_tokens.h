@@ -58,6 +58,11 @@ std::optional<double> read_decimal_text(std::string_view text);
     return k < tokens.size() && is_word(tokens[k], text);
 }
 
+// Whether the token is a sign of one character among `marks` ("," of ",;").
+inline bool is_mark(const QuestionToken& t, std::string_view marks) {
+    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && marks.find(t.raw[0]) != std::string_view::npos;
+}
+
 // The digit a superscript digit character writes ("⁵" 5), or -1.
 int superscript_digit(char32_t c);
 

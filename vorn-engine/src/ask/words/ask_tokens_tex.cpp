@@ -19,8 +19,7 @@ namespace vorn {
 namespace {
 
 enum class TexCommandKind : std::uint8_t {
-    product,  // "\times", "\cdot": the product sign the readers read
-    blank,    // "\quad": white space
+    sign,     // "\times", "\cdot", "\quad": the product sign the readers read, or white space
     drop,     // a font or text command: "\mathrm{nm}" is nm
     fraction, // "\frac{1}{2}"
     degree,   // "^\circ"
@@ -36,8 +35,8 @@ struct TexCommand {
 // letter is ("lambda", "Delta", "hbar"); any other is left as written, its group with it ("\sqrt{2}"),
 // for the readers that read it.
 constexpr TexCommand kTexCommands[] = {
-    {"times", TexCommandKind::product, '*'},  {"cdot", TexCommandKind::product, '*'},
-    {"quad", TexCommandKind::blank, ' '},     {"qquad", TexCommandKind::blank, ' '},
+    {"times", TexCommandKind::sign, '*'},     {"cdot", TexCommandKind::sign, '*'},
+    {"quad", TexCommandKind::sign, ' '},      {"qquad", TexCommandKind::sign, ' '},
     {"mathrm", TexCommandKind::drop},         {"text", TexCommandKind::drop},
     {"textrm", TexCommandKind::drop},         {"mathit", TexCommandKind::drop},
     {"mathbf", TexCommandKind::drop},         {"textit", TexCommandKind::drop},
@@ -59,8 +58,7 @@ std::string tex_greek_name(std::u32string_view command) {
     if (name.size() < 2) return {};
     if (std::ranges::any_of(name.begin() + 1, name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return {};
     if (static_cast<char>(name[0] | 0x20) == 'l' && name.substr(1) == "amda") return {};
-    if (greek_letter_named(name) == 0) return {};
-    return name;
+    return greek_letter_named(name) != 0 ? name : std::string();
 }
 
 // A character marked for removal once the pass is over: outside Unicode, so no input is ever one.
@@ -122,26 +120,17 @@ private:
         if (c == '\\') return command(i);
         if (c == '{') return open_group(i, keep_group);
         if (c == '}') return close_group(i);
-        if (c == '~' && math_) {
-            emit(' ');
-            return i + 1;
-        }
-        emit(c);
+        emit(c == '~' && math_ ? U' ' : c);
         return i + 1;
     }
 
     std::size_t open_group(std::size_t i, bool keep_group) {
-        TexGroup group = TexGroup::grouping;
-        if (keep_group) {
-            group = TexGroup::kept;
-        } else if (!out_.empty() && (out_.back() == '^' || out_.back() == '_')) {
-            group = TexGroup::script;
-        }
-        if (group == TexGroup::grouping) {
-            frames_.push_back({group, out_.size()});
+        const bool script = !out_.empty() && (out_.back() == '^' || out_.back() == '_');
+        if (!keep_group && !script) {
+            frames_.push_back({TexGroup::grouping, out_.size()});
         } else {
             emit('{');
-            frames_.push_back({group, out_.size() - 1});
+            frames_.push_back({keep_group ? TexGroup::kept : TexGroup::script, out_.size() - 1});
         }
         return i + 1;
     }
@@ -166,31 +155,30 @@ private:
         switch (f.group) {
         case TexGroup::grouping:
             close_frame(f.plain);
-            return i + 1;
-        case TexGroup::kept:
-            close_frame(false);
-            emit('}');
-            return i + 1;
+            break;
         case TexGroup::script:
             if (f.written == 1 && out_.back() == U'\u00B0' && f.open > 0 && out_[f.open - 1] == '^') {
                 // "90^{\circ}": the degree sign.
                 out_[f.open - 1] = kTexHole;
                 out_[f.open] = kTexHole;
                 close_frame(true);
-                return i + 1;
+                break;
             }
+            [[fallthrough]];
+        case TexGroup::kept:
             close_frame(false);
             emit('}');
-            return i + 1;
-        case TexGroup::numerator: {
+            break;
+        case TexGroup::numerator:
+        case TexGroup::denominator: {
             close_frame(one_item);
             if (one_item) {
                 out_[f.open] = kTexHole;
-                emit('/');
             } else {
                 emit(')');
-                emit('/');
             }
+            if (f.group == TexGroup::denominator) break;
+            emit('/');
             std::size_t k = i + 1;
             while (k < in_.size() && is_blank_cp(in_[k])) ++k;
             if (at(k) == '{') {
@@ -198,16 +186,8 @@ private:
                 frames_.push_back({TexGroup::denominator, out_.size() - 1});
                 return k + 1;
             }
-            return i + 1;
+            break;
         }
-        case TexGroup::denominator:
-            close_frame(one_item);
-            if (one_item) {
-                out_[f.open] = kTexHole;
-            } else {
-                emit(')');
-            }
-            return i + 1;
         }
         return i + 1;
     }
@@ -227,20 +207,9 @@ private:
             keep_group_ = true;
             return end;
         }
-        switch (found->kind) {
-        case TexCommandKind::product:
-        case TexCommandKind::blank:
-            emit(found->plain);
-            return end;
-        case TexCommandKind::drop:
-            return end;
-        case TexCommandKind::degree:
-            if (!out_.empty() && out_.back() == '^') out_.back() = kTexHole;
-            emit(found->plain);
-            return end;
-        case TexCommandKind::fraction:
-            return fraction(i, end);
-        }
+        if (found->kind == TexCommandKind::fraction) return fraction(i, end);
+        if (found->kind == TexCommandKind::degree && !out_.empty() && out_.back() == '^') out_.back() = kTexHole;
+        if (found->kind != TexCommandKind::drop) emit(found->plain);
         return end;
     }
 
@@ -291,18 +260,13 @@ private:
     std::size_t control_symbol(std::size_t i) {
         const char32_t c = at(i + 1);
         switch (c) {
+        case '(': case '[': case ')': case ']':
+            math_ = c == '(' || c == '[';
+            [[fallthrough]];
         case ',': case ';': case ':': case ' ': case '\\':
             emit(' ');
             return i + 2;
         case '!':
-            return i + 2;
-        case '(': case '[':
-            emit(' ');
-            math_ = true;
-            return i + 2;
-        case ')': case ']':
-            emit(' ');
-            math_ = false;
             return i + 2;
         case '%':
             emit('%');

@@ -18,10 +18,6 @@ namespace {
 constexpr std::size_t kBackwardWords = 6;
 constexpr std::size_t kForwardWords = 3;
 
-bool is_end_of_sentence_symbol(const QuestionToken& t) {
-    return t.kind == TokenKind::Symbol && t.raw.size() == 1 && std::string_view(".?!;,").find(t.raw[0]) != std::string_view::npos;
-}
-
 // Backward: the two nearest words weigh 1.0, the next four 0.8. Forward: the nearest 1.5, then 0.5.
 float backward_weight(std::size_t count) { return count <= 2 ? 1.0f : 0.8f; }
 float forward_weight(std::size_t count) { return count == 1 ? 1.5f : 0.5f; }
@@ -34,7 +30,7 @@ bool take_context_token(std::span<const QuestionToken> tokens, std::size_t k, st
     // The digits of a name ("carbon-14") are no value: the walk goes on past them.
     if (t.kind == TokenKind::Number && is_name_number(tokens, k, atomic_states)) return true;
     if (t.kind == TokenKind::Number || t.kind == TokenKind::Group) return false;
-    if (is_end_of_sentence_symbol(t) || t.text == "and") return false;
+    if (is_mark(t, ".?!;,") || t.text == "and") return false;
     if (t.kind != TokenKind::Word) return true;  // "m / s" does not cut the walk
     const float weight = weight_of(++count);
     if (token_words != nullptr) {
@@ -52,9 +48,7 @@ bool take_context_token(std::span<const QuestionToken> tokens, std::size_t k, st
 // A "-" that joins on to what follows is a hyphen ("C-14").
 bool is_name_sign(std::span<const QuestionToken> tokens, std::size_t k) {
     const QuestionToken& t = tokens[k];
-    if (t.kind != TokenKind::Symbol || (t.raw != "+" && t.raw != "-") || t.after_space || k == 0 ||
-        tokens[k - 1].kind != TokenKind::Word)
-        return false;
+    if (!is_mark(t, "+-") || t.after_space || k == 0 || tokens[k - 1].kind != TokenKind::Word) return false;
     return k + 1 == tokens.size() || tokens[k + 1].after_space || tokens[k + 1].kind == TokenKind::Symbol;
 }
 
@@ -104,13 +98,9 @@ std::vector<std::string> words_of(std::span<const QuestionToken> tokens, bool na
         if (name_marks) {
             if (t.kind == TokenKind::Number) {
                 const bool name = name_number(k);
-                if (const auto symbol = symbol_after_mass_number(tokens, k, name)) {
-                    words.push_back(tokens[*symbol].text);
-                    words.push_back(name_digits(t));
-                    taken_symbol = symbol;
-                } else if (name) {
-                    words.push_back(name_digits(t));
-                }
+                taken_symbol = symbol_after_mass_number(tokens, k, name);
+                if (taken_symbol) words.push_back(tokens[*taken_symbol].text);
+                if (taken_symbol || name) words.push_back(name_digits(t));
                 continue;
             }
             if (is_name_sign(tokens, k)) words.push_back(t.text);
@@ -124,15 +114,122 @@ std::vector<std::string> words_of(std::span<const QuestionToken> tokens, bool na
             }
         }
         if (t.kind != TokenKind::Word) continue;
-        // The pieces one by one, as hyphen_pieces cuts them, with no list made for every word.
-        for (std::string_view rest = t.text;;) {
-            const std::size_t dash = rest.find('-');
-            if (const std::string_view piece = rest.substr(0, dash); !piece.empty()) words.push_back(without_apostrophes(piece));
-            if (dash == std::string_view::npos) break;
-            rest.remove_prefix(dash + 1);
-        }
+        for_each_piece(t.text, '-', [&](std::string_view piece) {
+            if (!piece.empty()) words.push_back(without_apostrophes(piece));
+        });
     }
     return words;
+}
+
+bool opens_clause(const QuestionToken& t) {
+    static constexpr std::string_view kOpeners[] = {"if", "when", "whereas", "while", "unless", "because", "since"};
+    return t.kind == TokenKind::Word && std::ranges::find(kOpeners, t.text) != std::end(kOpeners);
+}
+
+// A meaning read into the clauses that give the input's value for a case (a number after a blank or a
+// bracket, " for " and the words up to the next ",", ";" or ")"), and the rest of it.
+struct CaseClauses {
+    std::string rest;
+    std::vector<CaseValue> cases;
+};
+
+CaseClauses case_clauses(std::string_view meaning) {
+    static constexpr std::string_view kFor = " for ";
+    CaseClauses read;
+    std::size_t i = 0;
+    while (i < meaning.size()) {
+        const bool starts = is_ascii_digit(meaning[i]) && (i == 0 || meaning[i - 1] == ' ' || meaning[i - 1] == '(');
+        std::size_t j = i;
+        while (starts && j < meaning.size() && (is_ascii_digit(meaning[j]) || meaning[j] == '.')) ++j;
+        const auto value = starts ? read_decimal_text(meaning.substr(i, j - i)) : std::nullopt;
+        if (!value || meaning.substr(j, kFor.size()) != kFor) {
+            read.rest += meaning[i++];
+            continue;
+        }
+        const std::size_t words = j + kFor.size();
+        i = std::min(meaning.find_first_of(",;)", words), meaning.size());
+        // Things joined by "and" or "or" each take the value alone ("0 for photons and phonons": a
+        // question of photons names the case).
+        std::string_view when = meaning.substr(words, i - words);
+        // An article before the first thing is every thing's ("a photon or neutrino").
+        const bool article = when.starts_with("a ") || when.starts_with("an ") || when.starts_with("the ");
+        while (!when.empty()) {
+            std::size_t cut = when.size(), skip = 0;
+            for (const std::string_view joint : {std::string_view(" and "), std::string_view(" or ")})
+                if (const std::size_t at = when.find(joint); at < cut) {
+                    cut = at;
+                    skip = joint.size();
+                }
+            const std::string_view thing = when.substr(0, cut);
+            const CaseForm form = article                     ? CaseForm::one
+                                  : thing.starts_with("non-") ? CaseForm::quality
+                                  : thing.ends_with('s') && normalize_word(thing) != thing ? CaseForm::any_number
+                                                              : CaseForm::state;
+            read.cases.push_back({*value, text_terms(thing), form});
+            when.remove_prefix(std::min(when.size(), cut + skip));
+        }
+    }
+    return read;
+}
+
+// Tightens the range at one end: a bound further in replaces the one there; at the same value an open
+// bound wins.
+void tighten_range(DeclaredRange& r, bool low, double x, bool open) {
+    double& end = low ? r.low : r.high;
+    if ((low ? x > end : x < end) || (x == end && open)) {
+        end = x;
+        (low ? r.low_open : r.high_open) = open;
+    }
+}
+
+// The sides, in pairs: a side's opposite is the other bit of its pair.
+constexpr std::string_view kSideNames[] = {"remaining", "decayed", "up",      "down",     "plus",    "minus",
+                                           "transmitted", "reflected", "emitted", "absorbed", "maximum", "minimum",
+                                           "occupied",  "empty",   "excited", "ground",  "inside",  "outside"};
+static_assert(std::size(kSideNames) % 2 == 0 && std::size(kSideNames) <= 8 * sizeof(OppositeSides));
+
+struct SideWord {
+    std::string_view word;  // normalised
+    std::uint8_t side;
+};
+
+// Sorted by word for the search. "decay" is left out: it is as often the process's noun ("the decay
+// constant", "after 10 h of decay") as the verb of what has gone.
+constexpr SideWord kSideWords[] = {
+    {"absorb", 9},        {"absorbance", 9},   {"absorbed", 9},     {"absorbing", 9},    {"absorption", 9},
+    {"between", 16},      {"beyond", 17},      {"decayed", 1},      {"disintegrated", 1}, {"down", 3},
+    {"emission", 8},      {"emit", 8},         {"emitted", 8},      {"emitting", 8},     {"empty", 13},
+    {"excitation", 14},   {"excited", 14},     {"filled", 12},      {"greatest", 10},    {"ground", 15},
+    {"highest", 10},      {"inside", 16},      {"intact", 0},       {"largest", 10},     {"left", 0},
+    {"lowest", 11},       {"max", 10},         {"maximal", 10},     {"maximum", 10},     {"min", 11},
+    {"minimal", 11},      {"minimum", 11},     {"minus", 5},        {"occupancy", 12},   {"occupation", 12},
+    {"occupied", 12},     {"occupy", 12},      {"outside", 17},     {"plus", 4},         {"reflect", 7},
+    {"reflectance", 7},   {"reflected", 7},    {"reflecting", 7},   {"reflection", 7},   {"reflectivity", 7},
+    {"remain", 0},        {"remained", 0},     {"remaining", 0},    {"smallest", 11},    {"survive", 0},
+    {"survived", 0},      {"surviving", 0},    {"survivor", 0},     {"transmission", 6}, {"transmit", 6},
+    {"transmittance", 6}, {"transmitted", 6},  {"transmitting", 6}, {"transmuted", 1},   {"tunnel", 6},
+    {"tunneled", 6},      {"tunneling", 6},    {"tunnelled", 6},    {"tunnelling", 6},   {"undecayed", 0},
+    {"unfilled", 13},     {"unoccupied", 13},  {"up", 2},           {"vacancy", 13},     {"vacant", 13},
+    {"within", 16}};
+static_assert(std::ranges::is_sorted(kSideWords, {}, &SideWord::word));
+constexpr std::size_t kLongestSideWord = 13;
+static_assert(std::ranges::all_of(kSideWords, [](const SideWord& w) {
+    return w.word.size() >= 2 && w.word.size() <= kLongestSideWord;
+}));
+
+OppositeSides side_word_bit(std::string_view term) {
+    const auto found = std::ranges::lower_bound(kSideWords, term, {}, &SideWord::word);
+    return found != std::end(kSideWords) && found->word == term ? static_cast<OppositeSides>(1u << found->side) : 0;
+}
+
+// The side a lower-case word names, as normalize_word would have it, without making its normal form
+// unless it is a plural of a side word's length ("remains", "empties").
+OppositeSides side_of_word(std::string_view w) {
+    if (w.size() < 2 || w.size() > kLongestSideWord + 1) return 0;
+    if (const OppositeSides side = side_word_bit(w); side != 0) return side;
+    if (w.size() < 4 || !w.ends_with('s') || w.ends_with("ss") || w.ends_with("us") || w.ends_with("is")) return 0;
+    if (w.size() > 4 && w.ends_with("ies")) return side_word_bit(std::string(w.substr(0, w.size() - 3)) + "y");
+    return side_word_bit(w.substr(0, w.size() - 1));
 }
 
 }  // namespace
@@ -176,15 +273,6 @@ std::vector<std::string> phrase_words(std::string_view text) {
     return question_words(normalize_and_tokenize(lowered));
 }
 
-namespace {
-
-bool opens_clause(const QuestionToken& t) {
-    static constexpr std::string_view kOpeners[] = {"if", "when", "whereas", "while", "unless", "because", "since"};
-    return t.kind == TokenKind::Word && std::ranges::find(kOpeners, t.text) != std::end(kOpeners);
-}
-
-}  // namespace
-
 std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tokens, std::size_t position,
                                               std::size_t unit_count, std::optional<bool> atomic_states,
                                               std::size_t first, const TokenContextWords* token_words) {
@@ -204,7 +292,7 @@ std::vector<WeightedWord> value_context_words(std::span<const QuestionToken> tok
             break;
         // A colon or a word that opens a clause of its own ends the statement the value is in ("radius 7e8 m:
         // find the wavelength", "a level at 4.9 eV if the Fermi energy is 5 eV").
-        if ((tokens[p].kind == TokenKind::Symbol && tokens[p].raw == ":") || opens_clause(tokens[p])) break;
+        if (is_mark(tokens[p], ":") || opens_clause(tokens[p])) break;
         if (!take_context_token(tokens, p, count, forward_weight, atomic_states, token_words, words)) break;
     }
     return words;
@@ -268,86 +356,11 @@ std::string word_form(std::string_view word) {
 std::vector<std::string> symbol_pieces(std::string_view symbol) {
     std::vector<std::string> pieces;
     const std::string lower = text_lower(symbol);
-    std::string_view rest = lower;
-    while (true) {
-        const std::size_t cut = rest.find('_');
-        if (const std::string_view piece = rest.substr(0, cut); !piece.empty()) pieces.push_back(normalize_word(piece));
-        if (cut == std::string_view::npos) return pieces;
-        rest.remove_prefix(cut + 1);
-    }
+    for_each_piece(lower, '_', [&](std::string_view piece) {
+        if (!piece.empty()) pieces.push_back(normalize_word(piece));
+    });
+    return pieces;
 }
-
-namespace {
-
-// A meaning read into the clauses that give the input's value for a case (a number after a blank or a
-// bracket, " for " and the words up to the next ",", ";" or ")"), and the rest of it.
-struct CaseClauses {
-    std::string rest;
-    std::vector<CaseValue> cases;
-};
-
-CaseClauses case_clauses(std::string_view meaning) {
-    static constexpr std::string_view kFor = " for ";
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    CaseClauses read;
-    std::size_t i = 0;
-    while (i < meaning.size()) {
-        const bool starts = digit(meaning[i]) && (i == 0 || meaning[i - 1] == ' ' || meaning[i - 1] == '(');
-        std::size_t j = i;
-        while (starts && j < meaning.size() && (digit(meaning[j]) || meaning[j] == '.')) ++j;
-        const auto value = starts ? read_decimal_text(meaning.substr(i, j - i)) : std::nullopt;
-        if (!value || meaning.substr(j, kFor.size()) != kFor) {
-            read.rest += meaning[i++];
-            continue;
-        }
-        const std::size_t words = j + kFor.size();
-        i = std::min(meaning.find_first_of(",;)", words), meaning.size());
-        // Things joined by "and" or "or" each take the value alone ("0 for photons and phonons": a
-        // question of photons names the case).
-        std::string_view when = meaning.substr(words, i - words);
-        // An article before the first thing is every thing's ("a photon or neutrino").
-        const bool article = when.starts_with("a ") || when.starts_with("an ") || when.starts_with("the ");
-        while (!when.empty()) {
-            std::size_t cut = when.size(), skip = 0;
-            for (const std::string_view joint : {std::string_view(" and "), std::string_view(" or ")})
-                if (const std::size_t at = when.find(joint); at < cut) {
-                    cut = at;
-                    skip = joint.size();
-                }
-            const std::string_view thing = when.substr(0, cut);
-            CaseForm form = CaseForm::state;
-            if (article) {
-                form = CaseForm::one;
-            } else if (thing.starts_with("non-")) {
-                form = CaseForm::quality;
-            } else if (thing.ends_with('s') && normalize_word(thing) != thing) {
-                form = CaseForm::any_number;
-            }
-            read.cases.push_back({*value, text_terms(thing), form});
-            when.remove_prefix(std::min(when.size(), cut + skip));
-        }
-    }
-    return read;
-}
-
-bool is_symbol_raw(const QuestionToken& t, char c) { return t.kind == TokenKind::Symbol && t.raw.size() == 1 && t.raw[0] == c; }
-
-// Tightens the range at one end: a bound further in replaces the one there; at the same value an open
-// bound wins.
-void bound_low(DeclaredRange& r, double x, bool open) {
-    if (x > r.low || (x == r.low && open)) {
-        r.low = x;
-        r.low_open = open;
-    }
-}
-void bound_high(DeclaredRange& r, double x, bool open) {
-    if (x < r.high || (x == r.high && open)) {
-        r.high = x;
-        r.high_open = open;
-    }
-}
-
-}  // namespace
 
 WordSet input_slot_words(const InputSpec& input) {
     WordSet words = to_word_set(text_terms(case_clauses(input.meaning).rest));
@@ -359,98 +372,29 @@ std::vector<CaseValue> case_values(std::string_view meaning) { return case_claus
 
 DeclaredRange declared_range(const InputSpec& input) {
     DeclaredRange r;
-    if (input.min) bound_low(r, input.min->value, false);
-    if (input.max) bound_high(r, input.max->value, false);
+    if (input.min) tighten_range(r, true, input.min->value, false);
+    if (input.max) tighten_range(r, false, input.max->value, false);
     // "0 < f <= 1": each "<" or ">", with a "=" written against it or not, between a number and a word.
     // Most meanings compare nothing, and are not tokenised ("≤" and "≥" start with the byte 0xE2).
     if (input.meaning.find_first_of("<>\xE2") == std::string::npos) return r;
     const std::vector<QuestionToken> tokens = normalize_and_tokenize(input.meaning);
     for (std::size_t k = 1; k + 1 < tokens.size(); ++k) {
-        const bool less = is_symbol_raw(tokens[k], '<');
-        if (!less && !is_symbol_raw(tokens[k], '>')) continue;
-        const bool equal = is_symbol_raw(tokens[k + 1], '=') && !tokens[k + 1].after_space;
+        const bool less = is_mark(tokens[k], "<");
+        if (!less && !is_mark(tokens[k], ">")) continue;
+        const bool equal = is_mark(tokens[k + 1], "=") && !tokens[k + 1].after_space;
         const std::size_t right = k + 1 + (equal ? 1 : 0);
         if (right >= tokens.size()) break;
         const QuestionToken& a = tokens[k - 1];
         const QuestionToken& b = tokens[right];
         // "a < x" bounds x below, "x < b" above; ">" the other way round.
         if (a.kind == TokenKind::Number && b.kind == TokenKind::Word) {
-            less ? bound_low(r, a.value, !equal) : bound_high(r, a.value, !equal);
+            tighten_range(r, less, a.value, !equal);
         } else if (a.kind == TokenKind::Word && b.kind == TokenKind::Number) {
-            less ? bound_high(r, b.value, !equal) : bound_low(r, b.value, !equal);
+            tighten_range(r, !less, b.value, !equal);
         }
     }
     return r;
 }
-
-namespace {
-
-// The sides, in pairs: a side's opposite is the other bit of its pair.
-constexpr std::string_view kSideNames[] = {"remaining", "decayed", "up",      "down",     "plus",    "minus",
-                                           "transmitted", "reflected", "emitted", "absorbed", "maximum", "minimum",
-                                           "occupied",  "empty",   "excited", "ground",  "inside",  "outside"};
-static_assert(std::size(kSideNames) % 2 == 0 && std::size(kSideNames) <= 8 * sizeof(OppositeSides));
-
-struct SideWord {
-    std::string_view word;  // normalised
-    std::uint8_t side;
-};
-
-// Sorted by word for the search. "decay" is left out: it is as often the process's noun ("the decay
-// constant", "after 10 h of decay") as the verb of what has gone.
-constexpr SideWord kSideWords[] = {
-    {"absorb", 9},        {"absorbance", 9},   {"absorbed", 9},     {"absorbing", 9},    {"absorption", 9},
-    {"between", 16},      {"beyond", 17},      {"decayed", 1},      {"disintegrated", 1}, {"down", 3},
-    {"emission", 8},      {"emit", 8},         {"emitted", 8},      {"emitting", 8},     {"empty", 13},
-    {"excitation", 14},   {"excited", 14},     {"filled", 12},      {"greatest", 10},    {"ground", 15},
-    {"highest", 10},      {"inside", 16},      {"intact", 0},       {"largest", 10},     {"left", 0},
-    {"lowest", 11},       {"max", 10},         {"maximal", 10},     {"maximum", 10},     {"min", 11},
-    {"minimal", 11},      {"minimum", 11},     {"minus", 5},        {"occupancy", 12},   {"occupation", 12},
-    {"occupied", 12},     {"occupy", 12},      {"outside", 17},     {"plus", 4},         {"reflect", 7},
-    {"reflectance", 7},   {"reflected", 7},    {"reflecting", 7},   {"reflection", 7},   {"reflectivity", 7},
-    {"remain", 0},        {"remained", 0},     {"remaining", 0},    {"smallest", 11},    {"survive", 0},
-    {"survived", 0},      {"surviving", 0},    {"survivor", 0},     {"transmission", 6}, {"transmit", 6},
-    {"transmittance", 6}, {"transmitted", 6},  {"transmitting", 6}, {"transmuted", 1},   {"tunnel", 6},
-    {"tunneled", 6},      {"tunneling", 6},    {"tunnelled", 6},    {"tunnelling", 6},   {"undecayed", 0},
-    {"unfilled", 13},     {"unoccupied", 13},  {"up", 2},           {"vacancy", 13},     {"vacant", 13},
-    {"within", 16}};
-static_assert(std::ranges::is_sorted(kSideWords, {}, &SideWord::word));
-constexpr std::size_t kLongestSideWord = 13;
-static_assert(std::ranges::all_of(kSideWords, [](const SideWord& w) {
-    return w.word.size() >= 2 && w.word.size() <= kLongestSideWord && w.word[0] >= 'a' && w.word[0] <= 'z';
-}));
-
-
-// Where the side words of each first letter start in the sorted table, and where the last ones end.
-constexpr std::array<std::uint8_t, 27> kSideWordStarts = [] {
-    std::array<std::uint8_t, 27> starts{};
-    for (std::size_t letter = 0; letter <= 26; ++letter) {
-        std::size_t k = 0;
-        while (k < std::size(kSideWords) && static_cast<std::size_t>(kSideWords[k].word[0] - 'a') < letter) ++k;
-        starts[letter] = static_cast<std::uint8_t>(k);
-    }
-    return starts;
-}();
-
-OppositeSides side_word_bit(std::string_view term) {
-    if (term.empty() || term[0] < 'a' || term[0] > 'z') return 0;
-    const std::size_t letter = static_cast<std::size_t>(term[0] - 'a');
-    for (std::size_t k = kSideWordStarts[letter]; k < kSideWordStarts[letter + 1]; ++k)
-        if (kSideWords[k].word == term) return static_cast<OppositeSides>(1u << kSideWords[k].side);
-    return 0;
-}
-
-// The side a lower-case word names, as normalize_word would have it, without making its normal form
-// unless it is a plural of a side word's length ("remains", "empties").
-OppositeSides side_of_word(std::string_view w) {
-    if (w.size() < 2 || w.size() > kLongestSideWord + 1) return 0;
-    if (const OppositeSides side = side_word_bit(w); side != 0) return side;
-    if (w.size() < 4 || !w.ends_with('s') || w.ends_with("ss") || w.ends_with("us") || w.ends_with("is")) return 0;
-    if (w.size() > 4 && w.ends_with("ies")) return side_word_bit(std::string(w.substr(0, w.size() - 3)) + "y");
-    return side_word_bit(w.substr(0, w.size() - 1));
-}
-
-}  // namespace
 
 OppositeSides opposite_sides_of(std::span<const std::string> words) {
     OppositeSides sides = 0;
@@ -463,20 +407,16 @@ OppositeSides opposite_sides_of(std::span<const QuestionToken> tokens) {
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
         // "-x", "+z": the side of an axis, the sign written against its letter.
-        if (t.kind == TokenKind::Symbol && (t.raw == "-" || t.raw == "+") && k + 1 < tokens.size()) {
+        if (is_mark(t, "-+") && k + 1 < tokens.size()) {
             const QuestionToken& axis = tokens[k + 1];
             if (!axis.after_space && axis.kind == TokenKind::Word && (axis.text == "x" || axis.text == "y" || axis.text == "z"))
                 sides = static_cast<OppositeSides>(sides | side_word_bit(t.raw == "-" ? "minus" : "plus"));
             continue;
         }
         if (t.kind != TokenKind::Word) continue;
-        // The pieces between hyphens, read in place.
-        for (std::string_view rest = t.text;;) {
-            const std::size_t dash = rest.find('-');
-            sides = static_cast<OppositeSides>(sides | side_of_word(rest.substr(0, dash)));
-            if (dash == std::string_view::npos) break;
-            rest.remove_prefix(dash + 1);
-        }
+        for_each_piece(t.text, '-', [&](std::string_view piece) {
+            sides = static_cast<OppositeSides>(sides | side_of_word(piece));
+        });
     }
     return sides;
 }

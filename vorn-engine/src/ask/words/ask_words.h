@@ -96,21 +96,12 @@ bool is_list_input_type(std::string_view type);    // "vector", "matrix", "edges
 bool is_number_input_type(std::string_view type);  // "number", "integer" or empty
 bool is_choice_input_type(std::string_view type);  // "choice"
 
-// The inputs of one family whose symbol has no value yet, lazily and in list order. The view reads
-// both arguments while it is walked.
-inline auto untaken_list_inputs(std::span<const InputSpec> inputs, const InputsRead& read) {
-    return inputs | std::views::filter([&read](const InputSpec& in) {
-               return is_list_input_type(in.type) && !read.contains(in.symbol);
-           });
-}
-inline auto untaken_number_inputs(std::span<const InputSpec> inputs, const InputsRead& read) {
-    return inputs | std::views::filter([&read](const InputSpec& in) {
-               return is_number_input_type(in.type) && !read.contains(in.symbol);
-           });
-}
-inline auto untaken_choice_inputs(std::span<const InputSpec> inputs, const InputsRead& read) {
-    return inputs | std::views::filter([&read](const InputSpec& in) {
-               return is_choice_input_type(in.type) && !read.contains(in.symbol);
+// The inputs of one family (`is_type` one of the three above) whose symbol has no value yet, lazily and
+// in list order. The view reads both arguments while it is walked.
+inline auto untaken_inputs(std::span<const InputSpec> inputs, const InputsRead& read,
+                           bool (*is_type)(std::string_view)) {
+    return inputs | std::views::filter([&read, is_type](const InputSpec& in) {
+               return is_type(in.type) && !read.contains(in.symbol);
            });
 }
 
