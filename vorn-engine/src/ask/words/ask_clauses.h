@@ -55,8 +55,7 @@ inline constexpr std::array<std::string_view, 5> complement_connectors = {"of", 
 inline constexpr std::array<std::string_view, 11> complement_fillers = {
     "a", "an", "of", "the", "its", "for", "this", "each", "these", "their", "being"};
 
-template <std::size_t N>
-bool in_word_table(const std::array<std::string_view, N>& table, std::string_view word) {
+inline bool in_word_table(std::span<const std::string_view> table, std::string_view word) {
     for (std::string_view w : table)
         if (w == word) return true;
     return false;
