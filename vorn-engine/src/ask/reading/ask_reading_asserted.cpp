@@ -137,7 +137,6 @@ NameWalk walk_to_determiner(const ProcedureReading& r, std::size_t first, bool p
     NameWalk w{start.first, start.cut};
     std::size_t k = first;
     while (k > w.clause) {
-        const QuestionToken& t = tokens[k - 1];
         if (const WrittenValue* value = value_holding(r.question(), k - 1)) {
             // A value with its unit says how large it is ("a 2 eV electron"); a bare number counts it.
             if (!value->unit && value->unread_unit.empty() && value->percent == 0) {
@@ -148,23 +147,13 @@ NameWalk walk_to_determiner(const ProcedureReading& r, std::size_t first, bool p
             k = std::max(value->first(), w.clause);
             continue;
         }
-        if (t.kind == TokenKind::Word && keeps_thing(t.text, particle)) {
-            --k;
-            continue;
-        }
-        break;
+        if (!word_token_at(tokens, k - 1) || !keeps_thing(tokens[k - 1].text, particle)) break;
+        --k;
     }
-    w.determiner = k;
-    if (k > w.clause) {
-        const QuestionToken& t = tokens[k - 1];
-        if (t.kind == TokenKind::Word && in_word_table(kAnyDeterminers, t.text)) {
-            w.determiner = k - 1;
-            w.has_determiner = true;
-        } else if (counts_of_things(t)) {
-            w.determiner = k - 1;
-            w.counted = true;
-        }
-    }
+    w.has_determiner =
+        k > w.clause && word_token_at(tokens, k - 1) && in_word_table(kAnyDeterminers, tokens[k - 1].text);
+    w.counted = k > w.clause && !w.has_determiner && counts_of_things(tokens[k - 1]);
+    w.determiner = w.has_determiner || w.counted ? k - 1 : k;
     return w;
 }
 
