@@ -61,10 +61,9 @@ std::optional<LevelAt> ground_at(std::span<const QuestionToken> tokens, std::siz
     if (w != "ground" && w != "lowest") return std::nullopt;
     if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word && is_level_noun(tokens[k + 1].text))
         return LevelAt{{k, k + 1, 0, true}, true};
-    if (w == "lowest" && is_word(tokens, k + 1, "energy") && k + 2 < tokens.size() && is_level_noun(tokens[k + 2].text))
-        return LevelAt{{k, k + 2, 0, true}, true};
-    // "its lowest energy": the energy of the lowest level.
-    if (w == "lowest" && is_word(tokens, k + 1, "energy")) return LevelAt{{k, k + 1, 0, true}, true};
+    // "the lowest energy level"; "its lowest energy": the energy of the lowest level.
+    if (w == "lowest" && is_word(tokens, k + 1, "energy"))
+        return LevelAt{{k, k + 2 < tokens.size() && is_level_noun(tokens[k + 2].text) ? k + 2 : k + 1, 0, true}, true};
     // "from the second level to the ground": the ground alone, at the end of a range.
     return w == "ground" ? std::optional(LevelAt{{k, k, 0, true}, false}) : std::nullopt;
 }
@@ -99,8 +98,7 @@ std::optional<LevelAt> level_at(std::span<const QuestionToken> tokens, std::size
             at.named = true;
             return at;
         }
-        if (!in_word_table(kLevelModifierWords, w) || ++modifiers > kLevelModifiers)
-            break;
+        if (!in_word_table(kLevelModifierWords, w) || ++modifiers > kLevelModifiers) break;
     }
     // "the first excited" names a level without its noun; an ordinal alone names one only in a range.
     at.named = at.level.above_lowest;
