@@ -2,6 +2,7 @@
 // the end of that sentence), the noun phrase that starts at a position, and the word tables they use.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -55,10 +56,16 @@ inline constexpr std::array<std::string_view, 5> complement_connectors = {"of", 
 inline constexpr std::array<std::string_view, 11> complement_fillers = {
     "a", "an", "of", "the", "its", "for", "this", "each", "these", "their", "being"};
 
-inline bool in_word_table(std::span<const std::string_view> table, std::string_view word) {
+template <std::size_t N>
+bool in_word_table(const std::array<std::string_view, N>& table, std::string_view word) {
     for (std::string_view w : table)
         if (w == word) return true;
     return false;
+}
+
+// The same for a plain array of words.
+inline bool in_word_table(std::span<const std::string_view> table, std::string_view word) {
+    return std::ranges::find(table, word) != table.end();
 }
 
 // Words are token texts without apostrophes, neither normalised nor stop-listed.
