@@ -25,32 +25,28 @@ bool says_a_form_of(const WordSet& said, const std::string& word) {
 }
 
 // The first asked head word that is a symbol or that the capability does not know, as a doubt.
-// `known` holds the capability's words; `added`, those the asked output adds.
-// `heads` are the head words normalised, made once per question with whether each is specific; `sides`, the asked output's sides, whose
-// words name it in another form ("fraction emitted" of an emission).
-std::optional<std::string> foreign_asked_word(const std::vector<std::string>& head_words,
-                                              const std::vector<std::string>& heads,
-                                              const std::vector<bool>& heads_specific, const WordSet& known,
-                                              const WordSet& added, OppositeSides sides,
-                                              std::span<const std::string> written, std::string_view written_symbol,
-                                              std::string_view target) {
+// `known` holds the capability's words; `added`, those the asked output adds; `sides`, the asked output's
+// sides, whose words name it in another form ("fraction emitted" of an emission).
+std::optional<std::string> foreign_asked_word(const QuestionWords& q, const WordSet& known, const WordSet& added,
+                                              OppositeSides sides, std::string_view target) {
+    const std::vector<std::string>& heads = q.asked_heads;
+    const std::span<const std::string> written = q.asked_terms.written_heads;
     auto holds = [&](const std::string& w) {
         if (known.contains(w) || added.contains(w)) return true;
         const std::string form = word_form(w);
         return !form.empty() && (known.contains(form) || added.contains(form));
     };
     // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
-    const bool written_as_target = !target.empty() && written_symbol == target;
-    for (std::size_t k = 0; k < head_words.size(); ++k) {
-        const std::string& w = head_words[k];
+    if (!target.empty() && q.asked_terms.written_symbol == target) return std::nullopt;
+    for (std::size_t k = 0; k < q.asked_phrase.head_words.size(); ++k) {
+        const std::string& w = q.asked_phrase.head_words[k];
         const std::string& p = heads[k];
-        if (!heads_specific[k]) continue;
+        if (!q.asked_heads_specific[k]) continue;
         // A short word of the capability's own name or topic is a word, not a symbol ("de" of "de Broglie",
         // "g" of "g factor"); one the asked output's symbol or meaning brings ("v" of "v/c") is not enough.
         if (known.contains(p)) continue;
         // The asked output's own symbol, written in its case ("Transmission probability T?"), names it.
         if (k < written.size() && !target.empty() && written[k] == target) continue;
-        if (written_as_target) continue;
         // A spread written with its sign is the symbol written with a "d" ("Δx" of "dx/L").
         if (const std::optional<std::string> d = difference_as_d(p); d && holds(*d)) continue;
         if (utf8_length(p) < 3) return text_of({"the asked quantity is written as the symbol '", p, "'"});
@@ -65,10 +61,9 @@ std::optional<std::string> foreign_asked_word(const std::vector<std::string>& he
     return std::nullopt;
 }
 
-// The doubt of a question that points to an output but asks for its opposite ("what fraction has
-// decayed" of a fraction remaining), which no output of the capability names, saying what the
-// capability gives: when no output is left to ask for, or the one left lacks an asked word the
-// opposite one has ("parent" of "how many parent nuclei have decayed", answered by no daughter nuclei).
+// The doubt of a question that asks for the opposite of an output it points to, which no output names ("what
+// fraction has decayed" of a fraction remaining): none is left to ask for, or the one left lacks an asked
+// word the opposite one has ("parent" of "how many parent nuclei have decayed").
 std::optional<std::string> opposite_doubt(const CapabilityWords& words, const AskedTerms& asked,
                                           const std::optional<std::string>& target) {
     // Most capabilities have no output of any side the question names the opposite of.
@@ -83,36 +78,27 @@ std::optional<std::string> opposite_doubt(const CapabilityWords& words, const As
     // the question just does not single it out.
     if (opposed == 0 || std::ranges::any_of(words.outputs, [&](const OutputWords& out) { return (out.sides & opposed) != 0; }))
         return std::nullopt;
-    if (const OutputWords* taken = target ? output_words_of(words, *target) : nullptr) {
-        if (std::ranges::none_of(asked.terms, [&](const std::string& t) {
-                return pointed->words.contains(t) && !taken->words.contains(t);
-            }))
-            return std::nullopt;
-    }
+    const OutputWords* taken = target ? output_words_of(words, *target) : nullptr;
+    if (taken != nullptr && std::ranges::none_of(asked.terms, [&](const std::string& t) {
+            return pointed->words.contains(t) && !taken->words.contains(t);
+        }))
+        return std::nullopt;
     const auto spec = std::ranges::find(words.capability->outputs, pointed->symbol, &OutputSpec::symbol);
     return "the question asks for the '" + std::string(opposite_side_name(opposed)) + "' one, and this capability gives " +
            pointed->symbol + ", the " + spec->meaning;
 }
 
 // Whether the asked phrase names the capability or the result and nothing else ("Rest energy: m = 1 g",
-// "Wien peak wavelength at 2800 K", "Wien peak for a star at 10000 K", "Reaction threshold: ..."):
-// every word of its head but stop words, hyphen pieces apart, is a word of the capability's name, topic
-// or keywords or a head word of the result, one specific; two of them, or one word of the name that
-// is not its head noun ("expectation value" of radial expectation values; "total energy" is no Fermi
-// energy). Its head noun is no input's ("remaining fraction" names the input of a dating).
+// "Wien peak for a star at 10000 K"): every head word, hyphen pieces apart, is a word of the capability's
+// or a head word of the result, one specific; two of them, or one word of the name but its head noun
+// ("total energy" is no Fermi energy). Its head noun is no input's ("remaining fraction" of a dating).
 bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords* result) {
     if (result == nullptr) return false;
     // A phrase that opens with a stop word is no name ("of hydrogen" of "the energy of the 2p state of
     // hydrogen", "total energy"): it has no name words.
     const std::vector<QuestionWords::NameWord>& asked = reading.question().asked_name_words;
     if (asked.empty()) return false;
-    // A word written whole that no word of the capability's is names something else.
-    if (const auto position = reading.indexed_position()) {
-        for (const QuestionWords::NameWord& head : asked) {
-            if (head.hyphened) continue;
-            if (head.knowing == nullptr || ((*head.knowing)[*position / 64] >> (*position % 64) & 1u) == 0) return false;
-        }
-    }
+    const auto position = reading.indexed_position();
     const auto known = [&](const std::string& word) {
         return reading.words().base_words.contains(word) || std::ranges::find(result->heads, word) != result->heads.end();
     };
@@ -125,6 +111,10 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
         if (named == 1) first = &word;
     };
     for (const QuestionWords::NameWord& head : asked) {
+        // A word written whole that no word of the capability's is names something else.
+        if (position && !head.hyphened &&
+            (head.knowing == nullptr || ((*head.knowing)[*position / 64] >> (*position % 64) & 1u) == 0))
+            return false;
         if (known(head.word)) {
             count(head.word, head.specific);
             continue;
@@ -135,7 +125,7 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
             count(piece, piece_is_specific);
         }
     }
-    if (!specific || named == 0) return false;
+    if (!specific) return false;
     if (named == 1 && (*first == reading.words().name_head_noun || !reading.words().name_terms.contains(*first)))
         return false;
     const std::string& noun = reading.question().asked_heads.back();
@@ -145,11 +135,9 @@ bool asks_for_the_capability(const ProcedureReading& reading, const OutputWords*
 }
 
 // The output a question that names the capability asks for where its head words also name an output's
-// quantity ("the momentum uncertainty" of a box's spreads: "momentum" is of the momentum spread alone):
-// the one output, twins aside, whose words hold every asked word that some output's quantity words hold.
-// `fallback` (the main result) where it holds them too, or where no output holds them all: the name words
-// of the capability ("Einstein oscillator") are spread over its outputs and single none out. None where
-// several others hold them all and the main result does not: its words are not asked.
+// quantity ("the momentum uncertainty" of a box's spreads): the one output, twins aside, whose words hold
+// every asked word some output's quantity words hold. `fallback` (the main result) where it holds them too,
+// or where none holds them all; none where several others do and it does not: its words are not asked.
 const OutputWords* output_told_by_words(const CapabilityWords& words, const AskedTerms& asked, const OutputWords* fallback) {
     // The asked terms some output's quantity words hold, gathered once: the filter passes most others by.
     std::vector<const std::string*> telling;
@@ -179,23 +167,19 @@ const OutputWords* output_told_by_words(const CapabilityWords& words, const Aske
 }
 
 // The doubt of a question that names no result of the capability, saying what it gives ("...: it gives
-// E, E_MeV and E_kWh"), so that a question asking for something else is told what this one computes.
-std::string no_result_doubt(const CapabilityWords& words) {
-    return text_of({"the question does not name a result this capability gives", words.results_given});
-}
-
-// What the no-result doubt adds where the asked words fit several outputs alike, naming each quantity
-// once (its first output among them): "...: the asked words fit E_eV (energy of the level) and
-// ionization_eV (...) alike: say which". None where they are one quantity in several units.
-std::optional<std::string> tie_doubt(const ProcedureReading& reading, std::span<const std::size_t> tied) {
+// E, E_MeV and E_kWh"), so that a question asking for something else is told what this one computes; where
+// the asked words fit several outputs alike, it names each quantity once ("...: the asked words fit E_eV
+// (...) and ionization_eV (...) alike: say which"), not one quantity in several units.
+std::string no_result_doubt(const ProcedureReading& reading, std::span<const std::size_t> tied) {
     const CapabilityWords& words = reading.words();
+    std::string doubt = text_of({"the question does not name a result this capability gives", words.results_given});
     std::vector<std::size_t> named;
     for (std::size_t k : tied) {
         if (k >= reading.capability.outputs.size()) continue;
         if (std::ranges::none_of(named, [&](std::size_t j) { return is_twin_output(words.outputs[j], j, k); })) named.push_back(k);
     }
-    if (named.size() < 2) return std::nullopt;
-    std::string doubt = no_result_doubt(words) + ": the asked words fit ";
+    if (named.size() < 2) return doubt;
+    doubt += ": the asked words fit ";
     for (std::size_t i = 0; i < named.size(); ++i) {
         if (i > 0) doubt += i + 1 == named.size() ? " and " : ", ";
         const OutputSpec& out = reading.capability.outputs[named[i]];
@@ -211,9 +195,8 @@ constexpr std::array<std::string_view, 6> kApproximationWords = {
 // The text of a formula with its blanks, brackets and multiplication signs left out, as it is compared:
 // "h/(m v)" and "h/mv" are one.
 std::string bare_formula(std::string_view text) {
-    std::string out;
-    for (const char ch : text)
-        if (ch != ' ' && ch != '(' && ch != ')' && ch != '*') out += ch;
+    std::string out(text);
+    std::erase_if(out, [](char ch) { return ch == ' ' || ch == '(' || ch == ')' || ch == '*'; });
     return out;
 }
 
@@ -231,10 +214,8 @@ std::string meaning_formula(std::string_view meaning) {
     return {};
 }
 
-// The tokens that ask for an approximate output by its words: a word of an approximation
-// ("non-relativistic", "classical") or the approximate formula written out ("h/(mv)"), not inside a
-// longer name; none where the question asks for none. Looked for only in a capability that declares an
-// approximate output.
+// The tokens that ask for an approximate output: a word of an approximation ("non-relativistic") or the
+// approximate formula written out ("h/(mv)"), not inside a longer name.
 std::vector<std::size_t> approximation_tokens(const ProcedureReading& reading) {
     const auto& outputs = reading.capability.outputs;
     if (std::ranges::all_of(outputs, [](const OutputSpec& o) { return o.approximates.empty(); })) return {};
@@ -244,9 +225,8 @@ std::vector<std::size_t> approximation_tokens(const ProcedureReading& reading) {
     for (std::size_t k = 0; k < reading.tokens.size(); ++k) {
         const QuestionToken& t = reading.tokens[k];
         if (t.kind == TokenKind::Word) {
-            std::string word;
-            for (const char ch : t.text)
-                if (ch != '-') word += ch;
+            std::string word = t.text;
+            std::erase(word, '-');
             if (in_word_table(kApproximationWords, word)) asking.push_back(k);
         }
         const std::string bare = bare_formula(t.raw);
@@ -281,22 +261,20 @@ void read_asked_target(ProcedureReading& reading) {
     c.target_written = read.by_symbol;
     // "Find the v/c": a ratio written as an output's whole meaning is that output, whichever of its
     // letters other outputs are named by.
-    if (!c.target && !reading.question().asked_ratio.empty()) {
+    if (!c.target && !reading.question().asked_ratio.empty())
         for (const OutputSpec& out : reading.capability.outputs)
             if (text_lower(out.meaning) == reading.question().asked_ratio) {
                 c.target = out.symbol;
                 c.target_written = true;
             }
-    }
     // "Find ⟨j1 m1; j2 m2|J M⟩": the notation writes the main result, and names it whole.
     if (reading.named_by_notation && (!c.target || *c.target == reading.capability.primary)) {
         c.target = reading.capability.primary;
         return;
     }
     if (auto doubt = opposite_doubt(reading.words(), asked, c.target)) {
-        // An output taken only because the one pointed to was left out is not what is asked either. The
-        // question asks for the other side of the one pointed to, which the reading scores as asked: this
-        // capability gives that quantity, as the doubt says.
+        // An output taken only because the one pointed to was left out is not asked either; the other side
+        // of the one pointed to is scored as asked: this capability gives that quantity, as the doubt says.
         c.target.reset();
         c.doubts.push_back(std::move(*doubt));
         if (const OutputWords* pointed = output_asked_regardless_of_sides(reading.words(), asked))
@@ -304,11 +282,9 @@ void read_asked_target(ProcedureReading& reading) {
         return;
     }
     if (!c.target) {
-        // A question that names the capability alone asks for its main result, as its worked questions
-        // do; the words that qualify the name say what it is of ("for a star"), no other result. Not
-        // where its words name other outputs, none of them the main one ("the shift in eV" of a Zeeman
-        // shift, whose main result is the g factor): the name does not outweigh them.
-        // Most asked phrases open with no name word: the main result is then not looked up.
+        // A question that names the capability alone asks for its main result ("for a star" says what it is
+        // of); not where its words name other outputs, none the main one ("the shift in eV" of a Zeeman
+        // shift, whose main result is the g factor). Most asked phrases open with no name word.
         const CapabilityWords& words = reading.words();
         const OutputWords* primary = output_words_of(words, reading.capability.primary);
         const bool names_others = primary != nullptr && !read.tied.empty() && std::ranges::none_of(read.tied, [&](std::size_t k) {
@@ -323,15 +299,13 @@ void read_asked_target(ProcedureReading& reading) {
                 return;
             }
         }
-        auto tie = tie_doubt(reading, read.tied);
-        c.doubts.push_back(tie ? std::move(*tie) : no_result_doubt(reading.words()));
+        c.doubts.push_back(no_result_doubt(reading, read.tied));
         return;
     }
     const OutputWords* out = output_words_of(reading.words(), *c.target);
     if (out == nullptr) return;
     // A result asked by the capability's name and its own head words needs no other word of its own
-    // ("Reaction threshold: ..." gives the threshold kinetic energy). Asked only where it tells: of the
-    // main result, and before any doubt or other way of asking is taken.
+    // ("Reaction threshold: ..."); asked only of the main result, before any doubt or other way of asking.
     const auto by_name = [&] { return asked.sides == 0 && asks_for_the_capability(reading, out); };
     if (*c.target == reading.capability.primary && by_name()) {
         reading.asked_by = ProcedureReading::AskedBy::name;
@@ -345,9 +319,8 @@ void read_asked_target(ProcedureReading& reading) {
         if (*c.target == reading.capability.primary || !by_name()) reading.asked_by = ProcedureReading::AskedBy::kind;
         return;
     }
-    // An output asked by its side alone is asked whole: its side's word names it ("fraction of the beam
-    // is transmitted" asks for the transmission probability, no particular one). A share asked of a
-    // side is that side's output whatever it is a share of.
+    // An output asked by its side alone is asked whole ("fraction of the beam is transmitted"); a share
+    // asked of a side is that side's output whatever it is a share of.
     if (asked.sides != 0 && !out->words.contains(asked.key.value_or(std::string())) &&
         output_of_asked_side(reading.words(), asked) == c.target) {
         if (asked.key && in_word_table(share_nouns, *asked.key)) reading.asked_by = ProcedureReading::AskedBy::share_of_side;
@@ -355,9 +328,8 @@ void read_asked_target(ProcedureReading& reading) {
     }
     // Words beside the head that tell the output from the others it names say which kind it is.
     if (read.by_qualifier || read.by_symbol) return;
-    // A word that makes the output a particular kind of its quantity ("kinetic" energy) and that the
-    // question does not say.
-    // A word of the side the question names in other words says it ("reflected" of "reflection").
+    // A word that makes the output a kind of its quantity ("kinetic" energy) that the question does not
+    // say; a word of the side the question names in other words says it ("reflected" of "reflection").
     for (const std::vector<std::string>& pieces : out->head_pieces) {
         for (const std::string& kept : distinctive_words(pieces, reading.question().set)) {
             if (asked.sides != 0 && (opposite_sides_of(std::span(&kept, 1)) & asked.sides) != 0) continue;
@@ -378,10 +350,12 @@ void read_asked_target(ProcedureReading& reading) {
 }
 
 void read_asked_words(ProcedureReading& reading) {
+    using AskedBy = ProcedureReading::AskedBy;
     AskCandidate& c = reading.candidate;
     const CapabilityWords& words = reading.words();
     const NounPhrase& phrase = reading.question().asked_phrase;
     const WordSet& asked = reading.question().asked_set;
+    const bool asked_by_name_or_share = reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side;
     if (phrase.head_words.empty() && !reading.named_by_notation)
         c.doubts.emplace_back("the question does not say which quantity it asks for");
 
@@ -393,9 +367,10 @@ void read_asked_words(ProcedureReading& reading) {
     std::optional<OutputWords> symbol_only;
     if (c.target && target == nullptr) {
         symbol_only.emplace();
-        symbol_only->target_words.insert(normalize_word(text_lower(*c.target)));
+        const std::string symbol = normalize_word(text_lower(*c.target));
+        symbol_only->target_words.insert(symbol);
         for (std::string& piece : symbol_pieces(*c.target)) symbol_only->asked_words.insert(std::move(piece));
-        symbol_only->asked_words.insert(normalize_word(text_lower(*c.target)));
+        symbol_only->asked_words.insert(symbol);
         target = &*symbol_only;
     }
     if (target != nullptr) {
@@ -404,9 +379,7 @@ void read_asked_words(ProcedureReading& reading) {
         c.reading_score = static_cast<float>(shared) + (main_named ? 1.5f : 0.0f);
         // The capability's name may share a word with an input ("Fixed target" and the target mass); a
         // share names what it is a share of ("fraction of incident protons"), which is no input asked.
-        const bool asks_no_input = reading.asked_by == ProcedureReading::AskedBy::name ||
-                                   reading.asked_by == ProcedureReading::AskedBy::share_of_side;
-        for (std::size_t k = 0; k < words.inputs.size() && !asks_no_input; ++k) {
+        for (std::size_t k = 0; k < words.inputs.size() && !asked_by_name_or_share; ++k) {
             if (common_word_count(words.inputs[k].words, asked) > shared) {
                 c.doubts.push_back(text_of({"the asked quantity is the input ", reading.capability.inputs[k].symbol}));
                 break;
@@ -416,8 +389,7 @@ void read_asked_words(ProcedureReading& reading) {
 
     // A share asked of a side, or the capability asked by its name, is asked in words the reading has
     // read already: its head and what it qualifies are no other result; so is a result asked by its kind.
-    using AskedBy = ProcedureReading::AskedBy;
-    if (reading.asked_by == AskedBy::name || reading.asked_by == AskedBy::share_of_side) return;
+    if (asked_by_name_or_share) return;
     const WordSet none;
     // An approximation asked by its words ("non-relativistic", "h/(m v)") asks for the approximate output
     // with them: the words its step read are the output's too.
@@ -431,12 +403,10 @@ void read_asked_words(ProcedureReading& reading) {
         }
     }
     if (reading.asked_by != AskedBy::kind) {
-        if (auto doubt = foreign_asked_word(phrase.head_words, reading.question().asked_heads,
-                                            reading.question().asked_heads_specific, words.base_words,
+        if (auto doubt = foreign_asked_word(reading.question(), words.base_words,
                                             !approximation.empty() ? approximation : target != nullptr ? target->asked_words : none,
                                             target != nullptr ? target->sides : OppositeSides{0},
-                                            reading.question().asked_terms.written_heads,
-                                            reading.question().asked_terms.written_symbol, c.target ? std::string_view(*c.target) : std::string_view()))
+                                            c.target ? std::string_view(*c.target) : std::string_view()))
             c.doubts.push_back(std::move(*doubt));
     }
 

@@ -17,7 +17,7 @@ bool ends_name_clause(const QuestionToken& t) {
     if (t.kind != TokenKind::Symbol) return false;
     static constexpr std::string_view kEnds[] = {".", ";", "?", "!", ",", "(", ")", "[", "]", ":",
                                                   "\u2014", "\u2013"};
-    return std::ranges::find(kEnds, t.raw) != std::end(kEnds);
+    return in_word_table(kEnds, t.raw);
 }
 
 // How far the words around a name are looked at, each way: a construction is a few words, and a clause
@@ -38,27 +38,23 @@ bool ends_name_sentence(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!" || t.raw == ";");
 }
 
-bool in_word_list(std::span<const std::string_view> words, std::string_view word) {
-    return std::ranges::find(words, word) != words.end();
-}
-
 bool word_token_at(std::span<const QuestionToken> tokens, std::size_t k) {
     return k < tokens.size() && tokens[k].kind == TokenKind::Word;
 }
 
-// A word that denies what its clause says. A word in "non-" denies only itself: a "non-blackbody" is
-// the case's own word, read as such; "a non-ideal blackbody" is no construction that asserts one.
-bool denies_clause(std::string_view word) {
+// Whether the word at k denies what its clause says. A word in "non-" denies only itself: a "non-blackbody"
+// is the case's own word; "a non-ideal blackbody" is no construction that asserts one.
+bool denies_clause(std::span<const QuestionToken> tokens, std::size_t k) {
     static constexpr std::string_view kDenials[] = {"not", "no", "neither", "nor", "never", "without", "none",
                                                     "nothing", "cannot", "nobody"};
-    return in_word_list(kDenials, word) || word.ends_with("n't");
+    return word_token_at(tokens, k) && (in_word_table(kDenials, tokens[k].text) || tokens[k].text.ends_with("n't"));
 }
 
 // Words that count things, beside a number in digits or in words: "two photons" are no one product.
 bool counts_of_things(const QuestionToken& t) {
     static constexpr std::string_view kCounts[] = {"several", "many", "few", "some", "multiple", "both", "pair"};
     return t.kind == TokenKind::Number ||
-           (t.kind == TokenKind::Word && (in_word_list(kCounts, t.text) || counts_several_in_words(t.text)));
+           (t.kind == TokenKind::Word && (in_word_table(kCounts, t.text) || counts_several_in_words(t.text)));
 }
 
 // The determiners: "a", "the", "both", "all" ...; a count is told apart (counts_of_things).
@@ -73,14 +69,13 @@ bool keeps_thing(std::string_view word, bool particle) {
     static constexpr std::string_view kKeepingParticle[] = {
         "relativistic", "non-relativistic", "nonrelativistic", "slow", "fast", "thermal", "cold", "hot",
         "energetic", "incident", "bound", "moving", "ultrarelativistic", "isolated", "conduction"};
-    if (in_word_list(kKeeping, word)) return true;
+    if (in_word_table(kKeeping, word)) return true;
     // A participle of what is done to it ("an accelerated electron", "a trapped proton").
-    return particle && (in_word_list(kKeepingParticle, word) || (word.size() > 4 && word.ends_with("ed")));
+    return particle && (in_word_table(kKeepingParticle, word) || (word.size() > 4 && word.ends_with("ed")));
 }
 
-// The word before the determiner (or before the case, where none stands) that makes it what the clause
-// speaks of: its subject after "is", "as", "for", "with", "in", "into", a verb that holds or gives it.
-// "of" and "and"/"or" are looked at further (lead_asserts).
+// The word before the determiner (or the case) that makes it what the clause speaks of: "is", "as",
+// "for", "in", a verb that holds or gives it; "of", "and" and "or" are looked at further (lead_asserts).
 constexpr std::string_view kLeads[] = {
     "is",       "are",        "was",     "were",    "be",      "been",      "being",    "become",  "becomes",
     "as",       "for",        "with",    "in",      "inside",  "into",      "if",       "when",    "where",
@@ -91,22 +86,31 @@ constexpr std::string_view kLeads[] = {
     "does",     "do",         "did",     "can",     "could",   "will",      "would",    "must",    "may",
     "should",   "from",       "traps",   "trap",    "trapping", "confines",  "confining", "binds",   "binding"};
 
-// Words that say a thing is near the case, like it or of a degree of it, standing before a lead that
-// would otherwise assert it ("almost as a blackbody", "nearly at resonance"), and adverbs of degree.
+// Words before a lead that say a thing is near the case, like it or of a degree of it ("almost as a
+// blackbody", "nearly at resonance"), and adverbs of degree.
 bool takes_lead_back(std::string_view word) {
     static constexpr std::string_view kBack[] = {"almost", "near", "nearly", "close", "far", "away", "like", "unlike",
                                                  "roughly", "hardly", "barely", "approximately", "somewhat", "not",
                                                  "compared", "similar", "comparable", "equivalent", "relative",
                                                  "detuned", "different", "apart", "distinct", "removed"};
-    if (in_word_list(kBack, word)) return true;
+    if (in_word_table(kBack, word)) return true;
     return word.size() > 4 && word.ends_with("ly") && word != "exactly" && word != "precisely";
+}
+
+// Whether the word before k, within the clause from `clause`, takes back the lead at k (takes_lead_back).
+bool lead_taken_back(std::span<const QuestionToken> tokens, std::size_t k, std::size_t clause) {
+    return k > clause && word_token_at(tokens, k - 1) && takes_lead_back(tokens[k - 1].text);
+}
+
+// "on resonance", "at resonance": the words a state is named after.
+bool names_state_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    return tokens[k].text == "on" || tokens[k].text == "at";
 }
 
 // The written value whose tokens hold k ("1 m²" of "a 1 m² blackbody"), or none.
 const WrittenValue* value_holding(const QuestionWords& q, std::size_t k) {
     // The values are in token order: the last one that starts at k or before.
     const auto after = std::ranges::partition_point(q.written_values, [&](const WrittenValue& w) { return w.first() <= k; });
-    if (after == q.written_values.begin()) return nullptr;
     // A number inside an earlier value's unit (the 2 of "2 m^2") is that value's, so the outermost value
     // whose tokens reach k holds it; a value's unit is a few tokens, so only the nearest few are looked at.
     const auto reaches = [k](const WrittenValue& w) { return k <= std::max(w.end, w.after > 0 ? w.after - 1 : w.end); };
@@ -129,13 +133,10 @@ struct NameWalk {
 // From the case back over its adjectives and written values to its determiner, within its clause.
 NameWalk walk_to_determiner(const ProcedureReading& r, std::size_t first, bool particle) {
     const auto tokens = r.tokens;
-    NameWalk w;
     const NameClause start = name_clause_start(tokens, first);
-    w.clause = start.first;
-    w.cut = start.cut;
+    NameWalk w{start.first, start.cut};
     std::size_t k = first;
     while (k > w.clause) {
-        const QuestionToken& t = tokens[k - 1];
         if (const WrittenValue* value = value_holding(r.question(), k - 1)) {
             // A value with its unit says how large it is ("a 2 eV electron"); a bare number counts it.
             if (!value->unit && value->unread_unit.empty() && value->percent == 0) {
@@ -146,23 +147,13 @@ NameWalk walk_to_determiner(const ProcedureReading& r, std::size_t first, bool p
             k = std::max(value->first(), w.clause);
             continue;
         }
-        if (t.kind == TokenKind::Word && keeps_thing(t.text, particle)) {
-            --k;
-            continue;
-        }
-        break;
+        if (!word_token_at(tokens, k - 1) || !keeps_thing(tokens[k - 1].text, particle)) break;
+        --k;
     }
-    w.determiner = k;
-    if (k > w.clause) {
-        const QuestionToken& t = tokens[k - 1];
-        if (t.kind == TokenKind::Word && in_word_list(kAnyDeterminers, t.text)) {
-            w.determiner = k - 1;
-            w.has_determiner = true;
-        } else if (counts_of_things(t)) {
-            w.determiner = k - 1;
-            w.counted = true;
-        }
-    }
+    w.has_determiner =
+        k > w.clause && word_token_at(tokens, k - 1) && in_word_table(kAnyDeterminers, tokens[k - 1].text);
+    w.counted = k > w.clause && !w.has_determiner && counts_of_things(tokens[k - 1]);
+    w.determiner = w.has_determiner || w.counted ? k - 1 : k;
     return w;
 }
 
@@ -171,23 +162,19 @@ NameWalk walk_to_determiner(const ProcedureReading& r, std::size_t first, bool p
 bool lead_asserts(const ProcedureReading& r, std::size_t k, std::size_t clause, bool deep) {
     const auto tokens = r.tokens;
     const std::string& lead = tokens[k].text;
-    const auto before_lead_ok = [&] {
-        return k == clause || !word_token_at(tokens, k - 1) || !takes_lead_back(tokens[k - 1].text);
-    };
     if (lead == "and" || lead == "or") {
         // A thing joined to another takes the other's lead ("decays into a muon (...) and a neutrino").
         if (!deep) return false;
         for (std::size_t j = k; j > 0 && k - j < 16 && !ends_name_sentence(tokens[j - 1]); --j) {
-            if (!word_token_at(tokens, j - 1) || !in_word_list(kAnyDeterminers, tokens[j - 1].text)) continue;
+            if (!word_token_at(tokens, j - 1) || !in_word_table(kAnyDeterminers, tokens[j - 1].text)) continue;
             const NameClause c = name_clause_start(tokens, j - 1);
             return (j - 1 == c.first && !c.cut) || (j - 1 > c.first && lead_asserts(r, j - 2, c.first, false));
         }
         return false;
     }
     if (lead == "of") {
-        // "the wavelength of an electron", "a gas of photons": what the case is of is the capability's
-        // own quantity or a gathering of it, or a quantity asked or said of it; "the charge of an
-        // electron" given to a body, "made of protons", "out of resonance" are not.
+        // "the wavelength of an electron", "a gas of photons": the capability's own quantity or a gathering
+        // of it, or a quantity asked or said of it; "made of protons", "out of resonance" are not.
         static constexpr std::string_view kGatherings[] = {"gas",   "beam",      "mode",       "stream",     "flux",
                                                            "ensemble", "system", "bunch",      "cloud",      "collection",
                                                            "fraction", "share",  "proportion", "percentage"};
@@ -200,26 +187,24 @@ bool lead_asserts(const ProcedureReading& r, std::size_t k, std::size_t clause, 
         bool owned = false;
         while (d > clause && k - d < 5 && word_token_at(tokens, d - 1) && !r.question().whole_words[d - 1].empty()) {
             const std::string& owner = r.question().whole_words[d - 1];
-            owned = owned || (d == k && in_word_list(kGatherings, owner)) || r.words().result_words.contains(owner);
+            owned = owned || (d == k && in_word_table(kGatherings, owner)) || r.words().result_words.contains(owner);
             --d;
         }
         if (d == k) return false;
-        const bool guarded = d == clause || !word_token_at(tokens, d - 1) || !takes_lead_back(tokens[d - 1].text);
-        if (owned) return guarded;
+        if (owned) return !lead_taken_back(tokens, d, clause);
         // Another quantity: only where it is asked or said after its determiner ("what is the ... of").
-        if (d <= clause + 1 || !word_token_at(tokens, d - 1) || !in_word_list(kAnyDeterminers, tokens[d - 1].text))
+        if (d <= clause + 1 || !word_token_at(tokens, d - 1) || !in_word_table(kAnyDeterminers, tokens[d - 1].text))
             return false;
         static constexpr std::string_view kGivenToAnother[] = {"with", "has", "have", "having", "from"};
         const std::string& before = tokens[d - 2].text;
-        return word_token_at(tokens, d - 2) && in_word_list(kLeads, before) && !in_word_list(kGivenToAnother, before) &&
-               (d - 2 == clause || !word_token_at(tokens, d - 3) || !takes_lead_back(tokens[d - 3].text));
+        return word_token_at(tokens, d - 2) && in_word_table(kLeads, before) &&
+               !in_word_table(kGivenToAnother, before) && !lead_taken_back(tokens, d - 2, clause);
     }
-    return in_word_list(kLeads, lead) && before_lead_ok();
+    return in_word_table(kLeads, lead) && !lead_taken_back(tokens, k, clause);
 }
 
-// Whether the word after a particle's name leaves the particle the thing named ("an electron moving",
-// "an electron beam", "the electron's wavelength"), not a word of another noun ("an electron
-// neutrino").
+// Whether the word after a particle's name leaves the particle the thing named ("an electron beam", "the
+// electron's wavelength"), not a word of another noun ("an electron neutrino").
 bool particle_stands_alone(const ProcedureReading& r, std::size_t first, std::size_t last) {
     const auto tokens = r.tokens;
     if (tokens[last].text.find('\'') != std::string::npos) return true;
@@ -231,7 +216,8 @@ bool particle_stands_alone(const ProcedureReading& r, std::size_t first, std::si
                                                      "cloud",  "inside", "outside", "within", "alone", "only",
                                                      "too",    "there",  "here",  "whose", "which", "who",
                                                      "that"};
-    if (is_stop_word(next) || in_word_list(kOwnNouns, next) || r.words().result_words.contains(r.question().whole_words[k]))
+    if (is_stop_word(next) || in_word_table(kOwnNouns, next) ||
+        r.words().result_words.contains(r.question().whole_words[k]))
         return true;
     const bool another_particle = std::ranges::any_of(r.index.particles, [&](const NamedParticle& p) {
         return std::ranges::any_of(p.names, [&](const std::vector<std::string>& n) { return n.front() == r.question().whole_words[k]; });
@@ -243,7 +229,7 @@ bool particle_stands_alone(const ProcedureReading& r, std::size_t first, std::si
     if (tokens[last].text != normalize_word(tokens[last].text)) return true;
     static constexpr std::string_view kAuxiliaries[] = {"does", "do", "did", "can", "could", "will", "would", "must"};
     for (std::size_t j = first; j > 0 && first - j < kNameReach && !ends_name_sentence(tokens[j - 1]); --j)
-        if (word_token_at(tokens, j - 1) && in_word_list(kAuxiliaries, tokens[j - 1].text)) return true;
+        if (word_token_at(tokens, j - 1) && in_word_table(kAuxiliaries, tokens[j - 1].text)) return true;
     return false;
 }
 
@@ -251,7 +237,8 @@ bool particle_stands_alone(const ProcedureReading& r, std::size_t first, std::si
 // the word before the name ends that opening, and the name is the clause's subject.
 bool after_opening_phrase(std::span<const QuestionToken> tokens, std::size_t clause, std::size_t lead) {
     static constexpr std::string_view kOpenings[] = {"in", "inside", "within", "at", "during", "on"};
-    if (!word_token_at(tokens, clause) || !in_word_list(kOpenings, tokens[clause].text) || lead <= clause + 1) return false;
+    if (!word_token_at(tokens, clause) || !in_word_table(kOpenings, tokens[clause].text) || lead <= clause + 1)
+        return false;
     const std::string& before = tokens[lead - 1].text;
     return tokens[lead - 1].kind == TokenKind::Word && !is_stop_word(before) && !before.ends_with("s") &&
            !before.ends_with("ed") && !before.ends_with("ing") && !takes_lead_back(before);
@@ -265,10 +252,10 @@ std::optional<std::size_t> denial_in_clause(std::span<const QuestionToken> token
     std::size_t k = clause;
     for (; k < tokens.size() && k < reach && (k <= last || !ends_name_clause(tokens[k])); ++k) {
         if (k >= first && k <= last) continue;
-        if (tokens[k].kind == TokenKind::Word && denies_clause(tokens[k].text)) return k;
+        if (denies_clause(tokens, k)) return k;
     }
     while (k < tokens.size() && k < reach && !ends_name_sentence(tokens[k])) ++k;
-    if (k < tokens.size() && tokens[k].raw == "?" && word_token_at(tokens, k + 1) && denies_clause(tokens[k + 1].text)) return k + 1;
+    if (k < tokens.size() && tokens[k].raw == "?" && denies_clause(tokens, k + 1)) return k + 1;
     return std::nullopt;
 }
 
@@ -277,32 +264,28 @@ std::optional<std::size_t> denial_in_clause(std::span<const QuestionToken> token
 NameAssertion name_assertion(const ProcedureReading& r, std::size_t first, std::size_t last, CaseForm form,
                              const WordSet* own_words, bool particle) {
     const auto tokens = r.tokens;
-    NameAssertion a;
     const NameWalk w = walk_to_determiner(r, first, particle);
-    a.from = w.determiner;
-    a.to = last;
+    NameAssertion a{Verdict::asserted, w.determiner, last};
     const auto open = [&](std::size_t from, std::size_t to) {
         a.verdict = Verdict::unasserted;
         a.from = std::max(std::min(from, first), w.clause);
         a.to = std::max(to, last);
         return a;
     };
-    // What a count counts is what the question asks ("how many photons", "the number of photons").
-    if (w.determiner > w.clause) {
-        const std::size_t d = w.determiner;
-        const bool how_many = tokens[d].text == "many" && d > 0 && tokens[d - 1].text == "how";
-        const bool number_of = w.determiner == first && tokens[d - 1].text == "of" && d >= 2 && tokens[d - 2].text == "number" &&
-                               !(word_token_at(tokens, last + 1) && !is_stop_word(tokens[last + 1].text));
-        if (how_many || number_of) {
-            a.verdict = Verdict::asked;
-            return a;
-        }
+    // What a count counts is what the question asks ("how many photons", "the number of photons"); "the
+    // occupation number of a photon mode" counts the mode, and photons are its case.
+    const std::size_t d = w.determiner;
+    const bool number_of = d > w.clause && d >= 2 && tokens[d - 1].text == "of" && tokens[d - 2].text == "number";
+    const bool noun_after = word_token_at(tokens, last + 1) && !is_stop_word(tokens[last + 1].text);
+    const bool how_many = d > w.clause && tokens[d].text == "many" && tokens[d - 1].text == "how";
+    if (how_many || (number_of && d == first && !noun_after)) {
+        a.verdict = Verdict::asked;
+        return a;
     }
     if (const auto denial = denial_in_clause(tokens, w.clause, first, last)) {
         if (*denial < first) return open(*denial, last);
         // "on resonance? No": the state with the word it is named after.
-        const bool after_state_word = form == CaseForm::state && w.determiner > w.clause &&
-                                      (tokens[w.determiner - 1].text == "on" || tokens[w.determiner - 1].text == "at");
+        const bool after_state_word = form == CaseForm::state && d > w.clause && names_state_at(tokens, d - 1);
         return open(after_state_word ? w.determiner - 1 : w.determiner, *denial);
     }
     // A word before the case that the construction does not know: it is no assertion.
@@ -315,12 +298,10 @@ NameAssertion name_assertion(const ProcedureReading& r, std::size_t first, std::
     };
     switch (form) {
         case CaseForm::state: {
-            // "on resonance", "at resonance", "driven exactly on resonance"
             if (w.has_determiner || w.counted || lead == w.clause || !word_token_at(tokens, lead - 1) ||
-                (tokens[lead - 1].text != "on" && tokens[lead - 1].text != "at"))
+                !names_state_at(tokens, lead - 1))
                 return open(quoted_from(), last);
-            if (lead - 1 > w.clause && word_token_at(tokens, lead - 2) && takes_lead_back(tokens[lead - 2].text))
-                return open(lead - 2, last);
+            if (lead_taken_back(tokens, lead - 1, w.clause)) return open(lead - 2, last);
             a.from = lead - 1;
             return a;
         }
@@ -342,10 +323,7 @@ NameAssertion name_assertion(const ProcedureReading& r, std::size_t first, std::
     if (form == CaseForm::quality && own_words != nullptr && word_token_at(tokens, lead - 1) &&
         own_words->contains(r.question().whole_words[lead - 1]))
         return a;
-    // "the occupation number of a photon mode": the number counts the mode, and photons are its case.
-    const bool counts_what_it_names = tokens[lead - 1].text == "of" && lead >= 2 && tokens[lead - 2].text == "number" &&
-                                      word_token_at(tokens, last + 1) && !is_stop_word(tokens[last + 1].text);
-    if (counts_what_it_names || after_opening_phrase(tokens, w.clause, lead)) return a;
+    if ((number_of && noun_after) || after_opening_phrase(tokens, w.clause, lead)) return a;
     if (!word_token_at(tokens, lead - 1) || !lead_asserts(r, lead - 1, w.clause, true)) return open(quoted_from(), last);
     return a;
 }

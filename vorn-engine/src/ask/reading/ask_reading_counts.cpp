@@ -1,7 +1,5 @@
-// Counts written in words before the things they count ("two photons", "three marked items", "four
-// iterations", "six qubits"): read once per question, and placed by a reading on the open inputs that
-// take a plain number, by the words around them, as numbers in digits are; a count no input's words
-// take stays the words it is ("one electron").
+// Counts written in words before the things they count ("two photons", "six qubits"), placed on the open
+// inputs that take a plain number by the words around them; one no input's words take stays words.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,9 +16,8 @@ constexpr float kCountMargin = 1.5f;
 // The words right after a count that name what it counts ("marked item", "Grover iterations").
 constexpr std::size_t kCountedWords = 2;
 
-// Whether the things the count counts, the words right after it, are what the input counts: a word of
-// them is a word of the input's ("one marked item" of the number of marked items; not of the number of
-// qubits, whatever words stand before the count).
+// Whether the words right after the count, the things it counts, hold a word of the input's ("one marked
+// item" of the number of marked items; not of the number of qubits, whatever words stand before it).
 bool counts_what_input_counts(const ProcedureReading& r, const CountInWords& c, const WordSet& slot_words) {
     // "qubits: 6": the word the count is written after, as a symbol is.
     if (c.first >= 2 && r.tokens[c.first - 1].raw == ":" && r.tokens[c.first - 2].kind == TokenKind::Word)
@@ -60,7 +57,10 @@ std::vector<CountInWords> counts_in_digits(const ProcedureReading& r) {
     return counts;
 }
 
-void place_counts(ProcedureReading& r, const std::vector<CountInWords>& counts) {
+// Places the counts, with the counts in words that have an article or none, as `article` says.
+void place_counts(ProcedureReading& r, std::vector<CountInWords> counts, bool article) {
+    for (const CountInWords& c : r.question().counts)
+        if (c.article == article) counts.push_back(c);
     if (counts.empty()) return;
     // The inputs that count things: whole numbers, or numbers the record declares counts ("initial number
     // of nuclei"); never a quantity in a unit its meaning names ("energy of particle 1 (GeV)").
@@ -102,12 +102,7 @@ void place_counts(ProcedureReading& r, const std::vector<CountInWords>& counts) 
 
 }  // namespace
 
-void read_word_counts(ProcedureReading& r) {
-    std::vector<CountInWords> counts;
-    for (const CountInWords& c : r.question().counts)
-        if (!c.article) counts.push_back(c);
-    place_counts(r, counts);
-}
+void read_word_counts(ProcedureReading& r) { place_counts(r, {}, false); }
 
 void read_count_values(ProcedureReading& r) {
     // The counts in digits, on the inputs the counts in words and the number step left open: a number in
@@ -118,10 +113,7 @@ void read_count_values(ProcedureReading& r) {
     });
     if (!open_count) return;
     // An article that counts one of a thing ("a marked item") is the weakest count: after the digits.
-    std::vector<CountInWords> counts = counts_in_digits(r);
-    for (const CountInWords& c : r.question().counts)
-        if (c.article) counts.push_back(c);
-    place_counts(r, counts);
+    place_counts(r, counts_in_digits(r), true);
 }
 
 }  // namespace vorn

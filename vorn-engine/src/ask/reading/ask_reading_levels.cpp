@@ -1,7 +1,6 @@
-// Levels written in words ("the fourth Bohr orbit", "the second excited state", "the ground state",
-// "level 5", "from the fourth to the second level", "from the ground state to n = 3") and the two
-// levels of a transition written with an initial and a final symbol ("n_i = 7 and n_f = 2"): read once
-// per question, and placed by a reading on the capability's level, or on its lower and upper levels.
+// Levels written in words ("the second excited state", "level 5", "from the ground state to n = 3") and
+// the two levels of a transition written with an initial and a final symbol ("n_i = 7 and n_f = 2"):
+// placed on the capability's level, or on its lower and upper levels.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,9 +39,8 @@ std::optional<Ordinal> ordinal_at(std::span<const QuestionToken> tokens, std::si
     return Ordinal{static_cast<std::int64_t>(t.value), 2};
 }
 
-// The words that may stand between an ordinal and its level noun ("the third Bohr orbit", "the second
-// energy level", "the first allowed state"), at most two of them. Any other word there is no part of the
-// level's name: "the first exited state" may mean the first excited state.
+// The words, at most two, that may stand between an ordinal and its level noun ("the third Bohr orbit"):
+// any other is no part of the level's name ("the first exited state" may mean the first excited state).
 constexpr std::size_t kLevelModifiers = 2;
 constexpr std::string_view kLevelModifierWords[] = {"bohr",       "energy",    "allowed",  "stationary",
                                                     "quantum",    "bound",     "electron", "electronic",
@@ -63,10 +61,9 @@ std::optional<LevelAt> ground_at(std::span<const QuestionToken> tokens, std::siz
     if (w != "ground" && w != "lowest") return std::nullopt;
     if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word && is_level_noun(tokens[k + 1].text))
         return LevelAt{{k, k + 1, 0, true}, true};
-    if (w == "lowest" && is_word(tokens, k + 1, "energy") && k + 2 < tokens.size() && is_level_noun(tokens[k + 2].text))
-        return LevelAt{{k, k + 2, 0, true}, true};
-    // "its lowest energy": the energy of the lowest level.
-    if (w == "lowest" && is_word(tokens, k + 1, "energy")) return LevelAt{{k, k + 1, 0, true}, true};
+    // "the lowest energy level"; "its lowest energy": the energy of the lowest level.
+    if (w == "lowest" && is_word(tokens, k + 1, "energy"))
+        return LevelAt{{k, k + 2 < tokens.size() && is_level_noun(tokens[k + 2].text) ? k + 2 : k + 1, 0, true}, true};
     // "from the second level to the ground": the ground alone, at the end of a range.
     return w == "ground" ? std::optional(LevelAt{{k, k, 0, true}, false}) : std::nullopt;
 }
@@ -101,8 +98,7 @@ std::optional<LevelAt> level_at(std::span<const QuestionToken> tokens, std::size
             at.named = true;
             return at;
         }
-        if (std::ranges::find(kLevelModifierWords, w) == std::end(kLevelModifierWords) || ++modifiers > kLevelModifiers)
-            break;
+        if (!in_word_table(kLevelModifierWords, w) || ++modifiers > kLevelModifiers) break;
     }
     // "the first excited" names a level without its noun; an ordinal alone names one only in a range.
     at.named = at.level.above_lowest;
@@ -155,19 +151,16 @@ std::optional<std::int64_t> line_step(std::string_view w) {
 std::optional<SeriesLine> series_line_at(std::span<const QuestionToken> tokens, std::size_t k) {
     if (tokens[k].kind != TokenKind::Word) return std::nullopt;
     const std::string_view w = tokens[k].text;
-    if (const std::size_t dash = w.find('-'); dash != std::string_view::npos) {
-        const auto lower = series_lower(w.substr(0, dash));
-        const auto step = line_step(w.substr(dash + 1));
-        if (lower && step) return SeriesLine{k, k, *lower, *lower + *step};
-        return std::nullopt;
+    const std::size_t dash = w.find('-');
+    const auto lower = series_lower(w.substr(0, dash));
+    std::size_t next = k;
+    if (dash == std::string_view::npos) {
+        if (!lower || k + 1 >= tokens.size()) return std::nullopt;
+        // "Lyman - alpha": a hyphen written apart.
+        next += tokens[k + 1].raw == "-" && k + 2 < tokens.size() ? 2 : 1;
     }
-    const auto lower = series_lower(w);
-    if (!lower || k + 1 >= tokens.size()) return std::nullopt;
-    std::size_t next = k + 1;
-    // "Lyman - alpha": a hyphen written apart.
-    if (tokens[next].raw == "-" && next + 1 < tokens.size()) ++next;
-    const auto step = line_step(tokens[next].text);
-    if (!step) return std::nullopt;
+    const auto step = line_step(dash == std::string_view::npos ? tokens[next].text : w.substr(dash + 1));
+    if (!lower || !step) return std::nullopt;
     return SeriesLine{k, next, *lower, *lower + *step};
 }
 
@@ -184,8 +177,7 @@ LevelsWritten read_levels(const QuestionWords& q) {
     const std::span<const QuestionToken> tokens = q.tokens;
     // Ranges first: "from the fourth to the second level", "between the ground state and n = 3".
     for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
-        if (tokens[k].kind != TokenKind::Word) continue;
-        const bool from = tokens[k].text == std::string_view("from"), between = tokens[k].text == std::string_view("between");
+        const bool from = is_word(tokens[k], "from"), between = is_word(tokens[k], "between");
         if (!from && !between) continue;
         const auto a = range_end_at(q, k + 1);
         if (!a || !is_word(tokens, a->level.last + 1, from ? "to" : "and")) continue;
@@ -197,9 +189,6 @@ LevelsWritten read_levels(const QuestionWords& q) {
         out.ranges.push_back({k, b->level.last, {a->level, b->level}});
         k = b->level.last;
     }
-    const auto in_range = [&](std::size_t k) {
-        return std::ranges::any_of(out.ranges, [&](const LevelRange& r) { return k >= r.first && k <= r.last; });
-    };
     // A level outside a range is named by a level noun, "excited" or a ground written as one word: most
     // questions write none, and no token of theirs is read as a level.
     const bool may_name_level = std::ranges::any_of(tokens, [](const QuestionToken& t) {
@@ -208,14 +197,13 @@ LevelsWritten read_levels(const QuestionWords& q) {
                w == "lowest";
     });
     for (std::size_t k = 0; k < tokens.size() && may_name_level; ++k) {
-        if (in_range(k)) continue;
+        if (std::ranges::any_of(out.ranges, [&](const LevelRange& r) { return k >= r.first && k <= r.last; })) continue;
         const auto at = level_at(tokens, k, q.name_numbers);
         if (!at || !at->named) continue;
         out.levels.push_back(at->level);
         k = at->level.last;
     }
-    // "n_i = 7 and n_f = 2", "n1 = 2, n2 = 4": the two values written with one base and the two subscripts
-    // of a transition's ends.
+    // "n_i = 7 and n_f = 2", "n1 = 2, n2 = 4": two values written with one base and a transition's subscripts.
     for (const auto& subscripts : kTransitionSubscripts) {
         std::array<std::optional<std::pair<std::size_t, std::size_t>>, 2> ends;  // the symbol's first token, the value
         std::string base;
@@ -281,9 +269,8 @@ void take_tokens(ProcedureReading& r, std::size_t first, std::size_t last) {
     for (std::size_t k = first; k <= last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
 }
 
-// The two levels placed, written again in numbers ("from the fifth to the third level, n = 5 → n = 3";
-// "(n_i = 5, n_f = 3)"): a range of the two values, or a value written with the levels' letter, under any
-// subscript, equal to one of them, repeats what is placed. Any other value stays a value of its own.
+// The two levels placed, written again in numbers ("from the fifth to the third level, n = 5 → n = 3"):
+// a range of the two values, or a value of one written with the levels' letter under any subscript.
 void take_repeated_levels(ProcedureReading& r, const InputSpec& low, std::int64_t lower, std::int64_t upper) {
     const QuestionWords& q = r.question();
     const auto is_level = [&](std::size_t number) {
@@ -301,9 +288,8 @@ void take_repeated_levels(ProcedureReading& r, const InputSpec& low, std::int64_
     }
 }
 
-// Whether the question writes a value with a symbol that names the input (alone, or among others it may
-// stand for: "n = 3" of the lower and the upper level) outside the tokens from `first` to `last`: that
-// value is the input's, as written, and no level in words is read for it.
+// Whether the question writes a value with a symbol that names the input, maybe among others ("n = 3" of
+// the lower and the upper level), outside the tokens `first` to `last`: no level in words is read for it.
 bool written_by_symbol(const ProcedureReading& r, const InputSpec& input, std::size_t first, std::size_t last) {
     const std::size_t position = input_position(r.capability, input);
     for (const WrittenSymbol& s : r.question().symbols.symbols) {
@@ -406,9 +392,8 @@ void read_numbered_level(ProcedureReading& r) {
 }
 
 void read_level_in_words(ProcedureReading& r) {
-    // A level in words only is not written as a value, and does not make a reading that leaves a stated
-    // value unplaced look complete ("a well 25 MeV deep and 3 fm wide: energy of its ground state?" is
-    // no infinite well).
+    // A level in words only is no written value: it does not make a reading that leaves a stated value
+    // unplaced look complete ("a well 25 MeV deep and 3 fm wide: its ground state?" is no infinite well).
     const LevelsWritten& written = r.question().levels;
     if (!written.levels.empty() && !numbered(written) && r.candidate.unread == 0) place_single_level(r);
 }

@@ -1,8 +1,6 @@
-// A state of an atom written as physicists name it ("2p", "3d", "1s"): its principal and orbital
-// quantum numbers, read once per question and placed by a reading on a capability that takes both; and
-// the atom with one electron a question names (hydrogen, "He+", "Li²⁺"), whose atomic number a reading
-// gives the capability's atomic-number input; and the nuclei it names ("iron-56", "an alpha particle"),
-// whose atomic and mass numbers go to the inputs of those roles.
+// A state of an atom written as physicists name it ("2p", "3d"): its principal and orbital quantum
+// numbers; the atom with one electron a question names (hydrogen, "He+", "Li²⁺"): its atomic number; and
+// the nuclei it names ("iron-56", "an alpha particle"): their atomic and mass numbers.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -13,58 +11,6 @@
 #include "runtime/utf8.h"
 
 namespace vorn {
-
-namespace {
-
-// The orbital quantum number a letter names: s, p, d, f, g, h are 0 to 5.
-std::optional<std::int64_t> orbital_letter(std::string_view raw) {
-    static constexpr std::string_view kLetters = "spdfgh";
-    if (raw.size() != 1) return std::nullopt;
-    const std::size_t l = kLetters.find(raw[0]);
-    if (l == std::string_view::npos) return std::nullopt;
-    return static_cast<std::int64_t>(l);
-}
-
-}  // namespace
-
-std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens, const std::vector<bool>& name_numbers) {
-    constexpr std::int64_t kHighestShell = 7;
-    std::vector<WrittenOrbital> orbitals;
-    for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
-        const QuestionToken& number = tokens[k];
-        const QuestionToken& letter = tokens[k + 1];
-        if (number.kind != TokenKind::Number || letter.kind != TokenKind::Word || letter.after_space ||
-            number.raw.size() != 1 || number.raw[0] < '1' || number.raw[0] > '7')
-            continue;
-        const auto l = orbital_letter(letter.raw);
-        const std::int64_t n = number.raw[0] - '0';
-        if (!l || *l >= n || n > kHighestShell) continue;
-        // Only the digits of a name: "1s", "3d", "5g" and "4h" read as so many seconds, days, grams and
-        // hours where the question speaks of no atom and writes no atom beside them.
-        if (!name_numbers[k]) continue;
-        // Not a word run on after the letter ("2p-state" is one), nor a number run on before it.
-        if (k > 0 && !number.after_space && tokens[k - 1].kind != TokenKind::Symbol) continue;
-        orbitals.push_back({k, n, *l});
-    }
-    return orbitals;
-}
-
-void read_orbital_values(ProcedureReading& r) {
-    const std::vector<WrittenOrbital>& orbitals = r.question().orbitals;
-    if (orbitals.empty()) return;
-    // Several states written: which one the question is about is not clear.
-    if (std::ranges::any_of(orbitals, [&](const WrittenOrbital& o) { return o.n != orbitals.front().n || o.l != orbitals.front().l; }))
-        return;
-    const InputSpec* principal_input = input_of_role(r.capability, QuantityRole::principal_number);
-    const InputSpec* orbital_input = input_of_role(r.capability, QuantityRole::orbital_number);
-    if (principal_input == nullptr || orbital_input == nullptr) return;
-    const std::string& principal = principal_input->symbol;
-    const std::string& orbital = orbital_input->symbol;
-    if (r.inputs_read.contains(principal) || r.inputs_read.contains(orbital)) return;
-    r.inputs_read.insert_or_assign(principal, InputValue::integer(orbitals.front().n));
-    r.inputs_read.insert_or_assign(orbital, InputValue::integer(orbitals.front().l));
-    for (const WrittenOrbital& o : orbitals) r.used_tokens[o.number] = r.used_tokens[o.number + 1] = true;
-}
 
 namespace {
 
@@ -92,6 +38,13 @@ std::pair<std::size_t, std::int64_t> trailing_digits(std::string_view raw) {
     return {start, value};
 }
 
+// The count written in digits against the token before it at p ("2" of "Li^2+", "3" of "Be+3"), or none.
+std::optional<std::int64_t> joined_count_at(std::span<const QuestionToken> tokens, std::size_t p) {
+    if (p >= tokens.size() || tokens[p].kind != TokenKind::Number || tokens[p].after_space || !is_digits(tokens[p].raw))
+        return std::nullopt;
+    return static_cast<std::int64_t>(tokens[p].value);
+}
+
 // An ion written as its element's symbol and its charge, against each other: "He+", "He⁺", "Li2+",
 // "Li²⁺", "Li++", "Be+3"; its atomic number and charge, and the tokens it takes; none for any other.
 struct WrittenIon {
@@ -110,19 +63,15 @@ std::optional<std::pair<std::int64_t, std::size_t>> caret_charge(std::span<const
     std::size_t p = k + 1;
     const bool brace = joined(p, "{");
     if (brace) ++p;
-    std::int64_t charge = 1;
-    if (p < tokens.size() && tokens[p].kind == TokenKind::Number && !tokens[p].after_space &&
-        tokens[p].raw.find_first_not_of("0123456789") == std::string::npos) {
-        charge = static_cast<std::int64_t>(tokens[p].value);
-        ++p;
-    }
+    const std::optional<std::int64_t> count = joined_count_at(tokens, p);
+    if (count) ++p;
     if (p >= tokens.size() || !is_plus_sign(tokens[p]) || tokens[p].after_space) return std::nullopt;
     ++p;
     if (brace) {
         if (!joined(p, "}")) return std::nullopt;
         ++p;
     }
-    return std::pair{charge, p};
+    return std::pair{count.value_or(1), p};
 }
 
 std::optional<WrittenIon> ion_at(std::span<const QuestionToken> tokens, std::size_t k) {
@@ -148,9 +97,8 @@ std::optional<WrittenIon> ion_at(std::span<const QuestionToken> tokens, std::siz
     if (digits_start < t.raw.size()) {
         if (signs != 1) return std::nullopt;
         ion.charge = digits;
-    } else if (signs == 1 && ion.end < tokens.size() && tokens[ion.end].kind == TokenKind::Number &&
-               !tokens[ion.end].after_space && tokens[ion.end].raw.find_first_not_of("0123456789") == std::string::npos) {
-        ion.charge = static_cast<std::int64_t>(tokens[ion.end].value);
+    } else if (const auto count = signs == 1 ? joined_count_at(tokens, ion.end) : std::nullopt) {
+        ion.charge = *count;
         ++ion.end;
     } else {
         ion.charge = static_cast<std::int64_t>(signs);
@@ -158,29 +106,15 @@ std::optional<WrittenIon> ion_at(std::span<const QuestionToken> tokens, std::siz
     return ion;
 }
 
-}  // namespace
-
-std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    // An ion is a word with a plus sign or a caret against it: most tokens are passed over by the next one.
-    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word ||
-        !(is_plus_sign(tokens[k + 1]) || tokens[k + 1].raw == "^"))
-        return 0;
-    const auto ion = ion_at(tokens, k);
-    return ion ? ion->end - k : 0;
-}
-
-namespace {
-
-// Whether token k is the first of a sentence: the first token, or one after a full stop, a question
-// mark, an exclamation mark or a colon.
+// Whether token k is the first of a sentence: the first token, or one after ". ? ! :".
 bool opens_sentence(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k == 0) return true;
     const std::string_view before = tokens[k - 1].raw;
     return tokens[k - 1].kind == TokenKind::Symbol && (before == "." || before == "?" || before == "!" || before == ":");
 }
 
-// The charge an ion is said to have in words before its element's name ("singly ionized helium",
-// "doubly-ionised lithium"): 1 to 3, or 0.
+// The charge an ion is said to have in words ("singly ionized helium", "doubly-ionised lithium"): 1 to 3,
+// or 0.
 std::int64_t charge_in_words(std::string_view w) {
     constexpr std::string_view kTimes[] = {"singly", "doubly", "triply"};
     for (std::size_t i = 0; i < std::size(kTimes); ++i)
@@ -211,7 +145,97 @@ std::optional<WrittenIon> ion_in_words_at(std::span<const QuestionToken> tokens,
     return WrittenIon{*z, charge, element + 1};
 }
 
+// The particles that are nuclei, by name (their plurals are these with an "s").
+struct NucleusWord {
+    std::string_view name;
+    std::int64_t z, a;
+    bool needs_particle;  // "alpha" names the nucleus only as "alpha particle" (a K-alpha line is none)
+    bool atom;            // the name of an isotope's atom (deuterium), not of a bare nucleus
+};
+constexpr NucleusWord kNucleusWords[] = {
+    {"alpha", 2, 4, true, false},   {"deuteron", 1, 2, false, false}, {"triton", 1, 3, false, false},
+    {"proton", 1, 1, false, false}, {"helion", 2, 3, false, false},   {"deuterium", 1, 2, false, true},
+    {"tritium", 1, 3, false, true},
+};
+
+// Words after a particle's name that make it a property of it ("the proton mass"), not the particle in play.
+constexpr std::string_view kPropertyWords[] = {"mass", "masses", "number", "numbers", "charge", "radius", "spin",
+                                               "magnetic", "rest", "energy"};
+
+bool is_joined(std::span<const QuestionToken> tokens, std::size_t k) { return k < tokens.size() && !tokens[k].after_space; }
+
+// The whole number a Number token writes, or none.
+std::optional<std::int64_t> whole_number(const QuestionToken& t) {
+    if (t.kind != TokenKind::Number || !(t.value >= 1.0 && t.value <= 400.0) || std::trunc(t.value) != t.value ||
+        !is_digits(t.raw))
+        return std::nullopt;
+    return static_cast<std::int64_t>(t.value);
+}
+
+// The superscript digits, a token each, from token k ("²³⁸" of "²³⁸U"): their value (0 for more than
+// three: no mass number) and the token after them; none without any.
+std::optional<std::pair<std::int64_t, std::size_t>> superscripts_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    std::int64_t value = 0;
+    std::size_t end = k;
+    for (; end < tokens.size() && (end == k || !tokens[end].after_space); ++end) {
+        const std::string& raw = tokens[end].raw;
+        std::size_t at = 0;
+        if (tokens[end].kind != TokenKind::Symbol || raw.empty()) break;
+        const int digit = superscript_digit(utf8_next_char(raw, at));
+        if (digit < 0 || at != raw.size()) break;
+        if (end < k + 3) value = value * 10 + digit;
+    }
+    if (end == k) return std::nullopt;
+    return std::pair{end - k <= 3 ? value : 0, end};
+}
+
 }  // namespace
+
+std::vector<WrittenOrbital> read_orbitals(std::span<const QuestionToken> tokens, const std::vector<bool>& name_numbers) {
+    std::vector<WrittenOrbital> orbitals;
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+        const QuestionToken& number = tokens[k];
+        const QuestionToken& letter = tokens[k + 1];
+        // The shells 1 to 7, and the orbital quantum number a letter names: s, p, d, f, g, h are 0 to 5.
+        if (number.kind != TokenKind::Number || letter.kind != TokenKind::Word || letter.after_space ||
+            number.raw.size() != 1 || number.raw[0] < '1' || number.raw[0] > '7' || letter.raw.size() != 1)
+            continue;
+        const std::size_t l = std::string_view("spdfgh").find(letter.raw[0]);
+        const std::int64_t n = number.raw[0] - '0';
+        if (l == std::string_view::npos || static_cast<std::int64_t>(l) >= n) continue;
+        // Only the digits of a name: "1s", "3d", "5g" and "4h" read as so many seconds, days, grams and
+        // hours where the question speaks of no atom and writes no atom beside them.
+        if (!name_numbers[k]) continue;
+        // Not a word run on after the letter ("2p-state" is one), nor a number run on before it.
+        if (k > 0 && !number.after_space && tokens[k - 1].kind != TokenKind::Symbol) continue;
+        orbitals.push_back({k, n, static_cast<std::int64_t>(l)});
+    }
+    return orbitals;
+}
+
+void read_orbital_values(ProcedureReading& r) {
+    const std::vector<WrittenOrbital>& orbitals = r.question().orbitals;
+    if (orbitals.empty()) return;
+    // Several states written: which one the question is about is not clear.
+    if (std::ranges::any_of(orbitals, [&](const WrittenOrbital& o) { return o.n != orbitals.front().n || o.l != orbitals.front().l; }))
+        return;
+    const InputSpec* principal_input = input_of_role(r.capability, QuantityRole::principal_number);
+    const InputSpec* orbital_input = input_of_role(r.capability, QuantityRole::orbital_number);
+    if (principal_input == nullptr || orbital_input == nullptr) return;
+    if (r.inputs_read.contains(principal_input->symbol) || r.inputs_read.contains(orbital_input->symbol)) return;
+    r.inputs_read.insert_or_assign(principal_input->symbol, InputValue::integer(orbitals.front().n));
+    r.inputs_read.insert_or_assign(orbital_input->symbol, InputValue::integer(orbitals.front().l));
+    for (const WrittenOrbital& o : orbitals) r.used_tokens[o.number] = r.used_tokens[o.number + 1] = true;
+}
+
+std::size_t ion_tokens_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    // An ion is a word with a plus sign or a caret against it: most tokens are passed over by the next one.
+    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word ||
+        !(is_plus_sign(tokens[k + 1]) || tokens[k + 1].raw == "^"))
+        return 0;
+    const auto ion = ion_at(tokens, k);
+    return ion ? ion->end - k : 0;
+}
 
 bool names_hydrogen(std::string_view w) {
     return w == "hydrogen" || w == "hydrogen's" || w == "deuterium" || w == "deuterium's" || w == "tritium" ||
@@ -237,9 +261,7 @@ std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tok
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
         if (t.kind != TokenKind::Word) continue;
-        auto ion = ion_at(tokens, k);
-        if (!ion) ion = ion_in_words_at(tokens, k);
-        if (ion) {
+        if (const auto ion = ion_at(tokens, k).or_else([&] { return ion_in_words_at(tokens, k); })) {
             // An ion with more than one electron, or none, is no atom of this model; a particle written
             // so ("K+", "B+") is no ion of its letter's element either.
             if (ion->charge == ion->z - 1 && ion->z > 1) {
@@ -258,9 +280,8 @@ std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tok
             one_electron = true;
             continue;
         }
-        // Another element by its name, or by a symbol of two letters ("Li"): the same atom as the one
-        // named ("helium, He+"), else which one is meant is not clear. One letter is more often a symbol
-        // of a quantity ("B = 1 T") than an element.
+        // Another element by its name, or by a symbol of two letters ("Li"; "B = 1 T" is a quantity's):
+        // the same atom as the one named ("helium, He+"), else which one is meant is not clear.
         std::optional<std::int64_t> z;
         if (const auto symbol = element_symbol_of(t.text)) {
             z = atomic_number_of_symbol(*symbol);
@@ -277,79 +298,19 @@ std::optional<std::int64_t> one_electron_atom(std::span<const QuestionToken> tok
 void read_named_atom_values(ProcedureReading& r) {
     const std::optional<std::int64_t> z = r.question().one_electron_atom;
     const InputSpec* atomic_number = input_of_role(r.capability, QuantityRole::atomic_number);
-    if (!z || atomic_number == nullptr) return;
-    if (!r.inputs_read.contains(atomic_number->symbol))
-        r.inputs_read.insert_or_assign(atomic_number->symbol, InputValue::integer(*z));
+    if (z && atomic_number != nullptr) r.inputs_read.try_emplace(atomic_number->symbol, InputValue::integer(*z));
 }
-
-namespace {
-
-// The particles that are nuclei, by name (their plurals are these with an "s").
-struct NucleusWord {
-    std::string_view name;
-    std::int64_t z, a;
-    bool needs_particle;  // "alpha" names the nucleus only as "alpha particle" (a K-alpha line is none)
-    bool atom;            // the name of an isotope's atom (deuterium), not of a bare nucleus
-};
-constexpr NucleusWord kNucleusWords[] = {
-    {"alpha", 2, 4, true, false},   {"deuteron", 1, 2, false, false}, {"triton", 1, 3, false, false},
-    {"proton", 1, 1, false, false}, {"helion", 2, 3, false, false},   {"deuterium", 1, 2, false, true},
-    {"tritium", 1, 3, false, true},
-};
-
-// Words after a particle's name that make it a property of the particle ("the proton mass"), not the
-// particle in play.
-constexpr std::string_view kPropertyWords[] = {"mass", "masses", "number", "numbers", "charge", "radius", "spin",
-                                               "magnetic", "rest", "energy"};
-
-bool is_joined(std::span<const QuestionToken> tokens, std::size_t k) { return k < tokens.size() && !tokens[k].after_space; }
-
-// The whole number a Number token writes, or none.
-std::optional<std::int64_t> whole_number(const QuestionToken& t) {
-    if (t.kind != TokenKind::Number || !(t.value >= 1.0 && t.value <= 400.0) || std::trunc(t.value) != t.value ||
-        t.raw.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    return static_cast<std::int64_t>(t.value);
-}
-
-// A mass number that may be a nucleus's of atomic number z: no fewer nucleons than protons, nor many
-// more than the heaviest isotopes hold.
-bool fits_nucleus(std::int64_t z, std::int64_t a) { return a >= z && a <= 3 * z + 10; }
-
-// The superscript digits written one after another from token k ("²³⁸" of "²³⁸U", each digit a token of
-// its own), their value (0 for more than three: no mass number) and the token after them; none without
-// any.
-std::optional<std::pair<std::int64_t, std::size_t>> superscripts_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    std::int64_t value = 0;
-    std::size_t end = k;
-    for (; end < tokens.size() && (end == k || !tokens[end].after_space); ++end) {
-        const std::string& raw = tokens[end].raw;
-        std::size_t at = 0;
-        if (tokens[end].kind != TokenKind::Symbol || raw.empty()) break;
-        const int digit = superscript_digit(utf8_next_char(raw, at));
-        if (digit < 0 || at != raw.size()) break;
-        if (end < k + 3) value = value * 10 + digit;
-    }
-    if (end == k) return std::nullopt;
-    return std::pair{end - k <= 3 ? value : 0, end};
-}
-
-// How many nuclei the word before the first token of a name counts: two for "two"/"2"/"both", else one.
-std::size_t copies_before(std::span<const QuestionToken> tokens, std::size_t first) {
-    if (first == 0) return 1;
-    return counts_two(tokens[first - 1]) ? 2 : 1;
-}
-
-}  // namespace
 
 std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens, const std::vector<bool>* name_numbers) {
     const auto name_number = [&](std::size_t k) {
         return name_numbers != nullptr && k < name_numbers->size() ? bool((*name_numbers)[k]) : is_name_number(tokens, k);
     };
     std::vector<NamedNucleus> found;
+    // A mass number of no fewer nucleons than protons, nor many more than the heaviest isotopes hold; two
+    // nuclei where the word before the name counts two ("two", "2", "both").
     const auto add = [&](std::size_t first, std::int64_t z, std::int64_t a, bool particle) {
-        if (!fits_nucleus(z, a)) return;
-        found.push_back({z, a, particle, false, copies_before(tokens, first)});
+        if (a < z || a > 3 * z + 10) return;
+        found.push_back({z, a, particle, false, first > 0 && counts_two(tokens[first - 1]) ? 2u : 1u});
     };
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         const QuestionToken& t = tokens[k];
@@ -393,22 +354,20 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens, co
             }
         }
         // A particle that is a nucleus.
+        const std::string_view text = t.text;
+        const std::string_view one = text.size() > 1 && text.back() == 's' ? text.substr(0, text.size() - 1) : text;
         for (const NucleusWord& w : kNucleusWords) {
-            const std::string_view text = t.text;
             // A name spelled out or, a Greek letter's, written as its letter ("α particle").
-            const std::string_view one = text.size() > 1 && text.back() == 's' ? text.substr(0, text.size() - 1) : text;
             const bool letter = one.size() == 2 && (static_cast<unsigned char>(one[0]) & 0xFE) == 0xCE &&
                                 utf8_decode(one, 0, 2) == greek_letter_named(w.name);
-            if (text != w.name && !letter && !(text.size() == w.name.size() + 1 && text.starts_with(w.name) && text.back() == 's'))
-                continue;
+            if (one != w.name && !letter) continue;
             std::size_t after = k + 1;
             if (w.needs_particle) {
                 if (after >= tokens.size() || (tokens[after].text != "particle" && tokens[after].text != "particles"))
                     break;
                 ++after;
             }
-            if (after < tokens.size() && std::ranges::find(kPropertyWords, tokens[after].text) != std::end(kPropertyWords))
-                break;
+            if (after < tokens.size() && in_word_table(kPropertyWords, tokens[after].text)) break;
             if (k > 0 && (tokens[k - 1].kind == TokenKind::Number || tokens[k - 1].text == "of")) break;
             add(k, w.z, w.a, !w.atom);
             if (w.atom && !found.empty() && found.back().z == w.z) found.back().isotope_name = true;
@@ -427,10 +386,9 @@ void read_named_nuclei(ProcedureReading& r) {
     }
     if (atomic.empty() || atomic.size() > 2 || (!mass.empty() && mass.size() != atomic.size())) return;
     std::vector<NamedNucleus> named = r.question().nuclei_named;
-    // An atomic number without a mass number is an atom's, named as one: a bare particle ("alpha particles"
-    // fired at a target) is none, and a nuclide with its mass number ("strontium-90") speaks of a nucleus.
-    // A bare particle is one of two nuclei that meet; a capability of one nucleus is of an isotope ("the
-    // binding energy of iron-56"), and a proton named there is the particle in play, not its nucleus.
+    // An atomic number without a mass number is an atom's, named as one ("strontium-90" speaks of a
+    // nucleus). A bare particle is one of two nuclei that meet: of one nucleus, a proton named is the
+    // particle in play ("the binding energy of iron-56" is of an isotope).
     if (mass.empty()) std::erase_if(named, [](const NamedNucleus& n) { return !n.isotope_name; });
     if (atomic.size() == 1) std::erase_if(named, [](const NamedNucleus& n) { return n.particle; });
     if (named.empty()) return;

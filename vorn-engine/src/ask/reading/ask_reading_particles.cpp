@@ -26,9 +26,7 @@ std::vector<NamedParticle> read_named_particles(const ModelPackage& package) {
         if (!entry.is_object()) continue;
         NamedParticle p{{}, text_field(entry, "mass"), decimal(entry, "kg"), decimal(entry, "MeV")};
         for (const std::string& name : text_list_field(entry, "names")) {
-            std::vector<std::string> words;
-            for (const std::string& term : text_terms(name)) words.push_back(term);
-            if (!words.empty()) p.names.push_back(std::move(words));
+            if (std::vector<std::string> words = text_terms(name); !words.empty()) p.names.push_back(std::move(words));
         }
         if (!p.names.empty() && !p.mass_name.empty() && !p.kg.empty() && !p.mev.empty()) particles.push_back(std::move(p));
     }
@@ -50,10 +48,6 @@ constexpr std::string_view kStruckAfter[] = {"on", "onto", "strikes", "strike", 
 // Words right after a particle's name that make it what is struck ("protons at rest", "a proton target").
 constexpr std::string_view kStruckBefore[] = {"target", "targets", "stationary"};
 
-bool listed_in(std::span<const std::string_view> words, std::string_view word) {
-    return std::ranges::find(words, word) != words.end();
-}
-
 const Dimension& mass_dimension() {
     static const Dimension mass = dimension_of({1, 0, 0, 0, 0, 0, 0, 0});
     return mass;
@@ -63,62 +57,32 @@ const Dimension& energy_dimension() {
     return energy;
 }
 
-bool article_word(std::string_view word) { return word == "a" || word == "an" || word == "the"; }
-
 // The side the words around a name say its particle is on.
 ParticleMention::Side side_of(std::span<const QuestionToken> tokens, std::size_t first, std::size_t last) {
     using Side = ParticleMention::Side;
     const auto text = [&](std::size_t k) -> std::string_view { return k < tokens.size() ? std::string_view(tokens[k].text) : ""; };
-    if (listed_in(kBeamWords, text(last + 1))) return Side::projectile;
+    if (in_word_table(kBeamWords, text(last + 1))) return Side::projectile;
     // "a beam of electrons"
-    if (first >= 2 && text(first - 1) == "of" && listed_in(kBeamWords, text(first - 2))) return Side::projectile;
-    if (listed_in(kStruckBefore, text(last + 1)) || (text(last + 1) == "at" && text(last + 2) == "rest")) return Side::target;
+    if (first >= 2 && text(first - 1) == "of" && in_word_table(kBeamWords, text(first - 2))) return Side::projectile;
+    if (in_word_table(kStruckBefore, text(last + 1)) || (text(last + 1) == "at" && text(last + 2) == "rest"))
+        return Side::target;
     std::size_t before = first;
-    while (before > 0 && article_word(text(before - 1))) --before;
+    while (before > 0 && (text(before - 1) == "a" || text(before - 1) == "an" || text(before - 1) == "the")) --before;
     // "is struck by protons": the agent of the striking.
     if (before > 0 && text(before - 1) == "by") return Side::projectile;
     // "collides with a proton"
     if (before >= 2 && text(before - 1) == "with" && text(before - 2).starts_with("collid")) return Side::target;
-    if (before > 0 && listed_in(kStruckAfter, text(before - 1))) return Side::target;
+    if (before > 0 && in_word_table(kStruckAfter, text(before - 1))) return Side::target;
     return Side::unsaid;
 }
-
-}  // namespace
-
-std::vector<ParticleMention> read_particle_mentions(const QuestionWords& question, const SearchIndex& index) {
-    std::vector<ParticleMention> found;
-    const auto tokens = question.tokens;
-    for (std::size_t k = 0; k < tokens.size() && !index.particles.empty(); ++k) {
-        if (question.whole_words[k].empty()) continue;
-        for (std::size_t p = 0; p < index.particles.size(); ++p) {
-            std::size_t matched = 0;
-            for (const std::vector<std::string>& name : index.particles[p].names) {
-                if (k + name.size() > tokens.size()) continue;
-                bool all = true;
-                for (std::size_t j = 0; j < name.size() && all; ++j) all = question.whole_words[k + j] == name[j];
-                if (all) matched = std::max(matched, name.size());
-            }
-            if (matched == 0) continue;
-            const std::size_t last = k + matched - 1;
-            if (last + 1 < tokens.size() && listed_in(kNotTheParticle, question.whole_words[last + 1])) break;
-            found.push_back({p, k, last, side_of(tokens, k, last)});
-            k = last;
-            break;
-        }
-    }
-    return found;
-}
-
-namespace {
 
 // Whether two particles weigh the same (an electron and a positron).
 bool same_mass(const SearchIndex& index, std::size_t a, std::size_t b) {
     return index.particles[a].kg == index.particles[b].kg;
 }
 
-// The particles the question names as what it is about (name_assertion), and the words of the first it
-// names otherwise ("heavier than an electron", "an electron neutrino"); with `sided`, a particle the
-// words put on a side of a collision is named so too.
+// The particles named as what the question is about (name_assertion), or, with `sided`, on a side of a
+// collision; and the words of the first named otherwise ("heavier than an electron").
 struct AssertedParticles {
     std::vector<ParticleMention> mentions;
     std::optional<NameAssertion> unasserted;
@@ -150,66 +114,54 @@ void doubt_unasserted_mass(ProcedureReading& r, const InputSpec& input, const As
                                           r.index.particles[found.unasserted_particle].mass_name}));
 }
 
-// The one mass the named particles have, all of them alike; none where none is named or two differ.
-std::optional<std::size_t> one_mass_named(const ProcedureReading& r, std::span<const ParticleMention> named) {
+// The one mass of the named particles `keep` takes, all alike; none where none is named or two differ.
+std::optional<std::size_t> one_mass_named(const ProcedureReading& r, std::span<const ParticleMention> named,
+                                          const auto& keep) {
     std::optional<std::size_t> one;
     for (const ParticleMention& m : named) {
+        if (!keep(m)) continue;
         if (one && !same_mass(r.index, *one, m.particle)) return std::nullopt;
         if (!one) one = m.particle;
     }
     return one;
 }
+constexpr auto kEveryParticle = [](const ParticleMention&) { return true; };
 
-// The particle of each side of a collision: the one the words put there, and for a side they leave
-// open where they put a particle on the other, the particle named without a side where it stands (before
-// what is struck, after the projectile): "protons strike a proton target" are protons on both sides. None
-// for a side of two particles of different masses, or one the words leave open.
+// The particle of each side of a collision: the one the words put there; for a side they leave open where
+// they put one on the other, the one named without a side ("protons strike a proton target": protons on
+// both sides). None for a side of two particles of different masses, or one the words leave open.
 struct Sides {
     std::optional<std::size_t> projectile, target;
 };
 Sides collision_sides(const ProcedureReading& r, std::span<const ParticleMention> named) {
     using Side = ParticleMention::Side;
-    Sides sides;
-    bool mixed_projectile = false, mixed_target = false;
-    const auto put = [&](std::optional<std::size_t>& side, bool& mixed, std::size_t particle) {
-        if (side && !same_mass(r.index, *side, particle)) mixed = true;
-        if (!side) side = particle;
-    };
-    for (const ParticleMention& m : named) {
-        if (m.side == Side::projectile) put(sides.projectile, mixed_projectile, m.particle);
-        if (m.side == Side::target) put(sides.target, mixed_target, m.particle);
-    }
-    if (mixed_projectile) sides.projectile.reset();
-    if (mixed_target) sides.target.reset();
-    if (mixed_projectile || mixed_target || sides.projectile.has_value() == sides.target.has_value()) return sides;
+    const auto on = [](Side side) { return [side](const ParticleMention& m) { return m.side == side; }; };
+    Sides sides{one_mass_named(r, named, on(Side::projectile)), one_mass_named(r, named, on(Side::target))};
+    // Only one side known, and the words put no particle on the other (of one mass or of several).
+    const bool find_projectile = sides.target.has_value();
+    if (sides.projectile.has_value() == sides.target.has_value() ||
+        std::ranges::any_of(named, on(find_projectile ? Side::projectile : Side::target)))
+        return sides;
     // The particles named without a side: before the first target named, or after the last projectile;
     // else anywhere. Of several masses, those of the known side's mass are that side's named again.
-    const bool find_projectile = sides.target.has_value();
     const std::size_t known = find_projectile ? *sides.target : *sides.projectile;
     std::size_t anchor = find_projectile ? r.tokens.size() : 0;
     for (const ParticleMention& m : named)
         if (m.side != Side::unsaid) anchor = find_projectile ? std::min(anchor, m.first) : std::max(anchor, m.first);
     const auto alike = [&](bool placed_only, bool other_mass_only) {
-        std::optional<std::size_t> found;
-        for (const ParticleMention& m : named) {
-            if (m.side != Side::unsaid || (placed_only && (find_projectile ? m.first > anchor : m.first < anchor)) ||
-                (other_mass_only && same_mass(r.index, known, m.particle)))
-                continue;
-            if (found && !same_mass(r.index, *found, m.particle)) return std::optional<std::size_t>();
-            if (!found) found = m.particle;
-        }
-        return found;
+        return one_mass_named(r, named, [&](const ParticleMention& m) {
+            return m.side == Side::unsaid &&
+                   !(placed_only && (find_projectile ? m.first > anchor : m.first < anchor)) &&
+                   !(other_mass_only && same_mass(r.index, known, m.particle));
+        });
     };
-    std::optional<std::size_t> other = alike(true, false);
-    if (!other) other = alike(true, true);
-    if (!other) other = alike(false, true);
-    (find_projectile ? sides.projectile : sides.target) = other;
+    (find_projectile ? sides.projectile : sides.target) =
+        alike(true, false).or_else([&] { return alike(true, true); }).or_else([&] { return alike(false, true); });
     return sides;
 }
 
-// The particle's mass as the input takes it: in kg for an input of a mass, or as a plain number in the
-// unit its meaning names where that is its MeV/c^2 or kg a power of ten away; none in any other unit (a
-// nucleus's mass in u is its atom's, not the bare particle's).
+// The particle's mass as the input takes it: in kg for a mass, or as a plain number in the unit its
+// meaning names, its MeV/c^2 or kg scaled; none in another (a nucleus's mass in u is its atom's).
 std::optional<std::pair<InputValue, std::string>> mass_on_input(const ProcedureReading& r, const NamedParticle& p,
                                                                 const InputSpec& input) {
     if (const KindSpec* kind = r.input_kind(input); kind != nullptr && !is_dimensionless(kind->dim)) {
@@ -259,10 +211,8 @@ std::optional<double> read_mass_kg(const InputValue& value) {
     return x * unit->scale;
 }
 
-// The written value a particle's own mass is written as right after its name: "an electron beam (m =
-// 0.511 MeV/c^2)", "protons at rest (938.272 MeV/c^2)", "a muon of mass 105.7 MeV/c^2". Only words that
-// say where it is or what the value is may stand between, and the value is a mass, or an energy
-// written after the particle's "m" or "mass".
+// The particle's own mass written right after its name ("protons at rest (938.272 MeV/c^2)", "a muon of
+// mass 105.7 MeV/c^2"), past words of where it is or what the value is: a mass, or an energy after "m".
 const WrittenValue* mass_written_after(const ProcedureReading& r, const ParticleMention& m) {
     static constexpr std::string_view kBetween[] = {"beam", "beams", "at",   "rest",  "stationary", "target", "targets",
                                                     "of",   "with",  "mass", "a",     "its",        "(",      "=",
@@ -282,7 +232,7 @@ const WrittenValue* mass_written_after(const ProcedureReading& r, const Particle
         }
         // The particle's "m", or its own symbol ("m_e = 0.511 MeV").
         const bool symbol = t.text == "m" || t.text.starts_with("m_");
-        if (!symbol && !listed_in(kBetween, t.text)) return nullptr;
+        if (!symbol && !in_word_table(kBetween, t.text)) return nullptr;
         said_mass = said_mass || symbol || t.text == "mass";
     }
     return nullptr;
@@ -298,9 +248,8 @@ bool written_for_an_input(const ProcedureReading& r, const WrittenValue& w) {
     return std::ranges::any_of(r.capability.inputs, [&](const InputSpec& in) { return in.symbol == before; });
 }
 
-// Particles of one mass on both sides ("a proton beam on a proton target", "a positron on an electron")
-// and one mass written in the question, for neither input by its symbol ("take the proton mass as 0.938
-// GeV/c^2", "m_p = 0.938 GeV/c^2", "both of mass 0.511 MeV/c^2"): that mass is both sides'.
+// Particles of one mass on both sides ("a positron on an electron") and one mass written, for neither
+// input by its symbol ("m_p = 0.938 GeV/c^2", "both of mass 0.511 MeV/c^2"): that mass is both sides'.
 void give_one_mass_to_both_sides(ProcedureReading& r, const InputSpec& projectile, const InputSpec& target,
                                  const Sides& sides) {
     if (!sides.projectile || !sides.target || !same_mass(r.index, *sides.projectile, *sides.target) ||
@@ -321,13 +270,8 @@ void give_one_mass_to_both_sides(ProcedureReading& r, const InputSpec& projectil
     for (std::size_t k = only->number; k <= only->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
 }
 
-}  // namespace
-
-namespace {
-
-// A mass written right after a particle or a hydrogen atom named ("deuterium of nuclear mass 2.013553 u",
-// "a muon (105.7 MeV/c^2)") is the mass of the one open input of the capability that it fits and whose
-// meaning is a mass, in whatever words stand around it: the name says whose mass it is.
+// A mass written right after a particle or a hydrogen atom named ("a muon (105.7 MeV/c^2)") is the mass of
+// the one open input of a mass that it fits, whatever words stand around it: the name says whose it is.
 void read_mass_after_its_name(ProcedureReading& r) {
     std::vector<ParticleMention> named = r.question().particles_named;
     for (std::size_t k = 0; k < r.tokens.size(); ++k)
@@ -351,41 +295,8 @@ void read_mass_after_its_name(ProcedureReading& r) {
     }
 }
 
-}  // namespace
-
-void read_collision_masses(ProcedureReading& r) {
-    const InputSpec* projectile = input_of_role(r.capability, QuantityRole::projectile_mass);
-    const InputSpec* target = input_of_role(r.capability, QuantityRole::target_mass);
-    if (projectile == nullptr || target == nullptr) {
-        read_mass_after_its_name(r);
-        return;
-    }
-    if (r.question().particles_named.empty()) return;
-    const Sides sides = collision_sides(r, r.question().particles_named);
-    for (const ParticleMention& m : r.question().particles_named) {
-        const WrittenValue* w = mass_written_after(r, m);
-        if (w == nullptr || r.used_tokens[w->number]) continue;
-        // The particle's mass, on each side it is on: "a proton beam hits a proton target (m = 0.938
-        // GeV/c^2)" gives both.
-        bool placed = false;
-        for (const auto& [input, side] : {std::pair{projectile, sides.projectile}, {target, sides.target}}) {
-            if (!side || !same_mass(r.index, *side, m.particle) || r.inputs_read.contains(input->symbol) ||
-                value_misfit(r, *w, *input) != ValueMisfit::none)
-                continue;
-            place_input_value(r, *input, input_value_of(r, *w, *input, Placement::written_out), w);
-            placed = true;
-        }
-        if (placed)
-            for (std::size_t k = m.last + 1; k <= w->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
-    }
-    give_one_mass_to_both_sides(r, *projectile, *target, sides);
-}
-
-namespace {
-
-// Whether the question writes a mass other than one right after a particle's name (mass_written_after),
-// or speaks of a mass in words ("the mass of an electron is ..." written so that no value reads): the
-// masses it means are written, and one named is not the one meant ("m1 = m2 = 0.938 GeV/c^2").
+// Whether the question writes a mass other than one right after a particle's name, or speaks of a mass
+// in words: the masses it means are written, and one named is not the one meant ("m1 = m2 = 0.938 GeV").
 bool writes_a_mass(const ProcedureReading& r) {
     if (std::ranges::any_of(r.question().whole_words, [](const std::string& w) { return w == "mass"; })) {
         // "a muon of mass 105.7 MeV/c^2": the words of a mass written right after the particle are its own.
@@ -402,6 +313,55 @@ bool writes_a_mass(const ProcedureReading& r) {
 
 }  // namespace
 
+std::vector<ParticleMention> read_particle_mentions(const QuestionWords& question, const SearchIndex& index) {
+    std::vector<ParticleMention> found;
+    const auto tokens = question.tokens;
+    for (std::size_t k = 0; k < tokens.size() && !index.particles.empty(); ++k) {
+        if (question.whole_words[k].empty()) continue;
+        for (std::size_t p = 0; p < index.particles.size(); ++p) {
+            std::size_t matched = 0;
+            for (const std::vector<std::string>& name : index.particles[p].names)
+                if (k + name.size() <= tokens.size() &&
+                    std::equal(name.begin(), name.end(), question.whole_words.begin() + k))
+                    matched = std::max(matched, name.size());
+            if (matched == 0) continue;
+            const std::size_t last = k + matched - 1;
+            if (last + 1 < tokens.size() && in_word_table(kNotTheParticle, question.whole_words[last + 1])) break;
+            found.push_back({p, k, last, side_of(tokens, k, last)});
+            k = last;
+            break;
+        }
+    }
+    return found;
+}
+
+void read_collision_masses(ProcedureReading& r) {
+    const InputSpec* projectile = input_of_role(r.capability, QuantityRole::projectile_mass);
+    const InputSpec* target = input_of_role(r.capability, QuantityRole::target_mass);
+    if (projectile == nullptr || target == nullptr) {
+        read_mass_after_its_name(r);
+        return;
+    }
+    if (r.question().particles_named.empty()) return;
+    const Sides sides = collision_sides(r, r.question().particles_named);
+    for (const ParticleMention& m : r.question().particles_named) {
+        const WrittenValue* w = mass_written_after(r, m);
+        if (w == nullptr || r.used_tokens[w->number]) continue;
+        // The particle's mass, on each side it is on ("a proton beam hits a proton target (m = ...)").
+        bool placed = false;
+        for (const auto& [input, side] : {std::pair{projectile, sides.projectile}, {target, sides.target}}) {
+            if (!side || !same_mass(r.index, *side, m.particle) || r.inputs_read.contains(input->symbol) ||
+                value_misfit(r, *w, *input) != ValueMisfit::none)
+                continue;
+            place_input_value(r, *input, input_value_of(r, *w, *input, Placement::written_out), w);
+            placed = true;
+        }
+        if (placed)
+            for (std::size_t k = m.last + 1; k <= w->end && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    }
+    give_one_mass_to_both_sides(r, *projectile, *target, sides);
+}
+
 void read_named_particle_masses(ProcedureReading& r) {
     if (r.question().particles_named.empty()) return;
     // Whether the question writes a mass is asked only of a capability that takes a particle's mass.
@@ -411,10 +371,10 @@ void read_named_particle_masses(ProcedureReading& r) {
             if (writes_a_mass(r)) return;
             const AssertedParticles found = asserted_particles(r, false);
             if (found.mentions.empty()) doubt_unasserted_mass(r, *mass, found);
-            if (const std::optional<std::size_t> one = one_mass_named(r, found.mentions)) give_mass(r, *mass, *one);
+            if (const auto one = one_mass_named(r, found.mentions, kEveryParticle)) give_mass(r, *mass, *one);
             return;
         }
-        const std::optional<std::size_t> one = one_mass_named(r, r.question().particles_named);
+        const std::optional<std::size_t> one = one_mass_named(r, r.question().particles_named, kEveryParticle);
         if (!one) return;
         // A mass written for the particle wins; one that no particle of that name has (within the factor
         // a crystal's effective mass may differ by) is in doubt.

@@ -1,7 +1,6 @@
-// Two values written as the ends of a range ("from n = 4 to n = 2", "n = 3 → 2", "between 400 nm
-// and 700 nm"): read once per question, and placed by a reading on the two inputs of the capability
-// that are the low and the high end of one thing (the lower and the upper level, the shorter and the
-// longer wavelength, the left and the right end of an interval).
+// Two values written as the ends of a range ("from n = 4 to n = 2", "n = 3 → 2", "between 400 nm and
+// 700 nm"), placed on the capability's two inputs that are the low and the high end of one thing (the
+// lower and the upper level, the left and the right end of an interval).
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -17,14 +16,11 @@ namespace vorn {
 
 namespace {
 
-bool is_arrow(const QuestionToken& t) {
-    return t.kind == TokenKind::Symbol && (t.raw == "\u2192" || t.raw == "\u27F6" || t.raw == "\u21D2");
-}
-
-// "->" written as two signs against each other: the tokens it takes at k, or 0.
+// An arrow, or "->" written as two signs against each other: the tokens it takes at k, or 0.
 std::size_t arrow_tokens(std::span<const QuestionToken> tokens, std::size_t k) {
     if (k >= tokens.size()) return 0;
-    if (is_arrow(tokens[k])) return 1;
+    const QuestionToken& t = tokens[k];
+    if (t.kind == TokenKind::Symbol && (t.raw == "\u2192" || t.raw == "\u27F6" || t.raw == "\u21D2")) return 1;
     if (tokens[k].raw == "-" && k + 1 < tokens.size() && tokens[k + 1].raw == ">" && !tokens[k + 1].after_space) return 2;
     return 0;
 }
@@ -52,8 +48,7 @@ std::optional<RangeEnd> end_at(const QuestionWords& q, std::size_t k) {
     return end;
 }
 
-// The end a value before k closes: the value whose last token is k - 1, with the symbol written before
-// its "=" or ":".
+// The end a value whose last token is k - 1 closes, with the symbol written before its "=" or ":".
 std::optional<RangeEnd> end_before(const QuestionWords& q, std::size_t k) {
     for (const WrittenValue& w : q.written_values) {
         if (w.end + 1 != k) continue;
@@ -90,12 +85,9 @@ std::optional<RangeKind> kind_of_ends(const QuestionWords& q, const RangeEnd& a,
     const WrittenValue& y = q.written_value(b.number);
     if (!x.unit && x.percent == 0 && x.unread_unit.empty() && y.unit && !y.plain() && one_symbol_or_none(q, a, b))
         return RangeKind::shared_unit;
-    if (x.plain() || y.plain()) {
-        if (x.plain() && y.plain() && !x.unit && !y.unit) return RangeKind::one;
-        return std::nullopt;
-    }
-    if (x.unit->unit.dim == y.unit->unit.dim) return RangeKind::one;
-    return std::nullopt;
+    const bool alike = x.plain() || y.plain() ? x.plain() && y.plain() && !x.unit && !y.unit
+                                              : x.unit->unit.dim == y.unit->unit.dim;
+    return alike ? std::optional(RangeKind::one) : std::nullopt;
 }
 
 // The side a bound written before a value keeps the quantity on: below it ("shorter than", "less than",
@@ -115,8 +107,8 @@ std::optional<Bound> bound_at(std::span<const QuestionToken> tokens, std::size_t
     if (w == "below" || w == "under") return Bound{true, 1};
     if (w == "above" || w == "over") return Bound{false, 1};
     if (k + 1 >= tokens.size() || !is_word(tokens[k + 1], "than")) return std::nullopt;
-    if (std::ranges::find(kBelow, w) != std::end(kBelow)) return Bound{true, 2};
-    if (std::ranges::find(kAbove, w) != std::end(kAbove)) return Bound{false, 2};
+    if (in_word_table(kBelow, w)) return Bound{true, 2};
+    if (in_word_table(kAbove, w)) return Bound{false, 2};
     return std::nullopt;
 }
 
@@ -137,24 +129,6 @@ bool ends_sentence(const QuestionToken& t) {
 std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex& index) {
     std::vector<WrittenRange> ranges;
     const std::span<const QuestionToken> tokens = q.tokens;
-    const auto add = [&](std::size_t first, const RangeEnd& a, const RangeEnd& b, bool span) {
-        const auto kind = kind_of_ends(q, a, b);
-        if (!kind) return;
-        WrittenRange r;
-        r.first = first;
-        r.last = b.after - 1;
-        r.numbers = {a.number, b.number};
-        r.symbols = {a.symbol, b.symbol};
-        r.shared_unit = *kind == RangeKind::shared_unit;
-        r.span = span;
-        // A level is written with a letter capabilities write their levels with: "n = 4", "n_i = 4".
-        for (std::size_t s : r.symbols)
-            if (s != std::string_view::npos)
-                if (const WrittenSymbol* w = q.symbols.at(s); w != nullptr && index.level_letters.contains(w->folded.base))
-                    r.levels = true;
-        if (!ranges.empty() && ranges.back().last >= r.first) return;
-        ranges.push_back(r);
-    };
     // An end written with a letter of levels ("n = 4"), read as a level: "the" before it and a level's noun
     // after it are part of it ("from the n = 3 level to the n = 5 level").
     const auto is_level_end = [&](const RangeEnd& e) {
@@ -162,18 +136,19 @@ std::vector<WrittenRange> read_ranges(const QuestionWords& q, const SearchIndex&
         const WrittenSymbol* w = q.symbols.at(e.symbol);
         return w != nullptr && index.level_letters.contains(w->folded.base);
     };
+    const auto add = [&](std::size_t first, const RangeEnd& a, const RangeEnd& b, bool span) {
+        const auto kind = kind_of_ends(q, a, b);
+        if (!kind || (!ranges.empty() && ranges.back().last >= first)) return;
+        ranges.push_back({first, b.after - 1, {a.number, b.number}, {a.symbol, b.symbol},
+                          is_level_end(a) || is_level_end(b), *kind == RangeKind::shared_unit, span});
+    };
     const auto level_end_at = [&](std::size_t k) -> std::optional<RangeEnd> {
-        if (is_word(tokens, k, "the"))
-            if (auto e = end_at(q, k + 1); e && is_level_end(*e)) {
-                if (is_level_name_word(tokens, e->after)) ++e->after;
-                return e;
-            }
-        auto e = end_at(q, k);
+        auto e = is_word(tokens, k, "the") ? end_at(q, k + 1) : std::nullopt;
+        if (!e || !is_level_end(*e)) e = end_at(q, k);
         if (e && is_level_end(*e) && is_level_name_word(tokens, e->after)) ++e->after;
         return e;
     };
-    // The word that joins two ends, with "up" or "down" before it ("from n = 3 up to n = 8"): the position
-    // after it, or none.
+    // After the word that joins two ends, "up" or "down" before it ("from n = 3 up to n = 8"), or none.
     const auto joined_at = [&](std::size_t k, std::string_view joint) -> std::optional<std::size_t> {
         if (k < tokens.size() && (is_word(tokens[k], "up") || is_word(tokens[k], "down"))) ++k;
         if (k >= tokens.size() || !is_word(tokens[k], joint)) return std::nullopt;
@@ -251,11 +226,6 @@ std::string span_doubt(const ProcedureReading& r, const WrittenRange& range) {
     return first + " and " + written_value_text(r.tokens, b) + " are the ends of a range, not one value";
 }
 
-// Whether each end of the range is written with a symbol of its own ("between a = 0.2 nm and b = 0.4 nm").
-bool ends_have_symbols(const WrittenRange& range) {
-    return std::ranges::all_of(range.symbols, [](std::size_t s) { return s != std::string_view::npos; });
-}
-
 // Places the range on the capability's low and high ends, if it goes there.
 bool place_on_ends(ProcedureReading& r, const WrittenRange& range) {
     const auto ends = range_inputs(r.capability);
@@ -297,14 +267,15 @@ bool place_on_ends(ProcedureReading& r, const WrittenRange& range) {
 
 void read_range_values(ProcedureReading& r) {
     for (const WrittenRange& range : r.question().ranges) {
-        if (place_on_ends(r, range)) {
-            for (std::size_t k = range.first; k <= range.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
-        } else if (range.span && !ends_have_symbols(range)) {
-            // Neither end is one value of the quantity, nor may a later step take one for it.
-            for (std::size_t k = range.first; k <= range.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
-            r.candidate.unread += 2;
-            add_doubt_once(r, span_doubt(r, range));
-        }
+        const bool placed = place_on_ends(r, range);
+        // A span is no one value of the quantity, nor may a later step take one for it; one whose ends have
+        // symbols of their own ("between a = 0.2 nm and b = 0.4 nm") writes two values.
+        const bool span = range.span && std::ranges::find(range.symbols, std::string_view::npos) != range.symbols.end();
+        if (!placed && !span) continue;
+        for (std::size_t k = range.first; k <= range.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+        if (placed) continue;
+        r.candidate.unread += 2;
+        add_doubt_once(r, span_doubt(r, range));
     }
 }
 
@@ -361,13 +332,10 @@ std::optional<FractionEnd> fraction_end_at(std::span<const QuestionToken> tokens
     const auto whole_number = [&](std::size_t j) {
         return j < tokens.size() && tokens[j].kind == TokenKind::Number && is_digits(tokens[j].raw) && tokens[j].value < 100;
     };
-    double numerator = 1.0;
-    if (whole_number(k) && tokens[k].raw == "0" && !(k + 1 < tokens.size() && !tokens[k + 1].after_space && tokens[k + 1].raw == whole))
-        return FractionEnd{0.0, k + 1, false};
-    if (whole_number(k) && k + 1 < tokens.size() && !tokens[k + 1].after_space && tokens[k + 1].raw == whole) {
-        numerator = tokens[k].value;
-        ++k;
-    }
+    const bool times_whole =
+        whole_number(k) && k + 1 < tokens.size() && !tokens[k + 1].after_space && tokens[k + 1].raw == whole;
+    if (whole_number(k) && tokens[k].raw == "0" && !times_whole) return FractionEnd{0.0, k + 1, false};
+    const double numerator = times_whole ? tokens[k++].value : 1.0;
     if (tokens[k].kind != TokenKind::Word || tokens[k].raw != whole) return std::nullopt;
     ++k;
     double denominator = 1.0;
@@ -381,8 +349,8 @@ std::optional<FractionEnd> fraction_end_at(std::span<const QuestionToken> tokens
     return FractionEnd{fraction, k, true};
 }
 
-// A range whose ends are written as fractions of the whole by its symbol: "between x = L/4 and x =
-// 3L/4", "from 0 to L/3"; at least one end by the symbol.
+// A range whose ends are written as fractions of the whole, one at least by its symbol: "between x = L/4
+// and x = 3L/4", "from 0 to L/3".
 std::optional<NamedPart> fraction_range_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view whole) {
     const bool from = is_word(tokens[k], "from"), between = is_word(tokens[k], "between");
     if (!from && !between) return std::nullopt;
@@ -419,8 +387,8 @@ void read_named_part_values(ProcedureReading& r) {
     std::optional<NamedPart> found;
     for (std::size_t k = 0; k + 1 < r.tokens.size(); ++k) {
         if (r.used_tokens[k]) continue;
-        auto part = named_part_at(r.tokens, k);
-        if (!part) part = fraction_range_at(r.tokens, k, whole->symbol);
+        const auto part =
+            named_part_at(r.tokens, k).or_else([&] { return fraction_range_at(r.tokens, k, whole->symbol); });
         if (!part) continue;
         if (found && found->ends != part->ends) return;
         found = part;
