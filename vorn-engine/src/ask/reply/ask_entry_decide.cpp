@@ -82,7 +82,7 @@ bool places_more(const ModelPackage& package, const AskCandidate& better, const 
 // places every value `top` places and more, needs nothing, leaves none unread and doubts no more
 // ("Ionization energy of Be3+ from its n = 1 level" gives the Bohr level its Z, where a box needs a mass
 // and a width).
-bool needs_nothing_more(const AskCandidate& better, const AskCandidate& top) {
+bool needs_nothing_more(const ModelPackage&, const AskCandidate& better, const AskCandidate& top) {
     if (unwritten_count(top) == 0 || unwritten_count(better) > 0 || better.unread > 0 ||
         better.doubts.size() > top.doubts.size() || written_count(better) <= written_count(top))
         return false;
@@ -96,7 +96,7 @@ bool needs_nothing_more(const AskCandidate& better, const AskCandidate& top) {
 // value).
 // The same where `better` reads the output whose symbol the question writes as asked ("A particle in a 1
 // nm box in its ground state: what is Δx?"), needs nothing and places as many values.
-bool reads_the_asked_result(const AskCandidate& better, const AskCandidate& top) {
+bool reads_the_asked_result(const ModelPackage&, const AskCandidate& better, const AskCandidate& top) {
     if (!better.target || top.target) return false;
     if (better.target_written && better.complete() && better.unread <= top.unread && written_count(better) >= written_count(top))
         return true;
@@ -161,31 +161,21 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
     if (sorted.empty()) return d;
 
     std::vector<const AskCandidate*> complete;
-    std::vector<std::size_t> complete_at;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (!sorted[i].complete()) continue;
-        complete.push_back(&sorted[i]);
-        complete_at.push_back(i);
-    }
+    for (const AskCandidate& c : sorted)
+        if (c.complete()) complete.push_back(&c);
     if (complete.empty()) {
         d.kind = AskDecision::Kind::Incomplete;
         // The top reading places some stated values and leaves others: one not far below it that places
         // the same values and the others too, and needs no more, reads the question better ("a 0.4 nm
         // thick barrier whose height is 4 eV" is no field emission of work function 4 eV beside two
         // values it cannot take).
-        const auto first_near_top = [&](auto&& reads_better) -> std::size_t {
+        // Else one near it that needs nothing where the top one needs inputs; else one that the top one's
+        // doubts say the question names, reading as much; else one that reads the result asked, where the
+        // top one reads none.
+        using ReadsBetter = bool (*)(const ModelPackage&, const AskCandidate&, const AskCandidate&);
+        for (const ReadsBetter reads : {places_more, needs_nothing_more, is_named_instead, reads_the_asked_result})
             for (std::size_t i = 1; i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score; ++i)
-                if (reads_better(sorted[i], sorted[0])) return i;
-            return 0;
-        };
-        d.reading = first_near_top([&](const AskCandidate& c, const AskCandidate& top) { return places_more(package, c, top); });
-        // Else one near it that needs nothing where the top one needs inputs.
-        if (d.reading == 0) d.reading = first_near_top(needs_nothing_more);
-        // Else one near it that the top one's doubts say the question names, reading as much.
-        if (d.reading == 0)
-            d.reading = first_near_top([&](const AskCandidate& c, const AskCandidate& top) { return is_named_instead(package, c, top); });
-        // Else the first one near it that reads the result asked, where the top one reads none.
-        if (d.reading == 0) d.reading = first_near_top(reads_the_asked_result);
+                if (d.reading == 0 && reads(package, sorted[i], sorted[0])) d.reading = i;
         const std::string& shown = sorted[d.reading].key;
         for (std::size_t i = 0; i < sorted.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
             if (sorted[i].key != shown) d.alternatives.push_back(sorted[i].key);
@@ -193,7 +183,7 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
     }
 
     const AskCandidate& best = *complete.front();
-    d.reading = complete_at.front();
+    d.reading = static_cast<std::size_t>(complete.front() - sorted.data());
     for (auto r = find_rival_reading(package, best, complete, 1); r; r = find_rival_reading(package, best, complete, *r + 1))
         d.alternatives.push_back(complete[*r]->key);
     if (!d.alternatives.empty()) {
@@ -207,7 +197,8 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
     // complete one reads the result asked and the values stated where the top one reads neither ("A 3 kg
     // body moves at 2e8 m/s. What is its total energy?" is no two-body decay).
     const AskCandidate& top = sorted.front();
-    if (top.key == best.key || top.score < kDominanceFactor * best.score || reads_the_asked_result(best, top)) {
+    if (top.key == best.key || top.score < kDominanceFactor * best.score ||
+        reads_the_asked_result(package, best, top)) {
         d.kind = AskDecision::Kind::Answer;
         return d;
     }

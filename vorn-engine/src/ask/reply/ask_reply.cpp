@@ -21,6 +21,12 @@ Json request_inputs(std::span<const ComputeInput> inputs) {
 
 Json optional_text(const std::optional<std::string>& text) { return text ? Json::string(*text) : Json::null(); }
 
+Json text_array(std::span<const std::string> texts) {
+    Json array = Json::array();
+    for (const std::string& text : texts) array.push(Json::string(text));
+    return array;
+}
+
 // "it needs: …", "{n} stated value(s) could not be placed", then each doubt.
 std::string missing_parts(const AskCandidate& c) {
     std::vector<std::string> parts;
@@ -36,6 +42,16 @@ std::optional<double> reply_unit_scale(std::string_view unit) {
     const auto scale = exact_unit_scale(unit);
     if (!scale) return std::nullopt;
     return scale->get_d();
+}
+
+// The engine's reply to a computation as a JSON value, member for member and number texts as written.
+Json compute_reply_json(const Answer& answer) {
+    if (auto parsed = parse_json(write_compute_reply(answer))) return std::move(*parsed);
+    // The writer only writes valid JSON; keep the outcome should that ever fail.
+    Json reply = Json::object();
+    reply.push_member("outcome", Json::string(answer.outcome));
+    reply.push_member("message", Json::string(answer.message));
+    return reply;
 }
 
 }  // namespace
@@ -116,18 +132,12 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     reply.push_member("request", std::move(request));
     reply.push_member("reading", Json::string(std::string(reading)));
     // What the question names rather than writes, said so that the user sees which mass was taken.
-    if (!candidate.implied.empty()) {
-        Json implied = Json::array();
-        for (const std::string& text : candidate.implied) implied.push(Json::string(text));
-        reply.push_member("implied", std::move(implied));
-    }
+    if (!candidate.implied.empty()) reply.push_member("implied", text_array(candidate.implied));
     if (!alternatives.items().empty()) reply.push_member("alternatives", std::move(alternatives));
 
     if (!candidate.complete()) {
-        Json needs = Json::array();
-        for (const std::string& n : candidate.needs) needs.push(Json::string(n));
         reply.push_member("outcome", Json::string(std::string(kNeedsInput)));
-        reply.push_member("needs", std::move(needs));
+        reply.push_member("needs", text_array(candidate.needs));
         reply.push_member("message", Json::string("This looks like " + title.name +
                                                   ", but the question could not be read completely (" +
                                                   missing_parts(candidate) +
@@ -141,15 +151,6 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
         message += " " + std::string(kImpliedValuesLead) + join_texts(candidate.implied, "; ") + ".";
     reply.push_member("message", Json::string(std::move(message)));
     reply.push_member("answer", compute_reply_json(*answer));
-    return reply;
-}
-
-Json compute_reply_json(const Answer& answer) {
-    if (auto parsed = parse_json(write_compute_reply(answer))) return std::move(*parsed);
-    // The writer only writes valid JSON; keep the outcome should that ever fail.
-    Json reply = Json::object();
-    reply.push_member("outcome", Json::string(answer.outcome));
-    reply.push_member("message", Json::string(answer.message));
     return reply;
 }
 
