@@ -36,12 +36,6 @@ std::string with_blanks_for_underscores(std::string text) {
     return text;
 }
 
-std::vector<std::string_view> underscore_pieces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    for (const auto piece : std::views::split(text, '_')) pieces.emplace_back(piece.begin(), piece.end());
-    return pieces;
-}
-
 // What one question reads whatever the formula, worked out once.
 struct FormulaQuestion {
     std::vector<std::string> words;
@@ -86,12 +80,11 @@ FormulaQuestion read_question(const ModelPackage& package, std::span<const Quest
     q.words = question_words(tokens);
 
     // Wordings the reader does not read; a stem of "sign" or "refine" also reads longer words.
-    for (const std::string& p : terms_texts(package, "unsupported"))
-        if (contains_phrase(q.words, phrase_words(p))) q.notes.push_back(note_unread_wording(p));
-    for (std::string_view list : {"sign", "refine"}) {
+    for (std::string_view list : {"unsupported", "sign", "refine"}) {
         for (const std::string& p : terms_texts(package, list)) {
             const std::vector<std::string> pw = phrase_words(p);
-            if (contains_phrase(q.words, pw) || stem_matches(q.words, pw)) q.notes.push_back(note_unread_wording(p));
+            if (contains_phrase(q.words, pw) || (list != "unsupported" && stem_matches(q.words, pw)))
+                q.notes.push_back(note_unread_wording(p));
         }
     }
 
@@ -183,8 +176,9 @@ std::optional<AskCandidate> read_formula(const SearchIndex& index, const ModelPa
 
     // An asked word that neither the variable's description, kind nor role accounts for.
     WordSet own = to_word_set(text_terms(asked->desc));
-    for (std::string_view piece : underscore_pieces(asked->kind)) own.insert(normalize_word(piece));
-    for (std::string_view piece : underscore_pieces(asked->role)) own.insert(normalize_word(piece));
+    for (std::string_view name : {std::string_view(asked->kind), std::string_view(asked->role)})
+        for (const auto piece : std::views::split(name, '_'))
+            own.insert(normalize_word(std::string_view(piece.begin(), piece.end())));
     for (const std::string& w : q.other_asked_words) {
         if (own.contains(w) || is_generic_word(w)) continue;
         c.doubts.push_back("the asked '" + w + "' is not part of " + asked->desc);
