@@ -27,12 +27,13 @@ bool one_quantity_all(const CapabilityWords& words, std::span<const std::size_t>
     });
 }
 
-// How many of the asked terms (each occurrence once) a set of words holds.
-std::size_t asked_terms_held(const AskedTerms& asked, const WordSet& set) {
+// How many of the words, with their hashes (each occurrence once), a set of words holds.
+std::size_t words_held(std::span<const std::string> words, std::span<const std::size_t> hashes, const WordSet& set) {
     std::size_t held = 0;
-    for (std::size_t k = 0; k < asked.terms.size(); ++k) held += set.contains(HashedText{asked.terms[k], asked.term_hashes[k]});
+    for (std::size_t k = 0; k < words.size(); ++k) held += set.contains(HashedText{words[k], hashes[k]});
     return held;
 }
+
 
 // The most asked terms whose outputs are looked up by the bits of CapabilityWords::output_words.
 constexpr std::size_t kMostTermsByBits = 16;
@@ -48,13 +49,9 @@ std::uint64_t outputs_holding(const CapabilityWords& words, const HashedText& wo
 void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
     if (asked.qualifiers.empty()) return;
     const auto count = [&](std::size_t k) {
-        const WordSet& set = words.outputs[k].words;
-        std::ptrdiff_t held = 0;
-        for (std::size_t q = 0; q < asked.qualifiers.size(); ++q)
-            held += set.contains(HashedText{asked.qualifiers[q], asked.qualifier_hashes[q]});
-        return held;
+        return words_held(asked.qualifiers, asked.qualifier_hashes, words.outputs[k].words);
     };
-    std::ptrdiff_t most = 0;
+    std::size_t most = 0;
     for (std::size_t k : best) most = std::max(most, count(k));
     if (most > 0) std::erase_if(best, [&](std::size_t k) { return count(k) < most; });
 }
@@ -109,13 +106,11 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
     for (std::size_t k = 0; k < scores.size(); ++k)
         if (scores[k] == *top) best.push_back(k);
     const std::size_t named = best.size();
-    if (named > 1) {
-        // A head written as one of them's symbol, in its case.
-        const auto written = std::ranges::find_if(best, [&](std::size_t k) {
-            return std::ranges::find(asked.written_heads, words.outputs[k].symbol) != asked.written_heads.end();
-        });
-        if (written != best.end()) best = {*written};
-    }
+    // A head written as one of them's symbol, in its case.
+    const auto written = std::ranges::find_if(best, [&](std::size_t k) {
+        return std::ranges::find(asked.written_heads, words.outputs[k].symbol) != asked.written_heads.end();
+    });
+    if (written != best.end()) best = {*written};
     if (best.size() > 1) keep_best_qualified(words, asked, best);
     result.by_qualifier = (best.size() < named || told_by_words_after) && one_quantity_all(words, best);
     if (best.size() > 1 && !one_quantity_all(words, best)) keep_approximations(words, best);
@@ -131,8 +126,8 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
     bool twin_told_apart = false;
     for (std::size_t k = 0; k < scores.size() && best.size() < named && !twin_told_apart; ++k)
         twin_told_apart = scores[k] == *top && is_twin_output(chosen, best.front(), k) && std::ranges::find(best, k) == best.end();
-    result.symbol = words.outputs[output_in_asked_unit(words, asked, best.front(), named > 1 && !twin_told_apart)].symbol;
-    if (named > 1 && by_head) result.tied = std::move(best);
+    result.symbol = words.outputs[output_in_asked_unit(words, asked, best.front(), !twin_told_apart)].symbol;
+    if (by_head) result.tied = std::move(best);
     return result;
 }
 
@@ -289,7 +284,7 @@ AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, 
             if (!candidate(k) || (by_head && !headed(outputs[k]))) continue;
             const WordSet& set = outputs[k].words;
             if (!set.contains(hashed_key)) continue;
-            scores[k] = asked_terms_held(asked, set);
+            scores[k] = words_held(asked.terms, asked.term_hashes, set);
             scored = true;
         }
     }
@@ -299,7 +294,7 @@ AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, 
     const bool names_a_kind = std::ranges::find(words.output_kind_words, key) != words.output_kind_words.end();
     for (std::size_t k = 0; k < outputs.size() && names_a_kind; ++k) {
         if (!may_be_asked<Sided>(outputs[k], asked_sides) || !kind_has_word(words.capability->outputs[k].kind, key)) continue;
-        scores[k] = 1 + asked_terms_held(asked, outputs[k].words);
+        scores[k] = 1 + words_held(asked.terms, asked.term_hashes, outputs[k].words);
         scored = true;
     }
     if (scored) return best_output(words, asked, scores, false);
@@ -315,6 +310,13 @@ std::size_t asked_sides_end(std::span<const QuestionToken> tokens, std::size_t f
     for (std::size_t p = from; p < end; ++p)
         if (tokens[p].kind == TokenKind::Word && in_word_table(kConditionOpeners, tokens[p].text)) return p;
     return end;
+}
+
+// A specific word kept in its family's form where it has one, as the outputs' words hold it.
+void keep_specific(std::string word, std::vector<std::string>& kept) {
+    if (!is_specific_word(word)) return;
+    std::string form = word_form(word);
+    kept.push_back(form.empty() ? std::move(word) : std::move(form));
 }
 
 // The asked unit at an "in" or "per" (`at`) of the asked clause, and how many tokens it takes; none where
@@ -346,11 +348,8 @@ std::optional<std::pair<AskedUnit, std::size_t>> asked_unit_at(std::span<const Q
 void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, const NounPhrase& phrase, std::size_t end,
                      AskedTerms& asked) {
     const auto add = [&](std::string_view word) {
-        for (std::string& piece : normalized_hyphen_pieces(without_apostrophes(word))) {
-            if (!is_specific_word(piece)) continue;
-            std::string form = word_form(piece);
-            asked.qualifiers.push_back(form.empty() ? std::move(piece) : std::move(form));
-        }
+        for (std::string& piece : normalized_hyphen_pieces(without_apostrophes(word)))
+            keep_specific(std::move(piece), asked.qualifiers);
     };
     const std::size_t head_start = phrase.head_end - phrase.head_words.size();
     // "how many bound states" asks for their number, as a meaning writes it ("number of bound states").
@@ -375,12 +374,10 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
             }
             continue;
         }
-        if (!asked.unit) {
-            if (auto unit = asked_unit_at(tokens, p)) {
-                asked.unit = std::move(unit->first);
-                p += unit->second;
-                continue;
-            }
+        if (auto unit = asked.unit ? std::nullopt : asked_unit_at(tokens, p)) {
+            asked.unit = std::move(unit->first);
+            p += unit->second;
+            continue;
         }
         if (t.kind != TokenKind::Word || is_stop_word(t.text) || value_written_with(tokens, p)) continue;
         add(t.text);
@@ -401,10 +398,6 @@ std::optional<std::string> difference_as_d(std::string_view written) {
     return std::nullopt;
 }
 
-std::string with_difference_as_d(std::string_view written) {
-    return difference_as_d(written).value_or(std::string(written));
-}
-
 bool kind_has_word(std::string_view kind, std::string_view word) {
     for (std::size_t start = 0; start <= kind.size();) {
         const std::size_t end = std::min(kind.find('_', start), kind.size());
@@ -423,19 +416,13 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens) {
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens, std::pair<std::size_t, std::size_t> clause,
                             std::optional<std::size_t> from, const NounPhrase& phrase) {
     AskedTerms asked;
-    // A word is kept in its family's form where it has one, as the outputs' words hold it.
-    auto keep = [&](std::string term) {
-        if (!is_specific_word(term)) return;
-        if (std::string form = word_form(term); !form.empty()) term = std::move(form);
-        asked.terms.push_back(std::move(term));
-    };
     const auto [start, end] = clause;
     // "half-life" gives half-life, half, life.
     for (const std::string& word : phrase.head_words) {
-        keep(normalize_word(word));
+        keep_specific(normalize_word(word), asked.terms);
         if (word.find('-') == std::string::npos) continue;
         for (std::string_view piece : hyphen_pieces(word))
-            if (!piece.empty()) keep(normalize_word(piece));
+            if (!piece.empty()) keep_specific(normalize_word(piece), asked.terms);
     }
     if (!phrase.head_words.empty()) {
         read_qualifiers(tokens, *from, phrase, end, asked);
