@@ -320,12 +320,9 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
 }
 
 std::optional<std::size_t> chosen_input(const ProcedureReading& r, const Companion& c) {
+    const std::optional<std::size_t> chosen = chosen_input_of_any(r, c);
     // A value without a symbol leaves an optional input at its default.
-    if (c.pair == nullptr) {
-        const std::optional<std::size_t> chosen = chosen_input_of_any(r, c);
-        return chosen && r.capability.inputs[*chosen].required ? chosen : std::nullopt;
-    }
-    return chosen_input_of_any(r, c);
+    return c.pair != nullptr || (chosen && r.capability.inputs[*chosen].required) ? chosen : std::nullopt;
 }
 
 std::vector<std::string> input_names(const ProcedureReading& r, std::span<const std::size_t> inputs) {
@@ -374,17 +371,15 @@ void place(ProcedureReading& r, Companion& c) {
 // The doubt of a value left open: which inputs it may be, or that it is no input's. A value that goes
 // to one input together with another is named with it, where both are written without a symbol.
 void doubt_left_open(ProcedureReading& r, const Companion& c, bool rival) {
-    if (c.pair != nullptr) {
-        if (c.pair->match.kind == SymbolMatch::Kind::none && c.open.size() >= 2 && !rival) {
-            add_doubt_once(r, c.pair->symbol->text + " is not a symbol of this capability, and its value may be " +
-                                  joined_names(input_names(r, c.open), "or"));
-        } else {
-            add_doubt_once(r, unplaced_symbol_doubt(r, *c.pair));
-        }
-        return;
+    const bool several = c.open.size() >= 2 && !rival;
+    if (c.pair == nullptr) {
+        if (several) add_doubt_once(r, value_name(r, c) + " may be " + joined_names(input_names(r, c.open), "or"));
+    } else if (c.pair->match.kind == SymbolMatch::Kind::none && several) {
+        add_doubt_once(r, value_name(r, c) + " is not a symbol of this capability, and its value may be " +
+                              joined_names(input_names(r, c.open), "or"));
+    } else {
+        add_doubt_once(r, unplaced_symbol_doubt(r, *c.pair));
     }
-    if (c.open.size() >= 2 && !rival)
-        add_doubt_once(r, written_value_text(r.tokens, *c.written) + " may be " + joined_names(input_names(r, c.open), "or"));
 }
 
 // A zero written without a unit is where its quantity is counted from ("at t = 0"): a value of its kind

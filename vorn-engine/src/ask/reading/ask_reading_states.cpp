@@ -163,51 +163,6 @@ bool none_read(const ProcedureReading& r, const AmplitudeInputs& a) {
     return !r.inputs_read.contains(a.re->symbol) && !r.inputs_read.contains(a.im->symbol);
 }
 
-}  // namespace
-
-void read_amplitude_values(ProcedureReading& r) {
-    const std::vector<AmplitudeInputs> amplitudes = amplitude_inputs(r.capability);
-    // The amplitudes of the two kets, |0> first: the capability's first amplitude is the one of |0>.
-    if (amplitudes.size() != 2) return;
-    const QuestionWords& q = r.question();
-    const auto tokens = r.tokens;
-    // A sum of the two kets gives both amplitudes; several sums give none.
-    std::optional<KetSum> state;
-    std::size_t sums = 0;
-    for (std::size_t k = 0; k < tokens.size(); ++k) {
-        if (r.used_tokens[k]) continue;
-        if (const auto sum = ket_sum_at(q, k)) {
-            if (++sums == 1) state = sum;
-            k = sum->last;
-        }
-    }
-    if (sums == 1 && none_read(r, amplitudes[0]) && none_read(r, amplitudes[1])) {
-        for (std::size_t k = 0; k < 2; ++k) place_amplitude(r, amplitudes[k], state->amplitudes[k]);
-        for (std::size_t k = state->first; k <= state->last; ++k) r.used_tokens[k] = true;
-        return;
-    }
-    // Each amplitude written after its name ("α = 0.6", "beta: 0.8i"), once.
-    for (const AmplitudeInputs& a : amplitudes) {
-        const SymbolKey name = folded_symbol_key(a.name);
-        std::optional<Term> value;
-        std::size_t at = 0, written = 0;
-        for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-            if (r.used_tokens[k] || tokens[k].kind != TokenKind::Word || folded_symbol_key(tokens[k].raw) != name) continue;
-            if (!(tokens[k + 1].raw == "=" || tokens[k + 1].raw == ":")) continue;
-            if (const auto v = complex_at(q, k + 2)) {
-                ++written;
-                value = v;
-                at = k;
-            }
-        }
-        if (written != 1 || !none_read(r, a)) continue;
-        place_amplitude(r, a, value->value);
-        for (std::size_t k = at; k < value->after; ++k) r.used_tokens[k] = true;
-    }
-}
-
-namespace {
-
 // ---- The settings of parties -----------------------------------------------------------------------
 
 // A name without its possessive ending ("alice's", "bob’s"), in small letters.
@@ -288,6 +243,47 @@ std::optional<SettingList> list_after(const ProcedureReading& r, std::size_t k, 
 }
 
 }  // namespace
+
+void read_amplitude_values(ProcedureReading& r) {
+    const std::vector<AmplitudeInputs> amplitudes = amplitude_inputs(r.capability);
+    // The amplitudes of the two kets, |0> first: the capability's first amplitude is the one of |0>.
+    if (amplitudes.size() != 2) return;
+    const QuestionWords& q = r.question();
+    const auto tokens = r.tokens;
+    // A sum of the two kets gives both amplitudes; several sums give none.
+    std::optional<KetSum> state;
+    std::size_t sums = 0;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        if (r.used_tokens[k]) continue;
+        if (const auto sum = ket_sum_at(q, k)) {
+            if (++sums == 1) state = sum;
+            k = sum->last;
+        }
+    }
+    if (sums == 1 && none_read(r, amplitudes[0]) && none_read(r, amplitudes[1])) {
+        for (std::size_t k = 0; k < 2; ++k) place_amplitude(r, amplitudes[k], state->amplitudes[k]);
+        for (std::size_t k = state->first; k <= state->last; ++k) r.used_tokens[k] = true;
+        return;
+    }
+    // Each amplitude written after its name ("α = 0.6", "beta: 0.8i"), once.
+    for (const AmplitudeInputs& a : amplitudes) {
+        const SymbolKey name = folded_symbol_key(a.name);
+        std::optional<Term> value;
+        std::size_t at = 0, written = 0;
+        for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
+            if (r.used_tokens[k] || tokens[k].kind != TokenKind::Word || folded_symbol_key(tokens[k].raw) != name) continue;
+            if (!(tokens[k + 1].raw == "=" || tokens[k + 1].raw == ":")) continue;
+            if (const auto v = complex_at(q, k + 2)) {
+                ++written;
+                value = v;
+                at = k;
+            }
+        }
+        if (written != 1 || !none_read(r, a)) continue;
+        place_amplitude(r, a, value->value);
+        for (std::size_t k = at; k < value->after; ++k) r.used_tokens[k] = true;
+    }
+}
 
 void read_setting_lists(ProcedureReading& r) {
     const std::vector<PartyInputs> parties = party_inputs(r.capability);
