@@ -253,13 +253,10 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
                                   "No capability of this model matches these words. Search the capabilities or use one "
                                   "of the documented examples.");
 
-    std::vector<AskCandidate> candidates;
-    std::vector<std::string> notes;
-    if (!registry.relations.empty()) {
-        FormulaCandidates formulas = read_formula_candidates(*index, registry, tokens, hits);
-        candidates = std::move(formulas.candidates);
-        notes = std::move(formulas.notes);
-    }
+    FormulaCandidates formulas =
+        registry.relations.empty() ? FormulaCandidates{} : read_formula_candidates(*index, registry, tokens, hits);
+    std::vector<AskCandidate>& candidates = formulas.candidates;
+    const std::vector<std::string>& notes = formulas.notes;
     // A multiple of pi or c written as a value is read as the number it is ("π/3" 60 deg) by the readers
     // of values only; the search above took its words as written.
     const auto with_multiples = with_constant_multiples(tokens);
@@ -273,19 +270,14 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     }
     if (candidates.size() >= 2) sort_candidates(candidates);
 
-    for (const std::string& w : words.words) {
-        if (std::ranges::find(negation_words, w) == negation_words.end()) continue;
+    if (const auto negation = std::ranges::find_first_of(words.words, negation_words); negation != words.words.end())
         for (AskCandidate& c : candidates)
-            c.doubts.push_back("the word '" + w + "' changes the meaning in a way this reader does not read");
-        break;
-    }
+            c.doubts.push_back("the word '" + *negation + "' changes the meaning in a way this reader does not read");
 
-    if (!registry.relations.empty()) {
-        const auto formula_reading = std::ranges::find_if(candidates, [&](const AskCandidate& c) {
-            return c.complete() && find_record_by_key(registry.relations, c.key) != nullptr;
-        });
-        if (formula_reading != candidates.end()) keep_formula_candidates(candidates, registry.relations);
-    }
+    const auto formula_reading = [&](const AskCandidate& c) {
+        return c.complete() && find_record_by_key(registry.relations, c.key) != nullptr;
+    };
+    if (std::ranges::any_of(candidates, formula_reading)) keep_formula_candidates(candidates, registry.relations);
 
     if (!candidates.empty() && debug_printing()) std::cerr << ask_debug_lines(candidates) << std::flush;
 

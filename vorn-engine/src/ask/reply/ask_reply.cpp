@@ -40,8 +40,7 @@ std::string missing_parts(const AskCandidate& c) {
 std::optional<double> reply_unit_scale(std::string_view unit) {
     if (unit.empty() || unit == "1") return 1.0;
     const auto scale = exact_unit_scale(unit);
-    if (!scale) return std::nullopt;
-    return scale->get_d();
+    return scale ? std::optional<double>(scale->get_d()) : std::nullopt;
 }
 
 // The engine's reply to a computation as a JSON value, member for member and number texts as written.
