@@ -151,22 +151,6 @@ AskedOutput name_fallback(const CapabilityWords& words, const AskedTerms& asked,
     return {words.outputs[output_in_asked_unit(words, asked, position, false)].symbol, {}};
 }
 
-// Room for the scores of a capability's outputs: on the stack for the usual handful, since a question
-// is read against every capability.
-class OutputScores {
-public:
-    explicit OutputScores(std::size_t count) {
-        if (count > inline_.size()) heap_.resize(count);
-        scores_ = count > inline_.size() ? std::span<std::size_t>(heap_) : std::span<std::size_t>(inline_).first(count);
-    }
-    std::span<std::size_t> get() { return scores_; }
-
-private:
-    std::array<std::size_t, 16> inline_{};
-    std::vector<std::size_t> heap_;
-    std::span<std::size_t> scores_;
-};
-
 // The output whose very symbol the asked phrase writes and no more: a symbol asked is that output, not
 // another whose meaning writes it in a formula ("A_daughter" beside "A_daughter/A_parent"). Its unit twin
 // answers where a unit is asked. None where the phrase writes no output's symbol, or words beside it
@@ -241,8 +225,12 @@ AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, 
     const std::span<const OutputWords> outputs = words.outputs;
     if (const auto written = output_written(words, asked); written && may_be_asked<Sided>(outputs[*written], asked_sides))
         return {words.outputs[output_in_asked_unit(words, asked, *written, false)].symbol, {}, false, true};
-    OutputScores store(outputs.size());
-    const std::span<std::size_t> scores = store.get();
+    // Room for the scores on the stack for the usual handful, since a question is read against every
+    // capability.
+    std::array<std::size_t, 16> on_stack{};
+    std::vector<std::size_t> on_heap(outputs.size() > on_stack.size() ? outputs.size() : 0);
+    const std::span<std::size_t> scores =
+        on_heap.empty() ? std::span<std::size_t>(on_stack).first(outputs.size()) : std::span<std::size_t>(on_heap);
     if (!asked.key) {
         for (std::size_t k = 0; k < outputs.size(); ++k)
             scores[k] = may_be_asked<Sided>(outputs[k], asked_sides) ? common_word_count(asked.clause_words, outputs[k].plain_words) : 0;
@@ -498,8 +486,7 @@ std::size_t output_in_asked_unit(const CapabilityWords& words, const AskedTerms&
             std::ranges::any_of(unit.words, [&](const std::string& w) { return out.words.contains(w); }))
             return k;
     }
-    if (si != group.end()) return *si;
-    return position;
+    return si != group.end() ? *si : position;
 }
 
 std::optional<std::string> output_of_asked_side(const CapabilityWords& words, const AskedTerms& asked) {

@@ -95,7 +95,6 @@ struct AskedOutput {
     bool by_qualifier = false;
     // The asked phrase writes the output's very symbol ("What is f_obs?"): it names it whole.
     bool by_symbol = false;
-
 };
 AskedOutput read_asked_output(const CapabilityWords& words, const AskedTerms& asked);
 
