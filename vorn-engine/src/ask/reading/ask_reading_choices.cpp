@@ -334,8 +334,7 @@ void read_written_choices(ProcedureReading& r) {
                                (!in.choice_stems[c].empty() && writing.stems.contains(in.choice_stems[c])) ||
                                std::ranges::find(writing.kets, input.choices[c]) != writing.kets.end() ||
                                written_as_symbol(writing, in, c) || written_after_meaning(text);
-            if (!named) continue;
-            if (written++ == 0) chosen = &input.choices[c];
+            if (named && written++ == 0) chosen = &input.choices[c];
         }
         if (written == 1) {
             r.inputs_read.insert_or_assign(input.symbol, InputValue::text(*chosen));

@@ -286,11 +286,8 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
     if (c.open.size() == 1) return c.open.front();
     if (c.open.empty()) return std::nullopt;
     if (const auto by_c = chosen_by_power_of_c(r, c)) return by_c;
-    if (c.pair == nullptr) {
-        const auto plain = std::ranges::count_if(c.open, [&](std::size_t i) { return r.words().inputs[i].plain; });
-        if (plain == 1)
-            return *std::ranges::find_if(c.open, [&](std::size_t i) { return r.words().inputs[i].plain; });
-    }
+    const auto plain = [&](std::size_t i) { return r.words().inputs[i].plain; };
+    if (c.pair == nullptr && std::ranges::count_if(c.open, plain) == 1) return *std::ranges::find_if(c.open, plain);
     // Words every open input holds name no one of them ("half" of "T_half" beside both half-lives), nor
     // do the words of the capability's name ("potential step" beside a height), but for the word that
     // qualifies a symbol written right after it ("parent T_half = 10 h" of a chain named after its
@@ -299,24 +296,18 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
         return r.words().inputs[i].words.contains(word) &&
                !std::ranges::all_of(c.open, [&](std::size_t j) { return r.words().inputs[j].words.contains(word); });
     };
-    std::optional<std::size_t> named;
-    for (std::size_t i : c.open) {
-        if (!std::ranges::any_of(c.context(), [&](const WeightedWord& w) {
-                return !r.words().base_words.contains(w.word) && tells_apart(w.word, i);
-            }))
-            continue;
-        if (named) return std::nullopt;
-        named = i;
-    }
-    if (named || c.pair == nullptr || c.pair->symbol->first == 0) return named;
+    const auto by_words = [&](std::size_t i) {
+        return std::ranges::any_of(c.context(), [&](const WeightedWord& w) {
+            return !r.words().base_words.contains(w.word) && tells_apart(w.word, i);
+        });
+    };
+    if (const auto named = std::ranges::count_if(c.open, by_words); named != 0)
+        return named == 1 ? std::optional(*std::ranges::find_if(c.open, by_words)) : std::nullopt;
+    if (c.pair == nullptr || c.pair->symbol->first == 0) return std::nullopt;
     const std::string& qualifier = r.question().whole_words[c.pair->symbol->first - 1];
-    if (qualifier.empty()) return std::nullopt;
-    for (std::size_t i : c.open) {
-        if (!tells_apart(qualifier, i)) continue;
-        if (named) return std::nullopt;
-        named = i;
-    }
-    return named;
+    const auto by_qualifier = [&](std::size_t i) { return tells_apart(qualifier, i); };
+    if (qualifier.empty() || std::ranges::count_if(c.open, by_qualifier) != 1) return std::nullopt;
+    return *std::ranges::find_if(c.open, by_qualifier);
 }
 
 std::optional<std::size_t> chosen_input(const ProcedureReading& r, const Companion& c) {
