@@ -332,28 +332,33 @@ void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*,
     }
 }
 
-// The spin of two particles written once on a capability's first and second angular momenta.
-void read_spin_pair_values(ProcedureReading& r) {
-    if (!r.question().spin_written) return;
-    const auto pair = first_and_second(r.capability);
-    if (!pair || r.inputs_read.contains((*pair)[0]->symbol) || r.inputs_read.contains((*pair)[1]->symbol)) return;
-    // "two spin-1/2 particles": one spin written once, counted two; any other spin written places none.
+// The spin written against its word on the inputs: on one, "spin-1/2", "spin-1", once or several times
+// alike; on a pair, the spin of two particles written once and counted two ("two spin-1/2 particles"),
+// any other spin written placing none.
+void place_written_spin(ProcedureReading& r, std::span<const InputSpec* const> inputs) {
+    const bool pair = inputs.size() == 2;
     const auto tokens = r.tokens;
     std::optional<ScriptValue> value;
-    std::size_t first = 0;
+    std::vector<std::size_t> at;
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-        if (!spin_dash_at(tokens, k)) continue;
+        if (!spin_dash_at(tokens, k) || (!pair && r.used_tokens[k + 2])) continue;
         const auto v = script_value_at(tokens, k + 2);
-        if (!v || v->value < 0 || value || !counts_two_before(tokens, k) || r.used_tokens[k + 2]) return;
-        if (v->after < tokens.size() && (tokens[v->after].raw == "/" || tokens[v->after].raw == "^")) return;
+        // A number that goes on into an expression is no spin written against the word.
+        const bool spin = v && v->value >= 0 &&
+                          !(v->after < tokens.size() && (tokens[v->after].raw == "/" || tokens[v->after].raw == "^"));
+        if (pair && (!spin || value || !counts_two_before(tokens, k) || r.used_tokens[k + 2])) return;
+        if (!spin) continue;
+        if (value && value->value != v->value) return;
         value = v;
-        first = k + 2;
+        at.push_back(k + 2);
     }
     if (!value || std::fmod(2.0 * value->value, 1.0) != 0.0) return;
-    for (const InputSpec* in : *pair)
+    for (const InputSpec* in : inputs)
         if (!fits_input(*in, value->value)) return;
-    for (const InputSpec* in : *pair) place_input_value(r, *in, script_input_value(r, *value, *in), nullptr);
-    for (std::size_t j = first; j < value->after; ++j) r.used_tokens[j] = true;
+    for (const InputSpec* in : inputs) place_input_value(r, *in, script_input_value(r, *value, *in), nullptr);
+    const std::size_t length = value->after - at.back();
+    for (std::size_t k : at)
+        for (std::size_t j = k; j < k + length; ++j) r.used_tokens[j] = true;
 }
 
 }  // namespace
@@ -420,30 +425,15 @@ void read_script_values(ProcedureReading& r) {
 void read_spin_values(ProcedureReading& r) {
     const InputSpec* target = input_of_role(r.capability, QuantityRole::spin_number);
     if (target == nullptr) {
-        read_spin_pair_values(r);
+        const auto pair = first_and_second(r.capability);
+        if (pair && r.question().spin_written && !r.inputs_read.contains((*pair)[0]->symbol) &&
+            !r.inputs_read.contains((*pair)[1]->symbol))
+            place_written_spin(r, *pair);
         return;
     }
     read_term_symbol_values(r);
-    if (r.inputs_read.contains(target->symbol) || !r.question().spin_written) return;
-    // "spin-1/2", "spin-1": the value written against the word, once, or several times alike.
-    std::optional<ScriptValue> value;
-    std::vector<std::size_t> at;
-    const auto tokens = r.tokens;
-    for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-        if (!spin_dash_at(tokens, k) || r.used_tokens[k + 2]) continue;
-        const auto v = script_value_at(tokens, k + 2);
-        if (!v || v->value < 0) continue;
-        // A number that goes on into an expression is no spin written against the word.
-        if (v->after < tokens.size() && (tokens[v->after].raw == "/" || tokens[v->after].raw == "^")) continue;
-        if (value && value->value != v->value) return;
-        value = v;
-        at.push_back(k + 2);
-    }
-    if (!value || !fits_input(*target, value->value) || std::fmod(2.0 * value->value, 1.0) != 0.0) return;
-    place_input_value(r, *target, script_input_value(r, *value, *target), nullptr);
-    const std::size_t length = value->after - at.back();
-    for (std::size_t k : at)
-        for (std::size_t j = k; j < k + length; ++j) r.used_tokens[j] = true;
+    if (!r.inputs_read.contains(target->symbol) && r.question().spin_written)
+        place_written_spin(r, std::span(&target, 1));
 }
 
 void read_lettered_angular_momenta(ProcedureReading& r) {
