@@ -119,6 +119,19 @@ bool is_named_instead(const ModelPackage& package, const AskCandidate& other, co
            other.doubts.size() < top.doubts.size();
 }
 
+// The position in `complete` of the first reading at or after `from` that rivals `best`: best scores
+// at most 1.2 times its score, or at most twice when both ask the same quantity. None when no rival is
+// left.
+std::optional<std::size_t> find_rival_reading(const ModelPackage& package, const AskCandidate& best,
+                                              std::span<const AskCandidate* const> complete, std::size_t from) {
+    for (std::size_t i = from; i < complete.size(); ++i) {
+        const AskCandidate& r = *complete[i];
+        if (best.score <= kRivalFactor * r.score) return i;
+        if (best.score <= kSameQuantityRivalFactor * r.score && ask_same_quantity(package, r, best)) return i;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void sort_candidates(std::vector<AskCandidate>& candidates) {
@@ -144,16 +157,6 @@ std::optional<std::vector<std::string>> target_phrase_words(const ModelPackage& 
     if (words.empty()) return std::nullopt;
     for (std::string& w : words) w = normalize_word(w);
     return words;
-}
-
-std::optional<std::size_t> find_rival_reading(const ModelPackage& package, const AskCandidate& best,
-                                              std::span<const AskCandidate* const> complete, std::size_t from) {
-    for (std::size_t i = from; i < complete.size(); ++i) {
-        const AskCandidate& r = *complete[i];
-        if (best.score <= kRivalFactor * r.score) return i;
-        if (best.score <= kSameQuantityRivalFactor * r.score && ask_same_quantity(package, r, best)) return i;
-    }
-    return std::nullopt;
 }
 
 AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandidate> sorted) {
