@@ -34,7 +34,6 @@ std::size_t words_held(std::span<const std::string> words, std::span<const std::
     return held;
 }
 
-
 // The most asked terms whose outputs are looked up by the bits of CapabilityWords::output_words.
 constexpr std::size_t kMostTermsByBits = 16;
 
@@ -47,7 +46,6 @@ std::uint64_t outputs_holding(const CapabilityWords& words, const HashedText& wo
 
 // The outputs at `best` whose words hold the most qualifiers, in place.
 void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
-    if (asked.qualifiers.empty()) return;
     const auto count = [&](std::size_t k) {
         return words_held(asked.qualifiers, asked.qualifier_hashes, words.outputs[k].words);
     };
