@@ -1,6 +1,5 @@
-// The choices a question writes for a capability's choice inputs: as the choice's words, in another
-// form of them, as the ket of a state, or as a symbol; and the run of words a text input's text is written
-// with ("H, S then T").
+// The choices a question writes for a capability's choice inputs, and the run of words a text input's
+// text is written with.
 #include <algorithm>
 #include <memory>
 #include <optional>

@@ -1,5 +1,4 @@
-// The values left waiting once every named symbol is placed and the words have placed what they name:
-// each goes to the one input of its kind the question leaves open.
+// The values left waiting once every named symbol and word is placed, each on the one input left to it.
 #include <algorithm>
 #include <array>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <array>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -245,7 +246,6 @@ void read_term_symbol_values(ProcedureReading& r) {
     if (spin == nullptr || orbital == nullptr || total == nullptr) return;
     for (const InputSpec* in : {spin, orbital, total})
         if (r.inputs_read.contains(in->symbol)) return;
-    // One term symbol written, however often; two different ones place none.
     std::optional<TermSymbol> found;
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // the tokens of each, first and last
     for (std::size_t k = 0; k < r.tokens.size(); ++k) {
@@ -366,14 +366,11 @@ void place_written_spin(ProcedureReading& r, std::span<const InputSpec* const> i
 void read_notation_values(ProcedureReading& r) {
     for (const WrittenNotation& n : r.question().notations) {
         // Marks of a state a step before has read ("0.6|0> + 0.8|1>") are no notation.
-        if (std::any_of(r.used_tokens.begin() + static_cast<std::ptrdiff_t>(std::min(n.first, r.tokens.size())),
-                        r.used_tokens.begin() + static_cast<std::ptrdiff_t>(std::min(n.last + 1, r.tokens.size())),
-                        [](bool used) { return used; }))
-            continue;
-        for (std::size_t k = n.first; k <= n.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+        const auto marks = std::views::iota(std::min(n.first, r.tokens.size()), std::min(n.last + 1, r.tokens.size()));
+        if (std::ranges::any_of(marks, [&](std::size_t k) { return r.used_tokens[k]; })) continue;
+        for (std::size_t k : marks) r.used_tokens[k] = true;
         const std::optional<NotationShape>& own = r.words().notation;
         if (n.symbols) {
-            // Written with symbols, it names the result of the capability that is written in it.
             if (own && own->kind == n.kind) {
                 r.named_by_notation = true;
             } else if (own) {
@@ -389,13 +386,9 @@ void read_notation_values(ProcedureReading& r) {
             ++r.candidate.unread;
             continue;
         }
-        // Only the notation the capability's result is written in places its values.
         const auto inputs = own && own->kind == n.kind ? notation_inputs(r.capability, own->symbols) : std::nullopt;
-        if (!inputs || !place_notation(r, n, *inputs)) {
-            ++r.candidate.unread;
-            continue;
-        }
-        r.named_by_notation = true;
+        if (inputs && place_notation(r, n, *inputs)) r.named_by_notation = true;
+        else ++r.candidate.unread;
     }
 }
 
@@ -404,7 +397,6 @@ void read_script_values(ProcedureReading& r) {
     const auto found_inputs = shape ? notation_inputs(r.capability, shape->symbols) : std::nullopt;
     if (!found_inputs) return;
     const std::array<const InputSpec*, 3>& inputs = *found_inputs;
-    // The notation written once with its numbers; twice, with two sets of values, places none.
     std::optional<WrittenScript> found;
     std::size_t written = 0;
     for (std::size_t k = 0; k < r.tokens.size(); ++k) {

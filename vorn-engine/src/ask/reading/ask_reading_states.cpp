@@ -1,7 +1,5 @@
-// The steps of a procedure reading that place the values of a state and of the settings of several
-// parties: the amplitudes of a qubit written as a sum of kets ("0.8|0> + 0.6i|1>") or one by one with
-// their names ("α = 0.8 and β = 0.6i"), and the settings of each party written as a list after its name
-// ("Bob's settings at 0° and 45°").
+// The steps of a procedure reading that place the amplitudes of a qubit's state and the settings of
+// several parties.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -250,7 +248,6 @@ void read_amplitude_values(ProcedureReading& r) {
     if (amplitudes.size() != 2) return;
     const QuestionWords& q = r.question();
     const auto tokens = r.tokens;
-    // A sum of the two kets gives both amplitudes; several sums give none.
     std::optional<KetSum> state;
     std::size_t sums = 0;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
@@ -265,7 +262,6 @@ void read_amplitude_values(ProcedureReading& r) {
         for (std::size_t k = state->first; k <= state->last; ++k) r.used_tokens[k] = true;
         return;
     }
-    // Each amplitude written after its name ("α = 0.6", "beta: 0.8i"), once.
     for (const AmplitudeInputs& a : amplitudes) {
         const SymbolKey name = folded_symbol_key(a.name);
         std::optional<Term> value;
@@ -292,7 +288,6 @@ void read_setting_lists(ProcedureReading& r) {
     for (const PartyInputs& party : parties) {
         if (std::ranges::any_of(party.inputs, [&](const auto& in) { return r.inputs_read.contains(in.second->symbol); }))
             continue;
-        // The one list written after the party's name, as long as the party's settings are many.
         std::optional<SettingList> found;
         std::size_t lists = 0;
         for (std::size_t k = 0; k < tokens.size(); ++k) {
@@ -303,7 +298,6 @@ void read_setting_lists(ProcedureReading& r) {
             }
         }
         if (lists != 1 || found->numbers.size() != party.inputs.size()) continue;
-        // Values written before the last with no unit are in its unit ("0 and 45 degrees").
         std::vector<WrittenValue> values;
         const WrittenValue& last = r.question().written_value(found->numbers.back());
         for (std::size_t n : found->numbers) {
