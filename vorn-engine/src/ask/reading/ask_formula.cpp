@@ -27,10 +27,6 @@ bool stem_matches(std::span<const std::string> words, std::span<const std::strin
     return std::ranges::any_of(words, [&](const std::string& w) { return w.starts_with(phrase.front()); });
 }
 
-std::string note_unread_wording(std::string_view phrase) {
-    return "the wording '" + std::string(phrase) + "' is not read by this reader";
-}
-
 std::string with_blanks_for_underscores(std::string text) {
     std::ranges::replace(text, '_', ' ');
     return text;
@@ -84,7 +80,7 @@ FormulaQuestion read_question(const ModelPackage& package, std::span<const Quest
         for (const std::string& p : terms_texts(package, list)) {
             const std::vector<std::string> pw = phrase_words(p);
             if (contains_phrase(q.words, pw) || (list != "unsupported" && stem_matches(q.words, pw)))
-                q.notes.push_back(note_unread_wording(p));
+                q.notes.push_back("the wording '" + p + "' is not read by this reader");
         }
     }
 

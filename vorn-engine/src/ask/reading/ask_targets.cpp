@@ -171,10 +171,8 @@ std::string written_symbol(const AskedTerms& asked) {
     const auto letters = [](std::string_view text) {
         return !text.empty() && text.size() <= 2 && std::ranges::all_of(text, [](char c) { return is_ascii_letter(c); });
     };
-    if (heads.size() == 2) {
-        if ((heads[0] == "delta" || heads[0] == "Delta") && letters(heads[1])) return "d" + heads[1];
-        return {};
-    }
+    if (heads.size() == 2)
+        return (heads[0] == "delta" || heads[0] == "Delta") && letters(heads[1]) ? "d" + heads[1] : std::string();
     const std::string& head = heads.front();
     if (std::optional<std::string> d = difference_as_d(head)) return letters(std::string_view(*d).substr(1)) ? *d : std::string();
     if (utf8_length(head) <= 2 || std::ranges::any_of(head, [](char c) { return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }))
@@ -488,7 +486,6 @@ std::size_t output_in_asked_unit(const CapabilityWords& words, const AskedTerms&
 }
 
 std::optional<std::string> output_of_asked_side(const CapabilityWords& words, const AskedTerms& asked) {
-    // The one output of the side the question names and not of its opposite.
     const OutputWords* sided = nullptr;
     for (const OutputWords& out : words.outputs) {
         if ((out.sides & asked.sides) == 0 || (out.sides & opposite_of(asked.sides)) != 0) continue;

@@ -45,10 +45,6 @@ bool longer_than(std::string_view text, std::size_t limit) {
     return false;
 }
 
-std::string form_key(const FormMatch& m) {
-    return m.question->key.empty() ? "!" + m.question->outcome : m.question->key;
-}
-
 bool same_reading(const FormMatch& a, const FormMatch& b) {
     if (a.question->target != b.question->target || a.inputs.size() != b.inputs.size()) return false;
     for (std::size_t i = 0; i < a.inputs.size(); ++i)
@@ -60,7 +56,8 @@ bool same_reading(const FormMatch& a, const FormMatch& b) {
 AskReply documented_reply(const ModelRegistry& registry, const SearchIndex& index, std::vector<FormMatch> matches,
                           std::span<const QuestionToken> tokens) {
     std::vector<std::string> keys;
-    for (const FormMatch& m : matches) keys.push_back(form_key(m));
+    for (const FormMatch& m : matches)
+        keys.push_back(m.question->key.empty() ? "!" + m.question->outcome : m.question->key);
     std::ranges::sort(keys);
     keys.erase(std::ranges::unique(keys).begin(), keys.end());
 
@@ -297,7 +294,6 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     AskReply reply =
         answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
     if (d.kind == AskDecision::Kind::Incomplete || d.kind == AskDecision::Kind::Answer) return reply;
-    // Rivals or CouldBe: ambiguous, and nothing answered.
     reply.set("outcome", Json::string(std::string(kAmbiguous)));
     std::erase_if(reply.members(), [](const JsonMember& m) { return m.key == "answer"; });
     const auto title = [&](std::size_t k) { return capability_title_kind(registry, candidates[k].key).name; };

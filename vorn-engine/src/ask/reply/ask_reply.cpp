@@ -27,7 +27,6 @@ Json text_array(std::span<const std::string> texts) {
     return array;
 }
 
-// "it needs: …", "{n} stated value(s) could not be placed", then each doubt.
 std::string missing_parts(const AskCandidate& c) {
     std::vector<std::string> parts;
     if (!c.needs.empty()) parts.push_back("it needs: " + join_texts(c.needs, ", "));
