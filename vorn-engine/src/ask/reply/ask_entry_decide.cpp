@@ -220,20 +220,14 @@ std::string ask_debug_lines(std::span<const AskCandidate> candidates) {
         char score[64];
         std::snprintf(score, sizeof score, " score %7.3f complete ", static_cast<double>(c.score));
         out += score;
-        out += c.complete() ? "true" : "false";
-        out += " needs ";
+        out += c.complete() ? "true needs " : "false needs ";
         append_quoted_list(out, c.needs);
-        out += " unread ";
-        out += std::to_string(c.unread);
-        out += " doubt ";
+        out += " unread " + std::to_string(c.unread) + " doubt ";
         append_quoted_list(out, c.doubts);
-        out += " target ";
+        out += c.target ? " target Some(" : " target None";
         if (c.target) {
-            out += "Some(";
             append_debug_quoted(out, *c.target);
             out += ')';
-        } else {
-            out += "None";
         }
         out += '\n';
     }
