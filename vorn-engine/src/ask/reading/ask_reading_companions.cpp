@@ -90,15 +90,12 @@ void allow_for_unknown_symbol(const ProcedureReading& r, const Dimensions& dims,
     const LetterUse exact = letter_use(r, dims, s, dim, false);
     const LetterUse folded = letter_use(r, dims, s, dim, true);
     if (exact.output_of_kind) return;
-    std::vector<std::size_t> inputs;
-    bool letter_names_one = false;
-    if (!exact.inputs.empty()) {
-        inputs = exact.inputs;
-        letter_names_one = inputs.size() == 1;
-    } else if (!folded.inputs.empty()) {
+    const bool letter_names_one = exact.inputs.size() == 1;
+    std::vector<std::size_t> inputs = exact.inputs;
+    if (inputs.empty() && !folded.inputs.empty()) {
         if (folded.output_of_kind || tells_letter_case_apart(r, s, folded.inputs)) return;
         inputs = folded.inputs;
-    } else {
+    } else if (inputs.empty()) {
         for (std::size_t i = 0; i < r.capability.inputs.size(); ++i) inputs.push_back(i);
     }
     const auto quantities = r.index.symbol_quantities.find(symbol_key_name(s.folded));
@@ -137,7 +134,6 @@ bool words_name_a_result(const ProcedureReading& r, const Dimensions& dims, cons
 // chemical potential as well as the energy), one flag per input.
 std::vector<bool> inputs_named_by(const ProcedureReading& r, std::span<const std::string_view> name) {
     std::vector<bool> named(r.capability.inputs.size(), false);
-    if (name.empty()) return named;
     for (std::size_t j = 0; j < named.size(); ++j) {
         if (!is_number_input_type(r.capability.inputs[j].type)) continue;
         const WordSet& slot = r.words().inputs[j].words;
