@@ -97,14 +97,13 @@ FormulaQuestion read_question(const ModelPackage& package, std::span<const Quest
         if (t.kind == TokenKind::Group) q.notes.emplace_back("a list of values");
 
     // A stated value of a dimensioned kind states the kind's situation ("force" → "force_stated").
-    if (const Json* kind_tags = reading_terms_member(package, "kind_tags", Json::Type::Object)) {
+    if (const Json* kind_tags = reading_terms_member(package, "kind_tags", Json::Type::Object))
         for (const JsonMember& m : kind_tags->members()) {
             const KindSpec* kind = package.find_kind(m.key);
             if (kind == nullptr || is_dimensionless(kind->dim)) continue;
             if (std::ranges::any_of(q.values, [&](const StatedValue& v) { return dimensions_equal(v.dimension, kind->dim); }))
                 q.situations.insert(text_or_empty(&m.value));
         }
-    }
     for (const std::string& tag : terms_texts(package, "role_default_tags"))
         if (q.situations.contains(tag)) q.notes.emplace_back("the wording sets which state a stated quantity belongs to");
 

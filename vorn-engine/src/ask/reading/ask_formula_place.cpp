@@ -126,7 +126,7 @@ std::optional<FormulaPlacement> place_formula_values(const SearchIndex& index, c
     TextMap<std::string> placed;
     for (const auto& [v, g] : assignment.pairs) placed.insert_or_assign(given[g]->name, values[v].text);
 
-    if (const Json* implied = reading_terms_member(package, "implied", Json::Type::Array)) {
+    if (const Json* implied = reading_terms_member(package, "implied", Json::Type::Array))
         for (const Json& e : implied->items()) {
             const std::vector<std::string> phrase = phrase_words(text_or_empty(e.find("phrase")));
             if (!contains_phrase(question_words, phrase)) continue;
@@ -143,7 +143,6 @@ std::optional<FormulaPlacement> place_formula_values(const SearchIndex& index, c
                                       : std::numeric_limits<double>::quiet_NaN();
             placed.insert_or_assign((*g)->name, float_repr(number) + " " + text_or_empty(e.find("unit")));
         }
-    }
 
     FormulaPlacement placement;
     for (const SymbolSpec* g : given) {

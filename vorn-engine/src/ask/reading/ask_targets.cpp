@@ -79,7 +79,6 @@ void keep_approximations(const CapabilityWords& words, std::vector<std::size_t>&
     std::vector<std::string_view> exact;
     for (std::size_t k : best)
         if (!specs[k].approximates.empty()) exact.push_back(specs[k].approximates);
-    if (exact.empty()) return;
     std::erase_if(best, [&](std::size_t k) { return std::ranges::find(exact, specs[k].symbol) != exact.end(); });
 }
 
