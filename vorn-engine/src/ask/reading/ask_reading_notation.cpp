@@ -88,9 +88,9 @@ std::optional<WrittenFraction> joined_fraction(std::span<const QuestionToken> to
     };
     if (k + 2 >= tokens.size() || tokens[k].kind != TokenKind::Number || tokens[k + 1].raw != "/" || tokens[k + 1].after_space ||
         tokens[k + 2].kind != TokenKind::Number || tokens[k + 2].after_space || !whole(tokens[k].raw) ||
-        !whole(tokens[k + 2].raw) || tokens[k + 2].raw.starts_with('-') || !(tokens[k + 2].value > 0.0))
+        !whole(tokens[k + 2].raw) || tokens[k + 2].raw.starts_with('-') || !(tokens[k + 2].value > 0.0) ||
+        raw_is_at(tokens, k + 3, "/"))
         return std::nullopt;
-    if (raw_is_at(tokens, k + 3, "/")) return std::nullopt;
     return WrittenFraction{tokens[k].value / tokens[k + 2].value, tokens[k].raw + "/" + tokens[k + 2].raw};
 }
 
@@ -102,16 +102,9 @@ std::optional<ScriptValue> script_value_at(std::span<const QuestionToken> tokens
     }
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Number || !std::isfinite(tokens[k].value)) return std::nullopt;
     if (negative && tokens[k].value < 0) return std::nullopt;
-    ScriptValue v;
-    if (const auto fraction = joined_fraction(tokens, k)) {
-        v.value = fraction->value;
-        v.text = fraction->text;
-        v.after = k + kFractionTokens + 1;
-    } else {
-        v.value = tokens[k].value;
-        v.text = tokens[k].raw;
-        v.after = k + 1;
-    }
+    const auto fraction = joined_fraction(tokens, k);
+    ScriptValue v = fraction ? ScriptValue{fraction->value, fraction->text, k + kFractionTokens + 1}
+                             : ScriptValue{tokens[k].value, tokens[k].raw, k + 1};
     if (negative) {
         v.value = -v.value;
         v.text = "-" + v.text;
@@ -243,9 +236,8 @@ void read_term_symbol_values(ProcedureReading& r) {
     const InputSpec* spin = input_of_role(r.capability, QuantityRole::spin_number);
     const InputSpec* orbital = input_of_role(r.capability, QuantityRole::orbital_momentum);
     const InputSpec* total = input_of_role(r.capability, QuantityRole::total_momentum);
-    if (spin == nullptr || orbital == nullptr || total == nullptr) return;
     for (const InputSpec* in : {spin, orbital, total})
-        if (r.inputs_read.contains(in->symbol)) return;
+        if (in == nullptr || r.inputs_read.contains(in->symbol)) return;
     std::optional<TermSymbol> found;
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // the tokens of each, first and last
     for (std::size_t k = 0; k < r.tokens.size(); ++k) {
