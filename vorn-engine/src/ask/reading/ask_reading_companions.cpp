@@ -50,8 +50,7 @@ struct Dimensions {
     // number whose meaning names a unit.
     bool input_takes(std::size_t i, const Dimension& dim) const {
         const InputSpec& in = words.capability->inputs[i];
-        if (!is_number_input_type(in.type)) return false;
-        return words.inputs[i].dim ? *words.inputs[i].dim == dim : !in.unit.empty();
+        return is_number_input_type(in.type) && (words.inputs[i].dim ? *words.inputs[i].dim == dim : !in.unit.empty());
     }
 };
 
@@ -472,16 +471,14 @@ void read_companion_values(ProcedureReading& r) {
     }
 
     // What is left open is counted, each with why; two values for one input are named together.
-    std::vector<std::vector<std::size_t>> rivals(r.capability.inputs.size());
-    for (std::size_t k = 0; k < waiting.size(); ++k)
-        if (!waiting[k].placed && waiting[k].target && claims[*waiting[k].target] > 1) rivals[*waiting[k].target].push_back(k);
-    for (std::size_t i = 0; i < rivals.size(); ++i) {
-        std::vector<std::string> values;
-        for (std::size_t k : rivals[i])
-            if (waiting[k].pair == nullptr) values.push_back(value_name(r, waiting[k]));
-        if (values.size() >= 2)
-            add_doubt_once(r, "which of " + joined_names(values, "and") + " is " + r.capability.inputs[i].symbol + " is not clear");
-    }
+    std::vector<std::vector<std::string>> rivals(r.capability.inputs.size());
+    for (const Companion& c : waiting)
+        if (!c.placed && c.target && claims[*c.target] > 1 && c.pair == nullptr)
+            rivals[*c.target].push_back(value_name(r, c));
+    for (std::size_t i = 0; i < rivals.size(); ++i)
+        if (rivals[i].size() >= 2)
+            add_doubt_once(r, "which of " + joined_names(rivals[i], "and") + " is " + r.capability.inputs[i].symbol +
+                                  " is not clear");
     for (const Companion& c : waiting) {
         if (c.placed) continue;
         ++r.candidate.unread;
