@@ -49,8 +49,7 @@ std::vector<AmplitudeInputs> amplitude_inputs(const ProcedureSpec& capability) {
         if (in.role == QuantityRole::real_part) of(in.of).re = &in;
         else if (in.role == QuantityRole::imaginary_part) of(in.of).im = &in;
     }
-    const bool whole = std::ranges::all_of(amplitudes, [](const AmplitudeInputs& a) { return a.re && a.im; });
-    if (!whole) amplitudes.clear();
+    if (!std::ranges::all_of(amplitudes, [](const AmplitudeInputs& a) { return a.re && a.im; })) amplitudes.clear();
     return amplitudes;
 }
 
@@ -181,10 +180,9 @@ std::vector<PartyInputs> party_inputs(const ProcedureSpec& capability) {
     std::vector<PartyInputs> parties;
     for (const InputSpec& in : capability.inputs) {
         if (in.role != QuantityRole::first_setting && in.role != QuantityRole::second_setting) continue;
-        const std::string_view name = in.of;
-        if (name.empty()) continue;
+        if (in.of.empty()) continue;
         const std::size_t ordinal = in.role == QuantityRole::first_setting ? 0 : 1;
-        std::string lower = text_lower(name);
+        std::string lower = text_lower(in.of);
         auto party = std::ranges::find(parties, lower, &PartyInputs::name);
         if (party == parties.end()) party = parties.insert(parties.end(), PartyInputs{std::move(lower), {}});
         party->inputs.emplace_back(ordinal, &in);
