@@ -144,8 +144,8 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
 
 bool is_decay_arrow(std::span<const QuestionToken> tokens, std::size_t k) {
     const std::string_view raw = tokens[k].raw;
-    if (raw == "\u2192" || raw == "\u27F6") return true;
-    return raw == "-" && k + 1 < tokens.size() && tokens[k + 1].raw == ">" && !tokens[k + 1].after_space;
+    return raw == "\u2192" || raw == "\u27F6" ||
+           (raw == "-" && k + 1 < tokens.size() && tokens[k + 1].raw == ">" && !tokens[k + 1].after_space);
 }
 
 bool is_charge_sign(const QuestionToken& t) {
@@ -168,9 +168,8 @@ bool writes_a_decay(std::span<const QuestionToken> tokens) {
             p -= 2;
         else
             while (p > 1 && is_charge_sign(tokens[p - 1])) --p;
-        if (tokens[p - 1].kind != TokenKind::Word) continue;
-        if (p >= 2 && (tokens[p - 2].raw == "+" || tokens[p - 2].raw == "=")) continue;
-        return true;
+        if (tokens[p - 1].kind == TokenKind::Word && (p < 2 || (tokens[p - 2].raw != "+" && tokens[p - 2].raw != "=")))
+            return true;
     }
     return false;
 }

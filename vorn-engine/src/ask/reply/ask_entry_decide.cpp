@@ -66,10 +66,8 @@ bool places_more(const ModelPackage& package, const AskCandidate& better, const 
         if (unwritten_count(better) > 0) return false;
         const ProcedureSpec* named = find_record_by_key(package.procedures, top.key);
         const std::string names = named != nullptr ? "names " + named->name + "," : std::string();
-        if (!names.empty() && std::ranges::any_of(better.doubts, [&](const std::string& d) {
-                return d.find(names) != std::string::npos;
-            }))
-            return false;
+        const auto names_top = [&](const std::string& d) { return d.find(names) != std::string::npos; };
+        if (!names.empty() && std::ranges::any_of(better.doubts, names_top)) return false;
     }
     if (top.unread == 0 || better.unread > 0 || written_count(better) <= written_count(top) ||
         unwritten_count(better) > unwritten_count(top) ||
@@ -111,11 +109,9 @@ bool is_named_instead(const ModelPackage& package, const AskCandidate& other, co
     const ProcedureSpec* named = find_record_by_key(package.procedures, other.key);
     if (named == nullptr) return false;
     const std::string names = proper_name_doubt("", named->name).substr(std::string("the question says ''").size());
-    return std::ranges::any_of(top.doubts, [&](const std::string& d) {
-               return d.starts_with("the question says '") && d.ends_with(names);
-           }) &&
-           written_count(other) >= written_count(top) && other.unread <= top.unread &&
-           unwritten_count(other) <= unwritten_count(top) &&
+    const auto says = [&](std::string_view d) { return d.starts_with("the question says '") && d.ends_with(names); };
+    return std::ranges::any_of(top.doubts, says) && written_count(other) >= written_count(top) &&
+           other.unread <= top.unread && unwritten_count(other) <= unwritten_count(top) &&
            other.doubts.size() < top.doubts.size();
 }
 

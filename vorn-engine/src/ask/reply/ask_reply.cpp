@@ -12,13 +12,6 @@ namespace vorn {
 
 namespace {
 
-Json request_inputs(std::span<const ComputeInput> inputs) {
-    // A name read twice keeps its first place and its later value.
-    Json object = Json::object();
-    for (const ComputeInput& in : inputs) object.set(in.name, input_value_to_json(in.value));
-    return object;
-}
-
 Json optional_text(const std::optional<std::string>& text) { return text ? Json::string(*text) : Json::null(); }
 
 Json text_array(std::span<const std::string> texts) {
@@ -105,9 +98,12 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     const CapabilityTitle title = capability_title_kind(registry, candidate.key);
     const bool formula = title.kind == "formula";
 
+    // A name read twice keeps its first place and its later value.
+    Json inputs = Json::object();
+    for (const ComputeInput& in : candidate.inputs) inputs.set(in.name, input_value_to_json(in.value));
     Json request = Json::object();
     request.push_member("key", Json::string(candidate.key));
-    request.push_member("inputs", request_inputs(candidate.inputs));
+    request.push_member("inputs", inputs);
     // A procedure computes all its outputs: only a formula is solved for the asked one.
     request.push_member("target", formula ? optional_text(candidate.target) : Json::null());
 
@@ -115,7 +111,7 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     reply.push_member("capability", Json::string(candidate.key));
     reply.push_member("name", Json::string(title.name));
     reply.push_member("kind", Json::string(title.kind));
-    reply.push_member("inputs", *request.find("inputs"));
+    reply.push_member("inputs", std::move(inputs));
     // A complete reading is computed first: where its target is an approximation whose value shows other
     // digits than the exact one's, the exact one is the answer.
     std::optional<Answer> answer;
