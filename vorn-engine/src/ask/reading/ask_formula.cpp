@@ -27,11 +27,6 @@ bool stem_matches(std::span<const std::string> words, std::span<const std::strin
     return std::ranges::any_of(words, [&](const std::string& w) { return w.starts_with(phrase.front()); });
 }
 
-std::string with_blanks_for_underscores(std::string text) {
-    std::ranges::replace(text, '_', ' ');
-    return text;
-}
-
 // What one question reads whatever the formula, worked out once.
 struct FormulaQuestion {
     std::vector<std::string> words;
@@ -152,9 +147,12 @@ std::optional<AskCandidate> read_formula(const SearchIndex& index, const ModelPa
     c.key = relation.key;
     c.target = asked->name;
     c.score = hit_score;
-    for (const std::string& tag : relation.requires_)
-        if (!q.situations.contains(tag))
-            c.doubts.push_back("the situation '" + with_blanks_for_underscores(tag) + "' is not stated");
+    for (const std::string& tag : relation.requires_) {
+        if (q.situations.contains(tag)) continue;
+        std::string situation = tag;
+        std::ranges::replace(situation, '_', ' ');
+        c.doubts.push_back("the situation '" + situation + "' is not stated");
+    }
     if (std::ranges::any_of(relation.excludes, [&](const std::string& tag) { return q.situations.contains(tag); }))
         return std::nullopt;
 

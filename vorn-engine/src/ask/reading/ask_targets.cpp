@@ -133,8 +133,7 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
 // reading of most questions, which pays nothing for the sides).
 template <bool Sided>
 bool may_be_asked(const OutputWords& out, OppositeSides asked_sides) {
-    if constexpr (Sided) return asked_opposites(asked_sides, out.sides) == 0;
-    return true;
+    return !Sided || asked_opposites(asked_sides, out.sides) == 0;
 }
 
 // A capability whose name ends in the key term gives its main output, or its only one.
