@@ -303,7 +303,6 @@ void read_written_choices(ProcedureReading& r) {
         const InputSpec& input = r.capability.inputs[k];
         if (!is_choice_input_type(input.type) || r.inputs_read.contains(input.symbol)) continue;
         const InputWords& in = r.words().inputs[k];
-        const std::vector<std::string>& words = writing.words;
         const std::string* chosen = nullptr;
         std::size_t written = 0;
         // A choice of digits written as a number right after a word of the input's meaning ("initial state
@@ -329,7 +328,7 @@ void read_written_choices(ProcedureReading& r) {
                                   std::ranges::any_of(in.choice_words[c], [](const std::string& word) {
                                       return std::ranges::any_of(word, [](char ch) { return is_ascii_letter(ch); });
                                   });
-            const bool named = (lettered && contains_phrase(words, in.choice_words[c])) ||
+            const bool named = (lettered && contains_phrase(writing.words, in.choice_words[c])) ||
                                (!in.choice_stems[c].empty() && writing.stems.contains(in.choice_stems[c])) ||
                                std::ranges::find(writing.kets, input.choices[c]) != writing.kets.end() ||
                                written_as_symbol(writing, in, c) || written_after_meaning(text);

@@ -64,8 +64,7 @@ LetterUse letter_use(const ProcedureReading& r, const Dimensions& dims, const Wr
                      bool folded) {
     LetterUse use;
     for (const SymbolEntry& e : r.words().symbols.entries) {
-        const bool same = folded ? e.folded.base == s.folded.base : e.key.base == s.key.base;
-        if (!same) continue;
+        if (folded ? e.folded.base != s.folded.base : e.key.base != s.key.base) continue;
         if (e.stands == SymbolStands::input && std::ranges::find(use.inputs, e.index) == use.inputs.end()) {
             use.inputs.push_back(e.index);
         } else if (e.stands == SymbolStands::output && dims.output_of(e.index, dim)) {
