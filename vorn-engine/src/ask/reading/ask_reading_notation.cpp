@@ -163,8 +163,7 @@ InputValue script_input_value(const ProcedureReading& r, const ScriptValue& v, c
 }
 
 bool fits_input(const InputSpec& input, double value) {
-    if (input.type == "integer" && std::trunc(value) != value) return false;
-    return declared_range(input).holds(value);
+    return (input.type != "integer" || std::trunc(value) == value) && declared_range(input).holds(value);
 }
 
 // The two inputs the capability declares the first and the second of a pair ("first angular momentum",
