@@ -23,7 +23,6 @@ SlotAssignment assign_values_to_slots(std::span<const std::vector<float>> scores
 
     // Every pass closes or sets aside a value or a slot, so the candidates run out within V + S passes.
     for (std::size_t pass = 0; values > 0 && slots > 0 && pass < values + slots; ++pass) {
-        bool found = false;
         float best = 0.0f;
         std::size_t v = 0, s = 0;
         for (std::size_t i = 0; i < values; ++i) {
@@ -35,10 +34,10 @@ SlotAssignment assign_values_to_slots(std::span<const std::vector<float>> scores
                 best = x;
                 v = i;
                 s = j;
-                found = true;
             }
         }
-        if (!found) break;
+        // Only a score above 0.0 makes a pair.
+        if (!(best > 0.0f)) break;
 
         float value_rival = 0.0f, slot_rival = 0.0f;
         for (std::size_t j = 0; j < slots; ++j)

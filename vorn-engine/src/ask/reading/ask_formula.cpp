@@ -27,21 +27,6 @@ bool stem_matches(std::span<const std::string> words, std::span<const std::strin
     return std::ranges::any_of(words, [&](const std::string& w) { return w.starts_with(phrase.front()); });
 }
 
-std::string note_unread_wording(std::string_view phrase) {
-    return "the wording '" + std::string(phrase) + "' is not read by this reader";
-}
-
-std::string with_blanks_for_underscores(std::string text) {
-    std::ranges::replace(text, '_', ' ');
-    return text;
-}
-
-std::vector<std::string_view> underscore_pieces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    for (const auto piece : std::views::split(text, '_')) pieces.emplace_back(piece.begin(), piece.end());
-    return pieces;
-}
-
 // What one question reads whatever the formula, worked out once.
 struct FormulaQuestion {
     std::vector<std::string> words;
@@ -86,12 +71,11 @@ FormulaQuestion read_question(const ModelPackage& package, std::span<const Quest
     q.words = question_words(tokens);
 
     // Wordings the reader does not read; a stem of "sign" or "refine" also reads longer words.
-    for (const std::string& p : terms_texts(package, "unsupported"))
-        if (contains_phrase(q.words, phrase_words(p))) q.notes.push_back(note_unread_wording(p));
-    for (std::string_view list : {"sign", "refine"}) {
+    for (std::string_view list : {"unsupported", "sign", "refine"}) {
         for (const std::string& p : terms_texts(package, list)) {
             const std::vector<std::string> pw = phrase_words(p);
-            if (contains_phrase(q.words, pw) || stem_matches(q.words, pw)) q.notes.push_back(note_unread_wording(p));
+            if (contains_phrase(q.words, pw) || (list != "unsupported" && stem_matches(q.words, pw)))
+                q.notes.push_back("the wording '" + p + "' is not read by this reader");
         }
     }
 
@@ -108,14 +92,13 @@ FormulaQuestion read_question(const ModelPackage& package, std::span<const Quest
         if (t.kind == TokenKind::Group) q.notes.emplace_back("a list of values");
 
     // A stated value of a dimensioned kind states the kind's situation ("force" → "force_stated").
-    if (const Json* kind_tags = reading_terms_member(package, "kind_tags", Json::Type::Object)) {
+    if (const Json* kind_tags = reading_terms_member(package, "kind_tags", Json::Type::Object))
         for (const JsonMember& m : kind_tags->members()) {
             const KindSpec* kind = package.find_kind(m.key);
             if (kind == nullptr || is_dimensionless(kind->dim)) continue;
             if (std::ranges::any_of(q.values, [&](const StatedValue& v) { return dimensions_equal(v.dimension, kind->dim); }))
                 q.situations.insert(text_or_empty(&m.value));
         }
-    }
     for (const std::string& tag : terms_texts(package, "role_default_tags"))
         if (q.situations.contains(tag)) q.notes.emplace_back("the wording sets which state a stated quantity belongs to");
 
@@ -164,9 +147,12 @@ std::optional<AskCandidate> read_formula(const SearchIndex& index, const ModelPa
     c.key = relation.key;
     c.target = asked->name;
     c.score = hit_score;
-    for (const std::string& tag : relation.requires_)
-        if (!q.situations.contains(tag))
-            c.doubts.push_back("the situation '" + with_blanks_for_underscores(tag) + "' is not stated");
+    for (const std::string& tag : relation.requires_) {
+        if (q.situations.contains(tag)) continue;
+        std::string situation = tag;
+        std::ranges::replace(situation, '_', ' ');
+        c.doubts.push_back("the situation '" + situation + "' is not stated");
+    }
     if (std::ranges::any_of(relation.excludes, [&](const std::string& tag) { return q.situations.contains(tag); }))
         return std::nullopt;
 
@@ -183,8 +169,9 @@ std::optional<AskCandidate> read_formula(const SearchIndex& index, const ModelPa
 
     // An asked word that neither the variable's description, kind nor role accounts for.
     WordSet own = to_word_set(text_terms(asked->desc));
-    for (std::string_view piece : underscore_pieces(asked->kind)) own.insert(normalize_word(piece));
-    for (std::string_view piece : underscore_pieces(asked->role)) own.insert(normalize_word(piece));
+    for (std::string_view name : {std::string_view(asked->kind), std::string_view(asked->role)})
+        for (const auto piece : std::views::split(name, '_'))
+            own.insert(normalize_word(std::string_view(piece.begin(), piece.end())));
     for (const std::string& w : q.other_asked_words) {
         if (own.contains(w) || is_generic_word(w)) continue;
         c.doubts.push_back("the asked '" + w + "' is not part of " + asked->desc);

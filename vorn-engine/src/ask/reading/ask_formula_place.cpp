@@ -26,23 +26,10 @@ WordSet given_variable_words(const SymbolSpec& variable, const ModelPackage& pac
     return words;
 }
 
-const SymbolSpec* find_placed(std::span<const SymbolSpec* const> given, const TextMap<std::string>& placed,
-                              std::string_view kind, std::string_view role) {
-    for (const SymbolSpec* g : given)
-        if (g->kind == kind && g->role == role && !placed.contains(g->name)) return g;
-    return nullptr;
-}
-
 }  // namespace
 
 bool contains_phrase(std::span<const std::string> words, std::span<const std::string> phrase) {
-    if (phrase.empty() || phrase.size() > words.size()) return false;
-    for (std::size_t s = 0; s + phrase.size() <= words.size(); ++s) {
-        std::size_t j = 0;
-        while (j < phrase.size() && words[s + j] == phrase[j]) ++j;
-        if (j == phrase.size()) return true;
-    }
-    return false;
+    return !phrase.empty() && !std::ranges::search(words, phrase).empty();
 }
 
 std::vector<StatedValue> read_stated_values(std::span<const QuestionToken> tokens) {
@@ -108,28 +95,26 @@ std::optional<FormulaPlacement> place_formula_values(const SearchIndex& index, c
         given_kinds.push_back(package.find_kind(g->kind));
     }
 
+    const auto of_kind = [&](std::size_t g, const StatedValue& value) {
+        return given_kinds[g] != nullptr && dimensions_equal(given_kinds[g]->dim, value.dimension);
+    };
     std::vector<std::vector<float>> scores(values.size(), std::vector<float>(given.size(), 0.0f));
     for (std::size_t v = 0; v < values.size(); ++v) {
         if (v < written_for.size() && written_for[v].kind != WrittenFor::Kind::words) {
             // Written for a variable: that variable's value when it is given and of the value's kind, else
             // no variable's.
             const auto g = std::ranges::find(given, &relation.symbols[written_for[v].variable]) - given.begin();
-            const bool fits = written_for[v].kind == WrittenFor::Kind::variable && !values[v].expression &&
-                              static_cast<std::size_t>(g) < given.size() && given_kinds[g] != nullptr &&
-                              dimensions_equal(given_kinds[g]->dim, values[v].dimension);
-            if (fits) {
+            if (written_for[v].kind == WrittenFor::Kind::variable && !values[v].expression &&
+                static_cast<std::size_t>(g) < given.size() && of_kind(g, values[v])) {
                 scores[v][g] = kWrittenForScore;
                 continue;
             }
             if (!written_for[v].loose) return std::nullopt;
         }
         std::size_t same_dimension = 0;
-        for (const KindSpec* kind : given_kinds)
-            same_dimension += kind != nullptr && dimensions_equal(kind->dim, values[v].dimension);
+        for (std::size_t g = 0; g < given.size(); ++g) same_dimension += of_kind(g, values[v]);
         for (std::size_t g = 0; g < given.size(); ++g) {
-            if (values[v].expression || given_kinds[g] == nullptr ||
-                !dimensions_equal(given_kinds[g]->dim, values[v].dimension))
-                continue;
+            if (values[v].expression || !of_kind(g, values[v])) continue;
             float score = word_overlap_score(values[v].context, given_words[g], index.idf);
             if (same_dimension == 1) score += kSingleKindBonus;
             scores[v][g] = score;
@@ -141,30 +126,31 @@ std::optional<FormulaPlacement> place_formula_values(const SearchIndex& index, c
     TextMap<std::string> placed;
     for (const auto& [v, g] : assignment.pairs) placed.insert_or_assign(given[g]->name, values[v].text);
 
-    if (const Json* implied = reading_terms_member(package, "implied", Json::Type::Array)) {
+    if (const Json* implied = reading_terms_member(package, "implied", Json::Type::Array))
         for (const Json& e : implied->items()) {
             const std::vector<std::string> phrase = phrase_words(text_or_empty(e.find("phrase")));
             if (!contains_phrase(question_words, phrase)) continue;
             const Json* role = e.find("role");
-            const SymbolSpec* g = find_placed(given, placed, text_or_empty(e.find("kind")),
-                                              role != nullptr && role->is_string() ? role->text() : "plain");
-            if (g == nullptr) continue;
+            const std::string kind = text_or_empty(e.find("kind"));
+            const std::string of_role = role != nullptr && role->is_string() ? role->text() : "plain";
+            const auto g = std::ranges::find_if(given, [&](const SymbolSpec* s) {
+                return s->kind == kind && s->role == of_role && !placed.contains(s->name);
+            });
+            if (g == given.end()) continue;
             const Json* value = e.find("value");
             const double number = value != nullptr && value->is_number()
                                       ? value->number_as_double().value_or(std::numeric_limits<double>::quiet_NaN())
                                       : std::numeric_limits<double>::quiet_NaN();
-            placed.insert_or_assign(g->name, float_repr(number) + " " + text_or_empty(e.find("unit")));
+            placed.insert_or_assign((*g)->name, float_repr(number) + " " + text_or_empty(e.find("unit")));
         }
-    }
 
     FormulaPlacement placement;
     for (const SymbolSpec* g : given) {
         if (placed.contains(g->name)) continue;
         // A default stands unless the question states a situation it does not hold in.
-        bool defaulted = g->default_value.has_value();
-        if (defaulted)
-            for (const std::string& tag : g->default_value->unless) defaulted = defaulted && !situations.contains(tag);
-        if (!defaulted) placement.needs.push_back(g->name);
+        const auto ruled_out = [&](const std::string& tag) { return situations.contains(tag); };
+        if (!g->default_value || std::ranges::any_of(g->default_value->unless, ruled_out))
+            placement.needs.push_back(g->name);
     }
     for (const SymbolSpec& s : relation.symbols)
         if (const auto it = placed.find(s.name); it != placed.end())

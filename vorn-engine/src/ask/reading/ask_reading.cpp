@@ -330,7 +330,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     if (const std::size_t end = asked_phrase.head_end; asked_phrase.head_words.size() == 1 && end + 1 < tokens.size() &&
                                                        tokens[end].raw == "/" && !tokens[end].after_space &&
                                                        tokens[end + 1].kind == TokenKind::Word && !tokens[end + 1].after_space)
-        asked_ratio = with_difference_as_d(tokens[end - 1].text) + "/" + tokens[end + 1].text;
+        asked_ratio = difference_as_d(tokens[end - 1].text).value_or(tokens[end - 1].text) + "/" + tokens[end + 1].text;
     words_from = value_words_starts(tokens, written_values, asked_phrase);
     value_conditions.reserve(written_values.size());
     for (const WrittenValue& w : written_values) {

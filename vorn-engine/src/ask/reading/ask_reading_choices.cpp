@@ -1,26 +1,18 @@
-// The choices a question writes for a capability's choice inputs: as the choice's words, in another
-// form of them, as the ket of a state, or as a symbol; and the run of words a text input's text is written
-// with ("H, S then T").
+// The choices a question writes for a capability's choice inputs, and the run of words a text input's
+// text is written with.
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ask/reading/ask_formula.h"
 #include "ask/reading/ask_reading.h"
 #include "runtime/utf8.h"
 
 namespace vorn {
 
 namespace {
-
-// Whether the words stand in the question's words one after another, each equal.
-bool written_in(std::span<const std::string> question, std::span<const std::string> words) {
-    if (words.empty() || words.size() > question.size()) return false;
-    for (std::size_t start = 0; start + words.size() <= question.size(); ++start)
-        if (std::equal(words.begin(), words.end(), question.begin() + static_cast<std::ptrdiff_t>(start))) return true;
-    return false;
-}
 
 bool closes_ket(const QuestionToken& t) { return t.raw == ">" || t.raw == "\u27E9" || t.raw == "\u3009"; }
 
@@ -64,55 +56,6 @@ bool is_charge_token(const QuestionToken& t) {
     return t.kind == TokenKind::Symbol &&
            (t.raw == "+" || t.raw == "-" || t.raw == "\u207A" || t.raw == "\u207B" || t.raw == "\u2212");
 }
-
-}  // namespace
-
-ChoiceWriting read_choice_writing(const QuestionWords& q) {
-    constexpr std::size_t kMostKetTokens = 4;
-    const std::span<const QuestionToken> tokens = q.tokens;
-    ChoiceWriting w;
-    w.words = words_with_name_numbers(tokens, q.atomic_states, &q.name_numbers);
-    for (const std::string& word : q.words)
-        if (!is_stop_word(word)) w.stems.insert(word_stem(word));
-    // The state asked for stands in the asked clause, where a question verb opens it or a question mark
-    // ends it.
-    const auto [clause_start, clause_end] = asked_quantity_clause(tokens);
-    const bool asks = clause_start < clause_end &&
-                      ((tokens[clause_start].kind == TokenKind::Word && in_word_table(question_verbs, tokens[clause_start].text)) ||
-                       (clause_end < tokens.size() && tokens[clause_end].raw == "?"));
-    for (std::size_t k = 0; k < tokens.size(); ++k) {
-        const QuestionToken& t = tokens[k];
-        if (std::string stem = stem_of_direction(tokens, k); !stem.empty()) w.stems.insert(std::move(stem));
-        if (t.raw == "|") {
-            std::string content;
-            std::size_t j = k + 1;
-            for (; j < tokens.size() && j <= k + kMostKetTokens && !tokens[j].after_space && !closes_ket(tokens[j]); ++j)
-                content += tokens[j].raw;
-            if (j < tokens.size() && !tokens[j].after_space && closes_ket(tokens[j]) && !content.empty() &&
-                !in_superposition(tokens, k, j))
-                // A state something acts on or starts from ("applied on |00⟩", "from |01⟩") is given, even
-                // in the asked clause.
-                if (!asks || k < clause_start || k >= clause_end || is_word(tokens, k - 1, "on") ||
-                    is_word(tokens, k - 1, "from"))
-                    w.kets.push_back(std::move(content));
-            continue;
-        }
-        // A small word of the sentence ("what", "of", "in") names no particle, and most words of a question
-        // are such: they are not read as symbols.
-        if (t.kind != TokenKind::Word || is_stop_word(t.text) || value_written_with(tokens, k)) continue;
-        // One sign: a run of them is no charge.
-        const auto joined_charge = [&](std::size_t j) {
-            return j < tokens.size() && !tokens[j].after_space && is_charge_token(tokens[j]);
-        };
-        const bool signed_after = joined_charge(k + 1) && !joined_charge(k + 2);
-        if (joined_charge(k + 1) && !signed_after) continue;
-        if (const auto symbol = choice_symbol_of(t.raw, signed_after ? std::string_view(tokens[k + 1].raw) : std::string_view()))
-            w.symbols.push_back(*symbol);
-    }
-    return w;
-}
-
-namespace {
 
 // Whether the choice is written by its symbol; one with a sign also by its letters alone where they are
 // two or more and no other choice has them ("tau" the one tau of the choices). Where the question writes
@@ -294,6 +237,51 @@ std::optional<TextRun> written_text_run(const ProcedureReading& r, std::span<con
 
 }  // namespace
 
+ChoiceWriting read_choice_writing(const QuestionWords& q) {
+    constexpr std::size_t kMostKetTokens = 4;
+    const std::span<const QuestionToken> tokens = q.tokens;
+    ChoiceWriting w;
+    w.words = words_with_name_numbers(tokens, q.atomic_states, &q.name_numbers);
+    for (const std::string& word : q.words)
+        if (!is_stop_word(word)) w.stems.insert(word_stem(word));
+    // The state asked for stands in the asked clause, where a question verb opens it or a question mark
+    // ends it.
+    const auto [clause_start, clause_end] = asked_quantity_clause(tokens);
+    const bool asks = clause_start < clause_end &&
+                      ((tokens[clause_start].kind == TokenKind::Word && in_word_table(question_verbs, tokens[clause_start].text)) ||
+                       (clause_end < tokens.size() && tokens[clause_end].raw == "?"));
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const QuestionToken& t = tokens[k];
+        if (std::string stem = stem_of_direction(tokens, k); !stem.empty()) w.stems.insert(std::move(stem));
+        if (t.raw == "|") {
+            std::string content;
+            std::size_t j = k + 1;
+            for (; j < tokens.size() && j <= k + kMostKetTokens && !tokens[j].after_space && !closes_ket(tokens[j]); ++j)
+                content += tokens[j].raw;
+            if (j < tokens.size() && !tokens[j].after_space && closes_ket(tokens[j]) && !content.empty() &&
+                !in_superposition(tokens, k, j))
+                // A state something acts on or starts from ("applied on |00⟩", "from |01⟩") is given, even
+                // in the asked clause.
+                if (!asks || k < clause_start || k >= clause_end || is_word(tokens, k - 1, "on") ||
+                    is_word(tokens, k - 1, "from"))
+                    w.kets.push_back(std::move(content));
+            continue;
+        }
+        // A small word of the sentence ("what", "of", "in") names no particle, and most words of a question
+        // are such: they are not read as symbols.
+        if (t.kind != TokenKind::Word || is_stop_word(t.text) || value_written_with(tokens, k)) continue;
+        // One sign: a run of them is no charge.
+        const auto joined_charge = [&](std::size_t j) {
+            return j < tokens.size() && !tokens[j].after_space && is_charge_token(tokens[j]);
+        };
+        const bool signed_after = joined_charge(k + 1) && !joined_charge(k + 2);
+        if (joined_charge(k + 1) && !signed_after) continue;
+        if (const auto symbol = choice_symbol_of(t.raw, signed_after ? std::string_view(tokens[k + 1].raw) : std::string_view()))
+            w.symbols.push_back(*symbol);
+    }
+    return w;
+}
+
 void read_text_words(ProcedureReading& r) {
     for (std::size_t k = 0; k < r.capability.inputs.size(); ++k) {
         const InputSpec& input = r.capability.inputs[k];
@@ -315,7 +303,6 @@ void read_written_choices(ProcedureReading& r) {
         const InputSpec& input = r.capability.inputs[k];
         if (!is_choice_input_type(input.type) || r.inputs_read.contains(input.symbol)) continue;
         const InputWords& in = r.words().inputs[k];
-        const std::vector<std::string>& words = writing.words;
         const std::string* chosen = nullptr;
         std::size_t written = 0;
         // A choice of digits written as a number right after a word of the input's meaning ("initial state
@@ -341,12 +328,11 @@ void read_written_choices(ProcedureReading& r) {
                                   std::ranges::any_of(in.choice_words[c], [](const std::string& word) {
                                       return std::ranges::any_of(word, [](char ch) { return is_ascii_letter(ch); });
                                   });
-            const bool named = (lettered && written_in(words, in.choice_words[c])) ||
+            const bool named = (lettered && contains_phrase(writing.words, in.choice_words[c])) ||
                                (!in.choice_stems[c].empty() && writing.stems.contains(in.choice_stems[c])) ||
                                std::ranges::find(writing.kets, input.choices[c]) != writing.kets.end() ||
                                written_as_symbol(writing, in, c) || written_after_meaning(text);
-            if (!named) continue;
-            if (written++ == 0) chosen = &input.choices[c];
+            if (named && written++ == 0) chosen = &input.choices[c];
         }
         if (written == 1) {
             r.inputs_read.insert_or_assign(input.symbol, InputValue::text(*chosen));

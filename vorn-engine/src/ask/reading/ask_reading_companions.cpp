@@ -1,5 +1,4 @@
-// The values left waiting once every named symbol is placed and the words have placed what they name:
-// each goes to the one input of its kind the question leaves open.
+// The values left waiting once every named symbol and word is placed, each on the one input left to it.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -51,8 +50,7 @@ struct Dimensions {
     // number whose meaning names a unit.
     bool input_takes(std::size_t i, const Dimension& dim) const {
         const InputSpec& in = words.capability->inputs[i];
-        if (!is_number_input_type(in.type)) return false;
-        return words.inputs[i].dim ? *words.inputs[i].dim == dim : !in.unit.empty();
+        return is_number_input_type(in.type) && (words.inputs[i].dim ? *words.inputs[i].dim == dim : !in.unit.empty());
     }
 };
 
@@ -66,8 +64,7 @@ LetterUse letter_use(const ProcedureReading& r, const Dimensions& dims, const Wr
                      bool folded) {
     LetterUse use;
     for (const SymbolEntry& e : r.words().symbols.entries) {
-        const bool same = folded ? e.folded.base == s.folded.base : e.key.base == s.key.base;
-        if (!same) continue;
+        if (folded ? e.folded.base != s.folded.base : e.key.base != s.key.base) continue;
         if (e.stands == SymbolStands::input && std::ranges::find(use.inputs, e.index) == use.inputs.end()) {
             use.inputs.push_back(e.index);
         } else if (e.stands == SymbolStands::output && dims.output_of(e.index, dim)) {
@@ -91,15 +88,12 @@ void allow_for_unknown_symbol(const ProcedureReading& r, const Dimensions& dims,
     const LetterUse exact = letter_use(r, dims, s, dim, false);
     const LetterUse folded = letter_use(r, dims, s, dim, true);
     if (exact.output_of_kind) return;
-    std::vector<std::size_t> inputs;
-    bool letter_names_one = false;
-    if (!exact.inputs.empty()) {
-        inputs = exact.inputs;
-        letter_names_one = inputs.size() == 1;
-    } else if (!folded.inputs.empty()) {
+    const bool letter_names_one = exact.inputs.size() == 1;
+    std::vector<std::size_t> inputs = exact.inputs;
+    if (inputs.empty() && !folded.inputs.empty()) {
         if (folded.output_of_kind || tells_letter_case_apart(r, s, folded.inputs)) return;
         inputs = folded.inputs;
-    } else {
+    } else if (inputs.empty()) {
         for (std::size_t i = 0; i < r.capability.inputs.size(); ++i) inputs.push_back(i);
     }
     const auto quantities = r.index.symbol_quantities.find(symbol_key_name(s.folded));
@@ -138,7 +132,6 @@ bool words_name_a_result(const ProcedureReading& r, const Dimensions& dims, cons
 // chemical potential as well as the energy), one flag per input.
 std::vector<bool> inputs_named_by(const ProcedureReading& r, std::span<const std::string_view> name) {
     std::vector<bool> named(r.capability.inputs.size(), false);
-    if (name.empty()) return named;
     for (std::size_t j = 0; j < named.size(); ++j) {
         if (!is_number_input_type(r.capability.inputs[j].type)) continue;
         const WordSet& slot = r.words().inputs[j].words;
@@ -286,11 +279,8 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
     if (c.open.size() == 1) return c.open.front();
     if (c.open.empty()) return std::nullopt;
     if (const auto by_c = chosen_by_power_of_c(r, c)) return by_c;
-    if (c.pair == nullptr) {
-        const auto plain = std::ranges::count_if(c.open, [&](std::size_t i) { return r.words().inputs[i].plain; });
-        if (plain == 1)
-            return *std::ranges::find_if(c.open, [&](std::size_t i) { return r.words().inputs[i].plain; });
-    }
+    const auto plain = [&](std::size_t i) { return r.words().inputs[i].plain; };
+    if (c.pair == nullptr && std::ranges::count_if(c.open, plain) == 1) return *std::ranges::find_if(c.open, plain);
     // Words every open input holds name no one of them ("half" of "T_half" beside both half-lives), nor
     // do the words of the capability's name ("potential step" beside a height), but for the word that
     // qualifies a symbol written right after it ("parent T_half = 10 h" of a chain named after its
@@ -299,33 +289,24 @@ std::optional<std::size_t> chosen_input_of_any(const ProcedureReading& r, const 
         return r.words().inputs[i].words.contains(word) &&
                !std::ranges::all_of(c.open, [&](std::size_t j) { return r.words().inputs[j].words.contains(word); });
     };
-    std::optional<std::size_t> named;
-    for (std::size_t i : c.open) {
-        if (!std::ranges::any_of(c.context(), [&](const WeightedWord& w) {
-                return !r.words().base_words.contains(w.word) && tells_apart(w.word, i);
-            }))
-            continue;
-        if (named) return std::nullopt;
-        named = i;
-    }
-    if (named || c.pair == nullptr || c.pair->symbol->first == 0) return named;
+    const auto by_words = [&](std::size_t i) {
+        return std::ranges::any_of(c.context(), [&](const WeightedWord& w) {
+            return !r.words().base_words.contains(w.word) && tells_apart(w.word, i);
+        });
+    };
+    if (const auto named = std::ranges::count_if(c.open, by_words); named != 0)
+        return named == 1 ? std::optional(*std::ranges::find_if(c.open, by_words)) : std::nullopt;
+    if (c.pair == nullptr || c.pair->symbol->first == 0) return std::nullopt;
     const std::string& qualifier = r.question().whole_words[c.pair->symbol->first - 1];
-    if (qualifier.empty()) return std::nullopt;
-    for (std::size_t i : c.open) {
-        if (!tells_apart(qualifier, i)) continue;
-        if (named) return std::nullopt;
-        named = i;
-    }
-    return named;
+    const auto by_qualifier = [&](std::size_t i) { return tells_apart(qualifier, i); };
+    if (qualifier.empty() || std::ranges::count_if(c.open, by_qualifier) != 1) return std::nullopt;
+    return *std::ranges::find_if(c.open, by_qualifier);
 }
 
 std::optional<std::size_t> chosen_input(const ProcedureReading& r, const Companion& c) {
+    const std::optional<std::size_t> chosen = chosen_input_of_any(r, c);
     // A value without a symbol leaves an optional input at its default.
-    if (c.pair == nullptr) {
-        const std::optional<std::size_t> chosen = chosen_input_of_any(r, c);
-        return chosen && r.capability.inputs[*chosen].required ? chosen : std::nullopt;
-    }
-    return chosen_input_of_any(r, c);
+    return c.pair != nullptr || (chosen && r.capability.inputs[*chosen].required) ? chosen : std::nullopt;
 }
 
 std::vector<std::string> input_names(const ProcedureReading& r, std::span<const std::size_t> inputs) {
@@ -374,17 +355,15 @@ void place(ProcedureReading& r, Companion& c) {
 // The doubt of a value left open: which inputs it may be, or that it is no input's. A value that goes
 // to one input together with another is named with it, where both are written without a symbol.
 void doubt_left_open(ProcedureReading& r, const Companion& c, bool rival) {
-    if (c.pair != nullptr) {
-        if (c.pair->match.kind == SymbolMatch::Kind::none && c.open.size() >= 2 && !rival) {
-            add_doubt_once(r, c.pair->symbol->text + " is not a symbol of this capability, and its value may be " +
-                                  joined_names(input_names(r, c.open), "or"));
-        } else {
-            add_doubt_once(r, unplaced_symbol_doubt(r, *c.pair));
-        }
-        return;
+    const bool several = c.open.size() >= 2 && !rival;
+    if (c.pair == nullptr) {
+        if (several) add_doubt_once(r, value_name(r, c) + " may be " + joined_names(input_names(r, c.open), "or"));
+    } else if (c.pair->match.kind == SymbolMatch::Kind::none && several) {
+        add_doubt_once(r, value_name(r, c) + " is not a symbol of this capability, and its value may be " +
+                              joined_names(input_names(r, c.open), "or"));
+    } else {
+        add_doubt_once(r, unplaced_symbol_doubt(r, *c.pair));
     }
-    if (c.open.size() >= 2 && !rival)
-        add_doubt_once(r, written_value_text(r.tokens, *c.written) + " may be " + joined_names(input_names(r, c.open), "or"));
 }
 
 // A zero written without a unit is where its quantity is counted from ("at t = 0"): a value of its kind
@@ -491,16 +470,14 @@ void read_companion_values(ProcedureReading& r) {
     }
 
     // What is left open is counted, each with why; two values for one input are named together.
-    std::vector<std::vector<std::size_t>> rivals(r.capability.inputs.size());
-    for (std::size_t k = 0; k < waiting.size(); ++k)
-        if (!waiting[k].placed && waiting[k].target && claims[*waiting[k].target] > 1) rivals[*waiting[k].target].push_back(k);
-    for (std::size_t i = 0; i < rivals.size(); ++i) {
-        std::vector<std::string> values;
-        for (std::size_t k : rivals[i])
-            if (waiting[k].pair == nullptr) values.push_back(value_name(r, waiting[k]));
-        if (values.size() >= 2)
-            add_doubt_once(r, "which of " + joined_names(values, "and") + " is " + r.capability.inputs[i].symbol + " is not clear");
-    }
+    std::vector<std::vector<std::string>> rivals(r.capability.inputs.size());
+    for (const Companion& c : waiting)
+        if (!c.placed && c.target && claims[*c.target] > 1 && c.pair == nullptr)
+            rivals[*c.target].push_back(value_name(r, c));
+    for (std::size_t i = 0; i < rivals.size(); ++i)
+        if (rivals[i].size() >= 2)
+            add_doubt_once(r, "which of " + joined_names(rivals[i], "and") + " is " + r.capability.inputs[i].symbol +
+                                  " is not clear");
     for (const Companion& c : waiting) {
         if (c.placed) continue;
         ++r.candidate.unread;

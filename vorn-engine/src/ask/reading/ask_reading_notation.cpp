@@ -4,6 +4,7 @@
 #include <cmath>
 #include <array>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,16 +18,15 @@ namespace vorn {
 
 namespace {
 
-// The capability's inputs in the order of the notation's values, when the notation is the one its
-// result is written in and it takes every value of it as a number; none otherwise.
-std::optional<std::array<const InputSpec*, kNotationValues>> notation_inputs(const ProcedureReading& r,
-                                                                             NotationKind kind) {
-    const std::optional<NotationShape>& shape = r.words().notation;
-    if (!shape || shape->kind != kind) return std::nullopt;
-    std::array<const InputSpec*, kNotationValues> inputs{};
-    for (std::size_t k = 0; k < kNotationValues; ++k) {
-        const auto input = std::ranges::find(r.capability.inputs, shape->symbols[k], &InputSpec::symbol);
-        if (input == r.capability.inputs.end() || !is_number_input_type(input->type)) return std::nullopt;
+// The capability's inputs of a notation's symbols, in their order, where it takes every value of it as a
+// number; none otherwise.
+template <std::size_t N>
+std::optional<std::array<const InputSpec*, N>> notation_inputs(const ProcedureSpec& capability,
+                                                              const std::array<std::string, N>& symbols) {
+    std::array<const InputSpec*, N> inputs{};
+    for (std::size_t k = 0; k < N; ++k) {
+        const auto input = std::ranges::find(capability.inputs, symbols[k], &InputSpec::symbol);
+        if (input == capability.inputs.end() || !is_number_input_type(input->type)) return std::nullopt;
         inputs[k] = &*input;
     }
     return inputs;
@@ -68,45 +68,6 @@ std::string_view shape_of_kind(const ProcedureReading& r, NotationKind kind) {
     return {};
 }
 
-}  // namespace
-
-void read_notation_values(ProcedureReading& r) {
-    for (const WrittenNotation& n : r.question().notations) {
-        // Marks of a state a step before has read ("0.6|0> + 0.8|1>") are no notation.
-        if (std::any_of(r.used_tokens.begin() + static_cast<std::ptrdiff_t>(std::min(n.first, r.tokens.size())),
-                        r.used_tokens.begin() + static_cast<std::ptrdiff_t>(std::min(n.last + 1, r.tokens.size())),
-                        [](bool used) { return used; }))
-            continue;
-        for (std::size_t k = n.first; k <= n.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
-        const std::optional<NotationShape>& own = r.words().notation;
-        if (n.symbols) {
-            // Written with symbols, it names the result of the capability that is written in it.
-            if (own && own->kind == n.kind) {
-                r.named_by_notation = true;
-            } else if (own) {
-                r.candidate.doubts.push_back(notation_text(r.tokens, n) + " is another capability's notation; this one's is " +
-                                             own->text);
-            }
-            continue;
-        }
-        if (!n.whole) {
-            std::string doubt = notation_text(r.tokens, n) + " is not read: write all its numbers";
-            if (const std::string_view shape = shape_of_kind(r, n.kind); !shape.empty()) doubt += ", as " + std::string(shape);
-            r.candidate.doubts.push_back(std::move(doubt));
-            ++r.candidate.unread;
-            continue;
-        }
-        const auto inputs = notation_inputs(r, n.kind);
-        if (!inputs || !place_notation(r, n, *inputs)) {
-            ++r.candidate.unread;
-            continue;
-        }
-        r.named_by_notation = true;
-    }
-}
-
-namespace {
-
 bool raw_is_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
     return k < tokens.size() && tokens[k].raw == raw;
 }
@@ -127,9 +88,9 @@ std::optional<WrittenFraction> joined_fraction(std::span<const QuestionToken> to
     };
     if (k + 2 >= tokens.size() || tokens[k].kind != TokenKind::Number || tokens[k + 1].raw != "/" || tokens[k + 1].after_space ||
         tokens[k + 2].kind != TokenKind::Number || tokens[k + 2].after_space || !whole(tokens[k].raw) ||
-        !whole(tokens[k + 2].raw) || tokens[k + 2].raw.starts_with('-') || !(tokens[k + 2].value > 0.0))
+        !whole(tokens[k + 2].raw) || tokens[k + 2].raw.starts_with('-') || !(tokens[k + 2].value > 0.0) ||
+        raw_is_at(tokens, k + 3, "/"))
         return std::nullopt;
-    if (raw_is_at(tokens, k + 3, "/")) return std::nullopt;
     return WrittenFraction{tokens[k].value / tokens[k + 2].value, tokens[k].raw + "/" + tokens[k + 2].raw};
 }
 
@@ -141,16 +102,9 @@ std::optional<ScriptValue> script_value_at(std::span<const QuestionToken> tokens
     }
     if (k >= tokens.size() || tokens[k].kind != TokenKind::Number || !std::isfinite(tokens[k].value)) return std::nullopt;
     if (negative && tokens[k].value < 0) return std::nullopt;
-    ScriptValue v;
-    if (const auto fraction = joined_fraction(tokens, k)) {
-        v.value = fraction->value;
-        v.text = fraction->text;
-        v.after = k + kFractionTokens + 1;
-    } else {
-        v.value = tokens[k].value;
-        v.text = tokens[k].raw;
-        v.after = k + 1;
-    }
+    const auto fraction = joined_fraction(tokens, k);
+    ScriptValue v = fraction ? ScriptValue{fraction->value, fraction->text, k + kFractionTokens + 1}
+                             : ScriptValue{tokens[k].value, tokens[k].raw, k + 1};
     if (negative) {
         v.value = -v.value;
         v.text = "-" + v.text;
@@ -201,53 +155,16 @@ std::optional<WrittenScript> script_at(std::span<const QuestionToken> tokens, st
     return s;
 }
 
-// The value an input takes from a number written as text: a fraction as typed where the input reads one,
+// The value an input takes from a number of a notation: a fraction as typed where the input reads one,
 // else its decimal.
-InputValue quantum_number_value(const ProcedureReading& r, const InputSpec& input, double value, const std::string& text) {
-    if (text.find('/') != std::string::npos && reads_fraction_text(r.package, input)) return InputValue::text(text);
-    return InputValue::floating(value);
-}
-
-// The value an input takes from a number of a notation.
 InputValue script_input_value(const ProcedureReading& r, const ScriptValue& v, const InputSpec& input) {
-    return quantum_number_value(r, input, v.value, v.text);
+    if (v.text.find('/') != std::string::npos && reads_fraction_text(r.package, input)) return InputValue::text(v.text);
+    return InputValue::floating(v.value);
 }
 
 bool fits_input(const InputSpec& input, double value) {
-    if (input.type == "integer" && std::trunc(value) != value) return false;
-    return declared_range(input).holds(value);
+    return (input.type != "integer" || std::trunc(value) == value) && declared_range(input).holds(value);
 }
-
-}  // namespace
-
-void read_script_values(ProcedureReading& r) {
-    const auto shape = read_script_shape(r.capability.notation);
-    if (!shape) return;
-    std::array<const InputSpec*, 3> inputs{};
-    for (std::size_t k = 0; k < 3; ++k) {
-        const auto input = std::ranges::find(r.capability.inputs, shape->symbols[k], &InputSpec::symbol);
-        if (input == r.capability.inputs.end() || !is_number_input_type(input->type)) return;
-        inputs[k] = &*input;
-    }
-    // The notation written once with its numbers; twice, with two sets of values, places none.
-    std::optional<WrittenScript> found;
-    std::size_t written = 0;
-    for (std::size_t k = 0; k < r.tokens.size(); ++k) {
-        if (r.used_tokens[k]) continue;
-        if (auto s = script_at(r.tokens, k, shape->letter)) {
-            ++written;
-            found = s;
-            k = s->last;
-        }
-    }
-    if (written != 1) return;
-    for (std::size_t k = 0; k < 3; ++k)
-        if (r.inputs_read.contains(inputs[k]->symbol) || !fits_input(*inputs[k], found->values[k].value)) return;
-    for (std::size_t k = 0; k < 3; ++k) place_input_value(r, *inputs[k], script_input_value(r, found->values[k], *inputs[k]), nullptr);
-    for (std::size_t k = found->first; k <= found->last; ++k) r.used_tokens[k] = true;
-}
-
-namespace {
 
 // The two inputs the capability declares the first and the second of a pair ("first angular momentum",
 // "second angular momentum"); none where it has no such pair.
@@ -264,44 +181,6 @@ bool counts_two_before(std::span<const QuestionToken> tokens, std::size_t k) {
     const QuestionToken& t = tokens[k - 1];
     return counts_two(t) || (k >= 2 && t.kind == TokenKind::Word && t.text == "of" && is_word(tokens, k - 2, "pair"));
 }
-
-// The spin of two particles written once on a capability's first and second angular momenta.
-void read_spin_pair_values(ProcedureReading& r);
-// A term symbol's S, L and J on a capability's spin, orbital and total angular momenta.
-void read_term_symbol_values(ProcedureReading& r);
-
-}  // namespace
-
-void read_spin_values(ProcedureReading& r) {
-    const InputSpec* target = input_of_role(r.capability, QuantityRole::spin_number);
-    if (target == nullptr) {
-        read_spin_pair_values(r);
-        return;
-    }
-    read_term_symbol_values(r);
-    if (r.inputs_read.contains(target->symbol) || !r.question().spin_written) return;
-    // "spin-1/2", "spin-1": the value written against the word, once, or several times alike.
-    std::optional<ScriptValue> value;
-    std::vector<std::size_t> at;
-    const auto tokens = r.tokens;
-    for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-        if (!spin_dash_at(tokens, k) || r.used_tokens[k + 2]) continue;
-        const auto v = script_value_at(tokens, k + 2);
-        if (!v || v->value < 0) continue;
-        // A number that goes on into an expression is no spin written against the word.
-        if (v->after < tokens.size() && (tokens[v->after].raw == "/" || tokens[v->after].raw == "^")) continue;
-        if (value && value->value != v->value) return;
-        value = v;
-        at.push_back(k + 2);
-    }
-    if (!value || !fits_input(*target, value->value) || std::fmod(2.0 * value->value, 1.0) != 0.0) return;
-    place_input_value(r, *target, script_input_value(r, *value, *target), nullptr);
-    const std::size_t length = value->after - at.back();
-    for (std::size_t k : at)
-        for (std::size_t j = k; j < k + length; ++j) r.used_tokens[j] = true;
-}
-
-namespace {
 
 // A term symbol written as one run of characters ("2P3/2", "3D2", "2S1/2"): the multiplicity 2S + 1, the
 // letter of L, and J, whole or a fraction; its tokens. None where J is not one of the values S and L
@@ -351,14 +230,13 @@ std::optional<TermSymbol> term_symbol_at(std::span<const QuestionToken> tokens, 
     return t;
 }
 
+// A term symbol's S, L and J on a capability's spin, orbital and total angular momenta.
 void read_term_symbol_values(ProcedureReading& r) {
     const InputSpec* spin = input_of_role(r.capability, QuantityRole::spin_number);
     const InputSpec* orbital = input_of_role(r.capability, QuantityRole::orbital_momentum);
     const InputSpec* total = input_of_role(r.capability, QuantityRole::total_momentum);
-    if (spin == nullptr || orbital == nullptr || total == nullptr) return;
     for (const InputSpec* in : {spin, orbital, total})
-        if (r.inputs_read.contains(in->symbol)) return;
-    // One term symbol written, however often; two different ones place none.
+        if (in == nullptr || r.inputs_read.contains(in->symbol)) return;
     std::optional<TermSymbol> found;
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // the tokens of each, first and last
     for (std::size_t k = 0; k < r.tokens.size(); ++k) {
@@ -372,11 +250,11 @@ void read_term_symbol_values(ProcedureReading& r) {
     }
     if (!found || !fits_input(*spin, found->S) || !fits_input(*orbital, found->L) || !fits_input(*total, found->J)) return;
     const double S2 = 2.0 * found->S;
-    const std::string S_text = std::fmod(S2, 2.0) == 0.0 ? std::to_string(static_cast<int>(found->S))
-                                                         : std::to_string(static_cast<int>(S2)) + "/2";
+    const ScriptValue S{found->S, std::fmod(S2, 2.0) == 0.0 ? std::to_string(static_cast<int>(found->S))
+                                                            : std::to_string(static_cast<int>(S2)) + "/2"};
     place_input_value(r, *orbital, InputValue::floating(found->L), nullptr);
-    place_input_value(r, *spin, quantum_number_value(r, *spin, found->S, S_text), nullptr);
-    place_input_value(r, *total, quantum_number_value(r, *total, found->J, found->J_text), nullptr);
+    place_input_value(r, *spin, script_input_value(r, S, *spin), nullptr);
+    place_input_value(r, *total, script_input_value(r, ScriptValue{found->J, found->J_text}, *total), nullptr);
     for (const auto& [first, last] : spans)
         for (std::size_t j = first; j <= last; ++j) r.used_tokens[j] = true;
 }
@@ -398,8 +276,7 @@ void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*,
     const std::array<const InputSpec*, 4> inputs{pair[0], projections[0], pair[1], projections[1]};
     struct Lettered {
         std::string letter;
-        const WrittenSymbol* momentum = nullptr;
-        const WrittenSymbol* projection = nullptr;
+        std::array<const WrittenSymbol*, 2> symbols{};  // the momentum's, its projection's
     };
     std::vector<Lettered> letters;
     const auto of = [&](std::string_view letter) -> Lettered& {
@@ -420,59 +297,127 @@ void place_lettered_pair(ProcedureReading& r, const std::array<const InputSpec*,
         if (key.subscript.empty() ? key.base.size() != 1 || m.kind != SymbolMatch::Kind::none
                                   : key.base != "m" || key.subscript.size() != 1)
             continue;
-        const WrittenSymbol*& slot = key.subscript.empty() ? of(key.base).momentum : of(key.subscript).projection;
+        const WrittenSymbol*& slot = key.subscript.empty() ? of(key.base).symbols[0] : of(key.subscript).symbols[1];
         if (slot != nullptr) return;  // one letter written twice
         slot = &s;
     }
-    std::erase_if(letters, [](const Lettered& l) { return l.momentum == nullptr || l.projection == nullptr; });
+    std::erase_if(letters, [](const Lettered& l) { return l.symbols[0] == nullptr || l.symbols[1] == nullptr; });
     if (letters.size() != 2) return;
-    if (letters[1].momentum->first < letters[0].momentum->first) std::swap(letters[0], letters[1]);
+    if (letters[1].symbols[0]->first < letters[0].symbols[0]->first) std::swap(letters[0], letters[1]);
     std::array<std::array<std::optional<ScriptValue>, 2>, 2> values;
     for (std::size_t e = 0; e < 2; ++e) {
-        for (std::size_t v = 0; v < 2; ++v) {
-            const WrittenSymbol* s = v == 0 ? letters[e].momentum : letters[e].projection;
-            const auto at = value_written_with(r.tokens, *s);
-            if (at) values[e][v] = script_value_at(r.tokens, *at);
-        }
+        for (std::size_t v = 0; v < 2; ++v)
+            if (const auto at = value_written_with(r.tokens, *letters[e].symbols[v]))
+                values[e][v] = script_value_at(r.tokens, *at);
         const auto& [j, m] = values[e];
         if (!j || !m || j->value < 0 || std::fmod(2.0 * j->value, 1.0) != 0.0 || std::fabs(m->value) > j->value ||
             std::fmod(j->value - m->value, 1.0) != 0.0 || !fits_input(*pair[e], j->value) || !fits_input(*projections[e], m->value))
             return;
     }
     for (std::size_t e = 0; e < 2; ++e) {
-        place_input_value(r, *pair[e], script_input_value(r, *values[e][0], *pair[e]), nullptr);
-        place_input_value(r, *projections[e], script_input_value(r, *values[e][1], *projections[e]), nullptr);
         for (std::size_t v = 0; v < 2; ++v) {
-            const WrittenSymbol* s = v == 0 ? letters[e].momentum : letters[e].projection;
-            for (std::size_t k = s->first; k < values[e][v]->after; ++k) r.used_tokens[k] = true;
+            const InputSpec& input = *inputs[2 * e + v];
+            place_input_value(r, input, script_input_value(r, *values[e][v], input), nullptr);
+            for (std::size_t k = letters[e].symbols[v]->first; k < values[e][v]->after; ++k) r.used_tokens[k] = true;
         }
     }
 }
 
-void read_spin_pair_values(ProcedureReading& r) {
-    if (!r.question().spin_written) return;
-    const auto pair = first_and_second(r.capability);
-    if (!pair || r.inputs_read.contains((*pair)[0]->symbol) || r.inputs_read.contains((*pair)[1]->symbol)) return;
-    // "two spin-1/2 particles": one spin written once, counted two; any other spin written places none.
+// The spin written against its word on the inputs: on one, "spin-1/2", "spin-1", once or several times
+// alike; on a pair, the spin of two particles written once and counted two ("two spin-1/2 particles"),
+// any other spin written placing none.
+void place_written_spin(ProcedureReading& r, std::span<const InputSpec* const> inputs) {
+    const bool pair = inputs.size() == 2;
     const auto tokens = r.tokens;
     std::optional<ScriptValue> value;
-    std::size_t first = 0;
+    std::vector<std::size_t> at;
     for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-        if (!spin_dash_at(tokens, k)) continue;
+        if (!spin_dash_at(tokens, k) || (!pair && r.used_tokens[k + 2])) continue;
         const auto v = script_value_at(tokens, k + 2);
-        if (!v || v->value < 0 || value || !counts_two_before(tokens, k) || r.used_tokens[k + 2]) return;
-        if (v->after < tokens.size() && (tokens[v->after].raw == "/" || tokens[v->after].raw == "^")) return;
+        // A number that goes on into an expression is no spin written against the word.
+        const bool spin = v && v->value >= 0 &&
+                          !(v->after < tokens.size() && (tokens[v->after].raw == "/" || tokens[v->after].raw == "^"));
+        if (pair && (!spin || value || !counts_two_before(tokens, k) || r.used_tokens[k + 2])) return;
+        if (!spin) continue;
+        if (value && value->value != v->value) return;
         value = v;
-        first = k + 2;
+        at.push_back(k + 2);
     }
     if (!value || std::fmod(2.0 * value->value, 1.0) != 0.0) return;
-    for (const InputSpec* in : *pair)
+    for (const InputSpec* in : inputs)
         if (!fits_input(*in, value->value)) return;
-    for (const InputSpec* in : *pair) place_input_value(r, *in, script_input_value(r, *value, *in), nullptr);
-    for (std::size_t j = first; j < value->after; ++j) r.used_tokens[j] = true;
+    for (const InputSpec* in : inputs) place_input_value(r, *in, script_input_value(r, *value, *in), nullptr);
+    const std::size_t length = value->after - at.back();
+    for (std::size_t k : at)
+        for (std::size_t j = k; j < k + length; ++j) r.used_tokens[j] = true;
 }
 
 }  // namespace
+
+void read_notation_values(ProcedureReading& r) {
+    for (const WrittenNotation& n : r.question().notations) {
+        // Marks of a state a step before has read ("0.6|0> + 0.8|1>") are no notation.
+        const auto marks = std::views::iota(std::min(n.first, r.tokens.size()), std::min(n.last + 1, r.tokens.size()));
+        if (std::ranges::any_of(marks, [&](std::size_t k) { return r.used_tokens[k]; })) continue;
+        for (std::size_t k : marks) r.used_tokens[k] = true;
+        const std::optional<NotationShape>& own = r.words().notation;
+        if (n.symbols) {
+            if (own && own->kind == n.kind) {
+                r.named_by_notation = true;
+            } else if (own) {
+                r.candidate.doubts.push_back(notation_text(r.tokens, n) + " is another capability's notation; this one's is " +
+                                             own->text);
+            }
+            continue;
+        }
+        if (!n.whole) {
+            std::string doubt = notation_text(r.tokens, n) + " is not read: write all its numbers";
+            if (const std::string_view shape = shape_of_kind(r, n.kind); !shape.empty()) doubt += ", as " + std::string(shape);
+            r.candidate.doubts.push_back(std::move(doubt));
+            ++r.candidate.unread;
+            continue;
+        }
+        const auto inputs = own && own->kind == n.kind ? notation_inputs(r.capability, own->symbols) : std::nullopt;
+        if (inputs && place_notation(r, n, *inputs)) r.named_by_notation = true;
+        else ++r.candidate.unread;
+    }
+}
+
+void read_script_values(ProcedureReading& r) {
+    const auto shape = read_script_shape(r.capability.notation);
+    const auto found_inputs = shape ? notation_inputs(r.capability, shape->symbols) : std::nullopt;
+    if (!found_inputs) return;
+    const std::array<const InputSpec*, 3>& inputs = *found_inputs;
+    std::optional<WrittenScript> found;
+    std::size_t written = 0;
+    for (std::size_t k = 0; k < r.tokens.size(); ++k) {
+        if (r.used_tokens[k]) continue;
+        if (auto s = script_at(r.tokens, k, shape->letter)) {
+            ++written;
+            found = s;
+            k = s->last;
+        }
+    }
+    if (written != 1) return;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (r.inputs_read.contains(inputs[k]->symbol) || !fits_input(*inputs[k], found->values[k].value)) return;
+    for (std::size_t k = 0; k < 3; ++k) place_input_value(r, *inputs[k], script_input_value(r, found->values[k], *inputs[k]), nullptr);
+    for (std::size_t k = found->first; k <= found->last; ++k) r.used_tokens[k] = true;
+}
+
+void read_spin_values(ProcedureReading& r) {
+    const InputSpec* target = input_of_role(r.capability, QuantityRole::spin_number);
+    if (target == nullptr) {
+        const auto pair = first_and_second(r.capability);
+        if (pair && r.question().spin_written && !r.inputs_read.contains((*pair)[0]->symbol) &&
+            !r.inputs_read.contains((*pair)[1]->symbol))
+            place_written_spin(r, *pair);
+        return;
+    }
+    read_term_symbol_values(r);
+    if (!r.inputs_read.contains(target->symbol) && r.question().spin_written)
+        place_written_spin(r, std::span(&target, 1));
+}
 
 void read_lettered_angular_momenta(ProcedureReading& r) {
     // Two letters, each written with its projection: four symbols at least, and an m with a letter for

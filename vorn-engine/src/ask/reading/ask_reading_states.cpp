@@ -1,7 +1,5 @@
-// The steps of a procedure reading that place the values of a state and of the settings of several
-// parties: the amplitudes of a qubit written as a sum of kets ("0.8|0> + 0.6i|1>") or one by one with
-// their names ("α = 0.8 and β = 0.6i"), and the settings of each party written as a list after its name
-// ("Bob's settings at 0° and 45°").
+// The steps of a procedure reading that place the amplitudes of a qubit's state and the settings of
+// several parties.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -51,8 +49,7 @@ std::vector<AmplitudeInputs> amplitude_inputs(const ProcedureSpec& capability) {
         if (in.role == QuantityRole::real_part) of(in.of).re = &in;
         else if (in.role == QuantityRole::imaginary_part) of(in.of).im = &in;
     }
-    const bool whole = std::ranges::all_of(amplitudes, [](const AmplitudeInputs& a) { return a.re && a.im; });
-    if (!whole) amplitudes.clear();
+    if (!std::ranges::all_of(amplitudes, [](const AmplitudeInputs& a) { return a.re && a.im; })) amplitudes.clear();
     return amplitudes;
 }
 
@@ -163,51 +160,6 @@ bool none_read(const ProcedureReading& r, const AmplitudeInputs& a) {
     return !r.inputs_read.contains(a.re->symbol) && !r.inputs_read.contains(a.im->symbol);
 }
 
-}  // namespace
-
-void read_amplitude_values(ProcedureReading& r) {
-    const std::vector<AmplitudeInputs> amplitudes = amplitude_inputs(r.capability);
-    // The amplitudes of the two kets, |0> first: the capability's first amplitude is the one of |0>.
-    if (amplitudes.size() != 2) return;
-    const QuestionWords& q = r.question();
-    const auto tokens = r.tokens;
-    // A sum of the two kets gives both amplitudes; several sums give none.
-    std::optional<KetSum> state;
-    std::size_t sums = 0;
-    for (std::size_t k = 0; k < tokens.size(); ++k) {
-        if (r.used_tokens[k]) continue;
-        if (const auto sum = ket_sum_at(q, k)) {
-            if (++sums == 1) state = sum;
-            k = sum->last;
-        }
-    }
-    if (sums == 1 && none_read(r, amplitudes[0]) && none_read(r, amplitudes[1])) {
-        for (std::size_t k = 0; k < 2; ++k) place_amplitude(r, amplitudes[k], state->amplitudes[k]);
-        for (std::size_t k = state->first; k <= state->last; ++k) r.used_tokens[k] = true;
-        return;
-    }
-    // Each amplitude written after its name ("α = 0.6", "beta: 0.8i"), once.
-    for (const AmplitudeInputs& a : amplitudes) {
-        const SymbolKey name = folded_symbol_key(a.name);
-        std::optional<Term> value;
-        std::size_t at = 0, written = 0;
-        for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
-            if (r.used_tokens[k] || tokens[k].kind != TokenKind::Word || folded_symbol_key(tokens[k].raw) != name) continue;
-            if (!(tokens[k + 1].raw == "=" || tokens[k + 1].raw == ":")) continue;
-            if (const auto v = complex_at(q, k + 2)) {
-                ++written;
-                value = v;
-                at = k;
-            }
-        }
-        if (written != 1 || !none_read(r, a)) continue;
-        place_amplitude(r, a, value->value);
-        for (std::size_t k = at; k < value->after; ++k) r.used_tokens[k] = true;
-    }
-}
-
-namespace {
-
 // ---- The settings of parties -----------------------------------------------------------------------
 
 // A name without its possessive ending ("alice's", "bob’s"), in small letters.
@@ -228,10 +180,9 @@ std::vector<PartyInputs> party_inputs(const ProcedureSpec& capability) {
     std::vector<PartyInputs> parties;
     for (const InputSpec& in : capability.inputs) {
         if (in.role != QuantityRole::first_setting && in.role != QuantityRole::second_setting) continue;
-        const std::string_view name = in.of;
-        if (name.empty()) continue;
+        if (in.of.empty()) continue;
         const std::size_t ordinal = in.role == QuantityRole::first_setting ? 0 : 1;
-        std::string lower = text_lower(name);
+        std::string lower = text_lower(in.of);
         auto party = std::ranges::find(parties, lower, &PartyInputs::name);
         if (party == parties.end()) party = parties.insert(parties.end(), PartyInputs{std::move(lower), {}});
         party->inputs.emplace_back(ordinal, &in);
@@ -289,6 +240,45 @@ std::optional<SettingList> list_after(const ProcedureReading& r, std::size_t k, 
 
 }  // namespace
 
+void read_amplitude_values(ProcedureReading& r) {
+    const std::vector<AmplitudeInputs> amplitudes = amplitude_inputs(r.capability);
+    // The amplitudes of the two kets, |0> first: the capability's first amplitude is the one of |0>.
+    if (amplitudes.size() != 2) return;
+    const QuestionWords& q = r.question();
+    const auto tokens = r.tokens;
+    std::optional<KetSum> state;
+    std::size_t sums = 0;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        if (r.used_tokens[k]) continue;
+        if (const auto sum = ket_sum_at(q, k)) {
+            if (++sums == 1) state = sum;
+            k = sum->last;
+        }
+    }
+    if (sums == 1 && none_read(r, amplitudes[0]) && none_read(r, amplitudes[1])) {
+        for (std::size_t k = 0; k < 2; ++k) place_amplitude(r, amplitudes[k], state->amplitudes[k]);
+        for (std::size_t k = state->first; k <= state->last; ++k) r.used_tokens[k] = true;
+        return;
+    }
+    for (const AmplitudeInputs& a : amplitudes) {
+        const SymbolKey name = folded_symbol_key(a.name);
+        std::optional<Term> value;
+        std::size_t at = 0, written = 0;
+        for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
+            if (r.used_tokens[k] || tokens[k].kind != TokenKind::Word || folded_symbol_key(tokens[k].raw) != name) continue;
+            if (!(tokens[k + 1].raw == "=" || tokens[k + 1].raw == ":")) continue;
+            if (const auto v = complex_at(q, k + 2)) {
+                ++written;
+                value = v;
+                at = k;
+            }
+        }
+        if (written != 1 || !none_read(r, a)) continue;
+        place_amplitude(r, a, value->value);
+        for (std::size_t k = at; k < value->after; ++k) r.used_tokens[k] = true;
+    }
+}
+
 void read_setting_lists(ProcedureReading& r) {
     const std::vector<PartyInputs> parties = party_inputs(r.capability);
     if (parties.empty()) return;
@@ -296,7 +286,6 @@ void read_setting_lists(ProcedureReading& r) {
     for (const PartyInputs& party : parties) {
         if (std::ranges::any_of(party.inputs, [&](const auto& in) { return r.inputs_read.contains(in.second->symbol); }))
             continue;
-        // The one list written after the party's name, as long as the party's settings are many.
         std::optional<SettingList> found;
         std::size_t lists = 0;
         for (std::size_t k = 0; k < tokens.size(); ++k) {
@@ -307,7 +296,6 @@ void read_setting_lists(ProcedureReading& r) {
             }
         }
         if (lists != 1 || found->numbers.size() != party.inputs.size()) continue;
-        // Values written before the last with no unit are in its unit ("0 and 45 degrees").
         std::vector<WrittenValue> values;
         const WrittenValue& last = r.question().written_value(found->numbers.back());
         for (std::size_t n : found->numbers) {

@@ -27,10 +27,10 @@ bool one_quantity_all(const CapabilityWords& words, std::span<const std::size_t>
     });
 }
 
-// How many of the asked terms (each occurrence once) a set of words holds.
-std::size_t asked_terms_held(const AskedTerms& asked, const WordSet& set) {
+// How many of the words, with their hashes (each occurrence once), a set of words holds.
+std::size_t words_held(std::span<const std::string> words, std::span<const std::size_t> hashes, const WordSet& set) {
     std::size_t held = 0;
-    for (std::size_t k = 0; k < asked.terms.size(); ++k) held += set.contains(HashedText{asked.terms[k], asked.term_hashes[k]});
+    for (std::size_t k = 0; k < words.size(); ++k) held += set.contains(HashedText{words[k], hashes[k]});
     return held;
 }
 
@@ -46,15 +46,10 @@ std::uint64_t outputs_holding(const CapabilityWords& words, const HashedText& wo
 
 // The outputs at `best` whose words hold the most qualifiers, in place.
 void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
-    if (asked.qualifiers.empty()) return;
     const auto count = [&](std::size_t k) {
-        const WordSet& set = words.outputs[k].words;
-        std::ptrdiff_t held = 0;
-        for (std::size_t q = 0; q < asked.qualifiers.size(); ++q)
-            held += set.contains(HashedText{asked.qualifiers[q], asked.qualifier_hashes[q]});
-        return held;
+        return words_held(asked.qualifiers, asked.qualifier_hashes, words.outputs[k].words);
     };
-    std::ptrdiff_t most = 0;
+    std::size_t most = 0;
     for (std::size_t k : best) most = std::max(most, count(k));
     if (most > 0) std::erase_if(best, [&](std::size_t k) { return count(k) < most; });
 }
@@ -84,7 +79,6 @@ void keep_approximations(const CapabilityWords& words, std::vector<std::size_t>&
     std::vector<std::string_view> exact;
     for (std::size_t k : best)
         if (!specs[k].approximates.empty()) exact.push_back(specs[k].approximates);
-    if (exact.empty()) return;
     std::erase_if(best, [&](std::size_t k) { return std::ranges::find(exact, specs[k].symbol) != exact.end(); });
 }
 
@@ -109,13 +103,11 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
     for (std::size_t k = 0; k < scores.size(); ++k)
         if (scores[k] == *top) best.push_back(k);
     const std::size_t named = best.size();
-    if (named > 1) {
-        // A head written as one of them's symbol, in its case.
-        const auto written = std::ranges::find_if(best, [&](std::size_t k) {
-            return std::ranges::find(asked.written_heads, words.outputs[k].symbol) != asked.written_heads.end();
-        });
-        if (written != best.end()) best = {*written};
-    }
+    // A head written as one of them's symbol, in its case.
+    const auto written = std::ranges::find_if(best, [&](std::size_t k) {
+        return std::ranges::find(asked.written_heads, words.outputs[k].symbol) != asked.written_heads.end();
+    });
+    if (written != best.end()) best = {*written};
     if (best.size() > 1) keep_best_qualified(words, asked, best);
     result.by_qualifier = (best.size() < named || told_by_words_after) && one_quantity_all(words, best);
     if (best.size() > 1 && !one_quantity_all(words, best)) keep_approximations(words, best);
@@ -131,8 +123,8 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
     bool twin_told_apart = false;
     for (std::size_t k = 0; k < scores.size() && best.size() < named && !twin_told_apart; ++k)
         twin_told_apart = scores[k] == *top && is_twin_output(chosen, best.front(), k) && std::ranges::find(best, k) == best.end();
-    result.symbol = words.outputs[output_in_asked_unit(words, asked, best.front(), named > 1 && !twin_told_apart)].symbol;
-    if (named > 1 && by_head) result.tied = std::move(best);
+    result.symbol = words.outputs[output_in_asked_unit(words, asked, best.front(), !twin_told_apart)].symbol;
+    if (by_head) result.tied = std::move(best);
     return result;
 }
 
@@ -141,8 +133,7 @@ AskedOutput best_output(const CapabilityWords& words, const AskedTerms& asked, s
 // reading of most questions, which pays nothing for the sides).
 template <bool Sided>
 bool may_be_asked(const OutputWords& out, OppositeSides asked_sides) {
-    if constexpr (Sided) return asked_opposites(asked_sides, out.sides) == 0;
-    return true;
+    return !Sided || asked_opposites(asked_sides, out.sides) == 0;
 }
 
 // A capability whose name ends in the key term gives its main output, or its only one.
@@ -155,22 +146,6 @@ AskedOutput name_fallback(const CapabilityWords& words, const AskedTerms& asked,
     const auto position = static_cast<std::size_t>(out - words.outputs.data());
     return {words.outputs[output_in_asked_unit(words, asked, position, false)].symbol, {}};
 }
-
-// Room for the scores of a capability's outputs: on the stack for the usual handful, since a question
-// is read against every capability.
-class OutputScores {
-public:
-    explicit OutputScores(std::size_t count) {
-        if (count > inline_.size()) heap_.resize(count);
-        scores_ = count > inline_.size() ? std::span<std::size_t>(heap_) : std::span<std::size_t>(inline_).first(count);
-    }
-    std::span<std::size_t> get() { return scores_; }
-
-private:
-    std::array<std::size_t, 16> inline_{};
-    std::vector<std::size_t> heap_;
-    std::span<std::size_t> scores_;
-};
 
 // The output whose very symbol the asked phrase writes and no more: a symbol asked is that output, not
 // another whose meaning writes it in a formula ("A_daughter" beside "A_daughter/A_parent"). Its unit twin
@@ -194,10 +169,8 @@ std::string written_symbol(const AskedTerms& asked) {
     const auto letters = [](std::string_view text) {
         return !text.empty() && text.size() <= 2 && std::ranges::all_of(text, [](char c) { return is_ascii_letter(c); });
     };
-    if (heads.size() == 2) {
-        if ((heads[0] == "delta" || heads[0] == "Delta") && letters(heads[1])) return "d" + heads[1];
-        return {};
-    }
+    if (heads.size() == 2)
+        return (heads[0] == "delta" || heads[0] == "Delta") && letters(heads[1]) ? "d" + heads[1] : std::string();
     const std::string& head = heads.front();
     if (std::optional<std::string> d = difference_as_d(head)) return letters(std::string_view(*d).substr(1)) ? *d : std::string();
     if (utf8_length(head) <= 2 || std::ranges::any_of(head, [](char c) { return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }))
@@ -246,8 +219,12 @@ AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, 
     const std::span<const OutputWords> outputs = words.outputs;
     if (const auto written = output_written(words, asked); written && may_be_asked<Sided>(outputs[*written], asked_sides))
         return {words.outputs[output_in_asked_unit(words, asked, *written, false)].symbol, {}, false, true};
-    OutputScores store(outputs.size());
-    const std::span<std::size_t> scores = store.get();
+    // Room for the scores on the stack for the usual handful, since a question is read against every
+    // capability.
+    std::array<std::size_t, 16> on_stack{};
+    std::vector<std::size_t> on_heap(outputs.size() > on_stack.size() ? outputs.size() : 0);
+    const std::span<std::size_t> scores =
+        on_heap.empty() ? std::span<std::size_t>(on_stack).first(outputs.size()) : std::span<std::size_t>(on_heap);
     if (!asked.key) {
         for (std::size_t k = 0; k < outputs.size(); ++k)
             scores[k] = may_be_asked<Sided>(outputs[k], asked_sides) ? common_word_count(asked.clause_words, outputs[k].plain_words) : 0;
@@ -289,7 +266,7 @@ AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, 
             if (!candidate(k) || (by_head && !headed(outputs[k]))) continue;
             const WordSet& set = outputs[k].words;
             if (!set.contains(hashed_key)) continue;
-            scores[k] = asked_terms_held(asked, set);
+            scores[k] = words_held(asked.terms, asked.term_hashes, set);
             scored = true;
         }
     }
@@ -299,7 +276,7 @@ AskedOutput asked_output(const CapabilityWords& words, const AskedTerms& asked, 
     const bool names_a_kind = std::ranges::find(words.output_kind_words, key) != words.output_kind_words.end();
     for (std::size_t k = 0; k < outputs.size() && names_a_kind; ++k) {
         if (!may_be_asked<Sided>(outputs[k], asked_sides) || !kind_has_word(words.capability->outputs[k].kind, key)) continue;
-        scores[k] = 1 + asked_terms_held(asked, outputs[k].words);
+        scores[k] = 1 + words_held(asked.terms, asked.term_hashes, outputs[k].words);
         scored = true;
     }
     if (scored) return best_output(words, asked, scores, false);
@@ -315,6 +292,13 @@ std::size_t asked_sides_end(std::span<const QuestionToken> tokens, std::size_t f
     for (std::size_t p = from; p < end; ++p)
         if (tokens[p].kind == TokenKind::Word && in_word_table(kConditionOpeners, tokens[p].text)) return p;
     return end;
+}
+
+// A specific word kept in its family's form where it has one, as the outputs' words hold it.
+void keep_specific(std::string word, std::vector<std::string>& kept) {
+    if (!is_specific_word(word)) return;
+    std::string form = word_form(word);
+    kept.push_back(form.empty() ? std::move(word) : std::move(form));
 }
 
 // The asked unit at an "in" or "per" (`at`) of the asked clause, and how many tokens it takes; none where
@@ -346,11 +330,8 @@ std::optional<std::pair<AskedUnit, std::size_t>> asked_unit_at(std::span<const Q
 void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, const NounPhrase& phrase, std::size_t end,
                      AskedTerms& asked) {
     const auto add = [&](std::string_view word) {
-        for (std::string& piece : normalized_hyphen_pieces(without_apostrophes(word))) {
-            if (!is_specific_word(piece)) continue;
-            std::string form = word_form(piece);
-            asked.qualifiers.push_back(form.empty() ? std::move(piece) : std::move(form));
-        }
+        for (std::string& piece : normalized_hyphen_pieces(without_apostrophes(word)))
+            keep_specific(std::move(piece), asked.qualifiers);
     };
     const std::size_t head_start = phrase.head_end - phrase.head_words.size();
     // "how many bound states" asks for their number, as a meaning writes it ("number of bound states").
@@ -375,12 +356,10 @@ void read_qualifiers(std::span<const QuestionToken> tokens, std::size_t from, co
             }
             continue;
         }
-        if (!asked.unit) {
-            if (auto unit = asked_unit_at(tokens, p)) {
-                asked.unit = std::move(unit->first);
-                p += unit->second;
-                continue;
-            }
+        if (auto unit = asked.unit ? std::nullopt : asked_unit_at(tokens, p)) {
+            asked.unit = std::move(unit->first);
+            p += unit->second;
+            continue;
         }
         if (t.kind != TokenKind::Word || is_stop_word(t.text) || value_written_with(tokens, p)) continue;
         add(t.text);
@@ -401,10 +380,6 @@ std::optional<std::string> difference_as_d(std::string_view written) {
     return std::nullopt;
 }
 
-std::string with_difference_as_d(std::string_view written) {
-    return difference_as_d(written).value_or(std::string(written));
-}
-
 bool kind_has_word(std::string_view kind, std::string_view word) {
     for (std::size_t start = 0; start <= kind.size();) {
         const std::size_t end = std::min(kind.find('_', start), kind.size());
@@ -423,19 +398,13 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens) {
 AskedTerms read_asked_terms(std::span<const QuestionToken> tokens, std::pair<std::size_t, std::size_t> clause,
                             std::optional<std::size_t> from, const NounPhrase& phrase) {
     AskedTerms asked;
-    // A word is kept in its family's form where it has one, as the outputs' words hold it.
-    auto keep = [&](std::string term) {
-        if (!is_specific_word(term)) return;
-        if (std::string form = word_form(term); !form.empty()) term = std::move(form);
-        asked.terms.push_back(std::move(term));
-    };
     const auto [start, end] = clause;
     // "half-life" gives half-life, half, life.
     for (const std::string& word : phrase.head_words) {
-        keep(normalize_word(word));
+        keep_specific(normalize_word(word), asked.terms);
         if (word.find('-') == std::string::npos) continue;
         for (std::string_view piece : hyphen_pieces(word))
-            if (!piece.empty()) keep(normalize_word(piece));
+            if (!piece.empty()) keep_specific(normalize_word(piece), asked.terms);
     }
     if (!phrase.head_words.empty()) {
         read_qualifiers(tokens, *from, phrase, end, asked);
@@ -511,12 +480,10 @@ std::size_t output_in_asked_unit(const CapabilityWords& words, const AskedTerms&
             std::ranges::any_of(unit.words, [&](const std::string& w) { return out.words.contains(w); }))
             return k;
     }
-    if (si != group.end()) return *si;
-    return position;
+    return si != group.end() ? *si : position;
 }
 
 std::optional<std::string> output_of_asked_side(const CapabilityWords& words, const AskedTerms& asked) {
-    // The one output of the side the question names and not of its opposite.
     const OutputWords* sided = nullptr;
     for (const OutputWords& out : words.outputs) {
         if ((out.sides & asked.sides) == 0 || (out.sides & opposite_of(asked.sides)) != 0) continue;

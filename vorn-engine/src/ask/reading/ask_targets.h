@@ -72,9 +72,6 @@ AskedTerms read_asked_terms(std::span<const QuestionToken> tokens, std::pair<std
 // give "dx"; none for any other text.
 std::optional<std::string> difference_as_d(std::string_view written);
 
-// The same, any other text as it is.
-std::string with_difference_as_d(std::string_view written);
-
 // Whether a word is one of the words of a kind's name ("voltage" of "voltage", "energy" of "energy_ev").
 bool kind_has_word(std::string_view kind, std::string_view word);
 
@@ -98,7 +95,6 @@ struct AskedOutput {
     bool by_qualifier = false;
     // The asked phrase writes the output's very symbol ("What is f_obs?"): it names it whole.
     bool by_symbol = false;
-
 };
 AskedOutput read_asked_output(const CapabilityWords& words, const AskedTerms& asked);
 

@@ -45,10 +45,6 @@ bool longer_than(std::string_view text, std::size_t limit) {
     return false;
 }
 
-std::string form_key(const FormMatch& m) {
-    return m.question->key.empty() ? "!" + m.question->outcome : m.question->key;
-}
-
 bool same_reading(const FormMatch& a, const FormMatch& b) {
     if (a.question->target != b.question->target || a.inputs.size() != b.inputs.size()) return false;
     for (std::size_t i = 0; i < a.inputs.size(); ++i)
@@ -60,7 +56,8 @@ bool same_reading(const FormMatch& a, const FormMatch& b) {
 AskReply documented_reply(const ModelRegistry& registry, const SearchIndex& index, std::vector<FormMatch> matches,
                           std::span<const QuestionToken> tokens) {
     std::vector<std::string> keys;
-    for (const FormMatch& m : matches) keys.push_back(form_key(m));
+    for (const FormMatch& m : matches)
+        keys.push_back(m.question->key.empty() ? "!" + m.question->outcome : m.question->key);
     std::ranges::sort(keys);
     keys.erase(std::ranges::unique(keys).begin(), keys.end());
 
@@ -106,10 +103,6 @@ AskReply documented_reply(const ModelRegistry& registry, const SearchIndex& inde
     return answered_response(registry, c, "form", Json::array());
 }
 
-void remove_member(Json& object, std::string_view key) {
-    std::erase_if(object.members(), [&](const JsonMember& m) { return m.key == key; });
-}
-
 // The procedures a question is read as, each with the score of its search hit: the best hits, and every
 // capability whose result the question writes in its notation, as likely as the best hit (the notation
 // names it as surely as its name would), and every one whose levels it writes as a pair, above it.
@@ -117,7 +110,6 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
                                                                       const SearchIndex& index,
                                                                       std::span<const ScoredDocument> hits,
                                                                       const QuestionWords& words) {
-    const std::span<const WrittenNotation> notations = words.notations;
     std::vector<std::pair<const ProcedureSpec*, float>> read;
     const float best = hits.empty() ? 1.0f : hits.front().score;
     for (const ScoredDocument& hit : hits.first(std::min(hits.size(), kProcedureHitsRead))) {
@@ -125,31 +117,26 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
         const ProcedureSpec* procedure = find_record_by_key(registry.procedures, index.documents[hit.document].key);
         if (procedure != nullptr) read.emplace_back(procedure, hit.score);  // a formula is read before
     }
-    const auto read_as_likely_as_best = [&](const ProcedureSpec* named) {
+    // Read as likely as the best hit, or `above` it: by as much more where it is read already.
+    const auto read_with_best = [&](const ProcedureSpec* named, bool above) {
         const auto found = std::ranges::find(read, named, &std::pair<const ProcedureSpec*, float>::first);
         if (found == read.end()) {
             read.emplace_back(named, best);
         } else {
-            found->second = std::max(found->second, best);
+            found->second = above ? found->second + best : std::max(found->second, best);
         }
     };
-    for (const WrittenNotation& n : notations) {
+    for (const WrittenNotation& n : words.notations) {
         if (!n.whole) continue;
         for (const CapabilityWords& named : index.reading_words)
-            if (named.notation && named.notation->kind == n.kind) read_as_likely_as_best(named.capability);
+            if (named.notation && named.notation->kind == n.kind) read_with_best(named.capability, false);
     }
     // A pair of levels names the transitions between levels more surely than any word: each is read above
     // the best hit, by as much as its own words score.
     if (writes_level_pair(words)) {
         for (const CapabilityWords& named : index.reading_words) {
             const auto ends = range_inputs(*named.capability);
-            if (!ends || (*ends)[0]->type != "integer") continue;
-            const auto found = std::ranges::find(read, named.capability, &std::pair<const ProcedureSpec*, float>::first);
-            if (found == read.end()) {
-                read.emplace_back(named.capability, best);
-            } else {
-                found->second += best;
-            }
+            if (ends && (*ends)[0]->type == "integer") read_with_best(named.capability, true);
         }
     }
     return read;
@@ -157,8 +144,8 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
 
 bool is_decay_arrow(std::span<const QuestionToken> tokens, std::size_t k) {
     const std::string_view raw = tokens[k].raw;
-    if (raw == "\u2192" || raw == "\u27F6") return true;
-    return raw == "-" && k + 1 < tokens.size() && tokens[k + 1].raw == ">" && !tokens[k + 1].after_space;
+    return raw == "\u2192" || raw == "\u27F6" ||
+           (raw == "-" && k + 1 < tokens.size() && tokens[k + 1].raw == ">" && !tokens[k + 1].after_space);
 }
 
 bool is_charge_sign(const QuestionToken& t) {
@@ -181,9 +168,8 @@ bool writes_a_decay(std::span<const QuestionToken> tokens) {
             p -= 2;
         else
             while (p > 1 && is_charge_sign(tokens[p - 1])) --p;
-        if (tokens[p - 1].kind != TokenKind::Word) continue;
-        if (p >= 2 && (tokens[p - 2].raw == "+" || tokens[p - 2].raw == "=")) continue;
-        return true;
+        if (tokens[p - 1].kind == TokenKind::Word && (p < 2 || (tokens[p - 2].raw != "+" && tokens[p - 2].raw != "=")))
+            return true;
     }
     return false;
 }
@@ -263,13 +249,10 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
                                   "No capability of this model matches these words. Search the capabilities or use one "
                                   "of the documented examples.");
 
-    std::vector<AskCandidate> candidates;
-    std::vector<std::string> notes;
-    if (!registry.relations.empty()) {
-        FormulaCandidates formulas = read_formula_candidates(*index, registry, tokens, hits);
-        candidates = std::move(formulas.candidates);
-        notes = std::move(formulas.notes);
-    }
+    FormulaCandidates formulas =
+        registry.relations.empty() ? FormulaCandidates{} : read_formula_candidates(*index, registry, tokens, hits);
+    std::vector<AskCandidate>& candidates = formulas.candidates;
+    const std::vector<std::string>& notes = formulas.notes;
     // A multiple of pi or c written as a value is read as the number it is ("π/3" 60 deg) by the readers
     // of values only; the search above took its words as written.
     const auto with_multiples = with_constant_multiples(tokens);
@@ -278,30 +261,24 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
         AskCandidate c = read_procedure_candidate(*index, registry, *procedure, words);
         c.score = hit_score + c.reading_score;
         for (const std::string& note : notes)
-            if (note.size() >= 11 && note.starts_with("the wording")) c.doubts.push_back(note);
+            if (note.starts_with("the wording")) c.doubts.push_back(note);
         candidates.push_back(std::move(c));
     }
     if (candidates.size() >= 2) sort_candidates(candidates);
 
-    for (const std::string& w : words.words) {
-        if (std::ranges::find(negation_words, w) == negation_words.end()) continue;
+    if (const auto negation = std::ranges::find_first_of(words.words, negation_words); negation != words.words.end())
         for (AskCandidate& c : candidates)
-            c.doubts.push_back("the word '" + w + "' changes the meaning in a way this reader does not read");
-        break;
-    }
+            c.doubts.push_back("the word '" + *negation + "' changes the meaning in a way this reader does not read");
 
-    if (!registry.relations.empty()) {
-        const auto formula_reading = std::ranges::find_if(candidates, [&](const AskCandidate& c) {
-            return c.complete() && find_record_by_key(registry.relations, c.key) != nullptr;
-        });
-        if (formula_reading != candidates.end()) keep_formula_candidates(candidates, registry.relations);
-    }
+    const auto formula_reading = [&](const AskCandidate& c) {
+        return c.complete() && find_record_by_key(registry.relations, c.key) != nullptr;
+    };
+    if (std::ranges::any_of(candidates, formula_reading)) keep_formula_candidates(candidates, registry.relations);
 
     if (!candidates.empty() && debug_printing()) std::cerr << ask_debug_lines(candidates) << std::flush;
 
     const AskDecision d = decide_reading(registry, candidates);
-    switch (d.kind) {
-    case AskDecision::Kind::NoReading: {
+    if (d.kind == AskDecision::Kind::NoReading) {
         std::string because;
         if (!notes.empty()) because = " (" + join_texts(notes, "; ") + ")";
         AskReply reply = no_answer_response(
@@ -313,30 +290,18 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
         reply.push_member("alternatives", alternatives_list(registry, keys));
         return reply;
     }
-    case AskDecision::Kind::Incomplete:
-    case AskDecision::Kind::Answer:
-        return answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
-    case AskDecision::Kind::Rivals: {
-        AskReply reply =
-            answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
-        reply.set("outcome", Json::string(std::string(kAmbiguous)));
-        remove_member(reply, "answer");
-        reply.set("message", Json::string("This question can be read by several capabilities (" + join_texts(d.keys, ", ") +
-                                          "): choose one."));
-        return reply;
-    }
-    case AskDecision::Kind::CouldBe: {
-        AskReply reply =
-            answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
-        reply.set("outcome", Json::string(std::string(kAmbiguous)));
-        remove_member(reply, "answer");
-        reply.set("message", Json::string("This could be " + capability_title_kind(registry, candidates[d.reading].key).name +
-                                          " or " + capability_title_kind(registry, candidates[d.other].key).name +
-                                          ": choose one."));
-        return reply;
-    }
-    }
-    std::unreachable();
+    AskReply reply =
+        answered_response(registry, candidates[d.reading], "reader", alternatives_list(registry, d.alternatives));
+    if (d.kind == AskDecision::Kind::Incomplete || d.kind == AskDecision::Kind::Answer) return reply;
+    reply.set("outcome", Json::string(std::string(kAmbiguous)));
+    std::erase_if(reply.members(), [](const JsonMember& m) { return m.key == "answer"; });
+    const auto title = [&](std::size_t k) { return capability_title_kind(registry, candidates[k].key).name; };
+    reply.set("message",
+              Json::string(d.kind == AskDecision::Kind::Rivals
+                               ? "This question can be read by several capabilities (" + join_texts(d.keys, ", ") +
+                                     "): choose one."
+                               : "This could be " + title(d.reading) + " or " + title(d.other) + ": choose one."));
+    return reply;
 }
 
 }  // namespace vorn

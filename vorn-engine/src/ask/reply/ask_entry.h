@@ -48,12 +48,6 @@ void keep_formula_candidates(std::vector<AskCandidate>& candidates, std::span<co
 // target, the package no such procedure or output, or the meaning no head words.
 std::optional<std::vector<std::string>> target_phrase_words(const ModelPackage& package, const AskCandidate& candidate);
 
-// The position in `complete` of the first reading at or after `from` that rivals `best`: best scores
-// at most 1.2 times its score, or at most twice when both ask the same quantity. None when no rival is
-// left.
-std::optional<std::size_t> find_rival_reading(const ModelPackage& package, const AskCandidate& best,
-                                              std::span<const AskCandidate* const> complete, std::size_t from);
-
 // What the ranked readings decide, before anything is computed.
 struct AskDecision {
     enum class Kind {

@@ -66,10 +66,8 @@ bool places_more(const ModelPackage& package, const AskCandidate& better, const 
         if (unwritten_count(better) > 0) return false;
         const ProcedureSpec* named = find_record_by_key(package.procedures, top.key);
         const std::string names = named != nullptr ? "names " + named->name + "," : std::string();
-        if (!names.empty() && std::ranges::any_of(better.doubts, [&](const std::string& d) {
-                return d.find(names) != std::string::npos;
-            }))
-            return false;
+        const auto names_top = [&](const std::string& d) { return d.find(names) != std::string::npos; };
+        if (!names.empty() && std::ranges::any_of(better.doubts, names_top)) return false;
     }
     if (top.unread == 0 || better.unread > 0 || written_count(better) <= written_count(top) ||
         unwritten_count(better) > unwritten_count(top) ||
@@ -82,7 +80,7 @@ bool places_more(const ModelPackage& package, const AskCandidate& better, const 
 // places every value `top` places and more, needs nothing, leaves none unread and doubts no more
 // ("Ionization energy of Be3+ from its n = 1 level" gives the Bohr level its Z, where a box needs a mass
 // and a width).
-bool needs_nothing_more(const AskCandidate& better, const AskCandidate& top) {
+bool needs_nothing_more(const ModelPackage&, const AskCandidate& better, const AskCandidate& top) {
     if (unwritten_count(top) == 0 || unwritten_count(better) > 0 || better.unread > 0 ||
         better.doubts.size() > top.doubts.size() || written_count(better) <= written_count(top))
         return false;
@@ -96,7 +94,7 @@ bool needs_nothing_more(const AskCandidate& better, const AskCandidate& top) {
 // value).
 // The same where `better` reads the output whose symbol the question writes as asked ("A particle in a 1
 // nm box in its ground state: what is Δx?"), needs nothing and places as many values.
-bool reads_the_asked_result(const AskCandidate& better, const AskCandidate& top) {
+bool reads_the_asked_result(const ModelPackage&, const AskCandidate& better, const AskCandidate& top) {
     if (!better.target || top.target) return false;
     if (better.target_written && better.complete() && better.unread <= top.unread && written_count(better) >= written_count(top))
         return true;
@@ -111,12 +109,23 @@ bool is_named_instead(const ModelPackage& package, const AskCandidate& other, co
     const ProcedureSpec* named = find_record_by_key(package.procedures, other.key);
     if (named == nullptr) return false;
     const std::string names = proper_name_doubt("", named->name).substr(std::string("the question says ''").size());
-    return std::ranges::any_of(top.doubts, [&](const std::string& d) {
-               return d.starts_with("the question says '") && d.ends_with(names);
-           }) &&
-           written_count(other) >= written_count(top) && other.unread <= top.unread &&
-           unwritten_count(other) <= unwritten_count(top) &&
+    const auto says = [&](std::string_view d) { return d.starts_with("the question says '") && d.ends_with(names); };
+    return std::ranges::any_of(top.doubts, says) && written_count(other) >= written_count(top) &&
+           other.unread <= top.unread && unwritten_count(other) <= unwritten_count(top) &&
            other.doubts.size() < top.doubts.size();
+}
+
+// The position in `complete` of the first reading at or after `from` that rivals `best`: best scores
+// at most 1.2 times its score, or at most twice when both ask the same quantity. None when no rival is
+// left.
+std::optional<std::size_t> find_rival_reading(const ModelPackage& package, const AskCandidate& best,
+                                              std::span<const AskCandidate* const> complete, std::size_t from) {
+    for (std::size_t i = from; i < complete.size(); ++i) {
+        const AskCandidate& r = *complete[i];
+        if (best.score <= kRivalFactor * r.score) return i;
+        if (best.score <= kSameQuantityRivalFactor * r.score && ask_same_quantity(package, r, best)) return i;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -146,46 +155,26 @@ std::optional<std::vector<std::string>> target_phrase_words(const ModelPackage& 
     return words;
 }
 
-std::optional<std::size_t> find_rival_reading(const ModelPackage& package, const AskCandidate& best,
-                                              std::span<const AskCandidate* const> complete, std::size_t from) {
-    for (std::size_t i = from; i < complete.size(); ++i) {
-        const AskCandidate& r = *complete[i];
-        if (best.score <= kRivalFactor * r.score) return i;
-        if (best.score <= kSameQuantityRivalFactor * r.score && ask_same_quantity(package, r, best)) return i;
-    }
-    return std::nullopt;
-}
-
 AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandidate> sorted) {
     AskDecision d;
     if (sorted.empty()) return d;
 
     std::vector<const AskCandidate*> complete;
-    std::vector<std::size_t> complete_at;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (!sorted[i].complete()) continue;
-        complete.push_back(&sorted[i]);
-        complete_at.push_back(i);
-    }
+    for (const AskCandidate& c : sorted)
+        if (c.complete()) complete.push_back(&c);
     if (complete.empty()) {
         d.kind = AskDecision::Kind::Incomplete;
         // The top reading places some stated values and leaves others: one not far below it that places
         // the same values and the others too, and needs no more, reads the question better ("a 0.4 nm
         // thick barrier whose height is 4 eV" is no field emission of work function 4 eV beside two
         // values it cannot take).
-        const auto first_near_top = [&](auto&& reads_better) -> std::size_t {
+        // Else one near it that needs nothing where the top one needs inputs; else one that the top one's
+        // doubts say the question names, reading as much; else one that reads the result asked, where the
+        // top one reads none.
+        using ReadsBetter = bool (*)(const ModelPackage&, const AskCandidate&, const AskCandidate&);
+        for (const ReadsBetter reads : {places_more, needs_nothing_more, is_named_instead, reads_the_asked_result})
             for (std::size_t i = 1; i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score; ++i)
-                if (reads_better(sorted[i], sorted[0])) return i;
-            return 0;
-        };
-        d.reading = first_near_top([&](const AskCandidate& c, const AskCandidate& top) { return places_more(package, c, top); });
-        // Else one near it that needs nothing where the top one needs inputs.
-        if (d.reading == 0) d.reading = first_near_top(needs_nothing_more);
-        // Else one near it that the top one's doubts say the question names, reading as much.
-        if (d.reading == 0)
-            d.reading = first_near_top([&](const AskCandidate& c, const AskCandidate& top) { return is_named_instead(package, c, top); });
-        // Else the first one near it that reads the result asked, where the top one reads none.
-        if (d.reading == 0) d.reading = first_near_top(reads_the_asked_result);
+                if (d.reading == 0 && reads(package, sorted[i], sorted[0])) d.reading = i;
         const std::string& shown = sorted[d.reading].key;
         for (std::size_t i = 0; i < sorted.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
             if (sorted[i].key != shown) d.alternatives.push_back(sorted[i].key);
@@ -193,7 +182,7 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
     }
 
     const AskCandidate& best = *complete.front();
-    d.reading = complete_at.front();
+    d.reading = static_cast<std::size_t>(complete.front() - sorted.data());
     for (auto r = find_rival_reading(package, best, complete, 1); r; r = find_rival_reading(package, best, complete, *r + 1))
         d.alternatives.push_back(complete[*r]->key);
     if (!d.alternatives.empty()) {
@@ -207,7 +196,8 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
     // complete one reads the result asked and the values stated where the top one reads neither ("A 3 kg
     // body moves at 2e8 m/s. What is its total energy?" is no two-body decay).
     const AskCandidate& top = sorted.front();
-    if (top.key == best.key || top.score < kDominanceFactor * best.score || reads_the_asked_result(best, top)) {
+    if (top.key == best.key || top.score < kDominanceFactor * best.score ||
+        reads_the_asked_result(package, best, top)) {
         d.kind = AskDecision::Kind::Answer;
         return d;
     }
@@ -226,20 +216,14 @@ std::string ask_debug_lines(std::span<const AskCandidate> candidates) {
         char score[64];
         std::snprintf(score, sizeof score, " score %7.3f complete ", static_cast<double>(c.score));
         out += score;
-        out += c.complete() ? "true" : "false";
-        out += " needs ";
+        out += c.complete() ? "true needs " : "false needs ";
         append_quoted_list(out, c.needs);
-        out += " unread ";
-        out += std::to_string(c.unread);
-        out += " doubt ";
+        out += " unread " + std::to_string(c.unread) + " doubt ";
         append_quoted_list(out, c.doubts);
-        out += " target ";
+        out += c.target ? " target Some(" : " target None";
         if (c.target) {
-            out += "Some(";
             append_debug_quoted(out, *c.target);
             out += ')';
-        } else {
-            out += "None";
         }
         out += '\n';
     }

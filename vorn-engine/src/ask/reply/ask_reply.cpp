@@ -12,16 +12,14 @@ namespace vorn {
 
 namespace {
 
-Json request_inputs(std::span<const ComputeInput> inputs) {
-    // A name read twice keeps its first place and its later value.
-    Json object = Json::object();
-    for (const ComputeInput& in : inputs) object.set(in.name, input_value_to_json(in.value));
-    return object;
-}
-
 Json optional_text(const std::optional<std::string>& text) { return text ? Json::string(*text) : Json::null(); }
 
-// "it needs: …", "{n} stated value(s) could not be placed", then each doubt.
+Json text_array(std::span<const std::string> texts) {
+    Json array = Json::array();
+    for (const std::string& text : texts) array.push(Json::string(text));
+    return array;
+}
+
 std::string missing_parts(const AskCandidate& c) {
     std::vector<std::string> parts;
     if (!c.needs.empty()) parts.push_back("it needs: " + join_texts(c.needs, ", "));
@@ -34,8 +32,17 @@ std::string missing_parts(const AskCandidate& c) {
 std::optional<double> reply_unit_scale(std::string_view unit) {
     if (unit.empty() || unit == "1") return 1.0;
     const auto scale = exact_unit_scale(unit);
-    if (!scale) return std::nullopt;
-    return scale->get_d();
+    return scale ? std::optional<double>(scale->get_d()) : std::nullopt;
+}
+
+// The engine's reply to a computation as a JSON value, member for member and number texts as written.
+Json compute_reply_json(const Answer& answer) {
+    if (auto parsed = parse_json(write_compute_reply(answer))) return std::move(*parsed);
+    // The writer only writes valid JSON; keep the outcome should that ever fail.
+    Json reply = Json::object();
+    reply.push_member("outcome", Json::string(answer.outcome));
+    reply.push_member("message", Json::string(answer.message));
+    return reply;
 }
 
 }  // namespace
@@ -91,9 +98,12 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     const CapabilityTitle title = capability_title_kind(registry, candidate.key);
     const bool formula = title.kind == "formula";
 
+    // A name read twice keeps its first place and its later value.
+    Json inputs = Json::object();
+    for (const ComputeInput& in : candidate.inputs) inputs.set(in.name, input_value_to_json(in.value));
     Json request = Json::object();
     request.push_member("key", Json::string(candidate.key));
-    request.push_member("inputs", request_inputs(candidate.inputs));
+    request.push_member("inputs", inputs);
     // A procedure computes all its outputs: only a formula is solved for the asked one.
     request.push_member("target", formula ? optional_text(candidate.target) : Json::null());
 
@@ -101,7 +111,7 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     reply.push_member("capability", Json::string(candidate.key));
     reply.push_member("name", Json::string(title.name));
     reply.push_member("kind", Json::string(title.kind));
-    reply.push_member("inputs", *request.find("inputs"));
+    reply.push_member("inputs", std::move(inputs));
     // A complete reading is computed first: where its target is an approximation whose value shows other
     // digits than the exact one's, the exact one is the answer.
     std::optional<Answer> answer;
@@ -116,18 +126,12 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     reply.push_member("request", std::move(request));
     reply.push_member("reading", Json::string(std::string(reading)));
     // What the question names rather than writes, said so that the user sees which mass was taken.
-    if (!candidate.implied.empty()) {
-        Json implied = Json::array();
-        for (const std::string& text : candidate.implied) implied.push(Json::string(text));
-        reply.push_member("implied", std::move(implied));
-    }
+    if (!candidate.implied.empty()) reply.push_member("implied", text_array(candidate.implied));
     if (!alternatives.items().empty()) reply.push_member("alternatives", std::move(alternatives));
 
     if (!candidate.complete()) {
-        Json needs = Json::array();
-        for (const std::string& n : candidate.needs) needs.push(Json::string(n));
         reply.push_member("outcome", Json::string(std::string(kNeedsInput)));
-        reply.push_member("needs", std::move(needs));
+        reply.push_member("needs", text_array(candidate.needs));
         reply.push_member("message", Json::string("This looks like " + title.name +
                                                   ", but the question could not be read completely (" +
                                                   missing_parts(candidate) +
@@ -141,15 +145,6 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
         message += " " + std::string(kImpliedValuesLead) + join_texts(candidate.implied, "; ") + ".";
     reply.push_member("message", Json::string(std::move(message)));
     reply.push_member("answer", compute_reply_json(*answer));
-    return reply;
-}
-
-Json compute_reply_json(const Answer& answer) {
-    if (auto parsed = parse_json(write_compute_reply(answer))) return std::move(*parsed);
-    // The writer only writes valid JSON; keep the outcome should that ever fail.
-    Json reply = Json::object();
-    reply.push_member("outcome", Json::string(answer.outcome));
-    reply.push_member("message", Json::string(answer.message));
     return reply;
 }
 

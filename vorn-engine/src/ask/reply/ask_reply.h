@@ -49,7 +49,4 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
 std::optional<std::string> exact_output_shown(const ModelRegistry& registry, const AskCandidate& candidate,
                                               const Answer& answer);
 
-// The engine's reply to a computation as a JSON value, member for member and number texts as written.
-Json compute_reply_json(const Answer& answer);
-
 }  // namespace vorn
