@@ -68,10 +68,6 @@ std::string_view shape_of_kind(const ProcedureReading& r, NotationKind kind) {
     return {};
 }
 
-bool raw_is_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
-    return k < tokens.size() && tokens[k].raw == raw;
-}
-
 // One value of a script notation from k: a number, signed or not, or a fraction ("1/2", "-3/2"); the
 // position after it.
 struct ScriptValue {
@@ -89,7 +85,7 @@ std::optional<WrittenFraction> joined_fraction(std::span<const QuestionToken> to
     if (k + 2 >= tokens.size() || tokens[k].kind != TokenKind::Number || tokens[k + 1].raw != "/" || tokens[k + 1].after_space ||
         tokens[k + 2].kind != TokenKind::Number || tokens[k + 2].after_space || !whole(tokens[k].raw) ||
         !whole(tokens[k + 2].raw) || tokens[k + 2].raw.starts_with('-') || !(tokens[k + 2].value > 0.0) ||
-        raw_is_at(tokens, k + 3, "/"))
+        raw_is(tokens, k + 3, "/"))
         return std::nullopt;
     return WrittenFraction{tokens[k].value / tokens[k + 2].value, tokens[k].raw + "/" + tokens[k + 2].raw};
 }
@@ -119,22 +115,22 @@ struct WrittenScript {
     std::size_t first = 0, last = 0;  // its tokens, the letter included
 };
 std::optional<WrittenScript> script_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view letter) {
-    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word || tokens[k].raw != letter || !raw_is_at(tokens, k + 1, "^"))
+    if (k + 1 >= tokens.size() || tokens[k].kind != TokenKind::Word || tokens[k].raw != letter || !raw_is(tokens, k + 1, "^"))
         return std::nullopt;
     WrittenScript s;
     s.first = k;
     std::size_t p = k + 2;
-    const bool braced = raw_is_at(tokens, p, "{");
+    const bool braced = raw_is(tokens, p, "{");
     auto up = script_value_at(tokens, braced ? p + 1 : p);
     if (!up) return std::nullopt;
     p = up->after;
-    if (braced && !raw_is_at(tokens, p++, "}")) return std::nullopt;
+    if (braced && !raw_is(tokens, p++, "}")) return std::nullopt;
     s.values[0] = *up;
-    if (!raw_is_at(tokens, p, "_") || !raw_is_at(tokens, p + 1, "{")) return std::nullopt;
+    if (!raw_is(tokens, p, "_") || !raw_is(tokens, p + 1, "{")) return std::nullopt;
     p += 2;
     const auto first = script_value_at(tokens, p);
     if (!first) return std::nullopt;
-    if (raw_is_at(tokens, first->after, "}")) {
+    if (raw_is(tokens, first->after, "}")) {
         // Two digits written together, each a value.
         const std::string& digits = tokens[p].raw;
         if (first->after != p + 1 || digits.size() != 2 || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
@@ -146,9 +142,9 @@ std::optional<WrittenScript> script_at(std::span<const QuestionToken> tokens, st
         return s;
     }
     p = first->after;
-    if (raw_is_at(tokens, p, ",")) ++p;
+    if (raw_is(tokens, p, ",")) ++p;
     const auto second = script_value_at(tokens, p);
-    if (!second || !raw_is_at(tokens, second->after, "}")) return std::nullopt;
+    if (!second || !raw_is(tokens, second->after, "}")) return std::nullopt;
     s.values[1] = *first;
     s.values[2] = *second;
     s.last = second->after;

@@ -16,10 +16,6 @@ namespace vorn {
 
 namespace {
 
-bool raw_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
-    return k < tokens.size() && tokens[k].raw == raw;
-}
-
 bool is_plus(const QuestionToken& t) { return t.kind == TokenKind::Symbol && t.raw == "+"; }
 bool is_minus(const QuestionToken& t) { return t.kind == TokenKind::Symbol && (t.raw == "-" || t.raw == "\u2212"); }
 
@@ -77,18 +73,18 @@ std::optional<Term> term_at(const QuestionWords& q, std::size_t k) {
     const double x = sign * tokens[k].value;
     if (!std::isfinite(x)) return std::nullopt;
     // A product or quotient ("1/sqrt(2)", "2*0.3") is an expression this step does not work out.
-    if (k > 0 && (raw_at(tokens, k - 1, "/") || raw_at(tokens, k - 1, "*") || raw_at(tokens, k - 1, "^"))) return std::nullopt;
-    if (raw_at(tokens, k + 1, "/") || raw_at(tokens, k + 1, "*") || raw_at(tokens, k + 1, "^")) return std::nullopt;
+    if (k > 0 && (raw_is(tokens, k - 1, "/") || raw_is(tokens, k - 1, "*") || raw_is(tokens, k - 1, "^"))) return std::nullopt;
+    if (raw_is(tokens, k + 1, "/") || raw_is(tokens, k + 1, "*") || raw_is(tokens, k + 1, "^")) return std::nullopt;
     if (k + 1 < tokens.size() && is_imaginary_unit(tokens[k + 1]) && !tokens[k + 1].after_space) return Term{{0.0, x}, k + 2};
     return Term{{x, 0.0}, k + 1};
 }
 
 // The ket "|0>" or "|1⟩" at k: its label 0 or 1, and the position after it.
 std::optional<std::pair<std::size_t, std::size_t>> ket_at(std::span<const QuestionToken> tokens, std::size_t k) {
-    if (!raw_at(tokens, k, "|") || k + 2 >= tokens.size()) return std::nullopt;
+    if (!raw_is(tokens, k, "|") || k + 2 >= tokens.size()) return std::nullopt;
     const QuestionToken& label = tokens[k + 1];
     if (label.kind != TokenKind::Number || (label.raw != "0" && label.raw != "1")) return std::nullopt;
-    if (!raw_at(tokens, k + 2, ">") && !raw_at(tokens, k + 2, "\u27E9")) return std::nullopt;
+    if (!raw_is(tokens, k + 2, ">") && !raw_is(tokens, k + 2, "\u27E9")) return std::nullopt;
     return std::pair{label.raw == "0" ? std::size_t{0} : std::size_t{1}, k + 3};
 }
 
@@ -230,7 +226,7 @@ std::optional<SettingList> list_after(const ProcedureReading& r, std::size_t k, 
         list.last = std::max(w.end, w.last);
         if (w.unit) list.last = w.after - 1;
         std::size_t q = list.last + 1;
-        if (raw_at(tokens, q, ",")) ++q;
+        if (raw_is(tokens, q, ",")) ++q;
         if (q < tokens.size() && tokens[q].kind == TokenKind::Word && tokens[q].text == "and") ++q;
         if (q == list.last + 1 || q >= tokens.size() || tokens[q].kind != TokenKind::Number) break;
         p = q;

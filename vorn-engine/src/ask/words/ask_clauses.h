@@ -56,16 +56,6 @@ inline constexpr std::array<std::string_view, 5> complement_connectors = {"of", 
 inline constexpr std::array<std::string_view, 11> complement_fillers = {
     "a", "an", "of", "the", "its", "for", "this", "each", "these", "their", "being"};
 
-template <std::size_t N>
-bool in_word_table(const std::array<std::string_view, N>& table, std::string_view word) {
-    return std::ranges::find(table, word) != table.end();
-}
-
-// The same for a plain array of words.
-inline bool in_word_table(std::span<const std::string_view> table, std::string_view word) {
-    return std::ranges::find(table, word) != table.end();
-}
-
 // Words are token texts without apostrophes, neither normalised nor stop-listed.
 struct NounPhrase {
     std::vector<std::string> head_words;        // at most 8

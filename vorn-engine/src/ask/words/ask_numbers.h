@@ -18,12 +18,6 @@
 
 namespace vorn {
 
-// Whether the word, or the sign, is one of the table's.
-template <std::size_t N>
-bool in_word_table(const std::string_view (&table)[N], std::string_view word) {
-    return std::ranges::find(table, word) != std::end(table);
-}
-
 // Whether the token at k is the sign `raw` written against the token before it ("/" of "1/2").
 inline bool is_joined_sign(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
     return k < tokens.size() && tokens[k].kind == TokenKind::Symbol && tokens[k].raw == raw && !tokens[k].after_space;

@@ -13,10 +13,6 @@ namespace vorn {
 
 namespace {
 
-bool raw_is(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
-    return k < tokens.size() && tokens[k].raw == raw;
-}
-
 // TeX's "\langle" or "\rangle" at k: the two tokens it takes, or 0.
 std::size_t tex_angle_at(std::span<const QuestionToken> tokens, std::size_t k, std::string_view command) {
     const bool tex = raw_is(tokens, k, "\\") && k + 1 < tokens.size() && tokens[k + 1].text == command;

@@ -3,6 +3,7 @@
 // symbols here, with their lower-cased text. Total on any bytes, within fixed caps.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -58,9 +59,19 @@ std::optional<double> read_decimal_text(std::string_view text);
     return k < tokens.size() && is_word(tokens[k], text);
 }
 
+// Whether the token at k is written `raw`.
+inline bool raw_is(std::span<const QuestionToken> tokens, std::size_t k, std::string_view raw) {
+    return k < tokens.size() && tokens[k].raw == raw;
+}
+
 // Whether the token is a sign of one character among `marks` ("," of ",;").
 inline bool is_mark(const QuestionToken& t, std::string_view marks) {
     return t.kind == TokenKind::Symbol && t.raw.size() == 1 && marks.find(t.raw[0]) != std::string_view::npos;
+}
+
+// Whether the word, or the sign, is one of the table's.
+inline bool in_word_table(std::span<const std::string_view> table, std::string_view word) {
+    return std::ranges::find(table, word) != table.end();
 }
 
 // The digit a superscript digit character writes ("⁵" 5), or -1.
