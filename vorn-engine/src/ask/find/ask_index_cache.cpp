@@ -85,14 +85,11 @@ void SipHash13::update_u64_le(std::uint64_t v) {
 }
 
 std::uint64_t SipHash13::finish() const {
-    std::uint64_t v0 = v0_, v1 = v1_, v2 = v2_, v3 = v3_;
-    const std::uint64_t b = (length_ << 56) | tail_;
-    v3 ^= b;
-    sip_round(v0, v1, v2, v3);
-    v0 ^= b;
-    v2 ^= 0xFF;
-    for (int k = 0; k < 3; ++k) sip_round(v0, v1, v2, v3);
-    return v0 ^ v1 ^ v2 ^ v3;
+    SipHash13 h = *this;
+    h.compress((length_ << 56) | tail_);
+    h.v2_ ^= 0xFF;
+    for (int k = 0; k < 3; ++k) sip_round(h.v0_, h.v1_, h.v2_, h.v3_);
+    return h.v0_ ^ h.v1_ ^ h.v2_ ^ h.v3_;
 }
 
 std::uint64_t siphash13(std::string_view bytes) {
@@ -104,22 +101,18 @@ std::uint64_t siphash13(std::string_view bytes) {
 std::uint64_t model_fingerprint(const ModelPackage& package) {
     // Every text ends with 0xFF, a byte UTF-8 never holds, so moving a character from one text to
     // the next changes the stream.
-    static constexpr std::string_view kEnd = "\xFF";
     SipHash13 h;
-    h.update(package.model);
-    h.update(kEnd);
-    h.update(package.version);
-    h.update(kEnd);
+    const auto text = [&h](std::string_view t) {
+        h.update(t);
+        h.update("\xFF");
+    };
+    text(package.model);
+    text(package.version);
     h.update_u64_le(package.forms.size());
-    for (const RelationSpec& r : package.relations) {
-        h.update(r.key);
-        h.update(kEnd);
-    }
+    for (const RelationSpec& r : package.relations) text(r.key);
     for (const ProcedureSpec& p : package.procedures) {
-        h.update(p.key);
-        h.update(kEnd);
-        h.update(p.name);
-        h.update(kEnd);
+        text(p.key);
+        text(p.name);
         h.update_u64_le(p.templates.size());
         h.update_u64_le(p.inputs.size());
     }
