@@ -494,26 +494,24 @@ bool is_twin_output(const OutputWords& output, std::size_t position, std::size_t
 
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {
     index.reading_words.reserve(package.procedures.size());
+    const std::size_t blocks = (package.procedures.size() + 63) / 64;
     for (const ProcedureSpec& p : package.procedures) {
         CapabilityWords cw = capability_words(p);
         place_in_index(cw, index);
         place_dimensions(cw, package);
         add_shared_words(index, package, cw);
-        index.reading_words_by_key.try_emplace(p.key, index.reading_words.size());
-        index.reading_words.push_back(std::move(cw));
-    }
-    std::ranges::sort(index.peak_words);
-    const std::size_t blocks = (index.reading_words.size() + 63) / 64;
-    for (std::size_t k = 0; k < index.reading_words.size(); ++k) {
+        const std::size_t k = index.reading_words.size();
         const auto mark = [&](const std::string& word) {
             std::vector<std::uint64_t>& knowing = index.capabilities_knowing.try_emplace(word, blocks, 0).first->second;
             knowing[k / 64] |= std::uint64_t{1} << (k % 64);
         };
-        const CapabilityWords& cw = index.reading_words[k];
         for (const std::string& w : cw.base_words) mark(w);
         for (const OutputWords& out : cw.outputs)
             for (const std::string& h : out.heads) mark(h);
+        index.reading_words_by_key.try_emplace(p.key, k);
+        index.reading_words.push_back(std::move(cw));
     }
+    std::ranges::sort(index.peak_words);
 }
 
 const CapabilityWords* indexed_capability_words(const SearchIndex& index, const ProcedureSpec& capability) {
