@@ -144,11 +144,9 @@ void formula_candidates(CoreTokens& core, std::size_t t, std::string_view name, 
     } else {
         return;
     }
-    if (values_agree(stated, *documented)) {
-        out.push_back({name, t, std::nullopt, {ValueForm::UnitText{std::move(unit), false}}});
-    } else if (values_agree(-stated, *documented)) {
-        out.push_back({name, t, std::nullopt, {ValueForm::UnitText{std::move(unit), true}}});
-    }
+    const bool negated = !values_agree(stated, *documented);
+    if (!negated || values_agree(-stated, *documented))
+        out.push_back({name, t, std::nullopt, {ValueForm::UnitText{std::move(unit), negated}}});
 }
 
 bool rivals_at_token(const Candidate& a, const Candidate& b) {
