@@ -103,8 +103,7 @@ std::string search_in_index(const SearchIndex& index, std::string_view query, st
     const std::string q = truncate_to_chars(query, kMaxQueryChars);
     // Without white space at its end the query is still being typed (so is an empty one).
     const bool unfinished = trim_white_space_end(q).size() == q.size();
-    const std::vector<std::string> words = query_words(q);
-    const auto lists = query_term_lists(index, words, unfinished);
+    const auto lists = query_term_lists(index, query_words(q), unfinished);
     const std::string ql = text_lower(trim_white_space(q));
 
     std::vector<ScoredDocument> hits = score_documents(index, lists);
