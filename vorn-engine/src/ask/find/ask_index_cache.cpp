@@ -101,18 +101,22 @@ std::uint64_t siphash13(std::string_view bytes) {
 std::uint64_t model_fingerprint(const ModelPackage& package) {
     // Every text ends with 0xFF, a byte UTF-8 never holds, so moving a character from one text to
     // the next changes the stream.
+    static constexpr std::string_view kEnd = "\xFF";
     SipHash13 h;
-    const auto text = [&h](std::string_view t) {
-        h.update(t);
-        h.update("\xFF");
-    };
-    text(package.model);
-    text(package.version);
+    h.update(package.model);
+    h.update(kEnd);
+    h.update(package.version);
+    h.update(kEnd);
     h.update_u64_le(package.forms.size());
-    for (const RelationSpec& r : package.relations) text(r.key);
+    for (const RelationSpec& r : package.relations) {
+        h.update(r.key);
+        h.update(kEnd);
+    }
     for (const ProcedureSpec& p : package.procedures) {
-        text(p.key);
-        text(p.name);
+        h.update(p.key);
+        h.update(kEnd);
+        h.update(p.name);
+        h.update(kEnd);
         h.update_u64_le(p.templates.size());
         h.update_u64_le(p.inputs.size());
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ask/words/ask_tokens.h"
 #include "engine/json.h"
@@ -50,13 +51,17 @@ std::vector<std::vector<TermMatch>> query_term_lists(const SearchIndex& index, s
     return lists;
 }
 
-// Each term some alternative matched, with its best weight.
-using MatchedTerms = std::unordered_map<std::string_view, float>;
-
 // Title words matched by any alternative (its best weight) add up to 3.0; the query written as the
 // key adds 10.0, or, from three characters on, found inside the title 3.0.
-void add_bonuses(const SearchIndex& index, const MatchedTerms& best_weight, std::string_view ql,
+void add_bonuses(const SearchIndex& index, std::span<const std::vector<TermMatch>> lists, std::string_view ql,
                  std::vector<ScoredDocument>& hits) {
+    std::unordered_map<std::string_view, float> best_weight;
+    for (const auto& alternatives : lists) {
+        for (const TermMatch& tm : alternatives) {
+            auto [it, fresh] = best_weight.try_emplace(tm.term, tm.weight);
+            if (!fresh) it->second = std::max(it->second, tm.weight);
+        }
+    }
     std::string ql_as_key(ql);
     std::ranges::replace(ql_as_key, ' ', '_');
     const bool long_enough = utf8_length(ql) >= kMinInsideNameChars;
@@ -79,7 +84,7 @@ void add_bonuses(const SearchIndex& index, const MatchedTerms& best_weight, std:
 }
 
 // The first snippet text that holds a matched term, else the default one.
-const std::string& snippet_of(const SearchDocument& d, const MatchedTerms& matched) {
+const std::string& snippet_of(const SearchDocument& d, const std::unordered_set<std::string_view>& matched) {
     for (std::size_t k = 0; k < d.snippets.size(); ++k)
         if (std::ranges::any_of(d.snippet_terms[k], [&](const std::string& t) { return matched.contains(t); }))
             return d.shown_snippets[k];
@@ -108,20 +113,17 @@ std::string search_in_index(const SearchIndex& index, std::string_view query, st
 
     std::vector<ScoredDocument> hits = score_documents(index, lists);
     if (hits.empty() || limit == 0) return "[]";
-    MatchedTerms matched;
-    for (const auto& alternatives : lists) {
-        for (const TermMatch& tm : alternatives) {
-            auto [it, fresh] = matched.try_emplace(tm.term, tm.weight);
-            if (!fresh) it->second = std::max(it->second, tm.weight);
-        }
-    }
-    add_bonuses(index, matched, ql, hits);
+    add_bonuses(index, lists, ql, hits);
     const auto by_score = [&](const ScoredDocument& a, const ScoredDocument& b) {
         if (a.score != b.score) return a.score > b.score;
         return index.documents[a.document].key < index.documents[b.document].key;
     };
     const std::size_t shown = std::min(limit, hits.size());
     std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(shown), hits.end(), by_score);
+
+    std::unordered_set<std::string_view> matched;
+    for (const auto& alternatives : lists)
+        for (const TermMatch& tm : alternatives) matched.insert(tm.term);
 
     Json reply = Json::array();
     for (std::size_t k = 0; k < shown; ++k) {

@@ -2,7 +2,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 
 #include "ask/find/ask_search.h"
 #include "runtime/py.h"
@@ -100,6 +99,10 @@ std::vector<TermMatch> fuzzy_term_matches(std::span<const std::string> vocabular
     const std::size_t term_len = leading_chars(term, term_chars);
     const std::uint64_t term_buckets = char_buckets(term_chars.data(), term_len);
 
+    const auto too_far = [&](std::size_t len) {
+        return (len > term_len ? len - term_len : term_len - len) > static_cast<std::size_t>(d_max);
+    };
+
     std::vector<TermMatch> out;
     for (std::size_t k = 0; k < vocabulary.size(); ++k) {
         const std::string& v = vocabulary[k];
@@ -112,8 +115,8 @@ std::vector<TermMatch> fuzzy_term_matches(std::span<const std::string> vocabular
         } else if (prefixes && may_begin_with && v.starts_with(term)) {
             out.push_back({v, prefix_weight});
         } else if (misspellings) {
-            const int length_gap = std::abs(static_cast<int>(shapes[k].chars) - static_cast<int>(term_len));
-            if (length_gap > d_max || std::popcount(term_buckets ^ shapes[k].buckets) > 2 * d_max) continue;
+            if (too_far(shapes[k].chars)) continue;
+            if (std::popcount(term_buckets ^ shapes[k].buckets) > 2 * d_max) continue;
             const std::size_t v_len = leading_chars(v, v_chars);
             const int d = bounded_edit_distance(term_chars.data(), term_len, v_chars.data(), v_len, d_max);
             if (d <= d_max) out.push_back({v, d < 2 ? kNearMatch : kFarMatch});
@@ -122,9 +125,12 @@ std::vector<TermMatch> fuzzy_term_matches(std::span<const std::string> vocabular
     const auto better = [](const TermMatch& a, const TermMatch& b) {
         return a.weight != b.weight ? a.weight > b.weight : a.term < b.term;
     };
-    const auto kept = out.begin() + static_cast<std::ptrdiff_t>(std::min(out.size(), kMaxTermMatches));
-    std::partial_sort(out.begin(), kept, out.end(), better);
-    out.erase(kept, out.end());
+    if (out.size() > kMaxTermMatches) {
+        std::partial_sort(out.begin(), out.begin() + kMaxTermMatches, out.end(), better);
+        out.resize(kMaxTermMatches);
+    } else {
+        std::ranges::sort(out, better);
+    }
     return out;
 }
 
