@@ -175,14 +175,6 @@ bool one_quantity(const std::vector<std::string>& a, const std::vector<std::stri
            std::ranges::all_of(longer, [&](const std::string& w) { return in(shorter, w) || name_words.contains(w); });
 }
 
-bool starts_upper_ascii(std::string_view w) { return !w.empty() && w[0] >= 'A' && w[0] <= 'Z'; }
-
-// Whether a meaning of the capability writes the word with its capital ("Debye temperature").
-bool written_capitalised_in_meanings(const ProcedureSpec& capability, std::string_view piece) {
-    return std::ranges::any_of(capability.outputs, [&](const OutputSpec& o) { return says_word(o.meaning, piece); }) ||
-           std::ranges::any_of(capability.inputs, [&](const InputSpec& i) { return says_word(i.meaning, piece); });
-}
-
 std::vector<std::string> proper_names_of(const ProcedureSpec& capability, std::span<const QuestionToken> name_tokens) {
     std::vector<std::string> names;
     bool first = true;
@@ -191,8 +183,10 @@ std::vector<std::string> proper_names_of(const ProcedureSpec& capability, std::s
         for (std::string_view piece : hyphen_pieces(t.raw)) {
             const std::string bare = without_apostrophes(piece);
             // A letter alone is a symbol ("X-ray", "K-alpha").
-            if (utf8_length(bare) < 2 || !starts_upper_ascii(bare)) continue;
-            if (!first || written_capitalised_in_meanings(capability, bare)) {
+            if (utf8_length(bare) < 2 || bare[0] < 'A' || bare[0] > 'Z') continue;
+            const auto says = [&](const auto& spec) { return says_word(spec.meaning, bare); };
+            if (!first || std::ranges::any_of(capability.outputs, says) ||
+                std::ranges::any_of(capability.inputs, says)) {
                 std::string name = normalize_word(text_lower(bare));
                 if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
             }

@@ -4,14 +4,6 @@
 
 namespace vorn {
 
-namespace {
-
-bool is_closing_mark(const QuestionToken& t) {
-    return t.kind == TokenKind::Symbol && (t.raw == "." || t.raw == "?" || t.raw == "!");
-}
-
-}  // namespace
-
 std::pair<std::size_t, std::size_t> question_core_range(std::span<const QuestionToken> tokens) {
     std::size_t first = 0;
     for (bool skipped = true; skipped;) {
@@ -27,7 +19,8 @@ std::pair<std::size_t, std::size_t> question_core_range(std::span<const Question
         }
     }
     std::size_t end = tokens.size();
-    while (end > first + 1 && is_closing_mark(tokens[end - 1])) --end;
+    const auto closes = [](const QuestionToken& t) { return t.raw == "." || t.raw == "?" || t.raw == "!"; };
+    while (end > first + 1 && tokens[end - 1].kind == TokenKind::Symbol && closes(tokens[end - 1])) --end;
     return {first, end};
 }
 

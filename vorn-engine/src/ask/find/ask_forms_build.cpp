@@ -149,10 +149,6 @@ void formula_candidates(CoreTokens& core, std::size_t t, std::string_view name, 
         out.push_back({name, t, std::nullopt, {ValueForm::UnitText{std::move(unit), negated}}});
 }
 
-bool rivals_at_token(const Candidate& a, const Candidate& b) {
-    return a.position == b.position && (!a.item || !b.item || *a.item == *b.item);
-}
-
 // A value written twice is ambiguous: neither place is a slot.
 bool written_elsewhere(const CoreTokens& core, std::size_t t) {
     for (std::size_t k = 0; k < core.tokens().size(); ++k) {
@@ -224,7 +220,8 @@ std::vector<DocumentedSlot> choose_documented_slots(std::span<const QuestionToke
     std::vector<DocumentedSlot> slots;
     for (const Candidate& c : candidates) {
         const bool alone = std::ranges::none_of(candidates, [&](const Candidate& other) {
-            return &other != &c && (rivals_at_token(c, other) || other.name == c.name);
+            const bool same_token = other.position == c.position && (!c.item || !other.item || *c.item == *other.item);
+            return &other != &c && (same_token || other.name == c.name);
         });
         if (alone && !written_elsewhere(core, c.position)) slots.push_back({std::string(c.name), c.position, c.form});
     }
