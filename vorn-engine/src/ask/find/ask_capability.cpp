@@ -1,6 +1,7 @@
 #include "ask/find/ask_capability.h"
 
 #include <algorithm>
+#include <ranges>
 #include <span>
 
 #include <unicode/uchar.h>
@@ -88,18 +89,9 @@ std::vector<std::string> normalized_all(const std::vector<std::string>& words) {
 // Whether the last of the head words is a word of the kind's name ("time" of "elapsed time"; the name's
 // words are joined by "_": "angular_frequency").
 bool head_names_kind(const std::vector<std::string>& heads, std::string_view kind) {
-    if (heads.empty()) return false;
-    for (std::size_t start = 0; start <= kind.size();) {
-        const std::size_t end = std::min(kind.find('_', start), kind.size());
-        if (kind.substr(start, end - start) == heads.back()) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// Every term generic or shorter than 2 characters: the meaning names nothing in particular.
-bool names_nothing_specific(const std::vector<std::string>& terms) {
-    return std::ranges::all_of(terms, [](const std::string& t) { return is_generic_word(t) || utf8_length(t) < 2; });
+    return !heads.empty() && std::ranges::any_of(std::views::split(kind, '_'), [&](const auto word) {
+        return std::string_view(word.begin(), word.end()) == heads.back();
+    });
 }
 
 InputWords input_words(const InputSpec& in) {
@@ -116,11 +108,10 @@ InputWords input_words(const InputSpec& in) {
     iw.meaning_terms = token_terms(tokens);
     iw.heads = normalized_all(head_words_of(tokens));
     iw.range = declared_range(in);
-    std::string kind = in.kind;
-    std::ranges::replace(kind, '_', ' ');
-    iw.plain = iw.meaning_terms == text_terms(kind);
+    iw.plain = iw.meaning_terms == text_terms(with_blanks(in.kind));
     iw.names_kind = head_names_kind(iw.heads, in.kind);
-    iw.says_nothing_specific = names_nothing_specific(iw.meaning_terms);
+    iw.says_nothing_specific = std::ranges::all_of(
+        iw.meaning_terms, [](const std::string& t) { return is_generic_word(t) || utf8_length(t) < 2; });
     iw.in_percent = meaning_in_percent(in.meaning);
     for (const std::string& choice : in.choices) {
         iw.choice_words.push_back(choice_words(choice));
@@ -139,14 +130,10 @@ InputWords input_words(const InputSpec& in) {
             tw.name = word.substr(0, equals);
             shape = word.substr(equals + 1);
         }
-        if (shape.ends_with("()")) {
-            tw.argument = true;
-            shape.remove_suffix(2);
-        }
-        if (shape.ends_with('#')) {
-            tw.qubit = true;
-            shape.remove_suffix(1);
-        }
+        tw.argument = shape.ends_with("()");
+        if (tw.argument) shape.remove_suffix(2);
+        tw.qubit = shape.ends_with('#');
+        if (tw.qubit) shape.remove_suffix(1);
         tw.text = shape;
         if (tw.name.empty()) tw.name = shape;
         if (!tw.name.empty() && !tw.text.empty()) iw.text_words.push_back(std::move(tw));
@@ -188,14 +175,6 @@ bool one_quantity(const std::vector<std::string>& a, const std::vector<std::stri
            std::ranges::all_of(longer, [&](const std::string& w) { return in(shorter, w) || name_words.contains(w); });
 }
 
-bool starts_upper_ascii(std::string_view w) { return !w.empty() && w[0] >= 'A' && w[0] <= 'Z'; }
-
-// Whether a meaning of the capability writes the word with its capital ("Debye temperature").
-bool written_capitalised_in_meanings(const ProcedureSpec& capability, std::string_view piece) {
-    return std::ranges::any_of(capability.outputs, [&](const OutputSpec& o) { return says_word(o.meaning, piece); }) ||
-           std::ranges::any_of(capability.inputs, [&](const InputSpec& i) { return says_word(i.meaning, piece); });
-}
-
 std::vector<std::string> proper_names_of(const ProcedureSpec& capability, std::span<const QuestionToken> name_tokens) {
     std::vector<std::string> names;
     bool first = true;
@@ -204,8 +183,10 @@ std::vector<std::string> proper_names_of(const ProcedureSpec& capability, std::s
         for (std::string_view piece : hyphen_pieces(t.raw)) {
             const std::string bare = without_apostrophes(piece);
             // A letter alone is a symbol ("X-ray", "K-alpha").
-            if (utf8_length(bare) < 2 || !starts_upper_ascii(bare)) continue;
-            if (!first || written_capitalised_in_meanings(capability, bare)) {
+            if (utf8_length(bare) < 2 || bare[0] < 'A' || bare[0] > 'Z') continue;
+            const auto says = [&](const auto& spec) { return says_word(spec.meaning, bare); };
+            if (!first || std::ranges::any_of(capability.outputs, says) ||
+                std::ranges::any_of(capability.inputs, says)) {
                 std::string name = normalize_word(text_lower(bare));
                 if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
             }
@@ -215,25 +196,11 @@ std::vector<std::string> proper_names_of(const ProcedureSpec& capability, std::s
     return names;
 }
 
-}  // namespace
-
-namespace {
-
 // A charge sign as written ("+", "⁺", "-", "⁻", "−", and "⁰" of a neutral particle), or 0.
 char charge_sign(std::string_view written) {
     if (written == "+" || written == "\u207A") return '+';
     if (written == "-" || written == "\u207B" || written == "\u2212") return '-';
     if (written == "\u2070") return '0';
-    return 0;
-}
-
-// The character a superscript digit writes ("⁰" 0), or 0.
-char32_t plain_digit(char32_t c) {
-    if (c == U'\u2070') return U'0';
-    if (c == U'\u00B9') return U'1';
-    if (c == U'\u00B2') return U'2';
-    if (c == U'\u00B3') return U'3';
-    if (c >= U'\u2074' && c <= U'\u2079') return U'4' + (c - U'\u2074');
     return 0;
 }
 
@@ -254,7 +221,8 @@ std::optional<ChoiceSymbol> choice_symbol_of(std::string_view letters, std::stri
     std::size_t chars = 0;
     for (std::size_t i = 0; i < letters.size(); ++chars) {
         const char32_t c = utf8_next_char(letters, i);
-        const char32_t digit = plain_digit(c);
+        const int superscript = superscript_digit(c);
+        const char32_t digit = superscript >= 0 ? U'0' + static_cast<char32_t>(superscript) : 0;
         const bool letter = u_isUAlphabetic(static_cast<UChar32>(c));
         if (chars == 0 && !letter) return std::nullopt;
         if (!letter && digit == 0 && !(c >= U'0' && c <= U'9') && c != U'_') return std::nullopt;
@@ -289,32 +257,14 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     // Each text is tokenised and read into terms once.
     const std::vector<QuestionToken> name_tokens = normalize_and_tokenize(capability.name);
     const std::vector<std::string> name_terms = token_terms(name_tokens);
+    // The terms of every output's meaning: an output's words take those of the others of its symbol.
+    std::vector<std::vector<QuestionToken>> meaning_tokens;
     std::vector<std::vector<std::string>> meaning_terms;
     std::vector<std::vector<std::string>> meaning_forms;
-    std::vector<std::vector<std::string>> meaning_heads;
-    std::vector<std::vector<std::string>> meaning_quantity_terms;
-    std::vector<std::vector<std::string>> meaning_quantity_forms;
-    std::vector<std::optional<std::string>> meaning_quantity_head;
-    std::vector<std::vector<std::string>> meaning_kind_heads;
-    std::vector<std::vector<std::string>> meaning_numbers;
-    std::vector<std::vector<std::string>> meaning_whole;
     for (const OutputSpec& out : capability.outputs) {
-        const std::vector<QuestionToken> tokens = normalize_and_tokenize(out.meaning);
-        meaning_terms.push_back(token_terms(tokens));
+        meaning_tokens.push_back(normalize_and_tokenize(out.meaning));
+        meaning_terms.push_back(token_terms(meaning_tokens.back()));
         meaning_forms.push_back(word_forms(meaning_terms.back()));
-        meaning_whole.push_back(whole_meaning_words(tokens));
-        // The quantity is the whole meaning or a part it opens with: the whole one's words are read once.
-        const std::span<const QuestionToken> quantity = quantity_tokens(tokens);
-        const bool whole_quantity = quantity.size() == tokens.size();
-        NounPhrase quantity_phrase = noun_phrase_words(quantity, 0, quantity.size());
-        meaning_heads.push_back(whole_quantity ? quantity_phrase.head_words : head_words_of(tokens));
-        meaning_quantity_head.push_back(last_normalized(quantity_phrase.head_words));
-        meaning_kind_heads.push_back(kind_head_words(quantity, std::move(quantity_phrase)));
-        meaning_quantity_terms.push_back(whole_quantity ? meaning_terms.back() : token_terms(quantity));
-        meaning_quantity_forms.push_back(whole_quantity ? meaning_forms.back() : word_forms(meaning_quantity_terms.back()));
-        meaning_numbers.emplace_back();
-        for (const QuestionToken& t : tokens)
-            if (t.kind == TokenKind::Number) meaning_numbers.back().push_back(t.raw);
     }
     std::vector<std::vector<std::string>> keyword_terms;
     for (const std::string& k : capability.keywords) keyword_terms.push_back(text_terms(k));
@@ -323,10 +273,12 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     add_all(cw.base_words, name_terms);
     add_all(cw.base_words, text_terms(capability.topic));
     for (const auto& terms : keyword_terms) add_all(cw.base_words, terms);
+    add_all(cw.result_words, name_terms);
 
     const std::size_t n = capability.outputs.size();
     for (std::size_t k = 0; k < n; ++k) {
         const OutputSpec& out = capability.outputs[k];
+        const std::vector<QuestionToken>& tokens = meaning_tokens[k];
         OutputWords ow;
         ow.symbol = out.symbol;
         const std::string whole = normalize_word(text_lower(out.symbol));
@@ -340,18 +292,21 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         add_all(ow.words, meaning_forms[k]);
         add_all(ow.words, ow.symbol_pieces);
         // The numbers a meaning writes name its output too ("probability of measuring 0").
-        add_all(ow.words, meaning_numbers[k]);
-        ow.head_noun = meaning_quantity_head[k];
-        ow.heads = normalized_all(meaning_heads[k]);
+        for (const QuestionToken& t : tokens)
+            if (t.kind == TokenKind::Number) ow.words.insert(t.raw);
+        // The quantity is the whole meaning or a part it opens with: the whole one's words are read once.
+        const std::span<const QuestionToken> quantity = quantity_tokens(tokens);
+        const bool whole_quantity = quantity.size() == tokens.size();
+        NounPhrase quantity_phrase = noun_phrase_words(quantity, 0, quantity.size());
+        ow.heads = normalized_all(whole_quantity ? quantity_phrase.head_words : head_words_of(tokens));
+        ow.head_noun = last_normalized(quantity_phrase.head_words);
         ow.names_kind = head_names_kind(ow.heads, out.kind);
-        for (std::size_t start = 0; start <= out.kind.size();) {
-            const std::size_t end = std::min(out.kind.find('_', start), out.kind.size());
-            const std::string word = out.kind.substr(start, end - start);
-            if (!word.empty() && std::ranges::find(cw.output_kind_words, word) == cw.output_kind_words.end())
-                cw.output_kind_words.push_back(word);
-            start = end + 1;
+        for (const auto piece : std::views::split(out.kind, '_')) {
+            std::string word(piece.begin(), piece.end());
+            if (!word.empty() && !std::ranges::count(cw.output_kind_words, word)) cw.output_kind_words.push_back(word);
         }
-        for (const std::string& h : meaning_kind_heads[k]) ow.head_pieces.push_back(normalized_hyphen_pieces(h));
+        for (const std::string& h : kind_head_words(quantity, std::move(quantity_phrase)))
+            ow.head_pieces.push_back(normalized_hyphen_pieces(h));
         std::size_t first = n;
         for (std::size_t j = 0; j < n; ++j) {
             if (capability.outputs[j].symbol != out.symbol) continue;
@@ -366,17 +321,19 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         ow.sides = static_cast<OppositeSides>(opposite_sides_of(phrase_words(out.meaning)) |
                                               opposite_sides_of(phrase_words(out.symbol)));
         ow.quantity_heads = quantity_heads_of(out.meaning);
-        add_all(ow.quantity_words, meaning_quantity_terms[k]);
-        add_all(ow.quantity_words, meaning_quantity_forms[k]);
-        ow.whole_meaning = std::move(meaning_whole[k]);
+        const std::vector<std::string> quantity_terms = whole_quantity ? meaning_terms[k] : token_terms(quantity);
+        add_all(ow.quantity_words, quantity_terms);
+        add_all(ow.quantity_words, whole_quantity ? meaning_forms[k] : word_forms(quantity_terms));
+        ow.whole_meaning = whole_meaning_words(tokens);
+        add_all(cw.result_words, meaning_terms[k]);
+        add_all(cw.result_words, meaning_forms[k]);
+        cw.result_words.insert(whole);
+        for (const std::string& w : ow.quantity_words)
+            cw.quantity_words[w].quantity |= k < 64 ? std::uint64_t{1} << k : 0;
+        if (n <= 64)
+            for (const std::string& w : ow.words) cw.output_words[w] |= std::uint64_t{1} << k;
         cw.outputs.push_back(std::move(ow));
     }
-
-    for (std::size_t k = 0; k < cw.outputs.size(); ++k)
-        for (const std::string& w : cw.outputs[k].quantity_words)
-            cw.quantity_words[w].quantity |= k < 64 ? std::uint64_t{1} << k : 0;
-    for (std::size_t k = 0; k < cw.outputs.size() && cw.outputs.size() <= 64; ++k)
-        for (const std::string& w : cw.outputs[k].words) cw.output_words[w] |= std::uint64_t{1} << k;
     for (const auto& [w, held] : cw.output_words) cw.output_words_filter |= quantity_filter_bit(TextHash{}(w));
     // The outputs holding each quantity word, from the outputs' words just gathered: read only where
     // there are 64 outputs or fewer (outputs_told_apart).
@@ -385,12 +342,6 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         cw.quantity_filter |= quantity_filter_bit(TextHash{}(w));
     }
 
-    add_all(cw.result_words, name_terms);
-    for (std::size_t k = 0; k < n; ++k) {
-        add_all(cw.result_words, meaning_terms[k]);
-        add_all(cw.result_words, meaning_forms[k]);
-        cw.result_words.insert(normalize_word(text_lower(capability.outputs[k].symbol)));
-    }
     for (const InputSpec& in : capability.inputs) {
         cw.inputs.push_back(input_words(in));
         add_all(cw.result_words, cw.inputs.back().meaning_terms);
@@ -406,22 +357,16 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     std::vector<std::string> symbols;
     for (const OutputSpec& out : capability.outputs)
         if (std::ranges::find(symbols, out.symbol) == symbols.end()) symbols.push_back(out.symbol);
-    for (std::size_t k = 0; k < symbols.size(); ++k) {
-        cw.results_given += k == 0 ? ": it gives " : k + 1 == symbols.size() ? " and " : ", ";
-        cw.results_given += symbols[k];
-    }
+    for (std::size_t k = 0; k < symbols.size(); ++k)
+        cw.results_given.append(k == 0 ? ": it gives " : k + 1 == symbols.size() ? " and " : ", ").append(symbols[k]);
     return cw;
 }
 
 void place_in_index(CapabilityWords& words, const SearchIndex& index) {
     const ProcedureSpec& p = *words.capability;
     const auto doc = std::ranges::find(index.documents, p.key, &SearchDocument::key);
-    words.document.reset();
     if (doc != index.documents.end()) words.document = static_cast<std::size_t>(doc - index.documents.begin());
-    words.signature_keys.clear();
-    InputSignature all = input_signature(p.inputs, false);
-    all.emplace_back("*", "all");
-    for (const InputSignature& signature : {input_signature(p.inputs, true), all}) {
+    for (const InputSignature& signature : {input_signature(p.inputs, true), input_signature(p.inputs, false)}) {
         const auto group = index.signature_groups.find(signature);
         if (group == index.signature_groups.end()) continue;
         for (const std::string& key : group->second)
@@ -437,40 +382,14 @@ Dimension kind_dimension(const ModelPackage& package, std::string_view kind) {
     return spec != nullptr ? spec->dim : Dimension{};
 }
 
-void add_symbol_quantities(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
-    const ProcedureSpec& p = *words.capability;
-    for (const SymbolEntry& e : words.symbols.entries) {
-        std::string_view kind;
-        const std::vector<std::string>* head = nullptr;
-        if (e.stands == SymbolStands::input && e.index < p.inputs.size()) {
-            kind = p.inputs[e.index].kind;
-            head = &words.inputs[e.index].heads;
-        } else if (e.stands == SymbolStands::output && e.index < p.outputs.size()) {
-            kind = p.outputs[e.index].kind;
-            head = &words.outputs[e.index].heads;
-        } else {
-            continue;
-        }
-        std::vector<SymbolQuantity>& named = index.symbol_quantities[symbol_key_name(e.folded)];
-        SymbolQuantity q{kind_dimension(package, kind), *head, e.unit};
-        const bool known = std::ranges::any_of(named, [&](const SymbolQuantity& o) {
-            return o.dim == q.dim && o.head == q.head && o.unit == q.unit;
-        });
-        if (!known) named.push_back(std::move(q));
-    }
-}
-
 // A head noun that names its quantity more than its kind does ("radius" of a length; not "length").
 void add_quantity_noun(SearchIndex& index, const Dimension& dim, const std::vector<std::string>& heads, std::string_view kind) {
     if (dim.is_dimensionless() || heads.empty() || !is_specific_word(heads.back()) || utf8_length(heads.back()) < 3 ||
         head_names_kind(heads, kind))
         return;
-    auto found = std::ranges::find(index.quantity_nouns, dim, &std::pair<Dimension, WordSet>::first);
-    if (found == index.quantity_nouns.end()) {
-        index.quantity_nouns.emplace_back(dim, WordSet{});
-        found = index.quantity_nouns.end() - 1;
-    }
-    found->second.insert(heads.back());
+    const auto found = std::ranges::find(index.quantity_nouns, dim, &std::pair<Dimension, WordSet>::first);
+    (found != index.quantity_nouns.end() ? found->second : index.quantity_nouns.emplace_back(dim, WordSet{}).second)
+        .insert(heads.back());
 }
 
 // Whether the input is a level: a principal quantum number, or an end of a range of whole numbers.
@@ -480,33 +399,31 @@ bool is_level_input(const ProcedureSpec& capability, const InputSpec& input) {
     return ends && ((*ends)[0] == &input || (*ends)[1] == &input) && input.type == "integer";
 }
 
-void add_level_letters(SearchIndex& index, const CapabilityWords& words) {
-    for (const SymbolEntry& e : words.symbols.entries)
-        if (e.stands == SymbolStands::input && e.index < words.inputs.size() &&
-            is_level_input(*words.capability, words.capability->inputs[e.index]))
-            index.level_letters.insert(e.folded.base);
-}
-
-void add_peak_words(SearchIndex& index, const CapabilityWords& words) {
-    for (std::size_t k = 0; k < words.outputs.size(); ++k) {
-        if (words.capability->outputs[k].role != QuantityRole::peak) continue;
+// What the index keeps across the procedures from one's words: the quantities its symbols name, the
+// letters of its levels, the nouns that name its quantities and the words that name its peaks.
+void add_shared_words(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
+    const ProcedureSpec& p = *words.capability;
+    for (const SymbolEntry& e : words.symbols.entries) {
+        const bool input = e.stands == SymbolStands::input && e.index < p.inputs.size();
+        if (!input && !(e.stands == SymbolStands::output && e.index < p.outputs.size())) continue;
+        SymbolQuantity q{kind_dimension(package, input ? p.inputs[e.index].kind : p.outputs[e.index].kind),
+                         input ? words.inputs[e.index].heads : words.outputs[e.index].heads, e.unit};
+        std::vector<SymbolQuantity>& named = index.symbol_quantities[symbol_key_name(e.folded)];
+        if (std::ranges::find(named, q) == named.end()) named.push_back(std::move(q));
+        if (input && is_level_input(p, p.inputs[e.index])) index.level_letters.insert(e.folded.base);
+    }
+    for (std::size_t k = 0; k < p.inputs.size(); ++k)
+        add_quantity_noun(index, kind_dimension(package, p.inputs[k].kind), words.inputs[k].heads, p.inputs[k].kind);
+    for (std::size_t k = 0; k < p.outputs.size(); ++k) {
+        add_quantity_noun(index, kind_dimension(package, p.outputs[k].kind), words.outputs[k].heads, p.outputs[k].kind);
+        if (p.outputs[k].role != QuantityRole::peak) continue;
         const std::vector<std::string>& heads = words.outputs[k].heads;
         for (std::size_t h = 0; h + 1 < heads.size(); ++h)
             if (std::ranges::find(index.peak_words, heads[h]) == index.peak_words.end()) index.peak_words.push_back(heads[h]);
     }
 }
 
-void add_quantity_nouns(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
-    const ProcedureSpec& p = *words.capability;
-    for (std::size_t k = 0; k < p.inputs.size(); ++k)
-        add_quantity_noun(index, kind_dimension(package, p.inputs[k].kind), words.inputs[k].heads, p.inputs[k].kind);
-    for (std::size_t k = 0; k < p.outputs.size(); ++k)
-        add_quantity_noun(index, kind_dimension(package, p.outputs[k].kind), words.outputs[k].heads, p.outputs[k].kind);
-}
-
 }  // namespace
-
-namespace {
 
 // The outputs' units, and which outputs give one quantity: an output the record declares a restatement
 // gives the quantity of the one just before it ("the same in nm", "the shift in eV"), and two outputs of
@@ -514,20 +431,22 @@ namespace {
 // ("photon energy in J" and "photon energy in eV"; "half-life" and "half-life in Julian years").
 // Outputs of one kind are two quantities however they are named (the binding energy and the binding
 // energy per nucleon).
-void place_output_units(CapabilityWords& words, const ModelPackage& package) {
+void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
+    for (std::size_t k = 0; k < words.inputs.size(); ++k) {
+        InputWords& in = words.inputs[k];
+        in.kind = package.find_kind(words.capability->inputs[k].kind);
+        if (in.kind != nullptr && !in.kind->dim.is_dimensionless()) in.dim = in.kind->dim;
+    }
     const std::vector<OutputSpec>& specs = words.capability->outputs;
-    const std::size_t n = std::min(specs.size(), words.outputs.size());
-    std::vector<bool> dimensioned(n, false);
+    const std::size_t n = words.outputs.size();
     for (std::size_t k = 0; k < n; ++k) {
         OutputWords& out = words.outputs[k];
         const KindSpec* kind = package.find_kind(specs[k].kind);
-        dimensioned[k] = kind != nullptr && !kind->dim.is_dimensionless();
-        out.unit = dimensioned[k] ? kind->unit : unit_named_in_meaning(specs[k].meaning);
-        out.unit_read.reset();
+        if (kind != nullptr && !kind->dim.is_dimensionless()) out.dim = kind->dim;
+        out.unit = out.dim ? kind->unit : unit_named_in_meaning(specs[k].meaning);
         if (!out.unit.empty())
             if (auto unit = parse_unit(out.unit)) out.unit_read = *unit;
-        out.si = dimensioned[k] && out.unit_read && out.unit_read->scale == 1.0 && out.unit_read->offset == 0.0;
-        out.twins.clear();
+        out.si = out.dim && out.unit_read && out.unit_read->scale == 1.0 && out.unit_read->offset == 0.0;
     }
     // Each output's group, as the first output of it.
     std::vector<std::size_t> group(n);
@@ -544,45 +463,23 @@ void place_output_units(CapabilityWords& words, const ModelPackage& package) {
         const OutputWords& out = words.outputs[k];
         if (specs[k].role == QuantityRole::restates && k > 0) join(k - 1, k);
         for (std::size_t j = 0; j < k; ++j)
-            if (specs[j].kind != specs[k].kind && (dimensioned[j] || dimensioned[k]) &&
+            if (specs[j].kind != specs[k].kind && (words.outputs[j].dim || out.dim) &&
                 one_quantity(words.outputs[j].quantity_heads, out.quantity_heads, words.name_terms))
                 join(j, k);
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-        OutputWords& out = words.outputs[k];
-        out.twin_bits = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            if (j == k || root(j) != root(k)) continue;
-            out.twins.push_back(j);
-            if (j < 64) out.twin_bits |= std::uint64_t{1} << j;
-        }
     }
     // An output asked is named by its twins' words as well ("Zeeman energy shift in eV" of "the shift in
     // eV"): the words of their meanings are its own.
     for (std::size_t k = 0; k < n; ++k) {
         OutputWords& out = words.outputs[k];
-        for (std::size_t j : out.twins) {
-            const OutputWords& twin = words.outputs[j];
-            out.target_words.insert(twin.meaning_terms.begin(), twin.meaning_terms.end());
-            out.asked_words.insert(twin.meaning_terms.begin(), twin.meaning_terms.end());
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j == k || root(j) != root(k)) continue;
+            out.twins.push_back(j);
+            if (j < 64) out.twin_bits |= std::uint64_t{1} << j;
+            const WordSet& twin_terms = words.outputs[j].meaning_terms;
+            out.target_words.insert(twin_terms.begin(), twin_terms.end());
+            out.asked_words.insert(twin_terms.begin(), twin_terms.end());
         }
     }
-}
-
-}  // namespace
-
-void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
-    const auto of = [&](std::string_view kind) -> std::optional<Dimension> {
-        const KindSpec* spec = package.find_kind(kind);
-        if (spec == nullptr || spec->dim.is_dimensionless()) return std::nullopt;
-        return spec->dim;
-    };
-    for (std::size_t k = 0; k < words.inputs.size(); ++k) {
-        words.inputs[k].kind = package.find_kind(words.capability->inputs[k].kind);
-        words.inputs[k].dim = of(words.capability->inputs[k].kind);
-    }
-    for (std::size_t k = 0; k < words.outputs.size(); ++k) words.outputs[k].dim = of(words.capability->outputs[k].kind);
-    place_output_units(words, package);
 }
 
 bool is_twin_output(const OutputWords& output, std::size_t position, std::size_t other) {
@@ -590,38 +487,25 @@ bool is_twin_output(const OutputWords& output, std::size_t position, std::size_t
 }
 
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {
-    index.reading_words.clear();
-    index.reading_words_by_key.clear();
-    index.capabilities_knowing.clear();
-    index.symbol_quantities.clear();
-    index.quantity_nouns.clear();
-    index.level_letters.clear();
-    index.peak_words.clear();
     index.reading_words.reserve(package.procedures.size());
+    const std::size_t blocks = (package.procedures.size() + 63) / 64;
     for (const ProcedureSpec& p : package.procedures) {
         CapabilityWords cw = capability_words(p);
         place_in_index(cw, index);
         place_dimensions(cw, package);
-        add_symbol_quantities(index, package, cw);
-        add_quantity_nouns(index, package, cw);
-        add_level_letters(index, cw);
-        add_peak_words(index, cw);
-        index.reading_words_by_key.try_emplace(p.key, index.reading_words.size());
-        index.reading_words.push_back(std::move(cw));
-    }
-    std::ranges::sort(index.peak_words);
-    const std::size_t blocks = (index.reading_words.size() + 63) / 64;
-    for (std::size_t k = 0; k < index.reading_words.size(); ++k) {
+        add_shared_words(index, package, cw);
+        const std::size_t k = index.reading_words.size();
         const auto mark = [&](const std::string& word) {
-            auto [it, added] = index.capabilities_knowing.try_emplace(word);
-            if (added) it->second.assign(blocks, 0);
-            it->second[k / 64] |= std::uint64_t{1} << (k % 64);
+            std::vector<std::uint64_t>& knowing = index.capabilities_knowing.try_emplace(word, blocks, 0).first->second;
+            knowing[k / 64] |= std::uint64_t{1} << (k % 64);
         };
-        const CapabilityWords& cw = index.reading_words[k];
         for (const std::string& w : cw.base_words) mark(w);
         for (const OutputWords& out : cw.outputs)
             for (const std::string& h : out.heads) mark(h);
+        index.reading_words_by_key.try_emplace(p.key, k);
+        index.reading_words.push_back(std::move(cw));
     }
+    std::ranges::sort(index.peak_words);
 }
 
 const CapabilityWords* indexed_capability_words(const SearchIndex& index, const ProcedureSpec& capability) {

@@ -69,11 +69,9 @@ struct OutputWords {
     // in J" beside "rest energy in MeV" and "rest energy in kWh"; an output that restates the one before
     // it, "the same in nm", beside that one).
     std::vector<std::size_t> twins;
-    // The same, one bit each by position for the first 64 outputs, for the readings that test many at
-    // once.
+    // The same, one bit each by position for the first 64 outputs.
     std::uint64_t twin_bits = 0;
-    // The dimension of its kind, none for a plain number; filled from the package's kinds by
-    // place_dimensions.
+    // Its kind's dimension, none for a plain number (place_dimensions).
     std::optional<Dimension> dim;
 };
 
@@ -203,12 +201,12 @@ inline bool counts_things(const InputSpec& input) {
 
 struct SearchIndex;
 
-// Fills the words' document and signature keys from an index that holds its documents and signature
-// groups.
+// Fills the new words' document and signature keys from an index that holds its documents and
+// signature groups.
 void place_in_index(CapabilityWords& words, const SearchIndex& index);
 
-// Fills the dimensions of the words' inputs and outputs from the package's kinds, and the outputs' units
-// and twins.
+// Fills the dimensions of the new words' inputs and outputs from the package's kinds, and the outputs'
+// units and twins.
 void place_dimensions(CapabilityWords& words, const ModelPackage& package);
 
 // Whether the output at `other` gives the same quantity as the one at `output` (itself included).

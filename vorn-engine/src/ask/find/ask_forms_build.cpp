@@ -53,7 +53,6 @@ private:
 };
 
 std::optional<double> finite_number(const Json& j) {
-    if (!j.is_number()) return std::nullopt;
     const auto v = j.number_as_double();
     if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
@@ -145,15 +144,9 @@ void formula_candidates(CoreTokens& core, std::size_t t, std::string_view name, 
     } else {
         return;
     }
-    if (values_agree(stated, *documented)) {
-        out.push_back({name, t, std::nullopt, {ValueForm::UnitText{std::move(unit), false}}});
-    } else if (values_agree(-stated, *documented)) {
-        out.push_back({name, t, std::nullopt, {ValueForm::UnitText{std::move(unit), true}}});
-    }
-}
-
-bool rivals_at_token(const Candidate& a, const Candidate& b) {
-    return a.position == b.position && (!a.item || !b.item || *a.item == *b.item);
+    const bool negated = !values_agree(stated, *documented);
+    if (!negated || values_agree(-stated, *documented))
+        out.push_back({name, t, std::nullopt, {ValueForm::UnitText{std::move(unit), negated}}});
 }
 
 // A value written twice is ambiguous: neither place is a slot.
@@ -227,7 +220,8 @@ std::vector<DocumentedSlot> choose_documented_slots(std::span<const QuestionToke
     std::vector<DocumentedSlot> slots;
     for (const Candidate& c : candidates) {
         const bool alone = std::ranges::none_of(candidates, [&](const Candidate& other) {
-            return &other != &c && (rivals_at_token(c, other) || other.name == c.name);
+            const bool same_token = other.position == c.position && (!c.item || !other.item || *c.item == *other.item);
+            return &other != &c && (same_token || other.name == c.name);
         });
         if (alone && !written_elsewhere(core, c.position)) slots.push_back({std::string(c.name), c.position, c.form});
     }
@@ -261,29 +255,23 @@ std::optional<DocumentedQuestion> build_documented_questions(const Json& entry, 
     for (const JsonMember& m : inputs->members()) {
         const auto slot = std::ranges::find(slots, m.key, &DocumentedSlot::name);
         if (slot != slots.end()) {
-            const bool with_unit = std::visit(
-                [](const auto& f) {
-                    using F = std::decay_t<decltype(f)>;
-                    if constexpr (std::is_same_v<F, ValueForm::UnitText> || std::is_same_v<F, ValueForm::UnitConverted>)
-                        return !f.unit.empty();
-                    return false;
-                },
-                slot->form.form);
-            if (with_unit) {
+            const auto* text = std::get_if<ValueForm::UnitText>(&slot->form.form);
+            const auto* converted = std::get_if<ValueForm::UnitConverted>(&slot->form.form);
+            if ((text != nullptr && !text->unit.empty()) || (converted != nullptr && !converted->unit.empty())) {
                 if (const auto reading = read_unit_after_number(dq.tokens, slot->position)) {
                     const std::size_t last = std::min(slot->position + reading->token_count, dq.tokens.size() - 1);
                     for (std::size_t k = slot->position + 1; k <= last; ++k) dq.unit_marks[k] = true;
                 }
             }
-            if (auto* plain = std::get_if<ValueForm::Plain>(&slot->form.form); plain != nullptr && procedure != nullptr) {
+            auto* plain = std::get_if<ValueForm::Plain>(&slot->form.form);
+            if (plain != nullptr && procedure != nullptr) {
                 const auto input = std::ranges::find(procedure->inputs, m.key, &InputSpec::symbol);
                 // Not for the masses of a unit choice, whose templates of whole numbers and of decimals read
                 // the units written after them alike and would both match.
                 plain->any_number = input != procedure->inputs.end() && input->type == "number" && !choice;
             }
-            auto units = std::holds_alternative<ValueForm::Plain>(slot->form.form)
-                             ? slot_units(package, procedure, choice, m.key, dq.tokens, slot->position)
-                             : std::nullopt;
+            auto units = plain != nullptr ? slot_units(package, procedure, choice, m.key, dq.tokens, slot->position)
+                                          : std::nullopt;
             dq.unit_slots = dq.unit_slots || units.has_value();
             dq.inputs.push_back({m.key, DocumentedInput::FromQuestion{slot->form, slot->position, std::move(units)}});
         } else if (relation) {

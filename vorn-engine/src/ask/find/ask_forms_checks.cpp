@@ -21,8 +21,7 @@ constexpr double kCheckTolerance = 1e-6;
 
 std::optional<double> si_number(const Json& j) {
     const Json* si = j.is_object() ? j.find_last("si") : nullptr;
-    if (!si || !si->is_number()) return std::nullopt;
-    return number_or_nan(*si);
+    return si != nullptr ? si->number_as_double() : std::nullopt;
 }
 
 // A text as a list: as written, or else with brackets put around it ("1, 0").
@@ -41,10 +40,6 @@ bool same_tokens(std::string_view a, std::string_view b) {
         if (numbers ? !values_agree(ta[k].value, tb[k].value) : ta[k].text != tb[k].text) return false;
     }
     return true;
-}
-
-void add_once(std::vector<std::string>& names, const std::string& name) {
-    if (std::ranges::find(names, name) == names.end()) names.push_back(name);
 }
 
 // The value a slot reads from a check's question, as the check's inputs would state it: the read
@@ -104,17 +99,13 @@ CheckVerdicts run_documented_checks(std::span<const DocumentedSlot> slots, std::
         if (check_core.size() != core.size()) continue;
 
         // The one token the check changes, by its text as written.
-        std::optional<std::size_t> changed_at;
-        bool one_change = true;
-        for (std::size_t k = 0; k < core.size() && one_change; ++k) {
-            if (check_core[k].raw == core[k].raw) continue;
-            one_change = !changed_at;
-            changed_at = k;
-        }
-        if (!changed_at || !one_change) continue;
+        const auto same_raw = [](const QuestionToken& a, const QuestionToken& b) { return a.raw == b.raw; };
+        const auto [at, check_at] = std::ranges::mismatch(core, check_core, same_raw);
+        if (at == core.end() || !std::ranges::equal(at + 1, core.end(), check_at + 1, check_core.end(), same_raw))
+            continue;
         std::vector<const DocumentedSlot*> here;
         for (const DocumentedSlot& s : slots)
-            if (s.position == *changed_at) here.push_back(&s);
+            if (s.position == static_cast<std::size_t>(at - core.begin())) here.push_back(&s);
         if (here.empty()) continue;
 
         std::vector<std::string_view> changed;
@@ -131,7 +122,9 @@ CheckVerdicts run_documented_checks(std::span<const DocumentedSlot> slots, std::
             const auto read = trial_reading(*s, check_core, key, relation, package);
             return expected && read && documented_values_equal(*expected, *read, compare_si);
         });
-        for (const DocumentedSlot* s : here) add_once(confirms ? verdicts.confirmed : verdicts.refuted, s->name);
+        std::vector<std::string>& said = confirms ? verdicts.confirmed : verdicts.refuted;
+        for (const DocumentedSlot* s : here)
+            if (std::ranges::find(said, s->name) == said.end()) said.push_back(s->name);
     }
     return verdicts;
 }

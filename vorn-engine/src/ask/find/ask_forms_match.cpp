@@ -25,8 +25,7 @@ constexpr double kLargestWhole = 9e15;
 
 std::optional<InputValue> read_number(double v, bool whole, bool any_number = false) {
     if (!std::isfinite(v)) return std::nullopt;
-    if (!whole) return InputValue::floating(v);
-    if (any_number && std::trunc(v) != v) return InputValue::floating(v);
+    if (!whole || (any_number && std::trunc(v) != v)) return InputValue::floating(v);
     if (!(std::fabs(v) <= kLargestWhole) || std::trunc(v) != v) return std::nullopt;
     return InputValue::integer(static_cast<std::int64_t>(v));
 }
@@ -75,26 +74,22 @@ const DocumentedInput::FromQuestion* slot_of(const DocumentedInput& input) {
 bool slot_token_fits(const DocumentedQuestion& dq, std::size_t position, const QuestionToken& q) {
     const QuestionToken& d = dq.tokens[position];
     if (d.kind != q.kind) return false;
-    bool reads_items = false;
-    for (const DocumentedInput& input : dq.inputs) {
-        const auto* slot = slot_of(input);
-        reads_items = reads_items || (slot && slot->position == position &&
-                                      std::holds_alternative<ValueForm::ListItem>(slot->form.form));
-    }
-    if (!reads_items) return true;
+    // Whether a slot here reads the list's item k, or any item where k is none.
+    const auto reads_item = [&](std::optional<std::size_t> k) {
+        return std::ranges::any_of(dq.inputs, [&](const DocumentedInput& input) {
+            const auto* slot = slot_of(input);
+            if (!slot || slot->position != position) return false;
+            const auto* item = std::get_if<ValueForm::ListItem>(&slot->form.form);
+            return item && (!k || item->index == *k);
+        });
+    };
+    if (!reads_item(std::nullopt)) return true;
     const auto d_list = read_list_value(d.raw);
     const auto q_list = read_list_value(q.raw);
     if (!d_list || !q_list || d_list->items().size() != q_list->items().size()) return false;
     for (std::size_t k = 0; k < q_list->items().size(); ++k) {
         if (!q_list->items()[k].is_number()) return false;
-        bool read_here = false;
-        for (const DocumentedInput& input : dq.inputs) {
-            const auto* slot = slot_of(input);
-            if (!slot || slot->position != position) continue;
-            const auto* item = std::get_if<ValueForm::ListItem>(&slot->form.form);
-            read_here = read_here || (item && item->index == k);
-        }
-        if (!read_here && !values_equal(d_list->items()[k], q_list->items()[k])) return false;
+        if (!reads_item(k) && !values_equal(d_list->items()[k], q_list->items()[k])) return false;
     }
     return true;
 }
@@ -153,9 +148,7 @@ std::optional<InputValue> read_slot(const ValueForm& form, const QuestionToken& 
         std::optional<InputValue> operator()(const ValueForm::ListItem& f) const {
             const auto list = read_list_value(q.raw);
             if (!list || f.index >= list->items().size()) return std::nullopt;
-            const Json& item = list->items()[f.index];
-            if (!item.is_number()) return std::nullopt;
-            const auto v = item.number_as_double();
+            const auto v = list->items()[f.index].number_as_double();
             if (!v) return std::nullopt;
             return read_number(*v, f.whole);
         }
@@ -173,15 +166,6 @@ std::optional<InputValue> read_slot(const ValueForm& form, const QuestionToken& 
     };
     return std::visit(Reader{d, q}, form.form);
 }
-
-}  // namespace
-
-bool is_symbol_like_word(const QuestionToken& t) {
-    if (t.kind != TokenKind::Word || is_stop_word(t.text)) return false;
-    return utf8_length(t.raw) < 3 || has_capital_after_first(t.raw);
-}
-
-namespace {
 
 // A number of the question written with a unit the template's number takes after it: the number in that
 // unit, the choice the unit sets, and the question's first token after it.
@@ -212,10 +196,6 @@ std::optional<NumberInUnit> number_in_slot_unit(std::span<const QuestionToken> c
     return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
 // What a walk of a question along a template read: each slot's question token, the number of a slot
 // written with a unit its input takes, in that unit, and the unit choice the units written set.
 struct SlotReadings {
@@ -225,11 +205,9 @@ struct SlotReadings {
     const SlotUnits* choosing = nullptr;
 };
 
-// Whether the question's core is the template with other values in its slots, each slot's plain number
-// written bare or with a unit its input takes after it, filling `read` as it goes.
-bool walk_template(const DocumentedQuestion& dq, std::span<const QuestionToken> core, SlotReadings* read) {
-    if (dq.unit_slots ? core.size() < dq.tokens.size() : core.size() != dq.tokens.size()) return false;
-    const std::string* choice = nullptr;
+// Whether the question's core (of a length the template may take) is the template with other values in
+// its slots, each slot's plain number bare or with a unit its input takes after it, filling `read`.
+bool walk_template(const DocumentedQuestion& dq, std::span<const QuestionToken> core, SlotReadings& read) {
     std::size_t q = 0;
     for (std::size_t k = 0; k < dq.tokens.size(); ++k, ++q) {
         if (q >= core.size()) return false;
@@ -238,7 +216,7 @@ bool walk_template(const DocumentedQuestion& dq, std::span<const QuestionToken> 
             const auto* slot = slot_of(dq.inputs[i]);
             if (slot && slot->position == k) {
                 input = i;
-                if (read != nullptr) read->at[i] = q;
+                read.at[i] = q;
             }
         }
         const SlotUnits* units = nullptr;
@@ -256,20 +234,22 @@ bool walk_template(const DocumentedQuestion& dq, std::span<const QuestionToken> 
         if (mismatch) return false;
         if (!number) continue;
         if (number->choice != nullptr) {
-            if (choice != nullptr && *choice != *number->choice) return false;
-            choice = number->choice;
-            if (read != nullptr) {
-                read->choice = choice;
-                read->choosing = units;
-            }
+            if (read.choice != nullptr && *read.choice != *number->choice) return false;
+            read.choice = number->choice;
+            read.choosing = units;
         }
-        if (input && read != nullptr) read->in_unit[*input] = number->value;
+        if (input) read.in_unit[*input] = number->value;
         q = number->after - 1;
     }
     return q == core.size();
 }
 
 }  // namespace
+
+bool is_symbol_like_word(const QuestionToken& t) {
+    if (t.kind != TokenKind::Word || is_stop_word(t.text)) return false;
+    return utf8_length(t.raw) < 3 || has_capital_after_first(t.raw);
+}
 
 std::optional<std::vector<ComputeInput>> match_documented_question(const DocumentedQuestion& dq,
                                                                    std::span<const QuestionToken> core) {
@@ -293,7 +273,7 @@ std::optional<std::vector<ComputeInput>> match_documented_question(const Documen
         slots.at = more_at;
         slots.in_unit = more_in_unit;
     }
-    if (!walk_template(dq, core, &slots)) return std::nullopt;
+    if (!walk_template(dq, core, slots)) return std::nullopt;
     std::vector<ComputeInput> read;
     read.reserve(dq.inputs.size() + 1);
     for (std::size_t i = 0; i < dq.inputs.size(); ++i) {

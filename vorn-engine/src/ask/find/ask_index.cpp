@@ -82,11 +82,7 @@ SearchDocument procedure_document(const ProcedureSpec& p) {
 }  // namespace
 
 void add_index_field(std::vector<IndexField>& fields, std::span<const std::string> texts, float weight) {
-    IndexField field;
-    field.weight = weight;
-    for (const std::string& text : texts)
-        for (std::string& term : text_terms(text)) field.terms.insert(std::move(term));
-    fields.push_back(std::move(field));
+    add_field_of_terms(fields, terms_of_each(texts), weight);
 }
 
 InputSignature input_signature(std::span<const InputSpec> inputs, bool required_only) {
@@ -96,6 +92,7 @@ InputSignature input_signature(std::span<const InputSpec> inputs, bool required_
         signature.emplace_back(in.type.empty() ? "number" : in.type, in.kind);
     }
     std::ranges::sort(signature);
+    if (!required_only) signature.emplace_back("*", "all");
     return signature;
 }
 
@@ -115,10 +112,7 @@ SearchIndex build_search_index(const ModelRegistry& registry) {
     }
     const float n = index.documents.empty() ? 1.0f : static_cast<float>(index.documents.size());
     index.idf.reserve(df.size());
-    for (const auto& [term, count] : df) {
-        const float ratio = n / static_cast<float>(count);
-        index.idf.emplace(term, std::log(ratio + 1.0f));
-    }
+    for (const auto& [term, count] : df) index.idf.emplace(term, std::log(n / static_cast<float>(count) + 1.0f));
 
     index.vocabulary.reserve(index.idf.size());
     for (const auto& entry : index.idf) index.vocabulary.push_back(entry.first);
@@ -135,9 +129,7 @@ SearchIndex build_search_index(const ModelRegistry& registry) {
     index.name_words.reserve(index.documents.size());
     for (const SearchDocument& d : index.documents) {
         NameWords nw;
-        nw.words = text_terms(d.name);
-        std::ranges::sort(nw.words);
-        nw.words.erase(std::unique(nw.words.begin(), nw.words.end()), nw.words.end());
+        nw.words = sorted_words(to_word_set(text_terms(d.name)));
         for (const std::string& w : nw.words)
             if (auto it = index.idf.find(w); it != index.idf.end()) nw.idf_sum += it->second;
         index.name_words.push_back(std::move(nw));
@@ -145,9 +137,7 @@ SearchIndex build_search_index(const ModelRegistry& registry) {
 
     for (const ProcedureSpec& p : package.procedures) {
         index.signature_groups[input_signature(p.inputs, true)].push_back(p.key);
-        InputSignature all = input_signature(p.inputs, false);
-        all.emplace_back("*", "all");
-        index.signature_groups[std::move(all)].push_back(p.key);
+        index.signature_groups[input_signature(p.inputs, false)].push_back(p.key);
     }
 
     add_search_lookups(index);
@@ -157,9 +147,7 @@ SearchIndex build_search_index(const ModelRegistry& registry) {
 }
 
 void add_search_lookups(SearchIndex& index) {
-    index.vocabulary_shapes.clear();
     for (const std::string& term : index.vocabulary) index.vocabulary_shapes.push_back(term_shape(term));
-    index.postings.clear();
     for (std::size_t k = 0; k < index.documents.size(); ++k) {
         SearchDocument& d = index.documents[k];
         // A field's weight is the same for every alternative of a query word, and f32 products are
@@ -175,7 +163,6 @@ void add_search_lookups(SearchIndex& index) {
             index.postings[term].push_back(TermPosting{static_cast<std::uint32_t>(k), weight});
         d.lower_key = text_lower(d.key);
         d.lower_name = text_lower(d.name);
-        d.shown_snippets.clear();
         for (const std::string& s : d.snippets) d.shown_snippets.push_back(shown_snippet(s));
         d.shown_default_snippet = shown_snippet(d.default_snippet);
     }

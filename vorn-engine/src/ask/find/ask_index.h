@@ -91,6 +91,7 @@ struct SymbolQuantity {
     Dimension dim;
     std::vector<std::string> head;
     std::string unit;
+    friend bool operator==(const SymbolQuantity&, const SymbolQuantity&) = default;
 };
 
 // Whether two quantities, each by the head words of its meaning, are one: the same head noun, and the
@@ -164,10 +165,10 @@ SearchIndex build_search_index(const ModelRegistry& registry);
 // Appends one field holding the terms of all the texts.
 void add_index_field(std::vector<IndexField>& fields, std::span<const std::string> texts, float weight);
 
-// The signature of all inputs, or of the required ones only; an empty type counts as "number".
+// The signature of the required inputs, or of all with ("*", "all") after it; an empty type is "number".
 InputSignature input_signature(std::span<const InputSpec> inputs, bool required_only);
 
-// Fills what the index derives for its searches (postings, the shapes of the vocabulary's terms, each
+// Fills, once, what the index derives for its searches (postings, the shapes of the vocabulary's terms, each
 // document's lower-cased key and name and its snippets as shown) from the documents, fields,
 // vocabulary and IDF already in it.
 void add_search_lookups(SearchIndex& index);

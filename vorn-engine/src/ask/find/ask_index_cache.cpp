@@ -85,14 +85,11 @@ void SipHash13::update_u64_le(std::uint64_t v) {
 }
 
 std::uint64_t SipHash13::finish() const {
-    std::uint64_t v0 = v0_, v1 = v1_, v2 = v2_, v3 = v3_;
-    const std::uint64_t b = (length_ << 56) | tail_;
-    v3 ^= b;
-    sip_round(v0, v1, v2, v3);
-    v0 ^= b;
-    v2 ^= 0xFF;
-    for (int k = 0; k < 3; ++k) sip_round(v0, v1, v2, v3);
-    return v0 ^ v1 ^ v2 ^ v3;
+    SipHash13 h = *this;
+    h.compress((length_ << 56) | tail_);
+    h.v2_ ^= 0xFF;
+    for (int k = 0; k < 3; ++k) sip_round(h.v0_, h.v1_, h.v2_, h.v3_);
+    return h.v0_ ^ h.v1_ ^ h.v2_ ^ h.v3_;
 }
 
 std::uint64_t siphash13(std::string_view bytes) {

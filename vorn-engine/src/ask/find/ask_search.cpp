@@ -67,7 +67,7 @@ void add_bonuses(const SearchIndex& index, std::span<const std::vector<TermMatch
     const bool long_enough = utf8_length(ql) >= kMinInsideNameChars;
     for (ScoredDocument& hit : hits) {
         const std::vector<std::string>& words = index.name_words[hit.document].words;
-        if (!words.empty() && !lists.empty()) {
+        if (!words.empty()) {
             float sum = 0.0f;
             for (const std::string& w : words)
                 if (const auto it = best_weight.find(w); it != best_weight.end()) sum += it->second;
@@ -85,13 +85,9 @@ void add_bonuses(const SearchIndex& index, std::span<const std::vector<TermMatch
 
 // The first snippet text that holds a matched term, else the default one.
 const std::string& snippet_of(const SearchDocument& d, const std::unordered_set<std::string_view>& matched) {
-    if (!matched.empty()) {
-        for (std::size_t k = 0; k < d.snippets.size(); ++k) {
-            const auto& terms = d.snippet_terms[k];
-            if (std::ranges::any_of(terms, [&](const std::string& t) { return matched.contains(t); }))
-                return d.shown_snippets[k];
-        }
-    }
+    for (std::size_t k = 0; k < d.snippets.size(); ++k)
+        if (std::ranges::any_of(d.snippet_terms[k], [&](const std::string& t) { return matched.contains(t); }))
+            return d.shown_snippets[k];
     return d.shown_default_snippet;
 }
 
@@ -112,8 +108,7 @@ std::string search_in_index(const SearchIndex& index, std::string_view query, st
     const std::string q = truncate_to_chars(query, kMaxQueryChars);
     // Without white space at its end the query is still being typed (so is an empty one).
     const bool unfinished = trim_white_space_end(q).size() == q.size();
-    const std::vector<std::string> words = query_words(q);
-    const auto lists = query_term_lists(index, words, unfinished);
+    const auto lists = query_term_lists(index, query_words(q), unfinished);
     const std::string ql = text_lower(trim_white_space(q));
 
     std::vector<ScoredDocument> hits = score_documents(index, lists);
