@@ -1,7 +1,5 @@
 #include "ask/find/ask_forms.h"
 
-#include "ask/words/ask_clauses.h"
-
 namespace vorn {
 
 std::pair<std::size_t, std::size_t> question_core_range(std::span<const QuestionToken> tokens) {
@@ -19,8 +17,7 @@ std::pair<std::size_t, std::size_t> question_core_range(std::span<const Question
         }
     }
     std::size_t end = tokens.size();
-    const auto closes = [](const QuestionToken& t) { return t.raw == "." || t.raw == "?" || t.raw == "!"; };
-    while (end > first + 1 && tokens[end - 1].kind == TokenKind::Symbol && closes(tokens[end - 1])) --end;
+    while (end > first + 1 && is_mark(tokens[end - 1], ".?!")) --end;
     return {first, end};
 }
 
