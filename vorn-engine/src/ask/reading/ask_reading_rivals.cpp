@@ -112,13 +112,17 @@ void check_same_input_rivals(ProcedureReading& reading) {
             }
         }
         // The question tells the two apart when it says any word only this name has.
-        const std::vector<std::string>& terms = words.sorted_name_terms;
-        const auto own = [&](const std::string& w) { return !rival_words.contains(w); };
-        const auto own_only = std::ranges::find_if(terms, own);
-        const bool told_apart = std::any_of(own_only, terms.end(), [&](const std::string& w) {
-            return own(w) && question_says(reading.question(), w);
-        });
-        if (own_only == terms.end() || told_apart) continue;
+        const std::string* own_only = nullptr;
+        bool told_apart = false;
+        for (const std::string& w : words.sorted_name_terms) {
+            if (rival_words.contains(w)) continue;
+            if (own_only == nullptr) own_only = &w;
+            if (question_says(reading.question(), w)) {
+                told_apart = true;
+                break;
+            }
+        }
+        if (own_only == nullptr || told_apart) continue;
         reading.candidate.doubts.push_back(
             text_of({"the question does not say '", *own_only, "', which tells this capability from ", rival->name}));
         return;

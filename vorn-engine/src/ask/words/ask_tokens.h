@@ -69,8 +69,9 @@ inline bool is_mark(const QuestionToken& t, std::string_view marks) {
     return t.kind == TokenKind::Symbol && t.raw.size() == 1 && marks.find(t.raw[0]) != std::string_view::npos;
 }
 
-// Whether the word, or the sign, is one of the table's.
-inline bool in_word_table(std::span<const std::string_view> table, std::string_view word) {
+// Whether the word, or the sign, is one of the table's; inlined, as the tables are small and the
+// words many.
+[[gnu::always_inline]] inline bool in_word_table(std::span<const std::string_view> table, std::string_view word) {
     return std::ranges::find(table, word) != table.end();
 }
 

@@ -214,12 +214,27 @@ constexpr SideWord kSideWords[] = {
 static_assert(std::ranges::is_sorted(kSideWords, {}, &SideWord::word));
 constexpr std::size_t kLongestSideWord = 13;
 static_assert(std::ranges::all_of(kSideWords, [](const SideWord& w) {
-    return w.word.size() >= 2 && w.word.size() <= kLongestSideWord;
+    return w.word.size() >= 2 && w.word.size() <= kLongestSideWord && w.word[0] >= 'a' && w.word[0] <= 'z';
 }));
 
+// Where the side words of each first letter start in the sorted table, and where the last ones end: a
+// question's every word is looked up, most of them in no letter's few entries.
+constexpr std::array<std::uint8_t, 27> kSideWordStarts = [] {
+    std::array<std::uint8_t, 27> starts{};
+    for (std::size_t letter = 0; letter <= 26; ++letter) {
+        std::size_t k = 0;
+        while (k < std::size(kSideWords) && static_cast<std::size_t>(kSideWords[k].word[0] - 'a') < letter) ++k;
+        starts[letter] = static_cast<std::uint8_t>(k);
+    }
+    return starts;
+}();
+
 OppositeSides side_word_bit(std::string_view term) {
-    const auto found = std::ranges::lower_bound(kSideWords, term, {}, &SideWord::word);
-    return found != std::end(kSideWords) && found->word == term ? static_cast<OppositeSides>(1u << found->side) : 0;
+    if (term.empty() || term[0] < 'a' || term[0] > 'z') return 0;
+    const std::size_t letter = static_cast<std::size_t>(term[0] - 'a');
+    for (std::size_t k = kSideWordStarts[letter]; k < kSideWordStarts[letter + 1]; ++k)
+        if (kSideWords[k].word == term) return static_cast<OppositeSides>(1u << kSideWords[k].side);
+    return 0;
 }
 
 // The side a lower-case word names, as normalize_word would have it, without making its normal form
