@@ -31,6 +31,14 @@ ProcedureSpec capability(const char* name, const char* primary, std::vector<std:
     return spec;
 }
 
+// A question asked of a capability, the output it should read as asked (none where no output is), and why.
+struct TargetRow {
+    const ProcedureSpec& spec;
+    const char* question;
+    std::optional<std::string> result;
+    const char* why;
+};
+
 std::optional<std::string> target(const ProcedureSpec& spec, const char* question) {
     return read_procedure_targets(spec, normalize_and_tokenize(question));
 }
@@ -40,12 +48,7 @@ TEST(AskedQuantity, KeyTermCandidatesAndScores) {
     const ProcedureSpec motion = capability("Motion", "", {{"v", "speed"}, {"p", "momentum"}});
     const ProcedureSpec decay = capability("Decay", "", {{"T_half", "half-life"}, {"tau", "mean life"}});
     const ProcedureSpec field = capability("Field", "", {{"P", "energy density"}, {"Q", "momentum flux"}});
-    struct Row {
-        const ProcedureSpec& spec;
-        const char* question;
-        std::optional<std::string> result;
-        const char* why;
-    } rows[] = {
+    const TargetRow rows[] = {
         {pair, "What is the photon photon electron energy?", std::nullopt,
          "each output lacks an asked word the other holds beside the key term: neither is the answer"},
         {pair, "What is the photon energy?", "A", "the word only one output holds tells it from the other"},
@@ -184,12 +187,7 @@ TEST(AskedQuantity, TheUnitAskedChoosesAmongTwins) {
     const ProcedureSpec dim = capability_of("Dim", "Z", {{"A", "energy", "photon energy in J"},
                                                         {"B", "energy_ev", "photon energy in eV"},
                                                         {"Z", "number", "efficiency"}});
-    struct Row {
-        const ProcedureSpec& spec;
-        const char* question;
-        std::optional<std::string> result;
-        const char* why;
-    } rows[] = {
+    const TargetRow rows[] = {
         {glow, "What is the photon energy?", "B", "no unit asked: the main output"},
         {dim, "What is the photon energy?", "A", "no unit asked, the main output none of them: the SI one"},
         {glow, "What is the photon energy in J?", "A", "the unit asked"},
@@ -217,12 +215,7 @@ TEST(AskedQuantity, WordsBesideTheHeadTellTiedOutputsApart) {
                                                           {"d", "number", "t - t0"}});
     const ProcedureSpec qubit = capability_of("Qubit", "p0", {{"p0", "number", "probability of measuring 0"},
                                                              {"p1", "number", "probability of measuring 1"}});
-    struct Row {
-        const ProcedureSpec& spec;
-        const char* question;
-        std::optional<std::string> result;
-        const char* why;
-    } rows[] = {
+    const TargetRow rows[] = {
         {nuclei, "What is the binding energy per nucleon?", "B", "the word after 'per'"},
         {nuclei, "What is the binding energy?", "A",
          "the head names A and B alike, but only A's meaning is asked whole: 'per nucleon' is not asked"},
@@ -265,12 +258,7 @@ TEST(AskedQuantity, AnApproximationAndItsExactOutputAreNoRivals) {
         return spec;
     };
     const ProcedureSpec declared = moving(true, false), undeclared = moving(false, false), third = moving(true, true);
-    struct Row {
-        const ProcedureSpec& spec;
-        const char* question;
-        std::optional<std::string> result;
-        const char* why;
-    } rows[] = {
+    const TargetRow rows[] = {
         {declared, "What is the momentum?", "p", "the declaration decides: the approximation is read"},
         {undeclared, "What is the momentum?", std::nullopt, "undeclared, the two tie"},
         {declared, "What is the wavelength?", "lam", "the same for another pair"},
