@@ -187,8 +187,9 @@ bool asked_phrase_names_result(const ProcedureReading& r, const Dimension* dim =
                         return true;
         return false;
     };
-    const bool generic_head = std::ranges::all_of(phrase.head_words, [](const std::string& w) { return !is_specific_word(w); });
-    return names_result(phrase.head_words) || (!dim && generic_head && names_result(phrase.complement_words));
+    const auto generic = [](const std::string& w) { return !is_specific_word(w); };
+    return names_result(phrase.head_words) ||
+           (!dim && std::ranges::all_of(phrase.head_words, generic) && names_result(phrase.complement_words));
 }
 
 // The numbers not yet read that state a value, each with what its words say of it. The value of a

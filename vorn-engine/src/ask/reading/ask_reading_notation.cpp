@@ -404,9 +404,10 @@ void read_script_values(ProcedureReading& r) {
 void read_spin_values(ProcedureReading& r) {
     const InputSpec* target = input_of_role(r.capability, QuantityRole::spin_number);
     if (target == nullptr) {
+        // Most questions write no spin: that is looked at before the capability's pair.
+        if (!r.question().spin_written) return;
         const auto pair = first_and_second(r.capability);
-        if (pair && r.question().spin_written && !r.inputs_read.contains((*pair)[0]->symbol) &&
-            !r.inputs_read.contains((*pair)[1]->symbol))
+        if (pair && !r.inputs_read.contains((*pair)[0]->symbol) && !r.inputs_read.contains((*pair)[1]->symbol))
             place_written_spin(r, *pair);
         return;
     }

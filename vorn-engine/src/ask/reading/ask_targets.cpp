@@ -46,6 +46,7 @@ std::uint64_t outputs_holding(const CapabilityWords& words, const HashedText& wo
 
 // The outputs at `best` whose words hold the most qualifiers, in place.
 void keep_best_qualified(const CapabilityWords& words, const AskedTerms& asked, std::vector<std::size_t>& best) {
+    if (asked.qualifiers.empty()) return;
     const auto count = [&](std::size_t k) {
         return words_held(asked.qualifiers, asked.qualifier_hashes, words.outputs[k].words);
     };
@@ -79,6 +80,7 @@ void keep_approximations(const CapabilityWords& words, std::vector<std::size_t>&
     std::vector<std::string_view> exact;
     for (std::size_t k : best)
         if (!specs[k].approximates.empty()) exact.push_back(specs[k].approximates);
+    if (exact.empty()) return;
     std::erase_if(best, [&](std::size_t k) { return std::ranges::find(exact, specs[k].symbol) != exact.end(); });
 }
 

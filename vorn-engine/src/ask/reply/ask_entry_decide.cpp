@@ -173,8 +173,9 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
         // top one reads none.
         using ReadsBetter = bool (*)(const ModelPackage&, const AskCandidate&, const AskCandidate&);
         for (const ReadsBetter reads : {places_more, needs_nothing_more, is_named_instead, reads_the_asked_result})
-            for (std::size_t i = 1; i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score; ++i)
-                if (d.reading == 0 && reads(package, sorted[i], sorted[0])) d.reading = i;
+            for (std::size_t i = 1;
+                 d.reading == 0 && i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score; ++i)
+                if (reads(package, sorted[i], sorted[0])) d.reading = i;
         const std::string& shown = sorted[d.reading].key;
         for (std::size_t i = 0; i < sorted.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
             if (sorted[i].key != shown) d.alternatives.push_back(sorted[i].key);
