@@ -8,7 +8,8 @@
 // members, which belong to other parts of the program, only the display's symbol table and the
 // textbook symbols beside it are read here: the record carries them as "formula_symbols", so that the
 // question reader knows each input and output by the symbols its formula and textbooks write for it.
-// The roles the record declares for its inputs and outputs are checked (model_tools::role_problem).
+// The roles the record declares for its inputs and outputs, the words of its text inputs and the
+// phrases of its outputs are checked (model_tools::role_problem, words_problem, phrases_problem).
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -157,6 +158,7 @@ Json merge(const fs::path& dir) {
             die(where + ": the package record's key must be " + key);
         if (const auto problem = model_tools::role_problem(record)) die(where + ": " + *problem);
         if (const auto problem = model_tools::words_problem(record)) die(where + ": " + *problem);
+        if (const auto problem = model_tools::phrases_problem(record)) die(where + ": " + *problem);
         Json merged = record;
         merged.push_member("formula_symbols", formula_symbols(cap, record, where));
         procedures.push(std::move(merged));

@@ -500,4 +500,27 @@ std::optional<std::string> words_problem(const Json& record) {
     return std::nullopt;
 }
 
+std::optional<std::string> phrases_problem(const Json& record) {
+    for (const char* side : {"inputs", "outputs"}) {
+        const Json* items = record.find(side);
+        if (items == nullptr || !items->is_array()) continue;
+        const bool inputs = std::string_view(side) == "inputs";
+        for (const Json& item : items->items()) {
+            if (!item.is_object()) continue;
+            const Json* phrases = item.find("phrases");
+            if (phrases == nullptr) continue;
+            const std::string what = std::string(inputs ? "input " : "output ") + text_member(item, "symbol");
+            if (inputs) return what + ": only an output is said in phrases";
+            if (!phrases->is_array()) return what + ": its phrases are no list";
+            for (const Json& p : phrases->items()) {
+                const bool worded = p.is_string() && std::ranges::any_of(p.text(), [](char c) {
+                    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                });
+                if (!worded) return what + ": a phrase has no word";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace model_tools

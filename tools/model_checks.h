@@ -31,4 +31,8 @@ std::optional<std::string> role_problem(const vorn::Json& record);
 // with either side empty.
 std::optional<std::string> words_problem(const vorn::Json& record);
 
+// What is wrong with the phrases a procedure record declares for its outputs ("phrases"), or nothing:
+// phrases on an input, a list that is no list of texts, or a phrase without a word of letters.
+std::optional<std::string> phrases_problem(const vorn::Json& record);
+
 }  // namespace model_tools

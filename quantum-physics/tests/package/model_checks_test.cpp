@@ -375,6 +375,26 @@ TEST(WordsProblem, WordsOnlyOfATextInputAndEachAWord) {
     }
 }
 
+TEST(PhrasesProblem, PhrasesOnlyOfAnOutputAndEachWithAWord) {
+    const struct Case {
+        const char* record;
+        const char* problem;  // "" for none
+    } cases[] = {
+        {R"({"outputs": [{"symbol": "lam", "phrases": ["emits most", "on average"]}]})", ""},
+        {R"({"outputs": [{"symbol": "lam"}], "inputs": [{"symbol": "T"}]})", ""},
+        {R"({"inputs": [{"symbol": "T", "phrases": ["hot"]}]})", "input T: only an output is said in phrases"},
+        {R"({"outputs": [{"symbol": "lam", "phrases": "emits most"}]})", "output lam: its phrases are no list"},
+        {R"({"outputs": [{"symbol": "lam", "phrases": ["emits most", ""]}]})", "output lam: a phrase has no word"},
+        {R"({"outputs": [{"symbol": "lam", "phrases": ["< >"]}]})", "output lam: a phrase has no word"},
+        {R"({"outputs": [{"symbol": "lam", "phrases": [3]}]})", "output lam: a phrase has no word"},
+    };
+    for (const Case& c : cases) {
+        const auto record = parse_json(c.record);
+        ASSERT_TRUE(record) << c.record;
+        EXPECT_EQ(model_tools::phrases_problem(*record).value_or(""), c.problem) << c.record;
+    }
+}
+
 }  // namespace
 
 }  // namespace package_model_checks_test

@@ -104,6 +104,9 @@ struct OutputSpec {
     // "approximates": the output that gives this one's quantity by the exact formula where this one gives
     // it by an approximate one (h/(m v) of h/(gamma m v)); empty for none.
     std::string approximates{};
+    // "phrases": the forms in which questions say this output beyond its meaning's words, for the question
+    // reader ("emits most" of a peak wavelength, "on average" of a mean radius); empty for none.
+    std::vector<std::string> phrases{};
 };
 
 // A symbol as the capability's formula or a textbook writes it ("Θ_D", "V_0", "λ'", "k_B", "φ") and what
