@@ -2,6 +2,7 @@
 // over a fixed table of names with SI prefixes; and the unit a plain number's meaning names, with a
 // number written in another unit read in it.
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -693,10 +694,12 @@ bool is_atomic_mass_unit(std::string_view text) {
 }
 
 std::string unit_named_in_meaning(std::string_view meaning) {
-    // "(GeV)" whole, or "in GeV/c" anywhere, the brackets' "(px, py, pz in GeV/c)" too.
+    // "(GeV)" whole, or "in GeV/c" anywhere, the brackets' "(px, py, pz in GeV/c)" too; not a function's
+    // argument written against its name ("sqrt(s)").
     for (std::size_t open = meaning.find('('); open != std::string_view::npos; open = meaning.find('(', open + 1)) {
         const std::size_t close = meaning.find(')', open);
         if (close == std::string_view::npos) break;
+        if (open > 0 && std::isalnum(static_cast<unsigned char>(meaning[open - 1])) != 0) continue;
         const std::string_view inside = meaning.substr(open + 1, close - open - 1);
         if (is_named_unit(inside)) return std::string(inside);
     }

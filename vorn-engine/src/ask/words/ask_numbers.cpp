@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ask/words/ask_terms.h"
+#include "runtime/text_case.h"
 #include "runtime/utf8.h"
 
 namespace vorn {
@@ -102,6 +103,19 @@ constexpr std::string_view kForeignUnits[] = {
     "pound",   "ounce",            "torr",          "hectare",       "gallon",   "week",      "fortnight",
     "month",   "decade",           "century",       "centuries",     "millennium", "millennia", "amu",
     "dalton"};
+// The SI unit of the quantity of each unit the table does not hold, by its name or symbol.
+constexpr std::pair<std::string_view, std::string_view> kForeignUnitQuantities[] = {
+    {"\u00E5", "m"},        {"\u00E5ngstr\u00F6m", "m"}, {"\u00E5ngstrom", "m"}, {"angstr\u00F6m", "m"},
+    {"angstrom", "m"},      {"erg", "J"},                {"gauss", "T"},           {"barn", "m^2"},
+    {"parsec", "m"},        {"lightyear", "m"},          {"light-year", "m"},      {"light year", "m"},
+    {"fermi", "m"},         {"inch", "m"},               {"inches", "m"},          {"pound", "kg"},
+    {"ounce", "kg"},        {"torr", "Pa"},              {"hectare", "m^2"},       {"gallon", "m^3"},
+    {"week", "s"},          {"fortnight", "s"},          {"month", "s"},           {"decade", "s"},
+    {"century", "s"},       {"centuries", "s"},          {"millennium", "s"},      {"millennia", "s"},
+    {"amu", "kg"},          {"dalton", "kg"},            {"AU", "m"},              {"au", "m"},
+    {"ly", "m"},            {"pc", "m"},                 {"u", "kg"},              {"Da", "kg"},
+    {"wk", "s"},            {"\\AA", "m"}};
+
 // Symbols of units the table does not hold, as written: the astronomical unit, the light year, the
 // parsec, which also takes a prefix ("kpc", "Mpc"), the atomic mass unit and the week.
 constexpr std::string_view kForeignSymbols[] = {"AU", "au", "ly", "pc", "u", "Da", "wk"};
@@ -697,6 +711,35 @@ bool is_unread_unit_word(const QuestionToken& token) {
                         is_mixed_case_unit(token.raw) || is_unit_in_other_case(token.raw) ||
                         is_repeated_unit_letter(token.raw) || is_prefixed_mass_unit(token.raw);
     return shaped && !is_element_symbol(token.raw) && !parse_unit(token.raw) && !word_unit_symbol(token.text);
+}
+
+std::optional<Dimension> unread_unit_dimension(std::string_view unread_unit) {
+    const auto quantity_of = [](std::string_view name) -> std::optional<Dimension> {
+        for (const auto& [unit, si] : kForeignUnitQuantities)
+            if (unit == name || (name.size() > 1 && name.back() == 's' && unit == name.substr(0, name.size() - 1)))
+                if (const auto read = parse_unit(si)) return read->dim;
+        return std::nullopt;
+    };
+    if (const auto named = quantity_of(unread_unit)) return named;
+    const std::string lower = text_lower(unread_unit);
+    if (const auto named = quantity_of(lower)) return named;
+    // A prefix before a unit of the table, or before one it does not hold ("TeV", "kpc", "Gyr").
+    for (std::string_view prefix : kPrefixSymbols) {
+        if (!unread_unit.starts_with(prefix) || unread_unit.size() == prefix.size()) continue;
+        const std::string_view unit = unread_unit.substr(prefix.size());
+        if (const auto read = parse_unit(unit)) return read->dim;
+        if (const auto named = quantity_of(unit)) return named;
+    }
+    for (std::string_view prefix : kPrefixNames) {
+        if (!lower.starts_with(prefix) || lower.size() == prefix.size()) continue;
+        const std::string unit = lower.substr(prefix.size());
+        if (const WordUnit* u = word_unit_named(unit, false))
+            if (const auto read = parse_unit(u->symbol)) return read->dim;
+        if (const auto named = quantity_of(unit)) return named;
+        // "teraelectron volts"
+        if (unit.starts_with("electron")) return parse_unit("eV")->dim;
+    }
+    return std::nullopt;
 }
 
 std::size_t unread_unit_words(std::span<const QuestionToken> tokens, std::size_t k) {

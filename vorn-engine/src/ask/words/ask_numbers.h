@@ -176,6 +176,11 @@ std::optional<Comparison> read_comparison(std::span<const QuestionToken> tokens,
 // case ("tev"), run on ("TeVV", "uu"). Ordinary words ("protons", "am") and element symbols ("Tc") are not.
 bool is_unread_unit_word(const QuestionToken& token);
 
+// The dimension of a unit no reader reads, as a value written in it is weighed by its kind though never
+// placed: a unit of the table after a prefix it lacks ("TeV" an energy, "Gyr" a time), or one the
+// table does not hold ("Å" a length, "u" a mass, "week" a time); none where it is no unit known so.
+std::optional<Dimension> unread_unit_dimension(std::string_view unread_unit);
+
 // The words of a unit no reader reads at `k`: one such word (is_unread_unit_word), or two, a unit in
 // words after a prefix the words' reader lacks ("teraelectron volts"), "light years" or TeX's "\AA";
 // 0 where none.

@@ -433,6 +433,9 @@ std::string_view gone_word(std::span<const QuestionToken> tokens, const WrittenV
     const auto [after, at] = walk_words(tokens, w.end + 1, false, kGoneWordsAfter, atomic_states);
     if (after == Walk::gone) return tokens[at].text;
     if (after == Walk::remains) return {};
+    // "has lost 75 % of": the verb right before the value, as "retains 30 % of" says what remains.
+    if (w.number > 0 && tokens[w.number - 1].kind == TokenKind::Word && in_word_table(kGoneWords, tokens[w.number - 1].text))
+        return tokens[w.number - 1].text;
     // The words before a sign or a verb that the value completes ("the fraction that has decayed is 75%").
     if (w.number < 2 || !in_word_table(kPredicateWords, tokens[w.number - 1].text)) return {};
     const auto [before, from] = walk_words(tokens, w.number - 2, true, kGoneWordsBefore, atomic_states);
