@@ -33,9 +33,11 @@ struct Parts {
     std::vector<ComputeInput> assembled;
     std::vector<std::string> needs;
     std::optional<std::string> target, opposite;
-    bool target_written = false, approximation_asked = false, tie = false;
+    bool target_written = false, approximation_asked = false, tie = false, in_phrase = false;
     ProcedureReading::AskedBy asked_by = ProcedureReading::AskedBy::words;
     float score = 0.0f;
+    // How the quantities fit (part_kinds): the counts and the tokens they are made of.
+    std::vector<std::uint64_t> kinds;
 };
 
 Parts parts_of(const ProcedureReading& r) {
@@ -65,8 +67,19 @@ Parts parts_of(const ProcedureReading& r) {
     p.tie = r.named_over_a_tie;
     p.asked_by = r.asked_by;
     p.score = r.candidate.reading_score;
+    p.in_phrase = r.asked_in_phrase;
+    const AskCandidate& c = r.candidate;
+    p.kinds = {c.unplaced_by_kind, c.open_by_kind, c.values_taken, static_cast<std::uint64_t>(c.asked_kind),
+               static_cast<std::uint64_t>(c.named)};
+    for (const auto* tokens : {&c.unread_plain, &c.unplaced_numbers, &c.placed_numbers, &c.taken_numbers}) {
+        p.kinds.push_back(tokens->size());
+        p.kinds.insert(p.kinds.end(), tokens->begin(), tokens->end());
+    }
     return p;
 }
+
+// The kinds' part of a reading that no step has filled yet.
+std::vector<std::uint64_t> parts_fresh_kinds() { return std::vector<std::uint64_t>(9, 0); }
 
 // Whether `after` holds `before` and more after it (a list gathered), or no less (a count gathered).
 template <typename T>
@@ -127,9 +140,10 @@ Changed changed(const ProcedureSpec& capability, const Parts& a, const Parts& b,
          extends(a.assembled, b.assembled) && extends(a.needs, b.needs));
     note(part_asked,
          a.target == b.target && a.opposite == b.opposite && a.target_written == b.target_written && a.tie == b.tie &&
-             a.asked_by == b.asked_by && a.approximation_asked == b.approximation_asked,
+             a.asked_by == b.asked_by && a.approximation_asked == b.approximation_asked && a.in_phrase == b.in_phrase,
          !a.target && !a.opposite);
     note(part_score, a.score == b.score, a.score == 0.0f);
+    note(part_kinds, a.kinds == b.kinds, a.kinds == parts_fresh_kinds());
     return c;
 }
 

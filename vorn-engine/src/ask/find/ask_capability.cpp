@@ -8,6 +8,7 @@
 
 #include "ask/words/ask_clauses.h"
 #include "ask/find/ask_index.h"
+#include "ask/reading/ask_formula.h"
 #include "ask/words/ask_words.h"
 #include "engine/units.h"
 #include "runtime/text_case.h"
@@ -180,12 +181,17 @@ std::vector<std::string> proper_names_of(const ProcedureSpec& capability, std::s
     bool first = true;
     for (const QuestionToken& t : name_tokens) {
         if (t.kind != TokenKind::Word) continue;
-        for (std::string_view piece : hyphen_pieces(t.raw)) {
+        const std::vector<std::string_view> pieces = hyphen_pieces(t.raw);
+        // Names joined by a hyphen, each capitalised ("Bose-Einstein"), are proper names wherever they stand.
+        const bool joined_names = pieces.size() >= 2 && std::ranges::all_of(pieces, [](std::string_view piece) {
+            return !piece.empty() && piece[0] >= 'A' && piece[0] <= 'Z';
+        });
+        for (std::string_view piece : pieces) {
             const std::string bare = without_apostrophes(piece);
             // A letter alone is a symbol ("X-ray", "K-alpha").
             if (utf8_length(bare) < 2 || bare[0] < 'A' || bare[0] > 'Z') continue;
             const auto says = [&](const auto& spec) { return says_word(spec.meaning, bare); };
-            if (!first || std::ranges::any_of(capability.outputs, says) ||
+            if (!first || joined_names || std::ranges::any_of(capability.outputs, says) ||
                 std::ranges::any_of(capability.inputs, says)) {
                 std::string name = normalize_word(text_lower(bare));
                 if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
@@ -325,6 +331,15 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
         add_all(ow.quantity_words, quantity_terms);
         add_all(ow.quantity_words, whole_quantity ? meaning_forms[k] : word_forms(quantity_terms));
         ow.whole_meaning = whole_meaning_words(tokens);
+        for (const std::string& phrase : out.phrases) {
+            std::vector<std::string> words;
+            for (const QuestionToken& t : normalize_and_tokenize(phrase)) {
+                if (t.kind != TokenKind::Word) continue;
+                std::string w = normalize_word(without_apostrophes(t.text));
+                if (!is_stop_word(w)) words.push_back(std::move(w));
+            }
+            if (!words.empty()) ow.phrases.push_back(std::move(words));
+        }
         add_all(cw.result_words, meaning_terms[k]);
         add_all(cw.result_words, meaning_forms[k]);
         cw.result_words.insert(whole);
@@ -352,6 +367,8 @@ CapabilityWords capability_words(const ProcedureSpec& capability) {
     cw.symbols = procedure_symbol_table(capability);
     if (!capability.notation.empty()) cw.notation = read_notation_shape(capability.notation);
     cw.name_terms = content_terms(capability.name);
+    cw.name_before_bracket = text_terms(std::string_view(capability.name).substr(0, capability.name.find('(')));
+    for (const auto piece : std::views::split(capability.key, '_')) cw.key_words.emplace_back(piece.begin(), piece.end());
     cw.sorted_name_terms = sorted_words(cw.name_terms);
     cw.proper_names = proper_names_of(capability, name_tokens);
     std::vector<std::string> symbols;
@@ -392,6 +409,65 @@ void add_quantity_noun(SearchIndex& index, const Dimension& dim, const std::vect
         .insert(heads.back());
 }
 
+// Each noun with the dimensions of the quantities it names and how many quantities name each.
+using NounCounts = TextMap<std::vector<std::pair<Dimension, std::size_t>>>;
+
+void add_noun_dimension(NounCounts& nouns, const std::string& noun, const Dimension& dim) {
+    std::vector<std::pair<Dimension, std::size_t>>& dims = nouns[noun];
+    const auto found = std::ranges::find(dims, dim, &std::pair<Dimension, std::size_t>::first);
+    if (found == dims.end()) {
+        dims.emplace_back(dim, 1);
+    } else {
+        ++found->second;
+    }
+}
+
+// SearchIndex::noun_dimensions: a dimension that few of a noun's quantities have beside one most have is
+// a stray ("energy" of a yes-or-no result), left out.
+void keep_noun_dimensions(SearchIndex& index, const NounCounts& nouns) {
+    constexpr std::size_t kStrayShare = 4;
+    for (const auto& [noun, counts] : nouns) {
+        std::size_t most = 0;
+        for (const auto& [dim, count] : counts) most = std::max(most, count);
+        std::vector<Dimension>& dims = index.noun_dimensions[noun];
+        for (const auto& [dim, count] : counts)
+            if (count * kStrayShare >= most) dims.push_back(dim);
+    }
+}
+
+// A quantity's head noun with the dimension of its kind, alone and with the word before it ("work
+// function" an energy beside "partition function" a pure number).
+void add_noun_dimensions(NounCounts& nouns, std::span<const std::string> heads, const Dimension& dim) {
+    const std::optional<std::size_t> noun = quantity_noun_position(heads);
+    if (!noun) return;
+    add_noun_dimension(nouns, heads[*noun], dim);
+    if (*noun > 0) add_noun_dimension(nouns, heads[*noun - 1] + " " + heads[*noun], dim);
+}
+
+// The phrases of the package's reading terms that ask for a quantity of given kinds ("asked": {"how far":
+// ["length"]}); a phrase naming a kind the package lacks is left out.
+std::vector<SearchIndex::AskedPhrase> read_asked_phrases(const ModelPackage& package) {
+    std::vector<SearchIndex::AskedPhrase> phrases;
+    const Json* asked = reading_terms_member(package, "asked", Json::Type::Object);
+    if (asked == nullptr) return phrases;
+    for (const JsonMember& m : asked->members()) {
+        SearchIndex::AskedPhrase phrase;
+        for (const QuestionToken& t : normalize_and_tokenize(m.key))
+            if (t.kind == TokenKind::Word) phrase.words.push_back(t.text);
+        if (phrase.words.empty() || !m.value.is_array()) continue;
+        for (const Json& kind : m.value.items()) {
+            const KindSpec* spec = kind.is_string() ? package.find_kind(kind.text()) : nullptr;
+            if (spec == nullptr) {
+                phrase.dims.clear();
+                break;
+            }
+            if (std::ranges::find(phrase.dims, spec->dim) == phrase.dims.end()) phrase.dims.push_back(spec->dim);
+        }
+        if (!phrase.dims.empty()) phrases.push_back(std::move(phrase));
+    }
+    return phrases;
+}
+
 // Whether the input is a level: a principal quantum number, or an end of a range of whole numbers.
 bool is_level_input(const ProcedureSpec& capability, const InputSpec& input) {
     if (input_of_role(capability, QuantityRole::principal_number) == &input) return true;
@@ -401,9 +477,10 @@ bool is_level_input(const ProcedureSpec& capability, const InputSpec& input) {
 
 // What the index keeps across the procedures from one's words: the quantities its symbols name, the
 // letters of its levels, the nouns that name its quantities and the words that name its peaks.
-void add_shared_words(SearchIndex& index, const ModelPackage& package, const CapabilityWords& words) {
+void add_shared_words(SearchIndex& index, NounCounts& nouns, const ModelPackage& package, const CapabilityWords& words) {
     const ProcedureSpec& p = *words.capability;
     for (const SymbolEntry& e : words.symbols.entries) {
+        if (e.stands == SymbolStands::output) index.output_symbols.insert(symbol_key_name(e.folded));
         const bool input = e.stands == SymbolStands::input && e.index < p.inputs.size();
         if (!input && !(e.stands == SymbolStands::output && e.index < p.outputs.size())) continue;
         SymbolQuantity q{kind_dimension(package, input ? p.inputs[e.index].kind : p.outputs[e.index].kind),
@@ -412,9 +489,26 @@ void add_shared_words(SearchIndex& index, const ModelPackage& package, const Cap
         if (std::ranges::find(named, q) == named.end()) named.push_back(std::move(q));
         if (input && is_level_input(p, p.inputs[e.index])) index.level_letters.insert(e.folded.base);
     }
-    for (std::size_t k = 0; k < p.inputs.size(); ++k)
+    for (std::size_t k = 0; k < p.inputs.size(); ++k) {
         add_quantity_noun(index, kind_dimension(package, p.inputs[k].kind), words.inputs[k].heads, p.inputs[k].kind);
+        // A choice, a text or a list names no quantity by its kind ("the particle"), nor does a pure number
+        // given in a unit of its quantity ("mass of the nucleus in u").
+        if (is_number_input_type(p.inputs[k].type) && !words.inputs[k].value_dim.is_dimensionless())
+            add_noun_dimensions(nouns, words.inputs[k].heads, words.inputs[k].value_dim);
+    }
     for (std::size_t k = 0; k < p.outputs.size(); ++k) {
+        const OutputWords& out = words.outputs[k];
+        // A pure number that gives a quantity in a unit or in units of another ("half-life in Julian
+        // years", "mean photon energy in units of kT") is that quantity, whose noun its other outputs name.
+        if (p.outputs[k].role != QuantityRole::restates && !out.in_units && out.head_noun) {
+            // The quantity's head noun, and the word before it among the meaning's head words.
+            const auto at = std::ranges::find(out.heads, *out.head_noun);
+            const std::size_t end = at == out.heads.end() ? 0 : static_cast<std::size_t>(at - out.heads.begin()) + 1;
+            add_noun_dimensions(nouns, std::span(out.heads).first(end), out.value_dim);
+        }
+    }
+    for (std::size_t k = 0; k < p.outputs.size(); ++k) {
+        if (std::string mean = meaning_mean(p.outputs[k].meaning); !mean.empty()) index.output_means.insert(std::move(mean));
         add_quantity_noun(index, kind_dimension(package, p.outputs[k].kind), words.outputs[k].heads, p.outputs[k].kind);
         if (p.outputs[k].role != QuantityRole::peak) continue;
         const std::vector<std::string>& heads = words.outputs[k].heads;
@@ -434,8 +528,16 @@ void add_shared_words(SearchIndex& index, const ModelPackage& package, const Cap
 void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
     for (std::size_t k = 0; k < words.inputs.size(); ++k) {
         InputWords& in = words.inputs[k];
-        in.kind = package.find_kind(words.capability->inputs[k].kind);
+        const InputSpec& spec = words.capability->inputs[k];
+        in.kind = package.find_kind(spec.kind);
         if (in.kind != nullptr && !in.kind->dim.is_dimensionless()) in.dim = in.kind->dim;
+        if (in.dim) {
+            in.value_dim = *in.dim;
+        } else if (!spec.unit.empty()) {
+            // A unit the unit table lacks ("u") is of a kind all the same.
+            const auto unit = parse_unit(spec.unit);
+            if (const auto dim = unit ? std::optional(unit->dim) : unread_unit_dimension(spec.unit)) in.value_dim = *dim;
+        }
     }
     const std::vector<OutputSpec>& specs = words.capability->outputs;
     const std::size_t n = words.outputs.size();
@@ -447,6 +549,7 @@ void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
         if (!out.unit.empty())
             if (auto unit = parse_unit(out.unit)) out.unit_read = *unit;
         out.si = out.dim && out.unit_read && out.unit_read->scale == 1.0 && out.unit_read->offset == 0.0;
+        out.value_dim = out.dim ? *out.dim : out.unit_read ? out.unit_read->dim : Dimension{};
     }
     // Each output's group, as the first output of it.
     std::vector<std::size_t> group(n);
@@ -471,6 +574,11 @@ void place_dimensions(CapabilityWords& words, const ModelPackage& package) {
     // eV"): the words of their meanings are its own.
     for (std::size_t k = 0; k < n; ++k) {
         OutputWords& out = words.outputs[k];
+        out.in_units = out.value_dim.is_dimensionless() &&
+                       (specs[k].meaning.find("units of") != std::string::npos ||
+                        std::ranges::any_of(std::views::iota(std::size_t{0}, n), [&](std::size_t j) {
+                            return j != k && root(j) == root(k) && !words.outputs[j].value_dim.is_dimensionless();
+                        }));
         for (std::size_t j = 0; j < n; ++j) {
             if (j == k || root(j) != root(k)) continue;
             out.twins.push_back(j);
@@ -488,12 +596,13 @@ bool is_twin_output(const OutputWords& output, std::size_t position, std::size_t
 
 void add_reading_words(SearchIndex& index, const ModelPackage& package) {
     index.reading_words.reserve(package.procedures.size());
+    NounCounts nouns;
     const std::size_t blocks = (package.procedures.size() + 63) / 64;
     for (const ProcedureSpec& p : package.procedures) {
         CapabilityWords cw = capability_words(p);
         place_in_index(cw, index);
         place_dimensions(cw, package);
-        add_shared_words(index, package, cw);
+        add_shared_words(index, nouns, package, cw);
         const std::size_t k = index.reading_words.size();
         const auto mark = [&](const std::string& word) {
             std::vector<std::uint64_t>& knowing = index.capabilities_knowing.try_emplace(word, blocks, 0).first->second;
@@ -506,6 +615,11 @@ void add_reading_words(SearchIndex& index, const ModelPackage& package) {
         index.reading_words.push_back(std::move(cw));
     }
     std::ranges::sort(index.peak_words);
+    // A kind named in one word names its quantity as a meaning's head noun does ("temperature").
+    for (const auto& [name, kind] : package.kinds)
+        if (name.find('_') == std::string::npos) add_noun_dimensions(nouns, std::span(&name, 1), kind.dim);
+    keep_noun_dimensions(index, nouns);
+    index.asked_phrases = read_asked_phrases(package);
 }
 
 const CapabilityWords* indexed_capability_words(const SearchIndex& index, const ProcedureSpec& capability) {
@@ -523,6 +637,44 @@ bool same_quantity(std::span<const std::string> a, std::span<const std::string> 
         });
     };
     return among(a, b) || among(b, a);
+}
+
+std::string mean_text(std::span<const QuestionToken> tokens, std::size_t k) {
+    constexpr std::size_t kMostTokens = 6;
+    if (k >= tokens.size() || (tokens[k].raw != "<" && tokens[k].raw != "\u27E8")) return {};
+    std::string text = "<";
+    for (std::size_t j = k + 1; j < tokens.size() && j <= k + kMostTokens; ++j) {
+        const QuestionToken& t = tokens[j];
+        if (t.after_space || t.raw == "|") return {};
+        if (t.raw == ">" || t.raw == "\u27E9") return text.size() > 1 ? text + ">" : std::string();
+        for (std::size_t i = 0; i < t.raw.size();) {
+            const std::size_t start = i;
+            const char32_t c = utf8_next_char(t.raw, i);
+            if (c == U'\u00B2') {
+                text += "^2";
+            } else {
+                text.append(t.raw, start, i - start);
+            }
+        }
+    }
+    return {};
+}
+
+std::string meaning_mean(std::string_view meaning) {
+    const std::vector<QuestionToken> tokens = normalize_and_tokenize(meaning.substr(0, meaning.find(' ')));
+    return mean_text(tokens, 0);
+}
+
+std::optional<std::size_t> quantity_noun_position(std::span<const std::string> heads) {
+    for (std::size_t k = heads.size(); k-- > 0;) {
+        const std::string& w = heads[k];
+        if (utf8_length(w) < 3 ||
+            !std::ranges::all_of(w, [](char c) { return c == '-' || static_cast<unsigned char>(c) >= 0x80 || is_ascii_letter(c); }))
+            continue;
+        if (!is_specific_word(w)) return std::nullopt;
+        return k;
+    }
+    return std::nullopt;
 }
 
 const OutputWords* output_words_of(const CapabilityWords& words, std::string_view symbol) {

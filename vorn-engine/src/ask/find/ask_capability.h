@@ -73,6 +73,16 @@ struct OutputWords {
     std::uint64_t twin_bits = 0;
     // Its kind's dimension, none for a plain number (place_dimensions).
     std::optional<Dimension> dim;
+    // The phrases a question says it in beyond its meaning (OutputSpec::phrases), each as its words that
+    // are no stop words, normalised, whole, in order ("emit", "most"; "average" of "on average").
+    std::vector<std::vector<std::string>> phrases;
+    // The dimension of the values it gives: its kind's, or that of the unit a plain number's meaning
+    // names ("sqrt(s) (GeV)" an energy), or none for a pure number (place_dimensions).
+    Dimension value_dim;
+    // A pure number that gives its quantity in units of another ("heat capacity per system in units of
+    // k"), or in another unit beside a twin of a dimension ("half-life in Julian years"): of the kind of
+    // the quantity its words name, whatever its dimension (place_dimensions).
+    bool in_units = false;
 };
 
 // The capability's unit choice, as the engine reads it (unit_choice_of).
@@ -134,6 +144,9 @@ struct InputWords {
     // plain number; filled from the package's kinds by place_dimensions.
     const KindSpec* kind = nullptr;
     std::optional<Dimension> dim;
+    // The dimension of the values it takes: its kind's, or that of the unit a plain number's meaning
+    // names ("mass of the nucleus in u" a mass), or none for a pure number (place_dimensions).
+    Dimension value_dim;
 };
 
 struct CapabilityWords {
@@ -164,6 +177,11 @@ struct CapabilityWords {
     // or the text is no notation.
     std::optional<NotationShape> notation;
     WordSet name_terms;                // content_terms of the name
+    // The terms of the name before a bracket ("rest", "energy" of "Rest energy (mass-energy
+    // equivalence)"): a question asking for all of them asks for the capability by its name.
+    std::vector<std::string> name_before_bracket;
+    // The words of its key ("single", "qubit", "circuit"): a question that writes them in a row names it.
+    std::vector<std::string> key_words;
     std::vector<std::string> sorted_name_terms;
     // The proper names its name holds, normalised, in order: the words it writes with a capital after
     // its first word ("Einstein" of "Quantum oscillator thermodynamics (Einstein model)"), and a first
@@ -222,6 +240,11 @@ void add_reading_words(SearchIndex& index, const ModelPackage& package);
 // The words the index keeps for this very record, or nullptr when it keeps none (another package, or a
 // record the index was not built from).
 const CapabilityWords* indexed_capability_words(const SearchIndex& index, const ProcedureSpec& capability);
+
+// The last of a quantity's head words (normalised) that names it, a word of three letters or more and
+// nothing but letters and hyphens, not a symbol of a formula written after it ("g0" of "partition function
+// g0 + ..."); none where there is none or it is a stop word or a generic one ("number").
+std::optional<std::size_t> quantity_noun_position(std::span<const std::string> heads);
 
 // The first output of the symbol, or none.
 const OutputWords* output_words_of(const CapabilityWords& words, std::string_view symbol);

@@ -102,6 +102,20 @@ SearchIndex build_search_index(const ModelRegistry& registry) {
     index.documents.reserve(package.relations.size() + package.procedures.size());
     for (const RelationSpec& r : package.relations) index.documents.push_back(formula_document(r));
     for (const ProcedureSpec& p : package.procedures) index.documents.push_back(procedure_document(p));
+    // The phrases a question says an output in are words of the capability's as its meaning is, in its
+    // meanings' field; those no other text of the model writes are kept apart (SearchIndex::phrase_terms).
+    WordSet written;
+    for (const SearchDocument& d : index.documents)
+        for (const IndexField& f : d.fields) written.insert(f.terms.begin(), f.terms.end());
+    for (std::size_t k = 0; k < package.procedures.size(); ++k) {
+        IndexField& meanings = index.documents[package.relations.size() + k].fields[kMeaningsField];
+        for (const OutputSpec& out : package.procedures[k].outputs)
+            for (const std::string& phrase : out.phrases)
+                for (std::string& term : text_terms(phrase)) {
+                    if (!written.contains(term)) index.phrase_terms.insert(term);
+                    meanings.terms.insert(std::move(term));
+                }
+    }
 
     // A term counts once per document, however many of its fields hold it.
     TextMap<std::uint32_t> df;

@@ -143,7 +143,36 @@ struct SearchIndex {
     std::vector<std::string> peak_words;
     // The particles the package knows the mass of ("particles" of its reading terms), in its order.
     std::vector<NamedParticle> particles;
+    // The dimensions of the quantities a noun names across the procedures, by the noun normalised: the
+    // head noun of every input's and output's meaning, and the name of every kind of one word
+    // ("wavelength" a length; "frequency" a frequency and an angular frequency; "probability" a pure
+    // number). What a question asks for by such a noun is a quantity of one of them.
+    TextMap<std::vector<Dimension>> noun_dimensions;
+    // The phrases that ask for a quantity without naming it ("how far": a length), from the package's
+    // reading terms ("asked"): each phrase's words in order and the dimensions of the kinds it asks.
+    struct AskedPhrase {
+        std::vector<std::string> words;
+        std::vector<Dimension> dims;
+    };
+    std::vector<AskedPhrase> asked_phrases;
+    // The symbols the procedures write for their outputs, as they write them or their formulas and
+    // textbooks do, by symbol_key_name of the folded key ("λ|max", "√s"): a question that asks for such
+    // a symbol asks for an output of a capability that writes it.
+    WordSet output_symbols;
+    // The means in angle brackets that output meanings open with ("<r>" of "<r> in m"), as mean_text
+    // writes them.
+    WordSet output_means;
+    // The terms that only the phrases of outputs bring into the documents (OutputSpec::phrases): they
+    // name the outputs they are declared for, and no word of another capability's.
+    WordSet phrase_terms;
 };
+
+// A mean written in angle brackets from token k ("⟨r⟩", "<r²>", "<1/r>"), as output meanings write one:
+// "<", the tokens as written with a square as "^2", ">"; empty where none opens at k or it holds a bar
+// (a bra-ket) or a blank.
+std::string mean_text(std::span<const QuestionToken> tokens, std::size_t k);
+// The same at the start of an output's meaning.
+std::string meaning_mean(std::string_view meaning);
 
 // The particles of the package's reading terms: each entry with at least one name and both masses written
 // as decimals; any other entry is left out.
@@ -157,6 +186,8 @@ inline constexpr float kTopicWeight = 2.0f;
 inline constexpr float kMeaningsWeight = 1.5f;
 inline constexpr float kQuestionsWeight = 1.0f;
 inline constexpr float kMethodWeight = 0.7f;
+// The position of a procedure's meanings' field among its fields.
+inline constexpr std::size_t kMeaningsField = 4;
 
 // The index of the registry's package. Never fails: empty texts give fields without terms, and a
 // "forms" entry the documented questions reject is left out.

@@ -194,11 +194,47 @@ std::vector<ClauseMention> clause_mentions_of(std::span<const QuestionToken> tok
         for (const std::string& w : context_words.at(p)) {
             if (utf8_length(w) < 2 || names_the_asking(w)) continue;
             const auto idf = index.idf.find(w);
-            if (capitalised || in_word_table(operation_words, w) || (idf != index.idf.end() && idf->second >= threshold))
-                mentions.push_back({w, false, p});
+            // A word only an output's phrases bring into the index names that output, no other capability.
+            const bool rare = idf != index.idf.end() && idf->second >= threshold && !index.phrase_terms.contains(w);
+            if (capitalised || in_word_table(operation_words, w) || rare) mentions.push_back({w, false, p});
         }
     }
     return mentions;
+}
+
+// QuestionWords::asked_dims.
+std::vector<Dimension> asked_dimensions(std::span<const QuestionToken> tokens, std::pair<std::size_t, std::size_t> clause,
+                                        const NounPhrase& phrase, std::span<const std::string> heads,
+                                        const SearchIndex& index, std::string& noun_read) {
+    for (const SearchIndex::AskedPhrase& asked : index.asked_phrases) {
+        const std::size_t n = asked.words.size();
+        for (std::size_t k = clause.first; k + n <= clause.second; ++k) {
+            std::size_t matched = 0;
+            while (matched < n && is_word(tokens[k + matched], asked.words[matched])) ++matched;
+            if (matched == n) return asked.dims;
+        }
+    }
+    std::optional<std::size_t> noun = quantity_noun_position(heads);
+    // The noun with the word before it where the model names a quantity so ("work function"), else alone;
+    // a word after the quantity's noun that names none is passed over ("the wavelength associated").
+    auto named = index.noun_dimensions.end();
+    for (; noun && named == index.noun_dimensions.end(); noun = *noun > 0 ? quantity_noun_position(heads.first(*noun)) : std::nullopt) {
+        if (*noun > 0) named = index.noun_dimensions.find(heads[*noun - 1] + " " + heads[*noun]);
+        if (named == index.noun_dimensions.end()) named = index.noun_dimensions.find(heads[*noun]);
+        if (named != index.noun_dimensions.end()) break;
+    }
+    if (!noun || named == index.noun_dimensions.end()) return {};
+    noun_read = heads[*noun];
+    std::vector<Dimension> dims = named->second;
+    for (const std::string& w : phrase.complement_words) {
+        const auto of = index.noun_dimensions.find(normalize_word(w));
+        if (of == index.noun_dimensions.end()) continue;
+        std::vector<Dimension> both;
+        for (const Dimension& d : dims)
+            if (std::ranges::find(of->second, d) != of->second.end()) both.push_back(d);
+        if (!both.empty()) return both;
+    }
+    return dims;
 }
 
 }  // namespace
@@ -421,6 +457,25 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
                 if (!is_stop_word(piece)) named.pieces.emplace_back(std::move(piece), is_specific_word(piece));
         }
     }
+    if (phrase_start && asked_phrase.head_words.size() == 1)
+        for (std::size_t k = *phrase_start; k < asked_phrase.head_end && !asked_symbol; ++k)
+            if (auto symbol = symbol_written_at(tokens, k); symbol && symbol->end == asked_phrase.head_end)
+                asked_symbol = std::move(symbol);
+    // The kind asked is read where a noun such as "state" opens no asked clause.
+    const auto kind_clause = asked_kind_clause(tokens);
+    if (kind_clause != clause) {
+        kind_clause_apart = true;
+        const auto from = asked_phrase_start(tokens, kind_clause);
+        NounPhrase phrase = from ? noun_phrase_words(tokens, *from, kind_clause.second) : NounPhrase{};
+        std::vector<std::string> heads;
+        for (const std::string& w : phrase.head_words) heads.push_back(normalize_word(w));
+        asked_dims = asked_dimensions(tokens, kind_clause, phrase, heads, index, asked_noun);
+    } else {
+        asked_dims = asked_dimensions(tokens, clause, asked_phrase, asked_heads, index, asked_noun);
+    }
+    asked_symbol_names_output = asked_symbol && index.output_symbols.contains(symbol_key_name(asked_symbol->folded));
+    for (std::size_t k = kind_clause.first; k < kind_clause.second && asked_mean.empty(); ++k)
+        if (std::string mean = mean_text(tokens, k); index.output_means.contains(mean)) asked_mean = std::move(mean);
     for (std::size_t p = 0; p < tokens.size(); ++p) {
         if (!is_capitalised_token(tokens[p])) continue;
         std::string w = normalize_word(tokens[p].text);
@@ -517,7 +572,7 @@ constexpr ReadingParts kTakes = part_tokens | part_inputs;  // what a step that 
 // Each step takes what the steps before it leave, the order saying which step a token or an input goes
 // to first. A step added says what it reads and changes, and reading_order_faults names what it must
 // follow or precede; beside a step, why it stands where it does where the parts alone do not say it.
-const std::array<ReadingStepUse, 32> reading_steps = {
+const std::array<ReadingStepUse, 33> reading_steps = {
     StepUse(read_values_unit_choice, "read_values_unit_choice").add(part_unit_choice),
     // Kets and amplitudes, notations, levels, ranges, orbitals, scripts, a collision's masses and lettered
     // momenta: each takes its tokens before the symbols are read, which would take its numbers for values
@@ -572,11 +627,14 @@ const std::array<ReadingStepUse, 32> reading_steps = {
     StepUse(check_same_input_rivals, "check_same_input_rivals").read(part_asked | part_notation).add(part_doubts),
     StepUse(read_asked_words, "read_asked_words").read_whole(part_asked | part_tokens).read(part_notation)
         .add(part_score | part_doubts),
+    // Last: a result asked by the capability's name is of the kind asked, whatever its noun.
+    StepUse(read_kind_fit, "read_kind_fit").read(part_assembled | part_asked).read_whole(part_unread).add(part_kinds),
 };
 
 std::vector<std::string> reading_order_faults(std::span<const ReadingStepUse> steps) {
     static constexpr std::string_view kNames[] = {"question", "tokens", "inputs", "origins", "unit_values",
-        "unit_choice", "unread", "waiting", "cases_apart", "doubts", "implied", "notation", "assembled", "asked", "score"};
+        "unit_choice", "unread", "waiting", "cases_apart", "doubts", "implied", "notation", "assembled", "asked", "score",
+        "kinds"};
     std::vector<std::string> faults;
     ReadingParts set = parts_from_the_question;
     for (std::size_t j = 0; j < steps.size(); ++j) {

@@ -47,6 +47,11 @@ float mention_threshold(std::size_t document_count);
 // plain number.
 bool is_dimensioned_kind(const ModelPackage& package, std::string_view kind);
 
+struct ProcedureReading;
+// Whether the input's plain number is in the unit the capability's unit choice sets (the masses of a
+// two-body decay in MeV/c^2 or u).
+bool takes_unit_choice(const ProcedureReading& r, const InputSpec& input);
+
 // Whether the input reads a fraction as typed ("1/2"): a plain number, of no kind the package knows.
 // An input of a kind reads a number with its unit, so a fraction goes to it as its decimal.
 bool reads_fraction_text(const ModelPackage& package, const InputSpec& input);
@@ -194,6 +199,24 @@ struct QuestionWords {
     NounPhrase asked_phrase;
     WordSet asked_set;
     std::vector<std::string> asked_heads;  // the phrase's head words, normalised
+    // The dimensions the asked quantity may have: those of the kinds a phrase of the asked clause asks
+    // for ("how far": a length), else those of the quantities the phrase's head noun names in the model
+    // ("wavelength"), narrowed to those a noun of its complement names where it names one of them ("the
+    // uncertainty in its speed"). Empty where the question asks for no quantity the model knows.
+    std::vector<Dimension> asked_dims;
+    // The kind is read from another clause than the asked phrase (asked_kind_clause).
+    bool kind_clause_apart = false;
+    // The head noun asked_dims are read from, normalised; empty where they are read from a phrase or none.
+    std::string asked_noun;
+    // The symbol the asked phrase's one head word is written as ("λ_th" of "Give λ_th for ...", "√s"); none
+    // else.
+    std::optional<WrittenSymbol> asked_symbol;
+    // Some procedure writes the asked symbol for one of its outputs (SearchIndex::output_symbols).
+    bool asked_symbol_names_output = false;
+    // The mean the asked clause writes in angle brackets, as output meanings write one ("<r>" of "⟨r⟩",
+    // "<r^2>" of "<r²>", "<1/r>"), where an output's meaning opens with it (SearchIndex::output_means);
+    // empty else.
+    std::string asked_mean;
     // Whether each of them is a specific word: every reading asks it of the heads it does not know.
     std::vector<bool> asked_heads_specific;
     // The normalised hyphen pieces of the phrase's complement words, in order, that may name a result no
@@ -350,6 +373,19 @@ struct ProcedureReading {
     std::vector<LeftValue> left_values;
     // part_unread: the numbers the number step counted as unread (their tokens), which a count may take back.
     std::vector<std::size_t> unread_numbers;
+    // part_unread: the values with a unit that read_companion_values left unread, each with whether an
+    // input of its kind may take it by its words, so that only which one is unclear (read_kind_fit).
+    struct UnreadCompanion {
+        const WrittenValue* written = nullptr;
+        bool may_be_placed = false;
+    };
+    std::vector<UnreadCompanion> companions_unread;
+    // part_inputs: the written values placed on inputs (place_input_value): each input's position and the
+    // value's Number token.
+    std::vector<std::pair<std::size_t, std::size_t>> placed_numbers;
+    // part_unread: the first Number tokens of the values written with a symbol that the reading counts
+    // unread and places nowhere (leave_unplaced).
+    std::vector<std::size_t> left_unplaced;
     // part_origins: the inputs (one bit each by position) whose value is a zero written without a unit ("at
     // t = 0"), the origin its quantity is counted from, which a value of its kind with a unit may replace.
     std::uint64_t zero_origins = 0;
@@ -371,6 +407,9 @@ struct ProcedureReading {
     // ("de Broglie wavelength" of a wavelength and a relativistic wavelength, the main result the latter
     // in nm): the main result is taken, but not as named.
     bool named_over_a_tie = false;
+    // part_asked: the question says the asked output in one of the phrases its record declares
+    // (OutputSpec::phrases: "emits most", "on average"), which name it as its own words would.
+    bool asked_in_phrase = false;
     // part_unit_choice: the choice of the unit choice the values written in its units are in ("M = 209.98
     // u": u); none where none is, or where they are in more than one (mixed_unit_choices).
     std::optional<std::size_t> values_unit_choice;
@@ -790,6 +829,16 @@ void read_text_words(ProcedureReading& reading);
 // of an optional input that the question mentions but that got no value.
 void assemble_inputs(ProcedureReading& reading);
 
+// How the quantities the question states and asks fit the capability, whatever its words: the values
+// left unread that an input left open takes by its kind (a dimension, or a plain number on a plain
+// input, a whole one on a whole-number input), each input once, and whether an output gives a quantity
+// of the asked kind (AskCandidate::unplaced_by_kind, open_by_kind, asked_kind).
+void read_kind_fit(ProcedureReading& reading);
+
+// Whether the question says one of an output's phrases (OutputWords::phrases): their words, no stop
+// words, in order, other words between them or not ("lives ... in the lab").
+bool says_phrase(const QuestionWords& question, const OutputWords& output);
+
 // The asked output (`target`) and, when the output is a particular kind of its quantity that the
 // question does not name ("kinetic" of "kinetic energy of the emitted electron"), a doubt saying so.
 void read_asked_target(ProcedureReading& reading);
@@ -825,7 +874,7 @@ enum ReadingPart : std::uint32_t {
     part_question = 1u << 0, part_tokens = 1u << 1, part_inputs = 1u << 2, part_origins = 1u << 3,
     part_unit_values = 1u << 4, part_unit_choice = 1u << 5, part_unread = 1u << 6, part_waiting = 1u << 7,
     part_cases_apart = 1u << 8, part_doubts = 1u << 9, part_implied = 1u << 10, part_notation = 1u << 11,
-    part_assembled = 1u << 12, part_asked = 1u << 13, part_score = 1u << 14,
+    part_assembled = 1u << 12, part_asked = 1u << 13, part_score = 1u << 14, part_kinds = 1u << 15,
 };
 using ReadingParts = std::uint32_t;
 // What a fresh reading holds before any step: the question, and the parts that only gather (none yet).
@@ -845,7 +894,7 @@ struct ReadingStepUse {
 };
 
 // The steps of a reading in their order, each run once.
-extern const std::array<ReadingStepUse, 32> reading_steps;
+extern const std::array<ReadingStepUse, 33> reading_steps;
 
 // What is wrong with an order of steps, one line each: a part read that no step before sets and the
 // question does not give, a part replaced after a step read it (unless it yields it), a part changed after

@@ -28,7 +28,7 @@ bool says_a_form_of(const WordSet& said, const std::string& word) {
 // `known` holds the capability's words; `added`, those the asked output adds; `sides`, the asked output's
 // sides, whose words name it in another form ("fraction emitted" of an emission).
 std::optional<std::string> foreign_asked_word(const QuestionWords& q, const WordSet& known, const WordSet& added,
-                                              OppositeSides sides, std::string_view target) {
+                                              OppositeSides sides, std::string_view target, const std::vector<bool>& read) {
     const std::vector<std::string>& heads = q.asked_heads;
     const std::span<const std::string> written = q.asked_terms.written_heads;
     auto holds = [&](const std::string& w) {
@@ -38,10 +38,13 @@ std::optional<std::string> foreign_asked_word(const QuestionWords& q, const Word
     };
     // Nor does the phrase that writes it with a difference sign ("Δx", "delta p" of dx and dp).
     if (!target.empty() && q.asked_terms.written_symbol == target) return std::nullopt;
+    const std::size_t first = q.asked_phrase.head_end - std::min(q.asked_phrase.head_end, q.asked_phrase.head_words.size());
     for (std::size_t k = 0; k < q.asked_phrase.head_words.size(); ++k) {
         const std::string& w = q.asked_phrase.head_words[k];
         const std::string& p = heads[k];
         if (!q.asked_heads_specific[k]) continue;
+        // A word a step has read a value from ("ground state" of a level) is what the capability was read by.
+        if (first + k < read.size() && read[first + k]) continue;
         // A short word of the capability's own name or topic is a word, not a symbol ("de" of "de Broglie",
         // "g" of "g factor"); one the asked output's symbol or meaning brings ("v" of "v/c") is not enough.
         if (known.contains(p)) continue;
@@ -247,7 +250,37 @@ std::vector<std::size_t> approximation_tokens(const ProcedureReading& reading) {
     return asking;
 }
 
+// The asked terms without the head words the reading has read a value from, where they open the asked
+// phrase and leave a head: "the ground state energy" with the level read from "ground state" asks for the
+// energy of that level. None where the reading read no head word so, as for most readings.
+std::optional<AskedTerms> asked_terms_past_values(const ProcedureReading& reading) {
+    const QuestionWords& q = reading.question();
+    const NounPhrase& phrase = q.asked_phrase;
+    if (phrase.head_words.size() < 2 || phrase.head_end < phrase.head_words.size()) return std::nullopt;
+    const std::size_t first = phrase.head_end - phrase.head_words.size();
+    std::size_t read = 0;
+    while (read + 1 < phrase.head_words.size() && reading.used_tokens[first + read] &&
+           reading.tokens[first + read].kind == TokenKind::Word)
+        ++read;
+    if (read == 0) return std::nullopt;
+    NounPhrase rest = phrase;
+    rest.head_words.erase(rest.head_words.begin(), rest.head_words.begin() + static_cast<std::ptrdiff_t>(read));
+    // The clause and the phrase start past them: they qualify no output, nor name a side of one.
+    const std::size_t end = asked_quantity_clause(reading.tokens).second;
+    return read_asked_terms(reading.tokens, {first + read, end}, first + read, rest);
+}
+
 }  // namespace
+
+bool says_phrase(const QuestionWords& question, const OutputWords& output) {
+    const std::vector<std::string>& whole = question.whole_words;
+    return std::ranges::any_of(output.phrases, [&](const std::vector<std::string>& phrase) {
+        std::size_t matched = 0;
+        for (std::size_t k = 0; k < whole.size() && matched < phrase.size(); ++k)
+            if (!whole[k].empty() && whole[k] == phrase[matched]) ++matched;
+        return matched == phrase.size();
+    });
+}
 
 void read_asked_target(ProcedureReading& reading) {
     AskCandidate& c = reading.candidate;
@@ -255,10 +288,21 @@ void read_asked_target(ProcedureReading& reading) {
     const std::vector<std::size_t> asking = approximation_tokens(reading);
     c.approximation_asked = !asking.empty();
     for (const std::size_t k : asking) reading.used_tokens[k] = true;
-    const AskedTerms& asked = reading.question().asked_terms;
+    const std::optional<AskedTerms> past_values = asked_terms_past_values(reading);
+    const AskedTerms& asked = past_values ? *past_values : reading.question().asked_terms;
     AskedOutput read = read_asked_output(reading.words(), asked);
     c.target = std::move(read.symbol);
     c.target_written = read.by_symbol;
+    // The words left name the capability's main result among others alike ("energy" of a level beside the
+    // ground-state energy): the main one, as the words of its level say which.
+    if (past_values && !c.target) {
+        if (const OutputWords* primary = output_words_of(reading.words(), reading.capability.primary)) {
+            const auto at = static_cast<std::size_t>(primary - reading.words().outputs.data());
+            if (std::ranges::any_of(read.tied, [&](std::size_t k) { return is_twin_output(*primary, at, k); }))
+                c.target = reading.words().outputs[output_in_asked_unit(reading.words(), asked, at, true)].symbol;
+        }
+    }
+
     // "Find the v/c": a ratio written as an output's whole meaning is that output, whichever of its
     // letters other outputs are named by.
     if (!c.target && !reading.question().asked_ratio.empty())
@@ -267,6 +311,58 @@ void read_asked_target(ProcedureReading& reading) {
                 c.target = out.symbol;
                 c.target_written = true;
             }
+    // An output the question says in one of its phrases ("emits most", "on average") is asked, where the
+    // words name it or no other, and it is one quantity in its units.
+    {
+        const CapabilityWords& words = reading.words();
+        const OutputWords* current = c.target ? output_words_of(words, *c.target) : nullptr;
+        std::optional<std::size_t> said;
+        bool several = false;
+        const std::vector<Dimension>& kinds = reading.question().asked_dims;
+        for (std::size_t k = 0; k < words.outputs.size(); ++k) {
+            // A phrase says the output where the question asks for a quantity of its kind, or of none known
+            // ("lab velocity" is no time measured in the lab).
+            if (!says_phrase(reading.question(), words.outputs[k]) ||
+                (!kinds.empty() && std::ranges::find(kinds, words.outputs[k].value_dim) == kinds.end()))
+                continue;
+            if (current != nullptr && is_twin_output(*current, static_cast<std::size_t>(current - words.outputs.data()), k)) {
+                reading.asked_in_phrase = true;
+                break;
+            }
+            several = several || (said && !is_twin_output(words.outputs[*said], *said, k));
+            if (!said) said = k;
+        }
+        if (!c.target && said && !several) {
+            c.target = words.outputs[output_in_asked_unit(words, asked, *said, true)].symbol;
+            reading.asked_in_phrase = true;
+        }
+    }
+    // A mean asked as an output's meaning writes it ("⟨r⟩" of "<r> in m"): that output, in the unit asked;
+    // not an output of the letter alone ("r" of a Bohr orbit), which is no mean.
+    if (const std::string& mean = reading.question().asked_mean; !mean.empty()) {
+        c.target.reset();
+        c.target_written = false;
+        const auto opens = std::ranges::find_if(reading.capability.outputs, [&](const OutputSpec& out) {
+            return meaning_mean(out.meaning) == mean;
+        });
+        if (opens != reading.capability.outputs.end()) {
+            const auto position = static_cast<std::size_t>(opens - reading.capability.outputs.begin());
+            c.target = reading.words().outputs[output_in_asked_unit(reading.words(), asked, position, true)].symbol;
+            c.target_written = true;
+            return;
+        }
+    }
+    // The asked phrase written as one of the capability's symbols for an output, in any of the forms its
+    // formula and textbooks write it ("λ_th", "ν_max", "√s", "T½"): that output, named whole.
+    // The unit asked beside it says which of its twins ("λ_max in nm").
+    bool by_written_symbol = false;
+    if (!c.target && reading.question().asked_ratio.empty() && reading.question().asked_symbol) {
+        const SymbolMatch m = look_up_symbol(reading.words().symbols, *reading.question().asked_symbol);
+        if (m.kind == SymbolMatch::Kind::output && m.index < reading.capability.outputs.size()) {
+            c.target = reading.words().outputs[output_in_asked_unit(reading.words(), asked, m.index, true)].symbol;
+            c.target_written = by_written_symbol = true;
+        }
+    }
     // "Find ⟨j1 m1; j2 m2|J M⟩": the notation writes the main result, and names it whole.
     if (reading.named_by_notation && (!c.target || *c.target == reading.capability.primary)) {
         c.target = reading.capability.primary;
@@ -326,8 +422,9 @@ void read_asked_target(ProcedureReading& reading) {
         if (asked.key && in_word_table(share_nouns, *asked.key)) reading.asked_by = ProcedureReading::AskedBy::share_of_side;
         return;
     }
-    // Words beside the head that tell the output from the others it names say which kind it is.
-    if (read.by_qualifier || read.by_symbol) return;
+    // Words beside the head that tell the output from the others it names say which kind it is, and so
+    // does a phrase of the output's.
+    if (read.by_qualifier || read.by_symbol || by_written_symbol || reading.asked_in_phrase) return;
     // A word that makes the output a kind of its quantity ("kinetic" energy) that the question does not
     // say; a word of the side the question names in other words says it ("reflected" of "reflection").
     for (const std::vector<std::string>& pieces : out->head_pieces) {
@@ -402,11 +499,18 @@ void read_asked_words(ProcedureReading& reading) {
             for (const std::string& piece : reading.question().context_words.at(k)) approximation.insert(piece);
         }
     }
+    // The words of the phrase the question says the asked output in are that output's.
+    WordSet phrased;
+    if (reading.asked_in_phrase && target != nullptr) {
+        phrased = target->asked_words;
+        for (const std::vector<std::string>& phrase : target->phrases) phrased.insert(phrase.begin(), phrase.end());
+    }
     if (reading.asked_by != AskedBy::kind) {
         if (auto doubt = foreign_asked_word(reading.question(), words.base_words,
-                                            !approximation.empty() ? approximation : target != nullptr ? target->asked_words : none,
+                                            !approximation.empty() ? approximation : !phrased.empty() ? phrased
+                                                                                    : target != nullptr ? target->asked_words : none,
                                             target != nullptr ? target->sides : OppositeSides{0},
-                                            c.target ? std::string_view(*c.target) : std::string_view()))
+                                            c.target ? std::string_view(*c.target) : std::string_view(), reading.used_tokens))
             c.doubts.push_back(std::move(*doubt));
     }
 

@@ -27,6 +27,9 @@ struct Companion : ValueWords {
     std::vector<std::size_t> open;
     std::optional<std::size_t> target;
     bool placed = false;
+    // An input of its kind may take it, as far as its words say: none of them names a result, though
+    // they may leave which input unclear.
+    bool of_an_inputs_kind = false;
 };
 
 // An input without a value, or one whose zero gives way (origins_giving_way) and still holds it.
@@ -235,6 +238,7 @@ void allow_for_unnamed_value(const ProcedureReading& r, const Dimensions& dims, 
              asks_another_output_of_kind(r, dims, i, dim)))
             inputs.push_back(i);
     if (inputs.empty() || after_broken_decimal(r.tokens, c.written->number) || words_name_a_result(r, dims, c, dim)) return;
+    c.of_an_inputs_kind = true;
     const ValueName value_name = naming_words(r.question(), *c.written);
     const std::span<const std::string_view> name = value_name.all();
     const std::vector<bool> named = inputs_named_by(r, name);
@@ -436,6 +440,7 @@ void read_companion_values(ProcedureReading& r) {
             takes = dims.input_takes(i, value_dimension(*left.written));
         if (!takes) {
             ++r.candidate.unread;
+            r.companions_unread.push_back({left.written, false});
             continue;
         }
         Companion c;
@@ -481,6 +486,7 @@ void read_companion_values(ProcedureReading& r) {
     for (const Companion& c : waiting) {
         if (c.placed) continue;
         ++r.candidate.unread;
+        r.companions_unread.push_back({c.written, !c.allowed.empty() || c.of_an_inputs_kind});
         doubt_left_open(r, c, c.target && claims[*c.target] > 1);
     }
 }

@@ -64,7 +64,14 @@ bool word_value_ends(std::span<const QuestionToken> tokens, std::size_t value) {
 
 // Flags the tokens from `first` to `last` and counts them as one value left unplaced.
 void leave_unplaced(ProcedureReading& r, std::size_t first, std::size_t last) {
-    for (std::size_t k = first; k <= last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
+    bool number = false;
+    for (std::size_t k = first; k <= last && k < r.tokens.size(); ++k) {
+        r.used_tokens[k] = true;
+        if (!number && r.tokens[k].kind == TokenKind::Number) {
+            r.left_unplaced.push_back(k);
+            number = true;
+        }
+    }
     ++r.candidate.unread;
 }
 
@@ -423,11 +430,13 @@ void read_chained_values(ProcedureReading& r, std::span<const SymbolPair> pairs)
     }
 }
 
-// Whether the input's plain number is in the unit the capability's unit choice sets (the masses of a
-// two-body decay in MeV/c^2 or u).
+}  // namespace
+
 bool takes_unit_choice(const ProcedureReading& r, const InputSpec& input) {
     return r.words().unit_choice && input.unit.empty() && input.type == "number" && !is_dimensioned_kind(r.package, input.kind);
 }
+
+namespace {
 
 // How the unit written after a number stands to the unit a plain-number input's meaning names, or to the
 // units of the capability's unit choice; none where the input names no unit or no unit is written.
@@ -850,6 +859,7 @@ void place_input_value(ProcedureReading& r, const InputSpec& input, InputValue v
             }
         }
     }
+    if (written != nullptr) r.placed_numbers.emplace_back(position, written->number);
     r.inputs_read.insert_or_assign(input.symbol, std::move(value));
 }
 

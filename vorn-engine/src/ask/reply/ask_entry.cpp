@@ -1,6 +1,7 @@
 #include "ask/reply/ask_entry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
@@ -103,6 +104,50 @@ AskReply documented_reply(const ModelRegistry& registry, const SearchIndex& inde
     return answered_response(registry, c, "form", Json::array());
 }
 
+// The dimensions of the values the question writes with a unit, one for each value, a unit no reader
+// reads included ("5 Å"), and a pure number for each share or fraction it writes ("25%", "0.6"); none for
+// the values no reader places (expressions, constants, restatements) nor for whole numbers, which may be
+// a level, a count or a digit of anything.
+std::vector<Dimension> stated_dimensions(const QuestionWords& words) {
+    std::vector<Dimension> dims;
+    for (std::size_t i = 0; i < words.written_values.size(); ++i) {
+        const WrittenValue& w = words.written_values[i];
+        if (!words.value_contexts[i].context) continue;
+        const double x = w.number_value(words.tokens);
+        if (w.percent > 0 || (!w.unit && w.unread_unit.empty() && std::isfinite(x) && x != std::floor(x))) {
+            dims.emplace_back();
+        } else if (w.unit && !w.unit->unit.dim.is_dimensionless()) {
+            dims.push_back(w.unit->unit.dim);
+        } else if (!w.unread_unit.empty()) {
+            if (const auto dim = unread_unit_dimension(w.unread_unit)) dims.push_back(*dim);
+        }
+    }
+    return dims;
+}
+
+// Whether a capability's inputs take values of all these dimensions, one input each, and a level where the
+// question writes one, and an output of it gives a quantity of one of the asked dimensions that are no
+// pure number (a pure number asked, a probability or a factor, tells few capabilities from the others).
+bool takes_and_gives(const CapabilityWords& cw, std::span<const Dimension> stated, std::span<const Dimension> asked,
+                     bool level) {
+    if (std::ranges::none_of(cw.outputs, [&](const OutputWords& out) {
+            return !out.value_dim.is_dimensionless() && std::ranges::find(asked, out.value_dim) != asked.end();
+        }))
+        return false;
+    if (level && std::ranges::none_of(cw.capability->inputs, [](const InputSpec& in) { return in.type == "integer"; }))
+        return false;
+    std::vector<bool> taken(cw.inputs.size(), false);
+    for (const Dimension& dim : stated) {
+        bool found = false;
+        for (std::size_t k = 0; k < cw.inputs.size() && !found; ++k) {
+            if (taken[k] || !is_number_input_type(cw.capability->inputs[k].type) || cw.inputs[k].value_dim != dim) continue;
+            taken[k] = found = true;
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
 // The procedures a question is read as, each with the score of its search hit: the best hits, and every
 // capability whose result the question writes in its notation, as likely as the best hit (the notation
 // names it as surely as its name would), and every one whose levels it writes as a pair, above it.
@@ -137,6 +182,20 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
         for (const CapabilityWords& named : index.reading_words) {
             const auto ends = range_inputs(*named.capability);
             if (ends && (*ends)[0]->type == "integer") read_with_best(named.capability, true);
+        }
+    }
+    // The quantities name a capability as its words do: one whose inputs take every value the question
+    // states with a unit and that gives a quantity of the kind asked is read too, with the score of its
+    // words, if any.
+    const std::vector<Dimension> stated = stated_dimensions(words);
+    if (std::ranges::any_of(stated, [](const Dimension& d) { return !d.is_dimensionless(); }) ||
+        (!stated.empty() && std::ranges::any_of(words.asked_dims, [](const Dimension& d) { return !d.is_dimensionless(); }))) {
+        for (const CapabilityWords& cw : index.reading_words) {
+            if (std::ranges::find(read, cw.capability, &std::pair<const ProcedureSpec*, float>::first) != read.end() ||
+                !takes_and_gives(cw, stated, words.asked_dims, !words.levels.levels.empty() || !words.levels.ranges.empty()))
+                continue;
+            const auto hit = std::ranges::find_if(hits, [&](const ScoredDocument& h) { return cw.document == h.document; });
+            read.emplace_back(cw.capability, hit != hits.end() ? hit->score : 0.0f);
         }
     }
     return read;
@@ -264,7 +323,10 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
             if (note.starts_with("the wording")) c.doubts.push_back(note);
         candidates.push_back(std::move(c));
     }
-    if (candidates.size() >= 2) sort_candidates(candidates);
+    if (candidates.size() >= 2) {
+        sort_candidates(candidates);
+        rank_by_quantities(registry, candidates);
+    }
 
     if (const auto negation = std::ranges::find_first_of(words.words, negation_words); negation != words.words.end())
         for (AskCandidate& c : candidates)

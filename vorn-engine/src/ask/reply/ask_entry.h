@@ -41,6 +41,15 @@ std::vector<std::vector<TermMatch>> question_terms(std::span<const QuestionToken
 // Stable: score descending, then key ascending by bytes.
 void sort_candidates(std::vector<AskCandidate>& candidates);
 
+// How well the quantities a question states and asks fit a reading, best first: every stated value and
+// every required input fitting by kind, with an output of the asked kind; fitting, with none; not
+// fitting, with one; neither.
+int quantity_rank(const AskCandidate& candidate);
+
+// Stable: the readings of the best quantity rank first, in the order they have. A reading another one's
+// doubts say the question names by its proper name is named (AskCandidate::named) first.
+void rank_by_quantities(const ModelPackage& package, std::vector<AskCandidate>& candidates);
+
 // Only the readings of formula capabilities, in order.
 void keep_formula_candidates(std::vector<AskCandidate>& candidates, std::span<const RelationSpec> relations);
 

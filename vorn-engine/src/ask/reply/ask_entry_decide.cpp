@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cctype>
+#include <variant>
 #include <cstdio>
 
 #include "ask/words/ask_clauses.h"
@@ -48,10 +50,20 @@ bool is_implied(const AskCandidate& c, const std::string& name) {
     });
 }
 
-// Whether `better` places every value `top` places from what the question writes.
+// Whether an input's value is a number the question writes, with its unit or without ("1000 MeV/c", 3).
+bool is_written_number(const InputValue& value) {
+    if (!std::holds_alternative<InputValue::Text>(value.v)) return !std::holds_alternative<InputValue::JsonValue>(value.v);
+    const std::string& text = std::get<InputValue::Text>(value.v);
+    return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) != 0 || text[0] == '-' || text[0] == '+' || text[0] == '.');
+}
+
+// Whether `better` places every value `top` places from what the question writes: the same numbers,
+// whatever unit either writes them in ("1000 MeV/c" or 1.0 in GeV/c), and the same other values.
 bool places_every_value_of(const AskCandidate& better, const AskCandidate& top) {
+    if (!std::ranges::includes(better.placed_numbers, top.placed_numbers)) return false;
     return std::ranges::all_of(top.inputs, [&](const ComputeInput& placed) {
-        return is_implied(top, placed.name) || std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
+        return is_implied(top, placed.name) || (is_written_number(placed.value) && !top.placed_numbers.empty()) ||
+               std::ranges::any_of(better.inputs, [&](const ComputeInput& in) { return in.value == placed.value; });
     });
 }
 
@@ -137,6 +149,49 @@ void sort_candidates(std::vector<AskCandidate>& candidates) {
     });
 }
 
+int quantity_rank(const AskCandidate& c) {
+    const bool asked_kind_missed = c.asked_kind == AskCandidate::AskedKind::not_given;
+    const bool takes_none = c.values_taken == 0 && c.unplaced_by_kind > 0;
+    const int flaws = (c.fits_by_kind() ? 0 : takes_none ? 2 : 1) + (asked_kind_missed ? 1 : 0);
+    // The capability's own name in the question outweighs one flaw of its quantities.
+    return c.named && flaws > 0 ? flaws - 1 : flaws;
+}
+
+void rank_by_quantities(const ModelPackage& package, std::vector<AskCandidate>& candidates) {
+    // A plain number one reading leaves unread and another places is a value the first leaves over; a
+    // value with a unit that no reading places is one none reads, over in none.
+    for (AskCandidate& c : candidates) {
+        const auto placed_by_one = [&](std::size_t k) {
+            return std::ranges::any_of(candidates, [&](const AskCandidate& other) {
+                return std::ranges::binary_search(other.placed_numbers, k) || std::ranges::binary_search(other.taken_numbers, k);
+            });
+        };
+        for (const std::size_t k : c.unread_plain)
+            if (placed_by_one(k)) ++c.unplaced_by_kind;
+        for (const std::size_t k : c.unplaced_numbers)
+            if (c.unplaced_by_kind > 0 && !placed_by_one(k)) --c.unplaced_by_kind;
+    }
+    for (AskCandidate& c : candidates) {
+        if (c.named) continue;
+        const ProcedureSpec* p = find_record_by_key(package.procedures, c.key);
+        if (p == nullptr) continue;
+        // The end of proper_name_doubt with this capability's name.
+        const std::string names = ", the name of " + p->name + ", which this capability does not mention";
+        c.named = std::ranges::any_of(candidates, [&](const AskCandidate& other) {
+            return std::ranges::any_of(other.doubts, [&](const std::string& d) {
+                return d.starts_with("the question says '") && d.ends_with(names);
+            });
+        });
+    }
+    // By rank, then by score, and of two alike, first the one that leaves fewer values over.
+    std::ranges::stable_sort(candidates, [](const AskCandidate& a, const AskCandidate& b) {
+        const int ra = quantity_rank(a), rb = quantity_rank(b);
+        if (ra != rb) return ra < rb;
+        if (a.score != b.score) return a.score > b.score;
+        return a.unplaced_by_kind < b.unplaced_by_kind;
+    });
+}
+
 void keep_formula_candidates(std::vector<AskCandidate>& candidates, std::span<const RelationSpec> relations) {
     std::erase_if(candidates, [&](const AskCandidate& c) {
         return std::ranges::none_of(relations, [&](const RelationSpec& r) { return r.key == c.key; });
@@ -155,9 +210,13 @@ std::optional<std::vector<std::string>> target_phrase_words(const ModelPackage& 
     return words;
 }
 
-AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandidate> sorted) {
+AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandidate> ranked) {
     AskDecision d;
-    if (sorted.empty()) return d;
+    if (ranked.empty()) return d;
+    // The readings of the best quantity rank decide; the others are offered beside them.
+    const int best_rank = quantity_rank(ranked.front());
+    const auto rank_end = std::ranges::find_if(ranked, [&](const AskCandidate& c) { return quantity_rank(c) != best_rank; });
+    const std::span<const AskCandidate> sorted = ranked.first(static_cast<std::size_t>(rank_end - ranked.begin()));
 
     std::vector<const AskCandidate*> complete;
     for (const AskCandidate& c : sorted)
@@ -177,8 +236,8 @@ AskDecision decide_reading(const ModelPackage& package, std::span<const AskCandi
                  d.reading == 0 && i < sorted.size() && sorted[0].score < kDominanceFactor * sorted[i].score; ++i)
                 if (reads(package, sorted[i], sorted[0])) d.reading = i;
         const std::string& shown = sorted[d.reading].key;
-        for (std::size_t i = 0; i < sorted.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
-            if (sorted[i].key != shown) d.alternatives.push_back(sorted[i].key);
+        for (std::size_t i = 0; i < ranked.size() && d.alternatives.size() < kIncompleteAlternatives; ++i)
+            if (ranked[i].key != shown) d.alternatives.push_back(ranked[i].key);
         return d;
     }
 

@@ -1,6 +1,7 @@
 #include "ask/words/ask_clauses.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ask/words/ask_symbols.h"
 #include "ask/words/ask_terms.h"
@@ -43,6 +44,39 @@ std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const Questi
     std::size_t end = start + 1;
     while (end < tokens.size() && !is_mark(tokens[end], ".?!;")) ++end;
     return {start, end};
+}
+
+std::pair<std::size_t, std::size_t> asked_kind_clause(std::span<const QuestionToken> tokens) {
+    // Question verbs that are nouns as well, and the words after which such a word opens a clause.
+    static constexpr std::string_view kNounVerbs[] = {"state", "estimate"};
+    static constexpr std::string_view kClauseJoiners[] = {"and", "then", "also", "please", "now", "so", "to"};
+    const auto opens_clause = [&](std::size_t k) {
+        if (k == 0) return true;
+        const QuestionToken& before = tokens[k - 1];
+        return is_mark(before, ".?!;:,(") || (before.kind == TokenKind::Word && in_word_table(kClauseJoiners, before.text));
+    };
+    const auto noun_there = [&](std::size_t k) { return in_word_table(kNounVerbs, tokens[k].text) && !opens_clause(k); };
+    // "which" after a noun or a preposition of one opens a relative clause ("the potential which stops
+    // them", "the temperature at which"), not a question.
+    const auto relative_there = [&](std::size_t k) {
+        return tokens[k].text == "which" && !opens_clause(k) && !(k >= 1 && opens_clause(k - 1) && is_stop_word(tokens[k - 1].text));
+    };
+    // A verb of how to write the answer ("express your answer in eV") asks for no quantity.
+    static constexpr std::string_view kDeterminers[] = {"your", "the", "this", "each", "all"};
+    static constexpr std::string_view kAnswerWords[] = {"answer", "answers", "result", "results"};
+    const auto says_form = [&](std::size_t k) {
+        std::size_t p = k + 1;
+        while (p < tokens.size() && tokens[p].kind == TokenKind::Word && in_word_table(kDeterminers, tokens[p].text)) ++p;
+        return p < tokens.size() && tokens[p].kind == TokenKind::Word && in_word_table(kAnswerWords, tokens[p].text);
+    };
+    std::optional<std::size_t> verb;
+    for (std::size_t p = 0; p < tokens.size(); ++p)
+        if (is_question_verb(tokens[p]) && !noun_there(p) && !relative_there(p) && !says_form(p)) verb = p;
+    const auto clause = asked_quantity_clause(tokens);
+    if (!verb || *verb == clause.first) return clause;
+    std::size_t end = *verb + 1;
+    while (end < tokens.size() && !is_mark(tokens[end], ".?!;")) ++end;
+    return {*verb, end};
 }
 
 NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to) {

@@ -71,6 +71,12 @@ struct NounPhrase {
 // it, or to the end; start <= end <= tokens.size(), start < end for any non-empty list.
 std::pair<std::size_t, std::size_t> asked_quantity_clause(std::span<const QuestionToken> tokens);
 
+// The clause the kind of the asked quantity is read from: asked_quantity_clause's, but where the last
+// question verb is a noun where it stands ("the ground state", "the n = 3 state": after a word that is no
+// mark and joins no clauses), opens a relative clause ("the potential which stops them") or says how to
+// write the answer ("express your answer in eV"), the clause of the verb before it.
+std::pair<std::size_t, std::size_t> asked_kind_clause(std::span<const QuestionToken> tokens);
+
 // The noun phrase in tokens[from, to), the range cut at the end of the list.
 NounPhrase noun_phrase_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);
 

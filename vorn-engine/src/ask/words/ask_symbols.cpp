@@ -721,6 +721,26 @@ std::optional<std::size_t> value_written_with(std::span<const QuestionToken> tok
     return value_after_symbol(tokens, symbol.end, [&] { return symbol.shaped; });
 }
 
+std::optional<WrittenSymbol> symbol_written_at(std::span<const QuestionToken> tokens, std::size_t k) {
+    if (k >= tokens.size()) return std::nullopt;
+    const bool root = tokens[k].raw == "\u221A" && k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word &&
+                      !tokens[k + 1].after_space;
+    if (!root && tokens[k].kind != TokenKind::Word) return std::nullopt;
+    WrittenSymbol s;
+    s.first = k;
+    s.end = symbol_end(tokens, root ? k + 1 : k);
+    for (std::size_t j = k; j < s.end; ++j) s.text += tokens[j].raw;
+    ParsedSymbol parsed = parse_symbol(s.text);
+    const SymbolShape shape = shape_of(parsed);
+    if (!shape.shaped && !root) return std::nullopt;
+    s.shaped = true;
+    s.subscripted = shape.subscripted;
+    s.folded = folded_key(parsed.key);
+    s.key = std::move(parsed.key);
+    s.fingerprint = symbol_key_fingerprint(s.folded);
+    return s;
+}
+
 const WrittenSymbol* QuestionSymbols::at(std::size_t k) const {
     const auto found = std::ranges::lower_bound(symbols, k, {}, &WrittenSymbol::first);
     return found != symbols.end() && found->first == k ? &*found : nullptr;

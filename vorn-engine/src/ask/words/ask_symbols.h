@@ -155,6 +155,11 @@ QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens, std
 // The same for a reader that has read no number of the tokens yet.
 QuestionSymbols read_question_symbols(std::span<const QuestionToken> tokens);
 
+// The symbol written at token k where it has the shape of one (is_symbol_shaped): a Word with what its
+// symbol takes ("λ_th", "T_{1/2}", "ν_max"), or a root sign and the Word against it ("√s"); none else.
+// What a question asks for may be written so ("Give λ_th for ...").
+std::optional<WrittenSymbol> symbol_written_at(std::span<const QuestionToken> tokens, std::size_t k);
+
 // The first token of the value written after the word at k by "=" or ":" ("θ_D = 428 K", "n: 3",
 // "m2 = minus 1/2": the number), or by "is" after a word shaped like a symbol ("θ_D is 428 K"), or none.
 // A word written so with its value states a given, never what the question asks for.
