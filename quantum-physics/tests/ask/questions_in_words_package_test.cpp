@@ -77,7 +77,7 @@ const Row kRows[] = {
      "'de' is a word of the name; the speed goes by its unit, which fits no mass, beside the electron's mass, and the "
      "electron whose mass is taken is no word the capability fails to mention",
      std::nullopt, "symbol 'de'"},
-    {"The activity drops to 25% in 3,000 years.", "semi_empirical_mass_formula", "{}", "NEEDS_INPUT",
+    {"The activity drops to 25% in 3,000 years.", "nuclide_decay", R"({"t":"3000 yr"})", "NEEDS_INPUT",
      "3000 years fits neither Z nor A; in a dating reading it is no half-life, and 25 % is the fraction 0.25 the "
      "dating takes (its meaning allows a percentage to be written, it is not in percent)",
      Reading{"radioactive_dating_age", R"({"fraction":0.25})"}},
@@ -253,8 +253,9 @@ const Row kRows[] = {
      "hydrogen_radial_probability", R"({"n":1,"l":0,"Z":1})", "NEEDS_INPUT",
      "the state's n and l; only the radius in a unit this program lacks is left",
      std::nullopt, nullptr, "1 stated value(s) could not be placed"},
-    {"What is the most probable radius of a 1s hydrogen electron?", "hydrogen_radial_probability", R"({"n":1,"l":0,"Z":1})",
-     "NEEDS_INPUT", "an orbital before hydrogen: its n and l", std::nullopt, "could not be placed"},
+    {"What is the most probable radius of a 1s hydrogen electron?", "hydrogen_radial_expectations", R"({"n":1,"l":0,"Z":1})",
+     "NEEDS_INPUT", "an orbital before hydrogen: its n and l", Reading{"hydrogen_radial_probability", R"({"n":1,"l":0,"Z":1})"},
+     "could not be placed"},
     {"Hydrogen 2s: what is the energy?", "bohr_energy_level", R"({"Z":1})", "NEEDS_INPUT", "an orbital after hydrogen",
      std::nullopt, "could not be placed"},
     {"An electron, initially in the spin-up state along z, precesses in a magnetic field of 1 T. What is the "
@@ -423,8 +424,9 @@ const Row kRows[] = {
     {"A quantum harmonic oscillator has mass 4 u and angular frequency 3e14 rad/s. What are its energy levels?",
      "harmonic_oscillator_levels", R"({"omega":"3e14 rad/s"})", "NEEDS_INPUT", "4 u is a mass, never n = 4",
      std::nullopt, nullptr, "u is not a unit this program reads"},
-    {"Fraction of radon-222 remaining after 1 week", "radioactive_dating_age", "{}", "NEEDS_INPUT",
-     "1 week is a time, never the fraction 1", std::nullopt, nullptr, "week is not a unit this program reads"},
+    {"Fraction of radon-222 remaining after 1 week", "nuclide_decay", R"({"nuclide":"Rn-222"})", "NEEDS_INPUT",
+     "1 week is a time, never the fraction 1", Reading{"radioactive_dating_age", "{}"}, nullptr,
+     "week is not a unit this program reads"},
     {"Radioactive decay: N0 = 1000, T_half = 5 s, t = 2 weeks", "radioactive_decay_law",
      R"({"T_half":"5 s","N0":1000.0})", "NEEDS_INPUT", "the word not read is named", std::nullopt,
      "t needs a unit of its kind", "weeks is not a unit this program reads"},
@@ -461,9 +463,11 @@ const Row kRows[] = {
      std::nullopt, nullptr, "\u27E81 1; 1 -1| is not read: write all its numbers, as \u27E8j1 m1; j2 m2|J M\u27E9"},
     {"Wigner 3j symbol (2 1 3; 0 0 5)", "wigner_3j_symbol", R"({"j1":2.0,"m1":0.0,"j2":1.0,"m2":0.0,"J":3.0,"M":5.0})",
      "INVALID_INPUT", "read whole as written; the capability refuses |M| > J"},
-    {"Clebsch-Gordan coefficient for the 3j symbol (2 1 3; 0 0 0)", "clebsch_gordan", "{}", "NEEDS_INPUT",
-     "a 3j symbol is no Clebsch-Gordan coefficient: none of its numbers is placed by itself", std::nullopt, nullptr,
-     "1 stated value(s) could not be placed"},
+    {"Clebsch-Gordan coefficient for the 3j symbol (2 1 3; 0 0 0)", "wigner_3j_symbol",
+     R"({"j1":2.0,"m1":0.0,"j2":1.0,"m2":0.0,"J":3.0,"M":0.0})", "NEEDS_INPUT",
+     "a 3j symbol is no Clebsch-Gordan coefficient: none of its numbers is placed by itself; the symbol's own "
+     "capability takes them all, and the coefficient named stays a doubt",
+     Reading{"clebsch_gordan", "{}"}, nullptr, "which names Clebsch-Gordan coefficient, not this capability"},
     // A notation names the capability its result is written in, with symbols as with numbers.
     {"Find \u27E8j\u2081 m\u2081; j\u2082 m\u2082 | J M\u27E9 for j\u2081 = 1, m\u2081 = 0, j\u2082 = 1/2, "
      "m\u2082 = 1/2, J = 3/2, M = 1/2.",
@@ -502,8 +506,8 @@ const Row kRows[] = {
      "SOLVED",
      "12 K is the temperature the capacity is at: the symbol after it belongs to its own value, the Debye "
      "temperature a textbook writes as \u0398"},
-    {"For n = 2 in a box of length 10 \u00c5 \u2026", "particle_decay_length", "{}", "NEEDS_INPUT",
-     "n written with a value is a symbol, never the particle n"},
+    {"For n = 2 in a box of length 10 \u00c5 \u2026", "infinite_well_uncertainty", R"({"n":2.0})", "NEEDS_INPUT",
+     "n written with a value is a symbol, never the particle n", Reading{"particle_decay_length", "{}"}},
     {"An electron of energy 3 eV tunnels through a 0.4 nm thick barrier whose height is 4 eV", "barrier_transmission",
      R"({"E":"3 eV","V0":"4 eV","a":"0.4 nm","m":"9.1093837139e-31 kg"})", "NEEDS_INPUT",
      "the barrier it tunnels through, never field emission with a work function of 4 eV beside two values left over"},
