@@ -435,11 +435,15 @@ void keep_noun_dimensions(SearchIndex& index, const NounCounts& nouns) {
     }
 }
 
+// Words that join the factors of a product or a quotient ("p times c"): with a factor after them the
+// words name no one quantity, and one of them names none.
+constexpr std::string_view kFactorJoiners[] = {"times", "over", "divided", "multiplied", "plus", "minus"};
+
 // A quantity's head noun with the dimension of its kind, alone and with the word before it ("work
 // function" an energy beside "partition function" a pure number).
 void add_noun_dimensions(NounCounts& nouns, std::span<const std::string> heads, const Dimension& dim) {
     const std::optional<std::size_t> noun = quantity_noun_position(heads);
-    if (!noun) return;
+    if (!noun || in_word_table(kFactorJoiners, heads[*noun])) return;
     add_noun_dimension(nouns, heads[*noun], dim);
     if (*noun > 0) add_noun_dimension(nouns, heads[*noun - 1] + " " + heads[*noun], dim);
 }
@@ -671,6 +675,7 @@ std::optional<std::size_t> quantity_noun_position(std::span<const std::string> h
         if (utf8_length(w) < 3 ||
             !std::ranges::all_of(w, [](char c) { return c == '-' || static_cast<unsigned char>(c) >= 0x80 || is_ascii_letter(c); }))
             continue;
+        if (k + 1 < heads.size() && in_word_table(kFactorJoiners, w)) return std::nullopt;
         if (!is_specific_word(w)) return std::nullopt;
         return k;
     }

@@ -243,7 +243,8 @@ const CapabilityWords* indexed_capability_words(const SearchIndex& index, const 
 
 // The last of a quantity's head words (normalised) that names it, a word of three letters or more and
 // nothing but letters and hyphens, not a symbol of a formula written after it ("g0" of "partition function
-// g0 + ..."); none where there is none or it is a stop word or a generic one ("number").
+// g0 + ..."); none where there is none or it is a stop word or a generic one ("number"), or where a word
+// joining factors stands before it ("p times c").
 std::optional<std::size_t> quantity_noun_position(std::span<const std::string> heads);
 
 // The first output of the symbol, or none.
