@@ -367,8 +367,9 @@ TEST(AskDecision, DebugLines) {
     c.unread = 2;
     const std::string key = "photon_energy" + std::string(40 - 13, ' ');
     EXPECT_EQ(ask_debug_lines(std::vector<AskCandidate>{c, candidate("b", 1.0f, true)}),
-              key + " score  12.346 complete false needs [\"lambda\", \"nu\"] unread 2 doubt [\"say \\\"hi\\\"\\\\\"] target Some(\"E\")\n" +
-                  "b" + std::string(39, ' ') + " score   1.000 complete true needs [] unread 0 doubt [] target None\n");
+              key + " score  12.346 complete false needs [\"lambda\", \"nu\"] unread 2 doubt [\"say \\\"hi\\\"\\\\\"] target Some(\"E\") rank 0 over 0 open 0 asked unknown\n" +
+                  "b" + std::string(39, ' ') +
+                  " score   1.000 complete true needs [] unread 0 doubt [] target None rank 0 over 0 open 0 asked unknown\n");
     const std::vector<AskCandidate> ten(10, candidate("k", 1.0f, true));
     const std::string lines = ask_debug_lines(ten);
     EXPECT_EQ(std::ranges::count(lines, '\n'), 8);

@@ -14,6 +14,7 @@
 #include "ask/words/ask_terms.h"
 #include "ask/words/ask_words.h"
 #include "runtime/text_pieces.h"
+#include "engine/units.h"
 #include "runtime/utf8.h"
 
 namespace vorn {
@@ -129,7 +130,10 @@ std::vector<Dimension> stated_dimensions(const QuestionWords& words) {
 // question writes one, and an output of it gives a quantity of one of the asked dimensions that are no
 // pure number (a pure number asked, a probability or a factor, tells few capabilities from the others).
 bool takes_and_gives(const CapabilityWords& cw, std::span<const Dimension> stated, std::span<const Dimension> asked,
-                     bool level) {
+                     bool level, std::span<const WrittenSymbol* const> valued) {
+    // A symbol written with a value ("Z = 2") is the symbol of one of its inputs.
+    if (std::ranges::any_of(valued, [&](const WrittenSymbol* s) { return look_up_symbol(cw.symbols, *s).kind != SymbolMatch::Kind::input; }))
+        return false;
     if (std::ranges::none_of(cw.outputs, [&](const OutputWords& out) {
             return !out.value_dim.is_dimensionless() && std::ranges::find(asked, out.value_dim) != asked.end();
         }))
@@ -187,12 +191,19 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
     // The quantities name a capability as its words do: one whose inputs take every value the question
     // states with a unit and that gives a quantity of the kind asked is read too, with the score of its
     // words, if any.
+    // The symbols written with a value are the model's symbols of its inputs and name them as surely.
     const std::vector<Dimension> stated = stated_dimensions(words);
-    if (std::ranges::any_of(stated, [](const Dimension& d) { return !d.is_dimensionless(); }) ||
-        (!stated.empty() && std::ranges::any_of(words.asked_dims, [](const Dimension& d) { return !d.is_dimensionless(); }))) {
+    std::vector<const WrittenSymbol*> valued;
+    for (const WrittenSymbol& s : words.symbols.symbols)
+        if (value_written_with(words.tokens, s)) valued.push_back(&s);
+    const bool dimensioned = std::ranges::any_of(stated, [](const Dimension& d) { return !d.is_dimensionless(); });
+    // Where values with units say the kinds, a symbol another capability writes for its input says no more.
+    if (dimensioned) valued.clear();
+    if (dimensioned || ((!stated.empty() || !valued.empty()) &&
+         std::ranges::any_of(words.asked_dims, [](const Dimension& d) { return !d.is_dimensionless(); }))) {
         for (const CapabilityWords& cw : index.reading_words) {
             if (std::ranges::find(read, cw.capability, &std::pair<const ProcedureSpec*, float>::first) != read.end() ||
-                !takes_and_gives(cw, stated, words.asked_dims, !words.levels.levels.empty() || !words.levels.ranges.empty()))
+                !takes_and_gives(cw, stated, words.asked_dims, !words.levels.levels.empty() || !words.levels.ranges.empty(), valued))
                 continue;
             const auto hit = std::ranges::find_if(hits, [&](const ScoredDocument& h) { return cw.document == h.document; });
             read.emplace_back(cw.capability, hit != hits.end() ? hit->score : 0.0f);
@@ -337,7 +348,11 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     };
     if (std::ranges::any_of(candidates, formula_reading)) keep_formula_candidates(candidates, registry.relations);
 
-    if (!candidates.empty() && debug_printing()) std::cerr << ask_debug_lines(candidates) << std::flush;
+    if (!candidates.empty() && debug_printing()) {
+        std::cerr << "asked kinds:";
+        for (const Dimension& d : words.asked_dims) std::cerr << ' ' << dimension_text(d);
+        std::cerr << " (noun '" << words.asked_noun << "')\n" << ask_debug_lines(candidates) << std::flush;
+    }
 
     const AskDecision d = decide_reading(registry, candidates);
     if (d.kind == AskDecision::Kind::NoReading) {

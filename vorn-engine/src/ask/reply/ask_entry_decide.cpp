@@ -285,6 +285,11 @@ std::string ask_debug_lines(std::span<const AskCandidate> candidates) {
             append_debug_quoted(out, *c.target);
             out += ')';
         }
+        // How its quantities fit: the rank, the values left over and the inputs left open by kind, and
+        // whether it gives the kind asked.
+        static constexpr const char* kAsked[] = {"unknown", "given", "not given", "an input"};
+        out += " rank " + std::to_string(quantity_rank(c)) + " over " + std::to_string(c.unplaced_by_kind) + " open " +
+               std::to_string(c.open_by_kind) + " asked " + kAsked[static_cast<int>(c.asked_kind)] + (c.named ? " named" : "");
         out += '\n';
     }
     return out;
