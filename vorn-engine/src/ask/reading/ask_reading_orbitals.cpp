@@ -310,6 +310,10 @@ std::vector<NamedNucleus> named_nuclei(std::span<const QuestionToken> tokens, co
     // nuclei where the word before the name counts two ("two", "2", "both").
     const auto add = [&](std::size_t first, std::int64_t z, std::int64_t a, bool particle) {
         if (a < z || a > 3 * z + 10) return;
+        // "the alpha particle" after "an alpha particle" names the same one again.
+        if (first > 0 && tokens[first - 1].text == "the" &&
+            std::ranges::any_of(found, [&](const NamedNucleus& n) { return n.z == z && n.a == a; }))
+            return;
         found.push_back({z, a, particle, false, first > 0 && counts_two(tokens[first - 1]) ? 2u : 1u});
     };
     for (std::size_t k = 0; k < tokens.size(); ++k) {
