@@ -60,6 +60,8 @@ struct AskCandidate {
     // its Lorentz factor?"), or it says a proper name of the capability's that another reading with the
     // same inputs never mentions ("Fermi-Dirac" beside the Bose-Einstein occupation; set by the ask entry).
     bool named = false;
+    // The question says a proper name of another capability's that this one's texts never write.
+    bool names_another = false;
     float score = 0.0f;          // ranking score, set by the ask entry
     float reading_score = 0.0f;  // the reader's own score of the reading
 

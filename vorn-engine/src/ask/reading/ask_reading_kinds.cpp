@@ -140,6 +140,16 @@ void read_kind_fit(ProcedureReading& r) {
     };
     c.named = r.asked_in_phrase || (!name.empty() && std::ranges::all_of(name, in_heads)) ||
               (r.words().key_words.size() >= 2 && contains_phrase(r.question().words, r.words().key_words));
+    // A proper name the question says that this capability's texts never write names another ("de
+    // Broglie" beside a Bohr level), where it is the other's name itself, not a model in its brackets
+    // ("(Bohr model)"), whose names are those of constants as well ("one Bohr radius").
+    if (r.words().document)
+        c.names_another = std::ranges::any_of(r.index.reading_words, [&](const CapabilityWords& cw) {
+            return std::ranges::any_of(cw.proper_names, [&](const std::string& w) {
+                return r.question().set.contains(w) && std::ranges::find(cw.name_before_bracket, w) != cw.name_before_bracket.end() &&
+                       !document_has_term(r.index.documents, *r.words().document, w);
+            });
+        });
     std::vector<const InputSpec*> open;
     for (const std::string& symbol : c.needs)
         if (const auto in = std::ranges::find(r.capability.inputs, symbol, &InputSpec::symbol); in != r.capability.inputs.end())

@@ -152,7 +152,7 @@ void sort_candidates(std::vector<AskCandidate>& candidates) {
 int quantity_rank(const AskCandidate& c) {
     const bool asked_kind_missed = c.asked_kind == AskCandidate::AskedKind::not_given;
     const bool takes_none = c.values_taken == 0 && c.unplaced_by_kind > 0;
-    const int flaws = (c.fits_by_kind() ? 0 : takes_none ? 2 : 1) + (asked_kind_missed ? 1 : 0);
+    const int flaws = (c.fits_by_kind() ? 0 : takes_none ? 2 : 1) + (asked_kind_missed ? 1 : 0) + (c.names_another ? 1 : 0);
     // The capability's own name in the question outweighs one flaw of its quantities.
     return c.named && flaws > 0 ? flaws - 1 : flaws;
 }
