@@ -179,7 +179,8 @@ std::vector<std::string> doubts_of(std::string_view message) {
 // How a reading is worse than the one recorded: its own capability lost, a solved question no longer
 // solved, the asked output lost or changed, a value placed right no longer so, a value placed wrong that
 // was not, a doubt that was not there. The exact output in place of the one that approximates it
-// (OutputSpec::approximates) is the same quantity answered. Where the row says which output the question asks, only that one
+// (OutputSpec::approximates), or the asked output restated in another unit, is the same quantity
+// answered; the doubts of a reading of another capability than the row's and the one before are its own. Where the row says which output the question asks, only that one
 // is held: another one taken back or given up is no loss, and any other newly named is worse; where it
 // says the question asks for none, every newly named output is worse; where it says nothing, an output
 // lost or changed is worse, and one named where there was none is not.
@@ -192,13 +193,22 @@ std::vector<std::string> worse(const Row& row, const Reading& before, const Read
         const auto spec = std::ranges::find(p->outputs, approximate, &OutputSpec::symbol);
         return spec != p->outputs.end() && spec->approximates == now.target;
     };
+    // The asked output restated in another unit ("kinetic energy in MeV" of "kinetic energy") answers it.
+    const auto restated = [&](const std::string& asked) {
+        const ProcedureSpec* p = find_record_by_key(registry().procedures, now.key);
+        if (p == nullptr || now.key != row.key) return false;
+        const auto a = std::ranges::find(p->outputs, asked, &OutputSpec::symbol);
+        const auto b = std::ranges::find(p->outputs, now.target, &OutputSpec::symbol);
+        return a != p->outputs.end() && b != p->outputs.end() && b->meaning.starts_with(a->meaning + " in ");
+    };
     if (before.key == row.key && now.key != row.key) out.push_back("read as " + now.key + ", no longer as " + row.key);
     if (before.outcome == "SOLVED" && now.outcome != "SOLVED") out.push_back("no longer solved: " + now.outcome);
     const std::string now_asks = now.target.empty() ? std::string("nothing") : now.target;
     if (!row.asks.empty()) {
         if (before.target == row.asks && now.target != row.asks && !exact_of(row.asks))
             out.push_back("asks " + now_asks + ", no longer " + row.asks);
-        else if (!now.target.empty() && now.target != row.asks && now.target != before.target && !exact_of(row.asks))
+        else if (!now.target.empty() && now.target != row.asks && now.target != before.target && !exact_of(row.asks) &&
+                 !restated(row.asks))
             out.push_back("asks " + now.target + ", which the question does not ask");
     } else if (row.asks_nothing) {
         if (!now.target.empty() && now.target != before.target && !exact_of(before.target))
@@ -219,7 +229,10 @@ std::vector<std::string> worse(const Row& row, const Reading& before, const Read
     const bool target_gained = before.target.empty() && !now.target.empty() && (row.asks.empty() || now.target == row.asks);
     const bool target_mended = !row.asks.empty() && before.target != row.asks && (now.target == row.asks || now.target.empty());
     const bool capability_gained = before.key != row.key && now.key == row.key;
-    if (target_gained || target_mended || capability_gained) return out;
+    // Nor are the doubts of another capability than the one before, neither of them the row's: each
+    // reading's doubts are of its own capability, and say nothing new of the question.
+    const bool another_wrong_one = before.key != row.key && now.key != row.key && before.key != now.key;
+    if (target_gained || target_mended || capability_gained || another_wrong_one) return out;
     // A doubt that says more of one before ("...: it gives E and E_MeV") is no new doubt; nor is the
     // wording doubt, which names only the first word of its kind, naming another word in place of the one
     // it named (which a step now reads); nor is the doubt that lists the capability's outputs ("it gives
@@ -519,6 +532,35 @@ TEST(AskSnapshotFile, WorseReadingsAreNamed) {
          "unsaid: the approximation for the exact output"},
     };
     for (const Target& t : exact_cases) EXPECT_EQ(worse(t.row, t.before, t.now), t.worse) << t.why;
+
+    // The asked output restated in another unit answers it; another output of that unit does not.
+    const Row asks_k{Json::object(), "q", "relativistic_momentum_energy", "K", std::nullopt, false};
+    const auto momentum = [](const char* key, const char* target) { return Reading{key, "SOLVED", target, {"m", "v"}, {}, ""}; };
+    const Target unit_cases[] = {
+        {asks_k, momentum("de_broglie_wavelength_mv", ""), momentum("relativistic_momentum_energy", "K_MeV"), {},
+         "asked: the output in MeV, read where another capability was"},
+        {asks_k, momentum("relativistic_momentum_energy", ""), momentum("relativistic_momentum_energy", "E_MeV"),
+         {"asks E_MeV, which the question does not ask"}, "asked: another output in MeV"},
+    };
+    for (const Target& t : unit_cases) EXPECT_EQ(worse(t.row, t.before, t.now), t.worse) << t.why;
+
+    // A reading of another capability than the row's, in place of another one not the row's either: its
+    // doubts are its own, but the values it loses are still lost.
+    const auto elsewhere = [&](const char* key, std::vector<std::string> right, const std::string& parts) {
+        return Reading{key, "NEEDS_INPUT", "", std::move(right), {}, incomplete(parts)};
+    };
+    EXPECT_TRUE(worse(unsaid, elsewhere("barrier_transmission", {"E"}, "the question does not say 'barrier'"),
+                      elsewhere("finite_square_well", {"E"}, "the question does not say 'well'"))
+                    .empty())
+        << "another wrong capability, with its own doubt";
+    EXPECT_EQ(worse(unsaid, elsewhere("barrier_transmission", {"E"}, "the question does not say 'barrier'"),
+                    elsewhere("finite_square_well", {}, "the question does not say 'well'")),
+              std::vector<std::string>{"E is no longer placed right"})
+        << "another wrong capability that loses a value";
+    EXPECT_EQ(worse(unsaid, elsewhere("barrier_transmission", {"E"}, "the question does not say 'barrier'"),
+                    elsewhere("barrier_transmission", {"E"}, "the question does not say 'barrier'; the question does not say 'wall'")),
+              std::vector<std::string>{"a new doubt: the question does not say 'wall'"})
+        << "the same wrong capability: its new doubt counts";
 }
 
 // Which worse readings may be recorded: only one that takes back a value the question does not state,
