@@ -354,10 +354,18 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
         std::cerr << " (noun '" << words.asked_noun << "')\n" << ask_debug_lines(candidates) << std::flush;
     }
 
-    const AskDecision d = decide_reading(registry, candidates);
+    // No capability gives a quantity of the kind asked, nor takes it as an input the question asks by
+    // its words, and none is named: none answers the question, whatever its words share with them.
+    const bool none_answers =
+        !words.asked_dims.empty() && !candidates.empty() && std::ranges::all_of(candidates, [](const AskCandidate& c) {
+            return c.asked_kind == AskCandidate::AskedKind::not_given && !c.named && !c.fits_by_kind();
+        });
+    const AskDecision d = none_answers ? AskDecision{} : decide_reading(registry, candidates);
     if (d.kind == AskDecision::Kind::NoReading) {
+        std::vector<std::string> reasons = notes;
+        if (none_answers) reasons.emplace_back("no capability gives the quantity it asks for");
         std::string because;
-        if (!notes.empty()) because = " (" + join_texts(notes, "; ") + ")";
+        if (!reasons.empty()) because = " (" + join_texts(reasons, "; ") + ")";
         AskReply reply = no_answer_response(
             kOutOfScope,
             "No capability of this model reads this question" + because + ". Search the capabilities, or use a documented example.");

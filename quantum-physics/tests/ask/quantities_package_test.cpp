@@ -1,0 +1,82 @@
+// The capability a question is about, read from the quantities it states and asks, asked of the model's
+// own package: a question whose words share little with the capability it is about reads it where its
+// values are of the kinds the capability takes and its asked quantity of a kind the capability gives;
+// and a question no capability answers is told so, never answered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ask/reply/ask_entry.h"
+#include "engine/json.h"
+#include "lib.h"
+#include "ask_replies.h"
+
+namespace ask_quantities_package_test {
+
+using namespace vorn;
+using namespace ask_replies;
+
+namespace {
+
+const ModelRegistry& registry() { return quantum_physics::model_registry(); }
+
+TEST(QuantitiesOfTheModel, TheStatedAndAskedKindsNameTheCapability) {
+    const struct Row {
+        const char* question;
+        const char* capability;
+        const char* inputs;  // the reply's request inputs
+        const char* target;  // the output read as asked
+        const char* why;
+    } rows[] = {
+        {"The Sun's surface is at 5778 K. At what wavelength does it emit most?", "wien_peak", R"({"T":"5778 K"})",
+         "lambda_max_nm", "a temperature alone, a wavelength asked, the peak said in the output's own phrase"},
+        {"A filament glows at 2800 K. At which wavelength does it radiate most?", "wien_peak", R"({"T":"2800 K"})",
+         "lambda_max_nm", "another verb of the same phrase"},
+        {"What is the frequency of the 656.3 nm line?", "photon_energy", R"({"lam":"656.3 nm"})", "f",
+         "a wavelength stated, a frequency asked"},
+        {"What is the frequency of light of 500 nm?", "photon_energy", R"({"lam":"500 nm"})", "f", "the same, in other words"},
+        {"A muon lives 2.2 \u00b5s at rest. How long does it live in the lab at 0.99c?", "time_dilation",
+         "{\"t0\":\"2.2 \u00b5s\",\"v\":\"0.99 c\"}", "t", "a time and a speed; the time measured in the lab asked"},
+        {"A pion lives 26 ns at rest. How long does it live in the lab at 0.9c?", "time_dilation",
+         R"({"t0":"26 ns","v":"0.9 c"})", "t", "another particle, no mass taken for it"},
+        {"A 2 kg ball is known to be within 1 mm. What is the smallest uncertainty in its speed?",
+         "heisenberg_minimum_uncertainty", R"({"dx":"1 mm","m":"2 kg"})", "dv",
+         "a mass and a length; the uncertainty in a speed is a speed"},
+        {"A 0.1 kg puck is located within 2 mm. What is the least uncertainty in its velocity?",
+         "heisenberg_minimum_uncertainty", R"({"dx":"2 mm","m":"0.1 kg"})", "dv", "velocity for speed"},
+        {"Wien's law: what is \u03bb_max in nm for a filament at 3000 K?", "wien_peak", R"({"T":"3000 K"})", "lambda_max_nm",
+         "the output asked by its symbol, in the unit asked beside it"},
+        {"Find the energy of the electron in the n = 2 state of He+ (Z = 2).", "bohr_energy_level",
+         R"({"Z":2.0,"n":2.0})", nullptr, "symbols written with values name the capability whose inputs they are"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.question) + ": " + r.why);
+        const AskReply reply = ask_in_words(registry(), r.question);
+        EXPECT_EQ(text_member(reply, "capability"), r.capability) << write_json(reply);
+        const Json* request = reply.find("request");
+        EXPECT_EQ(request != nullptr ? text_member(*request, "inputs") : "(missing)", r.inputs);
+        if (r.target != nullptr) {
+            EXPECT_EQ(text_member(reply, "target"), r.target);
+        }
+    }
+}
+
+// An acceleration is a kind of the model's (no capability gives one): the reply says none reads the
+// question, offers the capabilities nearest by words, and answers nothing.
+TEST(QuantitiesOfTheModel, NoCapabilityGivingTheAskedKindIsSaidSo) {
+    for (const char* question : {"What acceleration does a 3 kg box get from a 12 N push?",
+                                 "A 1200 kg car brakes from 20 m/s over 40 m. What is its acceleration?"}) {
+        SCOPED_TRACE(question);
+        const AskReply reply = ask_in_words(registry(), question);
+        EXPECT_EQ(text_member(reply, "outcome"), "OUT_OF_SCOPE") << write_json(reply);
+        EXPECT_NE(text_member(reply, "message").find("no capability gives the quantity it asks for"), std::string::npos);
+        const Json* alternatives = reply.find("alternatives");
+        ASSERT_NE(alternatives, nullptr);
+        EXPECT_TRUE(alternatives->is_array() && !alternatives->items().empty());
+        EXPECT_EQ(reply.find("answer"), nullptr);
+    }
+}
+
+}  // namespace
+
+}  // namespace ask_quantities_package_test
