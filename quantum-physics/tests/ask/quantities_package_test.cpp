@@ -4,8 +4,12 @@
 // and a question no capability answers is told so, never answered.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "ask/find/ask_capability.h"
 #include "ask/reply/ask_entry.h"
 #include "engine/json.h"
 #include "lib.h"
@@ -75,6 +79,62 @@ TEST(QuantitiesOfTheModel, NoCapabilityGivingTheAskedKindIsSaidSo) {
         EXPECT_TRUE(alternatives->is_array() && !alternatives->items().empty());
         EXPECT_EQ(reply.find("answer"), nullptr);
     }
+}
+
+// A meaning in plain words: without what it says in brackets ("peak wavelength (of B_lambda)").
+std::string plain_meaning(const std::string& meaning) {
+    std::string out;
+    int depth = 0;
+    for (const char c : meaning) {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+        if (depth == 0 && c != ')') out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// Every capability and every output it gives of its own (no restatement): the question that states
+// each input of its worked example by its meaning, with the value and unit the example writes, and asks
+// for the output by its meaning reads that capability, and that output or one of its twins in another
+// unit. The share read so is held to a floor; VORN_ASK_REPORT names every pair that reads otherwise.
+TEST(QuantitiesOfTheModel, APlainQuestionOfEveryOutputReadsItsCapabilityAndOutput) {
+    const SearchIndex& index = *search_index_for_model(registry());
+    const bool verbose = std::getenv("VORN_ASK_REPORT") != nullptr;
+    std::size_t asked = 0, right_capability = 0, right_output = 0;
+    for (const ProcedureSpec& p : registry().procedures) {
+        const auto values = worked_values(p.key);
+        const CapabilityWords* words = indexed_capability_words(index, p);
+        if (!values || words == nullptr) continue;
+        std::string given;
+        for (const auto& [symbol, value] : *values) {
+            const auto in = std::ranges::find(p.inputs, symbol, &InputSpec::symbol);
+            if (in == p.inputs.end()) continue;
+            given += (given.empty() ? "A " : ", a ") + plain_meaning(in->meaning) + " of " + value;
+        }
+        for (std::size_t k = 0; k < p.outputs.size(); ++k) {
+            const OutputSpec& out = p.outputs[k];
+            if (out.role == QuantityRole::restates) continue;
+            const std::string question = given + ". What is the " + plain_meaning(out.meaning) + "?";
+            const AskReply reply = ask_in_words(registry(), question);
+            ++asked;
+            const std::string read = text_member(reply, "capability"), target = text_member(reply, "target");
+            const auto twin = std::ranges::find(p.outputs, target, &OutputSpec::symbol);
+            const bool output_read =
+                target == out.symbol ||
+                (twin != p.outputs.end() && is_twin_output(words->outputs[k], k, static_cast<std::size_t>(twin - p.outputs.begin())));
+            right_capability += read == p.key ? 1 : 0;
+            right_output += read == p.key && output_read ? 1 : 0;
+            if (verbose && !(read == p.key && output_read))
+                std::printf("[ report   ] %s %s: read %s %s: %s\n", p.key.c_str(), out.symbol.c_str(), read.c_str(),
+                            target.c_str(), question.c_str());
+        }
+    }
+    std::printf("[ report   ] plain questions of every output: %zu asked, capability read %zu, output read %zu\n", asked,
+                right_capability, right_output);
+    EXPECT_GT(asked, 200u);
+    // The floors: the shares read so when the rule was written (318 and 304 of 324).
+    EXPECT_GE(right_capability * 100, asked * 98);
+    EXPECT_GE(right_output * 100, asked * 93);
 }
 
 }  // namespace
