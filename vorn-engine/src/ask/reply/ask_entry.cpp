@@ -180,6 +180,12 @@ std::vector<std::pair<const ProcedureSpec*, float>> procedures_to_read(const Mod
         for (const CapabilityWords& named : index.reading_words)
             if (named.notation && named.notation->kind == n.kind) read_with_best(named.capability, false);
     }
+    // The symbol of an output asked as written ("λ_th", "√s") names the capabilities that write it, as
+    // surely as the best hit; a letter alone ("λ") is written by too many to name one.
+    if (words.asked_symbol_names_output && (words.asked_symbol->subscripted || words.asked_symbol->text.starts_with("\u221A")))
+        for (const CapabilityWords& named : index.reading_words)
+            if (look_up_symbol(named.symbols, *words.asked_symbol).kind == SymbolMatch::Kind::output)
+                read_with_best(named.capability, false);
     // A pair of levels names the transitions between levels more surely than any word: each is read above
     // the best hit, by as much as its own words score.
     if (writes_level_pair(words)) {
