@@ -567,6 +567,7 @@ inline double axis_map(const AxisSpec& axis, double v) {
 // of the lower end's magnitude (by 1 when that end is 0).
 void widen_degenerate(double& lo, double& hi);
 // A linear axis over lo..hi, widened like that when degenerate, reaching 6 % of its span beyond both ends.
+inline constexpr double kAxisMargin = 0.06;
 AxisSpec margin_axis(double lo, double hi, double from, double to);
 
 // Where the data point (vx, vy) is drawn; nothing when a coordinate is not finite.

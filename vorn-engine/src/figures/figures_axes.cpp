@@ -23,7 +23,7 @@ void widen_degenerate(double& lo, double& hi) {
 
 AxisSpec margin_axis(double lo, double hi, double from, double to) {
     widen_degenerate(lo, hi);
-    const double q = 0.06 * (hi - lo);
+    const double q = kAxisMargin * (hi - lo);
     return {lo - q, hi + q, from, to, false};
 }
 

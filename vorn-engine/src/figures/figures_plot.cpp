@@ -24,7 +24,7 @@ AxisSpec plot_x_axis(double xmin, double xmax, bool discrete, bool log_x) {
     }
     widen_degenerate(xmin, xmax);
     if (pad) {
-        const double q = 0.06 * (xmax - xmin);
+        const double q = kAxisMargin * (xmax - xmin);
         xmin -= q;
         xmax += q;
     }

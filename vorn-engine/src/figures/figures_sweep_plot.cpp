@@ -437,11 +437,14 @@ SweepNumbers sweep_numbers(const FigureContext& context, const SweepAxis& axis, 
     const std::vector<int> digits = distinct_label_digits(xs, fewest);
     SweepNumbers out;
     out.v = format_significant(static_cast<unsigned>(digits[2]), v);
+    // The number as typed, where the axis shows it in the unit typed (a time may be shown in another).
     if (axis.kind == SweepAxis::Kind::Whole && !axis.text)
         for (const ComputeInput& given : context.given)
             if (given.name == axis.input_name) {
                 const std::optional<std::string> typed = figures::input_value_text(given.value);
-                const std::optional<std::string> number = typed ? leading_number_text(*typed) : std::nullopt;
+                const auto read = typed ? parse_number_text(*typed) : std::nullopt;
+                const bool as_typed = read && read->unit == axis.typed_unit;
+                const std::optional<std::string> number = as_typed ? leading_number_text(*typed) : std::nullopt;
                 if (const auto written = number ? typed_label_number(*number, digits[2]) : std::nullopt) out.v = *written;
                 break;
             }
