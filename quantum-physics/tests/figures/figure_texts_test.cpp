@@ -80,10 +80,22 @@ struct PageFaults {
     std::size_t halos = 0;
 };
 
+// A title that names its quantity by a pronoun ("Its projection", "as its projection varies"): the
+// quantity it stands for is named only in the model's list, which the figure does not show.
+bool pronoun_title(std::string_view title) {
+    return title.starts_with("Its ") || title.find(" as its ") != std::string_view::npos;
+}
+
 PageFaults page_faults(const std::vector<Figure>& figures) {
     PageFaults page;
     std::map<std::string, int> colours;
+    std::set<std::string> titles;
     for (const Figure& figure : figures) {
+        if (!titles.insert(figure.title).second) page.faults.push_back(figure.slug + ": two figures titled alike: \"" + figure.title + "\"");
+        std::vector<std::string> named{figure.title};
+        for (const Element& e : elements_of(figure.svg, "text", "vornp-l")) named.push_back(unescaped(e.text));
+        for (const std::string& t : named)
+            if (pronoun_title(t)) page.faults.push_back(figure.slug + ": a title naming its quantity by a pronoun: \"" + t + "\"");
         std::vector<std::string> faults = text_placement_faults(figure.svg);
         for (std::string& f : point_label_faults(figure.svg)) faults.push_back(std::move(f));
         for (std::string& f : axis_label_faults(figure.svg)) faults.push_back(std::move(f));
@@ -344,6 +356,18 @@ TEST(FigureTexts, TheLegendRuleSeesWhatItIsFor) {
         {band + R"(<rect class="vornp-s3" x="96.0" y="44" width="30.0" height="234"/>)", 0},
     };
     for (const auto& r : rows) EXPECT_EQ(legend_faults("<svg>" + r.svg + "</svg>").size(), r.faults) << r.svg;
+    // A title names its quantity, never by a pronoun standing for one the figure does not show.
+    const struct {
+        const char* title;
+        bool pronoun;
+    } titles[] = {
+        {"Its projection", true},
+        {"Clebsch-Gordan coefficient as its projection varies", true},
+        {"Projection of the first angular momentum", false},
+        {"Clebsch-Gordan coefficient as projection of the first angular momentum varies", false},
+        {"Fraction of the parent nuclide remaining as elapsed time varies", false},
+    };
+    for (const auto& t : titles) EXPECT_EQ(pronoun_title(t.title), t.pronoun) << t.title;
 }
 
 // A sweep's or a choice's title and caption name its quantity whole where the title has room for it: a name cut to an

@@ -779,6 +779,11 @@ std::string_view shown_unit(std::string_view unit, std::string_view meaning);
 // ("relativistic wavelength (nm)"); a meaning that ends in the unit its output carries ("scattered
 // wavelength in pm") puts that unit in parentheses, where a title writes it once.
 void name_output_quantities(std::span<OutputItem> outputs);
+// A meaning that speaks of the quantity listed before it by "its" named whole, its remark kept at the end:
+// "its projection" after "first angular momentum (whole or half-whole)" is "projection of the first
+// angular momentum", "its square (a probability)" after "Clebsch-Gordan coefficient" "square of the
+// Clebsch-Gordan coefficient (a probability)". Any other meaning as it is.
+std::string named_as_its_own(std::string_view meaning, std::string_view before);
 // At most n characters, as truncate_label, but a cut inside a word goes back to the word's start where
 // half the text is kept: "Centre-of-mass energy sqrt(s)" in 26 gives "Centre-of-mass energy...".
 std::string word_truncate(std::string_view text, std::size_t n);

@@ -194,6 +194,14 @@ FigureSetting build_figure_context(const ModelRegistry& registry, std::string_vi
     if (const ProcedureSpec* procedure = find_record_by_key(registry.procedures, key)) {
         c.primary = procedure->primary;
         for (const InputSpec& spec : procedure->inputs) c.inputs.push_back(desc_of_input(registry, spec));
+        // An input named by what it is of ("its projection") is named with that: two such would read alike.
+        for (std::size_t k = 1; k < c.inputs.size(); ++k) {
+            InputDesc& d = c.inputs[k];
+            const std::string named = named_as_its_own(d.meaning, c.inputs[k - 1].meaning);
+            if (named == d.meaning) continue;
+            d.meaning = named;
+            d.label = input_label(d.meaning, d.symbol, d.unit);
+        }
     } else {
         c.primary = answer.solved_for.value_or("");
         if (const RelationSpec* relation = find_record_by_key(registry.relations, key))
