@@ -50,8 +50,9 @@ std::vector<std::pair<std::string, int>> category_swatches(const std::string& sv
 }
 
 // The faults of a figure's legends: a category, band or series named whose colour marks nothing in the
-// plot. A swatch's colour marks a cell, bar or band of its class, or, for a bar class, a curve, line or dot
-// of the same place in the palette (a series, or a category of a map that holds on a line).
+// plot, and an entry cut. A swatch's colour marks a cell, bar or band of its class, or, for a bar class, a
+// curve, line or dot of the same place in the palette (a series, or a category of a map that holds on a
+// line).
 std::vector<std::string> legend_faults(const std::string& svg) {
     const std::vector<Element> elements = parse_elements(svg);
     auto place = [](std::string_view cls) { return cls.empty() || !std::isdigit(static_cast<unsigned char>(cls.back())) ? '1' : cls.back(); };
@@ -70,6 +71,8 @@ std::vector<std::string> legend_faults(const std::string& svg) {
         });
         if (!marked) faults.push_back("a legend naming what is not drawn: \"" + unescaped(elements[i + 1].text) + "\"");
     }
+    for (const LegendReading& r : legend_readings(svg))
+        if (r.reading.ends_with("...") || r.reading.ends_with("\u2026")) faults.push_back("a legend entry cut: \"" + r.reading + "\"");
     return faults;
 }
 
@@ -354,6 +357,8 @@ TEST(FigureTexts, TheLegendRuleSeesWhatItIsFor) {
         {swatch + R"(<line class="vornp-c3" x1="96.0" y1="44.0" x2="120.0" y2="60.0"/>)", 1},
         {band, 1},
         {band + R"(<rect class="vornp-s3" x="96.0" y="44" width="30.0" height="234"/>)", 0},
+        {R"(<rect class="vornp-b" x="96.0" y="44.0" width="20.0" height="20.0"/><rect class="vornp-b" x="300.0" y="28" width="12" height="10"/><text class="vornp-lt" x="316.0" y="37">over the barrier (E...</text>)", 1},
+        {R"(<rect class="vornp-b" x="96.0" y="44.0" width="20.0" height="20.0"/><rect class="vornp-b" x="300.0" y="11" width="12" height="10"/><text class="vornp-lt" x="316.0" y="20">over the barrier (E &gt; V0)</text>)", 0},
     };
     for (const auto& r : rows) EXPECT_EQ(legend_faults("<svg>" + r.svg + "</svg>").size(), r.faults) << r.svg;
     // A title names its quantity, never by a pronoun standing for one the figure does not show.

@@ -603,9 +603,11 @@ bool axis_title_fits(std::string_view title, bool y_axis);
 // A tick whose coordinate is not finite is left out. Every text stays inside the picture: a tick label
 // at an end is moved in along its axis (and left out when it would then stand on its neighbour), a
 // title whose words do not fit is written in its short form where it has one, and a title still too
-// wide is cut before its unit, which stays whole.
+// wide is cut before its unit, which stays whole. The headline ends before `headline_right`, where a
+// legend's upper row begins.
 void draw_axes(std::string& body, const std::optional<AxisSpec>& x, const std::optional<AxisSpec>& y,
-               const AxisTitle& x_title, const AxisTitle& y_title, std::string_view headline);
+               const AxisTitle& x_title, const AxisTitle& y_title, std::string_view headline,
+               double headline_right = kFigureWidth);
 
 // A label under the plot, centred at x on the x tick labels' baseline: an x tick's, or a bar's name.
 void append_x_label(std::string& body, double x, std::string_view label);
@@ -613,18 +615,35 @@ void append_x_label(std::string& body, double x, std::string_view label);
 // What joins the two labels of a figure title ("E = 1 eV;  T = 0.5").
 inline constexpr std::string_view kTitleSeparator = ";  ";
 
-// The headline above the plot, when it is not empty. One that runs past the picture's right edge keeps
+// The headline above the plot, when it is not empty, ending before `right`. One that runs past it keeps
 // the first of its two labels whole and leaves the second out; a single label is cut to fit.
-void draw_headline(std::string& body, std::string_view headline);
+void draw_headline(std::string& body, std::string_view headline, double right = kFigureWidth);
+// The headline as draw_headline writes it within that room.
+std::string fitted_headline(std::string_view headline, double right = kFigureWidth);
 
 struct LegendEntry {
     std::string label;
     std::string_view swatch_class;  // a palette class
 };
-// One row of at most four swatches and labels, packed leftwards from the right end of the plot, each
-// label given at least its measured width. Where the row lacks room, labels that share their leading
-// words write them once before their swatches, right of the labels that share none; a label still too
-// long is cut at its end until the row fits above the plot, never in its middle.
+// At most four swatches and labels above the plot, packed leftwards from the right end of the plot, each
+// label given at least its measured width and written whole: in one row where they fit, labels that
+// share their leading words writing them once before their swatches where that makes them fit; else in
+// two, the lower (the row of one) holding as many of the last entries as fit and the upper the rest, on
+// the headline's row right of it, the headline keeping to the left (its second label left out where it
+// must). Only where two rows lack room too is a label cut, at its end.
+struct LegendLayout {
+    struct Item {
+        std::string text;
+        std::string_view swatch_class;  // none for words several labels share
+        double x = 0;                   // the left end of the swatch, or of the shared words
+        double baseline = 0;
+    };
+    std::vector<Item> items;
+    double headline_right = kFigureWidth;  // where the upper row begins, less a gap; the picture's edge without one
+};
+LegendLayout lay_out_legend(std::span<const LegendEntry> entries, std::string_view headline = {});
+void draw_legend_rows(std::string& body, const LegendLayout& legend);
+// Laid out and drawn, for a figure without a headline.
 void draw_legend(std::string& body, std::span<const LegendEntry> entries);
 
 // A point of a curve; an absent point is a gap.

@@ -951,19 +951,21 @@ std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureCon
     }
     std::string body;
     const std::array<bool, kMaxCategories> shown = draw_map_cells(body, map, painted.pieces, on_line, places, a, b, x, y);
+    // The legend names the categories painted.
+    std::vector<LegendEntry> entries;
+    for (std::size_t c = 0; c < categories.size(); ++c)
+        if (shown[c]) entries.push_back({categories[c], kBarClasses[places[c]]});
+    const LegendLayout legend = lay_out_legend(entries, context.title);
     const std::string a_title = sweep_axis_title(a), b_title = sweep_axis_title(b);
     const std::string a_symbol = sweep_axis_symbol(a), b_symbol = sweep_axis_symbol(b);
-    draw_axes(body, x, y, AxisTitle{a_title, a_symbol}, AxisTitle{b_title, b_symbol}, context.title);
+    draw_axes(body, x, y, AxisTitle{a_title, a_symbol}, AxisTitle{b_title, b_symbol}, context.title,
+              legend.headline_right);
     const DocPoint ring{axis_map(x, a.value), axis_map(y, b.value)};
     if (std::isfinite(ring.x) && std::isfinite(ring.y)) {
         append_circle(body, "vornp-k", ring, "8");
         append_circle(body, "vornp-m", ring, "4");
     }
-    // The legend names the categories painted.
-    std::vector<LegendEntry> legend;
-    for (std::size_t c = 0; c < categories.size(); ++c)
-        if (shown[c]) legend.push_back({categories[c], kBarClasses[places[c]]});
-    draw_legend(body, legend);
+    draw_legend_rows(body, legend);
 
     const std::string name = capitalize_first(output_display_name(context.outputs, a.text_output.value_or("")));
     const std::string a_name = sweep_axis_name(a), b_name = sweep_axis_name(b);

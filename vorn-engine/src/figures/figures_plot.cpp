@@ -424,14 +424,15 @@ double covered(const TextBox& box, const PlotMarks& marks, double enough) {
 // The band legend: one row per label (at most four), a swatch and the label, stacked 16 apart. It
 // stands in the lower left corner of the plot unless it would cover a curve, a dot or the marker there;
 // then in the first corner that leaves room, else in the row above the plot when no series legend
-// takes it, else in the corner it covers least.
-void draw_band_legend(std::string& body, const BandLabels& bands, const PlotMarks& marks, bool row_above_free) {
+// takes it, else in the corner it covers least. Where the headline ends: before the legend's upper row.
+double draw_band_legend(std::string& body, const BandLabels& bands, const PlotMarks& marks, bool row_above_free,
+                        std::string_view headline) {
     const std::span<const std::string_view> labels = bands.labels;
     constexpr std::size_t kRows = 4;
     constexpr double kRowStep = 16, kSwatchDrop = 9, kTextAfter = kSwatchToLabel, kInset = 8, kMargin = 2, kGroundMargin = 1.5;
     constexpr double kLowestBaseline = 270, kHighestBaseline = 60;
     const std::size_t rows = std::min(labels.size(), kRows);
-    if (rows == 0) return;
+    if (rows == 0) return kFigureWidth;
     // Labels of up to 40 characters, as wide as the picture leaves them from the left-hand corners.
     const double left = kPlotLeft + kInset;
     std::vector<std::string> texts;
@@ -465,8 +466,9 @@ void draw_band_legend(std::string& body, const BandLabels& bands, const PlotMark
     if (least > 0 && row_above_free) {
         std::vector<LegendEntry> row;
         for (std::size_t i = 0; i < rows; ++i) row.push_back({std::string(labels[i]), kBandClasses[bands.places[i]]});
-        draw_legend(body, row);
-        return;
+        const LegendLayout legend = lay_out_legend(row, headline);
+        draw_legend_rows(body, legend);
+        return legend.headline_right;
     }
     const Corner& at = corners[best];
     for (std::size_t i = 0; i < rows; ++i) {
@@ -507,6 +509,7 @@ void draw_band_legend(std::string& body, const BandLabels& bands, const PlotMark
         body += xml_escape(texts[i]);
         body += "</text>";
     }
+    return kFigureWidth;
 }
 
 }  // namespace
@@ -593,6 +596,16 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
     }
 
     std::string body;
+    // The series drawn: one whose points all fall off the axes leaves no mark to name.
+    LegendLayout legend;
+    if (y && series.size() > 1) {
+        std::vector<LegendEntry> entries;
+        for (std::size_t k = 0; k < series.size(); ++k)
+            if (!marks.curves[k].empty() || dots_of[k + 1] > dots_of[k])
+                entries.push_back({series[k].name, palette_class(kBarClasses, k)});
+        legend = lay_out_legend(entries, headline);
+    }
+    double headline_right = legend.headline_right;
     if (!bands.empty()) {
         const BandLabels labels = band_labels(bands, categories);
         const std::vector<bool> painted = draw_band_rects(body, bands, labels, x);
@@ -603,9 +616,9 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
                 shown.labels.push_back(labels.labels[i]);
                 shown.places.push_back(labels.places[i]);
             }
-        draw_band_legend(body, shown, marks, series.size() <= 1);
+        headline_right = std::min(headline_right, draw_band_legend(body, shown, marks, series.size() <= 1, headline));
     }
-    draw_axes(body, x, y, x_title, y_title, headline);
+    draw_axes(body, x, y, x_title, y_title, headline, headline_right);
     if (!y) return body;
 
     body += kPlotClipOpen;
@@ -616,14 +629,7 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
             append_circle(body, palette_class(kDotClasses, k), marks.dots[i], dot_radius);
     }
     body += "</g>";
-    if (series.size() > 1) {
-        // The series drawn: one whose points all fall off the axes leaves no mark to name.
-        std::vector<LegendEntry> legend;
-        for (std::size_t k = 0; k < series.size(); ++k)
-            if (!marks.curves[k].empty() || dots_of[k + 1] > dots_of[k])
-                legend.push_back({series[k].name, palette_class(kBarClasses, k)});
-        draw_legend(body, legend);
-    }
+    draw_legend_rows(body, legend);
     if (marks.marker) draw_marker(body, *marks.marker);
     return body;
 }
