@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <random>
 #include <set>
 
 #include "figure_test_support.h"
@@ -52,10 +53,16 @@ std::vector<std::pair<std::string, int>> category_swatches(const std::string& sv
 // The faults of a figure's legends: a category, band or series named whose colour marks nothing in the
 // plot, and an entry cut. A swatch's colour marks a cell, bar or band of its class, or, for a bar class, a
 // curve, line or dot of the same place in the palette (a series, or a category of a map that holds on a
-// line).
+// line); a dot under the marker of the user's point (as large or larger, on the same centre) marks nothing.
 std::vector<std::string> legend_faults(const std::string& svg) {
     const std::vector<Element> elements = parse_elements(svg);
     auto place = [](std::string_view cls) { return cls.empty() || !std::isdigit(static_cast<unsigned char>(cls.back())) ? '1' : cls.back(); };
+    auto under_marker = [&](const Element& dot) {
+        return std::ranges::any_of(elements, [&](const Element& m) {
+            return m.name == "circle" && m.attr("class") == "vornp-m" && m.attr("cx") == dot.attr("cx") &&
+                   m.attr("cy") == dot.attr("cy") && m.num("r") >= dot.num("r");
+        });
+    };
     std::vector<std::string> faults;
     for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
         const Element& swatch = elements[i];
@@ -67,7 +74,8 @@ std::vector<std::string> legend_faults(const std::string& svg) {
             const std::string& c = e.attr("class");
             if (c == cls) return (e.name == "rect" && !is_swatch(e)) || e.name == "path";
             const bool curve = c.starts_with("vornp-c") || (c.starts_with("vornp-d") && c.size() <= 8);
-            return bar && curve && (e.name == "path" || e.name == "line" || e.name == "circle") && place(c) == place(cls);
+            return bar && curve && (e.name == "path" || e.name == "line" || (e.name == "circle" && !under_marker(e))) &&
+                   place(c) == place(cls);
         });
         if (!marked) faults.push_back("a legend naming what is not drawn: \"" + unescaped(elements[i + 1].text) + "\"");
     }
@@ -154,6 +162,38 @@ TEST(FigureTexts, WorkedExamplesAndVariantsReadWell) {
     EXPECT_GT(figures[0], 200u) << "the answered questions draw figures";
     EXPECT_GT(figures[1], 1000u) << "the varied questions draw figures";
     EXPECT_LE(halos[0], 4u) << "a point label of a worked example stands on a curve only where no place is free";
+}
+
+// Barriers a particle meets at about their height, E = V0 and a hair either side of it, over heights from
+// a twentieth to 500 eV, widths from a twentieth to ten nanometres, for an electron and a proton (random
+// from a fixed seed): their maps and sweeps keep every text inside and apart, write every legend entry
+// whole, name only what they paint, give each regime one colour on the page and title each figure apart.
+TEST(FigureTexts, BarriersAtAboutTheirHeightReadWell) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    const std::uint64_t seed = property_seed(120);
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> height(std::log10(0.05), std::log10(500)), width(std::log10(0.05), 1), spread(0.5, 1.5);
+    constexpr double kOff[] = {0, 0, 1e-9, -1e-9, 1e-6, -1e-6, 1e-3, -1e-3, 0.05, -0.05};
+    std::size_t figures = 0, two_rows = 0, three_regimes = 0;
+    for (int k = 0; k < 30; ++k) {
+        const double v0 = std::pow(10.0, height(rng)), e = v0 * (1 + kOff[k % std::size(kOff)] * spread(rng));
+        char request[256];
+        std::snprintf(request, sizeof request,
+                      R"({"key":"barrier_transmission","inputs":{"E":"%.6g eV","V0":"%.6g eV","a":"%.5g nm","m":"%s"},"target":null})",
+                      kOff[k % std::size(kOff)] == 0 ? v0 : e, v0, std::pow(10.0, width(rng)), k % 3 == 2 ? "1.6726e-27 kg" : "9.109e-31 kg");
+        const auto list = figures_of_request(registry, request);
+        if (!list) continue;
+        figures += list->size();
+        for (const Figure& f : *list) {
+            two_rows += f.svg.find(R"(" y="11" width="12" height="10"/>)") != std::string::npos;
+            three_regimes += legend_readings(f.svg).size() == 3;
+        }
+        for (const std::string& fault : page_faults(*list).faults) ADD_FAILURE() << fault << "\n  of " << request << " (seed " << seed << ")";
+    }
+    std::cout << figures << " figures of barriers at about their height, " << two_rows << " legends on two rows, "
+              << three_regimes << " of three regimes\n";
+    EXPECT_GT(figures, 60u);
+    EXPECT_GT(two_rows, 0u) << "legends too long for one row are met";
 }
 
 // The faults of one title against the title rule: a unit written twice ("Scattered wavelength in pm
@@ -354,6 +394,8 @@ TEST(FigureTexts, TheLegendRuleSeesWhatItIsFor) {
         {swatch + R"(<path class="vornp-b2" d="M96.0,44.0 L100.0,50.0 L96.0,50.0Z"/>)", 0},
         {swatch + R"(<line class="vornp-c2" x1="96.0" y1="44.0" x2="120.0" y2="60.0"/>)", 0},
         {swatch + R"(<circle class="vornp-d2" cx="96.0" cy="44.0" r="3"/>)", 0},
+        {swatch + R"(<circle class="vornp-d2" cx="96.0" cy="44.0" r="3"/><circle class="vornp-m" cx="96.0" cy="44.0" r="4"/>)", 1},
+        {swatch + R"(<circle class="vornp-d2" cx="96.0" cy="44.0" r="3"/><circle class="vornp-m" cx="99.0" cy="44.0" r="4"/>)", 0},
         {swatch + R"(<line class="vornp-c3" x1="96.0" y1="44.0" x2="120.0" y2="60.0"/>)", 1},
         {band, 1},
         {band + R"(<rect class="vornp-s3" x="96.0" y="44" width="30.0" height="234"/>)", 0},

@@ -779,8 +779,9 @@ PaintedMap paint_map(SweepBudget& budget, const FigureContext& context, const Sw
 }
 
 // The pieces as drawn, then the lines through the points of the categories on a line, each pair of
-// neighbouring points (across a corner too) once, a dot where a point has no such neighbour. Which
-// categories show: a place found inside a cell may have one no piece is painted with.
+// neighbouring points (across a corner too) once, a dot where a point has no such neighbour (none at the
+// user's pair, which its marker covers). Which categories show: a place found inside a cell may have one
+// no piece is painted with, and a category on a line may hold at the user's pair alone.
 std::array<bool, kMaxCategories> draw_map_cells(std::string& body, const MapSamples& map, std::span<const MapPiece> pieces,
                     const std::array<bool, kMaxCategories>& on_line, std::span<const std::size_t> places,
                     const SweepAxis& a, const SweepAxis& b, const AxisSpec& x, const AxisSpec& y) {
@@ -857,7 +858,11 @@ std::array<bool, kMaxCategories> draw_map_cells(std::string& body, const MapSamp
             append_line(body, palette_class(kCurveClasses, places[c.category]), at,
                         {axis_map(x, map.xs[std::size_t(p)]), axis_map(y, map.ys[std::size_t(q)])});
         }
-        if (!joined) append_circle(body, palette_class(kDotClasses, places[c.category]), at, dot_radius);
+        if (!joined) {
+            // A point alone at the user's own pair lies under the marker of that pair: nothing of it shows.
+            if (at_axis_value(a, map.xs[c.i]) && at_axis_value(b, map.ys[c.j])) continue;
+            append_circle(body, palette_class(kDotClasses, places[c.category]), at, dot_radius);
+        }
         painted[c.category] = true;
     }
     return painted;

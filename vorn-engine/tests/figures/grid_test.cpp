@@ -219,8 +219,9 @@ TEST_F(Grid, EightCellsAreEnoughAndColoursFollowFirstAppearance) {
 }
 
 // A text that holds only where E equals V exactly is met at the user's pair and at no place off the
-// grid lines: it holds on a line, so its cell is no square of it but a dot at the pair, the cell shared
-// by the texts of the cells beside it.
+// grid lines: it holds on a line, so its cell is no square of it, the cell shared by the texts of the
+// cells beside it. Met at the user's pair alone, it is no dot either (the marker of the pair would cover
+// it): the caption names it, and the legend, naming only what is painted, does not.
 TEST_F(Grid, ATextOnALineIsNoCell) {
     runner_script().answer = [](const ProcedureInputs& in) {
         const double e = number_input(in, "E"), v = number_input(in, "V");
@@ -230,17 +231,15 @@ TEST_F(Grid, ATextOnALineIsNoCell) {
     const auto part = grid();
     ASSERT_TRUE(part);
     const auto legend = legend_of(part->body);
-    const auto equal = std::ranges::find(legend, std::string("equal"), &std::pair<std::string, std::string>::first);
-    ASSERT_NE(equal, legend.end()) << part->body;
-    const std::string cls = equal->second;
-    EXPECT_EQ(elements_of(part->body, "rect", cls).size(), 1u) << "the legend's swatch alone";
-    const std::string dot = "vornp-d" + cls.substr(std::string("vornp-b").size());
-    const auto dots = elements_of(part->body, "circle", dot);
-    ASSERT_EQ(dots.size(), 1u);
-    const auto ring = elements_of(part->body, "circle", "vornp-k");
-    ASSERT_EQ(ring.size(), 1u);
-    EXPECT_EQ(dots[0].attr("cx"), ring[0].attr("cx")) << "at the user's pair";
-    EXPECT_EQ(dots[0].attr("cy"), ring[0].attr("cy"));
+    EXPECT_EQ(std::ranges::find(legend, std::string("equal"), &std::pair<std::string, std::string>::first), legend.end())
+        << part->body;
+    EXPECT_NE(part->caption.find("the ring marks your inputs, which give equal."), std::string::npos) << part->caption;
+    for (const Element& e : parse_elements(part->body)) {
+        EXPECT_FALSE(e.attr("class").starts_with("vornp-d")) << "no dot under the marker of the pair";
+        if (e.name == "rect" && is_swatch(e)) {
+            EXPECT_TRUE(std::ranges::any_of(legend, [&](const auto& l) { return l.second == e.attr("class"); }));
+        }
+    }
     std::vector<std::string> split;
     for (const Element& e : elements_of(part->body, "path")) split.push_back(e.attr("class"));
     std::ranges::sort(split);
