@@ -508,9 +508,18 @@ TEST(FigureLists, ARegionOfAMapIsDrawnAsOne) {
     ASSERT_GE(no, 2u) << "the map reaches into the triangle";
     const auto figure = std::ranges::find(*list, map.title, &Figure::title);
     ASSERT_NE(figure, list->end());
-    std::size_t no_cells = 0;
-    for (const Element& e : parse_elements(figure->svg)) no_cells += e.name == "rect" && e.attr("class").starts_with("vornp-b");
-    EXPECT_GE(no_cells, map.xs.size() * map.ys.size()) << "every cell a rectangle, beside the legend's swatches";
+    // Every cell painted with its text at its point (a cell the border crosses split into its parts), and no
+    // line of a category.
+    const auto named = legend_categories(figure->svg);
+    const std::vector<CategoryPiece> pieces = category_pieces(figure->svg);
+    for (std::size_t j = 0; j < map.ys.size(); ++j)
+        for (std::size_t i = 0; i < map.xs.size(); ++i) {
+            const auto cls = category_class_at(pieces, {axis_map(map.x, map.xs[i]), axis_map(map.y, map.ys[j])});
+            ASSERT_TRUE(cls && named.contains(*cls)) << "the cell at " << map.xs[i] << ", " << map.ys[j];
+            EXPECT_EQ(named.at(*cls), *map.texts[j * map.xs.size() + i]) << map.xs[i] << ", " << map.ys[j];
+        }
+    for (const Element& e : parse_elements(figure->svg))
+        EXPECT_FALSE(e.name == "line" && e.attr("class").starts_with("vornp-c")) << "a category drawn as a line";
 }
 
 // The barrier over its height and the particle's energy: where T underflows the doubles no answer

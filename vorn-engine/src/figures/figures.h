@@ -1042,6 +1042,13 @@ std::vector<std::string> prefix_labels(std::string_view text, std::span<const st
 // The short text output of the first axis as a map over value pairs of the first two axes.
 std::optional<FigurePart> grid_sweep_figure(SweepBudget& budget, const FigureContext& context, const SweepAxis& a,
                                             const SweepAxis& b);
+// The same map in two steps: its samples, its checks and where the answers end now; the rest when it is
+// drawn, from a budget that the figures after it have had first: where one text gives way to another is
+// located cell by cell from the user's pair outwards while that budget lasts (beyond, the cells meet
+// halfway between their points). The context must outlive the step that draws.
+using MapFinish = std::function<FigurePart(SweepBudget&)>;
+std::optional<MapFinish> grid_sweep_map(SweepBudget& budget, const FigureContext& context, const SweepAxis& a,
+                                        const SweepAxis& b);
 // k values spread evenly over the list, the first and the last always among them; the whole list when
 // it holds k or fewer.
 std::vector<double> pick_evenly(std::span<const double> values, std::size_t k);

@@ -292,15 +292,23 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
     };
 
     // 6. A short text output over the first two axes, when both change a whole input value, unless a
-    // sweep found one of them finer than it can follow (a map is no coarser than a curve).
+    // sweep found one of them finer than it can follow (a map is no coarser than a curve). It is drawn
+    // once the stages after it have taken their evaluations: where its texts give way to one another is
+    // located with what they leave.
     // After a first sweep that took more than half the evaluations refining its curve, a map keeps the
     // further sweep's share too, where there is one to try (else the map is sized by all that is left).
+    std::optional<std::size_t> map_at;
+    MapFinish finish_map;
     if (axes.size() >= 2 && axes[0].text_output && axes[0].kind == SweepAxis::Kind::Whole &&
         axes[1].kind == SweepAxis::Kind::Whole && !axes[0].text && !axes[1].text && !unresolved(axes[0]) &&
         !unresolved(axes[1])) {
         const StageShare share(budget, 2 * budget.count > sweep_count_limit(budget) && std::ranges::any_of(axes.begin() + static_cast<std::ptrdiff_t>(s), axes.end(),
                                                            [&](const SweepAxis& a) { return !unresolved(a); }));
-        push(grid_sweep_figure(budget, context, axes[0], axes[1]));
+        if (auto map = grid_sweep_map(budget, context, axes[0], axes[1]); map && parts.size() < kMaxFigures) {
+            map_at = parts.size();
+            finish_map = std::move(*map);
+            parts.emplace_back();
+        }
     }
 
     // 7. Further sweeps: from the axis after a first sweep that drew, else again from the first, until one
@@ -334,6 +342,8 @@ void run_figure_stages(SweepBudget& budget, const FigureSetting& setting, std::v
     if (parts.size() < 2) push(values_side_by_side_figure(context, 2));
     if (parts.empty()) push(bar_chart_figure(context, 1));
     if (parts.empty()) push(values_side_by_side_figure(context, 1));
+
+    if (map_at) parts[*map_at] = finish_map(budget);
 
     // A sweep tried and left out, for a curve the evaluations could not follow or for want of them, is
     // named in the first figure's caption: the user who misses it learns why.
