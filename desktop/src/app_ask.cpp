@@ -166,6 +166,8 @@ std::optional<CapabilityRef> draw_reading_block(const AskReading& reading, std::
         label("Read from the question: " + read_inputs_text(reading.inputs) + ".", TextStyle::Body, palette.weak_text);
     if (own && !reading.implied.empty())
         label(implied_text(reading.implied), TextStyle::Body, palette.weak_text);
+    if (own && !reading.multiplied.empty())
+        label(multiplied_text(reading.multiplied), TextStyle::Body, palette.weak_text);
 
     std::optional<CapabilityRef> chosen;
     std::optional<WrapRow> others;

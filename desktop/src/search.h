@@ -110,6 +110,9 @@ struct AskReading {
     // The values taken from what the question names, as the reply says them ("m: the electron mass,
     // 9.1093837139e-31 kg").
     std::vector<std::string> implied;
+    // The values worked out from a multiplier the question writes before them, as the reply says them
+    // ("T: 300 K, half of 600 K").
+    std::vector<std::string> multiplied;
     std::optional<std::string> target;
     bool answered = false;
 };
@@ -134,6 +137,9 @@ ReadInput split_value_unit(std::string name, std::string_view text);
 // The line a reading shows of the values taken from what the question names: "Taken from what the
 // question names: m: the electron mass, 9.1093837139e-31 kg." (several joined by "; "); empty for none.
 std::string implied_text(const std::vector<std::string>& implied);
+// The same of the values worked out from a multiplier: "Worked out from the question: T: 300 K, half of
+// 600 K."; empty for none.
+std::string multiplied_text(const std::vector<std::string>& multiplied);
 
 // The engine's entries a question goes through; tests give their own replies.
 struct AskEngine {

@@ -125,6 +125,7 @@ AskReading reading_of(const AskEngine& engine, std::string_view question, const 
     };
     texts("needs", reading.needs);
     texts("implied", reading.implied);
+    texts("multiplied", reading.multiplied);
     return reading;
 }
 
@@ -155,9 +156,21 @@ ReadInput split_value_unit(std::string name, std::string_view text) {
     return {std::move(name), std::string(trimmed), ""};
 }
 
-std::string implied_text(const std::vector<std::string>& implied) {
-    if (implied.empty()) return {};
-    return std::string(vorn::kImpliedValuesLead) + vorn::join_texts(implied, "; ") + ".";
+namespace {
+
+// One line of what a reading took beside the values written: the lead, the texts joined by "; " and a
+// full stop; empty for none.
+std::string said_line(std::string_view lead, const std::vector<std::string>& texts) {
+    if (texts.empty()) return {};
+    return std::string(lead) + vorn::join_texts(texts, "; ") + ".";
+}
+
+}  // namespace
+
+std::string implied_text(const std::vector<std::string>& implied) { return said_line(vorn::kImpliedValuesLead, implied); }
+
+std::string multiplied_text(const std::vector<std::string>& multiplied) {
+    return said_line(vorn::kMultipliedValuesLead, multiplied);
 }
 
 AskResult ask_question(const AskEngine& engine, std::string_view question) {

@@ -229,6 +229,28 @@ TEST(AskReading, ValuesTakenFromWhatTheQuestionNamesAreShownAsOneLine) {
     }
 }
 
+TEST(AskReading, ValuesWorkedOutFromAMultiplierAreShownAsOneLine) {
+    const struct {
+        const char* reply;
+        std::vector<std::string> multiplied;
+        std::string line;
+    } cases[] = {
+        {R"({"capability":"wien_peak","multiplied":["T: 300 K, half of 600 K"]})", {"T: 300 K, half of 600 K"},
+         "Worked out from the question: T: 300 K, half of 600 K."},
+        {R"({"capability":"step_potential","multiplied":["E: 5 eV, 10 % of 50 eV",7,"V0: 3 eV, twice 1.5 eV"]})",
+         {"E: 5 eV, 10 % of 50 eV", "V0: 3 eV, twice 1.5 eV"},
+         "Worked out from the question: E: 5 eV, 10 % of 50 eV; V0: 3 eV, twice 1.5 eV."},
+        {R"({"capability":"wien_peak","multiplied":"T"})", {}, ""},
+        {R"({"capability":"wien_peak","implied":["m: the electron mass, 9.1093837139e-31 kg"]})", {}, ""},
+    };
+    for (const auto& c : cases) {
+        FakeAsk fake{c.reply};
+        const AskReading reading = std::get<AskReading>(fake.ask("q"));
+        EXPECT_EQ(reading.multiplied, c.multiplied) << c.reply;
+        EXPECT_EQ(zemrak::multiplied_text(reading.multiplied), c.line) << c.reply;
+    }
+}
+
 TEST(AskReading, AlternativesAreUniqueNeverTheReadingAndAtMostSix) {
     FakeAsk fake{R"({"capability":"photon_energy","alternatives":[
         {"capability":"photon_energy"},{"capability":"compton_scattering","name":"C"},{"capability":"compton_scattering"},

@@ -127,6 +127,7 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     reply.push_member("reading", Json::string(std::string(reading)));
     // What the question names rather than writes, said so that the user sees which mass was taken.
     if (!candidate.implied.empty()) reply.push_member("implied", text_array(candidate.implied));
+    if (!candidate.multiplied.empty()) reply.push_member("multiplied", text_array(candidate.multiplied));
     if (!alternatives.items().empty()) reply.push_member("alternatives", std::move(alternatives));
 
     if (!candidate.complete()) {
@@ -143,6 +144,8 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
     std::string message = answer->outcome == kSolved ? title.name + "." : answer->message;
     if (answer->outcome == kSolved && !candidate.implied.empty())
         message += " " + std::string(kImpliedValuesLead) + join_texts(candidate.implied, "; ") + ".";
+    if (answer->outcome == kSolved && !candidate.multiplied.empty())
+        message += " " + std::string(kMultipliedValuesLead) + join_texts(candidate.multiplied, "; ") + ".";
     reply.push_member("message", Json::string(std::move(message)));
     reply.push_member("answer", compute_reply_json(*answer));
     return reply;
