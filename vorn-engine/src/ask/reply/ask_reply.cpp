@@ -49,7 +49,8 @@ Json compute_reply_json(const Answer& answer) {
 
 std::optional<std::string> exact_output_shown(const ModelRegistry& registry, const AskCandidate& candidate,
                                               const Answer& answer) {
-    if (!candidate.target || candidate.approximation_asked || answer.outcome != kSolved) return std::nullopt;
+    if (!candidate.target || candidate.approximation_asked || candidate.target_written || answer.outcome != kSolved)
+        return std::nullopt;
     const ProcedureSpec* procedure = find_record_by_key(registry.procedures, candidate.key);
     if (procedure == nullptr) return std::nullopt;
     const auto spec = std::ranges::find(procedure->outputs, *candidate.target, &OutputSpec::symbol);

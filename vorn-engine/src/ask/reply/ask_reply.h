@@ -47,8 +47,9 @@ AskReply answered_response(const ModelRegistry& registry, const AskCandidate& ca
                            Json alternatives);
 
 // The output a computed reading answers with in place of its target: the exact output the target
-// approximates (OutputSpec::approximates), where the question does not ask for the approximation
-// (AskCandidate::approximation_asked) and the two values, in one unit, show other digits; else none.
+// approximates (OutputSpec::approximates), where the question asks for the approximation neither by its
+// words (AskCandidate::approximation_asked) nor by its symbol (AskCandidate::target_written) and the two
+// values, in one unit, show other digits; else none.
 std::optional<std::string> exact_output_shown(const ModelRegistry& registry, const AskCandidate& candidate,
                                               const Answer& answer);
 
