@@ -132,6 +132,23 @@ std::optional<InputValue> requested(const Json& reply, const std::string& symbol
     return input_value_from_json(*value);
 }
 
+// A question read as a row says: its capability, the inputs of its request and its outcome; the reply.
+struct Reading {
+    const char* question;
+    const char* key;
+    const char* inputs;  // the reply's request inputs
+    const char* outcome;
+};
+Json expect_reading(const Reading& r) {
+    SCOPED_TRACE(r.question);
+    const Json reply = ask_in_words(registry(), r.question);
+    EXPECT_EQ(text_member(reply, "capability"), r.key) << write_json(reply);
+    const Json* request = reply.find("request");
+    EXPECT_EQ(request != nullptr ? text_member(*request, "inputs") : "(missing)", r.inputs);
+    EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
+    return reply;
+}
+
 }  // namespace
 
 // Every number the model's worked questions write, each with multipliers in words and in digits in turn
@@ -324,13 +341,7 @@ TEST(Bounds, ABoundOfAQuantityIsNoValueOfIt) {
 // The neighbours of a bound: a change to a value ("heated up to"), the ends of a range written as two
 // bounds, a value compared with another, and "over" of what a search runs over.
 TEST(Bounds, WhatIsNoBoundReadsAsBefore) {
-    struct Row {
-        const char* question;
-        const char* key;
-        const char* inputs;  // the reply's request inputs
-        const char* outcome;
-    };
-    const Row rows[] = {
+    const Reading rows[] = {
         {"A blackbody is heated up to 500 K. What is its peak wavelength?", "wien_peak", R"({"T":"500 K"})", "SOLVED"},
         {"A blackbody is at 3000 K. What fraction of its radiation has a wavelength longer than 400 nm but shorter than "
          "700 nm?",
@@ -342,14 +353,9 @@ TEST(Bounds, WhatIsNoBoundReadsAsBefore) {
         {"Grover search over 4 qubits with 1 marked item: success probability after 2 iterations?", "grover_search",
          R"({"n_qubits":4,"M":1,"k":2})", "SOLVED"},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.question);
-        const Json reply = ask_in_words(registry(), r.question);
-        EXPECT_EQ(text_member(reply, "capability"), r.key) << write_json(reply);
-        const Json* request = reply.find("request");
-        EXPECT_EQ(request != nullptr ? text_member(*request, "inputs") : "(missing)", r.inputs);
-        EXPECT_EQ(text_member(reply, "outcome"), r.outcome);
-        EXPECT_FALSE(message_holds(reply, "is a bound")) << write_json(reply);
+    for (const Reading& r : rows) {
+        const Json reply = expect_reading(r);
+        EXPECT_FALSE(message_holds(reply, "is a bound")) << r.question;
     }
 }
 
@@ -387,13 +393,7 @@ TEST(Labels, ANumberNamingAThingBesideAQuestionChangesNothing) {
 // is no value; and the neighbours whose number after a noun is its quantity's value (a level, a valence,
 // a quantum number, a count).
 TEST(Labels, ANumberNamingAThingIsNoValueAndAQuantitysNumberIs) {
-    struct Row {
-        const char* question;
-        const char* key;
-        const char* inputs;  // the reply's request inputs
-        const char* outcome;
-    };
-    const Row rows[] = {
+    const Reading rows[] = {
         {"Kinematics of a two-body decay: M = 1000, m1 = 300. What is the momentum of product 2?", "two_body_decay",
          R"({"M":1000.0,"m1":300.0})", "NEEDS_INPUT"},
         {"Kinematics of a two-body decay: M = 1000, m1 = 300, m2 = 200. What is the kinetic energy of product 2?",
@@ -418,14 +418,7 @@ TEST(Labels, ANumberNamingAThingIsNoValueAndAQuantitysNumberIs) {
         {"Grover search with 4 qubits and 1 marked item: success probability after 2 iterations?", "grover_search",
          R"({"n_qubits":4,"M":1,"k":2})", "SOLVED"},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.question);
-        const Json reply = ask_in_words(registry(), r.question);
-        EXPECT_EQ(text_member(reply, "capability"), r.key) << write_json(reply);
-        const Json* request = reply.find("request");
-        EXPECT_EQ(request != nullptr ? text_member(*request, "inputs") : "(missing)", r.inputs);
-        EXPECT_EQ(text_member(reply, "outcome"), r.outcome) << write_json(reply);
-    }
+    for (const Reading& r : rows) expect_reading(r);
 }
 
 }  // namespace ask_numbers_not_written_package_test

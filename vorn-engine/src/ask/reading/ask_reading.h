@@ -744,8 +744,6 @@ struct NameAssertion {
 NameAssertion name_assertion(const ProcedureReading& reading, std::size_t first, std::size_t last, CaseForm form,
                              const WordSet* own_words, bool particle);
 
-// The raw text of tokens [from, to], blanks where the question has them.
-std::string quoted_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);
 
 // A part of the whole named in words ("the left half", "the middle third") goes to the low and the high
 // end of a range whose capability takes the whole as the one other input of the ends' kind, placed with

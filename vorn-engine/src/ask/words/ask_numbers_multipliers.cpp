@@ -97,16 +97,6 @@ std::optional<MultipliedNumber> multiplied_number(std::span<const QuestionToken>
     return MultipliedNumber{k, negative};
 }
 
-// The raw texts of tokens [first, last], blanks where the question has them.
-std::string written_words(std::span<const QuestionToken> tokens, std::size_t first, std::size_t last) {
-    std::string text;
-    for (std::size_t k = first; k <= last && k < tokens.size(); ++k) {
-        if (k > first && tokens[k].after_space) text += ' ';
-        text += tokens[k].raw;
-    }
-    return text;
-}
-
 // A number starts a multiplier only before "times", a per cent sign or a fraction's slash; a word only
 // with a token after it.
 bool may_start_multiplier(std::span<const QuestionToken> tokens, std::size_t k) {
@@ -143,7 +133,7 @@ std::optional<MultipliedTokens> with_multiplied_values(std::span<const QuestionT
         }
         out->tokens.insert(out->tokens.end(), tokens.begin() + static_cast<std::ptrdiff_t>(copied),
                            tokens.begin() + static_cast<std::ptrdiff_t>(m->first));
-        MultipliedValue value{out->tokens.size(), written_words(tokens, m->first, w.end), false};
+        MultipliedValue value{out->tokens.size(), quoted_words(tokens, m->first, w.end), false};
         // A fraction's denominator divides the factor: "half of 3/2" is 3/4.
         if (w.fraction) m->factor /= mpq_class(mpz_class(tokens[w.last].raw, 10));
         const std::string number_text = (w.negative || multiplied->negative ? "-" : "") + tokens[w.number].raw;
