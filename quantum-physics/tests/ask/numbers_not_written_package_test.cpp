@@ -277,6 +277,9 @@ TEST(MultipliedValues, WhatMultipliesNoWrittenValueReadsAsBefore) {
          "radioactive_decay_law", "T_half", "5 yr", nullptr, false},
         {"An electron in a 1 nm box is in the third level. What is its energy?", "infinite_well_levels", "n", "3", nullptr,
          false},
+        // A share of what remains is no multiple of it: the share and the amount are two values.
+        {"With a half-life of 5730 years, 25% of the 2 g of carbon-14 remains. What is the age of the sample?",
+         "radioactive_dating_age", "T_half", "5730 yr", nullptr, false},
         {"A blackbody is at three quarters of a million kelvin. What is its peak wavelength?", "wien_peak", "T", "750000 K",
          nullptr, false},
         {"A blackbody is at half of 20 °C. What is its peak wavelength?", "wien_peak", "T", nullptr,

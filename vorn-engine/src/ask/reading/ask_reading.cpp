@@ -70,13 +70,15 @@ std::vector<std::pair<std::size_t, std::size_t>> value_bounds(std::span<const Qu
             // "over" and "under" name where as often ("a search over 4 qubits", "under 2 T"); "heated up to
             // 500 K" says what the value becomes.
             const std::string& word = tokens[k].text;
-            const bool becomes = word == "up" && k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text.ends_with("ed");
+            const bool becomes =
+                word == "up" && k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text.ends_with("ed");
             // The end of a range, or what the value before the words is compared with ("2 eV more than 1 eV").
             const bool in_range = std::ranges::any_of(ranges, [&](const WrittenRange& r) {
                 return values[i].number == r.numbers[0] || values[i].number == r.numbers[1];
             });
             const bool compared = std::ranges::any_of(values.first(i), [&](const WrittenValue& v) { return v.after == k; });
-            if (word != "over" && word != "under" && !becomes && !in_range && !compared) bounds.emplace_back(values[i].number, k);
+            if (word != "over" && word != "under" && !becomes && !in_range && !compared)
+                bounds.emplace_back(values[i].number, k);
             break;
         }
     }

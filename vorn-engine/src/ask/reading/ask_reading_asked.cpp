@@ -291,7 +291,9 @@ void read_asked_target(ProcedureReading& reading) {
             }
     // "its non-relativistic wavelength": a word of the approximation asks for the output that approximates
     // the quantity the other words name. A formula written may be the exact one's ("gamma m v" holds "m v").
-    const auto by_word = [&] { return std::ranges::any_of(asking, [&](std::size_t k) { return is_approximation_word(reading.tokens[k]); }); };
+    const auto by_word = [&] {
+        return std::ranges::any_of(asking, [&](std::size_t k) { return is_approximation_word(reading.tokens[k]); });
+    };
     if (c.approximation_asked && c.target && by_word())
         if (auto approximation = approximation_of(reading, *c.target)) c.target = std::move(approximation);
     // "Find ⟨j1 m1; j2 m2|J M⟩": the notation writes the main result, and names it whole.

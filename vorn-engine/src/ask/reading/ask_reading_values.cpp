@@ -766,8 +766,10 @@ ValueMisfit misfit_as_written(const ProcedureReading& r, const WrittenValue& w) 
 std::string as_written_doubt(const ProcedureReading& r, const WrittenValue& w, ValueMisfit misfit) {
     const QuestionWords& q = r.question();
     if (misfit == ValueMisfit::bound)
-        return text_of({"'", quoted_words(r.tokens, q.bound_of(w.number).value_or(w.number), w.end), "' is a bound, not a value"});
-    return text_of({"'", q.multiplied_at(w.number)->words, "' makes no value this reader works out exactly: write the value it makes"});
+        return text_of(
+            {"'", quoted_words(r.tokens, q.bound_of(w.number).value_or(w.number), w.end), "' is a bound, not a value"});
+    return text_of({"'", q.multiplied_at(w.number)->words,
+                    "' makes no value this reader works out exactly: write the value it makes"});
 }
 
 ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input, bool as_written) {

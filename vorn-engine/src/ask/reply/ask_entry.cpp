@@ -259,8 +259,9 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     const std::span<const QuestionToken> valued = with_multiples ? std::span<const QuestionToken>(*with_multiples) : tokens;
     // So is a value written with a multiplier ("half of 600 K" 300 K).
     const auto multiplied = with_multiplied_values(valued);
-    const QuestionWords words(multiplied ? std::span<const QuestionToken>(multiplied->tokens) : valued, *index,
-                              multiplied ? std::span<const MultipliedValue>(multiplied->values) : std::span<const MultipliedValue>());
+    const QuestionWords words(
+        multiplied ? std::span<const QuestionToken>(multiplied->tokens) : valued, *index,
+        multiplied ? std::span<const MultipliedValue>(multiplied->values) : std::span<const MultipliedValue>());
     for (const auto& [procedure, hit_score] : procedures_to_read(registry, *index, hits, words)) {
         AskCandidate c = read_procedure_candidate(*index, registry, *procedure, words);
         c.score = hit_score + c.reading_score;

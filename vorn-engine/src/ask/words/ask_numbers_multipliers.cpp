@@ -66,7 +66,7 @@ std::optional<Multiplier> multiplier_in_words(std::span<const QuestionToken> tok
         if (word == text) return Multiplier{mpq_class(times), k, k + 1};
     const auto number = number_in_words_at(tokens, k);
     if (!number || number->num == 0) return std::nullopt;
-    mpq_class factor(mpz_class(std::to_string(number->num), 10), mpz_class(std::to_string(number->den), 10));
+    mpq_class factor(static_cast<unsigned long>(number->num), static_cast<unsigned long>(number->den));
     factor.canonicalize();
     const std::size_t after = number->last + 1;
     if (is_word(tokens, after, "times")) return Multiplier{std::move(factor), k, after + 1};
@@ -123,10 +123,14 @@ std::optional<MultipliedTokens> with_multiplied_values(std::span<const QuestionT
         const WrittenValue w = read_written_value(tokens, number);
         // An operand of an expression, a constant's value or a name's digits is no value to multiply; the
         // sign word after a multiplier is no operator ("twice minus 10 eV").
-        const bool sign_word = number > m->next && tokens[number - 1].kind == TokenKind::Word && tokens[number - 1].text != "the";
+        const bool sign_word =
+            number > m->next && tokens[number - 1].kind == TokenKind::Word && tokens[number - 1].text != "the";
         const bool expression = sign_word ? continues_expression(tokens, w.after) : w.expression;
         if (expression || !w.constant.empty() || is_name_number(tokens, number) || is_power_number(tokens, number))
             continue;
+        // A share of an amount said to remain or to have gone ("25% of the 1e20 nuclei remain", "half of the
+        // 8 mg has decayed") is how much of it is left: the share and the amount are two values.
+        if (written_as_remaining(tokens, w) || !gone_word(tokens, w).empty()) continue;
         if (!out) {
             out.emplace();
             out->tokens.reserve(tokens.size());
