@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "compute.h"
 #include "engine/json.h"
 
 namespace zemrak {
@@ -115,6 +116,11 @@ struct AskReading {
     std::vector<std::string> multiplied;
     std::optional<std::string> target;
     bool answered = false;
+    // The output the question asks for, as the reply names it; none where it asks for none.
+    std::optional<std::string> asked;
+    // The answer to the question, where the reader computed it: the row of the asked output, or of the
+    // capability's main output where the question asks for none.
+    std::optional<ValueRow> answer;
 };
 
 // What a question without a reading leaves: a message and the closest capabilities.
@@ -147,6 +153,9 @@ struct AskEngine {
     SearchEngine search;  // the uncached search, for the score
     // The closest capabilities of a question read as nothing (the cached search).
     std::function<std::vector<SearchHitRow>(std::string_view query, std::size_t limit)> closest;
+    // The value rows of a computed answer (the reply's "answer") of a capability, as its page shows them
+    // but each read on its own; none given: a reading carries no answer row.
+    std::function<std::vector<ValueRow>(std::string_view capability, const vorn::Json& answer)> answer_rows;
 };
 
 // The question read through `engine`.

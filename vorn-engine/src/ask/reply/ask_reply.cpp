@@ -5,7 +5,6 @@
 
 #include "ask/find/ask_forms.h"
 #include "engine/explain.h"
-#include "engine/units.h"
 #include "runtime/text_pieces.h"
 
 namespace vorn {
@@ -26,13 +25,6 @@ std::string missing_parts(const AskCandidate& c) {
     if (c.unread > 0) parts.push_back(std::to_string(c.unread) + " stated value(s) could not be placed");
     parts.insert(parts.end(), c.doubts.begin(), c.doubts.end());
     return join_texts(parts, "; ");
-}
-
-// The SI scale of an output's unit as the reply writes it: 1 for a plain number.
-std::optional<double> reply_unit_scale(std::string_view unit) {
-    if (unit.empty() || unit == "1") return 1.0;
-    const auto scale = exact_unit_scale(unit);
-    return scale ? std::optional<double>(scale->get_d()) : std::nullopt;
 }
 
 // The engine's reply to a computation as a JSON value, member for member and number texts as written.
@@ -58,12 +50,7 @@ std::optional<std::string> exact_output_shown(const ModelRegistry& registry, con
     const auto approximate = std::ranges::find(answer.values, spec->symbol, &AnswerValue::name);
     const auto exact = std::ranges::find(answer.values, spec->approximates, &AnswerValue::name);
     if (approximate == answer.values.end() || exact == answer.values.end()) return std::nullopt;
-    const auto value = approximate->value.number_as_double();
-    const auto from = reply_unit_scale(approximate->unit), to = reply_unit_scale(exact->unit);
-    if (!value || !from || !to || !exact->value.is_number()) return std::nullopt;
-    // The approximate value in the exact one's unit, shown as the exact one is shown.
-    const auto shown = value_text(Json::number(*value * (*from / *to)));
-    if (shown && shown == value_text(exact->value)) return std::nullopt;
+    if (!approximation_shown(*spec, approximate->value, approximate->unit, exact->value, exact->unit)) return std::nullopt;
     return spec->approximates;
 }
 
