@@ -582,8 +582,15 @@ std::vector<std::pair<std::string, std::string>> series_legend(const std::string
     const std::vector<Element> elements = parse_elements(svg);
     for (std::size_t i = 0; i + 1 < elements.size(); ++i)
         if (elements[i].name == "rect" && is_swatch(elements[i]) && elements[i].attr("class").starts_with("vornp-b") &&
-            elements[i + 1].name == "text")
-            out.emplace_back(elements[i].attr("class"), unescaped(elements[i + 1].text));
+            elements[i + 1].name == "text") {
+            // A label inside the plot goes on over the rows below its first, at the same place across.
+            std::string label = unescaped(elements[i + 1].text);
+            for (std::size_t k = i + 2; k < elements.size() && elements[k].name == "text" &&
+                                        elements[k].attr("class") == "vornp-lt" && elements[k].attr("x") == elements[i + 1].attr("x");
+                 ++k)
+                label += " " + unescaped(elements[k].text);
+            out.emplace_back(elements[i].attr("class"), std::move(label));
+        }
     return out;
 }
 
@@ -643,14 +650,13 @@ TEST(FigureTexts, ApproximationsAreLabelledWhereTheyShowOtherDigits) {
                     EXPECT_EQ(text, name);
                     continue;
                 }
-                // Named with what it is, whole or cut at its end where the row lacks room.
-                const std::string whole = name + ": " + c.label;
-                const std::string shown = text.ends_with("...") ? text.substr(0, text.size() - 3) : text;
-                EXPECT_TRUE(whole.starts_with(shown) && shown.size() > name.size() + 2) << text;
+                // Named with what it is, whole.
+                EXPECT_EQ(text, name + ": " + c.label);
             }
-            // Written right to left: the partner first.
-            EXPECT_EQ(legend[0].second.substr(0, legend[0].second.find(':')), c.partner);
-            EXPECT_EQ(legend[1].second.substr(0, legend[1].second.find(':')), c.marked);
+            // The marked series and its partner.
+            std::set<std::string> named;
+            for (const auto& [swatch, text] : legend) named.insert(text.substr(0, text.find(':')));
+            EXPECT_EQ(named, (std::set<std::string>{c.partner, c.marked}));
             EXPECT_TRUE(legend_faults(figure.svg).empty());
         }
         EXPECT_GE(sweeps, 1u) << c.why;

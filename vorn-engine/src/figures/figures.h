@@ -644,7 +644,8 @@ struct LegendEntry {
 // share their leading words writing them once before their swatches where that makes them fit; else in
 // two, the lower (the row of one) holding as many of the last entries as fit and the upper the rest, on
 // the headline's row right of it, the headline keeping to the left (its second label left out where it
-// must). Only where two rows lack room too is a label cut, at its end.
+// must); where the first entries are too wide beside the headline, the last ones stand above them. Only
+// where two rows lack room too is a label cut, at its end.
 struct LegendLayout {
     struct Item {
         std::string text;
@@ -654,6 +655,7 @@ struct LegendLayout {
     };
     std::vector<Item> items;
     double headline_right = kFigureWidth;  // where the upper row begins, less a gap; the picture's edge without one
+    bool cut = false;                      // a label is cut: two rows could not hold them whole
 };
 LegendLayout lay_out_legend(std::span<const LegendEntry> entries, std::string_view headline = {});
 void draw_legend_rows(std::string& body, const LegendLayout& legend);

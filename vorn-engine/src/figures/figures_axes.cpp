@@ -595,18 +595,23 @@ LegendLayout lay_out_legend(std::span<const LegendEntry> entries, std::string_vi
         n = whole_n;
     }
     // Two rows of whole labels: the lower as many of the last entries as fit, the upper the rest, where
-    // the headline keeps what it must to the left of it (its first label whole).
-    for (std::size_t lower = n; lower-- > 1;) {
-        if (row_width(0, lower, kWhole, kWhole) > kRow) continue;
-        const double upper = row_width(lower, n, kWhole, kWhole);
-        if (upper > kRow) break;
-        const std::string shown = fitted_headline(headline, kPlotRight - upper - kHeadlineGap);
-        if (shown != headline && shown != headline.substr(0, headline.find(kTitleSeparator))) break;
-        place(0, lower, kLowerLegendBaseline);
-        out.headline_right = place(lower, n, kUpperLegendBaseline) - kHeadlineGap;
-        if (headline.empty()) out.headline_right = kFigureWidth;
-        return out;
-    }
+    // the headline keeps what it must to the left of it (its first label whole); else, where the first
+    // entries are too wide beside the headline, they take the lower row and the last ones the upper.
+    for (const bool first_above : {true, false})
+        for (std::size_t m = 1; m < n; ++m) {  // entries on the upper row, fewest first
+            // The upper row: the first m entries (the last m items), or the last m (the first m items).
+            const std::size_t from = first_above ? n - m : 0, to = first_above ? n : m;
+            const std::size_t lower_from = first_above ? 0 : m, lower_to = first_above ? n - m : n;
+            if (row_width(lower_from, lower_to, kWhole, kWhole) > kRow) continue;
+            const double upper = row_width(from, to, kWhole, kWhole);
+            if (upper > kRow) continue;
+            const std::string shown = fitted_headline(headline, kPlotRight - upper - kHeadlineGap);
+            if (shown != headline && shown != headline.substr(0, headline.find(kTitleSeparator))) continue;
+            place(lower_from, lower_to, kLowerLegendBaseline);
+            const double left = place(from, to, kUpperLegendBaseline);
+            out.headline_right = headline.empty() ? kFigureWidth : left - kHeadlineGap;
+            return out;
+        }
     // A text still too long is cut at its end, so that its leading words stay: the labels first, the
     // words they share once the labels are as short as they go.
     if (sharing) {
@@ -617,6 +622,7 @@ LegendLayout lay_out_legend(std::span<const LegendEntry> entries, std::string_vi
     while (!fits(chars, kWhole) && chars > kShortestLabel) --chars;
     while (!fits(chars, shared_chars) && shared_chars > kShortestLabel) --shared_chars;
     place(0, n, kLowerLegendBaseline);
+    out.cut = true;
     return out;
 }
 

@@ -32,9 +32,10 @@ struct Plot {
     PlotMarker marker;
     std::string marker_text;
     bool discrete = false, log_x = false;
+    std::string headline = "Headline";
 
     std::string draw() const {
-        return series_plot_figure(series, bands, "x title", xmin, xmax, "y title", marker, marker_text, "Headline",
+        return series_plot_figure(series, bands, "x title", xmin, xmax, "y title", marker, marker_text, headline,
                                   discrete, log_x);
     }
 };
@@ -292,6 +293,33 @@ TEST(SeriesPlot, CurvesDotsLegendAndClip) {
 
 // A series given a palette place draws its curve, its dots and its legend swatch in that place's colour;
 // the others keep their own place.
+// Series names the rows above the plot cannot hold whole are named inside it, each whole: a name wider
+// than the picture leaves from the plot's left corners goes on over the rows below its first, broken
+// between words; the headline keeps its place above.
+TEST(SeriesPlot, NamesTooLongForTheRowsStandInsideThePlotWhole) {
+    const std::string long_name = "lambda_nonrel_nm: non-relativistic approximation, h/sqrt(2meV)";
+    Plot p;
+    p.xmax = 3;
+    p.headline = "lambda_rel_nm = 0.0008719 nm";
+    p.series = {line_of({1, 2, 3, 4}, "lambda_rel_nm"), line_of({4, 3, 2, 1}, long_name)};
+    const std::string body = p.draw();
+    std::string written;  // the legend's texts in order
+    for (const Element& e : elements_of(body, "text", "vornp-lt")) {
+        if (!written.empty()) written += ' ';
+        written += unescaped(e.text);
+    }
+    EXPECT_EQ(written, "lambda_rel_nm " + long_name);
+    const auto lines = elements_of(body, "text", "vornp-lt");
+    ASSERT_EQ(lines.size(), 3u) << "the long name on two rows";
+    EXPECT_EQ(lines[1].attr("x"), lines[2].attr("x")) << "its second row under its first";
+    for (const Element& e : lines) {
+        EXPECT_GT(e.num("y"), kPlotTop) << "inside the plot";
+        EXPECT_LT(e.num("y"), kPlotBottom);
+    }
+    EXPECT_EQ(texts_of(body, "vornp-mt").front(), p.headline);
+    EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
+}
+
 TEST(SeriesPlot, ASeriesGivenAColourDrawsEveryMarkInIt) {
     Plot p;
     p.xmax = 3;
