@@ -635,19 +635,25 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
         legend = lay_out_legend(entries, headline);
     }
     double headline_right = legend.headline_right;
+    // The legend inside the plot: series whose names the rows above it cannot hold whole, and the texts
+    // the shading shows, four at most.
+    std::vector<LegendEntry> inside;
+    const bool row_above_free = series.size() <= 1 || legend.cut;
+    if (legend.cut) {
+        inside = std::move(entries);
+        legend = LegendLayout{};
+        headline_right = kFigureWidth;
+    }
     if (!bands.empty()) {
         const BandLabels labels = band_labels(bands, categories);
         const std::vector<bool> painted = draw_band_rects(body, bands, labels, x);
-        // The legend names the texts the shading shows, four at most.
-        std::vector<LegendEntry> shown;
-        for (std::size_t i = 0; i < painted.size() && shown.size() < kMaxBandEntries; ++i)
-            if (painted[i]) shown.push_back({std::string(labels.labels[i]), kBandClasses[labels.places[i]]});
-        headline_right = std::min(headline_right, draw_plot_legend(body, shown, marks, series.size() <= 1, headline));
-    } else if (legend.cut) {
-        // Series whose names the rows above the plot cannot hold whole are named inside it.
-        legend = LegendLayout{};
-        headline_right = draw_plot_legend(body, entries, marks, false, headline);
+        for (std::size_t i = 0, named = 0; i < painted.size() && named < kMaxBandEntries; ++i)
+            if (painted[i]) {
+                inside.push_back({std::string(labels.labels[i]), kBandClasses[labels.places[i]]});
+                ++named;
+            }
     }
+    headline_right = std::min(headline_right, draw_plot_legend(body, inside, marks, row_above_free, headline));
     draw_axes(body, x, y, x_title, y_title, headline, headline_right);
     if (!y) return body;
 

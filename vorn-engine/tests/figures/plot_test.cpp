@@ -291,35 +291,52 @@ TEST(SeriesPlot, CurvesDotsLegendAndClip) {
     expect_valid_body(body);
 }
 
-// A series given a palette place draws its curve, its dots and its legend swatch in that place's colour;
-// the others keep their own place.
 // Series names the rows above the plot cannot hold whole are named inside it, each whole: a name wider
 // than the picture leaves from the plot's left corners goes on over the rows below its first, broken
-// between words; the headline keeps its place above.
+// between words; the texts a shading shows stand in the same legend, under the series; the headline keeps
+// its place above.
 TEST(SeriesPlot, NamesTooLongForTheRowsStandInsideThePlotWhole) {
     const std::string long_name = "lambda_nonrel_nm: non-relativistic approximation, h/sqrt(2meV)";
-    Plot p;
-    p.xmax = 3;
-    p.headline = "lambda_rel_nm = 0.0008719 nm";
-    p.series = {line_of({1, 2, 3, 4}, "lambda_rel_nm"), line_of({4, 3, 2, 1}, long_name)};
-    const std::string body = p.draw();
-    std::string written;  // the legend's texts in order
-    for (const Element& e : elements_of(body, "text", "vornp-lt")) {
-        if (!written.empty()) written += ' ';
-        written += unescaped(e.text);
+    const struct {
+        std::vector<std::string> shading;  // the band of each point, none where empty
+        const char* why;
+    } cases[] = {
+        {{}, "no shading"},
+        {{"below the step", "below the step", "above the step", "above the step"}, "the shading's two texts after the series"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Plot p;
+        p.xmax = 3;
+        p.headline = "lambda_rel_nm = 0.0008719 nm";
+        p.series = {line_of({1, 2, 3, 4}, "lambda_rel_nm"), line_of({4, 3, 2, 1}, long_name)};
+        std::string expected = "lambda_rel_nm " + long_name;
+        for (std::size_t i = 0; i < c.shading.size(); ++i) {
+            p.bands.push_back({double(i), c.shading[i]});
+            if (i == 0 || c.shading[i] != c.shading[i - 1]) expected.append(" ").append(c.shading[i]);
+        }
+        const std::string body = p.draw();
+        std::string written;  // the legend's texts in order
+        const auto lines = elements_of(body, "text", "vornp-lt");
+        for (const Element& e : lines) {
+            if (!written.empty()) written += ' ';
+            written += unescaped(e.text);
+        }
+        EXPECT_EQ(written, expected);
+        ASSERT_EQ(lines.size(), 3u + (c.shading.empty() ? 0 : 2)) << "the long name on two rows";
+        EXPECT_EQ(lines[1].attr("x"), lines[2].attr("x")) << "its second row under its first";
+        for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].num("y"), lines[i - 1].num("y")) << "a row each";
+        for (const Element& e : lines) {
+            EXPECT_GT(e.num("y"), kPlotTop) << "inside the plot";
+            EXPECT_LT(e.num("y"), kPlotBottom);
+        }
+        EXPECT_EQ(texts_of(body, "vornp-mt").front(), p.headline);
+        EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
     }
-    EXPECT_EQ(written, "lambda_rel_nm " + long_name);
-    const auto lines = elements_of(body, "text", "vornp-lt");
-    ASSERT_EQ(lines.size(), 3u) << "the long name on two rows";
-    EXPECT_EQ(lines[1].attr("x"), lines[2].attr("x")) << "its second row under its first";
-    for (const Element& e : lines) {
-        EXPECT_GT(e.num("y"), kPlotTop) << "inside the plot";
-        EXPECT_LT(e.num("y"), kPlotBottom);
-    }
-    EXPECT_EQ(texts_of(body, "vornp-mt").front(), p.headline);
-    EXPECT_EQ(text_placement_faults(document_of(body)), std::vector<std::string>{});
 }
 
+// A series given a palette place draws its curve, its dots and its legend swatch in that place's colour;
+// the others keep their own place.
 TEST(SeriesPlot, ASeriesGivenAColourDrawsEveryMarkInIt) {
     Plot p;
     p.xmax = 3;
