@@ -32,7 +32,9 @@ namespace {
 // two-input grid, drawn with its ring), with the colour's place in the palette (0 to 3).
 std::vector<std::pair<std::string, int>> category_swatches(const std::string& svg) {
     std::vector<std::pair<std::string, int>> out;
-    const bool category_map = !elements_of(svg, "circle", "vornp-k").empty() && elements_of(svg, "path").empty();
+    // A map's cells split at a border are paths of the cells' classes; a plot's curves are of the curve classes.
+    const bool category_map = !elements_of(svg, "circle", "vornp-k").empty() &&
+                               std::ranges::none_of(elements_of(svg, "path"), [](const Element& p) { return p.attr("class").starts_with("vornp-c"); });
     const std::vector<Element> elements = parse_elements(svg);
     for (std::size_t i = 0; i + 1 < elements.size(); ++i) {
         const Element& e = elements[i];
@@ -403,6 +405,19 @@ TEST(FigureTexts, TheLegendRuleSeesWhatItIsFor) {
         {R"(<rect class="vornp-b" x="96.0" y="44.0" width="20.0" height="20.0"/><rect class="vornp-b" x="300.0" y="11" width="12" height="10"/><text class="vornp-lt" x="316.0" y="20">over the barrier (E &gt; V0)</text>)", 0},
     };
     for (const auto& r : rows) EXPECT_EQ(legend_faults("<svg>" + r.svg + "</svg>").size(), r.faults) << r.svg;
+    // One category, one colour on a page: a map whose cells are split where its categories meet, beside a
+    // sweep shaded by the same category.
+    const std::string sweep = R"(<svg><rect class="vornp-s" x="96.0" y="44" width="30.0" height="234"/><path class="vornp-c" d="M96.0,50.0 L200.0,60.0"/>)"
+                              R"(<rect class="vornp-s" x="104" y="261" width="12" height="10"/><text class="vornp-lt" x="120" y="270">over the barrier</text></svg>)";
+    for (const auto& [cls, faults] : {std::pair<std::string, std::size_t>{"vornp-b", 0}, {"vornp-b2", 1}}) {
+        const std::string map = R"(<svg><circle class="vornp-k" cx="200" cy="150" r="8"/><path class=")" + cls +
+                                R"(" d="M96.0,44.0 L100.0,50.0 L96.0,50.0Z"/><rect class=")" + cls +
+                                R"(" x="300.0" y="11" width="12" height="10"/><text class="vornp-lt" x="316.0" y="20">over the barrier</text></svg>)";
+        const std::vector<Figure> page{{"map", "A map", map, ""}, {"sweep", "A sweep", sweep, ""}};
+        const std::vector<std::string> found = page_faults(page).faults;
+        EXPECT_EQ(std::ranges::count_if(found, [](const std::string& f) { return f.find("in two colours") != std::string::npos; }), faults)
+            << cls;
+    }
     // A title names its quantity, never by a pronoun standing for one the figure does not show.
     const struct {
         const char* title;
