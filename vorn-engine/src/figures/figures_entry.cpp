@@ -65,6 +65,10 @@ FigureLimits read_figure_limits(const Json& request) {
     return limits;
 }
 
+SweepClock still_sweep_clock() {
+    return [] { return std::chrono::steady_clock::time_point{}; };
+}
+
 SweepBudget make_sweep_budget(const ModelRegistry& registry, std::string_view key,
                               std::optional<std::string_view> target, std::optional<std::uint64_t> budget,
                               std::optional<double> ms, SweepClock clock) {
