@@ -247,6 +247,7 @@ struct SweepBudget {
     std::uint64_t spent = 0;  // steps charged against the cost limit
     bool hit = false;         // the last limited computation ran out of its step allowance
     std::vector<std::string> unresolved;  // the labels of axes whose curves the sweeps could not follow
+    std::vector<std::string> stopped;     // and of those whose checks the evaluations left stopped
     // The ranges a sweep narrowed its axis to, around the user's value, so that its curve followed its
     // function: a later map over the same axis starts from them.
     struct NarrowedRange {

@@ -1102,7 +1102,7 @@ bool take_samples(Sweep& sweep, SweepBudget& budget, const SweepAxis& axis, std:
     // points, may still follow it.
     const auto followed = sweep.follow(std::max<std::size_t>(n, 3));
     if (followed == Sweep::Followed::Drawn) return true;
-    if (followed == Sweep::Followed::Unresolved) budget.unresolved.push_back(axis.label);
+    (followed == Sweep::Followed::Unresolved ? budget.unresolved : budget.stopped).push_back(axis.label);
     return false;
 }
 
@@ -1288,7 +1288,7 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
     // What the samples show.
     const Drawing drawn = sweep.drawing();
     if (drawn.answered < (discrete ? 2u : 3u)) {
-        if (sweep.narrowed && !sweep.stopped) budget.unresolved.push_back(axis.label);
+        if (sweep.narrowed) (sweep.stopped ? budget.stopped : budget.unresolved).push_back(axis.label);
         return std::nullopt;
     }
     if (sweep.narrowed && !sweep.stopped) budget.narrowed.push_back({axis.label, drawn.xlo, drawn.xhi});
