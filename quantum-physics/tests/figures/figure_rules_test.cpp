@@ -440,7 +440,9 @@ TEST(FigureLists, TrueSweepsAreDrawn) {
 // is left out. The detuning of a Rabi oscillation far off resonance swings by a millionth about the user's
 // answer, far below the peak at resonance that the spread of its range is made of, and drew none, then
 // took the evaluations the time sweep after it needed; the energy of a proton just under the top of a thick
-// barrier drew none once the sweep over the height, with its resonance, and the map had taken them. Each
+// barrier drew none once the sweep over the height, with its resonance, and the map had taken them; a
+// height at the particle's energy ran out of its share computing again the places its swings were first
+// measured at. Each
 // with its neighbours, every input scaled
 // by 0.9, 0.99, 1.01 and 1.1, where it answers: a sweep over the input, a word why, or sweeps over others
 // that took the places of the figures before it.
@@ -459,6 +461,8 @@ TEST(FigureLists, NoSweepLost) {
          "V0", true, "a height sweep over its resonance"},
         {R"({"key":"barrier_transmission","inputs":{"E":"1.91997 eV","V0":"3.07614e-19 J","a":"12.31 nm","m":"1.6726e-27 kg"}})",
          "E", true, "an energy sweep after a height and a map, in the share held for it"},
+        {R"({"key":"barrier_transmission","inputs":{"E":"412.636 eV","V0":"412.636 eV","a":"5.4542 nm","m":"1.6726e-27 kg"}})",
+         "V0", true, "a height at the particle's energy, its swings measured again by the answer at the places the spread looked at"},
     };
     const ModelRegistry& registry = quantum_physics::model_registry();
     std::size_t drawn = 0, said = 0, others = 0;
