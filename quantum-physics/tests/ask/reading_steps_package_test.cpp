@@ -31,7 +31,8 @@ struct Parts {
     std::size_t unread_units = 0;
     bool notation = false;
     std::vector<ComputeInput> assembled;
-    std::vector<std::string> needs;
+    std::vector<std::string> needs, multiplied;
+    std::vector<std::pair<std::size_t, InputValue>> multiplied_inputs;
     std::optional<std::string> target, opposite;
     bool target_written = false, approximation_asked = false, tie = false;
     ProcedureReading::AskedBy asked_by = ProcedureReading::AskedBy::words;
@@ -58,6 +59,8 @@ Parts parts_of(const ProcedureReading& r) {
     p.notation = r.named_by_notation;
     p.assembled = r.candidate.inputs;
     p.needs = r.candidate.needs;
+    p.multiplied = r.candidate.multiplied;
+    for (const ProcedureReading::MultipliedInput& m : r.multiplied_inputs) p.multiplied_inputs.emplace_back(m.input, m.value);
     p.target = r.candidate.target;
     p.opposite = r.opposite_of_asked;
     p.target_written = r.candidate.target_written;
@@ -109,6 +112,8 @@ Changed changed(const ProcedureSpec& capability, const Parts& a, const Parts& b,
         c.replaced |= part_inputs;
         c.inputs_outside_marks = true;
     }
+    // The values placed from a multiplier go with the inputs they were placed on.
+    if (a.multiplied_inputs != b.multiplied_inputs) (extends(a.multiplied_inputs, b.multiplied_inputs) ? c.added : c.replaced) |= part_inputs;
     if (b.inputs.size() > a.inputs.size() || std::ranges::any_of(b.inputs, [&](const auto& in) {
             return std::ranges::find(a.inputs, in.first, &std::pair<std::string, InputValue>::first) == a.inputs.end();
         }))
@@ -123,8 +128,8 @@ Changed changed(const ProcedureSpec& capability, const Parts& a, const Parts& b,
          extends(a.doubts, b.doubts) && b.unread_units >= a.unread_units);
     note(part_implied, a.implied == b.implied, extends(a.implied, b.implied));
     note(part_notation, a.notation == b.notation, !a.notation);
-    note(part_assembled, a.assembled == b.assembled && a.needs == b.needs,
-         extends(a.assembled, b.assembled) && extends(a.needs, b.needs));
+    note(part_assembled, a.assembled == b.assembled && a.needs == b.needs && a.multiplied == b.multiplied,
+         extends(a.assembled, b.assembled) && extends(a.needs, b.needs) && extends(a.multiplied, b.multiplied));
     note(part_asked,
          a.target == b.target && a.opposite == b.opposite && a.target_written == b.target_written && a.tie == b.tie &&
              a.asked_by == b.asked_by && a.approximation_asked == b.approximation_asked,
@@ -161,6 +166,7 @@ constexpr std::string_view kWordings[] = {
     "What is the de Broglie wavelength of a neutron moving at 2000 m/s?",
     "The non-relativistic de Broglie wavelength of an electron at 3e6 m/s?",
     "A perfect blackbody at 3000 K: power per area? And phonons at 10 K, t = 0?",
+    "A blackbody at twice 300 K with an area of half of 4 m^2, below 5 K: power? (Fig. 3)",
 };
 
 // What the steps change beside what they declare, one line each, reading every documented question
@@ -178,7 +184,10 @@ Undeclared undeclared_changes(std::span<const ReadingStepUse> steps) {
     for (const Json& form : registry.forms) questions.push_back(form.find("q")->text());
     for (const std::string& q : questions) {
         const auto tokens = normalize_and_tokenize(q);
-        const QuestionWords words(tokens, *index);
+        // Values written with a multiplier are worked out as the ask entry works them out.
+        const auto multiplied = with_multiplied_values(tokens);
+        const QuestionWords words(multiplied ? std::span<const QuestionToken>(multiplied->tokens) : std::span(tokens), *index,
+                                  multiplied ? std::span<const MultipliedValue>(multiplied->values) : std::span<const MultipliedValue>());
         for (const ProcedureSpec& capability : registry.procedures) {
             ProcedureReading r(*index, registry, capability, words);
             Parts before = parts_of(r);
