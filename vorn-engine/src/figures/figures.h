@@ -214,6 +214,9 @@ void append_path(std::string& body, std::string_view cls, std::string_view d);
 
 // The monotonic clock the budget reads; tests hand in one they control.
 using SweepClock = std::function<std::chrono::steady_clock::time_point()>;
+// A clock that never moves: the time window never closes, so the figures are sized by the count and cost
+// limits alone and come out the same on any machine, however busy it is.
+SweepClock still_sweep_clock();
 
 // The optional limits a figure request may carry beside the computation request: "budget" (the
 // evaluation cap) and "ms" (the duration of one computation in milliseconds).
@@ -254,6 +257,7 @@ struct SweepBudget {
     std::uint64_t spent = 0;  // steps charged against the cost limit
     bool hit = false;         // the last limited computation ran out of its step allowance
     std::vector<std::string> unresolved;  // the labels of axes whose curves the sweeps could not follow
+    std::vector<std::string> stopped;     // and of those whose checks the evaluations left stopped
     // The ranges a sweep narrowed its axis to, around the user's value, so that its curve followed its
     // function: a later map over the same axis starts from them.
     struct NarrowedRange {
@@ -336,8 +340,8 @@ FigureRequest read_figure_request(const Json& request);
 // The figure entry: a request text (as compute_json read it) in, the figure list text out ("[]" for a
 // text that is not JSON or when nothing can be drawn). When this thread's last solved answer was
 // computed for the same key text (figure_cache_key), a copy of it is drawn from instead of computing it
-// again.
-std::string figure_list_json(const ModelRegistry& registry, std::string_view request_text);
+// again. The sweeps read the given clock (the steady clock when none is given).
+std::string figure_list_json(const ModelRegistry& registry, std::string_view request_text, SweepClock clock = {});
 
 // ---- The figure context --------------------------------------------------------------------------------
 
