@@ -346,6 +346,9 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     orbitals = read_orbitals(tokens, name_numbers);
     levels = read_levels(*this);
     particles_named = read_particle_mentions(*this, index);
+    std::vector<bool> names(tokens.size(), false);
+    for (const ParticleMention& m : particles_named) names[m.last] = true;
+    sentences = read_sentence_parts(tokens, written_values, index.capabilities_knowing, names);
     counts = read_counts_in_words(tokens);
     for (const WrittenValue& w : written_values) {
         if (!w.unit || w.expression || w.number < 2 || w.end + 1 >= tokens.size() || tokens[w.number - 1].raw != "(" ||

@@ -21,6 +21,7 @@
 #include "ask/words/ask_clauses.h"
 #include "ask/find/ask_index.h"
 #include "ask/words/ask_numbers.h"
+#include "ask/words/ask_sentences.h"
 #include "ask/words/ask_symbols.h"
 #include "ask/reading/ask_targets.h"
 #include "ask/words/ask_terms.h"
@@ -276,6 +277,8 @@ struct QuestionWords {
     std::vector<NamedNucleus> nuclei_named;
     // The particles it names, in token order: every reading of a capability with a particle's mass asks.
     std::vector<ParticleMention> particles_named;
+    // The parts of its sentences: the phrases that name a case or a particle, and whose each value is.
+    SentenceParts sentences;
     // The normalised word of each Word token that is no stop word, whole (not split at its hyphens), as
     // the words that name a value and the words of its sentence are compared; empty for other tokens.
     std::vector<std::string> whole_words;

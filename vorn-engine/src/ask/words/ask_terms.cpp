@@ -6,6 +6,7 @@
 
 #include "ask/words/ask_tokens.h"
 #include "runtime/py.h"
+#include "runtime/utf8.h"
 
 namespace vorn {
 
