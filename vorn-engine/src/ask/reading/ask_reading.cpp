@@ -349,6 +349,13 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     std::vector<bool> names(tokens.size(), false);
     for (const ParticleMention& m : particles_named) names[m.last] = true;
     sentences = read_sentence_parts(tokens, written_values, index.capabilities_knowing, names);
+    values_of_another_thing.assign(written_values.size(), false);
+    for (std::size_t v = 0; v < written_values.size(); ++v) {
+        const std::size_t thing = sentences.value_thing(v);
+        if (thing == kNoPhrase) continue;
+        values_of_another_thing[v] = sentences.standing(thing).kind == PhraseStanding::Kind::party;
+        any_value_of_another_thing = any_value_of_another_thing || values_of_another_thing[v];
+    }
     counts = read_counts_in_words(tokens);
     for (const WrittenValue& w : written_values) {
         if (!w.unit || w.expression || w.number < 2 || w.end + 1 >= tokens.size() || tokens[w.number - 1].raw != "(" ||
@@ -567,7 +574,7 @@ const std::array<ReadingStepUse, 32> reading_steps = {
     StepUse(read_named_particle_masses, "read_named_particle_masses").read(part_inputs)
         .add(kTakes | part_doubts | part_implied),
     StepUse(read_named_case_values, "read_named_case_values").read(part_inputs | part_cases_apart)
-        .read_whole(part_unread).add(part_inputs | part_doubts | part_implied).replace(part_cases_apart),
+        .read_whole(part_unread).add(kTakes | part_doubts | part_implied).replace(part_cases_apart),
     StepUse(assemble_inputs, "assemble_inputs").read_whole(part_inputs).add(part_assembled | part_doubts).replace(part_inputs),
     // The asked output, then the wording, then the rivals: in that order their doubts follow each other.
     StepUse(read_asked_target, "read_asked_target").read(part_notation).add(part_asked | part_doubts | part_tokens),

@@ -279,6 +279,10 @@ struct QuestionWords {
     std::vector<ParticleMention> particles_named;
     // The parts of its sentences: the phrases that name a case or a particle, and whose each value is.
     SentenceParts sentences;
+    // For each written value, whether it qualifies a thing that is not what the question is about ("a
+    // neutron moving at 2200 m/s" beside "the wavelength of the electron"); and whether any does.
+    std::vector<bool> values_of_another_thing;
+    bool any_value_of_another_thing = false;
     // The normalised word of each Word token that is no stop word, whole (not split at its hyphens), as
     // the words that name a value and the words of its sentence are compared; empty for other tokens.
     std::vector<std::string> whole_words;
@@ -482,6 +486,8 @@ enum class ValueMisfit : std::uint8_t {
                           // factor away ("3727 MeV/c^2" for a mass in u)
     units_of_two_choices, // numbers of one unit choice written in two of its units ("M = 209.98 u, m1 =
                           // 105.66 MeV/c^2")
+    another_thing,        // for a capability of one particle, a value of another particle than the one the
+                          // question is about ("struck by a neutron moving at 2200 m/s")
 };
 ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input);
 // The unit text a value written with a unit takes on an input of `kind`: unit_text_for its dimension,
@@ -513,6 +519,12 @@ bool names_an_inputs_unit(const ProcedureReading& reading, const WrittenValue& v
 // multiplies: against it, or with a blank where no value of the symbol follows it ("E = 0.1 V0,
 // V0 = 2 eV"; not the list "A 56 Z 26"). The value is an expression, and the symbol no unit.
 bool multiplies_symbol(const ProcedureReading& reading, const WrittenValue& value);
+
+// Whether the value qualifies another particle than the one a capability of one particle's mass is about
+// (QuestionWords::values_of_another_thing), and the doubt that says so ("2200 m/s is said of 'a neutron',
+// not of what the question asks about").
+bool of_another_thing(const ProcedureReading& reading, const WrittenValue& value);
+std::string another_thing_doubt(const ProcedureReading& reading, const WrittenValue& value);
 
 // The doubt that says why the value is not the input's; none for ValueMisfit::none.
 std::string misfit_doubt(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input,
@@ -685,26 +697,26 @@ void read_named_case_values(ProcedureReading& reading);
 // 2 eV is the state's energy); read_named_case_values takes it back where a stated value is left unread.
 void read_cases_named_apart(ProcedureReading& reading);
 
-// Whether the words around a case or a particle at tokens [first, last] assert it: the case named in a
-// construction that says it is so, in a clause that denies nothing (and answered by no "no" after a
-// question mark). The constructions: a state after "on" or "at" ("on resonance"); one thing with its
-// article, in the singular, after no count ("a blackbody", "a perfect blackbody", "a massless
-// neutrino"); things with or without a determiner or a count ("photons", "the protons"); a quality with
-// any of these or after a word of what it is said of (`own_words`: "the lower level non-degenerate").
-// Between the determiner and the name only values with units and adjectives that keep the thing ("a 1
-// m² blackbody") stand; before them, the start of the clause or a word that makes it what the clause
-// speaks of ("is", "as", "for", "into", "of" after the capability's own quantity or a gathering such as
-// "a gas of", "and" after a thing so asserted), and no word of nearness, likeness or degree before that
-// ("almost as"). A particle is followed by no other noun ("an electron neutrino"). What a count counts
-// ("how many photons", "the number of photons") is asked, no case named. Any other construction is
-// unasserted, and `from`..`to` are the words that show it ("far from a blackbody").
+// Whether the words around a case or a particle at tokens [first, last] assert it, read from the parts
+// of its sentence (QuestionWords::sentences): the phrase the name heads, or qualifies where that phrase's
+// head carries it ("a photon gas", "a blackbody sphere", "an electron beam") or is a quantity of the
+// capability ("the proton mass"), is what its sentence speaks of, whatever verb follows it. A phrase
+// compared, distanced or denied ("twice as heavy as a proton", "far from being a blackbody", "no
+// photons"), or standing in one that is, another party of an event with what the question is about
+// ("collides with a proton", "is struck by a neutron", "made of protons"; the products of a decay are a
+// product's, `role`), one no word the reader knows links, a particle before another noun ("an electron
+// neutrino"), a quality that takes it back ("a massive neutrino") or one named as what a quantity the
+// capability does not speak of is of ("the charge of an electron") is unasserted, and `from`..`to` are
+// the words that show it. The case's form asks more: a state after the word it is named after ("on
+// resonance"), one thing with its article in the singular. What a count counts ("how many photons", "the
+// number of photons") is asked, no case named.
 struct NameAssertion {
     enum class Verdict : std::uint8_t { asserted, unasserted, asked };
     Verdict verdict = Verdict::asserted;
     std::size_t from = 0, to = 0;  // the tokens of the construction, for the reply's words
 };
 NameAssertion name_assertion(const ProcedureReading& reading, std::size_t first, std::size_t last, CaseForm form,
-                             const WordSet* own_words, bool particle);
+                             QuantityRole role, bool particle);
 
 // The raw text of tokens [from, to], blanks where the question has them.
 std::string quoted_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);

@@ -95,7 +95,7 @@ AssertedParticles asserted_particles(const ProcedureReading& r, bool sided) {
             found.mentions.push_back(m);
             continue;
         }
-        const NameAssertion a = name_assertion(r, m.first, m.last, CaseForm::any_number, nullptr, true);
+        const NameAssertion a = name_assertion(r, m.first, m.last, CaseForm::any_number, QuantityRole::none, true);
         if (a.verdict == NameAssertion::Verdict::asserted) {
             found.mentions.push_back(m);
         } else if (a.verdict == NameAssertion::Verdict::unasserted && !found.unasserted) {
@@ -369,6 +369,9 @@ void read_named_particle_masses(ProcedureReading& r) {
         const auto read = r.inputs_read.find(mass->symbol);
         if (read == r.inputs_read.end()) {
             if (writes_a_mass(r)) return;
+            // The names are the capability's whether a mass is taken or not: they name no other one.
+            for (const ParticleMention& m : r.question().particles_named)
+                for (std::size_t k = m.first; k <= m.last && k < r.tokens.size(); ++k) r.used_tokens[k] = true;
             const AssertedParticles found = asserted_particles(r, false);
             if (found.mentions.empty()) doubt_unasserted_mass(r, *mass, found);
             if (const auto one = one_mass_named(r, found.mentions, kEveryParticle)) give_mass(r, *mass, *one);

@@ -525,8 +525,9 @@ bool leave_open_beside_bare_values(ProcedureReading& r, const InputSpec& choice_
 struct CaseNaming {
     NameAssertion::Verdict verdict = NameAssertion::Verdict::asked;
     std::size_t from = 0, to = 0;
+    std::size_t name_first = 1, name_last = 0;  // the case's own words, none where it is not named
 };
-CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, const WordSet& own_words) {
+CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, QuantityRole role) {
     using Verdict = NameAssertion::Verdict;
     CaseNaming none;
     // The case's words, a hyphened word whole: its pieces follow it among the terms.
@@ -562,9 +563,9 @@ CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, const Word
             if (std::ranges::find(pieces, phrase.front()) == pieces.end()) continue;
             if (c.form == CaseForm::state && pieces.size() == 2 && pieces[1] == phrase.front() &&
                 (pieces[0] == "on" || pieces[0] == "at")) {
-                if (!asserted) asserted = CaseNaming{Verdict::asserted, k, k};
+                if (!asserted) asserted = CaseNaming{Verdict::asserted, k, k, k, k};
             } else {
-                unasserted = CaseNaming{Verdict::unasserted, k, k};
+                unasserted = CaseNaming{Verdict::unasserted, k, k, k, k};
             }
             continue;
         }
@@ -575,9 +576,9 @@ CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, const Word
             last = k + j;
         }
         if (!whole) continue;
-        const NameAssertion a = name_assertion(r, k, last, c.form, &own_words, false);
-        if (a.verdict == Verdict::unasserted) unasserted = CaseNaming{a.verdict, a.from, a.to};
-        if (a.verdict == Verdict::asserted && !asserted) asserted = CaseNaming{a.verdict, a.from, a.to};
+        const NameAssertion a = name_assertion(r, k, last, c.form, role, false);
+        if (a.verdict == Verdict::unasserted) unasserted = CaseNaming{a.verdict, a.from, a.to, k, last};
+        if (a.verdict == Verdict::asserted && !asserted) asserted = CaseNaming{a.verdict, a.from, a.to, k, last};
         k = last;
     }
     return unasserted.value_or(asserted.value_or(none));
@@ -635,7 +636,7 @@ void place_named_cases(ProcedureReading& r, bool apart, bool take = true) {
         CaseNaming said, unsaid;
         bool several = false;
         for (const CaseValue& c : in.cases) {
-            const CaseNaming naming = case_naming(r, c, in.words);
+            const CaseNaming naming = case_naming(r, c, input.role);
             if (naming.verdict == Verdict::unasserted && denied == nullptr) {
                 denied = &c;
                 unsaid = naming;
@@ -645,6 +646,10 @@ void place_named_cases(ProcedureReading& r, bool apart, bool take = true) {
             named = &c;
             said = naming;
         }
+        // The case's words are this capability's whether its value is taken or not: they name no other one.
+        if (!apart)
+            for (const CaseNaming* n : {&said, &unsaid})
+                for (std::size_t t = n->name_first; t <= n->name_last && t < r.tokens.size(); ++t) r.used_tokens[t] = true;
         if (denied != nullptr) {
             if (!apart && !taken_apart)
                 r.candidate.doubts.push_back(text_of({"'", quoted_words(r.tokens, unsaid.from, unsaid.to), "' does not say the ",
@@ -757,6 +762,7 @@ std::optional<std::string> unit_text_on_input(const ProcedureReading& r, const W
 
 ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
     if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
+    if (of_another_thing(r, w)) return ValueMisfit::another_thing;
     if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
     // A plain number in the unit its input's meaning names, or one a power of ten away, is that number.
     const auto read = reading_in_named_unit(r, w, input);
@@ -821,8 +827,24 @@ std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const
     case ValueMisfit::units_of_two_choices:
         return inputs_of_unit_choice(r) + " are numbers in one unit, " + named_units(r, input) +
                ", and the question writes them in more than one";
+    case ValueMisfit::another_thing:
+        return another_thing_doubt(r, w);
     }
     return {};
+}
+
+bool of_another_thing(const ProcedureReading& r, const WrittenValue& w) {
+    const QuestionWords& q = r.question();
+    return q.any_value_of_another_thing && q.values_of_another_thing[q.written_index(w.number)] &&
+           input_of_role(r.capability, QuantityRole::particle_mass) != nullptr;
+}
+
+std::string another_thing_doubt(const ProcedureReading& r, const WrittenValue& w) {
+    const SentenceParts& parts = r.question().sentences;
+    const SentencePhrase& thing = parts.phrases[parts.value_thing(r.question().written_index(w.number))];
+    return text_of({written_value_text(r.tokens, w), " is said of '",
+                    quoted_words(r.tokens, thing.first, thing.head != kNoPhrase ? thing.head : thing.last),
+                    "', not of what the question asks about"});
 }
 
 void doubt_stated_constant(ProcedureReading& r, const WrittenValue& w) {
