@@ -718,6 +718,10 @@ struct NameAssertion {
 NameAssertion name_assertion(const ProcedureReading& reading, std::size_t first, std::size_t last, CaseForm form,
                              QuantityRole role, bool particle);
 
+// The last token a name at `last` stands for: the head of its phrase that carries it ("a blackbody
+// sphere", "a photon gas", "an electron beam"), else `last`. Those words are read with the name.
+std::size_t name_reach(const ProcedureReading& reading, std::size_t last);
+
 // The raw text of tokens [from, to], blanks where the question has them.
 std::string quoted_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);
 

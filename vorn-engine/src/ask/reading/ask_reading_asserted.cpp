@@ -120,6 +120,13 @@ NameAssertion name_assertion(const ProcedureReading& r, std::size_t first, std::
     return a;
 }
 
+std::size_t name_reach(const ProcedureReading& r, std::size_t last) {
+    const SentencePhrase* p = r.question().sentences.phrase_at(last);
+    if (p == nullptr || p->head == kNoPhrase || p->head <= last || !in_word_table(sw::carrying_nouns, r.tokens[p->head].text))
+        return last;
+    return p->head;
+}
+
 std::string quoted_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to) {
     std::string text;
     for (std::size_t k = from; k <= to && k < tokens.size(); ++k) {

@@ -577,8 +577,9 @@ CaseNaming case_naming(const ProcedureReading& r, const CaseValue& c, QuantityRo
         }
         if (!whole) continue;
         const NameAssertion a = name_assertion(r, k, last, c.form, role, false);
-        if (a.verdict == Verdict::unasserted) unasserted = CaseNaming{a.verdict, a.from, a.to, k, last};
-        if (a.verdict == Verdict::asserted && !asserted) asserted = CaseNaming{a.verdict, a.from, a.to, k, last};
+        if (a.verdict == Verdict::unasserted) unasserted = CaseNaming{a.verdict, a.from, a.to, k, name_reach(r, last)};
+        if (a.verdict == Verdict::asserted && !asserted)
+            asserted = CaseNaming{a.verdict, a.from, a.to, k, name_reach(r, last)};
         k = last;
     }
     return unasserted.value_or(asserted.value_or(none));

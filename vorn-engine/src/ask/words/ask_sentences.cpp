@@ -186,6 +186,16 @@ struct PhraseReader {
         return subject != kNoPhrase ? subject : carried;
     }
 
+    // The comparison at k with the number or the share that multiplies it before it ("ten times", "half as").
+    std::size_t with_multiplier(std::size_t k) const {
+        if (k == 0) return k;
+        const QuestionToken& before = tokens[k - 1];
+        const bool multiplier = before.kind == TokenKind::Number ||
+                                (before.kind == TokenKind::Word && (counts_several_in_words(before.text) ||
+                                                                    before.text == "half"));
+        return multiplier && (text(k) == "times" || text(k) == "as") ? k - 1 : k;
+    }
+
     // "as heavy as", "as black as": a comparison, its last "as" at the returned token.
     std::optional<std::size_t> comparison_as(std::size_t k) const {
         for (std::size_t j = k + 2; j <= k + 3 && j < tokens.size(); ++j) {
@@ -386,7 +396,7 @@ struct PhraseReader {
         const std::string_view w = text(k);
         if (w == "as") {
             if (const auto second = comparison_as(k)) {
-                set_mark(PhraseMark::compared, k);
+                set_mark(PhraseMark::compared, with_multiplier(k));
                 k = *second;
                 return;
             }
@@ -483,7 +493,7 @@ struct PhraseReader {
                     // "heavier than a proton": the comparison opens with the word it compares by.
                     const bool by_word = w == "than" && after_phrase && out.phrases[last].head + 1 == k &&
                                          out.phrases[last].head == out.phrases[last].lead;
-                    set_mark(PhraseMark::compared, by_word ? out.phrases[last].lead : k);
+                    set_mark(PhraseMark::compared, by_word ? out.phrases[last].lead : with_multiplier(k));
                     // "similar to", "different from", "compared with": the preposition is the comparison's.
                     if (const std::string_view next = text(k + 1); next == "to" || next == "with" || next == "from") ++k;
                     continue;
