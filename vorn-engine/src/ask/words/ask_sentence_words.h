@@ -84,11 +84,15 @@ inline constexpr std::string_view comparing[] = {
     "differing", "compared", "comparable", "equivalent", "akin", "relative", "times", "twice", "thrice",
     "versus", "vs", "distinct", "analogous"};
 // Words that put it at a distance from what it names ("close to resonance", "far from a blackbody",
-// "almost a blackbody", "off resonance").
+// "almost a blackbody", "off resonance"), and the adverbs among them, which stand before what they
+// distance as before anything else ("nearly on resonance").
 inline constexpr std::string_view distancing[] = {
     "close", "near", "nearly", "almost", "about", "far", "off", "away", "out", "detuned", "approximately",
     "roughly", "hardly", "barely", "short", "above", "below", "somewhat", "apart", "removed", "quasi",
     "pseudo", "nearby"};
+inline constexpr std::string_view distancing_adverbs[] = {
+    "nearly", "almost", "approximately", "roughly", "hardly", "barely", "somewhat", "virtually", "practically",
+    "essentially", "slightly", "partly", "partially", "mostly", "largely", "loosely", "quasi", "pseudo"};
 // Words that deny it ("not a blackbody", "no photons", "without", "non-").
 inline constexpr std::string_view denying[] = {"not", "no", "never", "none", "nothing", "nobody", "neither",
                                                "nor", "without", "cannot", "instead", "rather"};
@@ -96,8 +100,7 @@ inline constexpr std::string_view denying[] = {"not", "no", "never", "none", "no
 inline constexpr std::string_view taking_back[] = {"massive", "heavy", "heavier", "grey", "gray", "greyish",
                                                    "grayish", "imaginary", "imperfect", "nonideal", "non-ideal",
                                                    "hypothetical", "fictitious", "partial"};
-// Adverbs of manner that leave what follows as it is ("exactly on resonance", "right on resonance");
-// other words in "-ly" before a phrase put it at a distance.
+// Adverbs that leave what follows as it is ("exactly on resonance", "right on resonance").
 inline constexpr std::string_view keeping_adverbs[] = {
     "exactly", "precisely", "perfectly", "truly", "fully", "directly", "only", "initially", "originally",
     "currently", "really", "actually", "simply", "right", "just", "also", "still", "now", "then", "always",

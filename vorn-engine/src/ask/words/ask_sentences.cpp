@@ -41,10 +41,9 @@ bool ends_clause(std::span<const QuestionToken> tokens, std::size_t k) {
 
 bool is_denial(std::string_view w) { return in_class(sw::denying, w) || w.ends_with("n't"); }
 
-// An adverb that puts what follows at a distance ("roughly", "essentially"); those of manner keep it.
-bool distancing_adverb(std::string_view w) {
-    return w.size() > 4 && w.ends_with("ly") && !in_class(sw::keeping_adverbs, w);
-}
+// An adverb that puts what follows at a distance ("roughly", "virtually"); those of manner ("exactly",
+// "relativistically") keep it.
+bool distancing_adverb(std::string_view w) { return in_class(sw::distancing_adverbs, w); }
 
 // The word a distancing word needs after it to distance ("close to", "far from"); empty for one alone.
 std::string_view distancing_partner(std::string_view w) {
@@ -134,6 +133,7 @@ struct PhraseReader {
         bool after_subject = false;
     } verb;
     bool asking_opened = false;  // the clause opens with "what", "how" or "which", whose verbs come before their subjects
+    bool verb_awaited = false;   // the phrase before is the subject after an auxiliary: the verb it helps comes next
     struct Pending {
         bool active = false;
         PhraseLink link = PhraseLink::unknown;
@@ -147,7 +147,12 @@ struct PhraseReader {
     struct Outer {
         std::size_t clause, subject, last;
         bool after_phrase, at_start;
+        std::size_t open;  // the bracket's token
     };
+    // A phrase broken by a bracket before its head ("a 2 MeV (kinetic energy) electron"): the phrase after the
+    // bracket goes on with it.
+    std::size_t broken = kNoPhrase;
+    std::size_t broken_at = kNoPhrase;  // the token right after the bracket, where that phrase goes on
     std::vector<Outer> brackets;
     std::size_t sentence_phrases = 0;  // the first phrase of the sentence being read
 
@@ -290,7 +295,23 @@ struct PhraseReader {
     void add_phrase(SentencePhrase p) {
         const std::size_t index = out.phrases.size();
         p.clause = clause;
-        if (pending.active) {
+        const bool goes_on = broken != kNoPhrase && p.first == broken_at;
+        if (goes_on) {
+            // It stands as the phrase it goes on with stood, which names it again.
+            SentencePhrase& before = out.phrases[broken];
+            p.first = before.first;
+            p.determiner = before.determiner;
+            p.counted = before.counted;
+            p.link = before.link;
+            p.to = before.to;
+            p.link_word = before.link_word;
+            p.event = before.event;
+            p.mark = before.mark;
+            p.mark_word = before.mark_word;
+            if (subject == broken) subject = index;
+            before.link = PhraseLink::apposition;
+            before.to = index;
+        } else if (pending.active) {
             p.link = pending.link;
             p.to = pending.to;
             p.link_word = pending.word;
@@ -307,7 +328,9 @@ struct PhraseReader {
         } else {
             p.to = last;
         }
-        if (mark != PhraseMark::none) {
+        if (p.mark != PhraseMark::none) {
+            // Marked before the bracket that broke it.
+        } else if (mark != PhraseMark::none) {
             p.mark = mark;
             p.mark_word = mark_word;
         } else if (denial != kNoPhrase) {
@@ -338,6 +361,7 @@ struct PhraseReader {
         pending = {};
         mark = PhraseMark::none;
         mark_word = kNoPhrase;
+        broken = kNoPhrase;
         last = index;
         after_phrase = true;
         after_verb = at_start = false;
@@ -356,7 +380,10 @@ struct PhraseReader {
         const std::string_view w = text(k);
         // A clause with no phrase before its verb takes the subject of the clause before ("An electron, at
         // rest, is struck by ...").
+        // Not in a question, where the subject comes after the verb ("how much later than light does an
+        // electron arrive"), nor a phrase the clause compares, distances or denies.
         if (after_phrase && subject == kNoPhrase && last != kNoPhrase && out.phrases[last].clause == clause &&
+            !asking_opened && out.phrases[last].mark == PhraseMark::none &&
             (out.phrases[last].link == PhraseLink::apposition || out.phrases[last].link == PhraseLink::unknown)) {
             out.phrases[last].link = PhraseLink::subject;
             out.phrases[last].to = kNoPhrase;
@@ -384,7 +411,7 @@ struct PhraseReader {
             link_next(PhraseLink::object, verb_subject, k);
         }
         after_verb = true;
-        after_phrase = at_start = false;
+        after_phrase = at_start = verb_awaited = false;
         // Its particle and a pronoun it is said to ("work out the ...", "tell me the ..."): no phrase.
         while (!in_class(sw::being_verbs, w) &&
                (((text(k + 1) == "out" || text(k + 1) == "up") && text(k + 2) != "of") || text(k + 1) == "me" ||
@@ -458,7 +485,7 @@ struct PhraseReader {
             }
             if (ends_clause(tokens, k)) {
                 if (t.raw == "(" || t.raw == "[") {
-                    brackets.push_back({clause, subject, last, after_phrase, at_start});
+                    brackets.push_back({clause, subject, last, after_phrase, at_start, k});
                     new_clause(true);
                 } else if ((t.raw == ")" || t.raw == "]") && !brackets.empty()) {
                     const Outer outer = brackets.back();
@@ -469,6 +496,11 @@ struct PhraseReader {
                     after_phrase = outer.after_phrase;
                     // A bracket that opens the clause ("(a) Find ...") leaves it opening.
                     at_start = outer.at_start;
+                    if (after_phrase && last != kNoPhrase && out.phrases[last].head == kNoPhrase &&
+                        out.phrases[last].last + 1 == outer.open && word_at(k + 1)) {
+                        broken = last;
+                        broken_at = k + 1;
+                    }
                 } else {
                     new_clause(t.raw == ",");
                 }
@@ -520,6 +552,9 @@ struct PhraseReader {
                     continue;
                 }
                 if (in_class(sw::keeping_adverbs, w) && !(w == "then" || w == "so")) continue;
+                // An adverb of manner after a verb or before a determiner ("calculate relativistically the ...").
+                if (w.size() > 5 && w.ends_with("ly") && (after_verb || (word_at(k + 1) && closes_phrase(text(k + 1)))))
+                    continue;
                 if (in_class(sw::prepositions, w)) {
                     read_preposition(k);
                     continue;
@@ -565,8 +600,9 @@ struct PhraseReader {
                 const bool noun_use = verb_as_noun(tokens, k);
                 const bool after_value = after_phrase && last != kNoPhrase && out.phrases[last].head == kNoPhrase &&
                                          !in_class(sw::determiners, w) && verb_form(w, "", known);
+                const bool awaited = verb_awaited && after_phrase && !closes_phrase(w);
                 if (!noun_use && (known_verb(w) || opening || in_class(sw::asking_verbs, w) || helped || participle ||
-                                  gerund || after_noun || after_value)) {
+                                  gerund || after_noun || after_value || awaited)) {
                     read_verb(k);
                     continue;
                 }
@@ -580,6 +616,7 @@ struct PhraseReader {
                 if (auto p = read_phrase(k, verb_after_head)) {
                     k = p->last;
                     add_phrase(*p);
+                    verb_awaited = verb_after_head;
                     continue;
                 }
                 after_phrase = after_verb = false;
