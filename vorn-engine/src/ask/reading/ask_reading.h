@@ -321,24 +321,9 @@ struct ValueWords {
     std::span<const WeightedWord> result_context() const { return condition_context ? *condition_context : context(); }
 };
 
-struct ProcedureReading {
-    // A fresh reading: the capability's key copied into the candidate, no token taken, no value read.
-    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
-                     std::span<const QuestionToken> tokens);
-    // The same with the question's words made for this index at hand.
-    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
-                     const QuestionWords& question);
-    ProcedureReading(const ProcedureReading&) = delete;
-    ProcedureReading& operator=(const ProcedureReading&) = delete;
-
-    // What the reading reads; all of it outlives the reading and is never changed by it.
-    const SearchIndex& index;
-    const ModelPackage& package;
-    const ProcedureSpec& capability;
-    std::span<const QuestionToken> tokens;
-    const float threshold;  // mention_threshold of the index's documents
-
-    // What the steps set, by part (ReadingPart; reading_steps says which step reads and changes which).
+// What the steps of a reading set, by part (ReadingPart; reading_steps says which step reads and changes
+// which): a value, so that a test may run one step on two states and compare its work on each.
+struct ReadingState {
     // part_tokens: one flag per token, the token belongs to a value already read.
     std::vector<bool> used_tokens;
     // part_inputs: the values placed, by symbol.
@@ -386,6 +371,24 @@ struct ProcedureReading {
     // unit of the choice, and from a number written bare that is not 0 (place_input_value).
     std::uint64_t choice_unit_values = 0;
     std::uint64_t choice_bare_values = 0;
+};
+
+struct ProcedureReading : ReadingState {
+    // A fresh reading: the capability's key copied into the candidate, no token taken, no value read.
+    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
+                     std::span<const QuestionToken> tokens);
+    // The same with the question's words made for this index at hand.
+    ProcedureReading(const SearchIndex& index, const ModelPackage& package, const ProcedureSpec& capability,
+                     const QuestionWords& question);
+    ProcedureReading(const ProcedureReading&) = delete;
+    ProcedureReading& operator=(const ProcedureReading&) = delete;
+
+    // What the reading reads; all of it outlives the reading and is never changed by it.
+    const SearchIndex& index;
+    const ModelPackage& package;
+    const ProcedureSpec& capability;
+    std::span<const QuestionToken> tokens;
+    const float threshold;  // mention_threshold of the index's documents
 
     const QuestionWords& question() const { return *question_; }
     // The capability's words: the index's own, or made for a record the index was not built from.
@@ -535,10 +538,15 @@ std::string misfit_doubt(const ProcedureReading& reading, const WrittenValue& va
 // check, and takes a number placed by its words as that whole number.
 enum class Placement : std::uint8_t { written_out, by_words };
 
-// The input takes the value, placed from the written value (nullptr where no written number gives it):
-// the later of two values for one input replaces the earlier, and a zero written without a unit for an
-// input of a dimension is kept as an origin (ProcedureReading::zero_origins).
-void place_input_value(ProcedureReading& reading, const InputSpec& input, InputValue value, const WrittenValue* written);
+// The input takes the value, placed from the written value (nullptr where no written number gives it),
+// where it holds none: whether it took it. A step that adds to the inputs places with it. A zero written
+// without a unit for an input of a dimension is kept as an origin (ProcedureReading::zero_origins), and a
+// number of the unit choice's inputs as written in a unit of it or bare (choice_unit_values).
+bool place_input_value(ProcedureReading& reading, const InputSpec& input, InputValue value, const WrittenValue* written);
+// The same over a value the input holds: only a step that declares it replaces the inputs (a value written
+// with its symbol over one read otherwise, as given twice), or replaces the marks of those it holds (a
+// value of its kind with a unit over an origin).
+void replace_input_value(ProcedureReading& reading, const InputSpec& input, InputValue value, const WrittenValue* written);
 
 // The value an input takes from a written value that fits it: a quantity's number with the unit its
 // kind reads (a fraction as its decimal, "4/5 c" 0.8 c), a percentage as its fraction unless the input
@@ -837,19 +845,38 @@ std::string proper_name_doubt(std::string_view name, std::string_view rival);
 // One step of a reading, a function of its state.
 using ReadingStep = void (*)(ProcedureReading&);
 
-// The parts of a reading's state, each a group of ProcedureReading's fields that one kind of step sets (its
+// The parts of a reading's state, each a group of ReadingState's fields that one kind of step sets (its
 // fields say which), one bit each: what a step reads and changes is said in these. part_question is the
-// question's words, the capability and the index, which the question sets and no step changes.
+// question's words, the capability and the index, and part_sentences the parts of the question's
+// sentences (QuestionWords::sentences and what is read from them), which the question sets and no step
+// changes. Each is named once, in reading_parts.
 enum ReadingPart : std::uint32_t {
     part_question = 1u << 0, part_tokens = 1u << 1, part_inputs = 1u << 2, part_origins = 1u << 3,
     part_unit_values = 1u << 4, part_unit_choice = 1u << 5, part_unread = 1u << 6, part_waiting = 1u << 7,
     part_cases_apart = 1u << 8, part_doubts = 1u << 9, part_implied = 1u << 10, part_notation = 1u << 11,
-    part_assembled = 1u << 12, part_asked = 1u << 13, part_score = 1u << 14,
+    part_assembled = 1u << 12, part_asked = 1u << 13, part_score = 1u << 14, part_sentences = 1u << 15,
 };
 using ReadingParts = std::uint32_t;
 // What a fresh reading holds before any step: the question, and the parts that only gather (none yet).
-inline constexpr ReadingParts parts_from_the_question =
-    part_question | part_tokens | part_inputs | part_origins | part_unit_values | part_unread | part_doubts | part_implied;
+inline constexpr ReadingParts parts_from_the_question = part_question | part_sentences | part_tokens | part_inputs |
+                                                        part_origins | part_unit_values | part_unread | part_doubts |
+                                                        part_implied;
+
+// One part of a reading, named once: its bit and name, and how a test sees it. `items` writes what it
+// holds as texts (a token taken, "E='2 eV'" for an input placed, a doubt), `ordered` where they follow one
+// another in the order the steps add them (a doubt after the doubts before it); a step that adds to the
+// part keeps every item, one that replaces it drops or changes one. `clear` empties it in a state, and
+// `strip` takes a part the question gives out of a copy of the question's words: a step that does not
+// read the part does the same to the other parts either way.
+struct ReadingPartUse {
+    ReadingPart part;
+    std::string_view name;
+    void (*items)(const ReadingState&, std::vector<std::string>&) = nullptr;
+    bool ordered = false;
+    void (*clear)(ReadingState&) = nullptr;
+    void (*strip)(QuestionWords&) = nullptr;
+};
+extern const std::array<ReadingPartUse, 16> reading_parts;
 
 // A step of the list with what it reads and changes. `adds` gathers into a part and leaves what is there
 // (a token taken, an input placed where none is, a doubt or an unread value more); `replaces` may change

@@ -346,7 +346,7 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
     }
     if (input == nullptr) {
         if (auto given = given_in_symbol_unit(r, pair)) {
-            place_input_value(r, *given->first, std::move(given->second), nullptr);
+            replace_input_value(r, *given->first, std::move(given->second), nullptr);
             take_pair(r, pair);
             return;
         }
@@ -384,7 +384,7 @@ void read_symbol_value(ProcedureReading& r, const SymbolPair& pair) {
         ++r.candidate.unread;
     }
     const bool number = kind == TokenKind::Number && !in_symbol_unit;
-    place_input_value(r, *input, std::move(*v), number ? &r.question().written_value(value) : nullptr);
+    replace_input_value(r, *input, std::move(*v), number ? &r.question().written_value(value) : nullptr);
     take_pair(r, pair);
 }
 
@@ -418,7 +418,7 @@ void read_chained_values(ProcedureReading& r, std::span<const SymbolPair> pairs)
         if (r.tokens[end->value].kind != TokenKind::Number) continue;
         const WrittenValue& w = r.question().written_value(end->value);
         if (value_misfit(r, w, input) != ValueMisfit::none) continue;
-        place_input_value(r, input, input_value_of(r, w, input, Placement::written_out), &w);
+        replace_input_value(r, input, input_value_of(r, w, input, Placement::written_out), &w);
         take_pair(r, pair);
     }
 }
@@ -856,7 +856,13 @@ void doubt_stated_constant(ProcedureReading& r, const WrittenValue& w) {
                                  ", but this program uses its own exact value");
 }
 
-void place_input_value(ProcedureReading& r, const InputSpec& input, InputValue value, const WrittenValue* written) {
+bool place_input_value(ProcedureReading& r, const InputSpec& input, InputValue value, const WrittenValue* written) {
+    if (r.inputs_read.contains(input.symbol)) return false;
+    replace_input_value(r, input, std::move(value), written);
+    return true;
+}
+
+void replace_input_value(ProcedureReading& r, const InputSpec& input, InputValue value, const WrittenValue* written) {
     const std::size_t position = input_position(r.capability, input);
     if (position < 64) {
         const std::uint64_t bit = std::uint64_t{1} << position;
