@@ -349,9 +349,11 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     particles_named = read_particle_mentions(*this, index);
     std::vector<bool> names(tokens.size(), false);
     for (const ParticleMention& m : particles_named) names[m.last] = true;
-    sentences = read_sentence_parts(tokens, written_values, index.capabilities_knowing, names);
+    sentences = read_sentence_parts(tokens, written_values, whole_words, index.capabilities_knowing, names, clause, phrase_start);
     values_of_another_thing.assign(written_values.size(), false);
-    for (std::size_t v = 0; v < written_values.size(); ++v) {
+    // Only where the question writes an event with another party.
+    const bool parties = std::ranges::any_of(sentences.phrases, [](const SentencePhrase& p) { return p.link == PhraseLink::party; });
+    for (std::size_t v = 0; parties && v < written_values.size(); ++v) {
         const std::size_t thing = sentences.value_thing(v);
         if (thing == kNoPhrase) continue;
         values_of_another_thing[v] = sentences.standing(thing).kind == PhraseStanding::Kind::party;
@@ -486,7 +488,7 @@ ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage&
 }
 
 void ProcedureReading::start() {
-    used_tokens.assign(tokens.size(), false);
+    used_tokens = std::vector<bool>(tokens.size(), false);
     candidate.key = capability.key;
     // Room for the few doubts most readings end with, made once rather than grown doubt by doubt.
     candidate.doubts.reserve(kDoubtsReserved);

@@ -61,10 +61,10 @@ NameAssertion name_assertion(const ProcedureReading& r, std::size_t first, std::
     }
     // A quality before the name that takes it back ("a massive neutrino", "a greyish blackbody").
     for (std::size_t k = p.lead; k < first; ++k)
-        if (is_word_token(tokens, k) && in_word_table(sw::taking_back, tokens[k].text)) return open(k, last);
+        if (is_word_token(tokens, k) && (sw::classes_of(tokens[k].text) & sw::is_taking_back)) return open(k, last);
     // A particle before another noun names that noun ("an electron neutrino", "a proton detector"), but
     // for one that carries it or a quantity of the capability ("an electron beam", "the proton mass").
-    if (particle && p.head != kNoPhrase && last < p.head && !in_word_table(sw::carrying_nouns, tokens[p.head].text) &&
+    if (particle && p.head != kNoPhrase && last < p.head && !(sw::classes_of(tokens[p.head].text) & sw::is_carrying) &&
         !r.words().result_words.contains(r.question().whole_words[p.head]))
         return open(with_word_before(tokens, p.first), p.head);
     switch (form) {
@@ -109,7 +109,7 @@ NameAssertion name_assertion(const ProcedureReading& r, std::size_t first, std::
     if (p.link == PhraseLink::owner && p.to != kNoPhrase && parts.phrases[p.to].to != kNoPhrase &&
         (parts.phrases[p.to].link == PhraseLink::place || parts.phrases[p.to].link == PhraseLink::object)) {
         const SentencePhrase& of = parts.phrases[p.to];
-        if (of.head != kNoPhrase && !of.thing && !in_word_table(sw::carrying_nouns, tokens[of.head].text) &&
+        if (of.head != kNoPhrase && !of.thing && !(sw::classes_of(tokens[of.head].text) & sw::is_carrying) &&
             !r.question().whole_words[of.head].empty() && !is_generic_word(r.question().whole_words[of.head])) {
             bool known = false;
             for (std::size_t k = of.lead; k <= of.head && !known; ++k)
@@ -122,7 +122,7 @@ NameAssertion name_assertion(const ProcedureReading& r, std::size_t first, std::
 
 std::size_t name_reach(const ProcedureReading& r, std::size_t last) {
     const SentencePhrase* p = r.question().sentences.phrase_at(last);
-    if (p == nullptr || p->head == kNoPhrase || p->head <= last || !in_word_table(sw::carrying_nouns, r.tokens[p->head].text))
+    if (p == nullptr || p->head == kNoPhrase || p->head <= last || !(sw::classes_of(r.tokens[p->head].text) & sw::is_carrying))
         return last;
     return p->head;
 }

@@ -3,9 +3,23 @@
 // an event with another party), and the words that compare, distance or deny.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace vorn::sentence_words {
+
+// Each class one bit: a word may be of several ("as" a preposition and a comparison's).
+enum WordClass : std::uint32_t {
+    is_determiner = 1u << 0, is_count = 1u << 1, is_preposition = 1u << 2, is_conjunction = 1u << 3,
+    is_relative = 1u << 4, is_being = 1u << 5, is_as_verb = 1u << 6, is_opening = 1u << 7, is_asking = 1u << 8,
+    is_auxiliary = 1u << 9, is_helping = 1u << 10, is_meeting = 1u << 11, is_making = 1u << 12,
+    is_decay = 1u << 13, is_participle = 1u << 14, is_noun_like_verb = 1u << 15, is_verb_as_noun = 1u << 16,
+    is_comparing = 1u << 17, is_distancing = 1u << 18, is_distancing_adverb = 1u << 19, is_denying = 1u << 20,
+    is_taking_back = 1u << 21, is_keeping = 1u << 22, is_carrying = 1u << 23, is_gathering = 1u << 24,
+    is_thing = 1u << 25,
+};
+// The classes of a word (lower case), looked up once in one table made of the lists below.
+std::uint32_t classes_of(std::string_view word);
 
 // Open a noun phrase and say which things it means; a count says how many ("two photons").
 inline constexpr std::string_view determiners[] = {
@@ -46,6 +60,10 @@ inline constexpr std::string_view asking_verbs[] = {"what", "how", "which", "fin
 inline constexpr std::string_view auxiliaries[] = {
     "does", "do", "did", "can", "could", "will", "would", "should", "must", "may", "might", "shall", "has",
     "have", "had", "having", "doesn't", "don't", "didn't", "cannot", "can't", "won't"};
+// The auxiliaries that help another verb, which comes after the subject where they come before it
+// ("does an electron move").
+inline constexpr std::string_view helping_verbs[] = {"do", "does", "did", "can", "could", "will", "would", "should",
+                                               "must", "may", "might", "shall"};
 
 // An event with another party, by the verb's forms: the other party is no thing the first is said to be.
 // Meeting ("strikes", "collides with", "is struck by", "scatters off"), making ("made of", "consists of",

@@ -1,6 +1,7 @@
 #include "ask/words/ask_sentences.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,93 @@
 
 namespace vorn {
 
+using namespace std::literals;
+
+namespace {
+
+// Whether two short words are one, compared in place: asked of most words of every question.
+bool same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+namespace sentence_words {
+
+namespace {
+
+// The lists in one open-addressed table of word views, made on first use: asked of every word of every
+// question, it hashes a word once and compares it with one or two entries.
+constexpr std::size_t kClassSlots = 1024;
+
+std::uint32_t class_hash(std::string_view w) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : w) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+struct ClassTable {
+    std::array<std::string_view, kClassSlots> words{};
+    std::array<std::uint32_t, kClassSlots> classes{};
+
+    void add(std::span<const std::string_view> list, std::uint32_t c) {
+        for (std::string_view w : list) {
+            std::size_t i = class_hash(w) & (kClassSlots - 1);
+            while (!words[i].empty() && words[i] != w) i = (i + 1) & (kClassSlots - 1);
+            words[i] = w;
+            classes[i] |= c;
+        }
+    }
+};
+
+const ClassTable& class_table() {
+    static const ClassTable table = [] {
+        ClassTable t;
+        t.add(determiners, is_determiner);
+        t.add(counts, is_count);
+        t.add(prepositions, is_preposition);
+        t.add(conjunctions, is_conjunction);
+        t.add(relatives, is_relative);
+        t.add(being_verbs, is_being);
+        t.add(as_verbs, is_as_verb);
+        t.add(opening_verbs, is_opening);
+        t.add(asking_verbs, is_asking);
+        t.add(auxiliaries, is_auxiliary);
+        t.add(helping_verbs, is_helping);
+        t.add(meeting_verbs, is_meeting);
+        t.add(making_verbs, is_making);
+        t.add(decay_verbs, is_decay);
+        t.add(participles, is_participle);
+        t.add(nouns_like_verbs, is_noun_like_verb);
+        t.add(verbs_as_nouns, is_verb_as_noun);
+        t.add(comparing, is_comparing);
+        t.add(distancing, is_distancing);
+        t.add(distancing_adverbs, is_distancing_adverb);
+        t.add(denying, is_denying);
+        t.add(taking_back, is_taking_back);
+        t.add(keeping_adverbs, is_keeping);
+        t.add(carrying_nouns, is_carrying);
+        t.add(gathering_nouns, is_gathering);
+        t.add(thing_nouns, is_thing);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::uint32_t classes_of(std::string_view word) {
+    const ClassTable& t = class_table();
+    for (std::size_t i = class_hash(word) & (kClassSlots - 1); !t.words[i].empty(); i = (i + 1) & (kClassSlots - 1))
+        if (same(t.words[i], word)) return t.classes[i];
+    return 0;
+}
+
+}  // namespace sentence_words
+
 namespace {
 
 namespace sw = sentence_words;
@@ -20,12 +108,14 @@ constexpr std::size_t kPhraseReach = 24;
 // How far a topic named as an owner is followed to the thing it is of ("the energy of level 2 of a neutron").
 constexpr std::size_t kOwnerDepth = 4;
 
-bool in_class(std::span<const std::string_view> table, std::string_view w) { return in_word_table(table, w); }
-
-// The auxiliaries that help another verb, which comes after the subject where they come before it ("does
-// an electron move").
-constexpr std::string_view kHelping[] = {"do", "does", "did", "can", "could", "will", "would", "should", "must", "may",
-                                         "might", "shall"};
+// The classes that close a noun phrase: a word that links, compares, distances or denies.
+constexpr std::uint32_t kClosing = sw::is_preposition | sw::is_conjunction | sw::is_relative | sw::is_comparing |
+                                   sw::is_distancing | sw::is_denying | sw::is_keeping | sw::is_distancing_adverb |
+                                   sw::is_determiner | sw::is_asking;
+// The verbs the word classes know: after the head of a phrase, one ends the phrase; before it, the
+// participle of one is an adjective ("the scattered photon").
+constexpr std::uint32_t kVerbs =
+    sw::is_being | sw::is_auxiliary | sw::is_as_verb | sw::is_meeting | sw::is_making | sw::is_decay;
 
 bool ends_a_sentence(const QuestionToken& t) { return is_mark(t, ".?!;"); }
 
@@ -35,84 +125,69 @@ bool ends_clause(std::span<const QuestionToken> tokens, std::size_t k) {
     const QuestionToken& t = tokens[k];
     if (t.kind == TokenKind::Group) return true;
     if (t.kind != TokenKind::Symbol) return false;
-    if (is_mark(t, ",:()[]") || t.raw == "\u2014" || t.raw == "\u2013") return true;
-    return t.raw == "-" && t.after_space && k + 1 < tokens.size() && tokens[k + 1].after_space;
+    if (is_mark(t, ",:()[]") || same(t.raw, "\u2014") || same(t.raw, "\u2013")) return true;
+    return same(t.raw, "-") && t.after_space && k + 1 < tokens.size() && tokens[k + 1].after_space;
 }
-
-bool is_denial(std::string_view w) { return in_class(sw::denying, w) || w.ends_with("n't"); }
-
-// An adverb that puts what follows at a distance ("roughly", "virtually"); those of manner ("exactly",
-// "relativistically") keep it.
-bool distancing_adverb(std::string_view w) { return in_class(sw::distancing_adverbs, w); }
 
 // The word a distancing word needs after it to distance ("close to", "far from"); empty for one alone.
 std::string_view distancing_partner(std::string_view w) {
-    if (w == "close") return "to";
-    if (w == "far" || w == "away" || w == "apart" || w == "removed") return "from";
-    if (w == "out" || w == "short") return "of";
+    if (same(w, "close")) return "to";
+    if (same(w, "far") || same(w, "away") || same(w, "apart") || same(w, "removed")) return "from";
+    if (same(w, "out") || same(w, "short")) return "of";
     return {};
 }
 
-// Whether a word after a noun is a verb: a participle, one of the verbs the word classes know, a form in
-// "-s" after a noun in the singular that names nothing the capabilities name, any word after a noun in the
-// plural but a noun of what it carries.
-bool verb_form(std::string_view w, std::string_view noun, const TextMap<std::vector<std::uint64_t>>& known) {
-    // "the electron's": a noun's possessive is no verb.
-    if (w.ends_with("'s") || w.ends_with("s'")) return false;
-    if (in_class(sw::participles, w) || in_class(sw::being_verbs, w) || in_class(sw::as_verbs, w) || in_class(sw::auxiliaries, w) ||
-        in_class(sw::meeting_verbs, w) || in_class(sw::making_verbs, w) || in_class(sw::decay_verbs, w))
-        return true;
-    if (in_class(sw::nouns_like_verbs, w) || in_class(sw::carrying_nouns, w)) return false;
-    if (w.size() > 4 && (w.ends_with("ing") || w.ends_with("ed"))) return true;
-    const std::string normal = normalize_word(w);
-    if (known.contains(normal)) return false;
-    // After a noun in the plural, any word but a noun or a quality written with a hyphen ("levels
-    // non-degenerate") is its verb ("electrons reach").
-    const bool plural_noun = !noun.empty() && !noun.ends_with('\'') && normalize_word(noun) != noun && !noun.ends_with("ss");
-    if (plural_noun) return w.find('-') == std::string_view::npos;
-    return w.size() > 3 && normal != w;
+// What a word's ending says of it, one bit each, read once per word.
+enum WordForm : std::uint8_t {
+    form_participle = 1u << 0,  // "trapped", "moving": longer than four letters, in "-ed" or "-ing"
+    form_ing = 1u << 1,         // a participle in "-ing"
+    form_possessive = 1u << 2,  // "electron's", "electrons'"
+    form_negated = 1u << 3,     // "isn't", "doesn't"
+    form_adverb = 1u << 4,      // longer than five letters, in "-ly"
+    form_hyphened = 1u << 5,    // "non-degenerate"
+};
+
+std::uint8_t form_of(std::string_view w) {
+    // Asked of every word: its last letters compared one by one, and its hyphen looked for in one pass.
+    const std::size_t n = w.size();
+    const auto last = [&](std::size_t i) { return i < n ? w[n - 1 - i] : '\0'; };
+    std::uint8_t f = 0;
+    if (n > 4 && last(2) == 'i' && last(1) == 'n' && last(0) == 'g') f |= form_participle | form_ing;
+    if (n > 4 && last(1) == 'e' && last(0) == 'd') f |= form_participle;
+    if ((last(1) == '\'' && last(0) == 's') || (last(1) == 's' && last(0) == '\'')) f |= form_possessive;
+    if (last(2) == 'n' && last(1) == '\'' && last(0) == 't') f |= form_negated;
+    if (n > 5 && last(1) == 'l' && last(0) == 'y') f |= form_adverb;
+    for (const char c : w)
+        if (c == '-') {
+            f |= form_hyphened;
+            break;
+        }
+    return f;
 }
 
-// A word that links, compares, distances or denies: no word of a noun phrase.
-bool closes_phrase(std::string_view w) {
-    return in_class(sw::prepositions, w) || in_class(sw::conjunctions, w) || in_class(sw::relatives, w) ||
-           in_class(sw::comparing, w) || in_class(sw::distancing, w) || is_denial(w) || in_class(sw::keeping_adverbs, w) ||
-           distancing_adverb(w) || in_class(sw::determiners, w) || in_class(sw::asking_verbs, w);
-}
-
-// A verb the word classes know: after the head of a phrase, it ends the phrase; before it, the participle
-// of one is an adjective ("the scattered photon").
-bool known_verb(std::string_view w) {
-    return in_class(sw::being_verbs, w) || in_class(sw::auxiliaries, w) || in_class(sw::as_verbs, w) ||
-           in_class(sw::meeting_verbs, w) || in_class(sw::making_verbs, w) || in_class(sw::decay_verbs, w);
-}
-
-// Whether the verb at k is written in the form of its noun, with a noun or "of" after it: "the decay length",
-// "two-body decay of a particle", "the Bohr model of".
-bool verb_as_noun(std::span<const QuestionToken> tokens, std::size_t k) {
-    const std::string_view w = tokens[k].text;
-    if (!in_class(sw::verbs_as_nouns, w) || k + 1 >= tokens.size() || tokens[k + 1].kind != TokenKind::Word) return false;
-    const std::string_view next = tokens[k + 1].text;
-    return next == "of" || (!closes_phrase(next) && !known_verb(next));
-}
-
-PhraseEvent event_of(std::string_view w) {
-    if (in_class(sw::meeting_verbs, w)) return PhraseEvent::meeting;
-    if (in_class(sw::making_verbs, w)) return PhraseEvent::making;
-    if (in_class(sw::decay_verbs, w)) return PhraseEvent::decay;
+PhraseEvent event_of(std::uint32_t classes) {
+    if (classes & sw::is_meeting) return PhraseEvent::meeting;
+    if (classes & sw::is_making) return PhraseEvent::making;
+    if (classes & sw::is_decay) return PhraseEvent::decay;
     return PhraseEvent::none;
 }
 
 struct PhraseReader {
     PhraseReader(std::span<const QuestionToken> tokens, std::span<const WrittenValue> values,
-                 const TextMap<std::vector<std::uint64_t>>& known, const std::vector<bool>& names, SentenceParts& out)
-        : tokens(tokens), values(values), known(known), names(names), out(out) {}
+                 std::span<const std::string> normal, const TextMap<std::vector<std::uint64_t>>& known,
+                 const std::vector<bool>& names, SentenceParts& out)
+        : tokens(tokens), values(values), normal(normal), known(known), names(names), out(out) {}
 
     std::span<const QuestionToken> tokens;
     std::span<const WrittenValue> values;
+    std::span<const std::string> normal;  // each Word's normal form, empty for a stop word
     const TextMap<std::vector<std::uint64_t>>& known;
     const std::vector<bool>& names;
     SentenceParts& out;
+
+    std::vector<std::uint32_t> classes;  // per token: its word's classes, looked up once
+    std::vector<std::uint8_t> forms;     // per token: what its word's ending says (WordForm)
+    std::vector<bool> boundary;          // per token: it ends a sentence or a clause
 
     std::vector<std::size_t> value_at;  // per token: the value whose first token it is
 
@@ -158,6 +233,45 @@ struct PhraseReader {
 
     bool word_at(std::size_t k) const { return k < tokens.size() && tokens[k].kind == TokenKind::Word; }
     std::string_view text(std::size_t k) const { return k < tokens.size() ? std::string_view(tokens[k].text) : ""; }
+    bool has(std::size_t k, std::uint32_t c) const { return k < classes.size() && (classes[k] & c) != 0; }
+    bool form(std::size_t k, std::uint8_t f) const { return k < forms.size() && (forms[k] & f) != 0; }
+
+    bool denies(std::size_t k) const { return has(k, sw::is_denying) || form(k, form_negated); }
+    // A word that links, compares, distances or denies: no word of a noun phrase.
+    bool closes(std::size_t k) const { return has(k, kClosing) || form(k, form_negated); }
+    bool verb_known(std::size_t k) const { return has(k, kVerbs); }
+    bool participle_at(std::size_t k) const {
+        return word_at(k) && !has(k, sw::is_noun_like_verb) && (has(k, sw::is_participle) || form(k, form_participle));
+    }
+    // The verb at k written in the form of its noun, with a noun or "of" after it: "the decay length",
+    // "two-body decay of a particle", "the Bohr model of".
+    bool verb_as_noun(std::size_t k) const {
+        return has(k, sw::is_verb_as_noun) && word_at(k + 1) && (same(text(k + 1), "of") || (!closes(k + 1) && !verb_known(k + 1)));
+    }
+    // Whether the word's normal form names something the capabilities name ("energies").
+    bool known_noun(std::size_t k) const { return word_at(k) && !normal[k].empty() && known.contains(normal[k]); }
+    bool plural_noun(std::size_t k) const {
+        const std::string_view w = text(k);
+        return word_at(k) && !normal[k].empty() && normal[k] != w && !w.ends_with('\'') && !w.ends_with("ss") &&
+               !form(k, form_possessive);
+    }
+
+    // Whether the word at k after the noun at `noun` (kNoPhrase for none) is a verb: a participle, one of the
+    // verbs the word classes know, a form in "-s" after a noun in the singular that names nothing the
+    // capabilities name, any word after a noun in the plural but a noun or a quality written with a hyphen
+    // ("electrons reach"; "levels non-degenerate").
+    bool verb_form(std::size_t k, std::size_t noun) const {
+        const std::string_view w = text(k);
+        // "the electron's": a noun's possessive is no verb.
+        if (form(k, form_possessive)) return false;
+        if (has(k, sw::is_participle | kVerbs)) return true;
+        if (has(k, sw::is_noun_like_verb | sw::is_carrying)) return false;
+        if (form(k, form_participle)) return true;
+        // A form in "-s" (its normal form differs), asked of the capabilities' words only then.
+        const bool s_form = w.size() > 3 && !normal[k].empty() && normal[k] != w;
+        if (noun != kNoPhrase && plural_noun(noun)) return !form(k, form_hyphened) && !known_noun(k);
+        return s_form && !known_noun(k);
+    }
 
     void new_clause(bool keep_apposable) {
         // A phrase after a comma names again the one before it, unless that one is a place, time or likeness
@@ -197,15 +311,15 @@ struct PhraseReader {
         const QuestionToken& before = tokens[k - 1];
         const bool multiplier = before.kind == TokenKind::Number ||
                                 (before.kind == TokenKind::Word && (counts_several_in_words(before.text) ||
-                                                                    before.text == "half"));
-        return multiplier && (text(k) == "times" || text(k) == "as") ? k - 1 : k;
+                                                                    same(before.text, "half")));
+        return multiplier && (same(text(k), "times") || same(text(k), "as")) ? k - 1 : k;
     }
 
     // "as heavy as", "as black as": a comparison, its last "as" at the returned token.
     std::optional<std::size_t> comparison_as(std::size_t k) const {
         for (std::size_t j = k + 2; j <= k + 3 && j < tokens.size(); ++j) {
-            if (!word_at(j - 1) || closes_phrase(tokens[j - 1].text)) return std::nullopt;
-            if (text(j) == "as") return j;
+            if (!word_at(j - 1) || closes(j - 1)) return std::nullopt;
+            if (same(text(j), "as")) return j;
         }
         return std::nullopt;
     }
@@ -214,33 +328,33 @@ struct PhraseReader {
     std::optional<SentencePhrase> read_phrase(std::size_t k, bool verb_after_head) {
         SentencePhrase p;
         p.first = k;
-        if (word_at(k) && in_class(sw::determiners, text(k))) {
+        if (has(k, sw::is_determiner)) {
             p.determiner = true;
             // "one of 200 MeV/c^2", "each of the products": the determiner stands for the thing.
-            if (text(k + 1) == "of") {
+            if (same(text(k + 1), "of")) {
                 p.lead = p.head = p.last = k;
                 return p;
             }
             ++k;
-        } else if (word_at(k) && (in_class(sw::counts, text(k)) || counts_several_in_words(text(k)))) {
+        } else if (has(k, sw::is_count) || (word_at(k) && counts_several_in_words(text(k)))) {
             p.counted = true;
             ++k;
-            if (text(k) == "of") ++k;  // "a pair of"
-        } else if (word_at(k) && (text(k) == "no")) {
+            if (same(text(k), "of")) ++k;  // "a pair of"
+        } else if (word_at(k) && (same(text(k), "no"))) {
             p.determiner = true;
             ++k;
         }
         p.lead = k;
         bool content = false;
         std::size_t noun_before_symbol = kNoPhrase;
-        while (k < tokens.size() && k - p.first < kPhraseReach && !ends_a_sentence(tokens[k]) && !ends_clause(tokens, k)) {
+        while (k < tokens.size() && k - p.first < kPhraseReach && !boundary[k]) {
             const QuestionToken& t = tokens[k];
             if (value_at[k] != kNoPhrase) {
                 const std::size_t v = value_at[k];
                 const WrittenValue& w = values[v];
                 // A number without a unit that opens the phrase counts what follows ("26 protons").
                 if (!content && !w.unit && w.percent == 0 && w.unread_unit.empty() && k == p.lead && p.lead == p.first &&
-                    word_at(w.end + 1) && !closes_phrase(text(w.end + 1)))
+                    word_at(w.end + 1) && !closes(w.end + 1))
                     p.counted = true;
                 p.last = std::max(w.end, w.after > 0 ? w.after - 1 : w.end);
                 k = p.last + 1;
@@ -248,14 +362,14 @@ struct PhraseReader {
                 continue;
             }
             if (t.kind == TokenKind::Number) break;
-            // A dash written within a word joins it ("uranium-238", "spin-1/2").
-            if (t.raw == "-" && content && !t.after_space && k + 1 < tokens.size() && !tokens[k + 1].after_space) {
-                ++k;
-                continue;
-            }
             if (t.kind == TokenKind::Symbol) {
+                // A dash written within a word joins it ("uranium-238", "spin-1/2").
+                if (same(t.raw, "-") && content && !t.after_space && k + 1 < tokens.size() && !tokens[k + 1].after_space) {
+                    ++k;
+                    continue;
+                }
                 // "n = 2": a symbol with its value is one phrase.
-                if ((t.raw == "=" || t.raw == "\u2248") && content && k + 1 < tokens.size() &&
+                if ((same(t.raw, "=") || same(t.raw, "\u2248")) && content && k + 1 < tokens.size() &&
                     tokens[k + 1].kind == TokenKind::Number) {
                     // "level n = 2", "energy E = 2 eV": the noun before the symbol is the head.
                     if (noun_before_symbol != kNoPhrase) p.head = noun_before_symbol;
@@ -265,25 +379,28 @@ struct PhraseReader {
                 break;
             }
             if (t.kind != TokenKind::Word) break;
-            const std::string_view w = t.text;
             // A participle before a noun is an adjective ("the third excited level"); one before anything
             // else says what the phrase does ("an electron trapped in a box").
-            const bool before_noun = (in_class(sw::participles, w) || w.ends_with("ed") || w.ends_with("ing")) &&
-                                     word_at(k + 1) && !closes_phrase(text(k + 1)) && !known_verb(text(k + 1)) &&
-                                     !in_class(sw::participles, text(k + 1));
-            const bool noun_use = verb_as_noun(tokens, k);
-            if (closes_phrase(w) || (content && known_verb(w) && !before_noun && !noun_use)) break;
-            // "a body heavier than a proton": the comparison is no word of the body.
-            if (p.head != kNoPhrase && text(k + 1) == "than") break;
-            // After an auxiliary's subject, a word that names no thing is the verb it helps.
-            const bool helped_verb = verb_after_head && !in_class(sw::thing_nouns, w) && !in_class(sw::carrying_nouns, w) &&
-                                     !known.contains(normalize_word(w));
-            if (p.head != kNoPhrase && !before_noun && !noun_use && (helped_verb || verb_form(w, text(p.head), known))) break;
+            if (closes(k)) break;
+            const bool noun_use = has(k, sw::is_verb_as_noun) && verb_as_noun(k);
+            const bool participle_like = has(k, sw::is_participle) || form(k, form_participle);
+            const auto before_noun = [&] {
+                return participle_like && word_at(k + 1) && !closes(k + 1) && !verb_known(k + 1) &&
+                       !has(k + 1, sw::is_participle);
+            };
+            if (content && !noun_use && verb_known(k) && !before_noun()) break;
+            if (p.head != kNoPhrase) {
+                // "a body heavier than a proton": the comparison is no word of the body.
+                if (same(text(k + 1), "than")) break;
+                // After an auxiliary's subject, a word that names no thing is the verb it helps.
+                if (!noun_use && !before_noun() &&
+                    ((verb_after_head && !has(k, sw::is_thing | sw::is_carrying) && !known_noun(k)) || verb_form(k, p.head)))
+                    break;
+            }
             noun_before_symbol = p.head;
             p.head = p.last = k;
             content = true;
-            ++k;
-            if (w.ends_with("'s") || w.ends_with("s'")) {
+            if (form(k++, form_possessive)) {
                 p.possessive = true;
                 break;
             }
@@ -322,7 +439,8 @@ struct PhraseReader {
         } else if (at_start && mark != PhraseMark::none) {
             // "Like any particle, ...", "Near resonance, ...": what the clause is compared with or near to.
             p.link = PhraseLink::place;
-        } else if (subject == kNoPhrase && (!after_phrase || opened_by_place())) {
+        } else if (subject == kNoPhrase && mark == PhraseMark::none && (!after_phrase || opened_by_place())) {
+            // (What a clause compares its subject with is none: "how much later than light does an electron".)
             p.link = PhraseLink::subject;
             subject = index;
         } else {
@@ -336,7 +454,7 @@ struct PhraseReader {
         } else if (denial != kNoPhrase) {
             p.mark = PhraseMark::denied;
             p.mark_word = denial;
-        } else if (p.determiner && text(p.first) == "no") {
+        } else if (p.determiner && same(text(p.first), "no")) {
             p.mark = PhraseMark::denied;
             p.mark_word = p.first;
         }
@@ -352,12 +470,12 @@ struct PhraseReader {
             owner.to = index;
         }
         if (p.head != kNoPhrase) {
-            p.thing = in_class(sw::thing_nouns, text(p.head)) || names[p.head];
+            p.thing = has(p.head, sw::is_thing) || names[p.head];
             // "a proton beam", "an electron gas": a name before what carries it.
-            for (std::size_t k = p.lead; k < p.head && !p.thing; ++k) p.thing = names[k] && in_class(sw::carrying_nouns, text(p.head));
+            for (std::size_t k = p.lead; k < p.head && !p.thing; ++k) p.thing = names[k] && has(p.head, sw::is_carrying);
         }
         for (std::size_t k = p.first; k <= p.last && k < tokens.size(); ++k) out.phrase_of[k] = static_cast<std::uint32_t>(index + 1);
-        out.phrases.push_back(p);
+        out.phrases.push_back(std::move(p));
         pending = {};
         mark = PhraseMark::none;
         mark_word = kNoPhrase;
@@ -365,6 +483,29 @@ struct PhraseReader {
         last = index;
         after_phrase = true;
         after_verb = at_start = false;
+    }
+
+    // Whether the word at k, which opens no phrase of a function word, is a verb: one the classes know; one
+    // that opens its clause before a determiner or "me" ("Work out the energy", "Tell me the"); the verb an
+    // auxiliary helps ("will tunnel"), also after the subject it comes before ("does an electron move"); a
+    // participle, or after a preposition one with its object ("the probability of finding the electron");
+    // a verb's form after a noun or a value.
+    bool verb_here(std::size_t k) const {
+        if (verb_known(k) || has(k, sw::is_asking)) return true;
+        if (at_start && (has(k, sw::is_opening) ||
+                         (word_at(k + 1) && (has(k + 1, sw::is_determiner) || same(text(k + 1), "me") || same(text(k + 1), "us") ||
+                                             same(text(k + 1), "out") || same(text(k + 1), "up")))))
+            return true;
+        if (after_verb && verb.after_subject && has(verb.word, sw::is_helping) && !closes(k) && !has(k, sw::is_count) &&
+            !same(text(k), "no"))
+            return true;
+        if ((after_verb || !pending.active) && participle_at(k)) return true;
+        if (pending.active && form(k, form_ing) && !has(k, sw::is_noun_like_verb) && has(k + 1, sw::is_determiner | sw::is_count))
+            return true;
+        if (!after_phrase || last == kNoPhrase) return false;
+        if (verb_awaited && !closes(k)) return true;
+        const std::size_t head = out.phrases[last].head;
+        return head != kNoPhrase ? verb_form(k, head) : !has(k, sw::is_determiner) && verb_form(k, kNoPhrase);
     }
 
     // Whether the clause so far is a place or time it opens with ("At room temperature (300 K) an electron
@@ -391,43 +532,43 @@ struct PhraseReader {
         }
         // A verb after a verb goes on with its subject ("is struck by"); a participle right after a phrase says
         // what that phrase does or undergoes ("a neutron moving at"); any other verb is its clause's subject's.
-        const bool participle = in_class(sw::participles, w) || (w.size() > 4 && (w.ends_with("ing") || w.ends_with("ed")));
+        const bool participle = has(k, sw::is_participle) || form(k, form_participle);
         std::size_t verb_subject = subject != kNoPhrase ? subject : carried;
         if (after_verb) {
             verb_subject = verb.subject;
         } else if (after_phrase && (participle || subject == kNoPhrase)) {
             verb_subject = last;
         }
-        if (at_start && in_class(kHelping, w)) auxiliary_opened = true;
-        if (at_start && in_class(sw::asking_verbs, w)) asking_opened = true;
-        const bool inverted = asking_opened && subject == kNoPhrase && !after_verb &&
-                              (in_class(sw::auxiliaries, w) || in_class(sw::being_verbs, w));
-        verb = {k, verb_subject, event_of(w), after_phrase && !inverted};
-        if (in_class(sw::being_verbs, w)) {
+        if (at_start && has(k, sw::is_helping)) auxiliary_opened = true;
+        if (at_start && has(k, sw::is_asking)) asking_opened = true;
+        const bool inverted = asking_opened && subject == kNoPhrase && !after_verb && has(k, sw::is_auxiliary | sw::is_being);
+        verb = {k, verb_subject, event_of(classes[k]), after_phrase && !inverted};
+        if (has(k, sw::is_being)) {
             link_next(PhraseLink::said, verb_subject, k);
         } else if (verb.event != PhraseEvent::none) {
             link_next(PhraseLink::party, verb_subject, k, verb.event);
-        } else if (!in_class(sw::auxiliaries, w) || w == "has" || w == "have" || w == "had" || w == "having") {
+        } else if (!has(k, sw::is_auxiliary) || same(w, "has") || same(w, "have") || same(w, "had") || same(w, "having")) {
             link_next(PhraseLink::object, verb_subject, k);
         }
         after_verb = true;
         after_phrase = at_start = verb_awaited = false;
         // Its particle and a pronoun it is said to ("work out the ...", "tell me the ..."): no phrase.
-        while (!in_class(sw::being_verbs, w) &&
-               (((text(k + 1) == "out" || text(k + 1) == "up") && text(k + 2) != "of") || text(k + 1) == "me" ||
-                text(k + 1) == "us"))
+        const bool being = has(k, sw::is_being);
+        while (!being &&
+               (((same(text(k + 1), "out") || same(text(k + 1), "up")) && !same(text(k + 2), "of")) || same(text(k + 1), "me") ||
+                same(text(k + 1), "us")))
             ++k;
     }
 
     void read_preposition(std::size_t& k) {
         const std::string_view w = text(k);
-        if (w == "as") {
+        if (same(w, "as")) {
             if (const auto second = comparison_as(k)) {
                 set_mark(PhraseMark::compared, with_multiplier(k));
                 k = *second;
                 return;
             }
-            if (text(k + 1) == "well" && text(k + 2) == "as") {  // "as well as": and
+            if (same(text(k + 1), "well") && same(text(k + 2), "as")) {  // "as well as": and
                 if (after_phrase) link_next(PhraseLink::joined, last, k);
                 k += 2;
                 return;
@@ -438,13 +579,15 @@ struct PhraseReader {
             return;
         }
         if ((after_verb && verb.event != PhraseEvent::none) ||
-            (verb.event == PhraseEvent::decay && (w == "into" || w == "to"))) {
+            (verb.event == PhraseEvent::decay && (same(w, "into") || same(w, "to")))) {
             // "collides with", "scatters off", "is struck by", "made of", "decays (at rest) into".
             link_next(PhraseLink::party, verb.subject, verb.word, verb.event);
-        } else if (w == "of" && after_phrase && out.phrases[last].head != kNoPhrase) {
-            const bool gathering = in_class(sw::gathering_nouns, normalize_word(text(out.phrases[last].head)));
+        } else if (same(w, "of") && after_phrase && out.phrases[last].head != kNoPhrase) {
+            const std::size_t head = out.phrases[last].head;
+            const bool gathering = has(head, sw::is_gathering) ||
+                                   (word_at(head) && !normal[head].empty() && (sw::classes_of(normal[head]) & sw::is_gathering));
             link_next(gathering ? PhraseLink::gathered : PhraseLink::owner, last, k);
-        } else if (w == "by" && after_verb) {
+        } else if (same(w, "by") && after_verb) {
             // "the power radiated by a blackbody": whose the radiated power is.
             link_next(PhraseLink::owner, verb.subject, k);
         } else {
@@ -454,6 +597,18 @@ struct PhraseReader {
     }
 
     void read() {
+        out.phrases.reserve(tokens.size() / 2 + 1);
+        classes.assign(tokens.size(), 0);
+        forms.assign(tokens.size(), 0);
+        boundary.assign(tokens.size(), false);
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            if (tokens[k].kind != TokenKind::Word) {
+                boundary[k] = ends_a_sentence(tokens[k]) || ends_clause(tokens, k);
+                continue;
+            }
+            classes[k] = sw::classes_of(tokens[k].text);
+            forms[k] = form_of(tokens[k].text);
+        }
         value_at.assign(tokens.size(), kNoPhrase);
         for (std::size_t v = 0; v < values.size(); ++v)
             for (std::size_t k : {values[v].first(), values[v].number})
@@ -465,15 +620,15 @@ struct PhraseReader {
             const QuestionToken& t = tokens[k];
             if (answer_awaited) {
                 answer_awaited = false;
-                if (t.kind == TokenKind::Word && is_denial(t.text))
+                if (denies(k))
                     for (std::size_t p = asked_phrases; p < out.phrases.size(); ++p)
                         if (out.phrases[p].mark == PhraseMark::none) {
                             out.phrases[p].mark = PhraseMark::denied;
                             out.phrases[p].mark_word = k;
                         }
             }
-            if (ends_a_sentence(t)) {
-                if (t.raw == "?") {
+            if (boundary[k] && ends_a_sentence(t)) {
+                if (same(t.raw, "?")) {
                     answer_awaited = true;
                     asked_phrases = sentence_phrases;
                 }
@@ -483,11 +638,11 @@ struct PhraseReader {
                 sentence_phrases = out.phrases.size();
                 continue;
             }
-            if (ends_clause(tokens, k)) {
-                if (t.raw == "(" || t.raw == "[") {
+            if (boundary[k]) {
+                if (same(t.raw, "(") || same(t.raw, "[")) {
                     brackets.push_back({clause, subject, last, after_phrase, at_start, k});
                     new_clause(true);
-                } else if ((t.raw == ")" || t.raw == "]") && !brackets.empty()) {
+                } else if ((same(t.raw, ")") || same(t.raw, "]")) && !brackets.empty()) {
                     const Outer outer = brackets.back();
                     brackets.pop_back();
                     new_clause(false);
@@ -502,75 +657,79 @@ struct PhraseReader {
                         broken_at = k + 1;
                     }
                 } else {
-                    new_clause(t.raw == ",");
+                    new_clause(same(t.raw, ","));
                 }
                 continue;
             }
             if (t.kind == TokenKind::Symbol) {
-                if (t.raw != "=") after_phrase = after_verb = false;
+                if (!same(t.raw, "=")) after_phrase = after_verb = false;
                 continue;
             }
             const std::string_view w = t.text;
-            if (t.kind == TokenKind::Word) {
-                if (is_denial(w)) {
+            // A word of no class the reader knows, nor of an ending that says anything, is a noun's or a verb's.
+            if (t.kind == TokenKind::Word && (classes[k] != 0 || forms[k] != 0)) {
+                if (denies(k)) {
                     if (denial == kNoPhrase) denial = k;
                     // "no photons": the denial opens the phrase it denies.
-                    if (w != "no" || !word_at(k + 1) || closes_phrase(text(k + 1))) continue;
+                    if (!same(w, "no") || !word_at(k + 1) || closes(k + 1)) continue;
                 }
-                if (w == "as") {
+                if (same(w, "as")) {
                     read_preposition(k);
                     continue;
                 }
-                if (in_class(sw::comparing, w)) {
+                if (has(k, sw::is_comparing)) {
                     // "heavier than a proton": the comparison opens with the word it compares by.
-                    const bool by_word = w == "than" && after_phrase && out.phrases[last].head + 1 == k &&
+                    const bool by_word = same(w, "than") && after_phrase && out.phrases[last].head + 1 == k &&
                                          out.phrases[last].head == out.phrases[last].lead;
                     set_mark(PhraseMark::compared, by_word ? out.phrases[last].lead : with_multiplier(k));
                     // "similar to", "different from", "compared with": the preposition is the comparison's.
-                    if (const std::string_view next = text(k + 1); next == "to" || next == "with" || next == "from") ++k;
+                    if (const std::string_view next = text(k + 1); same(next, "to") || same(next, "with") || same(next, "from")) ++k;
+                    // What follows is what is compared, no verb of the phrase before.
+                    after_phrase = after_verb = false;
                     continue;
                 }
                 // "scatters off an electron": after an event, its preposition.
-                if (in_class(sw::distancing, w) && after_verb && verb.event != PhraseEvent::none &&
+                if (has(k, sw::is_distancing) && after_verb && verb.event != PhraseEvent::none &&
                     distancing_partner(w).empty()) {
                     read_preposition(k);
                     continue;
                 }
-                if (in_class(sw::distancing, w)) {
+                if (has(k, sw::is_distancing)) {
                     const std::string_view partner = distancing_partner(w);
-                    if (partner.empty() || text(k + 1) == partner || (w == "far" && text(k + 1) == "away")) {
+                    if (partner.empty() || text(k + 1) == partner || (same(w, "far") && same(text(k + 1), "away"))) {
                         set_mark(PhraseMark::distanced, k);
                         if (!partner.empty()) ++k;
-                        if (w == "far" && text(k) == "away" && text(k + 1) == "from") ++k;
+                        if (same(w, "far") && same(text(k), "away") && same(text(k + 1), "from")) ++k;
                         link_next(PhraseLink::place, governor(), k);
                         after_phrase = after_verb = false;
                         continue;
                     }
                 }
-                if (distancing_adverb(w) && !in_class(sw::participles, w)) {
+                if (has(k, sw::is_distancing_adverb)) {
                     set_mark(PhraseMark::distanced, k);
+                    after_phrase = after_verb = false;
                     continue;
                 }
-                if (in_class(sw::keeping_adverbs, w) && !(w == "then" || w == "so")) continue;
+                if (has(k, sw::is_keeping) && !(same(w, "then") || same(w, "so"))) continue;
                 // An adverb of manner after a verb or before a determiner ("calculate relativistically the ...").
-                if (w.size() > 5 && w.ends_with("ly") && (after_verb || (word_at(k + 1) && closes_phrase(text(k + 1)))))
+                if (form(k, form_adverb) && (after_verb || (word_at(k + 1) && closes(k + 1))))
                     continue;
-                if (in_class(sw::prepositions, w)) {
+                if (has(k, sw::is_preposition)) {
                     read_preposition(k);
                     continue;
                 }
-                if (w == "and" || w == "or") {
+                if (same(w, "and") || same(w, "or")) {
                     if (after_phrase) link_next(PhraseLink::joined, last, k);
                     continue;
                 }
-                if (in_class(sw::conjunctions, w)) {
+                if (has(k, sw::is_conjunction)) {
                     new_clause(false);
                     continue;
                 }
-                if (in_class(sw::relatives, w)) {
+                if (has(k, sw::is_relative)) {
                     // "the probability that an electron ...": "that" opens a clause with a subject of its own.
-                    const bool own_subject = w == "that" && word_at(k + 1) &&
-                                             (in_class(sw::determiners, text(k + 1)) || in_class(sw::counts, text(k + 1)));
+                    const bool own_subject = same(w, "that") && word_at(k + 1) &&
+                                             has(k + 1, sw::is_determiner | sw::is_count);
                     const std::size_t owner = after_phrase && !own_subject ? last : kNoPhrase;
                     new_clause(false);
                     // "a body that strikes a proton": the relative clause speaks of the phrase before it.
@@ -581,38 +740,17 @@ struct PhraseReader {
                     }
                     continue;
                 }
-                // After an auxiliary, the verb it helps ("will tunnel").
-                const bool helped = after_verb && verb.after_subject && in_class(kHelping, text(verb.word)) &&
-                                    !closes_phrase(w) && !in_class(sw::counts, w) && w != "no";
-                // A clause that opens with a word before a determiner or "me" opens with its verb: "Work out the
-                // energy ...", "Tell me the ...".
-                const std::string_view next = text(k + 1);
-                const bool opening = at_start && (in_class(sw::opening_verbs, w) ||
-                                                  (word_at(k + 1) && (in_class(sw::determiners, next) || next == "me" ||
-                                                                      next == "us" || next == "out" || next == "up")));
-                const bool participle = (after_verb || !pending.active) && !in_class(sw::nouns_like_verbs, w) &&
-                                        (in_class(sw::participles, w) || (w.size() > 4 && (w.ends_with("ing") || w.ends_with("ed"))));
-                // "the probability of finding the electron": a verb after a preposition, with its object.
-                const bool gerund = pending.active && w.size() > 4 && w.ends_with("ing") && !in_class(sw::nouns_like_verbs, w) &&
-                                    word_at(k + 1) && (in_class(sw::determiners, next) || in_class(sw::counts, next));
-                const bool after_noun = after_phrase && last != kNoPhrase && out.phrases[last].head != kNoPhrase &&
-                                        verb_form(w, text(out.phrases[last].head), known);
-                const bool noun_use = verb_as_noun(tokens, k);
-                const bool after_value = after_phrase && last != kNoPhrase && out.phrases[last].head == kNoPhrase &&
-                                         !in_class(sw::determiners, w) && verb_form(w, "", known);
-                const bool awaited = verb_awaited && after_phrase && !closes_phrase(w);
-                if (!noun_use && (known_verb(w) || opening || in_class(sw::asking_verbs, w) || helped || participle ||
-                                  gerund || after_noun || after_value || awaited)) {
-                    read_verb(k);
-                    continue;
-                }
+            }
+            if (t.kind == TokenKind::Word && !(has(k, sw::is_verb_as_noun) && verb_as_noun(k)) && verb_here(k)) {
+                read_verb(k);
+                continue;
             }
             if (t.kind == TokenKind::Word || t.kind == TokenKind::Number) {
                 // A subject after its auxiliary ("does an electron move", "how fast will protons go"): the
                 // word after its head is the verb the auxiliary helps.
                 const bool verb_after_head =
                     (auxiliary_opened && subject == kNoPhrase) ||
-                    (after_verb && !verb.after_subject && verb.word != kNoPhrase && in_class(kHelping, text(verb.word)));
+                    (after_verb && !verb.after_subject && has(verb.word, sw::is_helping));
                 if (auto p = read_phrase(k, verb_after_head)) {
                     k = p->last;
                     add_phrase(*p);
@@ -713,10 +851,12 @@ PhraseStanding SentenceParts::standing(std::size_t phrase) const {
 }
 
 SentenceParts read_sentence_parts(std::span<const QuestionToken> tokens, std::span<const WrittenValue> values,
-                                  const TextMap<std::vector<std::uint64_t>>& known_words, const std::vector<bool>& names) {
+                                  std::span<const std::string> normal_words,
+                                  const TextMap<std::vector<std::uint64_t>>& known_words, const std::vector<bool>& names,
+                                  std::pair<std::size_t, std::size_t> clause, std::optional<std::size_t> start) {
     SentenceParts parts;
     if (tokens.empty()) return parts;
-    PhraseReader reader(tokens, values, known_words, names, parts);
+    PhraseReader reader(tokens, values, normal_words, known_words, names, parts);
     reader.read();
     parts.value_phrase.assign(values.size(), kNoPhrase);
     for (std::size_t v = 0; v < values.size(); ++v)
@@ -724,8 +864,6 @@ SentenceParts read_sentence_parts(std::span<const QuestionToken> tokens, std::sp
             parts.value_phrase[v] = parts.phrase_of[values[v].number] - 1;
 
     // The topic: what the asked phrase is of, followed to the thing it names.
-    const auto clause = asked_quantity_clause(tokens);
-    const auto start = asked_phrase_start(tokens, clause);
     if (!start) return parts;
     std::size_t asked = kNoPhrase;
     for (std::size_t p = 0; p < parts.phrases.size(); ++p)
@@ -756,7 +894,7 @@ SentenceParts read_sentence_parts(std::span<const QuestionToken> tokens, std::sp
     const SentencePhrase& a = parts.phrases[asked];
     if (owner == kNoPhrase && a.determiner) {
         const std::string_view d = tokens[a.first].text;
-        if (d == "its" || d == "their" || d == "his" || d == "her") owner = antecedent();
+        if (same(d, "its") || same(d, "their") || same(d, "his") || same(d, "her")) owner = antecedent();
     }
     for (std::size_t depth = 0; owner != kNoPhrase && !parts.phrases[owner].thing && depth < kOwnerDepth; ++depth) {
         const std::size_t deeper = owner_of(owner);
@@ -767,14 +905,15 @@ SentenceParts read_sentence_parts(std::span<const QuestionToken> tokens, std::sp
     // "the electron", "the particle": the one named before.
     const SentencePhrase& o = parts.phrases[owner];
     if (o.first >= clause.first && o.head != kNoPhrase) {
-        const std::string head = normalize_word(tokens[o.head].text);
+        const std::string_view head = normal_words[o.head].empty() ? std::string_view(tokens[o.head].text) : normal_words[o.head];
         std::size_t before = kNoPhrase;
         for (std::size_t p = 0; p < parts.phrases.size() && parts.phrases[p].first < clause.first; ++p)
-            if (parts.phrases[p].head != kNoPhrase && normalize_word(tokens[parts.phrases[p].head].text) == head) {
+            if (const std::size_t h = parts.phrases[p].head;
+                h != kNoPhrase && (normal_words[h].empty() ? std::string_view(tokens[h].text) : normal_words[h]) == head) {
                 before = p;
                 break;
             }
-        if (before == kNoPhrase && in_class(sw::thing_nouns, tokens[o.head].text)) before = antecedent();
+        if (before == kNoPhrase && (sw::classes_of(tokens[o.head].text) & sw::is_thing)) before = antecedent();
         if (before != kNoPhrase) owner = before;
     }
     parts.topic = owner;

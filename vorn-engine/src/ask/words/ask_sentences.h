@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ask/words/ask_numbers.h"
@@ -90,11 +93,15 @@ struct SentenceParts {
 };
 
 // The parts of the sentences of the tokens. `values` are read_written_value of every Number token in
-// token order; `known_words` the normalised words the capabilities name things and results by, which
+// token order; `normal_words` the normal form of each Word (normalize_word), empty for a stop word;
+// `known_words` the normalised words the capabilities name things and results by, which
 // tell a plural noun ("energies") from a verb ("moves"); `names` marks the last token of each name of a
-// thing the question may be about (a particle's), which makes its phrase a thing.
+// thing the question may be about (a particle's), which makes its phrase a thing; `asked_clause` and
+// `asked_start` are the tokens' asked_quantity_clause and asked_phrase_start, where the topic is asked.
 SentenceParts read_sentence_parts(std::span<const QuestionToken> tokens, std::span<const WrittenValue> values,
-                                  const TextMap<std::vector<std::uint64_t>>& known_words,
-                                  const std::vector<bool>& names);
+                                  std::span<const std::string> normal_words,
+                                  const TextMap<std::vector<std::uint64_t>>& known_words, const std::vector<bool>& names,
+                                  std::pair<std::size_t, std::size_t> asked_clause,
+                                  std::optional<std::size_t> asked_start);
 
 }  // namespace vorn
