@@ -118,11 +118,12 @@ inline constexpr std::string_view denying[] = {"not", "no", "never", "none", "no
 inline constexpr std::string_view taking_back[] = {"massive", "heavy", "heavier", "grey", "gray", "greyish",
                                                    "grayish", "imaginary", "imperfect", "nonideal", "non-ideal",
                                                    "hypothetical", "fictitious", "partial"};
-// Adverbs that leave what follows as it is ("exactly on resonance", "right on resonance").
+// Adverbs that leave what follows as it is ("exactly on resonance", "right on resonance"), and those of
+// place that end a phrase ("an electron trapped there").
 inline constexpr std::string_view keeping_adverbs[] = {
     "exactly", "precisely", "perfectly", "truly", "fully", "directly", "only", "initially", "originally",
     "currently", "really", "actually", "simply", "right", "just", "also", "still", "now", "then", "always",
-    "firmly", "ideally", "effectively"};
+    "firmly", "ideally", "effectively", "there", "here", "alone", "too", "together"};
 
 // The nouns a name before them gives its identity to: a gathering of the things named ("a photon gas", "an
 // electron beam", "a proton target") or a body the case is ("a blackbody sphere", "a blackbody cavity").
