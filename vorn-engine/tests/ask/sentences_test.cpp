@@ -208,4 +208,39 @@ TEST(SentenceParts, TheMakingSaysWhoseEachValueIsAndHowEachNameStands) {
                 }
 }
 
+// A subject after its auxiliary, its value before its head and a bracket between them or none ("how fast
+// does a 2 MeV (kinetic) electron move?"): the value is the name's, and the word after the name is the verb.
+TEST(SentenceParts, ASubjectAfterItsAuxiliaryOwnsTheValueWrittenInIt) {
+    constexpr std::string_view kAuxiliaries[] = {"does", "will", "can", "did"};
+    constexpr std::string_view kBetween[] = {"", "(kinetic) ", "(kinetic energy) ", "(in total) "};
+    constexpr std::string_view kVerbs[] = {"move", "travel", "go", "tunnel through the barrier", "reach the wall"};
+    for (const Name& n : kNames)
+        for (std::string_view auxiliary : kAuxiliaries)
+            for (std::string_view between : kBetween)
+                for (std::string_view verb : kVerbs) {
+                    const std::string_view article = n.determiner.empty() ? "" : "a ";
+                    // "does" reads "do" before a plural.
+                    if (n.determiner.empty() && auxiliary == "does") auxiliary = "do";
+                    const std::string question = "How fast " + std::string(auxiliary) + " " + std::string(article) + "222 eV " +
+                                                 std::string(between) + std::string(n.words) + " " + std::string(verb) + "?";
+                    SCOPED_TRACE(question);
+                    const std::string_view words[] = {n.last};
+                    const Read r = read(question, words);
+                    const auto value = value_of(r, "222");
+                    ASSERT_TRUE(value);
+                    // The name's last word, after the value and the bracket.
+                    std::size_t at = r.values[*value].number;
+                    while (at < r.tokens.size() && normalize_word(r.tokens[at].text) != normalize_word(n.last)) ++at;
+                    const SentencePhrase* p = r.parts.phrase_at(at);
+                    ASSERT_NE(p, nullptr);
+                    const std::size_t name_phrase = static_cast<std::size_t>(p - r.parts.phrases.data());
+                    EXPECT_EQ(p->head, at);
+                    EXPECT_STREQ(kind_name(r.parts.standing(name_phrase).kind), "about");
+                    if (n.thing) {
+                        EXPECT_EQ(r.parts.value_thing(*value), name_phrase);
+                        EXPECT_EQ(r.parts.topic, name_phrase);
+                    }
+                }
+}
+
 }  // namespace ask_sentences_test

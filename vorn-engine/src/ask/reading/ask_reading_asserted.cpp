@@ -62,10 +62,18 @@ NameAssertion name_assertion(const ProcedureReading& r, std::size_t first, std::
     // A quality before the name that takes it back ("a massive neutrino", "a greyish blackbody").
     for (std::size_t k = p.lead; k < first; ++k)
         if (is_word_token(tokens, k) && (sw::classes_of(tokens[k].text) & sw::is_taking_back)) return open(k, last);
-    // A particle before another noun names that noun ("an electron neutrino", "a proton detector"), but
-    // for one that carries it or a quantity of the capability ("an electron beam", "the proton mass").
-    if (particle && p.head != kNoPhrase && last < p.head && !(sw::classes_of(tokens[p.head].text) & sw::is_carrying) &&
-        !r.words().result_words.contains(r.question().whole_words[p.head]))
+    // A particle in the singular before another noun names that noun ("an electron neutrino", "a proton
+    // detector"), but for one that carries it or a quantity of the capability ("an electron beam", "the
+    // proton mass"); a stop word after it is no noun ("a 2 MeV electron, please"), nor a word in the form of
+    // a verb's, nor any word after particles in the plural.
+    const auto another_noun = [&] {
+        if (p.head == kNoPhrase || last >= p.head || (sw::classes_of(tokens[p.head].text) & sw::is_carrying)) return false;
+        const std::string& head = r.question().whole_words[p.head];
+        const std::string_view written = tokens[p.head].text;
+        return !head.empty() && !r.words().result_words.contains(head) && tokens[last].text == normalize_word(tokens[last].text) &&
+               !written.ends_with('s') && !written.ends_with("ed") && !written.ends_with("ing");
+    };
+    if (particle && another_noun())
         return open(with_word_before(tokens, p.first), p.head);
     switch (form) {
         case CaseForm::state:

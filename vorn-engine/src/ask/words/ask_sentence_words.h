@@ -33,7 +33,7 @@ inline constexpr std::string_view prepositions[] = {
     "of", "in", "at", "on", "to", "for", "with", "by", "from", "into", "onto", "through", "inside", "within",
     "under", "over", "across", "between", "among", "per", "via", "toward", "towards", "upon", "around", "along",
     "after", "before", "during", "behind", "beyond", "against", "throughout", "outside", "beside", "beneath",
-    "as"};
+    "past", "alongside", "as"};
 
 // Join phrases or clauses; open a clause that says something of the phrase before them.
 inline constexpr std::string_view conjunctions[] = {"and", "or", "but", "while", "whereas", "although", "because",
@@ -99,7 +99,8 @@ inline constexpr std::string_view verbs_as_nouns[] = {"decay", "split", "hit", "
 // proton", "heavier than", "like a blackbody", "differs from").
 inline constexpr std::string_view comparing[] = {
     "than", "like", "unlike", "similar", "resembles", "resemble", "resembling", "differs", "differ", "different",
-    "differing", "compared", "comparable", "equivalent", "akin", "relative", "times", "twice", "thrice",
+    "differing", "compare", "compares", "compared", "comparing", "comparable", "equivalent", "akin", "relative",
+    "times", "twice", "thrice",
     "versus", "vs", "distinct", "analogous"};
 // Words that put it at a distance from what it names ("close to resonance", "far from a blackbody",
 // "almost a blackbody", "off resonance"), and the adverbs among them, which stand before what they

@@ -221,15 +221,17 @@ struct PhraseReader {
     // The clauses outside each open bracket: a phrase after ")" stands as before "(".
     struct Outer {
         std::size_t clause, subject, last;
-        bool after_phrase, at_start;
+        bool after_phrase, at_start, verb_awaited;
         std::size_t open;  // the bracket's token
     };
     // A phrase broken by a bracket before its head ("a 2 MeV (kinetic energy) electron"): the phrase after the
     // bracket goes on with it.
     std::size_t broken = kNoPhrase;
     std::size_t broken_at = kNoPhrase;  // the token right after the bracket, where that phrase goes on
+    bool broken_awaits = false;         // that phrase is a subject after its auxiliary
     std::vector<Outer> brackets;
     std::size_t sentence_phrases = 0;  // the first phrase of the sentence being read
+    std::size_t sentence = 0;          // the sentence being read
 
     bool word_at(std::size_t k) const { return k < tokens.size() && tokens[k].kind == TokenKind::Word; }
     std::string_view text(std::size_t k) const { return k < tokens.size() ? std::string_view(tokens[k].text) : ""; }
@@ -328,6 +330,14 @@ struct PhraseReader {
     std::optional<SentencePhrase> read_phrase(std::size_t k, bool verb_after_head) {
         SentencePhrase p;
         p.first = k;
+        // "that of a proton", "those of the products": another thing's quantity, named to compare with it.
+        if ((same(text(k), "that") || same(text(k), "those")) && same(text(k + 1), "of")) {
+            p.determiner = true;
+            p.lead = p.head = p.last = k;
+            p.mark = PhraseMark::compared;
+            p.mark_word = k;
+            return p;
+        }
         if (has(k, sw::is_determiner)) {
             p.determiner = true;
             // "one of 200 MeV/c^2", "each of the products": the determiner stands for the thing.
@@ -384,9 +394,12 @@ struct PhraseReader {
             if (closes(k)) break;
             const bool noun_use = has(k, sw::is_verb_as_noun) && verb_as_noun(k);
             const bool participle_like = has(k, sw::is_participle) || form(k, form_participle);
+            // (Not before a word a determiner follows, "moving past a nucleus", nor right after a thing's name or
+            // a noun in the plural, which it says what they do: "electrons possessing kinetic energy".)
             const auto before_noun = [&] {
                 return participle_like && word_at(k + 1) && !closes(k + 1) && !verb_known(k + 1) &&
-                       !has(k + 1, sw::is_participle);
+                       !has(k + 1, sw::is_participle) && !has(k + 2, sw::is_determiner) &&
+                       (p.head == kNoPhrase || (!names[p.head] && !has(p.head, sw::is_thing) && !plural_noun(p.head)));
             };
             if (content && !noun_use && verb_known(k) && !before_noun()) break;
             if (p.head != kNoPhrase) {
@@ -394,7 +407,9 @@ struct PhraseReader {
                 if (same(text(k + 1), "than")) break;
                 // After an auxiliary's subject, a word that names no thing is the verb it helps.
                 if (!noun_use && !before_noun() &&
-                    ((verb_after_head && !has(k, sw::is_thing | sw::is_carrying) && !known_noun(k)) || verb_form(k, p.head)))
+                    ((verb_after_head && !names[k] && !has(k, sw::is_thing | sw::is_carrying) &&
+                      (has(k, sw::is_noun_like_verb) || !known_noun(k))) ||
+                     verb_form(k, p.head)))
                     break;
             }
             noun_before_symbol = p.head;
@@ -412,6 +427,7 @@ struct PhraseReader {
     void add_phrase(SentencePhrase p) {
         const std::size_t index = out.phrases.size();
         p.clause = clause;
+        p.sentence = sentence;
         const bool goes_on = broken != kNoPhrase && p.first == broken_at;
         if (goes_on) {
             // It stands as the phrase it goes on with stood, which names it again.
@@ -474,6 +490,14 @@ struct PhraseReader {
             // "a proton beam", "an electron gas": a name before what carries it.
             for (std::size_t k = p.lead; k < p.head && !p.thing; ++k) p.thing = names[k] && has(p.head, sw::is_carrying);
         }
+        // A thing a thing does something to is the other party of that event, whatever the verb ("an electron
+        // passes a proton"); only being and being taken as one make it the same thing. A thing where a thing is
+        // ("an electron beside a neutron") is another thing too.
+        if ((p.link == PhraseLink::object || p.link == PhraseLink::place) && p.thing && p.to != kNoPhrase &&
+            out.phrases[p.to].thing && p.link_word != kNoPhrase && !has(p.link_word, sw::is_as_verb)) {
+            p.link = PhraseLink::party;
+            p.event = PhraseEvent::meeting;
+        }
         for (std::size_t k = p.first; k <= p.last && k < tokens.size(); ++k) out.phrase_of[k] = static_cast<std::uint32_t>(index + 1);
         out.phrases.push_back(std::move(p));
         pending = {};
@@ -503,9 +527,29 @@ struct PhraseReader {
         if (pending.active && form(k, form_ing) && !has(k, sw::is_noun_like_verb) && has(k + 1, sw::is_determiner | sw::is_count))
             return true;
         if (!after_phrase || last == kNoPhrase) return false;
+        // The word a phrase broken by a bracket goes on with is that phrase's ("2 MeV (kinetic) protons").
+        if (k == broken_at && broken != kNoPhrase) return false;
         if (verb_awaited && !closes(k)) return true;
         const std::size_t head = out.phrases[last].head;
         return head != kNoPhrase ? verb_form(k, head) : !has(k, sw::is_determiner) && verb_form(k, kNoPhrase);
+    }
+
+    // A thing where another thing of the sentence is ("an electron beside a neutron", "Beside a neutron, an
+    // electron ...") is another thing than the one the sentence speaks of: of the phrases from `first` on.
+    void places_of_things(std::size_t first) {
+        const auto speaks_of = [&](std::size_t q) {
+            return out.phrases[q].thing && (out.phrases[q].link == PhraseLink::subject || out.phrases[q].link == PhraseLink::object);
+        };
+        for (std::size_t p = first; p < out.phrases.size(); ++p) {
+            SentencePhrase& ph = out.phrases[p];
+            if (!ph.thing || ph.link != PhraseLink::place) continue;
+            for (std::size_t q = first; q < out.phrases.size(); ++q)
+                if (q != p && speaks_of(q)) {
+                    ph.link = PhraseLink::party;
+                    ph.event = PhraseEvent::meeting;
+                    break;
+                }
+        }
     }
 
     // Whether the clause so far is a place or time it opens with ("At room temperature (300 K) an electron
@@ -597,6 +641,11 @@ struct PhraseReader {
     }
 
     void read() {
+        read_tokens();
+        places_of_things(sentence_phrases);
+    }
+
+    void read_tokens() {
         out.phrases.reserve(tokens.size() / 2 + 1);
         classes.assign(tokens.size(), 0);
         forms.assign(tokens.size(), 0);
@@ -635,12 +684,14 @@ struct PhraseReader {
                 new_clause(false);
                 carried = kNoPhrase;
                 brackets.clear();
+                places_of_things(sentence_phrases);
                 sentence_phrases = out.phrases.size();
+                ++sentence;
                 continue;
             }
             if (boundary[k]) {
                 if (same(t.raw, "(") || same(t.raw, "[")) {
-                    brackets.push_back({clause, subject, last, after_phrase, at_start, k});
+                    brackets.push_back({clause, subject, last, after_phrase, at_start, verb_awaited, k});
                     new_clause(true);
                 } else if ((same(t.raw, ")") || same(t.raw, "]")) && !brackets.empty()) {
                     const Outer outer = brackets.back();
@@ -655,6 +706,7 @@ struct PhraseReader {
                         out.phrases[last].last + 1 == outer.open && word_at(k + 1)) {
                         broken = last;
                         broken_at = k + 1;
+                        broken_awaits = outer.verb_awaited;
                     }
                 } else {
                     new_clause(same(t.raw, ","));
@@ -677,7 +729,11 @@ struct PhraseReader {
                     read_preposition(k);
                     continue;
                 }
-                if (has(k, sw::is_comparing)) {
+                // The verb of comparing compares only what stands right after it ("how does its speed compare to
+                // a proton's"); "compare an electron with light" compares the electron with light.
+                const bool comparing_verb = same(w, "compare") || same(w, "compares") || same(w, "comparing");
+                if (has(k, sw::is_comparing) &&
+                    (!comparing_verb || same(text(k + 1), "to") || same(text(k + 1), "with"))) {
                     // "heavier than a proton": the comparison opens with the word it compares by.
                     const bool by_word = same(w, "than") && after_phrase && out.phrases[last].head + 1 == k &&
                                          out.phrases[last].head == out.phrases[last].lead;
@@ -726,7 +782,7 @@ struct PhraseReader {
                     new_clause(false);
                     continue;
                 }
-                if (has(k, sw::is_relative)) {
+                if (has(k, sw::is_relative) && !(same(w, "that") && same(text(k + 1), "of"))) {
                     // "the probability that an electron ...": "that" opens a clause with a subject of its own.
                     const bool own_subject = same(w, "that") && word_at(k + 1) &&
                                              has(k + 1, sw::is_determiner | sw::is_count);
@@ -749,7 +805,7 @@ struct PhraseReader {
                 // A subject after its auxiliary ("does an electron move", "how fast will protons go"): the
                 // word after its head is the verb the auxiliary helps.
                 const bool verb_after_head =
-                    (auxiliary_opened && subject == kNoPhrase) ||
+                    (auxiliary_opened && subject == kNoPhrase) || (k == broken_at && broken != kNoPhrase && broken_awaits) ||
                     (after_verb && !verb.after_subject && has(verb.word, sw::is_helping));
                 if (auto p = read_phrase(k, verb_after_head)) {
                     k = p->last;
@@ -895,6 +951,14 @@ SentenceParts read_sentence_parts(std::span<const QuestionToken> tokens, std::sp
     if (owner == kNoPhrase && a.determiner) {
         const std::string_view d = tokens[a.first].text;
         if (same(d, "its") || same(d, "their") || same(d, "his") || same(d, "her")) owner = antecedent();
+    }
+    // "How fast was the electron?", "how fast is it?": what the asked clause speaks of, where the asked
+    // phrase is of nothing.
+    for (std::size_t p = asked + 1; owner == kNoPhrase && p < parts.phrases.size() && parts.phrases[p].first < clause.second; ++p) {
+        const SentencePhrase& ph = parts.phrases[p];
+        if (ph.thing && (ph.link == PhraseLink::subject || ph.link == PhraseLink::said)) owner = p;
+        if (ph.head != kNoPhrase && ph.head == ph.first && (same(tokens[ph.head].text, "it") || same(tokens[ph.head].text, "they")))
+            owner = antecedent();
     }
     for (std::size_t depth = 0; owner != kNoPhrase && !parts.phrases[owner].thing && depth < kOwnerDepth; ++depth) {
         const std::size_t deeper = owner_of(owner);

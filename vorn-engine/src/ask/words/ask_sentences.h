@@ -44,7 +44,7 @@ struct SentencePhrase {
     std::size_t lead = 0;   // its first token past the determiner or count
     std::size_t head = kNoPhrase;  // its head noun, the last word of it; none for a value alone
     std::size_t last = 0;   // its last token
-    std::size_t clause = 0;
+    std::size_t sentence = 0, clause = 0;
     bool determiner = false;  // opened by a determiner ("a", "the", "its")
     bool counted = false;     // opened by a count ("two", "several", a number without a unit)
     bool possessive = false;  // its head is written with "'s"
