@@ -145,8 +145,14 @@ constexpr Predicate kPredicates[] = {
     {"{S} is produced by {N}", Kind::party, true},
     {"{N} strikes {S}", Kind::party, true},
     {"{N} collides with {S}", Kind::party, true},
+    {"{S} passes {N}", Kind::party, true},
+    {"{S} sits beside {N}", Kind::party, true},
+    {"{S} moves past {N}", Kind::party, true},
+    {"{S} flies alongside {N}", Kind::party, true},
     {"{S} resembles {N}", Kind::marked, true},
     {"{S} differs from {N}", Kind::marked, true},
+    {"{S} compares with {N}", Kind::marked, true},
+    {"{S} has a mass twice that of {N}", Kind::marked, true},
 };
 
 // Where the sentence that links them stands.
@@ -193,10 +199,10 @@ TEST(SentenceParts, TheMakingSaysWhoseEachValueIsAndHowEachNameStands) {
                         const std::string_view words[] = {n.last};
                         const Read r = read(question, words);
                         const auto subject_value = value_of(r, "111"), name_value = value_of(r, "222");
-                        ASSERT_TRUE(subject_value && name_value);
+                        if (!(subject_value && name_value)) { ADD_FAILURE() << "novalue"; continue; }
                         const auto subject_phrase = phrase_near(r, *subject_value, s.head);
                         const auto name_phrase = phrase_near(r, *name_value, n.last);
-                        ASSERT_TRUE(subject_phrase && name_phrase);
+                        if (!(subject_phrase && name_phrase)) { ADD_FAILURE() << "nophrase"; continue; }
                         const Kind want = mark.empty() ? pred.name_standing : Kind::marked;
                         EXPECT_STREQ(kind_name(r.parts.standing(*name_phrase).kind), kind_name(want));
                         // Each value is the thing's it is written after.

@@ -263,16 +263,17 @@ struct PhraseReader {
     // capabilities name, any word after a noun in the plural but a noun or a quality written with a hyphen
     // ("electrons reach"; "levels non-degenerate").
     bool verb_form(std::size_t k, std::size_t noun) const {
-        const std::string_view w = text(k);
         // "the electron's": a noun's possessive is no verb.
         if (form(k, form_possessive)) return false;
         if (has(k, sw::is_participle | kVerbs)) return true;
         if (has(k, sw::is_noun_like_verb | sw::is_carrying)) return false;
         if (form(k, form_participle)) return true;
-        // A form in "-s" (its normal form differs), asked of the capabilities' words only then.
-        const bool s_form = w.size() > 3 && !normal[k].empty() && normal[k] != w;
         if (noun != kNoPhrase && plural_noun(noun)) return !form(k, form_hyphened) && !known_noun(k);
-        return s_form && !known_noun(k);
+        return s_form(k) && !known_noun(k);
+    }
+    // A form in "-s" (its normal form differs), asked of the capabilities' words only then.
+    bool s_form(std::size_t k) const {
+        return text(k).size() > 3 && !normal[k].empty() && normal[k] != text(k);
     }
 
     void new_clause(bool keep_apposable) {
@@ -402,6 +403,11 @@ struct PhraseReader {
                        (p.head == kNoPhrase || (!names[p.head] && !has(p.head, sw::is_thing) && !plural_noun(p.head)));
             };
             if (content && !noun_use && verb_known(k) && !before_noun()) break;
+            // After a value and before any noun, a form in "-s" that names nothing, with a phrase's word after
+            // it, is the verb ("moving at 2 m/s passes protons"): a noun in the plural seldom qualifies the next.
+            if (content && p.head == kNoPhrase && !names[k] && !form(k, form_possessive) && s_form(k) && !known_noun(k) &&
+                word_at(k + 1) && (!closes(k + 1) || has(k + 1, sw::is_determiner)))
+                break;
             if (p.head != kNoPhrase) {
                 // "a body heavier than a proton": the comparison is no word of the body.
                 if (same(text(k + 1), "than")) break;
