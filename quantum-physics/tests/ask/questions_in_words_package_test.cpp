@@ -176,11 +176,13 @@ const Row kRows[] = {
     {"Fermi-Dirac occupation of a state with E = 0.1 eV above mu at T = 300 K", "fermi_dirac_occupation",
      R"({"T":"300 K"})", "NEEDS_INPUT", "a difference written for a symbol is an expression", std::nullopt, nullptr,
      "E is written as an expression this reader does not read"},
+    // A comparison before the number and no value writes a bound, no value: left open, the doubt quoting it.
     {"What is the wavelength of an electron with kinetic energy above 100 eV?",
-     "relativistic_speed_from_kinetic_energy", R"({"m":"9.1093837139e-31 kg","K":"100 eV"})", "NEEDS_INPUT",
-     "a comparison before the number states the number itself"},
+     "relativistic_speed_from_kinetic_energy", R"({"m":"9.1093837139e-31 kg"})", "NEEDS_INPUT",
+     "a comparison before the number bounds the energy", std::nullopt, nullptr, "'above 100 eV' is a bound, not a value"},
     {"An electron is accelerated through more than 150 V. Find its de Broglie wavelength.",
-     "de_broglie_accelerated", R"({"V":"150 V","particle":"electron"})", "SOLVED", "and so does more than"},
+     "de_broglie_accelerated", R"({"particle":"electron"})", "NEEDS_INPUT", "and so does more than", std::nullopt,
+     nullptr, "'more than 150 V' is a bound, not a value"},
     // A digit against "s" is an orbital only where the question speaks of atoms; elsewhere seconds.
     {"The pilot measures a time of 5s while moving at 0.8c. How much time passes on Earth?", "time_dilation",
      R"({"t0":"5 s","v":"0.8 c"})", "NEEDS_INPUT", "a time written against its number, in a question of no atom"},

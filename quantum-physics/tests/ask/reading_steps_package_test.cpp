@@ -161,6 +161,19 @@ constexpr std::string_view kWordings[] = {
     "The non-relativistic de Broglie wavelength of an electron at 3e6 m/s?",
     "A perfect blackbody at 3000 K: power per area? And phonons at 10 K, t = 0?",
     "The plate is far from being a blackbody: area 1 m^2, 500 K. Radiated power?",
+    "A blackbody at twice 300 K with an area of half of 4 m^2, below 5 K: power? (Fig. 3)",
+};
+
+// A question's words as the ask entry makes them: values written with a multiplier worked out.
+struct AskedWords {
+    AskedWords(const std::string& question, const SearchIndex& index)
+        : tokens(normalize_and_tokenize(question)),
+          multiplied(with_multiplied_values(tokens)),
+          words(multiplied ? std::span<const QuestionToken>(multiplied->tokens) : std::span<const QuestionToken>(tokens), index,
+                multiplied ? std::span<const MultipliedValue>(multiplied->values) : std::span<const MultipliedValue>()) {}
+    std::vector<QuestionToken> tokens;
+    std::optional<MultipliedTokens> multiplied;
+    QuestionWords words;
 };
 
 // Each documented question and each wording above, read against every capability.
@@ -171,9 +184,8 @@ void read_each_question(Visit&& visit) {
     std::vector<std::string> questions(std::begin(kWordings), std::end(kWordings));
     for (const Json& form : registry.forms) questions.push_back(form.find("q")->text());
     for (const std::string& q : questions) {
-        const auto tokens = normalize_and_tokenize(q);
-        const QuestionWords words(tokens, *index);
-        for (const ProcedureSpec& capability : registry.procedures) visit(*index, registry, capability, words);
+        const AskedWords asked(q, *index);
+        for (const ProcedureSpec& capability : registry.procedures) visit(*index, registry, capability, asked.words);
     }
 }
 
@@ -223,8 +235,8 @@ std::vector<std::string> undeclared_reads(std::span<const ReadingStepUse> steps,
         if (const Json* key = form.find("key"); documented && key != nullptr && key->is_string())
             reads.emplace_back(form.find("q")->text(), key->text());
     for (const auto& [q, key] : reads) {
-        const auto tokens = normalize_and_tokenize(q);
-        const QuestionWords words(tokens, *index);
+        const AskedWords asked(q, *index);
+        const QuestionWords& words = asked.words;
         std::vector<std::pair<const ReadingPartUse*, QuestionWords>> stripped;
         for (const ReadingPartUse& use : reading_parts)
             if (use.strip != nullptr) {

@@ -108,7 +108,7 @@ TEST(WhoseValue, TheQuestionsAsWritten) {
         {"An electron struck by a photon moves at 1e6 m/s. What is its de Broglie wavelength?", "de_broglie_wavelength_mv",
          {{"m", "9.1093837139e-31 kg"}, {"v", "1e6 m/s"}}, true, "", "struck by a photon: the electron is what moves"},
         {"Problem 4 - a proton moving at 2e7 m/s. What is its de Broglie wavelength?", "de_broglie_wavelength_mv",
-         {{"m", "1.67262192595e-27 kg"}, {"v", "2e7 m/s"}}, false, "", "after a heading (its number is no value)"},
+         {{"m", "1.67262192595e-27 kg"}, {"v", "2e7 m/s"}}, true, "", "after a heading (its number is no value)"},
         {"5 TeV protons: what is their speed?", "relativistic_speed_from_kinetic_energy",
          {{"m", "1.67262192595e-27 kg"}}, false, "", "an energy before the particle"},
         {"Thermal photons at 300 K: what is the mean occupation of a mode of energy 0.05 eV?", "bose_einstein_occupation",

@@ -505,6 +505,87 @@ TEST(FigureTexts, OddInputsKeepTheirTextsInside) {
     }
 }
 
+// The legend's series: each swatch's class and the text beside it.
+std::vector<std::pair<std::string, std::string>> series_legend(const std::string& svg) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::vector<Element> elements = parse_elements(svg);
+    for (std::size_t i = 0; i + 1 < elements.size(); ++i)
+        if (elements[i].name == "rect" && is_swatch(elements[i]) && elements[i].attr("class").starts_with("vornp-b") &&
+            elements[i + 1].name == "text")
+            out.emplace_back(elements[i].attr("class"), unescaped(elements[i + 1].text));
+    return out;
+}
+
+// An output that gives its quantity by an approximate formula, where its digits differ from the exact
+// output's at the user's inputs, is labelled where a figure shows it: the marker of its value gives the
+// exact value beside it, the caption says what it is, its legend entry names it so, and of the marked
+// series and its partner drawn beside it, the partner keeps off the marker's green. Where the two agree,
+// nothing of this is drawn. Exact values from h/(gamma m v) and p = sqrt(K (K + 2 m c^2))/c.
+TEST(FigureTexts, ApproximationsAreLabelledWhereTheyShowOtherDigits) {
+    const ModelRegistry& registry = quantum_physics::model_registry();
+    struct Case {
+        const char* request;
+        const char* marked;       // the series the marker marks
+        const char* approximate;  // the approximation drawn, labelled; empty: none labelled
+        const char* label;
+        const char* exact;  // the exact value beside the marked one, as the marker writes it; empty: none
+        const char* partner;  // the series drawn beside the marked one, in the legend
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"9.1093837139e-31 kg","v":"0.5 c"}})", "lambda_nm",
+         "lambda_nm", "non-relativistic approximation, h/(mv)", "0.004202", "lambda_rel_nm",
+         "the marked wavelength h/(m v), 15 % above the exact one"},
+        {R"({"key":"de_broglie_accelerated","inputs":{"V":"1 MV","particle":"electron"}})", "lambda_rel_nm",
+         "lambda_nonrel_nm", "non-relativistic approximation, h/sqrt(2meV)", "", "lambda_nonrel_nm",
+         "the exact wavelength marked, the approximation 41 % above it beside it"},
+        {R"({"key":"de_broglie_wavelength_mv","inputs":{"m":"9.1093837139e-31 kg","v":"1000 m/s"}})", "lambda_nm", "", "",
+         "", "lambda_rel_nm", "an electron at 1000 m/s: the two agree"},
+    };
+    for (const Case& c : cases) {
+        const auto figures = figures_if_solved(registry, c.request);
+        ASSERT_TRUE(figures && !figures->empty()) << c.why;
+        std::size_t sweeps = 0;
+        for (const Figure& figure : *figures) {
+            const std::string marked = std::string("gives ") + c.marked + " = ";
+            if (figure.caption.find(marked) == std::string::npos) continue;  // no sweep of the wavelength
+            ++sweeps;
+            SCOPED_TRACE(std::string(c.why) + ": " + figure.title);
+            const std::string beside = std::string(" (") + c.label + "; exact " + c.exact + ")";
+            EXPECT_EQ(figure.caption.find(beside) != std::string::npos, *c.exact != 0) << figure.caption;
+            EXPECT_EQ(figure.caption.find("exact") != std::string::npos, *c.exact != 0) << figure.caption;
+            const std::vector<PointLabel> labels = point_labels(figure.svg);
+            ASSERT_EQ(labels.size(), 1u);
+            EXPECT_EQ(labels[0].text.text.find(std::string("(exact ") + c.exact + ")") != std::string::npos, *c.exact != 0)
+                << labels[0].text.text;
+            EXPECT_TRUE(labels[0].text.text.starts_with(c.marked)) << labels[0].text.text;
+
+            // The legend: the marked series in the first colour, its partner in the third where one of
+            // the two is an approximation that differs (the second is the marker's), else in the second.
+            const auto legend = series_legend(figure.svg);
+            ASSERT_EQ(legend.size(), 2u);
+            const bool labelled = *c.approximate != 0;
+            for (const auto& [swatch, text] : legend) {
+                const std::string name = text.substr(0, text.find(':'));
+                EXPECT_EQ(swatch, name == c.marked ? "vornp-b" : labelled ? "vornp-b3" : "vornp-b2") << text;
+                if (name != c.approximate) {
+                    EXPECT_EQ(text, name);
+                    continue;
+                }
+                // Named with what it is, whole or cut at its end where the row lacks room.
+                const std::string whole = name + ": " + c.label;
+                const std::string shown = text.ends_with("...") ? text.substr(0, text.size() - 3) : text;
+                EXPECT_TRUE(whole.starts_with(shown) && shown.size() > name.size() + 2) << text;
+            }
+            // Written right to left: the partner first.
+            EXPECT_EQ(legend[0].second.substr(0, legend[0].second.find(':')), c.partner);
+            EXPECT_EQ(legend[1].second.substr(0, legend[1].second.find(':')), c.marked);
+            EXPECT_TRUE(legend_faults(figure.svg).empty());
+        }
+        EXPECT_GE(sweeps, 1u) << c.why;
+    }
+}
+
 }  // namespace
 
 }  // namespace figures_figure_texts_test

@@ -104,6 +104,9 @@ struct OutputSpec {
     // "approximates": the output that gives this one's quantity by the exact formula where this one gives
     // it by an approximate one (h/(m v) of h/(gamma m v)); empty for none.
     std::string approximates{};
+    // "approximation": what the approximation is, as a value of this output is labelled where it shows
+    // other digits than the exact one ("non-relativistic approximation, h/(mv)"); empty for none.
+    std::string approximation{};
 };
 
 // A symbol as the capability's formula or a textbook writes it ("Θ_D", "V_0", "λ'", "k_B", "φ") and what

@@ -300,6 +300,7 @@ private:
                 spec.meaning = text_field(out, "meaning");
                 spec.role = quantity_role_named(text_field(out, "role")).value_or(QuantityRole::none);
                 spec.approximates = text_field(out, "approximates");
+                spec.approximation = text_field(out, "approximation");
                 if (auto r = known_kind(spec.kind, who + ": output " + spec.symbol); !r)
                     return std::unexpected(std::move(r).error());
                 p.outputs.push_back(std::move(spec));

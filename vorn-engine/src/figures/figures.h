@@ -73,6 +73,15 @@ private:
     std::vector<std::pair<std::string, std::size_t>> known_;
 };
 
+// An output that gives its quantity by an approximate formula and, at the user's inputs, shows other
+// digits than the output that gives it exactly: its figures say what it is beside the exact value.
+struct ApproximateOutput {
+    std::string name;
+    std::string exact;       // the output it approximates
+    std::string label;       // what the approximation is: "non-relativistic approximation, h/(mv)"
+    double exact_value = 0;  // the exact output's value at the user's inputs, in this output's unit
+};
+
 // The read-only record every figure builder receives.
 struct FigureContext {
     std::string primary;               // the capability's main output, may be empty
@@ -83,6 +92,7 @@ struct FigureContext {
     std::optional<std::string> text_output;
     std::span<const ComputeInput> given;  // the user's inputs, not owned
     CategoryPalette* categories = nullptr;  // the page's, kept by the figure entry; none: a figure's own order
+    std::vector<ApproximateOutput> approximations;
 };
 
 // ---- The SVG document ----------------------------------------------------------------------------------
@@ -343,6 +353,10 @@ FigureSetting build_figure_context(const ModelRegistry& registry, std::string_vi
 
 // The first description of an input of that name, or nullptr.
 const InputDesc* input_desc(const FigureContext& context, std::string_view name);
+
+// What labels a plotted series as an approximation that shows other digits than the exact output at the
+// user's inputs; nullptr for any other series.
+const ApproximateOutput* approximation_of(const FigureContext& context, const SeriesRef& series);
 // A given input coerced by the declaration of its description; nothing for an input without one, or a
 // value the declaration refuses.
 std::optional<TypedInput> coerced_input(const FigureContext& context, const ComputeInput& given);
@@ -882,6 +896,7 @@ struct PlotSeries {
     std::string name;
     std::vector<SeriesPoint> points;  // ascending x
     bool followed = false;            // drawn as curve_points draws a followed curve
+    std::optional<std::size_t> colour{};  // the palette place of its marks; none: its place in the plot
 };
 
 // A shading sample: bands are the runs of equal labels.

@@ -611,9 +611,10 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
     body += kPlotClipOpen;
     const std::string dot_radius = shortest_number_text(kDotRadius);
     for (std::size_t k = 0; k < series.size(); ++k) {
-        if (!marks.curves[k].empty()) append_path(body, palette_class(kCurveClasses, k), curve_path(marks.curves[k]));
+        const std::size_t colour = series[k].colour.value_or(k);
+        if (!marks.curves[k].empty()) append_path(body, palette_class(kCurveClasses, colour), curve_path(marks.curves[k]));
         for (std::size_t i = dots_of[k]; i < dots_of[k + 1]; ++i)
-            append_circle(body, palette_class(kDotClasses, k), marks.dots[i], dot_radius);
+            append_circle(body, palette_class(kDotClasses, colour), marks.dots[i], dot_radius);
     }
     body += "</g>";
     if (series.size() > 1) {
@@ -621,7 +622,7 @@ std::string series_plot_figure(std::span<const PlotSeries> series, std::span<con
         std::vector<LegendEntry> legend;
         for (std::size_t k = 0; k < series.size(); ++k)
             if (!marks.curves[k].empty() || dots_of[k + 1] > dots_of[k])
-                legend.push_back({series[k].name, palette_class(kBarClasses, k)});
+                legend.push_back({series[k].name, palette_class(kBarClasses, series[k].colour.value_or(k))});
         draw_legend(body, legend);
     }
     if (marks.marker) draw_marker(body, *marks.marker);

@@ -424,6 +424,7 @@ private:
 // value and its answer.
 struct SweepNumbers {
     std::string a0, a1, v, y0;
+    std::string exact;  // where the answer is an approximation that shows other digits: the exact value
 };
 
 // The user's value is written as the user typed it, from the typed digits, which a double may not hold
@@ -448,7 +449,19 @@ SweepNumbers sweep_numbers(const FigureContext& context, const SweepAxis& axis, 
     // An end of the range at the user's own value is that value.
     out.a0 = a0 == v ? out.v : format_significant(static_cast<unsigned>(digits[0]), a0);
     out.a1 = a1 == v ? out.v : format_significant(static_cast<unsigned>(digits[1]), a1);
-    if (y0) out.y0 = label_number(*y0, axes.y ? label_digits_at_step(*y0, *axes.y) : kFewestLabelDigits);
+    if (!y0) return out;
+    const auto at_step = [&](double y) { return axes.y ? label_digits_at_step(y, *axes.y) : kFewestLabelDigits; };
+    const ApproximateOutput* approximate = axis.series.empty() ? nullptr : approximation_of(context, axis.series.front());
+    if (!approximate) {
+        out.y0 = label_number(*y0, at_step(*y0));
+        return out;
+    }
+    // The approximate answer and the exact one beside it read apart.
+    const double ys[] = {*y0, approximate->exact_value};
+    const int y_fewest[] = {at_step(ys[0]), at_step(ys[1])};
+    const std::vector<int> y_digits = distinct_label_digits(ys, y_fewest);
+    out.y0 = label_number(ys[0], y_digits[0]);
+    out.exact = label_number(ys[1], y_digits[1]);
     return out;
 }
 
@@ -1160,9 +1173,13 @@ std::string sweep_caption(const FigureContext& context, const SweepAxis& axis, c
         caption += too_long == 1 ? " value that would take too long to compute here is left out."
                                  : " values that would take too long to compute here are left out.";
     }
-    if (drawn.marker.present)
+    if (drawn.marker.present) {
         caption += " Marked: " + yours(name) + " = " + numbers.v + unit_part + " gives " +
-                   series_ref_text(axis.series.front()) + " = " + numbers.y0 + ".";
+                   series_ref_text(axis.series.front()) + " = " + numbers.y0;
+        if (const ApproximateOutput* approximate = approximation_of(context, axis.series.front()))
+            caption += " (" + approximate->label + "; exact " + numbers.exact + ")";
+        caption += ".";
+    }
     if (!shading.bands.empty()) {
         caption += " Shaded by " + lower_initial(output_display_name(context.outputs, *axis.text_output)) + ": ";
         for (std::size_t i = 0; i < shading.shades.size(); ++i) caption += (i > 0 ? ", " : "") + shading.shades[i];
@@ -1275,6 +1292,33 @@ std::optional<std::pair<SweepAxis, double>> swing_scale_axis(SweepBudget& budget
     return std::pair{std::move(out), factor};
 }
 
+// The curves as the plot names and colours them where an approximation among them shows other digits
+// than its exact output: it is named with what it is; and where the marked series is drawn with its
+// exact or approximate partner, the partner keeps off the marker's colour, so that the marker reads as
+// the marked curve's. Nothing where no curve is such an approximation.
+std::optional<std::vector<PlotSeries>> approximations_shown(const FigureContext& context, const SweepAxis& axis,
+                                                             const Drawing& drawn) {
+    constexpr std::size_t kMarkerColour = 1, kFreeColour = 2;  // the marker is drawn in the second curve's green
+    if (context.approximations.empty()) return std::nullopt;
+    std::optional<std::vector<PlotSeries>> curves;
+    for (std::size_t k = 0; k < drawn.curves.size(); ++k)
+        if (const ApproximateOutput* approximate = approximation_of(context, drawn.drawn_series[k])) {
+            if (!curves) curves = drawn.curves;
+            (*curves)[k].name += ": " + approximate->label;
+        }
+    if (!curves || !drawn.marker.present || drawn.drawn_series.front() != axis.series.front()) return curves;
+    const auto partners = [&](const SeriesRef& a, const SeriesRef& b) {
+        const ApproximateOutput* of_a = approximation_of(context, a);
+        const ApproximateOutput* of_b = approximation_of(context, b);
+        return (of_a && !b.entry && of_a->exact == b.name) || (of_b && !a.entry && of_b->exact == a.name);
+    };
+    if (curves->size() > kMarkerColour && partners(drawn.drawn_series.front(), drawn.drawn_series[kMarkerColour])) {
+        (*curves)[kMarkerColour].colour = kFreeColour;
+        if (curves->size() > kFreeColour) (*curves)[kFreeColour].colour = kMarkerColour;
+    }
+    return curves;
+}
+
 // One sweep of the axis over its range, which may be one where the answer swings.
 std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureContext& context, const SweepAxis& axis,
                                           std::size_t n, bool swing_range = false) {
@@ -1303,14 +1347,17 @@ std::optional<FigurePart> sweep_plot_once(SweepBudget& budget, const FigureConte
     const SweepNumbers numbers = sweep_numbers(context, axis, axes, drawn.a0, drawn.a1, drawn.y0);
     std::string marker_text;
     if (drawn.marker.present)
-        marker_text = point_label(series_ref_text(axis.series.front()), numbers.y0, sweep_axis_name(axis), numbers.v);
+        marker_text = point_label(series_ref_text(axis.series.front()),
+                                  numbers.exact.empty() ? numbers.y0 : numbers.y0 + " (exact " + numbers.exact + ")",
+                                  sweep_axis_name(axis), numbers.v);
     const std::string subject = sweep_subject(context, axis, drawn);
+    const std::optional<std::vector<PlotSeries>> labelled = approximations_shown(context, axis, drawn);
 
     FigurePart part;
     const std::string x_title = sweep_axis_title(axis), x_symbol = sweep_axis_symbol(axis);
     const YTitle y_title = y_axis_title(context, axis, drawn.curves.size());
-    part.body = series_plot_figure(drawn.curves, shading.bands, AxisTitle{x_title, x_symbol}, xlo, xhi,
-                                   AxisTitle{y_title.words, y_title.symbol}, drawn.marker, marker_text,
+    part.body = series_plot_figure(labelled ? *labelled : drawn.curves, shading.bands, AxisTitle{x_title, x_symbol}, xlo,
+                                   xhi, AxisTitle{y_title.words, y_title.symbol}, drawn.marker, marker_text,
                                    context.title, discrete, sweep.log_x, context.categories, sweep.log_y,
                                    sweep.log_floor);
     part.title = sweep_title(axis, subject);

@@ -290,6 +290,34 @@ TEST(SeriesPlot, CurvesDotsLegendAndClip) {
     expect_valid_body(body);
 }
 
+// A series given a palette place draws its curve, its dots and its legend swatch in that place's colour;
+// the others keep their own place.
+TEST(SeriesPlot, ASeriesGivenAColourDrawsEveryMarkInIt) {
+    Plot p;
+    p.xmax = 3;
+    p.discrete = true;
+    p.series = {line_of({1, 2, 3, 4}, "main"), line_of({2, 3, 4, 5}, "partner"), line_of({3, 4, 5, 6}, "third")};
+    p.series[1].colour = 2;
+    p.series[2].colour = 1;
+    const std::string body = p.draw();
+    const auto paths = elements_of(body, "path");
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0].attr("class"), "vornp-c");
+    EXPECT_EQ(paths[1].attr("class"), "vornp-c3");
+    EXPECT_EQ(paths[2].attr("class"), "vornp-c2");
+    EXPECT_EQ(elements_of(body, "circle", "vornp-d3").size(), 4u) << "the partner's dots";
+    EXPECT_EQ(elements_of(body, "circle", "vornp-d2").size(), 4u) << "the third's dots";
+    // The legend, right to left: each label after the swatch of its curve's colour.
+    const std::vector<Element> elements = parse_elements(body);
+    std::vector<std::pair<std::string, std::string>> legend;
+    for (std::size_t i = 0; i + 1 < elements.size(); ++i)
+        if (elements[i].name == "rect" && elements[i].attr("class").starts_with("vornp-b"))
+            legend.emplace_back(elements[i].attr("class"), elements[i + 1].text);
+    EXPECT_EQ(legend, (std::vector<std::pair<std::string, std::string>>{
+                          {"vornp-b2", "third"}, {"vornp-b3", "partner"}, {"vornp-b", "main"}}));
+    expect_valid_body(body);
+}
+
 // The text beside the marked point keeps the place it has always had (right of the dot and above it,
 // else left of it, else centred; below the dot near the top) where no curve runs through it; else it
 // takes the nearest free place around the dot; where none is free it is left out, the dot kept.

@@ -143,6 +143,10 @@ struct SearchIndex {
     std::vector<std::string> peak_words;
     // The particles the package knows the mass of ("particles" of its reading terms), in its order.
     std::vector<NamedParticle> particles;
+    // The terms of the meanings of every procedure's inputs and the head words of its outputs' meanings,
+    // but the nouns a meaning labels with a number ("product" of "mass of product 2"): a number right after
+    // any other noun names a thing ("Problem 2.7", "body 2"), not a value of its quantity.
+    WordSet quantity_words;
 };
 
 // The particles of the package's reading terms: each entry with at least one name and both masses written

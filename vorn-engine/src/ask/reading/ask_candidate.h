@@ -30,6 +30,9 @@ struct AskCandidate {
     // symbol, what was taken and its value ("m: the electron mass, 9.1093837139e-31 kg"), in input order
     // of the steps that took them.
     std::vector<std::string> implied;
+    // The values worked out from a multiplier the question writes before them, each said as the input's
+    // symbol, the value taken and the words ("T: 300 K, half of 600 K"), in input order.
+    std::vector<std::string> multiplied;
     std::uint64_t unread = 0;  // stated values placed on no input
     float score = 0.0f;          // ranking score, set by the ask entry
     float reading_score = 0.0f;  // the reader's own score of the reading

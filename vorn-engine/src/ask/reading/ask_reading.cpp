@@ -55,6 +55,37 @@ std::vector<std::size_t> value_words_starts(std::span<const QuestionToken> token
     return from;
 }
 
+// QuestionWords::bounds.
+std::vector<std::pair<std::size_t, std::size_t>> value_bounds(std::span<const QuestionToken> tokens,
+                                                              std::span<const WrittenValue> values,
+                                                              std::span<const WrittenRange> ranges) {
+    std::vector<std::pair<std::size_t, std::size_t>> bounds;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        // A quantity's: a number alone after the words may be an end of a count ("the sum up to 7").
+        if (!values[i].unit && values[i].percent == 0 && values[i].unread_unit.empty()) continue;
+        const std::size_t first = values[i].first();
+        for (std::size_t words = 1; words <= 2 && words <= first; ++words) {
+            const std::size_t k = first - words;
+            const auto bound = bound_at(tokens, k);
+            if (!bound || bound->words != words) continue;
+            // "over" and "under" name where as often ("a search over 4 qubits", "under 2 T"); "heated up to
+            // 500 K" says what the value becomes.
+            const std::string& word = tokens[k].text;
+            const bool becomes =
+                word == "up" && k > 0 && tokens[k - 1].kind == TokenKind::Word && tokens[k - 1].text.ends_with("ed");
+            // The end of a range, or what the value before the words is compared with ("2 eV more than 1 eV").
+            const bool in_range = std::ranges::any_of(ranges, [&](const WrittenRange& r) {
+                return values[i].number == r.numbers[0] || values[i].number == r.numbers[1];
+            });
+            const bool compared = std::ranges::any_of(values.first(i), [&](const WrittenValue& v) { return v.after == k; });
+            if (word != "over" && word != "under" && !becomes && !in_range && !compared)
+                bounds.emplace_back(values[i].number, k);
+            break;
+        }
+    }
+    return bounds;
+}
+
 // The words a value in brackets right after them gives ("one Bohr radius (0.0529 nm)"): the words right
 // before the bracket, back to a word that breaks a phrase, normalised, nearest first; none where the
 // value is not so written.
@@ -276,11 +307,46 @@ bool is_capitalised_token(const QuestionToken& token) {
     return chars >= 2 && letter;
 }
 
-QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index)
+bool names_a_thing(std::span<const QuestionToken> tokens, const WrittenValue& w, std::span<const std::string> whole_words,
+                   const SearchIndex& index) {
+    const QuestionToken& number = tokens[w.number];
+    if (w.unit || w.percent > 0 || !w.unread_unit.empty() || w.fraction || w.expression || w.negative || w.number == 0 ||
+        !w.constant.empty() || number.raw.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    // The noun right before it, or an abbreviation and its point ("Fig. 3", "Eq. 5").
+    std::size_t noun = w.number - 1;
+    const bool abbreviated = tokens[noun].raw == "." && !tokens[noun].after_space && number.after_space && noun > 0;
+    if (abbreviated) --noun;
+    const QuestionToken& t = tokens[noun];
+    const std::string& word = whole_words[noun];
+    if (t.kind != TokenKind::Word || word.empty() || t.raw.size() < (abbreviated ? 2u : 3u) ||
+        (abbreviated && t.raw.size() > 4))
+        return false;
+    // A verb's or an adverb's number is what it does or how much ("measuring 0", "exactly 3").
+    if (word.ends_with("ing") || word.ends_with("ly") || word.ends_with("ed")) return false;
+    if (index.quantity_words.contains(word) || is_symbol_shaped(t.raw) || starts_unit_in_words(t.text) ||
+        element_symbol_of(t.text))
+        return false;
+    // The noun opens its phrase: at the start, after a mark or after a small word ("of product 2"); an
+    // abbreviation with its point, or a noun with a capital, is a name wherever it stands ("see Fig. 3",
+    // "see Figure 3").
+    const bool capital = t.raw[0] >= 'A' && t.raw[0] <= 'Z';
+    if (!abbreviated && !capital && noun > 0 && (tokens[noun - 1].kind == TokenKind::Word ? !whole_words[noun - 1].empty()
+                                                               : tokens[noun - 1].kind != TokenKind::Symbol))
+        return false;
+    // "contains 3 electrons": the number counts the quantity's word after it.
+    const std::size_t next = w.end + 1;
+    return next >= tokens.size() || tokens[next].kind != TokenKind::Word || whole_words[next].empty() ||
+           !index.quantity_words.contains(whole_words[next]);
+}
+
+QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index,
+                             std::span<const MultipliedValue> multiplied)
     : tokens(tokens),
       atomic_states(speaks_of_atomic_states(tokens)),
       spin_written(std::ranges::any_of(std::views::iota(std::size_t{0}, tokens.size()),
                                        [&](std::size_t k) { return spin_dash_at(tokens, k); })),
+      multiplied(multiplied),
       one_electron_atom(vorn::one_electron_atom(tokens)) {
     // The asked noun phrase: after the asked clause's verb, or the phrase a question without a verb opens
     // with past the values it states; empty when the question asks for nothing. Found once for the asked
@@ -328,6 +394,8 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
         power_numbers[k] = is_power_number(tokens, k);
     }
     context_words.starts.push_back(static_cast<std::uint32_t>(context_words.words.size()));
+    for (const WrittenValue& w : written_values)
+        if (!name_numbers[w.number] && names_a_thing(tokens, w, whole_words, index)) name_numbers[w.number] = true;
     if (const std::size_t end = asked_phrase.head_end; asked_phrase.head_words.size() == 1 && end + 1 < tokens.size() &&
                                                        tokens[end].raw == "/" && !tokens[end].after_space &&
                                                        tokens[end + 1].kind == TokenKind::Word && !tokens[end + 1].after_space)
@@ -344,6 +412,7 @@ QuestionWords::QuestionWords(std::span<const QuestionToken> tokens, const Search
     symbols = read_question_symbols(tokens, written_values, name_numbers);
     notations = read_notations(tokens, atomic_states);
     ranges = read_ranges(*this, index);
+    bounds = value_bounds(tokens, written_values, ranges);
     orbitals = read_orbitals(tokens, name_numbers);
     levels = read_levels(*this);
     particles_named = read_particle_mentions(*this, index);
@@ -463,6 +532,16 @@ std::size_t QuestionWords::written_index(std::size_t k) const {
 const WrittenValue& QuestionWords::written_value(std::size_t k) const { return written_values[written_index(k)]; }
 
 std::size_t QuestionWords::value_words_from(std::size_t k) const { return words_from[written_index(k)]; }
+
+std::optional<std::size_t> QuestionWords::bound_of(std::size_t k) const {
+    const auto found = std::ranges::lower_bound(bounds, k, {}, &std::pair<std::size_t, std::size_t>::first);
+    return found != bounds.end() && found->first == k ? std::optional(found->second) : std::nullopt;
+}
+
+const MultipliedValue* QuestionWords::multiplied_at(std::size_t k) const {
+    const auto found = std::ranges::find(multiplied, k, &MultipliedValue::number);
+    return found != multiplied.end() ? &*found : nullptr;
+}
 
 ProcedureReading::ProcedureReading(const SearchIndex& index, const ModelPackage& package,
                                    const ProcedureSpec& capability, std::span<const QuestionToken> tokens)
@@ -612,8 +691,15 @@ const std::array<ReadingPartUse, 16> reading_parts = {{
     {part_inputs, "inputs",
      [](const ReadingState& s, Items& out) {
          for (const auto& [symbol, value] : s.inputs_read) out.push_back(text_of({symbol, "=", input_value_text(value)}));
+         // The values placed from a multiplier go with the inputs they were placed on.
+         for (const ReadingState::MultipliedInput& m : s.multiplied_inputs)
+             out.push_back(text_of({"multiplied ", std::to_string(m.input), "=", input_value_text(m.value)}));
      },
-     false, [](ReadingState& s) { s.inputs_read.clear(); }},
+     false,
+     [](ReadingState& s) {
+         s.inputs_read.clear();
+         s.multiplied_inputs.clear();
+     }},
     {part_origins, "origins", [](const ReadingState& s, Items& out) { bit_items(s.zero_origins, "", out); }, false,
      [](ReadingState& s) { s.zero_origins = 0; }},
     {part_unit_values, "unit_values",
@@ -673,11 +759,13 @@ const std::array<ReadingPartUse, 16> reading_parts = {{
      [](const ReadingState& s, Items& out) {
          for (const ComputeInput& in : s.candidate.inputs) out.push_back(text_of({in.name, "=", input_value_text(in.value)}));
          for (const std::string& n : s.candidate.needs) out.push_back(text_of({"needs ", n}));
+         for (const std::string& m : s.candidate.multiplied) out.push_back(text_of({"multiplied ", m}));
      },
      true,
      [](ReadingState& s) {
          s.candidate.inputs.clear();
          s.candidate.needs.clear();
+         s.candidate.multiplied.clear();
      }},
     {part_asked, "asked",
      [](const ReadingState& s, Items& out) {

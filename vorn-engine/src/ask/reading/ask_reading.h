@@ -180,7 +180,10 @@ std::vector<ParticleMention> read_particle_mentions(const QuestionWords& questio
 // What the steps read of a question whatever the capability, worked out once per question and index
 // when it is made; a question read against many capabilities shares it.
 struct QuestionWords {
-    QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index);
+    // `multiplied`: the values the tokens hold with a multiplier worked out (with_multiplied_values), which
+    // outlive the words.
+    QuestionWords(std::span<const QuestionToken> tokens, const SearchIndex& index,
+                  std::span<const MultipliedValue> multiplied = {});
 
     std::span<const QuestionToken> tokens;
     bool atomic_states;              // speaks_of_atomic_states: "1s" to "7s" name orbitals
@@ -244,8 +247,17 @@ struct QuestionWords {
         std::optional<std::vector<WeightedWord>> given_by;
     };
     std::vector<ValueCondition> value_conditions;
-    // is_name_number of every token, false for all but Numbers: asked of each number by every reading.
+    // is_name_number of every token, false for all but Numbers, and the numbers that label a thing
+    // (names_a_thing: "product 2", "Problem 2.7"): asked of each number by every reading.
     std::vector<bool> name_numbers;
+    // The values written with a multiplier before them, as the tokens hold them.
+    std::span<const MultipliedValue> multiplied;
+    // The values of quantities (with a unit or per cent sign) written as a bound ("at least 410 nm", "below
+    // 300 K"), each as its Number token and the first token of the bound's words, in token order: a bound
+    // is the value of no input. The ends of a range ("longer than 400 nm but shorter than 700 nm") are
+    // read with the range; a value compared with the one before it ("2 eV more than 1 eV") is that one's
+    // reference, no bound.
+    std::vector<std::pair<std::size_t, std::size_t>> bounds;
     // read_list_value of every Group token, by its position, in token order: every reading reads its lists.
     std::vector<std::pair<std::size_t, std::optional<Json>>> group_lists;
     // is_power_number of every token, false for all but Numbers: every reading asks it of the numbers left.
@@ -305,7 +317,19 @@ struct QuestionWords {
     // Its position in written_values, and so in words_from and value_conditions.
     std::size_t written_index(std::size_t k) const;
     std::size_t value_words_from(std::size_t k) const;
+    // The value written with a multiplier whose Number token is at k, or nullptr.
+    const MultipliedValue* multiplied_at(std::size_t k) const;
+    // The first token of the bound's words of the value whose Number token is at k, or none.
+    std::optional<std::size_t> bound_of(std::size_t k) const;
 };
+
+// Whether the number of a written value labels the thing named right before it ("the momentum of product
+// 2", "Particle 1 has", "body 2", "Problem 2.7", "(Fig. 3)") rather than states a value: a bare number,
+// whole or dotted, right after a word that opens a noun phrase (at the start, after a mark or a small
+// word) and names no quantity of the model (SearchIndex::quantity_words), nor counts the quantity word
+// after it. A level's number ("level 3") and a spin's ("spin 1") are values of their quantities.
+bool names_a_thing(std::span<const QuestionToken> tokens, const WrittenValue& value,
+                   std::span<const std::string> whole_words, const SearchIndex& index);
 
 // The words around a value the question states and, where the question says whose value it is (right
 // after "at", or in brackets right after the words it gives), the words that may say it is a result: the
@@ -371,6 +395,14 @@ struct ReadingState {
     // unit of the choice, and from a number written bare that is not 0 (place_input_value).
     std::uint64_t choice_unit_values = 0;
     std::uint64_t choice_bare_values = 0;
+    // part_inputs: the inputs (by position) placed from a value written with a multiplier, with the value
+    // they took: assemble_inputs says those that keep it (AskCandidate::multiplied).
+    struct MultipliedInput {
+        std::size_t input = 0;
+        InputValue value;
+        const MultipliedValue* multiplied = nullptr;
+    };
+    std::vector<MultipliedInput> multiplied_inputs;
 };
 
 struct ProcedureReading : ReadingState {
@@ -491,8 +523,17 @@ enum class ValueMisfit : std::uint8_t {
                           // 105.66 MeV/c^2")
     another_thing,        // for a capability of one particle, a value of another particle than the one the
                           // question is about ("struck by a neutron moving at 2200 m/s")
+    bound,                // written as a bound of its quantity ("at least 410 nm"), whatever the input
+    unworked_multiple,    // a multiple of a value that no exact value is made of ("half of 20 °C")
 };
-ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input);
+// Without `as_written`, the misfit of the number and its unit alone, as though misfit_as_written found none.
+ValueMisfit value_misfit(const ProcedureReading& reading, const WrittenValue& value, const InputSpec& input,
+                         bool as_written = true);
+// ValueMisfit::bound or ::unworked_multiple where the question writes the value so, the value of no input
+// whatever its words; ValueMisfit::none otherwise.
+ValueMisfit misfit_as_written(const ProcedureReading& reading, const WrittenValue& value);
+// The doubt of such a value, its words quoted ("'at least 410 nm' is a bound, not a value").
+std::string as_written_doubt(const ProcedureReading& reading, const WrittenValue& value, ValueMisfit misfit);
 // The unit text a value written with a unit takes on an input of `kind`: unit_text_for its dimension,
 // or the radian per its unit for an angular frequency written in reciprocal seconds where the words
 // before the value name an angular frequency ("ω = 1e15 s⁻¹" rad*(s^-1)); none when it does not fit.
@@ -730,8 +771,6 @@ NameAssertion name_assertion(const ProcedureReading& reading, std::size_t first,
 // sphere", "a photon gas", "an electron beam"), else `last`. Those words are read with the name.
 std::size_t name_reach(const ProcedureReading& reading, std::size_t last);
 
-// The raw text of tokens [from, to], blanks where the question has them.
-std::string quoted_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to);
 
 // A part of the whole named in words ("the left half", "the middle third") goes to the low and the high
 // end of a range whose capability takes the whole as the one other input of the ends' kind, placed with
@@ -814,7 +853,8 @@ void read_written_choices(ProcedureReading& reading);
 void read_text_words(ProcedureReading& reading);
 
 // The values read, in the capability's input order, the required inputs without one, and the doubt
-// of an optional input that the question mentions but that got no value.
+// of an optional input that the question mentions but that got no value; each value worked out from a
+// multiplier is said (AskCandidate::multiplied).
 void assemble_inputs(ProcedureReading& reading);
 
 // The asked output (`target`) and, when the output is a particular kind of its quantity that the

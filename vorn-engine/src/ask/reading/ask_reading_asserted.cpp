@@ -135,13 +135,4 @@ std::size_t name_reach(const ProcedureReading& r, std::size_t last) {
     return p->head;
 }
 
-std::string quoted_words(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to) {
-    std::string text;
-    for (std::size_t k = from; k <= to && k < tokens.size(); ++k) {
-        if (k > from && tokens[k].after_space) text += ' ';
-        text += tokens[k].raw;
-    }
-    return text;
-}
-
 }  // namespace vorn

@@ -761,7 +761,26 @@ std::optional<std::string> unit_text_on_input(const ProcedureReading& r, const W
     return "rad*(" + w.unit->text + ")";
 }
 
-ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input) {
+ValueMisfit misfit_as_written(const ProcedureReading& r, const WrittenValue& w) {
+    const QuestionWords& q = r.question();
+    if (!q.multiplied.empty())
+        if (const MultipliedValue* m = q.multiplied_at(w.number); m != nullptr && !m->applied)
+            return ValueMisfit::unworked_multiple;
+    return !q.bounds.empty() && q.bound_of(w.number) ? ValueMisfit::bound : ValueMisfit::none;
+}
+
+std::string as_written_doubt(const ProcedureReading& r, const WrittenValue& w, ValueMisfit misfit) {
+    const QuestionWords& q = r.question();
+    if (misfit == ValueMisfit::bound)
+        return text_of(
+            {"'", quoted_words(r.tokens, q.bound_of(w.number).value_or(w.number), w.end), "' is a bound, not a value"});
+    return text_of({"'", q.multiplied_at(w.number)->words,
+                    "' makes no value this reader works out exactly: write the value it makes"});
+}
+
+ValueMisfit value_misfit(const ProcedureReading& r, const WrittenValue& w, const InputSpec& input, bool as_written) {
+    if (const ValueMisfit written = as_written ? misfit_as_written(r, w) : ValueMisfit::none; written != ValueMisfit::none)
+        return written;
     if (w.expression || multiplies_symbol(r, w)) return ValueMisfit::expression;
     if (of_another_thing(r, w)) return ValueMisfit::another_thing;
     if (!w.constant.empty() && !names_constant(w.constant, input.symbol, input.meaning)) return ValueMisfit::constant;
@@ -830,6 +849,9 @@ std::string misfit_doubt(const ProcedureReading& r, const WrittenValue& w, const
                ", and the question writes them in more than one";
     case ValueMisfit::another_thing:
         return another_thing_doubt(r, w);
+    case ValueMisfit::bound:
+    case ValueMisfit::unworked_multiple:
+        return as_written_doubt(r, w, misfit);
     }
     return {};
 }
@@ -879,6 +901,10 @@ void replace_input_value(ProcedureReading& r, const InputSpec& input, InputValue
             }
         }
     }
+    std::erase_if(r.multiplied_inputs, [&](const ProcedureReading::MultipliedInput& m) { return m.input == position; });
+    if (written != nullptr && !r.question().multiplied.empty())
+        if (const MultipliedValue* m = r.question().multiplied_at(written->number); m != nullptr && m->applied)
+            r.multiplied_inputs.push_back({position, value, m});
     r.inputs_read.insert_or_assign(input.symbol, std::move(value));
 }
 
@@ -977,6 +1003,9 @@ void assemble_inputs(ProcedureReading& r) {
         if (auto found = r.inputs_read.find(input.symbol); found != r.inputs_read.end()) {
             c.inputs.push_back({input.symbol, std::move(found->second)});
             r.inputs_read.erase(found);
+            for (const ProcedureReading::MultipliedInput& m : r.multiplied_inputs)
+                if (m.input == k && m.value == c.inputs.back().value)
+                    c.multiplied.push_back(text_of({input.symbol, ": ", value_as_text(m.value), ", ", m.multiplied->words}));
         } else if (input.required) {
             c.needs.push_back(input.symbol);
         } else if (input.type != "choice") {

@@ -256,7 +256,12 @@ AskReply ask_in_words(const ModelRegistry& registry, std::string_view question) 
     // A multiple of pi or c written as a value is read as the number it is ("π/3" 60 deg) by the readers
     // of values only; the search above took its words as written.
     const auto with_multiples = with_constant_multiples(tokens);
-    const QuestionWords words(with_multiples ? std::span<const QuestionToken>(*with_multiples) : tokens, *index);
+    const std::span<const QuestionToken> valued = with_multiples ? std::span<const QuestionToken>(*with_multiples) : tokens;
+    // So is a value written with a multiplier ("half of 600 K" 300 K).
+    const auto multiplied = with_multiplied_values(valued);
+    const QuestionWords words(
+        multiplied ? std::span<const QuestionToken>(multiplied->tokens) : valued, *index,
+        multiplied ? std::span<const MultipliedValue>(multiplied->values) : std::span<const MultipliedValue>());
     for (const auto& [procedure, hit_score] : procedures_to_read(registry, *index, hits, words)) {
         AskCandidate c = read_procedure_candidate(*index, registry, *procedure, words);
         c.score = hit_score + c.reading_score;
