@@ -176,15 +176,10 @@ TEST(WhoseValue, AParticleComparedGivesNoMass) {
 // after a heading or in a sentence of its own, the particle gives its mass; another party of an event with
 // the subject, compared with it or denied, it gives none, and a doubt quotes its words.
 TEST(WhoseValue, APredicateSaysWhoseMassTheParticleGives) {
-    std::size_t capabilities = 0;
-    for (const ProcedureSpec& p : registry().procedures) {
-        const auto mass = std::ranges::find(p.inputs, QuantityRole::particle_mass, &InputSpec::role);
-        const auto values = worked_values(p.key);
-        if (mass == p.inputs.end() || !values) continue;
-        ++capabilities;
-        std::string others;
-        for (const auto& [symbol, value] : *values)
-            if (symbol != mass->symbol) others += (others.empty() ? "" : ", ") + symbol + " = " + value;
+    const std::vector<MassCapability> found = particle_mass_capabilities();
+    EXPECT_GE(found.size(), 10u);
+    for (const auto& [capability, mass, others] : found) {
+        const ProcedureSpec& p = *capability;
         const std::string head = p.name + ". ";
         for (const NamedParticle& particle : particles()) {
             const std::string n = name_of(particle), a = with_article(n);
@@ -226,7 +221,6 @@ TEST(WhoseValue, APredicateSaysWhoseMassTheParticleGives) {
             }
         }
     }
-    EXPECT_GE(capabilities, 10u);
 }
 
 // Two particles in an event, the question asking of one of them: the speed written after the particle

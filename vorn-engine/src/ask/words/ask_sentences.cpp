@@ -165,6 +165,14 @@ std::uint8_t form_of(std::string_view w) {
     return f;
 }
 
+// The phrase stands as `from` stood: linked by the same word, as the same part, to the same phrase.
+void stand_as(SentencePhrase& p, const SentencePhrase& from) {
+    p.link = from.link;
+    p.to = from.to;
+    p.link_word = from.link_word;
+    p.event = from.event;
+}
+
 PhraseEvent event_of(std::uint32_t classes) {
     if (classes & sw::is_meeting) return PhraseEvent::meeting;
     if (classes & sw::is_making) return PhraseEvent::making;
@@ -441,10 +449,7 @@ struct PhraseReader {
             p.first = before.first;
             p.determiner = before.determiner;
             p.counted = before.counted;
-            p.link = before.link;
-            p.to = before.to;
-            p.link_word = before.link_word;
-            p.event = before.event;
+            stand_as(p, before);
             p.mark = before.mark;
             p.mark_word = before.mark_word;
             if (subject == broken) subject = index;
@@ -483,10 +488,7 @@ struct PhraseReader {
         // "the electron's wavelength": the owner names whose the phrase after it is, which stands as it stood.
         if (after_phrase && last != kNoPhrase && out.phrases[last].possessive && out.phrases[last].last + 1 == p.first) {
             SentencePhrase& owner = out.phrases[last];
-            p.link = owner.link;
-            p.to = owner.to;
-            p.link_word = owner.link_word;
-            p.event = owner.event;
+            stand_as(p, owner);
             if (subject == last) subject = index;
             owner.link = PhraseLink::owner;
             owner.to = index;
